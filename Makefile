@@ -1,0 +1,47 @@
+# Front door for building, running and testing VEK. See README.md.
+JOBS        ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
+
+.PHONY: all setup build run test bench fuzz golden-update clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+build/release/build.ninja: | setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build/asan/build.ninja: | setup
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON $(CMAKE_FLAGS)
+
+build/fuzz/build.ninja: | setup
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+
+build: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh build/release
+
+test: setup build/asan/build.ninja
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the expected output of every golden test from the current stage tool.
+golden-update: setup build/asan/build.ninja
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && VEK_GOLDEN_UPDATE=1 ctest -L golden -j $(JOBS)
+
+bench: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target benchmarks
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+fuzz: setup build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

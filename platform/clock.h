@@ -1,0 +1,10 @@
+// The millisecond clock used for time stamps.
+#pragma once
+
+#include "support/types.h"
+
+// Milliseconds from a monotonic clock, wrapping in 32 bits.
+i32 NowMs();
+
+// Replaces the clock (tests); null restores the real one.
+void SetClockForTesting(i32 (*clock)());

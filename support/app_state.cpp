@@ -1,0 +1,4 @@
+#include "support/app_state.h"
+
+bool gDebugFlag = false;
+int gStatusMode = 0;

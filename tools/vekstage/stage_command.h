@@ -1,0 +1,58 @@
+// Subcommands of the stage tool. Each subcommand lives in its own source file
+// and registers itself with VEK_STAGE_COMMAND.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class StageCpu { Quendle, Z180 };
+
+// The command line of one subcommand, with the options every subcommand shares.
+class StageArgs {
+ public:
+  StageArgs(StageCpu cpu, std::vector<std::string> args) : cpu_(cpu), args_(std::move(args)) {}
+
+  StageCpu cpu() const { return cpu_; }
+  // Removes "--name" and returns whether it was there.
+  bool TakeFlag(const std::string& name);
+  // Removes "--name VALUE" or "--name=VALUE" and returns the value.
+  std::optional<std::string> TakeOption(const std::string& name);
+  // What is left once the options are taken: the files and other operands.
+  const std::vector<std::string>& operands() const { return args_; }
+  // Reports a leftover "--option" as an error; true when there is none.
+  bool NoUnknownOptions(const char* command) const;
+
+ private:
+  StageCpu cpu_;
+  std::vector<std::string> args_;
+};
+
+struct StageCommand {
+  const char* name;
+  const char* usage;    // operands and options after the name
+  const char* summary;  // one line for --help
+  int (*run)(StageArgs& args);
+};
+
+struct StageCommandRegistrar {
+  explicit StageCommandRegistrar(const StageCommand& command);
+};
+
+const std::vector<StageCommand>& StageCommands();
+
+#define VEK_STAGE_CONCAT2(a, b) a##b
+#define VEK_STAGE_CONCAT(a, b) VEK_STAGE_CONCAT2(a, b)
+#define VEK_STAGE_COMMAND(...) \
+  static const StageCommandRegistrar VEK_STAGE_CONCAT(gStageCommand, __LINE__)(StageCommand{__VA_ARGS__})
+
+// Prints one diagnostic as FILE:LINE:COL: error|warning NNN: text
+void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
+                          int number, const std::string& text);
+
+// Reads a whole file as bytes; false (with a message on stderr) when it cannot.
+bool ReadStageFile(const std::string& path, std::string* contents);
+
+// Exit codes of every subcommand.
+enum : int { kStageOk = 0, kStageFailed = 1, kStageUsage = 2 };

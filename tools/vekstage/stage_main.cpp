@@ -1,0 +1,132 @@
+// vekstage SUBCOMMAND [--cpu quendle|z180] [options] FILE...
+// Exposes the compiler's and the link's stages for tests and for inspection.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/resource_module.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+std::vector<StageCommand>& Registry() {
+  static std::vector<StageCommand> commands;
+  return commands;
+}
+
+void PrintHelp(std::FILE* out) {
+  std::fprintf(out,
+               "usage: vekstage SUBCOMMAND [--cpu quendle|z180] [options] FILE...\n"
+               "       vekstage --help\n\n"
+               "Options for every subcommand:\n"
+               "  --cpu quendle|z180     processor kind (default quendle)\n"
+               "  --resources FILE       language module (default %s beside the program)\n\n"
+               "Subcommands:\n",
+               kDefaultResourceModule);
+  std::vector<StageCommand> sorted = Registry();
+  std::sort(sorted.begin(), sorted.end(),
+            [](const StageCommand& a, const StageCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+  for (const StageCommand& c : sorted) std::fprintf(out, "  %-12s %s\n      %s %s\n", c.name, c.summary, c.name, c.usage);
+}
+
+}  // namespace
+
+StageCommandRegistrar::StageCommandRegistrar(const StageCommand& command) { Registry().push_back(command); }
+
+const std::vector<StageCommand>& StageCommands() { return Registry(); }
+
+bool StageArgs::TakeFlag(const std::string& name) {
+  auto it = std::find(args_.begin(), args_.end(), name);
+  if (it == args_.end()) return false;
+  args_.erase(it);
+  return true;
+}
+
+std::optional<std::string> StageArgs::TakeOption(const std::string& name) {
+  for (auto it = args_.begin(); it != args_.end(); ++it) {
+    if (*it == name && std::next(it) != args_.end()) {
+      std::string value = *std::next(it);
+      args_.erase(it, it + 2);
+      return value;
+    }
+    if (it->rfind(name + "=", 0) == 0) {
+      std::string value = it->substr(name.size() + 1);
+      args_.erase(it);
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+bool StageArgs::NoUnknownOptions(const char* command) const {
+  for (const std::string& a : args_) {
+    if (a.size() > 2 && a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "vekstage %s: unknown option %s\n", command, a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
+                          int number, const std::string& text) {
+  std::fprintf(out, "%s:%d:%d: %s %d: %s\n", file.c_str(), line, column, isError ? "error" : "warning",
+               number, text.c_str());
+}
+
+bool ReadStageFile(const std::string& path, std::string* contents) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "vekstage: cannot open %s\n", path.c_str());
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  *contents = text.str();
+  return true;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintHelp(argc < 2 ? stderr : stdout);
+    return argc < 2 ? kStageUsage : kStageOk;
+  }
+  const StageCommand* command = nullptr;
+  for (const StageCommand& c : Registry())
+    if (std::strcmp(c.name, argv[1]) == 0) command = &c;
+  if (command == nullptr) {
+    std::fprintf(stderr, "vekstage: unknown subcommand '%s' (see vekstage --help)\n", argv[1]);
+    return kStageUsage;
+  }
+
+  StageArgs args(StageCpu::Quendle, std::vector<std::string>(argv + 2, argv + argc));
+  if (args.TakeFlag("--help")) {
+    std::printf("usage: vekstage %s %s\n%s\n", command->name, command->usage, command->summary);
+    return kStageOk;
+  }
+  StageCpu cpu = StageCpu::Quendle;
+  if (auto kind = args.TakeOption("--cpu")) {
+    if (*kind == "z180") {
+      cpu = StageCpu::Z180;
+    } else if (*kind != "quendle") {
+      std::fprintf(stderr, "vekstage: --cpu takes quendle or z180, not '%s'\n", kind->c_str());
+      return kStageUsage;
+    }
+  }
+  std::string moduleName = args.TakeOption("--resources").value_or(kDefaultResourceModule);
+  std::string error;
+  std::unique_ptr<LoadedResourceModule> module = LoadedResourceModule::Open(moduleName, &error);
+  if (!module) {
+    std::fprintf(stderr, "vekstage: cannot load the language module: %s\n", error.c_str());
+    return kStageFailed;
+  }
+  gResModule = module.get();
+  StageArgs withCpu(cpu, args.operands());
+  int rc = command->run(withCpu);
+  gResModule = nullptr;
+  return rc;
+}
