@@ -9,3 +9,5 @@ int AST::type() const { return token_->getType(); }
 const char* AST::text() const { return token_->getText(); }
 
 int AST::line() const { return token_->getLine(); }
+
+void AST::panic(const char*) { throw ExprParserPanic{}; }

@@ -10,6 +10,10 @@
 #include "ASTBase.h"
 #include "support/types.h"
 
+// Thrown where the parser's run time would print a message and end the
+// process; the parse entry catches it and yields no tree.
+struct ExprParserPanic {};
+
 class AST : public ASTDoublyLinkedBase {
  public:
   explicit AST(ANTLRTokenPtr token, u8 mark = 0);
@@ -29,6 +33,8 @@ class AST : public ASTDoublyLinkedBase {
   u8 mark;
 
   void preorder_action(void* = nullptr) override {}
+  void panic(const char* message) override;
+  int printMessage(FILE*, const char*, ...) override { return 0; }
 
  private:
   ANTLRTokenPtr token_;

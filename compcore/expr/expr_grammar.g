@@ -215,20 +215,27 @@ class CParser {
   // them when root is null) and forgets the record.
   void releaseNodesOutside(AST* root);
 
+  // Clears the error count, the trial state and the work count of a parse.
+  void startParse();
+  void consume() override;
+
   int syntaxErrors() const { return syntaxErrCount; }
-  void setSyntaxErrors(int count) { syntaxErrCount = count; }
   bool isGuessing() const { return guessing != 0; }
 
  private:
   std::vector<AST*> madeNodes_;
+  long consumed_ = 0;
   int addTypeSpecifier(int have, int added);
   int addTypeQualifier(int have, int added);
 >>
 
 /* ---- Expressions ---- */
 
+/* The comma list of parseExpression is spelled out here so that the end
+   token becomes the last child of the top comma node: "a, b;" gives
+   COMMA(a, b, SEMICOLON), while "a = b;" gives ASSIGNEQUAL(a, b) SEMICOLON. */
 parseExpressionList
-  : parseExpression parseExpressionEnd
+  : parseAssignment ( COMMA^ parseAssignment )* parseExpressionEnd
   ;
   exception
     default : << consumeUntilToken(RPARENTHESIS); syntaxErrCount++; _signal = NoSignal; >>

@@ -4,19 +4,19 @@
 
 StringParserBlackBox* gParserHolder = nullptr;
 
-namespace {
-
-// Thrown by the run time's panic; caught by the parse entry.
-struct ExprParserPanic {};
-
-}  // namespace
-
 CTokenBuffer::CTokenBuffer(ANTLRTokenStream* input) : ANTLRTokenBuffer(input, 1, 50) {}
 
-void CTokenBuffer::reset() { tp = last + 1; }
+void CTokenBuffer::reset() {
+  tp = last + 1;
+  num_markers = 0;
+}
+
+void CTokenBuffer::panic(const char*) { throw ExprParserPanic{}; }
 
 StringParserBlackBox::StringParserBlackBox(const char* text)
     : input_(text), lexer_(&input_, kExprLexBufferSize), tokens_(&lexer_), parser_(&tokens_) {
+  // The parser's base links itself to the buffer and the lexer, so their
+  // panics reach CParser::panic.
   lexer_.setToken(&prototype_);
   parser_.init();
 }
@@ -27,7 +27,7 @@ AST* ParseExpressionText(const char* text) {
   StringParserBlackBox* holder = gParserHolder;
   if (holder == nullptr || text == nullptr) return nullptr;
   CParser& parser = holder->parser();
-  parser.setSyntaxErrors(0);
+  parser.startParse();
   ASTBase* root = nullptr;
   int signal = 0;
   try {
@@ -89,6 +89,17 @@ void CParser::releaseNodesOutside(AST* root) {
 
 void CParser::init() { ANTLRParser::init(); }
 
+void CParser::startParse() {
+  syntaxErrCount = 0;
+  guessing = 0;
+  consumed_ = 0;
+}
+
+void CParser::consume() {
+  if (++consumed_ > kExprParseTokenBudget) throw ExprParserPanic{};
+  ANTLRParser::consume();
+}
+
 bool CParser::isTypeName(const char*) { return true; }
 void CParser::beginParameter() {}
 void CParser::endParameter() {}
@@ -103,9 +114,8 @@ void CParser::endArraySuffix() {}
 void CParser::beginFunctionSuffix() {}
 void CParser::endFunctionSuffix() {}
 
-void CParser::semanticError(const char*, ANTLRTokenPtr) {
-  if (!guessing) ++syntaxErrCount;
-}
+// The grammar calls it from actions, which trial parses skip.
+void CParser::semanticError(const char*, ANTLRTokenPtr) { ++syntaxErrCount; }
 
 void CParser::syn(_ANTLRTokenPtr, ANTLRChar*, SetWordType*, ANTLRTokenType, int) { ++syntaxErrCount; }
 

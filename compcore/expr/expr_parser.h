@@ -12,12 +12,20 @@
 // Size of the lexer's text buffer: a token's text holds at most one less.
 inline constexpr unsigned kExprLexBufferSize = 2000;
 
+// Trial parses can take time exponential in the nesting depth of
+// parentheses; a parse that consumes more tokens than this (trials included)
+// is abandoned and yields no tree.
+inline constexpr long kExprParseTokenBudget = 1000000;
+
 // The token buffer between lexer and parser. Its reset drops lookahead that
 // an earlier parse buffered but never read, so a new parse starts clean.
 class CTokenBuffer : public ANTLRTokenBuffer {
  public:
   explicit CTokenBuffer(ANTLRTokenStream* input);
+  // Also forgets marks left by a parse that was abandoned inside a trial.
   void reset();
+  void panic(const char* message) override;
+  int printMessage(FILE*, const char*, ...) override { return 0; }
   // True when tokens are buffered that the parser has not read yet.
   bool hasUnreadTokens() const { return tp <= last; }
 };

@@ -1,7 +1,8 @@
 // vekstage parse FILE: lexes and parses each expression of a file and prints
 // its token stream and its syntax tree, or "no tree" with the error counts.
 // Expressions are separated by lines that hold only "%%"; the lines between
-// two separators, joined by line feeds, are one expression text.
+// two separators, joined by line feeds, are one expression text. A token is
+// printed as LINE:NAME TEXT, a tree node as NAME TEXT indented under its parent.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,11 +43,12 @@ std::vector<Expression> SplitExpressions(const std::string& contents) {
   return result;
 }
 
-// Shows a token text with every byte outside printable ASCII as \xHH.
+// Shows a token text with every byte outside printable ASCII, and the
+// backslash, as \xHH.
 std::string Quote(const char* text) {
-  std::string shown = "\"";
+  std::string shown;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-    if (*p < 0x20 || *p >= 0x7F || *p == '"' || *p == '\\') {
+    if (*p < 0x20 || *p >= 0x7F || *p == '\\') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", *p);
       shown += hex;
@@ -54,7 +56,7 @@ std::string Quote(const char* text) {
       shown += static_cast<char>(*p);
     }
   }
-  return shown + "\"";
+  return shown;
 }
 
 void PrintTokens(const std::string& text) {
