@@ -22,6 +22,7 @@ class AST : public ASTDoublyLinkedBase {
   AST& operator=(const AST&) = delete;
 
   int type() const;          // the token number
+  int type() override { return static_cast<const AST*>(this)->type(); }
   const char* text() const;  // the token text
   int line() const;          // the line the token was completed on
 

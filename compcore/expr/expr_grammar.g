@@ -5,9 +5,11 @@
  */
 
 #header <<
+#include <cstdint>
 #include <vector>
 
 #include "compcore/expr/expr_ast.h"
+#include "compcore/expr/expr_limits.h"
 >>
 
 #lexprefix <<
@@ -215,8 +217,12 @@ class CParser {
   // them when root is null) and forgets the record.
   void releaseNodesOutside(AST* root);
 
-  // Clears the error count, the trial state and the work count of a parse.
+  // Clears the error count, the trial state and the work count of a parse,
+  // and takes the current stack position as the base of the depth check.
   void startParse();
+  void endParse();
+  // Tokens a parse may consume, trials included (kExprParseTokenBudget).
+  void setTokenBudget(long tokens) { tokenBudget_ = tokens; }
   void consume() override;
 
   int syntaxErrors() const { return syntaxErrCount; }
@@ -225,6 +231,8 @@ class CParser {
  private:
   std::vector<AST*> madeNodes_;
   long consumed_ = 0;
+  long tokenBudget_ = kExprParseTokenBudget;
+  std::uintptr_t stackBase_ = 0;
   int addTypeSpecifier(int have, int added);
   int addTypeQualifier(int have, int added);
 >>

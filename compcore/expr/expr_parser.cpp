@@ -1,5 +1,6 @@
 #include "compcore/expr/expr_parser.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 StringParserBlackBox* gParserHolder = nullptr;
@@ -39,6 +40,7 @@ AST* ParseExpressionText(const char* text) {
   } catch (const ExprParserPanic&) {
     signal = 2;
   }
+  parser.endParse();
   AST* tree = static_cast<AST*>(root);
   if (tree != nullptr) {
     tree->double_link(nullptr, nullptr);
@@ -89,14 +91,26 @@ void CParser::releaseNodesOutside(AST* root) {
 
 void CParser::init() { ANTLRParser::init(); }
 
+namespace {
+
+std::uintptr_t StackPosition() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+}  // namespace
+
 void CParser::startParse() {
   syntaxErrCount = 0;
   guessing = 0;
   consumed_ = 0;
+  stackBase_ = StackPosition();
 }
 
+void CParser::endParse() { stackBase_ = 0; }
+
+// Every rule consumes a token within a few calls of being entered, so the
+// checks here bound both the work and the depth of a parse.
 void CParser::consume() {
-  if (++consumed_ > kExprParseTokenBudget) throw ExprParserPanic{};
+  if (++consumed_ > tokenBudget_) throw ExprParserPanic{};
+  if (stackBase_ != 0 && stackBase_ - StackPosition() > kExprParseStackBudget) throw ExprParserPanic{};
   ANTLRParser::consume();
 }
 

@@ -3,19 +3,12 @@
 #pragma once
 
 #include "compcore/expr/expr_ast.h"
+#include "compcore/expr/expr_limits.h"
 // The generated lexer and parser classes.
 #include "CParser.h"
 #include "DLGLexer.h"
 // The run time's token buffer.
 #include "ATokenBuffer.h"
-
-// Size of the lexer's text buffer: a token's text holds at most one less.
-inline constexpr unsigned kExprLexBufferSize = 2000;
-
-// Trial parses can take time exponential in the nesting depth of
-// parentheses; a parse that consumes more tokens than this (trials included)
-// is abandoned and yields no tree.
-inline constexpr long kExprParseTokenBudget = 1000000;
 
 // The token buffer between lexer and parser. Its reset drops lookahead that
 // an earlier parse buffered but never read, so a new parse starts clean.

@@ -299,4 +299,21 @@ TEST(ExprParser, WorkIsBounded) {
   ExprTreeFree(tree);
 }
 
+// Long chains of prefix operators nest the rules deeply; past the stack
+// budget the parse is abandoned instead of overflowing the stack.
+TEST(ExprParser, DepthIsBounded) {
+  struct Case {
+    std::string prefix;
+    int count;
+    bool tree;
+  };
+  const Case cases[] = {{"-", 200, true}, {"-", 200000, false}, {"(int)", 100000, false}, {"sizeof ", 100000, false}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.count; ++i) text += c.prefix;
+    text += "x;";
+    EXPECT_EQ(ParseShape(text) != "no tree", c.tree) << c.prefix << " * " << c.count;
+  }
+}
+
 }  // namespace

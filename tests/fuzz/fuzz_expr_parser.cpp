@@ -47,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // Trial parses are slow under the sanitizers (each failed trial unwinds with
+  // a long jump); a smaller budget keeps every input fast.
+  constexpr long kBudget = 3000;
   static StringParserBlackBox reused;
+  reused.parser().setTokenBudget(kBudget);
   StringParserBlackBox fresh;
+  fresh.parser().setTokenBudget(kBudget);
   if (ParseWith(&reused, text.c_str()) != ParseWith(&fresh, text.c_str())) __builtin_trap();
   return 0;
 }
