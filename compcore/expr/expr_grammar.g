@@ -226,7 +226,6 @@ class CParser {
   void consume() override;
 
   int syntaxErrors() const { return syntaxErrCount; }
-  bool isGuessing() const { return guessing != 0; }
 
  private:
   std::vector<AST*> madeNodes_;

@@ -5,6 +5,8 @@
 
 StringParserBlackBox* gParserHolder = nullptr;
 
+void ExprParserReset() { gParserHolder = nullptr; }
+
 CTokenBuffer::CTokenBuffer(ANTLRTokenStream* input) : ANTLRTokenBuffer(input, 1, 50) {}
 
 void CTokenBuffer::reset() {

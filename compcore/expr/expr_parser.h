@@ -47,6 +47,9 @@ class StringParserBlackBox {
 // The holder in use; the expression compiler installs one around each parse.
 extern StringParserBlackBox* gParserHolder;
 
+// Forgets the holder in use (the caller owns it).
+void ExprParserReset();
+
 // Parses the NUL-terminated text with the holder of gParserHolder. Returns the
 // root of the syntax tree (mark 1, parent and previous links set), or nullptr
 // when the text has a syntax error or no holder is installed. The caller owns

@@ -188,6 +188,33 @@ TEST(ExprLexer, UnterminatedLiteralsEndAtEof) {
   }
 }
 
+// End of input returns Eof in every mode and leaves the mode as it is; a
+// reset goes back to mode 0 and line 1.
+TEST(ExprLexer, ModesAtEndOfInput) {
+  struct Case {
+    const char* text;
+    int mode;
+  };
+  const Case cases[] = {
+      {"x", DLGLexer::START},        {"/* x", DLGLexer::COMMENT}, {"\"x", DLGLexer::STRING_TEXT},
+      {"'", DLGLexer::CHAR_TEXT},    {"'x", DLGLexer::CHAR_CLOSE}, {"'ab", DLGLexer::CHAR_CLOSE},
+      {"'x' y", DLGLexer::START},
+  };
+  for (const Case& c : cases) {
+    StringParserBlackBox box;
+    box.input().DLGStringReset(c.text);
+    box.lexer().reset();
+    int type = 0;
+    for (int i = 0; i < 10 && type != Eof; ++i) type = ANTLRTokenPtr(box.lexer().getToken())->getType();
+    EXPECT_EQ(type, Eof) << c.text;
+    EXPECT_EQ(box.lexer().currentMode(), c.mode) << c.text;
+    EXPECT_EQ(ANTLRTokenPtr(box.lexer().getToken())->getType(), Eof) << c.text;  // and again
+    box.lexer().reset();
+    EXPECT_EQ(box.lexer().currentMode(), DLGLexer::START);
+    EXPECT_EQ(box.lexer().line(), 1);
+  }
+}
+
 TEST(ExprLexer, LineCounting) {
   struct Case {
     const char* text;

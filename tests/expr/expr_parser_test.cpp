@@ -256,10 +256,10 @@ TEST(ExprParser, HoldersNest) {
 }
 
 TEST(ExprParser, NoHolderNoTree) {
-  StringParserBlackBox* previous = gParserHolder;
-  gParserHolder = nullptr;
+  ScopedParserHolder holder;
+  ExprParserReset();
+  EXPECT_EQ(gParserHolder, nullptr);
   EXPECT_EQ(ParseExpressionText("x;"), nullptr);
-  gParserHolder = previous;
 }
 
 // Syntax errors, failed specifier checks and invalid tokens print nothing.
