@@ -3,6 +3,7 @@
 #include "compcore/project_file_session.h"
 #include "compcore/project_live_options.h"
 #include "compcore/project_seams.h"
+#include "compcore/targetless_board.h"
 #include "platform/file_attributes.h"
 #include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
@@ -195,4 +196,5 @@ void ResetProjectState() {
   gProjectOpenDir.clear();
   gProjectSaveAsDir.clear();
   gLinkSettingsApplied = false;
+  gTargetlessBoard = TargetlessBoard();
 }

@@ -150,5 +150,6 @@ std::string GetPathExtension(std::string_view path);
 std::string GetPathBaseName(std::string_view path);
 std::string GetPathFileName(std::string_view path);
 
-// Back to the state at program start (no project, zeroed staging record).
+// Back to the state at program start: no project, zeroed staging record and
+// board, no link settings applied yet.
 void ResetProjectState();

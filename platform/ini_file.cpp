@@ -83,31 +83,38 @@ i32 ParseProfileInt(std::string_view text, i32 def) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile file;
-  if (text.empty()) return file;
-  bool first = true;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t nl = text.find('\n', start);
-    bool terminated = nl != std::string_view::npos;
-    std::string_view line = text.substr(start, terminated ? nl - start : std::string_view::npos);
-    bool cr = terminated && !line.empty() && line.back() == '\r';
+    if (nl == std::string_view::npos) {
+      file.lines_.push_back({std::string(text.substr(start)), ""});
+      break;
+    }
+    std::string_view line = text.substr(start, nl - start);
+    bool cr = !line.empty() && line.back() == '\r';
     if (cr) line.remove_suffix(1);
-    if (first && terminated) file.eol_ = cr ? "\r\n" : "\n";
-    first = false;
-    file.lines_.emplace_back(line);
-    file.finalEol_ = terminated;
-    start = terminated ? nl + 1 : text.size();
+    file.lines_.push_back({std::string(line), cr ? "\r\n" : "\n"});
+    start = nl + 1;
   }
+  if (!file.lines_.empty() && !file.lines_[0].eol.empty()) file.eol_ = file.lines_[0].eol;
   return file;
 }
 
 std::string IniFile::Serialize() const {
   std::string out;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    out += lines_[i];
-    if (i + 1 < lines_.size() || finalEol_) out += eol_;
-  }
+  for (const Line& line : lines_) out += line.text + line.eol;
   return out;
+}
+
+void IniFile::InsertLine(std::size_t at, std::string text) {
+  // Only a last line may lack an ending; a line added after it becomes the
+  // one that lacks it.
+  std::string eol = eol_;
+  if (at > 0 && lines_[at - 1].eol.empty()) {
+    lines_[at - 1].eol = eol_;
+    eol.clear();
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::move(eol)});
 }
 
 IniFile::LoadStatus IniFile::Load(std::string_view path) {
@@ -130,10 +137,10 @@ bool IniFile::Save(std::string_view path) const {
 std::optional<IniFile::Span> IniFile::FindSection(std::string_view section) const {
   section = Trim(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    auto name = HeaderName(lines_[i]);
+    auto name = HeaderName(lines_[i].text);
     if (!name || !EqualNoCase(*name, section)) continue;
     std::size_t end = i + 1;
-    while (end < lines_.size() && !HeaderName(lines_[end])) ++end;
+    while (end < lines_.size() && !HeaderName(lines_[end].text)) ++end;
     return Span{i, end};
   }
   return std::nullopt;
@@ -142,7 +149,7 @@ std::optional<IniFile::Span> IniFile::FindSection(std::string_view section) cons
 std::optional<std::size_t> IniFile::FindKeyLine(const Span& span, std::string_view key) const {
   key = Trim(key);
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
-    auto kv = ParseKeyLine(lines_[i]);
+    auto kv = ParseKeyLine(lines_[i].text);
     if (kv && EqualNoCase(kv->key, key)) return i;
   }
   return std::nullopt;
@@ -155,7 +162,7 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   if (!span) return std::nullopt;
   auto line = FindKeyLine(*span, key);
   if (!line) return std::nullopt;
-  return std::string(ParseKeyLine(lines_[*line])->value);
+  return std::string(ParseKeyLine(lines_[*line].text)->value);
 }
 
 std::string IniFile::GetText(std::string_view section, std::string_view key, std::string_view def,
@@ -173,23 +180,23 @@ i32 IniFile::GetInt(std::string_view section, std::string_view key, i32 def) con
 
 void IniFile::SetText(std::string_view section, std::string_view key, std::string_view value) {
   value = OneLine(value);
+  std::string keyLine = std::string(Trim(key)) + "=" + std::string(value);
   auto span = FindSection(section);
   if (!span) {
-    lines_.push_back("[" + std::string(Trim(section)) + "]");
-    lines_.push_back(std::string(Trim(key)) + "=" + std::string(value));
+    InsertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
+    InsertLine(lines_.size(), keyLine);
     return;
   }
   if (auto line = FindKeyLine(*span, key)) {
-    std::string spelled(ParseKeyLine(lines_[*line])->key);
-    lines_[*line] = spelled + "=" + std::string(value);
+    std::string spelled(ParseKeyLine(lines_[*line].text)->key);
+    lines_[*line].text = spelled + "=" + std::string(value);
     return;
   }
   std::size_t at = span->header + 1;
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
-    if (!Trim(lines_[i]).empty()) at = i + 1;
+    if (ParseKeyLine(lines_[i].text)) at = i + 1;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                std::string(Trim(key)) + "=" + std::string(value));
+  InsertLine(at, keyLine);
 }
 
 void IniFile::SetInt(std::string_view section, std::string_view key, i32 value) {

@@ -5,12 +5,13 @@
 //   - the first matching section, and in it the first matching key, wins;
 //   - a value is the text after the first '=' without surrounding blanks,
 //     otherwise byte for byte (no quotes removed, no escapes);
-//   - a write replaces the first matching key in place, appends a new key
-//     after the last line of its section and a new section at the end, so
+//   - a write replaces the first matching key in place, puts a new key after
+//     the last key of its section and a new section at the end, so
 //     everything else (comments, unknown keys and sections, blank lines, the
 //     line ending) stays as it was.
-// Lines starting with ';' are comments. Lines end with LF or CR LF; a file is
-// written back with the ending of its first line (new files: LF).
+// Lines starting with ';' are comments. Lines end with LF or CR LF; lines that
+// are not changed keep their bytes and their ending, and new lines take the
+// ending of the file's first line (new files: LF).
 #pragma once
 
 #include <optional>
@@ -57,9 +58,14 @@ class IniFile {
   std::optional<Span> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKeyLine(const Span& span, std::string_view key) const;
 
-  std::vector<std::string> lines_;
+  struct Line {
+    std::string text;  // without its line ending
+    std::string eol;   // "\n", "\r\n", or empty for a last line without one
+  };
+  void InsertLine(std::size_t at, std::string text);
+
+  std::vector<Line> lines_;
   std::string eol_ = "\n";
-  bool finalEol_ = true;
 };
 
 // The integer value of a profile text: def when the text is empty or blank;

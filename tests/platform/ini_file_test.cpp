@@ -72,12 +72,20 @@ TEST(IniFileTest, WritesInPlaceAndKeepsEverythingElse) {
   IniFile ini = IniFile::Parse(
       "; top comment\r\n[A]\r\nKey One = 1\r\nunknown=keep me\r\n\r\n[B]\r\nx=1\r\n");
   ini.SetText("a", "KEY ONE", "2");     // replaced, spelling of the file kept
-  ini.SetText("A", "Key Two", "two");   // appended after the section's last line, before the blank
+  ini.SetText("A", "Key Two", "two");   // after the section's last key
   ini.SetText("C", "k", "v");           // new section at the end
   ini.SetInt("b", "x", -5);
   EXPECT_EQ(ini.Serialize(),
             "; top comment\r\n[A]\r\nKey One=2\r\nunknown=keep me\r\nKey Two=two\r\n\r\n[B]\r\nx=-5\r\n"
             "[C]\r\nk=v\r\n");
+}
+
+TEST(IniFileTest, KeepsTheBytesOfLinesItDoesNotChange) {
+  const std::string mixed = "[A]\r\nk=1\nodd\r\r\n\r\r\n\n; x\r\n";
+  IniFile ini = IniFile::Parse(mixed);
+  EXPECT_EQ(ini.Serialize(), mixed);
+  ini.SetText("A", "j", "2");
+  EXPECT_EQ(ini.Serialize(), "[A]\r\nk=1\nj=2\r\nodd\r\r\n\r\r\n\n; x\r\n");
 }
 
 TEST(IniFileTest, KeepsTheAbsenceOfAFinalLineEndAndCutsValuesAtLineBreaks) {

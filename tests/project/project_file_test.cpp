@@ -248,23 +248,30 @@ TEST(ProjectFileTest, KeepsTheRtiFileAndOldSectionsOverASave) {
 }
 
 TEST(ProjectFileTest, NamesOpenFileSectionsWithTwoCharactersAndStopsAtNinetyNine) {
-  ProjectTestEnv env;
-  env.SetSpecialPaths();
-  for (int i = 1; i <= 101; ++i) {
-    env.shell.frames.push_back({"f" + std::to_string(i) + ".c", false, 0, 0, 0, 0, false, 0, 0});
-    if (i == 5) env.shell.frames.push_back({"", true, 0, 0, 0, 0, false, 0, 0});
+  struct Case {
+    int named;
+    const char* numberOpen;
+  } cases[] = {{3, "3"}, {12, "12"}, {101, "99"}};
+  for (const Case& c : cases) {
+    ProjectTestEnv env;
+    env.SetSpecialPaths();
+    for (int i = 1; i <= c.named; ++i) {
+      env.shell.frames.push_back({"f" + std::to_string(i) + ".c", false, 0, 0, 0, 0, false, 0, 0});
+      if (i == 2) env.shell.frames.push_back({"", true, 0, 0, 0, 0, false, 0, 0});  // untitled: no section
+    }
+    std::string path = env.Path("many.vkp");
+    TVKProject project(path);
+    project.WriteOpenFiles();
+    IniFile ini = ReadIni(path);
+    EXPECT_EQ(ini.Find("Open Files", "Number Open"), c.numberOpen);
+    EXPECT_EQ(ini.Find("OpenFile 1", "OpenFile 1"), "f1.c");
+    EXPECT_EQ(ini.Find("OpenFile 3", "OpenFile 3"), "f3.c");
+    EXPECT_EQ(ini.Find("OpenFile 3", "OpenFile 3 Cursor Col"), "0");
+    EXPECT_FALSE(ini.Find("OpenFile 3", "OpenFile3"));
+    EXPECT_EQ(ini.HasSection("OpenFile10"), c.named >= 10);
+    EXPECT_EQ(ini.Find("OpenFile12", "OpenFile12").value_or("-"), c.named >= 12 ? "f12.c" : "-");
+    EXPECT_EQ(ini.Find("OpenFile99", "OpenFile99").value_or("-"), c.named >= 99 ? "f99.c" : "-");
   }
-  std::string path = env.Path("many.vkp");
-  TVKProject project(path);
-  project.WriteOpenFiles();
-  IniFile ini = ReadIni(path);
-  EXPECT_EQ(ini.Find("Open Files", "Number Open"), "99");
-  EXPECT_EQ(ini.Find("OpenFile 1", "OpenFile 1"), "f1.c");
-  EXPECT_EQ(ini.Find("OpenFile 9", "OpenFile 9 Cursor Col"), "0");
-  EXPECT_EQ(ini.Find("OpenFile10", "OpenFile10"), "f10.c");
-  EXPECT_EQ(ini.Find("OpenFile12", "OpenFile12"), "f12.c");
-  EXPECT_EQ(ini.Find("OpenFile99", "OpenFile99"), "f99.c");
-  EXPECT_FALSE(ini.Find("OpenFile 9", "OpenFile9"));
 }
 
 TEST(ProjectFileTest, ReadsListsUntilTheFirstEmptyPath) {

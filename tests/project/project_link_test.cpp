@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "compcore/project_live_options.h"
 #include "compcore/targetless_board.h"
 #include "platform/ini_file.h"
 #include "tests/project/project_test_env.h"
@@ -105,14 +106,25 @@ TEST(ProjectLinkTest, APortInTheSettingsStoreOrAnEarlierLoadWins) {
   EXPECT_EQ(env.link.comm.port, 2);
 }
 
-TEST(ProjectLinkTest, AProjectWithoutAPortKeySelectsPortOne) {
+TEST(ProjectLinkTest, AProjectWithOnlyCommLoadsEverythingElseAtItsReadDefault) {
   ProjectTestEnv env;
   env.SetSpecialPaths();
-  WriteBytes(env.Path("a.vkp"), "[COMM]\n");
+  WriteBytes(env.Path("a.vkp"), "[COMM]\nbios baud=9600\n");
   gProjectSettings.comm.port = -1;
   TVKProject project(env.Path("a.vkp"));
   ASSERT_TRUE(project.Load());
   EXPECT_EQ(env.link.comm.port, 1);
+  EXPECT_EQ(env.link.comm.baudRate, 9600);
+  EXPECT_EQ(env.link.rates.bios, 9600);
+  EXPECT_EQ(env.link.rates.coldLoader, 2400);
+  EXPECT_EQ(gIncludeBios, 0);
+  EXPECT_EQ(gIncludeRst28, 1);
+  EXPECT_EQ(env.compiler.options.indexCheck, 1);
+  EXPECT_EQ(env.compiler.maxErrors, 10);
+  EXPECT_EQ(gTargetlessBoard.boardType, 0);
+  EXPECT_EQ(gTargetlessBoard.crystalHz, 0);
+  EXPECT_STREQ(gTargetlessBoard.description, "");
+  EXPECT_TRUE(env.shell.opened.empty());
 }
 
 TEST(ProjectLinkTest, LoadingKeepsTheHandshakeLines) {

@@ -44,7 +44,9 @@ TEST(ProjectObjectTest, NothingIsWrittenIntoTheFactoryProject) {
   // Restoring the factory defaults is how it is made.
   project.SetProjectFile(gFactoryProjectPath);
   EXPECT_TRUE(project.RestoreFactoryDefaults());
-  EXPECT_EQ(ReadBytes(gFactoryProjectPath), std::string(factoryText) + std::string(kFactoryProjectText).substr(14));
+  std::string expected = kFactoryProjectText;
+  expected.insert(expected.find("[Compiler Options]"), "; untouched\n");  // new keys go after the last key
+  EXPECT_EQ(ReadBytes(gFactoryProjectPath), expected);
 }
 
 TEST(ProjectObjectTest, RecognisesTheSpecialProjectsWithoutRegardToCase) {
@@ -174,20 +176,21 @@ TEST(ProjectObjectTest, AppliesTheStagingRecordToTheLiveOptions) {
 }
 
 TEST(ProjectObjectTest, WritesTheWarningLimitAsTheSumOfItsHalves) {
-  ProjectTestEnv env;
-  env.SetSpecialPaths();
-  std::string path = env.Path("w.vkp");
-  WriteBytes(path, "[Compiler Options]\nMax Warnings Shown=9\n");
-  TVKProject project(path);
-  ASSERT_TRUE(project.Load());
-  EXPECT_EQ(env.compiler.warnings[0], 4);
-  EXPECT_EQ(env.compiler.warnings[1], 5);
-  env.compiler.options.warningLevel = 7;  // out of range: the letter read stays
-  project.WriteCompilerOptions();
-  IniFile ini;
-  ini.Load(path);
-  EXPECT_EQ(ini.Find("Compiler Options", "Max Warnings Shown"), "9");
-  EXPECT_EQ(ini.Find("Compiler Options", "All Serious None"), "A");
+  for (const char* limit : {"7", "9", "-7"}) {
+    ProjectTestEnv env;
+    env.SetSpecialPaths();
+    std::string path = env.Path("w.vkp");
+    WriteBytes(path, std::string("[Compiler Options]\nMax Warnings Shown=") + limit + "\nAll Serious None=n\n");
+    TVKProject project(path);
+    ASSERT_TRUE(project.Load());
+    EXPECT_EQ(env.compiler.warnings[0] + env.compiler.warnings[1], std::stoi(limit));
+    env.compiler.options.warningLevel = 7;  // out of range: the letter read stays
+    project.WriteCompilerOptions();
+    IniFile ini;
+    ini.Load(path);
+    EXPECT_EQ(ini.Find("Compiler Options", "Max Warnings Shown"), limit);
+    EXPECT_EQ(ini.Find("Compiler Options", "All Serious None"), "n");
+  }
 }
 
 TEST(ProjectObjectTest, SplitsPaths) {

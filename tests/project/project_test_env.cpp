@@ -1,14 +1,12 @@
 #include "tests/project/project_test_env.h"
 
 #include "compcore/project_live_options.h"
-#include "compcore/targetless_board.h"
 
 namespace {
 
 void ResetAll() {
   ResetProjectState();
   ResetProjectLiveOptions();
-  gTargetlessBoard = TargetlessBoard();
   SetProjectSeams({});
   SetUi(nullptr);
 }
