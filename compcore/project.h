@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "compcore/comm_settings.h"
-#include "compcore/project_defines_text.h"
 #include "support/types.h"
 
 class IniFile;
@@ -125,10 +124,10 @@ class TVKProject : public TKxCmdLine {
   const char* dkMacroNames_[5];
 
   int defineErrorOffset_ = -1;
-  // Open file sessions: nested writers share one document and one write.
+  // The open file session: nested readers and writers share one document and
+  // one write (project_file_session.h).
   IniFile* session_ = nullptr;
   bool sessionDirty_ = false;
-  bool writeFailed_ = false;
 };
 
 extern std::unique_ptr<TVKProject> gProject;

@@ -1,5 +1,6 @@
 // The project's macro defines: the Defines text, its check, the staged and the
 // committed definitions, and their way into the compiler's macro table.
+#include "compcore/project_defines_text.h"
 #include "compcore/project_file_session.h"
 #include "compcore/project_live_options.h"
 #include "compcore/project_seams.h"

@@ -34,7 +34,6 @@ TVKProject::FileSession::~FileSession() {
   if (!project_.sessionDirty_) return;
   project_.sessionDirty_ = false;
   if (readable_ && document_.Save(gProjectPath)) return;
-  project_.writeFailed_ = true;
   try {
     ReportWriteFailure(gProjectPath);
   } catch (...) {

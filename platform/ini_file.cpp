@@ -1,7 +1,6 @@
 #include "platform/ini_file.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/path_resolver.h"
