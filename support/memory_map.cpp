@@ -1,7 +1,7 @@
 #include "support/memory_map.h"
 
 MemoryMap gMemoryMap;
-u16 gCfgLogr = 2;
+i16 gCfgLogr = 2;
 CCAddrDirectory<ADDR24> gRootAddrDirectory;
 CCAddrDirectory<ADDR24> gWindowAddrDirectory;
 

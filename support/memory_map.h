@@ -25,7 +25,7 @@ struct MemoryMap {
 };
 
 extern MemoryMap gMemoryMap;
-extern u16 gCfgLogr;
+extern i16 gCfgLogr;
 
 // What the memory map asks of code generation, the parameter file and the
 // link settings; the compile driver installs the real one.
