@@ -60,19 +60,19 @@ TVKProject::~TVKProject() {
 bool TVKProject::Load() {
   if (!FileExists(gProjectPath)) return false;
   if (!IsFactoryProject() && IsFileReadOnly(gProjectPath)) {
-    ProjectShell& shell = ProjectShellSeam();
-    bool boxShown = shell.ProgressBoxShown();
-    if (boxShown) shell.CloseProgressBox();
+    UiFacade& ui = Ui();
+    bool boxShown = ui.ProgressBoxShown();
+    if (boxShown) ui.CloseProgressBox();
     char format[kResStringSize];
     char text[kResStringSize];
     char caption[kResStringSize];
     LoadResStringInto(kMsgProjectReadOnly, format, kResStringSize);
     FormatInto(text, kResStringSize, format, gProjectPath.c_str());
     LoadResStringInto(kMsgProjectReadOnlyCaption, caption, kResStringSize);
-    if (Ui().MessageBox(text, caption, kBoxYesNo | kBoxIconWarning) == kAnswerYes) {
+    if (ui.MessageBox(text, caption, kBoxYesNo | kBoxIconWarning) == kAnswerYes) {
       ClearFileReadOnly(gProjectPath);
     }
-    if (boxShown) shell.ShowProgressBox(false, "", "");
+    if (boxShown) ui.ShowProgressBox("", "");
   }
   {
     FileSession session(*this);

@@ -58,7 +58,7 @@ void TVKProject::ClearDefines() { committed_.clear(); }
 bool TVKProject::CheckDefines(std::string_view text) {
   std::string error = ParseDefines(text);
   if (error.empty()) return true;
-  if (ProjectShellSeam().ProgressBoxShown()) return true;
+  if (Ui().ProgressBoxShown()) return true;
   char format[kResStringSize];
   char message[kResStringSize];
   char caption[kCaptionLimit];

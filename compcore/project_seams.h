@@ -1,6 +1,7 @@
 // What the project needs from other subsystems, as narrow interfaces: the
 // compiler's macro table and options, the live link settings, the shell's
-// progress box and editors, and the settings store. The owning subsystems
+// editors, and the settings store. Message boxes and the progress box are the
+// UI facade's (platform/ui_facade.h). The owning subsystems
 // install their implementations with SetProjectSeams; tests install their own.
 #pragma once
 
@@ -72,12 +73,10 @@ struct EditorFrameState {
   u32 caret = 0;     // line in the high 16 bits, column in the low 16 bits
 };
 
+// The main window's editors.
 class ProjectShell {
  public:
   virtual ~ProjectShell() = default;
-  virtual bool ProgressBoxShown() = 0;
-  virtual void CloseProgressBox() = 0;
-  virtual void ShowProgressBox(bool withCancel, std::string_view caption, std::string_view text) = 0;
   // The main window's editor frames in the window system's order.
   virtual std::vector<EditorFrameState> EditorFrames() = 0;
   // Opens the record's file in a new editor at its placement, top row and caret.

@@ -79,10 +79,10 @@ TEST(ProjectDefinesTest, AsksAboutAFaultyTextUnlessTheProgressBoxIsShown) {
   EXPECT_TRUE(project.CheckDefines("A=1"));
   EXPECT_TRUE(env.ui.boxes.empty());
 
-  env.shell.progressShown = true;
+  env.ui.progressShown = true;
   EXPECT_TRUE(project.CheckDefines("A=1;B C"));
   EXPECT_TRUE(env.ui.boxes.empty());
-  env.shell.progressShown = false;
+  env.ui.progressShown = false;
 
   env.ui.answers = {kAnswerYes, kAnswerNo};
   EXPECT_FALSE(project.CheckDefines("A=1;B C"));  // Yes: correct the text

@@ -83,10 +83,10 @@ TEST(ProjectObjectTest, AsksToMakeAReadOnlyProjectWritable) {
     int answer;
     bool progressShown;
     bool writableAfter;
-    std::vector<std::string> shellEvents;
+    std::vector<std::string> progressEvents;
   } cases[] = {
       {kAnswerYes, false, true, {}},
-      {kAnswerNo, true, false, {"close", "show no-cancel '' ''"}},
+      {kAnswerNo, true, false, {"close", "show '' ''"}},
   };
   for (const Case& c : cases) {
     ProjectTestEnv env;
@@ -95,7 +95,7 @@ TEST(ProjectObjectTest, AsksToMakeAReadOnlyProjectWritable) {
     WriteBytes(path, "[Debug Options]\nMax Breakpoints=9\n");
     chmod(path.c_str(), 0444);
     env.ui.answers = {c.answer};
-    env.shell.progressShown = c.progressShown;
+    env.ui.progressShown = c.progressShown;
     TVKProject project(path);
     ASSERT_TRUE(project.Load());
     EXPECT_EQ(gMaxBreakpoints, 9);  // the answer never stops the load
@@ -104,7 +104,8 @@ TEST(ProjectObjectTest, AsksToMakeAReadOnlyProjectWritable) {
     EXPECT_EQ(env.ui.boxes[0].caption, "Read-only project");
     EXPECT_EQ(env.ui.boxes[0].flags, static_cast<unsigned>(kBoxYesNo | kBoxIconWarning));
     EXPECT_EQ(IsFileReadOnly(path), !c.writableAfter);
-    EXPECT_EQ(env.shell.events, c.shellEvents);
+    EXPECT_EQ(env.ui.progressEvents, c.progressEvents);
+    EXPECT_EQ(env.ui.progressShown, c.progressShown);
   }
 }
 

@@ -57,23 +57,25 @@ class MemoryLinkSettings : public ProjectLinkSettings {
 
 class RecordingShell : public ProjectShell {
  public:
-  bool ProgressBoxShown() override { return progressShown; }
-  void CloseProgressBox() override {
-    progressShown = false;
-    events.push_back("close");
-  }
-  void ShowProgressBox(bool withCancel, std::string_view caption, std::string_view text) override {
-    progressShown = true;
-    events.push_back(std::string("show ") + (withCancel ? "cancel" : "no-cancel") + " '" + std::string(caption) +
-                     "' '" + std::string(text) + "'");
-  }
   std::vector<EditorFrameState> EditorFrames() override { return frames; }
   void OpenEditWindowAt(const RecentFileRecord& record) override { opened.push_back(record); }
 
-  bool progressShown = false;
-  std::vector<std::string> events;
   std::vector<EditorFrameState> frames;
   std::vector<RecentFileRecord> opened;
+};
+
+// A recording message box that also logs how the progress box is shown and closed.
+class ProgressRecordingUi : public RecordingUi {
+ public:
+  void ShowProgressBox(const std::string& caption, const std::string& text) override {
+    RecordingUi::ShowProgressBox(caption, text);
+    progressEvents.push_back("show '" + caption + "' '" + text + "'");
+  }
+  void CloseProgressBox() override {
+    RecordingUi::CloseProgressBox();
+    progressEvents.push_back("close");
+  }
+  std::vector<std::string> progressEvents;
 };
 
 class MemorySettingsStore : public ProjectSettingsStore {
@@ -105,7 +107,7 @@ class ProjectTestEnv {
   MemoryLinkSettings link;
   RecordingShell shell;
   MemorySettingsStore store;
-  RecordingUi ui;
+  ProgressRecordingUi ui;
 
  private:
   ScopedResourceModule texts_;
