@@ -16,6 +16,8 @@ const char* gConditionNames = kConditionNamesQuendle;
 
 namespace {
 
+constexpr int kMaxNestedPrefixes = 8;
+
 const DisasmTableSet* gDecodeTables = &DisasmTablesFor(1);
 const DisasmTableSet* gLengthTables = &DisasmTablesFor(1);
 int gDecodeKind = 1;
@@ -247,7 +249,14 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
     default: break;
   }
 
-  if (gDecodeKind == 1 && *length == 1) {
+  // Nested prefixes are followed a few levels deep; a longer run of prefix
+  // bytes shows one prefix a line.
+  static int nesting = 0;
+  if (gDecodeKind == 1 && *length == 1 && nesting < kMaxNestedPrefixes) {
+    struct Level {
+      Level() { ++nesting; }
+      ~Level() { --nesting; }
+    } level;
     if (opcode == 0x76) {
       gAltdPending = 1;
       std::string inner;

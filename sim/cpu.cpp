@@ -249,6 +249,10 @@ void SimCpu::Alu(int operation, u8 v) {
 
 template <int M>
 void SimCpu::ExecPrefixed(u8 prefix) {
+  if (++prefixes_ > kMaxPrefixes) {  // a run of prefixes that applies to nothing
+    Trap();
+    return;
+  }
   u16 at = regs_.pc;
   u32 packed = static_cast<u32>(ReadLogical(at)) << 24 | static_cast<u32>(ReadLogical(static_cast<u16>(at + 1))) << 16 |
                static_cast<u32>(ReadLogical(static_cast<u16>(at + 2))) << 8 |
@@ -1073,6 +1077,7 @@ SimStop SimCpu::Step() {
   start_ = regs_.pc;
   fetched_ = 0;
   extra_ = 0;
+  prefixes_ = 0;
   stop_ = SimStop::None;
   ExecMain<0>(Fetch());
   if (stop_ != SimStop::Trap && stop_ != SimStop::Rst28) {

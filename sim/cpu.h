@@ -172,6 +172,8 @@ class SimCpu {
   u32 fetched_ = 0;
   u32 cycleValue_ = 0;  // cycles of the instruction being executed; 0: 4 per byte
   u32 extra_ = 0;       // prefix cycles
+  u32 prefixes_ = 0;    // prefixes of the instruction so far
+  static constexpr u32 kMaxPrefixes = 4;
   SimStop stop_ = SimStop::None;
   SimStop lastStop_ = SimStop::None;
   u16 stopAddress_ = 0;

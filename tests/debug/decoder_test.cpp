@@ -168,12 +168,13 @@ TEST_F(Decoder, ReadsStopAtTheEndOfTheCallersBytes) {
   DisassembleInstruction(0, one.get(), 1, &length, text, sizeof text);
   EXPECT_EQ(std::string(text), Text("call", "0000"));
   EXPECT_EQ(length, 3);
-  // A run of altd prefixes ends with the bytes.
-  const size_t n = 300;
+  // A long run of altd prefixes is taken a few at a time.
+  const size_t n = 100000;
   auto run = std::make_unique<u8[]>(n);
   std::memset(run.get(), 0x76, n);
   DisassembleInstruction(0, run.get(), n, &length, text, sizeof text);
-  EXPECT_GE(length, static_cast<i16>(n));
+  EXPECT_GT(length, 1);
+  EXPECT_LT(length, 20);
   EXPECT_EQ(gAltdPending, 0);
   // A short text buffer is cut, never overrun.
   auto small = std::make_unique<char[]>(5);

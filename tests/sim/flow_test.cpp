@@ -78,6 +78,7 @@ TEST_P(FlowOnBoth, UndefinedOpcodesTrapAtTheirFirstByte) {
       {{0xFD, 0xCB, 0x01, 0x00}, "indexed CB on a register"},
       {{0xDD, 0x44}, "index register halves"},
   };
+  if (GetParam() == SimCpuKind::Quendle) cases.push_back({{0x76, 0x76, 0xD3, 0x76, 0xDB, 0x78}, "five prefixes"});
   if (GetParam() == SimCpuKind::Quendle) {
     cases.push_back({{0xED, 0x4C}, "mlt on the Quendle"});
     cases.push_back({{0xED, 0x40}, "in on the Quendle"});
