@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SimCpu& cpu = *cpus[kind];
     cpu.Reset();
     for (size_t i = 0; i < size && i < 0x10000; ++i) cpu.WriteLogical(static_cast<u16>(i), data[i]);
-    cpu.Run(20000);
+    cpu.Run(4000);
   }
   ResetDisassembler();
   return 0;

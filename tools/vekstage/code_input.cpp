@@ -73,6 +73,11 @@ bool ReadStageCode(StageArgs& args, const char* command, StageCode* code) {
   std::string text;
   std::string error;
   if (inline_bytes) {
+    if (!args.NoUnknownOptions(command)) return false;
+    if (!args.operands().empty()) {
+      std::fprintf(stderr, "vekstage %s: give either a file or --bytes\n", command);
+      return false;
+    }
     if (!ParseHexBytes(*inline_bytes, &code->bytes, &error)) {
       std::fprintf(stderr, "vekstage %s: --bytes: %s\n", command, error.c_str());
       return false;
