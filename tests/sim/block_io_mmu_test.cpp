@@ -169,3 +169,29 @@ TEST(BlockIo, PhysicalAddressesWrapAtOneMegabyte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlockIo, Z180BankSwitchJumpOfTheCodeGenerator) {
+  // ld a,12h ; out0 (38h),a ; jp E000h  with common area 1 at E000h.
+  Machine m(SimCpuKind::Z180);
+  m.cpu.Out(SimIoSpace::Internal, 0x3A, 0xE0);
+  m.cpu.WritePhysical(0x20000, 0x3C);  // inc a
+  m.cpu.WritePhysical(0x20001, 0xEF);
+  ASSERT_EQ(m.Run({0x3E, 0x12, 0xED, 0x39, 0x38, 0xC3, 0x00, 0xE0}), SimStop::Rst28);
+  EXPECT_EQ(m.r().pc, 0xE001);
+  EXPECT_EQ(m.r().a(), 0x13);
+  EXPECT_EQ(m.cpu.WindowPage(), 0x12);
+}
+
+TEST(BlockIo, Z180InterruptStateReadsBackThroughLdAI) {
+  // The code generator saves the interrupt state with ld a,i ; push af and
+  // restores it with pop af ; jp po (skip the ei).
+  Machine m(SimCpuKind::Z180);
+  ASSERT_EQ(m.Run({0xFB, 0xED, 0x57, 0xF5, 0xF3, 0xED, 0x57, 0xC1}), SimStop::Rst28);  // ei; ld a,i; push af; di; ld a,i; pop bc
+  EXPECT_EQ(m.r().main[kRegC] & kFlagPV, kFlagPV);
+  EXPECT_EQ(m.r().f() & kFlagPV, 0);
+  EXPECT_FALSE(m.r().iff1);
+}
+
+}  // namespace
