@@ -215,6 +215,16 @@ TEST(ExprLexer, ModesAtEndOfInput) {
   }
 }
 
+TEST(ExprLexer, UnknownModeIsCountedAndIgnored) {
+  testing::internal::CaptureStderr();
+  StringParserBlackBox box;
+  box.lexer().mode(DLGLexer::CHAR_TEXT);
+  box.lexer().mode(5);
+  EXPECT_EQ(box.lexer().currentMode(), DLGLexer::CHAR_TEXT);
+  EXPECT_EQ(box.lexer().lexErrCount, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(ExprLexer, LineCounting) {
   struct Case {
     const char* text;

@@ -130,6 +130,8 @@ TEST(ExprParser, CastsAndTypeNames) {
       {"sizeof (int (*)(char, ...));", "sizeof[int ( * ) ( char , ... )] ;"},
       {"sizeof (int (*)(register int *p, char *));", "sizeof[int ( * ) ( register int * p , char * )] ;"},
       {"sizeof (int (*)(a, b));", "sizeof[int ( * ) ( a , b )] ;"},  // typedef names, not an identifier list
+      {"sizeof (int (*)(char *a, long));", "sizeof[int ( * ) ( char * a , long )] ;"},
+      {"sizeof (struct s { int a, b; });", "sizeof[struct s { int a , b ; }] ;"},  // no "," after a type here
       {"sizeof (int [2][3]);", "sizeof[int [ 2 ] [ 3 ]] ;"},
       {"sizeof (char [N + 1]);", "sizeof[char [ +[N 1] ]] ;"},  // a bound is a subtree
       {"sizeof (int (*)());", "sizeof[int ( * ) ( )] ;"},
@@ -162,6 +164,7 @@ TEST(ExprParser, DeliberateLimits) {
       "sizeof (int * const const);",
       "sizeof (int (*)(int n));",     // n is taken as a second type specifier
       "sizeof (int (*)(char c[]));",
+      "sizeof (int (*)(int a, char));", // a name before "," is a typedef name in a parameter
       "sizeof (struct s { int a : 3; });",
       "(shared int) x;",              // shared is a name, so a typedef name
       "sizeof (int (*));",            // a parenthesised declarator needs a suffix
