@@ -9,6 +9,16 @@ void ExprParserReset() { gParserHolder = nullptr; }
 
 CTokenBuffer::CTokenBuffer(ANTLRTokenStream* input) : ANTLRTokenBuffer(input, 1, 50) {}
 
+_ANTLRTokenPtr CTokenBuffer::getToken() {
+  if (chunk_size < buffer_size) chunk_size = buffer_size;
+  return ANTLRTokenBuffer::getToken();
+}
+
+_ANTLRTokenPtr CTokenBuffer::bufferedToken(int i) {
+  if (chunk_size < buffer_size) chunk_size = buffer_size;
+  return ANTLRTokenBuffer::bufferedToken(i);
+}
+
 void CTokenBuffer::reset() {
   tp = last + 1;
   num_markers = 0;
@@ -25,6 +35,22 @@ StringParserBlackBox::StringParserBlackBox(const char* text)
 }
 
 StringParserBlackBox::~StringParserBlackBox() { parser_.releaseNodesOutside(nullptr); }
+
+namespace {
+
+// Sets the previous-sibling and parent references of a sibling chain and of
+// everything below it. Long chains (adjacent strings, casts) are walked in a
+// loop; only the nesting depth, which the parse has bounded, recurses.
+void LinkTree(AST* first, AST* parent) {
+  AST* previous = nullptr;
+  for (AST* node = first; node != nullptr; previous = node, node = node->nextSibling()) {
+    node->setLeft(previous);
+    node->setUp(parent);
+    LinkTree(node->firstChild(), node);
+  }
+}
+
+}  // namespace
 
 AST* ParseExpressionText(const char* text) {
   StringParserBlackBox* holder = gParserHolder;
@@ -44,12 +70,12 @@ AST* ParseExpressionText(const char* text) {
   }
   parser.endParse();
   AST* tree = static_cast<AST*>(root);
-  if (tree != nullptr) {
-    tree->double_link(nullptr, nullptr);
-    tree->mark = 1;
-  }
   if (parser.syntaxErrors() > 0 || signal != 0) tree = nullptr;
   parser.releaseNodesOutside(tree);
+  if (tree != nullptr) {
+    LinkTree(tree, nullptr);
+    tree->mark = 1;
+  }
   return tree;
 }
 
@@ -65,10 +91,9 @@ const char* ExprTokenName(int type) {
 // ---- CParser: nodes, hooks and the run time's reports ----
 
 AST* CParser::newAST(ANTLRTokenPtr token) {
-  madeNodes_.reserve(madeNodes_.size() + 1);
-  AST* node = new AST(token);
-  madeNodes_.push_back(node);
-  return node;
+  madeNodes_.push_back(nullptr);  // room first, so a made node is never lost
+  madeNodes_.back() = new AST(token);
+  return madeNodes_.back();
 }
 
 namespace {

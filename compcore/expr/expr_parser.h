@@ -12,9 +12,13 @@
 
 // The token buffer between lexer and parser. Its reset drops lookahead that
 // an earlier parse buffered but never read, so a new parse starts clean.
+// While a trial parse holds a mark the buffer grows; it doubles instead of
+// growing by a fixed chunk, so a long trial stays linear.
 class CTokenBuffer : public ANTLRTokenBuffer {
  public:
   explicit CTokenBuffer(ANTLRTokenStream* input);
+  _ANTLRTokenPtr getToken() override;
+  _ANTLRTokenPtr bufferedToken(int i) override;
   // Also forgets marks left by a parse that was abandoned inside a trial.
   void reset();
   void panic(const char* message) override;

@@ -303,19 +303,24 @@ TEST(ExprParser, WorkIsBounded) {
 }
 
 // Long chains of prefix operators nest the rules deeply; past the stack
-// budget the parse is abandoned instead of overflowing the stack.
+// budget the parse is abandoned instead of overflowing the stack. A long flat
+// list (adjacent strings) is no nesting and still gives a tree.
 TEST(ExprParser, DepthIsBounded) {
   struct Case {
-    std::string prefix;
+    std::string item;
     int count;
+    std::string end;
     bool tree;
   };
-  const Case cases[] = {{"-", 200, true}, {"-", 200000, false}, {"(int)", 100000, false}, {"sizeof ", 100000, false}};
+  const Case cases[] = {
+      {"-", 200, "x;", true},           {"-", 200000, "x;", false}, {"(int)", 100000, "x;", false},
+      {"sizeof ", 100000, "x;", false}, {"\"s\" ", 100000, ";", true},
+  };
   for (const Case& c : cases) {
     std::string text;
-    for (int i = 0; i < c.count; ++i) text += c.prefix;
-    text += "x;";
-    EXPECT_EQ(ParseShape(text) != "no tree", c.tree) << c.prefix << " * " << c.count;
+    for (int i = 0; i < c.count; ++i) text += c.item;
+    text += c.end;
+    EXPECT_EQ(ParseShape(text) != "no tree", c.tree) << c.item << " * " << c.count;
   }
 }
 
