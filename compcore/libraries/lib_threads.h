@@ -1,0 +1,98 @@
+// Line sources that read library text into the compiler: one range of one
+// module (ModThread: the header range or the body range), the same range of
+// every module of a library in turn (OneLbThread, for #use), and the bodies
+// of the modules that define still-unresolved names (LbRegLnkThread:
+// automatic linking).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "compcore/libraries/kx_encrypt.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_input_seam.h"
+
+class ModThread : public virtual LibraryInThread {
+ public:
+  // Closes the current module, makes the module current and resets.
+  void SetModule(KModEntry* module);
+  void Reset() override;
+  bool HasMore() override;
+  i16 GetLine(char* buffer, int size) override;
+
+  KModEntry* module() const { return module_; }
+
+ protected:
+  virtual i32 PartStart() const = 0;
+  virtual i32 PartEnd() const = 0;
+  virtual i16 PartLine() const = 0;
+
+  KModEntry* module_ = nullptr;
+};
+
+class ModHdrThread : public virtual ModThread {
+ protected:
+  i32 PartStart() const override { return module_->headerStart; }
+  i32 PartEnd() const override { return module_->headerEnd; }
+  i16 PartLine() const override { return module_->headerLine; }
+};
+
+class ModBodyThread : public virtual ModThread {
+ protected:
+  i32 PartStart() const override { return module_->bodyStart; }
+  i32 PartEnd() const override { return module_->bodyEnd; }
+  i16 PartLine() const override { return module_->bodyLine; }
+};
+
+// Walks every module of one library; modules that cannot be read are passed over.
+class OneLbThread : public virtual ModThread {
+ public:
+  // Makes the library current and resets.
+  void SetLibrary(KLibEntry* library);
+  void Reset() override;
+  bool HasMore() override;
+  i16 GetLine(char* buffer, int size) override;
+
+ private:
+  KLibEntry* library_ = nullptr;
+  Ta1WayNode<KModEntry>* cursor_ = nullptr;
+};
+
+// The headers of every module of one library (what #use reads).
+class OneLbHdrThread : public OneLbThread, public ModHdrThread {};
+
+// The bodies of the modules that define names the program left unresolved.
+class LbRegLnkThread : public ModBodyThread {
+ public:
+  explicit LbRegLnkThread(KLibMaster* master = nullptr) : master_(master) {}
+  void SetMaster(KLibMaster* master) { master_ = master; }
+  KLibMaster* master() const { return master_; }
+  void Reset() override;
+  bool HasMore() override;
+  i16 GetLine(char* buffer, int size) override;
+
+ private:
+  KLibMaster* master_;
+};
+
+// The module to link next for the line source: the module of the first
+// unresolved name that a registered module declares, marked linked; null
+// after an error, when no such name is left, or (with error 521) when that
+// module was linked already.
+KModEntry* nextUnresolvedModule(LbRegLnkThread& source);
+
+// The decrypting reader shared by all library line sources, with the name of
+// the file it was opened on.
+struct TKxE {
+  std::unique_ptr<TKxEncrypt> reader;
+  std::string name;
+};
+extern TKxE* gLibraryReader;
+void DestroyLibraryReader();
+
+// The library side of #use: finds the library whose base name matches the
+// name (without regard to case) in gModuleMaster, registers its module names,
+// marks its headers in use and pushes a source of its headers. An unknown
+// library is error 2002 (unless the name is an encrypted source file); a
+// library already registered or in use is passed over. Returns the library.
+KLibEntry* UseLibrary(const std::string& name, LibraryInputStack& stack);
