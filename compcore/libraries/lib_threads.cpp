@@ -19,9 +19,15 @@ void DropStream(LibraryInThread& source) {
 
 TKxEncrypt& ReaderFor(const std::string& path) {
   if (gLibraryReader == nullptr) gLibraryReader = new TKxE();
-  if (!gLibraryReader->reader || gLibraryReader->name != path) {
-    gLibraryReader->reader = std::make_unique<TKxEncrypt>(path);
-    gLibraryReader->name = path;
+  u32 time = 0;
+  u32 length = 0;
+  LibraryFileStatus(path, &time, &length);
+  TKxE& shared = *gLibraryReader;
+  if (!shared.reader || shared.name != path || shared.time != time || shared.length != length) {
+    shared.reader = std::make_unique<TKxEncrypt>(path);
+    shared.name = path;
+    shared.time = time;
+    shared.length = length;
   }
   return *gLibraryReader->reader;
 }

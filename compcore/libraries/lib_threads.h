@@ -82,10 +82,13 @@ class LbRegLnkThread : public ModBodyThread {
 KModEntry* nextUnresolvedModule(LbRegLnkThread& source);
 
 // The decrypting reader shared by all library line sources, with the name of
-// the file it was opened on.
+// the file it was opened on and that file's time and length then: a library
+// replaced since is opened again.
 struct TKxE {
   std::unique_ptr<TKxEncrypt> reader;
   std::string name;
+  u32 time = 0;
+  u32 length = 0;
 };
 extern TKxE* gLibraryReader;
 void DestroyLibraryReader();
