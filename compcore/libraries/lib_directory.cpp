@@ -21,7 +21,6 @@ u32 gLibDirTime = 0;
 namespace {
 
 constexpr int kDirectoryReadSize = 255;  // 254 characters a read
-constexpr std::size_t kBaseDirLimit = 259;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -99,7 +98,7 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   std::string found = FindLibraryFileIn(LibHost().LibDirFile(), base, directory, "");
   std::unique_ptr<std::FILE, FileCloser> file(found.empty() ? nullptr : OpenLibraryFile(found, "r"));
   if (!file) return 1;
-  if (gLibBaseDir.empty()) gLibBaseDir = base.substr(0, kBaseDirLimit);
+  if (gLibBaseDir.empty()) gLibBaseDir = base;
 
   bool reindexAll = (LibHost().CompilingBios() && !LibHost().CompileBiosFirst()) ||
                     HasFileChanged(found, &gLibDirTime) != 0;

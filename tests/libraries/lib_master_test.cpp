@@ -36,6 +36,9 @@ TEST_F(MasterTest, TheDirectoryListsLibrariesInItsOrder) {
   EXPECT_STREQ(mylib->path.c_str(), UpperCasePath(Path("mylib.lib").string()).c_str());
   EXPECT_EQ(mylib->modules.Count(), 2);
   EXPECT_TRUE(diag_.Of("box").empty());
+  // The name hashes are sized once for 1021 requested buckets.
+  EXPECT_EQ(gModuleMaster->names.BucketCount(), 2039);
+  EXPECT_EQ(gDescriptionMaster->names.BucketCount(), 2039);
 }
 
 TEST_F(MasterTest, ModuleNamesAreRegisteredOnlyForUsedLibraries) {

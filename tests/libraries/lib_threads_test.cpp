@@ -203,6 +203,9 @@ TEST_P(LineSourceTest, TwoNamesOfOneModuleLinkItOnce) {
   MiniCompile compile(hooks_);
   compile.Run({"#use pair.lib", "int main() { foo(); bar(); }"});
   EXPECT_EQ(Lines(compile, "body").size(), 3u);
+  int linking = 0;
+  for (const auto& d : diag_.Of("status")) linking += d.text.rfind("Linking ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(linking, 1);
   EXPECT_EQ(diag_.Of("error").size(), 0u);
   EXPECT_TRUE(hooks_.unresolved.empty());
 }
