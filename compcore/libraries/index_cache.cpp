@@ -58,8 +58,8 @@ IndexCacheImage ImageOf(const KLibEntry& library) {
   image.path = library.filePath;
   for (Ta1WayNode<KModEntry>* node = library.modules.First(); node != nullptr; node = node->next) {
     const KModEntry& module = *node->element;
-    CachedModule cached{module.headerStart, module.headerEnd, module.headerLine,
-                        module.bodyStart,   module.bodyEnd,   module.bodyLine, {}};
+    CachedModule cached{
+        module.headerStart, module.headerEnd, module.headerLine, module.bodyStart, module.bodyEnd, module.bodyLine, {}};
     module.names.ForEach([&](KxString* name) { cached.names.emplace_back(name->c_str()); });
     image.modules.push_back(std::move(cached));
   }

@@ -100,8 +100,8 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   if (!file) return 1;
   if (gLibBaseDir.empty()) gLibBaseDir = base;
 
-  bool reindexAll = (LibHost().CompilingBios() && !LibHost().CompileBiosFirst()) ||
-                    HasFileChanged(found, &gLibDirTime) != 0;
+  bool reindexAll =
+      (LibHost().CompilingBios() && !LibHost().CompileBiosFirst()) || HasFileChanged(found, &gLibDirTime) != 0;
   try {
     gModuleMaster->UnregisterAll();
     if (reindexAll) {

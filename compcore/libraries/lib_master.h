@@ -25,9 +25,9 @@ class KWalkFIFO : public Ta1FIFO<T> {
 };
 
 enum : u8 {
-  kModLinked = 2,            // KModEntry: automatic linking took its body in this compile
-  kLibRegistered = 1,        // KLibEntry: its names are in the master's name hash
-  kLibHeadersInUse = 2,      // KLibEntry: a #use pushed its headers in this compile
+  kModLinked = 2,        // KModEntry: automatic linking took its body in this compile
+  kLibRegistered = 1,    // KLibEntry: its names are in the master's name hash
+  kLibHeadersInUse = 2,  // KLibEntry: a #use pushed its headers in this compile
 };
 
 // One module (a header block and its body) or one function description.

@@ -77,8 +77,7 @@ void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line
   }
 }
 
-void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter,
-                      KModEntry& module) {
+void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter, KModEntry& module) {
   for (;;) {
     cursor = SkipBlanks(cursor);
     std::string name = TakeName(cursor, kModuleNameLimit);
@@ -177,9 +176,9 @@ int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry
   }
   if (current) {
     if (inHeader) {
-        fatal(current->headerLine + 1, kMsgEndOfFileInHeader);
-        return 0;
-      }
+      fatal(current->headerLine + 1, kMsgEndOfFileInHeader);
+      return 0;
+    }
     current->bodyEnd = static_cast<i32>(source.Position());
     moduleLibrary->modules.Put(current.release());
   }

@@ -38,13 +38,11 @@ int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry
 
 // Reads the names of a beginheader comment from the cursor on, over further
 // lines until the comment closes.
-void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter,
-                      KModEntry& module);
+void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter, KModEntry& module);
 
 // Reads a description block whose marker line was just read; the new entry
 // belongs to the description library.
-KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& lineCounter,
-                                KLibEntry* descriptionLibrary);
+KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& lineCounter, KLibEntry* descriptionLibrary);
 
 // Moves the cursor past the next "*/", reading further lines as needed.
 void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line, int& lineCounter);

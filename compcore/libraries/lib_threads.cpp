@@ -17,19 +17,26 @@ void DropStream(LibraryInThread& source) {
   source.stream = nullptr;
 }
 
+// The shared reader, opened on the path unless it is open there already.
 TKxEncrypt& ReaderFor(const std::string& path) {
   if (gLibraryReader == nullptr) gLibraryReader = new TKxE();
+  TKxE& shared = *gLibraryReader;
+  if (!shared.reader || shared.name != path) {
+    shared.reader = std::make_unique<TKxEncrypt>(path);
+    shared.name = path;
+    LibraryFileStatus(path, &shared.time, &shared.length);
+  }
+  return *shared.reader;
+}
+
+// Drops the shared reader when it is open on the path but the file has been
+// replaced since (checked once per module opened, not per line).
+void ForgetStaleReader(const std::string& path) {
+  if (gLibraryReader == nullptr || !gLibraryReader->reader || gLibraryReader->name != path) return;
   u32 time = 0;
   u32 length = 0;
   LibraryFileStatus(path, &time, &length);
-  TKxE& shared = *gLibraryReader;
-  if (!shared.reader || shared.name != path || shared.time != time || shared.length != length) {
-    shared.reader = std::make_unique<TKxEncrypt>(path);
-    shared.name = path;
-    shared.time = time;
-    shared.length = length;
-  }
-  return *gLibraryReader->reader;
+  if (time != gLibraryReader->time || length != gLibraryReader->length) gLibraryReader->reader.reset();
 }
 
 }  // namespace
@@ -49,6 +56,7 @@ void ModThread::Reset() {
   if (module_ == nullptr) return;
   Close();
   const std::string& path = module_->owner->filePath;
+  ForgetStaleReader(path);
   stream = OpenLibraryFile(path, "rb");
   lineCount = static_cast<u16>(PartLine());
   column = 0;

@@ -2,18 +2,18 @@
 #pragma once
 
 enum : int {
-  kMsgReadingLibDir = 137,          // -
-  kMsgLinkingModule = 140,          // s,s: name (empty for an encrypted library), library
-  kMsgIndexingLibrary = 145,        // s: library
-  kMsgFileNotFound = 510,           // s: file
-  kMsgLinkedButUndefined = 521,     // s,s: name, library
-  kMsgNameRegisteredTwice = 527,    // s,s: name, library
-  kMsgNoLibrary = 727,              // -
-  kMsgCannotOpenLibrary = 728,      // s: file
-  kMsgUnsavedEditor = 810,          // s: file
-  kMsgLibraryChanged = 811,         // s: library
-  kMsgUnknownLibrary = 2002,        // s: name
-  kMsgBeginHeaderInHeader = 2122,   // -
+  kMsgReadingLibDir = 137,            // -
+  kMsgLinkingModule = 140,            // s,s: name (empty for an encrypted library), library
+  kMsgIndexingLibrary = 145,          // s: library
+  kMsgFileNotFound = 510,             // s: file
+  kMsgLinkedButUndefined = 521,       // s,s: name, library
+  kMsgNameRegisteredTwice = 527,      // s,s: name, library
+  kMsgNoLibrary = 727,                // -
+  kMsgCannotOpenLibrary = 728,        // s: file
+  kMsgUnsavedEditor = 810,            // s: file
+  kMsgLibraryChanged = 811,           // s: library
+  kMsgUnknownLibrary = 2002,          // s: name
+  kMsgBeginHeaderInHeader = 2122,     // -
   kMsgEndHeaderOutsideHeader = 2123,  // -
-  kMsgEndOfFileInHeader = 2124,     // -
+  kMsgEndOfFileInHeader = 2124,       // -
 };

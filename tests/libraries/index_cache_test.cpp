@@ -23,8 +23,7 @@ std::string Index() {
       for (auto* node = lib->element->modules.First(); node != nullptr; node = node->next) {
         const KModEntry& m = *node->element;
         all += std::to_string(m.headerStart) + "," + std::to_string(m.headerEnd) + "," + std::to_string(m.headerLine) +
-               "," + std::to_string(m.bodyStart) + "," + std::to_string(m.bodyEnd) + "," +
-               std::to_string(m.bodyLine);
+               "," + std::to_string(m.bodyStart) + "," + std::to_string(m.bodyEnd) + "," + std::to_string(m.bodyLine);
         m.names.ForEach([&](KxString* name) { all += std::string(" ") + name->c_str(); });
         all += "\n";
       }
@@ -116,8 +115,7 @@ TEST_F(IndexCacheTest, ChangedLibrariesAndDamagedCachesAreRebuilt) {
       {"MD1 trailing byte", [&] { patch("MD1", [](std::vector<u8>& b) { b.push_back(0); }); }},
       {"MD1 name without NUL", [&] { patch("MD1", [](std::vector<u8>& b) { b.back() = 'x'; }); }},
       {"MD1 name length huge", [&] { patch("MD1", [](std::vector<u8>& b) { b[b.size() - 5] = 0xFF; }); }},
-      {"MD1 offset beyond the library",
-       [&] { patch("MD1", [&](std::vector<u8>& b) { b[countAt + 2 + 17] = 0x7F; }); }},
+      {"MD1 offset beyond the library", [&] { patch("MD1", [&](std::vector<u8>& b) { b[countAt + 2 + 17] = 0x7F; }); }},
       {"MD1 negative offset", [&] { patch("MD1", [&](std::vector<u8>& b) { b[countAt + 2 + 3] = 0x80; }); }},
       {"MD1 path of another library",
        [&] { patch("MD1", [&](std::vector<u8>& b) { b[countAt - 4] = static_cast<u8>('x'); }); }},
@@ -158,8 +156,8 @@ TEST_F(IndexCacheTest, AnEmptyLibraryGivesTwoEmptyCaches) {
   SetFileTime("mylib.lib", 1234567);
   Reindex();
   std::string path = Path("mylib.lib").string();
-  std::string expected = std::string("\x87\xD6\x12\0", 4) + static_cast<char>(path.size() + 1) + '\0' + path +
-                         std::string("\0\0\0", 3);
+  std::string expected =
+      std::string("\x87\xD6\x12\0", 4) + static_cast<char>(path.size() + 1) + '\0' + path + std::string("\0\0\0", 3);
   EXPECT_EQ(ReadFile("mylib.MD1"), expected);
   EXPECT_EQ(ReadFile("mylib.HX1"), expected);
 }

@@ -13,9 +13,10 @@ namespace {
 const u8 kKeyA[8] = {0x11, 0x92, 0x03, 0xF4, 0x55, 0x66, 0xA7, 0x08};
 const u8 kKeyB[8] = {0xE0, 0x01, 0x7C, 0x33, 0x90, 0x4D, 0x00, 0xFF};
 
-const char* const kPlainLines[] = {
-    "/*** beginheader alpha */\r\n", "int alpha(void);\r\n", "/*** endheader */\r\n", "\r\n",
-    "int alpha(void) { return 7; }\n", "\n", "last line without an end"};
+const char* const kPlainLines[] = {"/*** beginheader alpha */\r\n",   "int alpha(void);\r\n",
+                                   "/*** endheader */\r\n",           "\r\n",
+                                   "int alpha(void) { return 7; }\n", "\n",
+                                   "last line without an end"};
 
 std::string PlainText() {
   std::string text;
@@ -155,8 +156,7 @@ TEST_F(EncryptTest, APlainFileGivesAReaderWithoutFile) {
 TEST_F(EncryptTest, EncryptByteInvertsDecryptByteAtTheReadersPosition) {
   WriteFile("enc.lib", EncryptText("abc\n", "h", kKeyA));
   TKxEncrypt reader(Path("enc.lib").string());
-  for (int byte = 0; byte < 256; ++byte)
-    EXPECT_EQ(reader.DecryptByte(reader.EncryptByte(static_cast<u8>(byte))), byte);
+  for (int byte = 0; byte < 256; ++byte) EXPECT_EQ(reader.DecryptByte(reader.EncryptByte(static_cast<u8>(byte))), byte);
 }
 
 }  // namespace

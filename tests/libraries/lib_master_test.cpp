@@ -50,8 +50,11 @@ TEST_F(MasterTest, ModuleNamesAreRegisteredOnlyForUsedLibraries) {
     const char* name;
     const char* library;
     const char* firstName;
-  } cases[] = {{"foo", "mylib.lib", "foo"}, {"baz", "mylib.lib", "foo"},  {"qux", "mylib.lib", "qux"},
-               {"cube", "mathx.lib", "square"}, {"twice", "mathx.lib", "twice"}};
+  } cases[] = {{"foo", "mylib.lib", "foo"},
+               {"baz", "mylib.lib", "foo"},
+               {"qux", "mylib.lib", "qux"},
+               {"cube", "mathx.lib", "square"},
+               {"twice", "mathx.lib", "twice"}};
   for (const auto& c : cases) {
     KModEntry* module = Declaring(c.name);
     ASSERT_NE(module, nullptr) << c.name;
@@ -148,9 +151,8 @@ TEST_F(MasterTest, EnumeratedDescriptionsAreFoundBack) {
 }
 
 TEST_F(MasterTest, DirectoryEntries) {
-  WriteFile("lib.dir",
-            "* comment\n\r\n\nmylib\t; default extension\nsub\\strings.lib ;blank kept\nnone.lib\n" +
-                std::string(300, 'q') + "\n");
+  WriteFile("lib.dir", "* comment\n\r\n\nmylib\t; default extension\nsub\\strings.lib ;blank kept\nnone.lib\n" +
+                           std::string(300, 'q') + "\n");
   ReadDirectory();
   EXPECT_EQ(LibraryFiles(gModuleMaster), (std::vector<std::string>{"mylib.lib", "sub/strings.lib"}));
   auto boxes = diag_.Of("box");

@@ -26,7 +26,8 @@ Position PositionOf(const KModEntry& m) {
 
 std::vector<Position> Positions(const KLibEntry& library) {
   std::vector<Position> all;
-  for (auto* node = library.modules.First(); node != nullptr; node = node->next) all.push_back(PositionOf(*node->element));
+  for (auto* node = library.modules.First(); node != nullptr; node = node->next)
+    all.push_back(PositionOf(*node->element));
   return all;
 }
 
@@ -47,7 +48,8 @@ void ExpectPositions(const std::vector<Position>& actual, const std::vector<Posi
 
 class ScannerTest : public LibraryTest {
  protected:
-  ScannerTest() : modules_(new KLibEntry(Path("x.lib").string())), descriptions_(new KLibEntry(Path("x.lib").string())) {}
+  ScannerTest()
+      : modules_(new KLibEntry(Path("x.lib").string())), descriptions_(new KLibEntry(Path("x.lib").string())) {}
   ~ScannerTest() override {
     delete modules_;
     delete descriptions_;
@@ -64,8 +66,8 @@ class ScannerTest : public LibraryTest {
 
 TEST_F(ScannerTest, TheWorkedLibraryGivesItsListedOffsets) {
   Scan("mylib.lib");
-  ExpectPositions(Positions(*modules_), {{39, 51, 1, 51, 193, 3, {"foo", "bar", "baz"}},
-                                         {218, 218, 10, 218, 247, 11, {"qux"}}});
+  ExpectPositions(Positions(*modules_),
+                  {{39, 51, 1, 51, 193, 3, {"foo", "bar", "baz"}}, {218, 218, 10, 218, 247, 11, {"qux"}}});
   ExpectPositions(Positions(*descriptions_), {{0, 0, 0, 131, 193, 0, {"foo"}}});
   EXPECT_EQ(modules_->modificationTime, static_cast<u32>(FileTime("mylib.lib")));
   EXPECT_EQ(descriptions_->modificationTime, modules_->modificationTime);
@@ -76,9 +78,8 @@ TEST_F(ScannerTest, AnEncryptedLibraryGivesOffsetsInTheEncryptedFile) {
   WriteFile("enc.lib", EncryptText(ReadFile("mylib.lib"), "enc", key));
   Scan("enc.lib");
   const i32 shift = 4 + 16;
-  ExpectPositions(Positions(*modules_),
-                  {{39 + shift, 51 + shift, 1, 51 + shift, 193 + shift, 3, {"foo", "bar", "baz"}},
-                   {218 + shift, 218 + shift, 10, 218 + shift, 247 + shift, 11, {"qux"}}});
+  ExpectPositions(Positions(*modules_), {{39 + shift, 51 + shift, 1, 51 + shift, 193 + shift, 3, {"foo", "bar", "baz"}},
+                                         {218 + shift, 218 + shift, 10, 218 + shift, 247 + shift, 11, {"qux"}}});
   ExpectPositions(Positions(*descriptions_), {{0, 0, 0, 131 + shift, 193 + shift, 0, {"foo"}}});
 }
 

@@ -105,7 +105,8 @@ TEST_P(LineSourceTest, BodyRangesRunToTheNextModuleOrTheEnd) {
 }
 
 TEST_P(LineSourceTest, ALongLineComesInPiecesThatFitTheBuffer) {
-  UseLibrarySet("long.lib\n", {{"long.lib", "/*** beginheader l */\n" + std::string(30, 'w') + "\n/*** endheader */\n"}});
+  UseLibrarySet("long.lib\n",
+                {{"long.lib", "/*** beginheader l */\n" + std::string(30, 'w') + "\n/*** endheader */\n"}});
   ModHdrThread header;
   header.SetModule(Module("long", 0));
   std::vector<Got> lines = ReadAll(header, 12);
@@ -120,9 +121,10 @@ TEST_P(LineSourceTest, TheHeadersOfALibraryComeOneModuleAfterAnother) {
   headers.SetLibrary(ModuleLibrary("mylib"));
   EXPECT_EQ(ReadAll(headers), (std::vector<Got>{{1, 2, "int foo();"}}));
   UseLibrarySet("mylib.lib\nstrings\n",
-                {{"mylib.lib", "/*** BeginHeader foo, bar,\r\n   baz */\r\nint foo();\r\n/*** endheader */\r\n"
-                               "int foo() { return 1; }\r\n/*** beginheader qux */\r\nint qux;\r\n"
-                               "/*** endheader */\r\nint qux;\r\n"},
+                {{"mylib.lib",
+                  "/*** BeginHeader foo, bar,\r\n   baz */\r\nint foo();\r\n/*** endheader */\r\n"
+                  "int foo() { return 1; }\r\n/*** beginheader qux */\r\nint qux;\r\n"
+                  "/*** endheader */\r\nint qux;\r\n"},
                  {"strings.lib", Original("sub/strings.lib")}});
   headers.SetLibrary(ModuleLibrary("mylib"));
   EXPECT_EQ(ReadAll(headers), (std::vector<Got>{{1, 2, "int foo();"}, {2, 6, "int qux;"}}));
@@ -159,8 +161,9 @@ TEST_P(LineSourceTest, ALibraryReplacedWhileTheSharedReaderIsOpenReadsAsItIsNow)
 }
 
 TEST_P(LineSourceTest, AModuleThatCannotBeReadIsPassedOver) {
-  UseLibrarySet("gone.lib\n", {{"gone.lib", "/*** beginheader g1 */\nint g1;\n/*** endheader */\n"
-                                            "/*** beginheader g2 */\nint g2;\n/*** endheader */\n"}});
+  UseLibrarySet("gone.lib\n", {{"gone.lib",
+                                "/*** beginheader g1 */\nint g1;\n/*** endheader */\n"
+                                "/*** beginheader g2 */\nint g2;\n/*** endheader */\n"}});
   KLibEntry* gone = ModuleLibrary("gone");
   fs::remove(Path("gone.lib"));
   OneLbHdrThread headers;
@@ -198,8 +201,9 @@ TEST_P(LineSourceTest, UseDeliversTheHeadersAndLinkingTheNeededBodies) {
 }
 
 TEST_P(LineSourceTest, TwoNamesOfOneModuleLinkItOnce) {
-  UseLibrarySet("pair.lib\n", {{"pair.lib", "/*** beginheader foo, bar */\nint foo();\nint bar();\n"
-                                            "/*** endheader */\nint foo() { return 1; }\nint bar() { return 2; }\n"}});
+  UseLibrarySet("pair.lib\n", {{"pair.lib",
+                                "/*** beginheader foo, bar */\nint foo();\nint bar();\n"
+                                "/*** endheader */\nint foo() { return 1; }\nint bar() { return 2; }\n"}});
   MiniCompile compile(hooks_);
   compile.Run({"#use pair.lib", "int main() { foo(); bar(); }"});
   EXPECT_EQ(Lines(compile, "body").size(), 3u);
@@ -229,23 +233,27 @@ TEST_P(LineSourceTest, NothingIsLinkedAfterAnError) {
 TEST_P(LineSourceTest, NamesNoUsedLibraryDeclaresArePassedOverSilently) {
   MiniCompile compile(hooks_);
   compile.Run({"#use mathx", "int main() { nowhere(); str_len(0); twice(2); }"});
-  EXPECT_EQ(Lines(compile, "body"), (std::vector<std::string>{"body|1|18|/*** endheader */", "body|1|19|int twice(int x) { return x + x; }",
-                                              "body|1|20|", "body|1|21|/* START FUNCTION DESCRIPTION ********************************",
-                                              "body|1|22|foo                      <MATHX.LIB>", "body|1|23|",
-                                              "body|1|24|A second description of foo, so that the bare name is ambiguous.",
-                                              "body|1|25|END DESCRIPTION **********************************************/"}));
+  EXPECT_EQ(Lines(compile, "body"),
+            (std::vector<std::string>{"body|1|18|/*** endheader */", "body|1|19|int twice(int x) { return x + x; }",
+                                      "body|1|20|",
+                                      "body|1|21|/* START FUNCTION DESCRIPTION ********************************",
+                                      "body|1|22|foo                      <MATHX.LIB>", "body|1|23|",
+                                      "body|1|24|A second description of foo, so that the bare name is ambiguous.",
+                                      "body|1|25|END DESCRIPTION **********************************************/"}));
   EXPECT_EQ(diag_.errors, 0);
 }
 
 TEST_P(LineSourceTest, ALinkedBodyMayNeedFurtherModules) {
-  UseLibrarySet("chain.lib\n", {{"chain.lib", "/*** beginheader first */\nint first();\n/*** endheader */\n"
-                                              "int first() { return second(); }\n"
-                                              "/*** beginheader second */\nint second();\n/*** endheader */\n"
-                                              "int second() { return 2; }\n"}});
+  UseLibrarySet("chain.lib\n", {{"chain.lib",
+                                 "/*** beginheader first */\nint first();\n/*** endheader */\n"
+                                 "int first() { return second(); }\n"
+                                 "/*** beginheader second */\nint second();\n/*** endheader */\n"
+                                 "int second() { return 2; }\n"}});
   MiniCompile compile(hooks_);
   compile.Run({"#use chain.lib", "int main() { first(); }"});
-  EXPECT_EQ(Lines(compile, "body"), (std::vector<std::string>{"body|1|3|/*** endheader */", "body|1|4|int first() { return second(); }",
-                                              "body|2|7|/*** endheader */", "body|1|8|int second() { return 2; }"}));
+  EXPECT_EQ(Lines(compile, "body"),
+            (std::vector<std::string>{"body|1|3|/*** endheader */", "body|1|4|int first() { return second(); }",
+                                      "body|2|7|/*** endheader */", "body|1|8|int second() { return 2; }"}));
   std::vector<std::string> begins;
   for (const auto& event : hooks_.debugFiles)
     if (event != "end") begins.push_back(event);

@@ -67,8 +67,8 @@ void MiniCompile::Drain(LibraryInThread& source, const char* tag) {
   for (;;) {
     i16 result = source.GetLine(buffer, sizeof buffer);
     if (result == kLineNone) return;
-    delivered.push_back(std::string(tag) + "|" + std::to_string(result) + "|" + std::to_string(source.lineCount) +
-                        "|" + buffer);
+    delivered.push_back(std::string(tag) + "|" + std::to_string(result) + "|" + std::to_string(source.lineCount) + "|" +
+                        buffer);
     Compile(buffer);
   }
 }
