@@ -172,6 +172,27 @@ TEST_F(MasterTest, ABlankBeforeTheCommentStaysInTheNameLookedFor) {
   EXPECT_EQ(gModuleMaster->libraries.Peek()->filePath, Path("spaced.lib ").string());
 }
 
+TEST_F(MasterTest, HasFileChanged) {
+  SetFileTime("mylib.lib", 5000);
+  const struct {
+    std::string path;
+    u32 before;
+    int changed;
+    u32 after;
+  } cases[] = {
+      {Path("mylib.lib").string(), 5000, 0, 5000},
+      {Path("mylib.lib").string(), 4999, 1, 5000},
+      {Path("mylib.lib").string(), 0, 1, 5000},
+      {Path("missing.lib").string(), 1234, 1, 1234},
+      {"", 1234, 1, 1234},
+  };
+  for (const auto& c : cases) {
+    u32 time = c.before;
+    EXPECT_EQ(HasFileChanged(c.path, &time), c.changed) << c.path << " " << c.before;
+    EXPECT_EQ(time, c.after) << c.path << " " << c.before;
+  }
+}
+
 TEST_F(MasterTest, OnlyCommentsGiveEmptyLists) {
   WriteFile("lib.dir", "* one\n\n*two\r\n\n");
   ReadDirectory();
