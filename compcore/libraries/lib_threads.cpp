@@ -167,17 +167,8 @@ KModEntry* nextUnresolvedModule(LbRegLnkThread& source) {
   return nullptr;
 }
 
-KLibEntry* UseLibrary(const std::string& name, LibraryInputStack& stack) {
-  KLibEntry* library = gModuleMaster != nullptr ? gModuleMaster->FindLibraryByBaseName(name) : nullptr;
-  if (library == nullptr) {
-    if (!IsEncryptedFile(name)) LibError(kMsgUnknownLibrary, UpperCasePath(name).c_str());
-    return nullptr;
-  }
-  if (library->flags & (kLibRegistered | kLibHeadersInUse)) return library;
-  library->RegisterModules(*gModuleMaster, true);
-  library->flags = static_cast<u8>(library->flags | kLibHeadersInUse);
+std::unique_ptr<OneLbHdrThread> OpenLibraryHeaders(KLibEntry* library) {
   auto headers = std::make_unique<OneLbHdrThread>();
   headers->SetLibrary(library);
-  stack.PushHeaderSource(std::move(headers), library->filePath);
-  return library;
+  return headers;
 }

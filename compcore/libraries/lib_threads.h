@@ -93,9 +93,8 @@ struct TKxE {
 extern TKxE* gLibraryReader;
 void DestroyLibraryReader();
 
-// The library side of #use: finds the library whose base name matches the
-// name (without regard to case) in gModuleMaster, registers its module names,
-// marks its headers in use and pushes a source of its headers. An unknown
-// library is error 2002 (unless the name is an encrypted source file); a
-// library already registered or in use is passed over. Returns the library.
-KLibEntry* UseLibrary(const std::string& name, LibraryInputStack& stack);
+// A source of the headers of every module of the library: what the #use
+// handling pushes on the input stack once it has found the library
+// (KLibMaster::FindLibraryByBaseName), registered its module names
+// (KLibEntry::RegisterModules with any library) and marked its headers in use.
+std::unique_ptr<OneLbHdrThread> OpenLibraryHeaders(KLibEntry* library);

@@ -5,13 +5,12 @@
 // Reset, HasMore, GetLine, Close). LibraryLinkHooks is what the library line
 // sources and automatic linking ask of the compiler: the unresolved names,
 // the block stack, the debug-point files and the current source position and
-// code address. LibraryInputStack is how the #use handling hands the input
-// stack a source of library headers. The compiler installs its own hooks;
-// until then a stand-in with no unresolved names is in force.
+// code address. The compiler installs its own hooks; until then a stand-in
+// with no unresolved names is in force. (Sources of library headers are
+// pushed by the #use handling: see OpenLibraryHeaders.)
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "support/addr24.h"
@@ -76,11 +75,3 @@ class NoLinkHooks : public LibraryLinkHooks {
 LibraryLinkHooks& LibLink();
 // Installs hooks (not owned); null restores the stand-in.
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks);
-
-class LibraryInputStack {
- public:
-  virtual ~LibraryInputStack() = default;
-  // Pushes a source of library headers; the stack reads it until it is used
-  // up, then pops it (and closes it) and goes on where it was.
-  virtual void PushHeaderSource(std::unique_ptr<LibraryInThread> source, const std::string& libraryFile) = 0;
-};

@@ -12,7 +12,6 @@ enum : int {
   kMsgCannotOpenLibrary = 728,        // s: file
   kMsgUnsavedEditor = 810,            // s: file
   kMsgLibraryChanged = 811,           // s: library
-  kMsgUnknownLibrary = 2002,          // s: name
   kMsgBeginHeaderInHeader = 2122,     // -
   kMsgEndHeaderOutsideHeader = 2123,  // -
   kMsgEndOfFileInHeader = 2124,       // -

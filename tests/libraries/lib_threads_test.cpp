@@ -264,13 +264,11 @@ TEST_P(LineSourceTest, ALinkedBodyMayNeedFurtherModules) {
   EXPECT_EQ(hooks_.debugFiles.back(), "end");
 }
 
-TEST_P(LineSourceTest, AnUnknownLibraryIsError2002) {
+TEST_P(LineSourceTest, UseFindsALibraryByItsBaseNameWithoutRegardToCase) {
   MiniCompile compile(hooks_);
-  compile.Run({"#use nosuch.lib", "#use sub\\strings.lib"});
-  auto errors = diag_.Of("error", kMsgUnknownLibrary);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].text.find("NOSUCH.LIB"), std::string::npos);
-  EXPECT_EQ(compile.delivered.size(), 5u);  // two program lines and three headers of strings.lib
+  compile.Run({"#use nosuch.lib", "#use SUB\\Strings.LIB", "#use ../elsewhere/strings"});
+  EXPECT_EQ(compile.unknownLibraries, std::vector<std::string>{"nosuch.lib"});
+  EXPECT_EQ(Lines(compile, "hdr").size(), 3u);  // the three headers of strings.lib, once
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, LineSourceTest, testing::Bool(),

@@ -57,9 +57,18 @@ void FakeLinkHooks::Reference(const std::string& name) {
   unresolved.push_back(name);
 }
 
-void MiniCompile::PushHeaderSource(std::unique_ptr<LibraryInThread> source, const std::string&) {
-  Drain(*source, "hdr");
-  source->Close();
+void MiniCompile::Use(const std::string& name) {
+  KLibEntry* library = gModuleMaster->FindLibraryByBaseName(name);
+  if (library == nullptr) {
+    unknownLibraries.push_back(name);
+    return;
+  }
+  if (library->flags & (kLibRegistered | kLibHeadersInUse)) return;
+  library->RegisterModules(*gModuleMaster, true);
+  library->flags |= kLibHeadersInUse;
+  std::unique_ptr<OneLbHdrThread> headers = OpenLibraryHeaders(library);
+  Drain(*headers, "hdr");
+  headers->Close();
 }
 
 void MiniCompile::Drain(LibraryInThread& source, const char* tag) {
@@ -81,7 +90,7 @@ void MiniCompile::Compile(const std::string& line) {
   static const std::set<std::string> keywords = {"while", "if", "for", "return", "sizeof"};
   std::smatch match;
   if (std::regex_search(line, match, use)) {
-    UseLibrary(match[1].str(), *this);
+    Use(match[1].str());
     return;
   }
   if (std::regex_search(line, match, definition)) {

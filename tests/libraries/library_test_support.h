@@ -70,22 +70,25 @@ class FakeLinkHooks : public LibraryLinkHooks {
   int blockStackClears = 0;
 };
 
-// Reads a program whose "#use NAME" lines push library headers, then links the
-// bodies that unresolved names need. Its compiler understands just enough C:
-// "TYPE NAME(...) {" and "TYPE NAME;" at a line's start define NAME, other
-// "TYPE ..." lines declare, and "NAME(" elsewhere references NAME.
-class MiniCompile : public LibraryInputStack {
+// A stand-in for the compiler's input stack: reads a program whose "#use
+// NAME" lines push the headers of a library (found by base name, its names
+// registered, its headers marked in use, as the #use handling does), then
+// links the bodies that unresolved names need. Its compiler understands just
+// enough C: "TYPE NAME(...) {" and "TYPE NAME;" at a line's start define NAME,
+// other "TYPE ..." lines declare, and "NAME(" elsewhere references NAME.
+class MiniCompile {
  public:
   explicit MiniCompile(FakeLinkHooks& hooks) : hooks_(hooks) {}
-  void PushHeaderSource(std::unique_ptr<LibraryInThread> source, const std::string& libraryFile) override;
 
   // Runs the program to the end of linking; every delivered line is recorded
   // as "SOURCE|RESULT|LINE|TEXT" with SOURCE "prog", "hdr" or "body".
   void Run(const std::vector<std::string>& program);
 
   std::vector<std::string> delivered;
+  std::vector<std::string> unknownLibraries;
 
  private:
+  void Use(const std::string& name);
   void Compile(const std::string& line);
   void Drain(LibraryInThread& source, const char* tag);
 
