@@ -1,7 +1,7 @@
 #include "support/memory_map.h"
 
 MemoryMap gMemoryMap;
-u16 gCfgLogr = 2;
+i16 gCfgLogr = 2;
 CCAddrDirectory<ADDR24> gRootAddrDirectory;
 CCAddrDirectory<ADDR24> gWindowAddrDirectory;
 
@@ -22,6 +22,7 @@ ADDR24 Addr24InCurrentOrigin(u16 logical) {
   ADDR24 start = 0;
   u32 size = 0;
   int direction = 0;
+  if (gLayoutHost == nullptr) return MakeAddr24(0, logical);
   if (!Host().VariableCacheOrigin(&start, &size, &direction)) return 0;
   ADDR24 lowest = direction == 1 ? start : Addr24Add(start, -static_cast<i32>(size) + 1);
   ADDR24 highest = direction == 1 ? Addr24Add(start, static_cast<i32>(size) - 1) : start;

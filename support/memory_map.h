@@ -22,10 +22,12 @@ struct MemoryMap {
   u16 astkFirst = 0, astkLast = 0;
   u16 heapFirst = 0, heapLast = 0;
   u16 belowAreas = 0;  // highest byte left below the areas
+  u16 codeExtentBelow = 0;  // one below the first code byte of the program
+  u16 codeExtentAbove = 0;  // one above its last code byte
 };
 
 extern MemoryMap gMemoryMap;
-extern u16 gCfgLogr;
+extern i16 gCfgLogr;
 
 // What the memory map asks of code generation, the parameter file and the
 // link settings; the compile driver installs the real one.

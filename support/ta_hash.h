@@ -79,6 +79,18 @@ class TaDUniqueHash {
     return value;
   }
 
+  // Takes the association of the key out of the table without freeing it.
+  Assoc* Unlink(const K& key) {
+    u16 index = BucketOf(key);
+    Bucket* bucket = buckets_[index].get();
+    if (bucket == nullptr) return nullptr;
+    Assoc* assoc = bucket->Unlink(key);
+    if (assoc == nullptr) return nullptr;
+    --count_;
+    if (bucket->IsEmpty()) buckets_[index].reset();
+    return assoc;
+  }
+
   // Frees every association, and every value when asked.
   void Clear(bool freeValues) {
     for (auto& bucket : buckets_) {
