@@ -1,7 +1,5 @@
 #include "compcore/libraries/kx_encrypt.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <map>
 
@@ -63,11 +61,6 @@ bool IsEncryptedFile(const std::string& name) {
   }
   if (examinable) cache[name] = EncryptionAnswer{answer, time, length};
   return answer;
-}
-
-bool FileExists(const std::string& name) {
-  struct stat info;
-  return !name.empty() && stat(name.c_str(), &info) == 0;
 }
 
 void ResetEncryptionCache() {

@@ -70,9 +70,6 @@ bool buildCipherTable(TKxEncrypt& reader, int version);
 // True when the 8 check bytes of the key block follow from its 8 random bytes.
 bool validateKeyBlock(const u8 keyBlock[kKxKeyBlockSize]);
 
-// True when the file's attributes can be read.
-bool FileExists(const std::string& name);
-
 // Empties the cache of IsEncryptedFile and its open counter (tests).
 void ResetEncryptionCache();
 // Files IsEncryptedFile has opened since the last reset.

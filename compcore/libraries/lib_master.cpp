@@ -1,13 +1,12 @@
 #include "compcore/libraries/lib_master.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/libraries/library_messages.h"
+#include "platform/path_resolver.h"
 #include "support/bounded_format.h"
 #include "support/xerr.h"
 
@@ -34,12 +33,6 @@ std::string BaseName(const std::string& path) {
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot != 0) name.resize(dot);
   return name;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
+#include "platform/path_resolver.h"
+
 std::string ResolveLibraryPath(const std::string& path) {
-  struct stat info;
   if (path.empty()) return std::string();
-  if (stat(path.c_str(), &info) == 0) return path;
+  if (std::optional<std::string> found = ResolveExistingPath(path)) return *found;
   std::size_t end = path.find_last_not_of(' ');
   if (end != std::string::npos && end + 1 < path.size()) {
-    std::string trimmed = path.substr(0, end + 1);
-    if (stat(trimmed.c_str(), &info) == 0) return trimmed;
+    if (std::optional<std::string> found = ResolveExistingPath(path.substr(0, end + 1))) return *found;
   }
   return std::string();
 }
@@ -22,7 +22,7 @@ std::FILE* OpenLibraryFile(const std::string& path, const char* mode) {
     if (found.empty()) return nullptr;
     return std::fopen(found.c_str(), mode);
   }
-  return std::fopen(path.c_str(), mode);
+  return std::fopen(ResolvePathForWrite(path).c_str(), mode);
 }
 
 bool LibraryFileStatus(const std::string& path, u32* modificationTime, u32* length) {

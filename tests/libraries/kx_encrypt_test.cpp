@@ -116,8 +116,6 @@ TEST_F(EncryptTest, WhatIsNotAnEncryptedFile) {
     EXPECT_EQ(IsEncryptedFile(Path(std::string(c.name) + ".lib").string()), c.encrypted) << c.name;
   }
   EXPECT_FALSE(IsEncryptedFile(Path("missing.lib").string()));
-  EXPECT_TRUE(FileExists(Path("valid.lib").string()));
-  EXPECT_FALSE(FileExists(Path("missing.lib").string()));
 }
 
 TEST_F(EncryptTest, TheCheckRejectsRandomKeyBlocks) {

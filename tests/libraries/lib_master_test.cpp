@@ -163,6 +163,14 @@ TEST_F(MasterTest, DirectoryEntries) {
   EXPECT_EQ(boxes[2].text.find(std::string(47, 'q')), std::string::npos);
 }
 
+TEST_F(MasterTest, EntriesSpelledInAnotherCaseFindTheirFiles) {
+  WriteFile("lib.dir", "MYLIB.LIB\nSUB\\STRINGS\n");
+  ReadDirectory();
+  EXPECT_EQ(LibraryFiles(gModuleMaster), (std::vector<std::string>{"mylib.lib", "sub/strings.lib"}));
+  EXPECT_EQ(ModuleLibrary("mylib")->modules.Count(), 2);
+  EXPECT_TRUE(fs::exists(Path("sub/strings.MD1")));
+}
+
 TEST_F(MasterTest, ABlankBeforeTheCommentStaysInTheNameLookedFor) {
   WriteFile("lib.dir", "spaced.lib ;x\n");
   WriteFile("spaced.lib ", "/*** beginheader withblank */\n/*** endheader */\n");
