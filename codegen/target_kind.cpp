@@ -1,0 +1,3 @@
+#include "codegen/target_kind.h"
+
+i16 gTargetCpuKind = kCpuQuendle;

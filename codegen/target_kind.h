@@ -1,0 +1,9 @@
+// The processor kind of the compile: 1 the Quendle processors, 0 the Z180.
+#pragma once
+
+#include "support/types.h"
+
+enum : i16 { kCpuZ180 = 0, kCpuQuendle = 1 };
+extern i16 gTargetCpuKind;
+
+inline bool IsQuendle() { return gTargetCpuKind == kCpuQuendle; }
