@@ -156,7 +156,12 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
         NextAsmToken();
       }
       AssembleRecord record(address, static_cast<i16>(row->cls), row->OpcodeWord(), buffer, base);
+      int errorsBefore = AsmErrorCount();
       EmitWithDebugHook(record, row->encoder);
+      // Text left behind by a refused operand is not reported again.
+      if (AsmErrorCount() != errorsBefore) {
+        while (!AtInstructionEnd()) NextAsmToken();
+      }
       if (IsQuendle() && gAsmFlags.prefixRules) CheckPrefixes(record, buffer, base, backquote);
     }
     if (!AtInstructionEnd()) {
