@@ -24,6 +24,8 @@ void (*gAsmCStatementHook)(const char*) = nullptr;
 namespace {
 
 int gRecordDepth = 0;
+// Where the instruction after a '$' starts: columns stay those of the line.
+const char* gAsmContinuation = nullptr;
 int gInstructionColumn = 1;
 
 // Raises a prefix count for one instruction and lowers it on every way out.
@@ -143,7 +145,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
     if (gAsmScan.token < 192) {
       ReportAsmError(774);
     } else {
-      gInstructionColumn = AsmTokenColumn();
+      if (base == 0) gInstructionColumn = AsmTokenColumn();
       const InstructionRow* row = gAsmCurrentRow;
       NextAsmToken();
       bool backquote = false;
@@ -178,7 +180,12 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
 
 bool AssembleLine(const char** line, bool debug) {
   InstructionBuffer buffer;
-  BeginAsmLine(*line);
+  if (*line != nullptr && *line == gAsmContinuation) {
+    gAsmScan.cursor = *line;
+  } else {
+    BeginAsmLine(*line);
+  }
+  gAsmContinuation = nullptr;
   NextAsmToken();
   gAsmLineDebug = debug;
   if (gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "c") == 0) {
@@ -204,7 +211,7 @@ bool AssembleLine(const char** line, bool debug) {
     gIoPrefixArmedMark = 1;
   }
   if (gAsmScan.token == '$') {
-    *line = gAsmScan.cursor;
+    *line = gAsmContinuation = gAsmScan.cursor;
     return *line != nullptr;
   }
   return false;
@@ -217,6 +224,7 @@ void ResetAssemblerState() {
   gAsmLineDebug = false;
   gDataWaitsUsed = false;
   gRecordDepth = 0;
+  gAsmContinuation = nullptr;
   gIoPrefixPendingMark = 0;
   gIoPrefixArmedMark = 0;
 }

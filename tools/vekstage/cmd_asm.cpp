@@ -3,6 +3,7 @@
 // listing's records; diagnostics go to standard error.
 //   #rcodorg/#xcodorg/#wcodorg/#rvarorg/#wvarorg/#rconorg ...  origin directives
 //   #define NAME BODY                                          a macro
+//   # anything else                                            a comment
 // --debug assembles with the debug hook and debug points; --brk prints the
 // debug-point table after the listing.
 #include <cstdio>
@@ -109,7 +110,11 @@ int RunAsm(StageArgs& args) {
       ++number;
       gAsmSource = AsmSourcePosition{file, number};
       size_t first = line.find_first_not_of(" \t");
-      if (first != std::string::npos && line[first] == '#' && Directive(line.substr(first), &names)) continue;
+      // '#' starts a directive or a comment line.
+      if (first != std::string::npos && line[first] == '#') {
+        Directive(line.substr(first), &names);
+        continue;
+      }
       AssembleText(line.c_str(), debug);
     }
     gAsmSource = AsmSourcePosition{file, number};
