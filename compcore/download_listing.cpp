@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "codegen/emit_cache.h"
 #include "compcore/build_flags.h"
+#include "compcore/origins.h"
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 
 ListingTrailerValues gListingTrailer;
 void (*gWriteTargetMemoryHook)(ADDR24, int, const u8*) = nullptr;
+bool (*gReadTargetMemoryHook)(ADDR24, int, u8*) = nullptr;
 bool gIncludeBiosFlag = false;
 
 namespace {
@@ -71,6 +74,30 @@ void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   std::fputc('\n', gListingFile);
 }
 
+// The logical address in the segment of the current root code origin when it
+// lies in that origin's logical range, else in segment 0.
+ADDR24 InCurrentOrigin(u32 logical) {
+  const OriginDirective* o = gRootCodeCache != nullptr ? gRootCodeCache->origin : nullptr;
+  if (o != nullptr) {
+    u32 start = Addr24Logical(o->start);
+    if (logical >= start && logical < start + o->size) return MakeAddr24(Addr24Bank(o->start), logical);
+  }
+  return MakeAddr24(0, logical);
+}
+
+// The BIOS already in the board goes into the image of a flash build. Only
+// bytes actually read from the board are copied: without a board nothing is.
+void CopyBiosIntoListing() {
+  if (gReadTargetMemoryHook == nullptr) return;
+  u32 end = gListingTrailer.startupCodeBase;
+  for (u32 a = 0; a < end; a += 32) {
+    u8 bytes[32];
+    int n = static_cast<int>(std::min<u32>(32, end - a));
+    if (!gReadTargetMemoryHook(MakeAddr24(0, a), n, bytes)) return;
+    EmitDownloadBytes(static_cast<u16>(n), InCurrentOrigin(a), bytes);
+  }
+}
+
 }  // namespace
 
 u32 ImagePhysical(ADDR24 address) {
@@ -102,6 +129,8 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gListingFile = f;
   gListingOwned = true;
   gListingCheckpoint = 0;
+  bool flashToFiles = (gLoadFlags & 0x11) == 0x11 && (gLoadFlags & 0x22) == 0;
+  if (flashToFiles && gIncludeBiosFlag) CopyBiosIntoListing();
   return 0;
 }
 

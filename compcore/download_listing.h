@@ -20,6 +20,8 @@ extern ListingTrailerValues gListingTrailer;
 
 // Board access of the target link; null when no board is attached.
 extern void (*gWriteTargetMemoryHook)(ADDR24 address, int count, const u8* bytes);
+// Reads board memory; false when the board could not be read.
+extern bool (*gReadTargetMemoryHook)(ADDR24 address, int count, u8* bytes);
 extern bool gIncludeBiosFlag;
 
 u16 StartDownloadListing(const char* sourceFile, int biosImage);
