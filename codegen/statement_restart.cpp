@@ -167,6 +167,8 @@ void CompileStatementRestartable(const std::function<void()>& compile) {
     SaveFunctionState(gStatementDepth);
     try {
       compile();
+      // The room check at the end of the statement may still send it on.
+      gCurrentCodeCache->CheckRoom();
       return;
     } catch (const CommitCode&) {
       if (++passes > gOrigins.origins.size()) {
