@@ -183,6 +183,11 @@ void ResetEmitCaches();
 
 ADDR24 CurrentCodeAddress();
 
+// The end of a compile: extended-memory code ending at an odd address gets
+// one 0 byte, then every segment is flushed (with the room check); a BIOS
+// compile also checks the room of its code and variable caches.
+void FinishCompileCaches(bool watchCompile, bool compilingBios);
+
 // The fixup module's opcode capture: the byte emitted at `address` is stored
 // through `target` once.
 void ArmOpcodeCapture(u8* target, ADDR24 address);

@@ -39,3 +39,20 @@ void ResetEmitCaches() {
 }
 
 ADDR24 CurrentCodeAddress() { return gCurrentCodeCache->current; }
+
+void FinishCompileCaches(bool watchCompile, bool compilingBios) {
+  if ((Addr24Logical(gXmemCodeCache->current) & 1) != 0) gXmemCodeCache->EmitByte(0x00);
+  gRootCodeCache->FlushSegment();
+  gXmemCodeCache->FlushSegment();
+  gWatchCodeCache->FlushSegment();
+  if (!watchCompile) gVariableCachePtr->FlushSegment();
+  gCurrentDataCache->FlushSegment();
+  EmitCacheSet& set = DriverCaches();
+  if (set.nodebugXmem) set.nodebugXmem->FlushSegment();
+  if (set.debugXmem) set.debugXmem->FlushSegment();
+  if (compilingBios) {
+    gXmemCodeCache->EnsureRoom();
+    gRootCodeCache->EnsureRoom();
+    gVariableCachePtr->EnsureRoom();
+  }
+}

@@ -115,13 +115,28 @@ void EmitCache::EnsureRoom() {
 
 void XmemCache::CheckPage() { CrossPage(0, true); }
 
+namespace {
+
+// The long jump to an address in another page: ljp on the Quendle processor;
+// on the Z180, which has no ljp, the bank-switching jump of the branch
+// emitter (through a root trampoline), keeping AF.
+void EmitLongJump(ADDR24 target) {
+  if (IsQuendle()) {
+    EmitJump(target, 0xC7, true);
+  } else {
+    EmitJump(target, 0xC3, true);
+  }
+}
+
+}  // namespace
+
 void XmemCache::JumpToFollowingOrigin() {
   OriginDirective* following = GetOrigin().FollowingOrigin();
   if (following == nullptr) return;
   // The long jump goes into this cache, whichever cache receives code now.
   EmitCache* before = gCurrentCodeCache;
   gCurrentCodeCache = this;
-  EmitJump(following->start, 0xC7, true);
+  EmitLongJump(following->start);
   gCurrentCodeCache = before;
 }
 
@@ -137,12 +152,13 @@ bool XmemCache::CrossPage(int n, bool emitJump) {
     a = MakeAddr24(segment, logical);
     if (jump) {
       a = Addr24Add(a, 4);
-      EmitJump(a, 0xC7, true);
+      EmitLongJump(a);
     }
   } else if (jump) {
-    // No page switch sequence exists for the Z180: code may not run on past
-    // the page.
-    ReportNumbered(AsmSeverity::Fatal, 9704, AsmTokenColumn());
+    // The same physical place seen through the next segment, behind the
+    // three-byte jump to the switching trampoline.
+    a = Addr24Add(MakeAddr24(segment, Addr24Logical(a) - 4096u), 3);
+    EmitLongJump(a);
   }
   current = a;
   RestartAt(a);

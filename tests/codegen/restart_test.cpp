@@ -132,4 +132,37 @@ TEST_F(RestartTest, PageCrossingJumpsIntoTheNextSegment) {
   EXPECT_FALSE(gXmemCodeCache->CrossPage(0, true));
 }
 
+TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
+  AsmSession session(kCpuZ180, false);
+  ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
+  ParseOriginDirective(2, gXmemCodeCache, "big 0x10 0xE000 0x8000 apply");
+  gAsmMode = 1;
+  gCurrentCodeCache = gXmemCodeCache;
+  gXmemCodeCache->RestartAt(MakeAddr24(0x10, 0xF000));
+  EXPECT_TRUE(gXmemCodeCache->CrossPage(0, true));
+  gRootCodeCache->Flush();
+  // A jump to the trampoline, which switches the bank and jumps to the byte
+  // behind the first jump, seen through the next segment.
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x10, 0xF000), 3)), "C3 00 20");
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0, 0x2000), 10)), "F5 3E 11 ED 39 38 F1 C3 03 E0");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x11, 0xE003));
+  EXPECT_EQ(Addr24ToPhysical(MakeAddr24(0x11, 0xE003)), Addr24ToPhysical(MakeAddr24(0x10, 0xF003)));
+  EXPECT_EQ(gCurrentCodeCache, gXmemCodeCache);
+  EXPECT_TRUE(session.Messages().empty());
+}
+
+TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
+  AsmSession session(kCpuQuendle, false);
+  ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
+  ParseOriginDirective(2, gXmemCodeCache, "x 0x10 0xE000 0x1000 apply");
+  ParseOriginDirective(3, gWatchCodeCache, "w 0 0x9000 0x100 apply");
+  ParseOriginDirective(4, gVariableCachePtr, "v 0 0xDFFF 0x100 apply");
+  gAsmMode = 1;
+  gXmemCodeCache->Fill(0x11, 3);
+  FinishCompileCaches(false, false);
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x10, 0xE004));
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x10, 0xE000), 4)), "11 11 11 00");
+  EXPECT_TRUE(session.Messages().empty());
+}
+
 }  // namespace
