@@ -5,6 +5,7 @@
 #include "codegen/asm_names.h"
 #include "codegen/asm_report.h"
 #include "codegen/asm_scanner.h"
+#include "codegen/branch_emit.h"
 #include "codegen/emit_cache.h"
 
 i32 gAsmLocalsBase = 0;
@@ -393,6 +394,7 @@ ADDR24 EvalAsmExpression(ADDR24 location, u16 kind, u8 opcode, bool makeLongCall
     r.file = gAsmSource.file;
     AsmNames().Reference(e.pending(), r);
   }
+  if ((kind & (kRefRemapRoot | kRefBank24 | kRefBankOnly | 0x8000)) != 0) value = RemapRootAddress(value);
   return value;
 }
 

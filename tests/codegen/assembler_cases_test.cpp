@@ -11,6 +11,7 @@
 #include "codegen/asm_line.h"
 #include "codegen/emit_cache.h"
 #include "compcore/debug_points.h"
+#include "compcore/origins.h"
 
 namespace {
 
@@ -195,6 +196,16 @@ TEST(AssemblerLabels, ForwardReferencesArePatchedWhereTheValueLies) {
       {kCpuQuendle, {"ld a,@PC"}, "3E 01", {}},
   };
   for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerLabels, BankAndLogicalPartsOfExtendedMemoryLabels) {
+  AsmSession session;
+  ParseOriginDirective(2, gXmemCodeCache, "x 0x12 0xE000 0x1000 apply");
+  gCurrentCodeCache = gXmemCodeCache;
+  session.Assemble({"there: nop", "db base_addr there", "db base_addr later", "dw logical_addr there",
+                    "later: nop"});
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x12, 0xE000), 6)), "00 12 12 00 E0 00");
+  EXPECT_TRUE(session.Messages().empty());
 }
 
 TEST(AssemblerLabels, GlobalLabelsOpenMapEntries) {
