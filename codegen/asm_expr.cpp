@@ -5,7 +5,7 @@
 #include "codegen/asm_names.h"
 #include "codegen/asm_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/branch_emit.h"
+#include "support/memory_map.h"
 #include "codegen/emit_cache.h"
 
 i32 gAsmLocalsBase = 0;

@@ -7,6 +7,7 @@
 
 #include "codegen/asm_encoders.h"
 #include "codegen/target_kind.h"
+#include "debug/disasm.h"
 
 namespace {
 
@@ -199,8 +200,15 @@ const InstructionTable& QuendleInstructionTable() { return kQuendleTable; }
 const InstructionTable* CurrentInstructionTable() { return gCurrentTable; }
 
 void SelectInstructionSet() {
-  if (gTargetCpuKind == kCpuZ180) gCurrentTable = &kZ180Table;
-  if (gTargetCpuKind == kCpuQuendle) gCurrentTable = &kQuendleTable;
+  // The disassembler's condition names follow the same processor kind.
+  if (gTargetCpuKind == kCpuZ180) {
+    gCurrentTable = &kZ180Table;
+    gConditionNames = kConditionNamesZ180;
+  }
+  if (gTargetCpuKind == kCpuQuendle) {
+    gCurrentTable = &kQuendleTable;
+    gConditionNames = kConditionNamesQuendle;
+  }
 }
 
 void ResetInstructionSet() {

@@ -6,6 +6,7 @@
 #include "codegen/emit_cache.h"
 #include "codegen/statement_restart.h"
 #include "codegen/target_kind.h"
+#include "support/memory_map.h"
 
 u8 gNoBouncers = 0;
 
@@ -19,8 +20,6 @@ void MakeRootCurrent() { gCurrentCodeCache = gRootCodeCache; }
 void MakeXmemCurrent() { gCurrentCodeCache = gXmemCodeCache; }
 
 }  // namespace
-
-ADDR24 RemapRootAddress(ADDR24 address) { return address; }
 
 void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) {
   EmitCodeByte(opcode);

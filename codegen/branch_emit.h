@@ -28,7 +28,3 @@ void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);
 void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);
 void PatchJump(const JumpRecord& record, ADDR24 target);
 ADDR24 EmitConditionalCall(const std::string& routine, int condition);
-
-// Maps a root address through the root address directory; unchanged while
-// no remapping is configured.
-ADDR24 RemapRootAddress(ADDR24 address);

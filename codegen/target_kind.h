@@ -4,6 +4,7 @@
 #include "support/types.h"
 
 enum : i16 { kCpuZ180 = 0, kCpuQuendle = 1 };
-extern i16 gTargetCpuKind;
+// Defined with the disassembler, which switches its tables by it too.
+extern i32 gTargetCpuKind;
 
 inline bool IsQuendle() { return gTargetCpuKind == kCpuQuendle; }

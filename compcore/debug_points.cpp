@@ -1,8 +1,6 @@
 #include "compcore/debug_points.h"
 
-#include <strings.h>
-
-#include <cstring>
+#include "support/word_order.h"
 
 KBrkptTable gBrkptTable;
 
@@ -24,12 +22,8 @@ RegistrationState gBrkpt;
 RegistrationState gBrkptSaved;
 std::vector<KBrkptInfo*> gBrkptPending;
 
-// Name order of files: without regard to case first, then lower before upper.
-int CompareFileNames(const std::string& a, const std::string& b) {
-  int c = strcasecmp(a.c_str(), b.c_str());
-  if (c != 0) return c;
-  return -std::strcmp(a.c_str(), b.c_str());
-}
+// Files in the system's name order.
+int CompareFileNames(const std::string& a, const std::string& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
 
 void StoreOpen(ADDR24 address) {
   if (Addr24InWindow(address)) {

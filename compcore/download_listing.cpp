@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "codegen/emit_cache.h"
 #include "compcore/build_flags.h"
-#include "compcore/origins.h"
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
+#include "support/memory_map.h"
 #include "support/message_catalogue.h"
 
 ListingTrailerValues gListingTrailer;
@@ -74,17 +73,6 @@ void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   std::fputc('\n', gListingFile);
 }
 
-// The logical address in the segment of the current root code origin when it
-// lies in that origin's logical range, else in segment 0.
-ADDR24 InCurrentOrigin(u32 logical) {
-  const OriginDirective* o = gRootCodeCache != nullptr ? gRootCodeCache->origin : nullptr;
-  if (o != nullptr) {
-    u32 start = Addr24Logical(o->start);
-    if (logical >= start && logical < start + o->size) return MakeAddr24(Addr24Bank(o->start), logical);
-  }
-  return MakeAddr24(0, logical);
-}
-
 // The BIOS already in the board goes into the image of a flash build. Only
 // bytes actually read from the board are copied: without a board nothing is.
 void CopyBiosIntoListing() {
@@ -94,7 +82,7 @@ void CopyBiosIntoListing() {
     u8 bytes[32];
     int n = static_cast<int>(std::min<u32>(32, end - a));
     if (!gReadTargetMemoryHook(MakeAddr24(0, a), n, bytes)) return;
-    EmitDownloadBytes(static_cast<u16>(n), InCurrentOrigin(a), bytes);
+    EmitDownloadBytes(static_cast<u16>(n), Addr24InCurrentOrigin(static_cast<u16>(a)), bytes);
   }
 }
 

@@ -1,3 +1,0 @@
-#include "codegen/target_kind.h"
-
-i16 gTargetCpuKind = kCpuQuendle;
