@@ -2,6 +2,7 @@
 // following origin; extended-memory code crosses into the next page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,49 @@ TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
   EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0x10, 0xE082)));
   EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x20, 0xE000), 6)), "21 01 00 22 00 20");
   EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x20, 0xE000 + 9 * 6));
+  EXPECT_TRUE(session_.Messages().empty());
+}
+
+TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
+  std::FILE* listing = std::tmpfile();
+  AttachDownloadListing(listing);
+  int saves = 0;
+  int restores = 0;
+  int id = AddRestartParticipant(RestartParticipant{[&saves] { ++saves; }, [&restores] { ++restores; }});
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  gXmemCodeCache->Fill(0, 0x78);
+  // A statement that back-patches its own first byte: the patch reaches the
+  // listing at once, in the abandoned pass too.
+  CompileStatementRestartable([] {
+    ADDR24 first = gXmemCodeCache->current;
+    SixBytes();
+    SixBytes();
+    StoreByte(first, 0x99);
+  });
+  RemoveRestartParticipant(id);
+  gXmemCodeCache->Flush();
+  std::fflush(listing);
+  std::rewind(listing);
+  std::string text;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, listing)) > 0) text.append(buffer, n);
+  AttachDownloadListing(nullptr);
+  std::fclose(listing);
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(text.find("10:e078[  1]"), std::string::npos) << text;
+  EXPECT_NE(text.find("20:e000[  1] -> 99"), std::string::npos) << text;
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xE078), 4)), "C7 00 E0 20");
+}
+
+TEST_F(RestartTest, EmptyRegionMovesOnWithoutError) {
+  Xmem("a 0x10 0xE000 0 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  ResetAsmReports();
+  CompileStatementRestartable(SixBytes);
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x20, 0xE006));
   EXPECT_TRUE(session_.Messages().empty());
 }
 
