@@ -5,12 +5,10 @@
 #include "codegen/asm_report.h"
 #include "codegen/asm_scanner.h"
 #include "compcore/download_listing.h"
+#include "compcore/fixups.h"
 #include "compcore/origins.h"
 
 namespace {
-
-u8* gCaptureTarget = nullptr;
-ADDR24 gCaptureAddress = 0;
 
 const char* const kSegmentNames[8] = {"unknown",  "#rcodorg", "#xcodorg", "#wcodorg",
                                       "#rvarorg", "#xvarorg", "#wvarorg", "#rconorg"};
@@ -204,12 +202,7 @@ void EmitCacheForCode::Reset() {
 
 void EmitCacheForCode::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, overflowMessage, AsmTokenColumn()); }
 
-void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) {
-  if (gCaptureTarget != nullptr && Addr24Equal(address, gCaptureAddress)) {
-    *gCaptureTarget = b;
-    gCaptureTarget = nullptr;
-  }
-}
+void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { CaptureOpcodeByte(address, b); }
 
 void RootCache::FlushSegment() {
   EmitCache::FlushSegment();
@@ -228,8 +221,3 @@ int ConstantCache::PageNumber() { return Addr24Logical(current) / 4096 + 1; }
 void ConstantCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, 2071, AsmTokenColumn()); }
 
 void VariableCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, 2072, AsmTokenColumn()); }
-
-void ArmOpcodeCapture(u8* target, ADDR24 address) {
-  gCaptureTarget = target;
-  gCaptureAddress = address;
-}

@@ -83,6 +83,7 @@ class EmitCache : public CacheBuffer {
   virtual void BeforeStore(ADDR24 address, u8 b);
 };
 
+// Code caches offer every byte to the fixup module's opcode capture.
 class EmitCacheForCode : public EmitCache {
  public:
   EmitCacheForCode(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = 2070)
@@ -187,7 +188,3 @@ ADDR24 CurrentCodeAddress();
 // one 0 byte, then every segment is flushed (with the room check); a BIOS
 // compile also checks the room of its code and variable caches.
 void FinishCompileCaches(bool watchCompile, bool compilingBios);
-
-// The fixup module's opcode capture: the byte emitted at `address` is stored
-// through `target` once.
-void ArmOpcodeCapture(u8* target, ADDR24 address);

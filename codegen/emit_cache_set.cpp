@@ -1,5 +1,7 @@
 #include "codegen/emit_cache.h"
 
+#include "compcore/fixups.h"
+
 NullCache gNullCache;
 EmitCache* gRootCodeCache = nullptr;
 EmitCache* gXmemCodeCache = nullptr;
@@ -34,7 +36,7 @@ void SelectEmitCacheSet() {
 void ResetEmitCaches() {
   gCaches = std::make_unique<EmitCacheSet>();
   gNullCache.Assign(NullCache());
-  ArmOpcodeCapture(nullptr, 0);
+  gOpcodeCaptureSlot = nullptr;
   SelectEmitCacheSet();
 }
 

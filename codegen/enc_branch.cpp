@@ -122,8 +122,9 @@ void EncodeCall(AssembleRecord& r) {
   BranchTarget t = EvalTarget();
   ADDR24 site = 0;
   EmitCall(t.value, opcode, &site, nullptr);
-  // The opcode emitted may be a long form: it is read back when patched.
-  ReferenceBranch(t, site, kind, 0, false, 0);
+  // The opcode emitted may be a long form: the reference keeps that one.
+  if (t.undefined) opcode = gCurrentCodeCache->ReadByte(Addr24Add(site, -1));
+  ReferenceBranch(t, site, kind, opcode, false, 0);
   r.MarkEmitted();
 }
 

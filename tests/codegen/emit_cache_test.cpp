@@ -10,6 +10,7 @@
 #include "codegen/code_output.h"
 #include "codegen/emit_cache.h"
 #include "compcore/download_listing.h"
+#include "compcore/fixups.h"
 #include "compcore/origins.h"
 #include "support/xerr.h"
 
@@ -153,7 +154,8 @@ TEST_F(EmitCacheTest, BackPatchesChooseTheCacheThatCoversTheAddress) {
 TEST_F(EmitCacheTest, OpcodeCaptureTakesTheByteEmittedAtItsAddress) {
   ParseOriginDirective(1, gRootCodeCache, "code 0 0x1000 0x1000 apply");
   u8 captured = 0;
-  ArmOpcodeCapture(&captured, MakeAddr24(0, 0x1001));
+  gOpcodeCaptureSlot = &captured;
+  gOpcodeCaptureAddress = MakeAddr24(0, 0x1001);
   EmitCodeByte(0x11);
   EmitCodeByte(0x22);
   EmitCodeByte(0x33);
