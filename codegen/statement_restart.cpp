@@ -9,6 +9,7 @@
 #include "codegen/target_kind.h"
 #include "compcore/debug_points.h"
 #include "compcore/download_listing.h"
+#include "compcore/fixup_undo.h"
 #include "compcore/origins.h"
 
 i16 gAsmMode = 1;
@@ -74,6 +75,7 @@ void SaveFunctionState(i32 depth) {
   for (auto& [id, p] : gParticipants) {
     if (p.save) p.save();
   }
+  SaveFixupState();
   SaveImageCheckpoint();
   gSaved.codeAddress = gCurrentCodeCache->current;
 }
@@ -87,6 +89,7 @@ void RestartFunction() {
   for (auto& [id, p] : gParticipants) {
     if (p.restore) p.restore();
   }
+  RestoreFixupState();
   RestoreImageCheckpoint();
   gCurrentCodeCache = gSaved.current;
   gCurrentCodeCache->RestartAt(gSaved.codeAddress);

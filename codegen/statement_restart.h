@@ -16,8 +16,9 @@ extern i32 gStatementDepth;
 // Thrown by the room check to compile the current statement again.
 class CommitCode {};
 
-// Front-end state saved and restored with each statement (fixups, symbol
-// fills, block stack, input position ...): each participant registers a pair.
+// Front-end state saved and restored with each statement (symbol fills, block
+// stack, switch state, input position ...): each participant registers a
+// pair. The fixups' undo log is saved and restored with the caches.
 struct RestartParticipant {
   std::function<void()> save;
   std::function<void()> restore;
