@@ -23,10 +23,9 @@ constexpr int kLines = 100000;
 
 std::vector<std::string> GenerateLines() {
   static const char* const kForms[] = {
-      "ld a,b",          "ld hl,1234h",      "ld (ix+3),7",     "add hl,de",    "and hl,de",
-      "ld hl,(sp+4)",    "push bc",          "pop de",          "inc (iy-2)",   "bit 3,(hl)",
-      "rr hl",           "ld (1234h),a",     "cp 10",           "sub a,(ix+1)", "ex de,hl",
-      "altd ld a,c",     "ioi ld a,(hl)",    "db 1,2,3,\"ab\"", "dw 1,2",       "ld a,k+1",
+      "ld a,b",   "ld hl,1234h", "ld (ix+3),7",   "add hl,de",       "and hl,de",    "ld hl,(sp+4)", "push bc",
+      "pop de",   "inc (iy-2)",  "bit 3,(hl)",    "rr hl",           "ld (1234h),a", "cp 10",        "sub a,(ix+1)",
+      "ex de,hl", "altd ld a,c", "ioi ld a,(hl)", "db 1,2,3,\"ab\"", "dw 1,2",       "ld a,k+1",
   };
   std::vector<std::string> lines;
   lines.reserve(kLines);

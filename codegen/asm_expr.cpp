@@ -5,8 +5,8 @@
 #include "codegen/asm_names.h"
 #include "codegen/asm_report.h"
 #include "codegen/asm_scanner.h"
-#include "support/memory_map.h"
 #include "codegen/emit_cache.h"
+#include "support/memory_map.h"
 
 i32 gAsmLocalsBase = 0;
 i32 gAsmReturnValueOffset = 0;
@@ -61,17 +61,21 @@ class Evaluator {
 int LevelOf(Op op) {
   switch (op) {
     case Op::Not:
-    case Op::Neg: return 4;
+    case Op::Neg:
+      return 4;
     case Op::Mul:
     case Op::Div:
     case Op::Mod:
-    case Op::And: return 3;
+    case Op::And:
+      return 3;
     case Op::Add:
     case Op::Sub:
     case Op::Xor:
-    case Op::Or: return 2;
+    case Op::Or:
+      return 2;
     case Op::Shl:
-    case Op::Shr: return 1;
+    case Op::Shr:
+      return 1;
   }
   return 0;
 }
@@ -109,9 +113,15 @@ void Evaluator::Apply(const StackedOp& op) {
   u32 a = values_.back();
   u32 r = 0;
   switch (op.op) {
-    case Op::Add: r = a + b; break;
-    case Op::Sub: r = a - b; break;
-    case Op::Mul: r = static_cast<u32>(static_cast<i32>(a) * static_cast<i32>(b)); break;
+    case Op::Add:
+      r = a + b;
+      break;
+    case Op::Sub:
+      r = a - b;
+      break;
+    case Op::Mul:
+      r = static_cast<u32>(static_cast<i32>(a) * static_cast<i32>(b));
+      break;
     case Op::Div:
     case Op::Mod:
       if (b == 0) {
@@ -121,12 +131,23 @@ void Evaluator::Apply(const StackedOp& op) {
         r = op.op == Op::Div ? a / b : a % b;
       }
       break;
-    case Op::And: r = a & b; break;
-    case Op::Or: r = a | b; break;
-    case Op::Xor: r = a ^ b; break;
-    case Op::Shl: r = a << (b % 32); break;
-    case Op::Shr: r = a >> (b % 32); break;
-    default: break;
+    case Op::And:
+      r = a & b;
+      break;
+    case Op::Or:
+      r = a | b;
+      break;
+    case Op::Xor:
+      r = a ^ b;
+      break;
+    case Op::Shl:
+      r = a << (b % 32);
+      break;
+    case Op::Shr:
+      r = a >> (b % 32);
+      break;
+    default:
+      break;
   }
   values_.back() = r & kMask24;
 }
@@ -142,13 +163,27 @@ u32 ReadLiteralCharAt(const char** p) {
   char c = *s++;
   u32 v = 0;
   switch (c) {
-    case 'n': v = '\n'; break;
-    case 't': v = '\t'; break;
-    case 'r': v = '\r'; break;
-    case 'a': v = '\a'; break;
-    case 'b': v = '\b'; break;
-    case 'f': v = '\f'; break;
-    case 'v': v = '\v'; break;
+    case 'n':
+      v = '\n';
+      break;
+    case 't':
+      v = '\t';
+      break;
+    case 'r':
+      v = '\r';
+      break;
+    case 'a':
+      v = '\a';
+      break;
+    case 'b':
+      v = '\b';
+      break;
+    case 'f':
+      v = '\f';
+      break;
+    case 'v':
+      v = '\v';
+      break;
     case 'x':
       while ((*s >= '0' && *s <= '9') || ((*s | 0x20) >= 'a' && (*s | 0x20) <= 'f')) {
         v = v * 16 + static_cast<u32>(*s <= '9' ? *s - '0' : (*s | 0x20) - 'a' + 10);
@@ -328,14 +363,30 @@ ADDR24 Evaluator::Run() {
     // An operator, or the end of the expression.
     Op op;
     switch (t) {
-      case '+': op = Op::Add; break;
-      case '-': op = Op::Sub; break;
-      case '*': op = Op::Mul; break;
-      case '/': op = Op::Div; break;
-      case '%': op = Op::Mod; break;
-      case '&': op = Op::And; break;
-      case '|': op = Op::Or; break;
-      case '^': op = Op::Xor; break;
+      case '+':
+        op = Op::Add;
+        break;
+      case '-':
+        op = Op::Sub;
+        break;
+      case '*':
+        op = Op::Mul;
+        break;
+      case '/':
+        op = Op::Div;
+        break;
+      case '%':
+        op = Op::Mod;
+        break;
+      case '&':
+        op = Op::And;
+        break;
+      case '|':
+        op = Op::Or;
+        break;
+      case '^':
+        op = Op::Xor;
+        break;
       case '<':
       case '>':
         if (*gAsmScan.cursor != t) {

@@ -66,7 +66,8 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
   }
   if (count > 1) {
     int n = 0;
-    while (base + static_cast<size_t>(n) < buffer->bytes.size() && buffer->bytes[base + static_cast<size_t>(n)] == 0x76) ++n;
+    while (base + static_cast<size_t>(n) < buffer->bytes.size() && buffer->bytes[base + static_cast<size_t>(n)] == 0x76)
+      ++n;
     if (n > 0 && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(541);
     if (gIoPrefixCount > 0 && !gAsmFlags.memoryAccess) ReportAsmError(542);
     int altd = gAltdCount - (backquote ? 1 : 0);
@@ -94,8 +95,8 @@ void RegisterAsmDebugPoint() {
 
 void EmitWithDebugHook(AssembleRecord& record, void (*encoder)(AssembleRecord&)) {
   const InstructionRow* row = gAsmCurrentRow;
-  bool data = row != nullptr && (row->cls == kClsDb || row->cls == kClsDw) && row->reserved[0] == 0 &&
-              row->reserved[1] == 0;
+  bool data =
+      row != nullptr && (row->cls == kClsDb || row->cls == kClsDw) && row->reserved[0] == 0 && row->reserved[1] == 0;
   // An equate emits no code, so it gets no hook either.
   bool equate = row != nullptr && row->cls == kClsEqu;
   if (IsDebugAssembledUserLine() && !data && !equate && gAltdCount + gIoPrefixCount == 0) {
@@ -168,8 +169,8 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
     }
     if (!AtInstructionEnd()) {
       // A second instruction without a '$' between, or stray text.
-      bool mnemonic = gAsmScan.token >= 192 ||
-                      (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
+      bool mnemonic =
+          gAsmScan.token >= 192 || (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
       if (!mnemonic && base == 0) ReportAsmError(774);
     }
   }

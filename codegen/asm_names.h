@@ -28,9 +28,9 @@ struct AsmReference {
   ADDR24 location = 0;  // target address of the first byte the value occupies
   u16 kind = 0;
   u16 addend = 0;
-  u8 opcode = 0;     // kinds 100 and 180: the branch re-emitted
+  u8 opcode = 0;  // kinds 100 and 180: the branch re-emitted
   bool longCall = false;
-  i32 bank = 0;      // explicit bank of "lcall bank,name"
+  i32 bank = 0;  // explicit bank of "lcall bank,name"
   int line = 0;
   std::string file;
 };

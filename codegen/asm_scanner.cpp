@@ -79,7 +79,8 @@ void ScanNumber() {
         firstNonDecimal > 0) {
       u32 v = 0;
       size_t i = 0;
-      for (; i < firstNonDecimal && (text[i] == '0' || text[i] == '1'); ++i) v = v * 2 + static_cast<u32>(text[i] - '0');
+      for (; i < firstNonDecimal && (text[i] == '0' || text[i] == '1'); ++i)
+        v = v * 2 + static_cast<u32>(text[i] - '0');
       gAsmScan.value = static_cast<i32>(v & 0xFFFF);
       used = i == firstNonDecimal ? firstNonDecimal + 1 : i;
       if (used == 0) used = ReadCNumber(text, &gAsmScan.value);

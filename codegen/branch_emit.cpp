@@ -28,8 +28,7 @@ void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* s
   if (!IsQuendle()) return;
   if (opcode == 0xCF || opcode == 0xC7) {
     EmitCodeByte(Addr24Bank(target));
-  } else if (opcode == 0xCD && gNoBouncers && target == gNoAddress &&
-             (symbol == nullptr || symbol->callRoom != 0)) {
+  } else if (opcode == 0xCD && gNoBouncers && target == gNoAddress && (symbol == nullptr || symbol->callRoom != 0)) {
     EmitCodeByte(0x00);
   }
 }

@@ -24,9 +24,7 @@ u8 gEmitAsmLineBusy = 0;
 // scanner of the enclosing line on every way out.
 class FeedGuard {
  public:
-  FeedGuard() : scan_(gAsmScan), lineStart_(gAsmLineStart), mode_(gAsmMode) {
-    gEmitAsmLineBusy = 1;
-  }
+  FeedGuard() : scan_(gAsmScan), lineStart_(gAsmLineStart), mode_(gAsmMode) { gEmitAsmLineBusy = 1; }
   ~FeedGuard() {
     gAsmFeedActive = 0;
     gEmitAsmLineBusy = 0;

@@ -1,5 +1,4 @@
 #include "codegen/emit_cache.h"
-
 #include "compcore/fixups.h"
 
 NullCache gNullCache;

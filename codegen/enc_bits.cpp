@@ -13,16 +13,26 @@ namespace {
 // The operation's place in the list of indexed CB form texts.
 int FormIndex(i16 cls) {
   switch (cls) {
-    case kClsFixedMem: return 0;  // bit
-    case kClsRes: return 1;
-    case kClsSet: return 2;
-    case kClsRl: return 3;
-    case kClsRlc: return 4;
-    case kClsRr: return 5;
-    case kClsRrc: return 6;
-    case kClsSla: return 7;
-    case kClsSra: return 8;
-    default: return 9;  // srl
+    case kClsFixedMem:
+      return 0;  // bit
+    case kClsRes:
+      return 1;
+    case kClsSet:
+      return 2;
+    case kClsRl:
+      return 3;
+    case kClsRlc:
+      return 4;
+    case kClsRr:
+      return 5;
+    case kClsRrc:
+      return 6;
+    case kClsSla:
+      return 7;
+    case kClsSra:
+      return 8;
+    default:
+      return 9;  // srl
   }
 }
 

@@ -67,8 +67,7 @@ void EncodeLcallWithBank(AssembleRecord& r) {
     int column = AsmTokenColumn();
     t = EvalTarget();
     target = MakeAddr24(static_cast<u32>(bank), Addr24Logical(t.value));
-    if (!t.undefined && Addr24Logical(target) >= gXmemWindowStart)
-      ReportNumbered(AsmSeverity::Serious, 547, column);
+    if (!t.undefined && Addr24Logical(target) >= gXmemWindowStart) ReportNumbered(AsmSeverity::Serious, 547, column);
   }
   RegisterAsmDebugPoint();
   ADDR24 site = 0;

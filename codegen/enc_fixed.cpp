@@ -21,14 +21,20 @@ u8 Op2(const AssembleRecord& r) { return static_cast<u8>(r.opcode >> 8); }
 
 void EncodeFixed(AssembleRecord& r) {
   switch (r.cls) {
-    case kClsFixed1: r.Put(Op1(r)); break;
-    case kClsFixed2: r.Put(Op1(r)); r.Put(Op2(r)); break;
+    case kClsFixed1:
+      r.Put(Op1(r));
+      break;
+    case kClsFixed2:
+      r.Put(Op1(r));
+      r.Put(Op2(r));
+      break;
     case kClsFixedMem:
       r.Put(Op1(r));
       r.Put(Op2(r));
       gAsmFlags.memoryAccess = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

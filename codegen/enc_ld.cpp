@@ -116,7 +116,8 @@ void PutHlIndexed(AssembleRecord& r, int base, u8 opcode, i16 displacement) {
 
 // Drops the 76 byte that an alternate mark put in front.
 void TakeBackAltd(AssembleRecord& r, size_t at) {
-  if (r.buffer->bytes.size() > at && r.buffer->bytes[at] == 0x76) r.buffer->bytes.erase(r.buffer->bytes.begin() + static_cast<long>(at));
+  if (r.buffer->bytes.size() > at && r.buffer->bytes[at] == 0x76)
+    r.buffer->bytes.erase(r.buffer->bytes.begin() + static_cast<long>(at));
 }
 
 bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, size_t start) {
@@ -130,13 +131,17 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
       } else if ((dr == kRegI || dr == kRegR) && sr == kRegA) {
         r.Put(0xED);
         bool iLike = dr == kRegI;
-        if (IsZ180Special(d)) r.Put(iLike ? 0x47 : 0x4F);
-        else r.Put(iLike ? 0x4F : 0x47);
+        if (IsZ180Special(d))
+          r.Put(iLike ? 0x47 : 0x4F);
+        else
+          r.Put(iLike ? 0x4F : 0x47);
       } else if (dr == kRegA && (sr == kRegI || sr == kRegR)) {
         r.Put(0xED);
         bool iLike = sr == kRegI;
-        if (IsZ180Special(s)) r.Put(iLike ? 0x57 : 0x5F);
-        else r.Put(iLike ? 0x5F : 0x57);
+        if (IsZ180Special(s))
+          r.Put(iLike ? 0x57 : 0x5F);
+        else
+          r.Put(iLike ? 0x5F : 0x57);
       } else if (dr == kRegSP && IsHlFamily(sr)) {
         IndexPrefix(r, sr);
         r.Put(0xF9);
@@ -152,8 +157,7 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
       } else if (q && dr == kRegA && sr == kRegXPC) {
         r.Put(0xED);
         r.Put(0x77);
-      } else if (q && d.alternate && (dr == kRegBC || dr == kRegDE || dr == kRegHL) &&
-                 (sr == kRegBC || sr == kRegDE)) {
+      } else if (q && d.alternate && (dr == kRegBC || dr == kRegDE || dr == kRegHL) && (sr == kRegBC || sr == kRegDE)) {
         TakeBackAltd(r, start);
         r.Put(0xED);
         r.Put(static_cast<u8>((sr == kRegBC ? 0x49 : 0x41) + 16 * (dr - kRegBC)));
@@ -218,7 +222,8 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
         ReportAsmError(761);
       }
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -285,7 +290,8 @@ bool EncodeStore(AssembleRecord& r, const LdOperand& d, const LdOperand& s, cons
       PutWordOperand(r, d);
       gAsmScan = end;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -301,8 +307,10 @@ void EncodeLd(AssembleRecord& r) {
   if (s.kind == LdKind::None) return;
   // (hl) paired with hl is (hl+0) on the Quendle set.
   if (IsQuendle()) {
-    if (d.kind == LdKind::RegInd && d.reg == kRegHL && s.kind == LdKind::Reg && s.reg == kRegHL) d.kind = LdKind::Indexed;
-    if (s.kind == LdKind::RegInd && s.reg == kRegHL && d.kind == LdKind::Reg && d.reg == kRegHL) s.kind = LdKind::Indexed;
+    if (d.kind == LdKind::RegInd && d.reg == kRegHL && s.kind == LdKind::Reg && s.reg == kRegHL)
+      d.kind = LdKind::Indexed;
+    if (s.kind == LdKind::RegInd && s.reg == kRegHL && d.kind == LdKind::Reg && d.reg == kRegHL)
+      s.kind = LdKind::Indexed;
   }
   AsmScannerState end = gAsmScan;
   bool done = d.kind == LdKind::Reg ? EncodeLoadToRegister(r, d, s, start) : EncodeStore(r, d, s, end);

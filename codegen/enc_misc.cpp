@@ -43,13 +43,23 @@ void EncodePushPop(AssembleRecord& r) {
   int code = ParseRegister(r, !push);
   int qq = 0;
   switch (code) {
-    case kRegBC: qq = 0; break;
-    case kRegDE: qq = 1; break;
+    case kRegBC:
+      qq = 0;
+      break;
+    case kRegDE:
+      qq = 1;
+      break;
     case kRegHL:
     case kRegIX:
-    case kRegIY: qq = 2; break;
-    case kRegAF: qq = 3; break;
-    default: ReportAsmError(761); return;
+    case kRegIY:
+      qq = 2;
+      break;
+    case kRegAF:
+      qq = 3;
+      break;
+    default:
+      ReportAsmError(761);
+      return;
   }
   IndexPrefix(r, code);
   r.Put(static_cast<u8>((push ? 0xC5 : 0xC1) + 16 * qq));

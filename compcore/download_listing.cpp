@@ -129,8 +129,7 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
     if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
     return;
   }
-  if (gCompileKind == 2 && (gLoadFlags & 0x30) == 0x30 &&
-      ImagePhysical(address) / 4096 < gListingTrailer.rome) {
+  if (gCompileKind == 2 && (gLoadFlags & 0x30) == 0x30 && ImagePhysical(address) / 4096 < gListingTrailer.rome) {
     if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
     return;
   }

@@ -57,15 +57,28 @@ struct Reader {
   static int Level(const char* s, int* length) {
     *length = 1;
     switch (s[0]) {
-      case '*': case '/': case '%': return 5;
-      case '+': case '-': return 4;
-      case '<': case '>':
-        if (s[1] == s[0]) { *length = 2; return 3; }
+      case '*':
+      case '/':
+      case '%':
+        return 5;
+      case '+':
+      case '-':
+        return 4;
+      case '<':
+      case '>':
+        if (s[1] == s[0]) {
+          *length = 2;
+          return 3;
+        }
         return -1;
-      case '&': return s[1] == '&' ? -1 : 2;
-      case '^': return 1;
-      case '|': return s[1] == '|' ? -1 : 0;
-      default: return -1;
+      case '&':
+        return s[1] == '&' ? -1 : 2;
+      case '^':
+        return 1;
+      case '|':
+        return s[1] == '|' ? -1 : 0;
+      default:
+        return -1;
     }
   }
   bool Binary(i64* v, int minLevel) {
@@ -84,17 +97,38 @@ struct Reader {
         return true;
       }
       switch (op) {
-        case '*': *v *= rhs; break;
-        case '/': *v = rhs == 0 ? 0 : *v / rhs; break;
-        case '%': *v = rhs == 0 ? 0 : *v % rhs; break;
-        case '+': *v += rhs; break;
-        case '-': *v -= rhs; break;
-        case '<': *v = static_cast<i64>(static_cast<u64>(*v) << (rhs & 63)); break;
-        case '>': *v >>= (rhs & 63); break;
-        case '&': *v &= rhs; break;
-        case '^': *v ^= rhs; break;
-        case '|': *v |= rhs; break;
-        default: break;
+        case '*':
+          *v *= rhs;
+          break;
+        case '/':
+          *v = rhs == 0 ? 0 : *v / rhs;
+          break;
+        case '%':
+          *v = rhs == 0 ? 0 : *v % rhs;
+          break;
+        case '+':
+          *v += rhs;
+          break;
+        case '-':
+          *v -= rhs;
+          break;
+        case '<':
+          *v = static_cast<i64>(static_cast<u64>(*v) << (rhs & 63));
+          break;
+        case '>':
+          *v >>= (rhs & 63);
+          break;
+        case '&':
+          *v &= rhs;
+          break;
+        case '^':
+          *v ^= rhs;
+          break;
+        case '|':
+          *v |= rhs;
+          break;
+        default:
+          break;
       }
     }
   }

@@ -62,13 +62,9 @@ OriginContainer gOrigins;
 
 bool OriginDirective::FillsUpward() const { return cache == nullptr || cache->direction > 0; }
 
-ADDR24 OriginDirective::High() const {
-  return FillsUpward() ? Addr24Add(start, static_cast<i32>(size) - 1) : start;
-}
+ADDR24 OriginDirective::High() const { return FillsUpward() ? Addr24Add(start, static_cast<i32>(size) - 1) : start; }
 
-ADDR24 OriginDirective::Low() const {
-  return FillsUpward() ? start : Addr24Add(start, 1 - static_cast<i32>(size));
-}
+ADDR24 OriginDirective::Low() const { return FillsUpward() ? start : Addr24Add(start, 1 - static_cast<i32>(size)); }
 
 u32 OriginP(ADDR24 address) {
   return (static_cast<u32>(Addr24Bank(address)) * 4096 + Addr24Logical(address)) & 0xFFFFF;
@@ -200,8 +196,10 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
         before.follows = o.name;
       }
     }
-    if (r.Word("ispace")) o.space = 1;
-    else if (r.Word("dspace")) o.space = 2;
+    if (r.Word("ispace"))
+      o.space = 1;
+    else if (r.Word("dspace"))
+      o.space = 2;
     if (r.Word("resume")) {
       o.Activate();
     } else if (r.Word("apply")) {

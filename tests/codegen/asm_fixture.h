@@ -11,8 +11,8 @@
 #include "codegen/asm_names_memory.h"
 #include "codegen/asm_report.h"
 #include "codegen/target_kind.h"
-#include "tests/common/test_catalogue.h"
 #include "support/addr24.h"
+#include "tests/common/test_catalogue.h"
 
 class AsmSession {
  public:

@@ -1,5 +1,7 @@
 // Emit caches and the code output path: windows, flushes, write-through,
 // back-patches, the missing-origin report and generated lines.
+#include "codegen/emit_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "asm_fixture.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
 #include "compcore/download_listing.h"
 #include "compcore/fixups.h"
 #include "compcore/origins.h"

@@ -36,7 +36,8 @@ class RestartTest : public ::testing::Test {
 TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
   Xmem("a 0x10 0xE000 0x100 apply");
   Xmem("b 0x20 0xE000 0x1000 follows a");
-  for (int i = 0; i < 30; ++i) CompileStatementRestartable([this] {
+  for (int i = 0; i < 30; ++i)
+    CompileStatementRestartable([this] {
       ++statements_;
       SixBytes();
     });

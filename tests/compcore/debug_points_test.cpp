@@ -1,11 +1,12 @@
 // The debug-point table: ranges of statements, pending points and
 // checkpoints, the lookups both ways and the dump.
+#include "compcore/debug_points.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "compcore/debug_points.h"
 #include "support/addr24.h"
 
 namespace {

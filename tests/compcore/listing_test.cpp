@@ -1,7 +1,6 @@
 // The download listing's records and trailers, the written-units map, the
 // image shadow and the checkpoint of a restarted statement.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,9 +84,9 @@ TEST_F(ListingTest, RootRecordsAdvanceTheLogicalAddress) {
   std::vector<u8> b = Counting(4097);
   EmitDownloadBytes(4096, MakeAddr24(0, 0), b.data());
   std::string text = Text();
-  const char* headers[] = {"00:0000[190]", "00:0190[190]", "00:0320[190]", "00:04b0[190]", "00:0640[190]",
-                           "00:07d0[190]", "00:0960[190]", "00:0af0[190]", "00:0c80[190]", "00:0e10[190]",
-                           "00:0fa0[ 60]"};
+  const char* headers[] = {"00:0000[190]", "00:0190[190]", "00:0320[190]", "00:04b0[190]",
+                           "00:0640[190]", "00:07d0[190]", "00:0960[190]", "00:0af0[190]",
+                           "00:0c80[190]", "00:0e10[190]", "00:0fa0[ 60]"};
   size_t at = 0;
   for (const char* h : headers) {
     at = text.find(h, at);

@@ -1,5 +1,7 @@
 // Origin directives: declarations, references, following origins,
 // activation for the caches, and the overlap check.
+#include "compcore/origins.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "codegen/asm_session.h"
 #include "codegen/emit_cache.h"
 #include "codegen/target_kind.h"
-#include "compcore/origins.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {

@@ -119,8 +119,9 @@ int RunAsm(StageArgs& args) {
     }
     gAsmSource = AsmSourcePosition{file, number};
     if (debug) EndDebugPointFile(static_cast<u16>(number), 1, CurrentCodeAddress());
-    for (EmitCache* cache : {static_cast<EmitCache*>(&DriverCaches().root), static_cast<EmitCache*>(&DriverCaches().xmem),
-                             static_cast<EmitCache*>(&DriverCaches().watch), static_cast<EmitCache*>(&DriverCaches().constants)}) {
+    for (EmitCache* cache :
+         {static_cast<EmitCache*>(&DriverCaches().root), static_cast<EmitCache*>(&DriverCaches().xmem),
+          static_cast<EmitCache*>(&DriverCaches().watch), static_cast<EmitCache*>(&DriverCaches().constants)}) {
       if (cache->started) cache->Flush();
     }
     for (auto* extra : {DriverCaches().debugXmem.get(), DriverCaches().nodebugXmem.get()}) {
@@ -131,7 +132,8 @@ int RunAsm(StageArgs& args) {
   } catch (const xErr&) {
     std::fprintf(stderr, "%s:%d: assembly stopped\n", file.c_str(), number);
   }
-  for (const std::string& name : names.Unresolved()) std::fprintf(stderr, "%s: unresolved name %s\n", file.c_str(), name.c_str());
+  for (const std::string& name : names.Unresolved())
+    std::fprintf(stderr, "%s: unresolved name %s\n", file.c_str(), name.c_str());
 
   std::fflush(listing);
   std::rewind(listing);
