@@ -194,6 +194,11 @@ TEST(AssemblerLabels, ForwardReferencesArePatchedWhereTheValueLies) {
       {kCpuQuendle, {"k: equ later+1", "later: nop"}, "00", {9702}},
       {kCpuQuendle, {"g:: nop", "h: ld a,g&0FFh"}, "00 3E 00", {}},
       {kCpuQuendle, {"ld a,@PC"}, "3E 01", {}},
+      // Names are kept whole: these two differ only after 32 characters.
+      {kCpuQuendle,
+       {"name_of_more_than_thirty_two_chars_1: nop", "name_of_more_than_thirty_two_chars_2: nop",
+        "jr name_of_more_than_thirty_two_chars_1"},
+       "00 00 18 FC", {}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
@@ -206,6 +211,9 @@ TEST(AssemblerLabels, BankAndLogicalPartsOfExtendedMemoryLabels) {
                     "later: nop"});
   EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x12, 0xE000), 6)), "00 12 12 00 E0 00");
   EXPECT_TRUE(session.Messages().empty());
+  // A return in extended-memory user code is worth a warning.
+  session.Assemble({"ret z"});
+  EXPECT_EQ(session.Messages(), std::vector<int>{3040});
 }
 
 TEST(AssemblerLabels, GlobalLabelsOpenMapEntries) {
