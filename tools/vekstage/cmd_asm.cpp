@@ -63,13 +63,11 @@ bool Directive(const std::string& line, MemoryAsmNames* names) {
     EmitCache* cache = CacheOf(word);
     cache->Flush();
     ParseOriginDirective(w.kind, cache, line.c_str() + line.find(word) + word.size());
-    // Code continues in the code cache whose origin was made active last.
-    if (w.kind == 1 && gRootCodeCache->origin != nullptr) gCurrentCodeCache = gRootCodeCache;
-    if (w.kind == 2 && cache->origin != nullptr) {
-      for (OriginDirective& o : gOrigins.origins) {
-        if (o.cache != nullptr && o.cache->origin == &o && o.kind == 2 && o.cache == cache) gCurrentCodeCache = cache;
-      }
-    }
+    // Code goes on in the code cache of the origin resumed or applied last.
+    std::string rest;
+    bool activates = false;
+    while (in >> rest) activates = activates || rest == "resume" || rest == "apply";
+    if (activates && (w.kind == 1 || w.kind == 2) && cache->origin != nullptr) gCurrentCodeCache = cache;
     return true;
   }
   return false;

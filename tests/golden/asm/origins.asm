@@ -14,3 +14,7 @@
 #rcodorg zz resume
 #rcodorg d 0 0x0800 0 junk
 #rcodorg a
+#xcodorg x1 resume
+    nop
+#rcodorg c resume
+    db 6
