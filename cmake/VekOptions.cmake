@@ -2,9 +2,14 @@
 find_package(Threads REQUIRED)
 
 # Warnings are errors in the project's own code.
+# GCC 12 reports overlapping copies inside std::string at -O3 where there are
+# none (a known false positive of -Wrestrict), so that one warning is off there.
 function(vek_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
                          -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(VEK_SANITIZE)

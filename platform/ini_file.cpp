@@ -182,7 +182,9 @@ void IniFile::SetText(std::string_view section, std::string_view key, std::strin
   std::string keyLine = std::string(Trim(key)) + "=" + std::string(value);
   auto span = FindSection(section);
   if (!span) {
-    InsertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
+    std::string header(1, '[');
+    header.append(Trim(section)).push_back(']');
+    InsertLine(lines_.size(), header);
     InsertLine(lines_.size(), keyLine);
     return;
   }

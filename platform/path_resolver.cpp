@@ -53,9 +53,14 @@ std::optional<std::string> ResolvePrefix(const std::vector<std::string>& parts, 
     std::string lookIn = joined.empty() ? (absolute ? "/" : "") : joined;
     auto match = MatchEntry(lookIn, part);
     if (!match) return std::nullopt;
-    joined = (joined.empty() ? (absolute ? "/" : "") : joined + "/") + *match;
+    if (!joined.empty()) {
+      joined.push_back('/');
+    } else if (absolute) {
+      joined.assign(1, '/');
+    }
+    joined.append(*match);
   }
-  if (joined.empty()) joined = absolute ? "/" : ".";
+  if (joined.empty()) joined.assign(1, absolute ? '/' : '.');
   return joined;
 }
 
