@@ -235,6 +235,7 @@ void StandInDirectiveHandlers::HandleMemmapDirective() { calls.push_back(std::st
 void StandInDirectiveHandlers::HandleClassDirective() { calls.push_back(std::string("class ") + gSrcCursor); }
 
 void StandInDirectiveHandlers::HandleOriginDirective(OriginKind kind) {
+  SkipLineBlanks();
   calls.push_back("origin " + std::to_string(static_cast<int>(kind)) + " " + gSrcCursor);
 }
 

@@ -2,7 +2,8 @@
 // Reads FILE as the program text and prints each line the compiler would read
 // (after logical lines, conditionals, directives and macro expansion) as
 //   LINE:COL | text
-// then the diagnostics. Lines from another file are preceded by "# file NAME";
+// then the diagnostics. Empty lines are not shown; blocks (comments) still
+// open at the end are reported as the closing of the program source does. Lines from another file are preceded by "# file NAME";
 // directives handed to later compiler stages are shown as "> NAME ...".
 // --lib registers a file as a library whose headers are its whole text;
 // --bios reads the BIOS prologue instead of the program's.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/bracket_match.h"
 #include "compcore/builtin_macros.h"
 #include "compcore/diagnostics.h"
 #include "compcore/front_end_stand_in.h"
@@ -79,7 +81,10 @@ int RunPreprocess(StageArgs& args) {
     BeginInputCompile();
     while (ReadCompilerLine()) {
       for (; shownCalls < handlers.calls.size(); ++shownCalls) std::printf("> %s\n", handlers.calls[shownCalls].c_str());
-      std::string current = gInputState.inputFileName;
+      // Header lines come from the library recorded last; other lines from the input file.
+      const char* recorded = LastRecordedFileName();
+      std::string current = gInputState.state == kInputHeaders && recorded != nullptr ? recorded
+                                                                                      : gInputState.inputFileName;
       if (!current.empty() && current != shownFile) {
         std::printf("# file %s\n", current.c_str());
         shownFile = current;
@@ -87,6 +92,8 @@ int RunPreprocess(StageArgs& args) {
       std::printf("%u:%u | %s\n", GetSourceLine(), GetSourceColumn(), gSrcCursor);
     }
     for (; shownCalls < handlers.calls.size(); ++shownCalls) std::printf("> %s\n", handlers.calls[shownCalls].c_str());
+    // Closing the program's line source reports the blocks still open.
+    ClearBlockStack();
     EndProgramInput();
   } catch (const xCCErrOvflo&) {
     std::printf("-- compile stopped\n");
