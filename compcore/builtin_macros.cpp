@@ -1,5 +1,6 @@
 #include "compcore/builtin_macros.h"
 
+#include <charconv>
 #include <string>
 
 #include "compcore/diagnostics.h"
@@ -24,7 +25,9 @@ void FormatBuildDate(const std::tm& t, char* date, int dateSize, char* time, int
 void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   if (lineOnly != 0) {
     char text[16];
-    FormatInto(text, sizeof text, "%d", line);
+    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, line);
+    *end = 0;
+    (void)ec;
     SetMacroBody("__LINE__", text);
     return;
   }

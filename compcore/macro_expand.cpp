@@ -117,9 +117,12 @@ bool StartsWithAsm(const char* p) { return std::strncmp(p, "asm", 3) == 0 && !Is
 
 // Joins "ab" "cd" into "abcd" in the expanded line.
 void JoinAdjacentLiterals() {
-  TextBuffer joined;
-  PositionBuffer lines;
-  PositionBuffer columns;
+  static TextBuffer joined;
+  static PositionBuffer lines;
+  static PositionBuffer columns;
+  joined.Reset();
+  lines.Reset();
+  columns.Reset();
   const char* d = gExpandedLine->data;
   int n = gExpandedLine->end;
   auto put = [&](int i) {
@@ -497,9 +500,11 @@ void ReadExpandedLine(TextBuffer* input) {
     }
     input->UngetChar();  // also the end, so that closing markers after the name stay pending
     input->applyMarks = 0;
-    std::string name(gIdentifierBuffer.data, gIdentifierBuffer.end < kMaxIdentifierBytes ? gIdentifierBuffer.end
-                                                                                           : kMaxIdentifierBytes);
-    macroinfo* macro = gMacroTable.Find(name.c_str());
+    char name[kMaxIdentifierBytes + 1];
+    const int nameLength = gIdentifierBuffer.end < kMaxIdentifierBytes ? gIdentifierBuffer.end : kMaxIdentifierBytes;
+    std::memcpy(name, gIdentifierBuffer.data, static_cast<size_t>(nameLength));
+    name[nameLength] = 0;
+    macroinfo* macro = gMacroTable.Find(name);
     bool expand = false;
     bool endLine = false;
     if (macro != nullptr && macro->activeCount <= 0) {
@@ -533,7 +538,7 @@ void ReadExpandedLine(TextBuffer* input) {
     }
     if (!expand) {
       input->applyMarks = 1;
-      prev = name.back();
+      prev = name[nameLength - 1];
       if (endLine) {
         if (depth == 1) SyncOutputMaps(track, out->end);
         break;
@@ -565,8 +570,10 @@ void ReadExpandedLine(TextBuffer* input) {
       gAltMapToggle = static_cast<i16>(gAltMapToggle ^ 1);
       PositionBuffer* lines = &gAltLineMaps[gAltMapToggle];
       PositionBuffer* columns = &gAltColumnMaps[gAltMapToggle];
-      std::vector<u16> restL;
-      std::vector<u16> restC;
+      static std::vector<u16> restL;
+      static std::vector<u16> restC;
+      restL.clear();
+      restC.clear();
       for (int i = restStart; i < restLines->end; ++i) restL.push_back(restLines->data[i]);
       for (int i = restStart; i < restColumns->end; ++i) restC.push_back(restColumns->data[i]);
       lines->Reset();
