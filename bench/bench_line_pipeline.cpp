@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "compcore/directive_stand_in.h"
 #include "compcore/front_end_stand_in.h"
 #include "compcore/input_foreign_state.h"
 #include "compcore/input_pipeline.h"

@@ -195,6 +195,26 @@ void DispatchDirective() {
   }
 }
 
+i32 EvalConstantOperand(int severity) {
+  char* at = gSrcCursor;
+  SkipBlanksAt(&at);
+  if (IsIdentStart(*at)) {
+    constexpr int kMsgNotConstant = 427;
+    if (severity == 0) {
+      ReportFatalHere(kMsgNotConstant);
+    } else if (severity == 1) {
+      ReportErrorHere(kMsgNotConstant);
+    } else {
+      ReportTrivialWarningHere(kMsgNotConstant);
+    }
+    return 0;
+  }
+  gConstExprMode = 1;
+  i32 value = FrontEnd().EvalConstLong();
+  gConstExprMode = 0;
+  return value;
+}
+
 void ResetDirectives() {
   gDataWaitsUsed = 0;
   gBiosExitJump = {0, 0};

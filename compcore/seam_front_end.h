@@ -18,6 +18,8 @@ class FrontEndServices {
   // The 16-bit value of the constant expression at the cursor (message 427
   // when it is not constant).
   virtual i16 EvalConstInt() = 0;
+  // The 32-bit value of the constant expression at the cursor.
+  virtual i32 EvalConstLong() = 0;
   // Error 490 with the name, then the cursor passes what stands there.
   virtual void ReportNameError(const char* name) = 0;
   // Non-zero when the name is a register name of the assembler.

@@ -1,4 +1,5 @@
 // The installed seams of the compiler input, with their defaults.
+#include "compcore/directive_stand_in.h"
 #include "compcore/front_end_stand_in.h"
 #include "compcore/seam_compile_host.h"
 #include "compcore/seam_directive_handlers.h"

@@ -8,6 +8,7 @@
 
 #include "compcore/bracket_match.h"
 #include "compcore/directives.h"
+#include "compcore/directive_stand_in.h"
 #include "compcore/front_end_stand_in.h"
 #include "compcore/input_foreign_state.h"
 #include "compcore/input_pipeline.h"

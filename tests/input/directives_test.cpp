@@ -1,5 +1,8 @@
 // Directive lines: the table, pragma words and the dispatch to later stages.
+#include <cstring>
+
 #include "compcore/directives.h"
+#include "support/xerr.h"
 #include "compcore/input_stack.h"
 #include "compcore/macro_table.h"
 #include "tests/input/input_fixture.h"
@@ -78,6 +81,28 @@ TEST_F(DirectivesTest, FlagDirectivesSetTheDefaultFunctionFlags) {
   EXPECT_EQ(gDataWaitsUsed, 0);
   Texts("#pragma DATAWAITSUSED on");
   EXPECT_EQ(gDataWaitsUsed, 1);
+}
+
+TEST_F(DirectivesTest, ConstantOperandsRefuseNames) {
+  SetDiagnosticFile("prog.c", 1);
+  struct Case {
+    const char* text;
+    int severity;
+    i32 value;
+    std::vector<int> numbers;
+  } cases[] = {{" 0x12345 + 1", 1, 0x12346, {}}, {" name", 1, 0, {427}}, {"name", 2, 0, {427}}};
+  for (const Case& c : cases) {
+    ClearDiagnostics();
+    SetDiagnosticFile("prog.c", 1);
+    char line[32];
+    std::strcpy(line, c.text);
+    SetCurrentLine(line);
+    EXPECT_EQ(EvalConstantOperand(c.severity), c.value) << c.text;
+    EXPECT_EQ(Numbers(), c.numbers) << c.text;
+  }
+  char line[] = "name";
+  SetCurrentLine(line);
+  EXPECT_THROW(EvalConstantOperand(0), xCCErrOvflo);
 }
 
 TEST_F(DirectivesTest, LinenumAndFunctnumTakeConstants) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compcore/diagnostics.h"
+#include "compcore/directive_stand_in.h"
 #include "compcore/front_end_stand_in.h"
 #include "compcore/input_foreign_state.h"
 #include "compcore/input_pipeline.h"

@@ -204,3 +204,55 @@ TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
+  macroinfo m{0, 0, 0, nullptr};
+  gActiveMacros[3] = &m;
+  TextBuffer b;
+  b.PutMarker(-3);
+  b.Put('x');
+  b.PutMarker(3);
+  b.Put('y');
+  b.pos = 0;
+  b.applyMarks = 1;
+  TextBuffer recorded;
+  b.recorder = &recorded;
+  EXPECT_EQ(b.GetChar(), 'x');
+  EXPECT_EQ(m.activeCount, 1);
+  EXPECT_EQ(b.GetChar(), 'y');
+  EXPECT_EQ(m.activeCount, 0);
+  b.UngetChar();
+  EXPECT_EQ(m.activeCount, 1);
+  EXPECT_EQ(b.VisibleConsumed(), 1);
+  // What is not read yet, markers included, moves to another buffer.
+  TextBuffer rest;
+  rest.Append(b);
+  EXPECT_EQ(rest.end, 5);
+  EXPECT_EQ(rest.data[4], 'y');
+  b.pos = 9;
+  b.pushedBack = 1;
+  EXPECT_EQ(b.GetChar(), 'y');
+  EXPECT_EQ(m.activeCount, 0);
+  EXPECT_EQ(std::string(recorded.data, recorded.end), "xy");
+  EXPECT_EQ(b.VisibleLength(), 2);
+  gActiveMacros[3] = nullptr;
+}
+
+TEST_F(MacroTest, PoolsKeepAtMostTheirCapacity) {
+  ReuseExpandableBuffers<char> pool(2);
+  TextBuffer* a = pool.Take();
+  TextBuffer* b = pool.Take();
+  TextBuffer* c = pool.Take();
+  a->Put('a');
+  pool.Give(a);
+  pool.Give(b);
+  pool.Give(c);
+  EXPECT_EQ(pool.count(), 2);
+  TextBuffer* again = pool.Take();
+  EXPECT_EQ(again->end, 0);
+  pool.Give(again);
+}
+
+}  // namespace
