@@ -1,19 +1,6 @@
-#use "board.lib"
-#use board.lib
-#use "missing.lib"
-int x = IO_BASE;
-#include "stdio.h"
-#pragma Quendle DATAWAITSUSED on
-#pragma nonsense here
-#undef IO_BASE IO_BASE
+/* On the Z180 the Quendle origin directives are ordinary lines for the compiler. */
 #define ORG 0x1000
 #rcodorg rootcode 0 ORG apply
+#xcodorg xmemcode 0 ORG
 #corg ORG
-#memmap xmem
-#asm
- ld a,b ; a comment
-#endasm
-#warnt check this
-#error stop %s here
-#define F(x) x
-F(1, 2)
+#pragma Zilog180 CompileBIOS CompileProgram
