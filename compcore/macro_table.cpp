@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "compcore/char_class.h"
+#include "compcore/macro_expand.h"
 #include "compcore/scanner.h"
 #include "compcore/scanner_reports.h"
 #include "compcore/seam_compile_host.h"
@@ -184,4 +185,7 @@ void SetMacroBody(const char* name, const char* text) {
   if (!gMacroTable.Redefine(name, text, 0, 0)) gMacroTable.Define(name, text, 0, 0);
 }
 
-void ResetMacroTable() { gMacroTable.Clear(0); }
+void ResetMacroTable() {
+  ResetExpansionState();  // no active slot may point at a freed record
+  gMacroTable.Clear(0);
+}
