@@ -64,7 +64,7 @@ class ExpandableBuffer {
     }
   }
 
-  void Grow(int n) {
+  [[gnu::noinline, gnu::cold]] void Grow(int n) {
     int step = n > 512 ? n : 512;
     if (allocBytes + step * static_cast<int>(sizeof(T)) > kExpandableBufferLimit) ReportBufferTooLong();
     allocBytes = static_cast<u16>(allocBytes + step * sizeof(T));
@@ -82,7 +82,7 @@ class ExpandableBuffer {
   }
 
   void Put(T x) {
-    if (pos + 2 >= capacity) Grow(1);
+    if (pos + 2 >= capacity) [[unlikely]] Grow(1);
     data[pos++] = x;
     end = pos;
     data[end] = 0;
@@ -152,6 +152,17 @@ class ExpandableBuffer {
   }
 
   char GetChar() {
+    if (!pushedBack) {
+      // The common case: a plain character.
+      char c = static_cast<char>(data[pos]);
+      if (c != 0 && c != kMarkEsc) {
+        ++pos;
+        pendingMarks.clear();
+        current = c;
+        if (recorder != nullptr) recorder->Put(c);
+        return c;
+      }
+    }
     if (pushedBack) {
       for (signed char m : pendingMarks) ApplyExpansionMarker(m, 1);
       pushedBack = 0;

@@ -36,7 +36,8 @@ PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
 PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
 u8 gLineAlreadyRead = 0;
 
-RawCharRecord NextRawChar() {
+// The slow path: fetching a new physical line, or its end.
+RawCharRecord NextRawCharAtLineEdge() {
   if (gRawLine == nullptr) {
     const char* line = GetNextSourceLine();
     if (line == nullptr) {

@@ -98,7 +98,16 @@ void SyncOutputMaps(const MapTrack& t, int upTo) {
     gExpandedLineLines->Truncate(upTo);
     gExpandedLineColumns->Truncate(upTo);
   }
-  for (int i = gExpandedLineLines->end; i < upTo; ++i) {
+  const int from = gExpandedLineLines->end;
+  const int first = t.inBase + (from - t.outBase);
+  const int count = upTo - from;
+  if (count > 0 && first >= 0 && t.inLines != nullptr && t.inColumns != nullptr && first + count <= t.inLines->end &&
+      first + count <= t.inColumns->end) {
+    gExpandedLineLines->PutBlock(t.inLines->data + first, count);
+    gExpandedLineColumns->PutBlock(t.inColumns->data + first, count);
+    return;
+  }
+  for (int i = from; i < upTo; ++i) {
     int index = t.inBase + (i - t.outBase);
     gExpandedLineLines->Put(MapAt(t.inLines, index));
     gExpandedLineColumns->Put(MapAt(t.inColumns, index));
