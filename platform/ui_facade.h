@@ -25,6 +25,13 @@ class UiFacade {
   virtual ~UiFacade() = default;
   // Shows a box over the active window and returns the button pressed.
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+
+  // The progress box of long commands: shown with a Cancel button, one line
+  // appended per step. Cancel is reported by the command that asks for it.
+  virtual void ShowProgressBox(const std::string& caption, const std::string& text) = 0;
+  virtual void CloseProgressBox() = 0;
+  virtual bool ProgressBoxShown() const = 0;
+  virtual void AppendProgressLine(const std::string& line) = 0;
 };
 
 // Prints each box to standard error and answers OK (or Yes); used when no
@@ -32,6 +39,14 @@ class UiFacade {
 class ConsoleUi : public UiFacade {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  // Progress lines are dropped: nobody watches them.
+  void ShowProgressBox(const std::string&, const std::string&) override { shown_ = true; }
+  void CloseProgressBox() override { shown_ = false; }
+  bool ProgressBoxShown() const override { return shown_; }
+  void AppendProgressLine(const std::string&) override {}
+
+ private:
+  bool shown_ = false;
 };
 
 // Records every box and answers from a queue (default: the first button).
@@ -43,8 +58,14 @@ class RecordingUi : public UiFacade {
     unsigned flags;
   };
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void ShowProgressBox(const std::string&, const std::string&) override { progressShown = true; }
+  void CloseProgressBox() override { progressShown = false; }
+  bool ProgressBoxShown() const override { return progressShown; }
+  void AppendProgressLine(const std::string& line) override { progressLines.push_back(line); }
 
   std::vector<Box> boxes;
+  std::vector<std::string> progressLines;
+  bool progressShown = false;
   std::vector<int> answers;  // taken from the front; empty gives the default answer
 };
 

@@ -1,6 +1,6 @@
 #include "support/addr24.h"
 
-u16 gCfgLogx = 14;
+i16 gCfgLogx = 14;
 u32 gXmemWindowStart = 14 * 4096;
 
 namespace {
@@ -16,7 +16,7 @@ u32 Addr24ToPhysical(ADDR24 a) {
 }
 
 ADDR24 PhysicalToAddr24(u32 physical) {
-  u32 bank = ((physical >> 12) - gCfgLogx) & 0xFF;
+  u32 bank = ((physical >> 12) - static_cast<u32>(gCfgLogx)) & 0xFF;
   u32 logical = (physical & 0xFFF) + (gXmemWindowStart & 0xFFFF);
   return MakeAddr24(bank, logical);
 }

@@ -12,7 +12,7 @@ inline constexpr ADDR24 gNoAddress = 0;
 // Logical start of the window (4096 x logx); set per compile.
 extern u32 gXmemWindowStart;
 // logx: the window's start page, also the bank bias of PhysicalToAddr24.
-extern u16 gCfgLogx;
+extern i16 gCfgLogx;
 
 struct Addr24Parts {
   u16 logical;

@@ -1,0 +1,96 @@
+// Back-patching of names: a reference to a name not yet defined queues a
+// fixup item on the name's record, and the definition patches every queued
+// item. Local names live for one function, global names for the build.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "support/addr24.h"
+#include "support/kx_string.h"
+#include "support/ta_hash.h"
+#include "support/ta_list.h"
+
+// Reference flags.
+enum : u32 {
+  kFixLocal = 0x0001,
+  kFixGlobal = 0x0002,
+  kFixRootMapped = 0x0008,
+  kFixRelByte = 0x0010,
+  kFixAbsByte = 0x0020,
+  kFixLookupOnly = 0x0040,
+  kFixFar = 0x0080,
+  kFixCaptureOpcode = 0x0100,
+  kFixRootOnly = 0x0200,
+  kFixRenewable = 0x0400,
+  kFixBankByte = 0x2000,
+  kFixNothing = 0x4000,
+  kFixBankWord = 0x8000,
+};
+
+// The inline assembler's record of a long call or jump to a label.
+struct LcallFixup {
+  u16 line = 0;
+  std::string file;
+  u8 flag = 0;
+  i32 value = 0;  // the low byte is the bank
+};
+
+struct KxFixupItem {
+  ADDR24 location = 0;
+  u16 offset = 0;
+  u16 flags = 0;
+  u8 opcode = 0;
+  LcallFixup* longCall = nullptr;  // own copy
+
+  KxFixupItem() = default;
+  KxFixupItem(const KxFixupItem& other);
+  KxFixupItem& operator=(const KxFixupItem&) = delete;
+  ~KxFixupItem() { delete longCall; }
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+};
+
+struct KxFixupRec {
+  Ta1LIFO<KxFixupItem> pending;  // newest first
+  u8 defined = 0;
+  ADDR24 address = 0;
+
+  ~KxFixupRec() { pending.Clear(true); }
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+};
+
+using FixupTable = TaDUniqueHash<KxString, KxFixupRec>;
+using FixupAssoc = TaPAssoc<KxString, KxFixupRec>;
+
+extern FixupTable* gGlobalFixups;
+extern FixupTable* gLocalFixups;
+extern MEM_POOL gFixupRecPool;
+extern MEM_POOL gFixupItemPool;
+extern i32 gFixupTablesMade;
+extern u8 gFixupsEnabled;
+extern Ta1LIFO<FixupAssoc> gUnresolvedNames;
+extern u8* gOpcodeCaptureSlot;
+extern ADDR24 gOpcodeCaptureAddress;
+extern i16 gUnresolvedFound;
+extern i16 gUnresolvedQuiet;
+extern char gUnresolvedText[160];
+
+void CreateFixupTables();
+void FreeFixupTables();
+ADDR24 ReferenceSymbol(const char* name, ADDR24 location, u32 flags, u16 offset, u8 opcode,
+                       const LcallFixup* longCall);
+// The same, telling a name defined at address 0 from one without an address:
+// the defined address, or nothing when the reference was queued or not answered.
+std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, u32 flags, u16 offset, u8 opcode,
+                                             const LcallFixup* longCall);
+void DefineSymbol(const char* name, ADDR24 address, u32 flags);
+void DefineSymbolHere(const char* name, u32 flags);
+void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags);
+void CheckUnresolved(u16 scope);
+u16 PruneResolvedNames();
+void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name);
+// Hands a byte the code cache stores to a waiting opcode capture.
+void CaptureOpcodeByte(ADDR24 address, u8 byte);
+bool UsesAltRootCache(ADDR24 address);

@@ -1,0 +1,113 @@
+#include "compcore/libraries/index_cache.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "compcore/file_utils.h"
+#include "compcore/libraries/index_cache_format.h"
+#include "compcore/libraries/lib_scanner.h"
+#include "compcore/libraries/library_diagnostics.h"
+#include "compcore/libraries/library_file.h"
+#include "compcore/libraries/library_host.h"
+#include "compcore/libraries/library_messages.h"
+
+namespace {
+
+constexpr long kCacheSizeLimit = 64L << 20;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool ReadWholeFile(std::FILE* file, std::vector<u8>* bytes) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  long size = std::ftell(file);
+  if (size < 0 || size > kCacheSizeLimit || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  bytes->resize(static_cast<std::size_t>(size));
+  return std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+}
+
+// The stored path must name a file under the program directory (compared
+// without regard to case) and be this library's own path.
+bool AcceptablePath(const std::string& stored, const KLibEntry& library) {
+  std::string programDir = UpperCasePath(LibHost().ProgramDir());
+  if (!programDir.empty() && programDir.back() != '/' && programDir.back() != '\\') programDir += '/';
+  std::string upper = UpperCasePath(stored);
+  return upper.size() > programDir.size() && upper.compare(0, programDir.size(), programDir) == 0 &&
+         LibraryFileExists(stored) && upper == library.path.c_str();
+}
+
+void LoadImage(const IndexCacheImage& image, KLibEntry& library) {
+  library.modificationTime = image.time;
+  for (const CachedModule& cached : image.modules) {
+    auto* module = library.modules.Put(new KModEntry(&library));
+    module->headerStart = cached.headerStart;
+    module->headerEnd = cached.headerEnd;
+    module->headerLine = cached.headerLine;
+    module->bodyStart = cached.bodyStart;
+    module->bodyEnd = cached.bodyEnd;
+    module->bodyLine = cached.bodyLine;
+    for (const std::string& name : cached.names) module->names.Put(new KxString(name.c_str()));
+  }
+}
+
+IndexCacheImage ImageOf(const KLibEntry& library) {
+  IndexCacheImage image;
+  image.time = library.modificationTime;
+  image.path = library.filePath;
+  for (Ta1WayNode<KModEntry>* node = library.modules.First(); node != nullptr; node = node->next) {
+    const KModEntry& module = *node->element;
+    CachedModule cached{
+        module.headerStart, module.headerEnd, module.headerLine, module.bodyStart, module.bodyEnd, module.bodyLine, {}};
+    module.names.ForEach([&](KxString* name) { cached.names.emplace_back(name->c_str()); });
+    image.modules.push_back(std::move(cached));
+  }
+  return image;
+}
+
+}  // namespace
+
+std::string IndexCacheName(const std::string& libraryPath, const char* extension) {
+  std::string name = libraryPath;
+  MergePath(name, "", extension, kMergeForceExtension);
+  return name;
+}
+
+int readIndexCache(KLibEntry& library, const char* extension) {
+  std::string name = IndexCacheName(library.filePath, extension);
+  if (!LibraryFileExists(name)) return 0;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenLibraryFile(name, "rb"));
+  if (!file) {
+    LibError(kMsgFileNotFound, name.c_str());
+    return 0;
+  }
+  std::vector<u8> bytes;
+  u32 libraryLength = 0;
+  IndexCacheImage image;
+  if (!ReadWholeFile(file.get(), &bytes) || !LibraryFileStatus(library.filePath, nullptr, &libraryLength) ||
+      !DecodeIndexCache(bytes.data(), bytes.size(), libraryLength, &image) || !AcceptablePath(image.path, library))
+    return 0;
+  LoadImage(image, library);
+  return library.HasChanged() ? 0 : 1;
+}
+
+int writeIndexCache(KLibEntry& library, const char* extension) {
+  std::vector<u8> bytes = EncodeIndexCache(ImageOf(library));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenLibraryFile(IndexCacheName(library.filePath, extension), "wb"));
+  if (file) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  return 1;
+}
+
+void indexLibrary(const std::string& path, KLibEntry* moduleLibrary, KLibEntry* descriptionLibrary) {
+  LibStatus(0, kMsgIndexingLibrary, path.c_str());
+  bool loaded = readIndexCache(*moduleLibrary, "MD1") != 0 && readIndexCache(*descriptionLibrary, "HX1") != 0;
+  if (!loaded) {
+    moduleLibrary->DropModules(*gModuleMaster);
+    descriptionLibrary->DropModules(*gDescriptionMaster);
+    scanLibraryFile(path, moduleLibrary, descriptionLibrary);
+    writeIndexCache(*moduleLibrary, "MD1");
+    writeIndexCache(*descriptionLibrary, "HX1");
+  }
+  descriptionLibrary->RegisterModules(*gDescriptionMaster, false);
+}

@@ -1,0 +1,121 @@
+#include "compcore/libraries/index_cache_format.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kPathLimit = 4096;
+
+void PutU16(std::vector<u8>& out, u16 value) {
+  out.push_back(static_cast<u8>(value));
+  out.push_back(static_cast<u8>(value >> 8));
+}
+
+void PutU32(std::vector<u8>& out, u32 value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<u8>(value >> shift));
+}
+
+void PutText(std::vector<u8>& out, const std::string& text) {
+  PutU16(out, static_cast<u16>(text.size() + 1));
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+}
+
+// A cursor that refuses to read past the end of its bytes.
+class ByteReader {
+ public:
+  ByteReader(const u8* data, std::size_t size) : data_(data), size_(size) {}
+
+  bool U16(u16* value) {
+    if (size_ - at_ < 2) return false;
+    *value = static_cast<u16>(data_[at_] | data_[at_ + 1] << 8);
+    at_ += 2;
+    return true;
+  }
+  bool U32(u32* value) {
+    if (size_ - at_ < 4) return false;
+    *value = 0;
+    for (int i = 3; i >= 0; --i) *value = *value << 8 | data_[at_ + static_cast<std::size_t>(i)];
+    at_ += 4;
+    return true;
+  }
+  bool I32(i32* value) {
+    u32 raw = 0;
+    if (!U32(&raw)) return false;
+    *value = static_cast<i32>(raw);
+    return true;
+  }
+  bool I16(i16* value) {
+    u16 raw = 0;
+    if (!U16(&raw)) return false;
+    *value = static_cast<i16>(raw);
+    return true;
+  }
+  // A length-prefixed text whose length counts its terminator; the text may
+  // hold no other NUL and is at most limit bytes long.
+  bool Text(std::string* text, std::size_t limit) {
+    u16 length = 0;
+    if (!U16(&length) || length == 0 || length - 1u > limit || size_ - at_ < length) return false;
+    const u8* start = data_ + at_;
+    if (start[length - 1] != 0 || std::memchr(start, 0, length - 1u) != nullptr) return false;
+    text->assign(reinterpret_cast<const char*>(start), length - 1u);
+    at_ += length;
+    return true;
+  }
+  bool AtEnd() const { return at_ == size_; }
+
+ private:
+  const u8* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+bool Plausible(const CachedModule& m, u32 libraryLength) {
+  auto within = [libraryLength](i32 offset) { return offset >= 0 && static_cast<u32>(offset) <= libraryLength; };
+  return within(m.headerStart) && within(m.headerEnd) && within(m.bodyStart) && within(m.bodyEnd) &&
+         m.headerStart <= m.headerEnd && m.bodyStart <= m.bodyEnd && m.headerLine >= 0 && m.bodyLine >= 0;
+}
+
+}  // namespace
+
+std::vector<u8> EncodeIndexCache(const IndexCacheImage& image) {
+  std::vector<u8> out;
+  PutU32(out, image.time);
+  PutText(out, image.path);
+  PutU16(out, static_cast<u16>(image.modules.size()));
+  for (const CachedModule& m : image.modules) {
+    PutU32(out, static_cast<u32>(m.headerStart));
+    PutU32(out, static_cast<u32>(m.headerEnd));
+    PutU16(out, static_cast<u16>(m.headerLine));
+    PutU32(out, static_cast<u32>(m.bodyStart));
+    PutU32(out, static_cast<u32>(m.bodyEnd));
+    PutU16(out, static_cast<u16>(m.bodyLine));
+    PutU16(out, static_cast<u16>(m.names.size()));
+    for (const std::string& name : m.names) PutText(out, name);
+  }
+  return out;
+}
+
+bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image) {
+  ByteReader in(data, size);
+  IndexCacheImage result;
+  u16 count = 0;
+  if (!in.U32(&result.time) || !in.Text(&result.path, kPathLimit) || result.path.empty() || !in.U16(&count))
+    return false;
+  result.modules.reserve(count);
+  for (u16 i = 0; i < count; ++i) {
+    CachedModule m;
+    u16 names = 0;
+    if (!in.I32(&m.headerStart) || !in.I32(&m.headerEnd) || !in.I16(&m.headerLine) || !in.I32(&m.bodyStart) ||
+        !in.I32(&m.bodyEnd) || !in.I16(&m.bodyLine) || !in.U16(&names) || !Plausible(m, libraryLength))
+      return false;
+    m.names.resize(names);
+    for (std::string& name : m.names) {
+      if (!in.Text(&name, kCachedNameLimit)) return false;
+    }
+    result.modules.push_back(std::move(m));
+  }
+  if (!in.AtEnd()) return false;
+  *image = std::move(result);
+  return true;
+}

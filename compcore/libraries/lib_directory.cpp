@@ -1,0 +1,128 @@
+#include "compcore/libraries/lib_directory.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "compcore/file_utils.h"
+#include "compcore/libraries/index_cache.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_diagnostics.h"
+#include "compcore/libraries/library_file.h"
+#include "compcore/libraries/library_host.h"
+#include "compcore/libraries/library_messages.h"
+#include "support/xerr.h"
+
+std::string gLibBaseDir;
+u32 gLibDirTime = 0;
+
+namespace {
+
+constexpr int kDirectoryReadSize = 255;  // 254 characters a read
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+// The entry of a directory line: the text before the first tab, line end or
+// ';'; empty for a comment or empty line.
+bool DirectoryEntry(const char* line, std::string* entry) {
+  if (line[0] == '*' || line[0] == '\r' || line[0] == '\n' || line[0] == '\0') return false;
+  std::size_t length = 0;
+  while (line[length] != '\0' && line[length] != '\t' && line[length] != '\n' && line[length] != ';' &&
+         line[length] != '\r')
+    ++length;
+  *entry = std::string(line, length);
+  return true;
+}
+
+void ReindexChangedLibrary(const std::string& found, KLibEntry* modLib, KLibEntry* descLib) {
+  descLib->UnregisterModules(*gDescriptionMaster);
+  modLib->DropModules(*gModuleMaster);
+  descLib->DropModules(*gDescriptionMaster);
+  LibStatus(0, kMsgLibraryChanged, found.c_str());
+  indexLibrary(found, modLib, descLib);
+}
+
+void ReadEntries(std::FILE* file, const std::string& base, const std::string& directory, bool reindexAll) {
+  Ta1WayNode<KLibEntry>* modCursor = gModuleMaster->libraries.First();
+  Ta1WayNode<KLibEntry>* descCursor = gDescriptionMaster->libraries.First();
+  char line[kDirectoryReadSize];
+  std::string entry;
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (!DirectoryEntry(line, &entry)) continue;
+    std::string found = FindLibraryFileIn(entry, base, directory, "lib");
+    if (found.empty()) {
+      LibStatus(1, kMsgFileNotFound, entry.c_str());
+      continue;
+    }
+    if (reindexAll) {
+      KLibEntry* modLib = gModuleMaster->libraries.Put(new KLibEntry(found));
+      KLibEntry* descLib = gDescriptionMaster->libraries.Put(new KLibEntry(found));
+      indexLibrary(found, modLib, descLib);
+      continue;
+    }
+    if (modCursor == nullptr || descCursor == nullptr) continue;
+    KLibEntry* modLib = modCursor->element;
+    KLibEntry* descLib = descCursor->element;
+    modCursor = modCursor->next;
+    descCursor = descCursor->next;
+    if (modLib->HasChanged()) ReindexChangedLibrary(found, modLib, descLib);
+  }
+}
+
+}  // namespace
+
+std::string FindLibraryFileIn(const std::string& name, const std::string& firstDir, const std::string& secondDir,
+                              const std::string& defaultExt) {
+  for (const std::string* dir : {&firstDir, &secondDir}) {
+    std::string path = name;
+    MergePath(path, *dir, defaultExt, kMergeUseDirectory);
+    std::string found = ResolveLibraryPath(path);
+    if (!found.empty()) return found;
+  }
+  return std::string();
+}
+
+i16 ReadLibraryDirectory(const std::string& directory) {
+  if (gModuleMaster == nullptr || gDescriptionMaster == nullptr) VEK_THROW(xInternal);
+  std::string base = gLibBaseDir.empty() ? CurrentDirectory() : gLibBaseDir;
+  LibStatus(0, kMsgReadingLibDir);
+  std::string found = FindLibraryFileIn(LibHost().LibDirFile(), base, directory, "");
+  std::unique_ptr<std::FILE, FileCloser> file(found.empty() ? nullptr : OpenLibraryFile(found, "r"));
+  if (!file) return 1;
+  if (gLibBaseDir.empty()) gLibBaseDir = base;
+
+  bool reindexAll =
+      (LibHost().CompilingBios() && !LibHost().CompileBiosFirst()) || HasFileChanged(found, &gLibDirTime) != 0;
+  try {
+    gModuleMaster->UnregisterAll();
+    if (reindexAll) {
+      gDescriptionMaster->UnregisterAll();
+      gModuleMaster->DropAll();
+      gDescriptionMaster->DropAll();
+    }
+    ReadEntries(file.get(), base, directory, reindexAll);
+  } catch (const xErr&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    gLibDirTime = 0;
+    VEK_THROW(xNoMem);
+  } catch (...) {
+    gLibDirTime = 0;
+    VEK_THROW(xInternal);
+  }
+  return 0;
+}
+
+void ResetLibraryDirectoryState() {
+  gLibBaseDir.clear();
+  gLibDirTime = 0;
+}

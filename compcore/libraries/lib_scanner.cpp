@@ -1,0 +1,186 @@
+#include "compcore/libraries/lib_scanner.h"
+
+#include <cstring>
+#include <memory>
+
+#include "compcore/libraries/library_diagnostics.h"
+#include "compcore/libraries/library_file.h"
+#include "compcore/libraries/library_messages.h"
+
+namespace {
+
+constexpr const char* kDescriptionMarker = "/* START FUNCTION DESCRIPTION";
+constexpr const char* kBeginHeaderMarker = "/*** beginheader";
+constexpr const char* kEndHeaderMarker = "/*** endheader";
+constexpr std::size_t kModuleNameLimit = 32;
+constexpr std::size_t kDescriptionNameLimit = 51;
+
+bool IsMarker(const char* line, const char* marker) {
+  std::size_t length = std::strlen(marker);
+  for (std::size_t i = 0; i < length; ++i) {
+    char a = line[i];
+    char b = marker[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;  // also stops at the line's end
+  }
+  return true;
+}
+
+const char* SkipBlanks(const char* cursor) {
+  while (*cursor == ' ' || *cursor == '\t') ++cursor;
+  return cursor;
+}
+
+// The run of name characters at the cursor, cut to limit bytes; the cursor
+// moves past the whole run.
+std::string TakeName(const char*& cursor, std::size_t limit) {
+  const char* start = cursor;
+  while (IsLibraryNameChar(static_cast<u8>(*cursor))) ++cursor;
+  std::size_t length = static_cast<std::size_t>(cursor - start);
+  return std::string(start, length < limit ? length : limit);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool IsLibraryNameChar(u8 c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+bool LibraryScanSource::ReadLine(char* buffer) {
+  lineStart_ = Position();
+  if (reader_ != nullptr) return reader_->ReadDecryptedLine(buffer, kScanLineSize - 1) != nullptr;
+  return std::fgets(buffer, kScanLineSize - 1, stream_) != nullptr;
+}
+
+u32 LibraryScanSource::Position() const {
+  if (reader_ != nullptr) return reader_->LastEnd();
+  long offset = std::ftell(stream_);
+  return offset < 0 ? 0 : static_cast<u32>(offset);
+}
+
+void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line, int& lineCounter) {
+  for (;;) {
+    for (; *cursor != '\0'; ++cursor) {
+      if (cursor[0] == '*' && cursor[1] == '/') {
+        cursor += 2;
+        return;
+      }
+    }
+    if (!source.ReadLine(line)) return;
+    ++lineCounter;
+    cursor = line;
+  }
+}
+
+void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter, KModEntry& module) {
+  for (;;) {
+    cursor = SkipBlanks(cursor);
+    std::string name = TakeName(cursor, kModuleNameLimit);
+    if (!name.empty()) module.names.Put(new KxString(name.c_str()));
+    cursor = SkipBlanks(cursor);
+    if (*cursor == ',') {
+      ++cursor;
+      continue;
+    }
+    if (*cursor == '*') {
+      if (cursor[1] == '/') return;
+      ++cursor;
+      continue;
+    }
+    if (!source.ReadLine(line)) return;
+    ++lineCounter;
+    cursor = line;
+  }
+}
+
+KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& lineCounter,
+                                KLibEntry* descriptionLibrary) {
+  u32 start = source.Position();
+  line[0] = '\0';
+  while (source.ReadLine(line)) {
+    ++lineCounter;
+    if (line[0] != '\r' && line[0] != '\n') break;
+    line[0] = '\0';
+  }
+  const char* cursor = line;
+  std::string name = TakeName(cursor, kDescriptionNameLimit);
+  skipToCommentEnd(source, cursor, line, lineCounter);
+  auto* entry = new KModEntry(descriptionLibrary);
+  entry->names.Put(new KxString(name.c_str()));
+  entry->bodyStart = static_cast<i32>(start);
+  entry->bodyEnd = static_cast<i32>(source.Position());
+  return entry;
+}
+
+int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry* descriptionLibrary) {
+  auto reader = std::make_unique<TKxEncrypt>(file);
+  std::unique_ptr<std::FILE, FileCloser> stream;
+  if (!reader->IsEncrypted()) {
+    stream.reset(OpenLibraryFile(file, "rb"));
+    if (!stream) {
+      LibStatus(1, kMsgCannotOpenLibrary, file.c_str());
+      return 0;
+    }
+  }
+  u32 time = 0;
+  LibraryFileStatus(file, &time, nullptr);
+  moduleLibrary->modificationTime = time;
+  descriptionLibrary->modificationTime = time;
+
+  LibraryScanSource source(reader->IsEncrypted() ? reader.get() : nullptr, stream.get());
+  auto fatal = [&](int line, int msgNo) {
+    stream.reset();
+    LibDiag().SetDiagnosticFile(file, false);
+    LibFatalAt(line, 0, msgNo);
+  };
+  std::unique_ptr<KModEntry> current;
+  bool inHeader = false;
+  int lineCounter = 0;
+  char line[LibraryScanSource::kScanLineSize];
+  while (source.ReadLine(line)) {
+    i32 lineStart = static_cast<i32>(source.LineStart());
+    if (IsMarker(line, kDescriptionMarker)) {
+      descriptionLibrary->modules.Put(readDescriptionBlock(source, line, lineCounter, descriptionLibrary));
+    } else if (IsMarker(line, kBeginHeaderMarker)) {
+      if (inHeader) {
+        fatal(lineCounter + 1, kMsgBeginHeaderInHeader);
+        return 0;
+      }
+      if (current) {
+        current->bodyEnd = lineStart;
+        moduleLibrary->modules.Put(current.release());
+      }
+      current.reset(new KModEntry(moduleLibrary));
+      parseHeaderNames(source, line, line + std::strlen(kBeginHeaderMarker), lineCounter, *current);
+      current->headerStart = static_cast<i32>(source.Position());
+      current->headerLine = static_cast<i16>(lineCounter);
+      inHeader = true;
+    } else if (IsMarker(line, kEndHeaderMarker)) {
+      if (!inHeader) {
+        fatal(lineCounter + 1, kMsgEndHeaderOutsideHeader);
+        return 0;
+      }
+      current->bodyStart = lineStart;
+      current->headerEnd = lineStart;
+      current->bodyLine = static_cast<i16>(lineCounter);
+      inHeader = false;
+      const char* cursor = line;
+      skipToCommentEnd(source, cursor, line, lineCounter);
+    }
+    ++lineCounter;
+  }
+  if (current) {
+    if (inHeader) {
+      fatal(current->headerLine + 1, kMsgEndOfFileInHeader);
+      return 0;
+    }
+    current->bodyEnd = static_cast<i32>(source.Position());
+    moduleLibrary->modules.Put(current.release());
+  }
+  return 0;
+}

@@ -1,0 +1,74 @@
+#include "compcore/libraries/library_diagnostics.h"
+
+#include <cstdarg>
+
+#include "platform/ui_facade.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+constexpr int kStatusTextSize = 1024;
+constexpr int kMsgStatusCaption = 16;
+
+DefaultLibraryDiagnostics gDefaultDiagnostics;
+LibraryDiagnostics* gLibraryDiagnostics = nullptr;
+
+std::string FormatNumbered(int msgNo, va_list args) {
+  char format[kResStringSize];
+  LoadResStringInto(msgNo, format, sizeof format);
+  return FormatStringV(kStatusTextSize, format, args);
+}
+
+}  // namespace
+
+void DefaultLibraryDiagnostics::StatusLine(unsigned flags, const std::string& text) {
+  if (flags & 1) Ui().MessageBox(text, LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconInfo);
+}
+
+void DefaultLibraryDiagnostics::ReportErrorHere(int, const std::string&) { ++errors_; }
+
+void DefaultLibraryDiagnostics::ReportFatalAt(int, int, int, const std::string&) {
+  ++errors_;
+  VEK_THROW(xCCErrOvflo);
+}
+
+void DefaultLibraryDiagnostics::SetDiagnosticFile(const std::string&, bool) {}
+void DefaultLibraryDiagnostics::SetInputFileName(const std::string&, int) {}
+
+LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : gDefaultDiagnostics; }
+
+void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics = diagnostics; }
+
+std::string LibText(int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  std::string text = FormatNumbered(msgNo, args);
+  va_end(args);
+  return text;
+}
+
+void LibStatus(unsigned flags, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  std::string text = FormatNumbered(msgNo, args);
+  va_end(args);
+  LibDiag().StatusLine(flags, text);
+}
+
+void LibError(int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  std::string text = FormatNumbered(msgNo, args);
+  va_end(args);
+  LibDiag().ReportErrorHere(msgNo, text);
+}
+
+void LibFatalAt(int line, int column, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  std::string text = FormatNumbered(msgNo, args);
+  va_end(args);
+  LibDiag().ReportFatalAt(line, column, msgNo, text);
+}

@@ -1,0 +1,55 @@
+// What the library index asks of the compiler's diagnostics and status line.
+// The compiler installs its own implementation; until then (and in tests) a
+// stand-in is in force.
+#pragma once
+
+#include <string>
+
+#include "support/types.h"
+
+class LibraryDiagnostics {
+ public:
+  virtual ~LibraryDiagnostics() = default;
+  // A status line: flag bit 0 shows it as a message box, else as a progress line.
+  virtual void StatusLine(unsigned flags, const std::string& text) = 0;
+  // A compiler error at the current source position; the compile goes on.
+  virtual void ReportErrorHere(int msgNo, const std::string& text) = 0;
+  // A fatal compiler error at a line and column of the diagnostics file; ends
+  // the compile by throwing. Should it return, the caller stops its work.
+  virtual void ReportFatalAt(int line, int column, int msgNo, const std::string& text) = 0;
+  // The file under which later diagnostics are recorded.
+  virtual void SetDiagnosticFile(const std::string& name, bool library) = 0;
+  // The file being read, for line reports (also sets the diagnostics file).
+  virtual void SetInputFileName(const std::string& name, int flag) = 0;
+  // True when the current compile has recorded an error (not only warnings).
+  virtual bool HasErrors() const = 0;
+};
+
+// Shows boxes through the UI facade, drops progress lines, counts errors and
+// throws xCCErrOvflo for a fatal error.
+class DefaultLibraryDiagnostics : public LibraryDiagnostics {
+ public:
+  void StatusLine(unsigned flags, const std::string& text) override;
+  void ReportErrorHere(int msgNo, const std::string& text) override;
+  void ReportFatalAt(int line, int column, int msgNo, const std::string& text) override;
+  void SetDiagnosticFile(const std::string& name, bool library) override;
+  void SetInputFileName(const std::string& name, int flag) override;
+  bool HasErrors() const override { return errors_ > 0; }
+
+ private:
+  int errors_ = 0;
+};
+
+// The implementation in force; never null.
+LibraryDiagnostics& LibDiag();
+// Installs an implementation (not owned); null restores the stand-in.
+void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics);
+
+// The numbered text msgNo formatted with the arguments its catalogue entry
+// declares (at most 1023 characters).
+std::string LibText(int msgNo, ...);
+
+// Shortcuts that format the numbered text first.
+void LibStatus(unsigned flags, int msgNo, ...);
+void LibError(int msgNo, ...);
+void LibFatalAt(int line, int column, int msgNo, ...);

@@ -1,0 +1,21 @@
+#include "compcore/libraries/library_input_seam.h"
+
+namespace {
+NoLinkHooks gNoLinkHooks;
+LibraryLinkHooks* gLinkHooks = nullptr;
+}  // namespace
+
+LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : gNoLinkHooks; }
+void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks = hooks; }
+
+LibraryInThread::~LibraryInThread() {
+  if (stream != nullptr) std::fclose(stream);
+}
+
+void LibraryInThread::Close() {
+  if (stream != nullptr) std::fclose(stream);
+  stream = nullptr;
+  LibraryLinkHooks& hooks = LibLink();
+  hooks.ClearBlockStack();
+  hooks.EndDebugPointFile(hooks.CurrentSourceLine(), hooks.CurrentSourceColumn(), hooks.CurrentCodeAddress());
+}

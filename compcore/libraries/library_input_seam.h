@@ -1,0 +1,77 @@
+// The seam between the library line sources and the compiler's input stack.
+//
+// LibraryInThread is what the input stack asks of a line source (it stands
+// for the compiler's InThread: a stream, a column and a line counter, and
+// Reset, HasMore, GetLine, Close). LibraryLinkHooks is what the library line
+// sources and automatic linking ask of the compiler: the unresolved names,
+// the block stack, the debug-point files and the current source position and
+// code address. The compiler installs its own hooks; until then a stand-in
+// with no unresolved names is in force. (Sources of library headers are
+// pushed by the #use handling: see OpenLibraryHeaders.)
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "support/addr24.h"
+#include "support/kx_string.h"
+#include "support/types.h"
+
+// GetLine results.
+enum : i16 { kLineNone = 0, kLineRead = 1, kLineNextModule = 2 };
+
+class LibraryInThread {
+ public:
+  LibraryInThread() = default;
+  virtual ~LibraryInThread();
+  LibraryInThread(const LibraryInThread&) = delete;
+  LibraryInThread& operator=(const LibraryInThread&) = delete;
+
+  virtual void Reset() = 0;
+  virtual bool HasMore() = 0;
+  // Reads the next line (without its line end) into buffer of size bytes:
+  // kLineNone at the end, kLineRead, or kLineNextModule for the first line
+  // after moving to another module.
+  virtual i16 GetLine(char* buffer, int size) = 0;
+
+  // Ends the reading of the current file: closes the stream, clears the block
+  // stack and ends the debug-point file.
+  void Close();
+
+  std::FILE* stream = nullptr;  // owned
+  u16 column = 0;
+  u16 lineCount = 0;
+};
+
+class LibraryLinkHooks {
+ public:
+  virtual ~LibraryLinkHooks() = default;
+  // Takes the first name off the unresolved-name list; false when it is empty.
+  virtual bool TakeUnresolvedName(KxString* name) = 0;
+  // Drops the names defined since they were listed.
+  virtual void PruneResolvedNames() = 0;
+  virtual void ClearBlockStack() = 0;
+  virtual void BeginDebugPointFile(const std::string& file, u16 line, u16 column, ADDR24 address) = 0;
+  virtual void EndDebugPointFile(u16 line, u16 column, ADDR24 address) = 0;
+  // The current code cache's address, gNoAddress without one.
+  virtual ADDR24 CurrentCodeAddress() = 0;
+  virtual u16 CurrentSourceLine() = 0;
+  virtual u16 CurrentSourceColumn() = 0;
+};
+
+class NoLinkHooks : public LibraryLinkHooks {
+ public:
+  bool TakeUnresolvedName(KxString*) override { return false; }
+  void PruneResolvedNames() override {}
+  void ClearBlockStack() override {}
+  void BeginDebugPointFile(const std::string&, u16, u16, ADDR24) override {}
+  void EndDebugPointFile(u16, u16, ADDR24) override {}
+  ADDR24 CurrentCodeAddress() override { return gNoAddress; }
+  u16 CurrentSourceLine() override { return 1; }
+  u16 CurrentSourceColumn() override { return 1; }
+};
+
+// The hooks in force; never null.
+LibraryLinkHooks& LibLink();
+// Installs hooks (not owned); null restores the stand-in.
+void SetLibraryLinkHooks(LibraryLinkHooks* hooks);

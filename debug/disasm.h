@@ -1,0 +1,57 @@
+// Table-driven decoder of target code for both processor kinds: instruction
+// lengths, instruction texts, and whether the code generator's scan may pass
+// over an instruction.
+#pragma once
+
+#include <cstddef>
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+// Processor kind of the compile: 0 Z180, 1 Quendle.
+extern i32 gTargetCpuKind;
+
+// Decoder state of the decode in progress.
+extern i16 gDisasmIndexPrefix;   // 0 none, 1 after DD, 2 after FD
+extern i16 gDisasmDisplacement;  // offset byte of the instruction
+extern i16 gAltdPending;         // an altd prefix waits for its instruction
+
+// Condition names, entries of 4 characters; the assembler's instruction-set
+// selection points this at the names of its processor.
+extern const char* gConditionNames;
+extern const char kConditionNamesZ180[];
+extern const char kConditionNamesQuendle[];
+
+inline constexpr int kDisasmTextSize = 100;
+
+// Switch the decode pages and the length tables to gTargetCpuKind (0 or 1;
+// any other kind leaves them as they are).
+void SelectDisasmTables();
+void SelectLengthTables();
+
+// Decodes one instruction at address from code into text (at most textSize
+// bytes with the terminator). Bytes from available on read as 0, so a decode
+// never reads past the caller's buffer. Returns true when the code
+// generator's scan may pass over the instruction.
+bool DisassembleInstruction(ADDR24 address, const u8* code, size_t available, i16* length, char* text,
+                            int textSize);
+// The same for a caller that guarantees enough code bytes (a prefix run plus 4).
+bool DisassembleInstruction(ADDR24 address, const u8* code, i16* length, char* text);
+
+i16 InstructionLength(const u8* code);
+i16 InstructionLength(const u8* code, size_t available);
+
+// Name of the global symbol at an address, or nullptr.
+const char* FindSymbolAtAddress(ADDR24 address);
+
+// Services of the compiler that the decoder uses. Unset services fall back to
+// no origin (bank 0), no remapping and no symbols.
+struct DisasmServices {
+  ADDR24 (*addressInCurrentOrigin)(u16 logical) = nullptr;
+  ADDR24 (*remapXmemAddress)(ADDR24 address) = nullptr;
+  const char* (*symbolAtAddress)(ADDR24 address) = nullptr;  // first global symbol with this code address
+};
+void SetDisasmServices(const DisasmServices& services);
+
+// Back to the start state: Quendle tables and condition names, no services.
+void ResetDisassembler();

@@ -1,0 +1,13 @@
+// One line of a disassembly listing: address (columns 0-7), up to four code
+// bytes (8-15), a blank, the instruction text (17-39) and its cycles (40-43).
+#pragma once
+
+#include <string>
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+// The line for one decoded instruction. cycleValue receives the cycles as a
+// number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2".
+std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,
+                                      i16* cycleValue);

@@ -1,0 +1,74 @@
+// Ini-format files (project files, watch files, the tips file) with the
+// semantics of the Windows profile calls:
+//   - section and key names match without regard to ASCII letter case, and
+//     blanks around them do not count;
+//   - the first matching section, and in it the first matching key, wins;
+//   - a value is the text after the first '=' without surrounding blanks,
+//     otherwise byte for byte (no quotes removed, no escapes);
+//   - a write replaces the first matching key in place, puts a new key after
+//     the last key of its section and a new section at the end, so
+//     everything else (comments, unknown keys and sections, blank lines, the
+//     line ending) stays as it was.
+// Lines starting with ';' are comments. Lines end with LF or CR LF; lines that
+// are not changed keep their bytes and their ending, and new lines take the
+// ending of the file's first line (new files: LF).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/types.h"
+
+class IniFile {
+ public:
+  enum class LoadStatus { kLoaded, kMissing, kUnreadable };
+
+  static IniFile Parse(std::string_view text);
+  std::string Serialize() const;
+
+  // Reads the file named (a stored path, resolved like one). A missing or
+  // unreadable file leaves an empty document.
+  LoadStatus Load(std::string_view path);
+  // Writes the document over the file named without ever leaving a partly
+  // written file; false when the write failed (the old file is then intact).
+  bool Save(std::string_view path) const;
+
+  bool HasSection(std::string_view section) const;
+  // The value of the key, or none when the section or the key is missing.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  // Like GetPrivateProfileString: the value, or def when the key is missing,
+  // cut to size - 1 bytes.
+  std::string GetText(std::string_view section, std::string_view key, std::string_view def,
+                      int size) const;
+  // Like GetPrivateProfileInt: see ParseProfileInt.
+  i32 GetInt(std::string_view section, std::string_view key, i32 def) const;
+
+  // Sets the key's value. A value is one line: it is cut at its first line break.
+  void SetText(std::string_view section, std::string_view key, std::string_view value);
+  void SetInt(std::string_view section, std::string_view key, i32 value);
+
+ private:
+  struct Span {
+    std::size_t header;  // line index of the section's header
+    std::size_t end;     // one past its last line
+  };
+  std::optional<Span> FindSection(std::string_view section) const;
+  std::optional<std::size_t> FindKeyLine(const Span& span, std::string_view key) const;
+
+  struct Line {
+    std::string text;  // without its line ending
+    std::string eol;   // "\n", "\r\n", or empty for a last line without one
+  };
+  void InsertLine(std::size_t at, std::string text);
+
+  std::vector<Line> lines_;
+  std::string eol_ = "\n";
+};
+
+// The integer value of a profile text: def when the text is empty or blank;
+// otherwise the signed integer the text begins with, decimal or hexadecimal
+// after "0x" (0 when it begins with no number). Wraps around at 32 bits.
+i32 ParseProfileInt(std::string_view text, i32 def);

@@ -1,0 +1,13 @@
+// Replaces a file's contents so that a failed write never destroys the
+// previous file: the bytes go to a new file beside the target, which is then
+// renamed over it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes bytes as the whole contents of path. A path that is a symbolic link
+// writes the file it points to. A read-only target is not replaced. The new
+// file keeps the permissions of the one it replaces. False when anything
+// failed; the previous file is then unchanged and no temporary file is left.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);

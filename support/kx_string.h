@@ -1,0 +1,98 @@
+// Interned strings: every distinct text exists once, in one global table of
+// reference-counted records; a KxString is one pointer to such a record, so
+// equal texts are equal handles.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/fixed_pool.h"
+#include "support/ta_hash.h"
+#include "support/types.h"
+#include "support/word_order.h"
+
+// An owned zero-terminated text; the empty value shares one static text.
+class KxSZ {
+ public:
+  KxSZ() : text_(EmptyText()) {}
+  explicit KxSZ(const char* text);
+  KxSZ(const KxSZ& other) : KxSZ(other.text_) {}
+  KxSZ& operator=(const KxSZ& other);
+  ~KxSZ();
+
+  const char* text() const { return text_; }
+
+  // Heap objects come from gKxSZPool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+ private:
+  static char* EmptyText();
+  char* text_;
+};
+
+struct KxStrRec {
+  u32 count;
+};
+
+using KxStringRecord = TaPAssoc<KxSZ, KxStrRec>;
+
+template <>
+struct TaKeyTraits<KxSZ> {
+  static const char* Text(const KxSZ& key) { return key.text(); }
+  static int Compare(const KxSZ& a, const KxSZ& b) { return CompareWordOrder(a.text(), b.text()); }
+  static bool Equal(const KxSZ& a, const KxSZ& b) { return std::strcmp(a.text(), b.text()) == 0; }
+};
+
+class KxString {
+ public:
+  KxString();
+  KxString(const char* text);  // NOLINT: converts like a text
+  KxString(const KxString& other);
+  KxString(KxString&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
+  KxString& operator=(const KxString& other);
+  ~KxString();
+
+  // The text; empty for a released handle.
+  const char* c_str() const { return record_ != nullptr ? record_->key.text() : ""; }
+  KxStringRecord* record() const { return record_; }
+  bool IsNull() const { return record_ == nullptr; }
+  u32 RefCount() const { return record_ != nullptr ? record_->value->count : 0; }
+
+  bool operator==(const KxString& other) const { return record_ == other.record_; }
+  bool operator!=(const KxString& other) const { return record_ != other.record_; }
+  bool operator<(const KxString& other) const { return CompareWordOrder(c_str(), other.c_str()) < 0; }
+
+  // Heap handles come from gKxStringPool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+ private:
+  friend bool KxStringIntern(KxString* handle, const KxSZ& text);
+  friend void KxStringRelease(KxString* handle);
+  KxStringRecord* record_ = nullptr;
+};
+
+template <>
+struct TaKeyTraits<KxString> {
+  static const char* Text(const KxString& key) { return key.c_str(); }
+  static int Compare(const KxString& a, const KxString& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
+  static bool Equal(const KxString& a, const KxString& b) { return a == b; }
+};
+
+extern TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable;
+extern KxString* gKxEmptyRec;
+extern MEM_POOL gKxSZPool;
+extern MEM_POOL gKxStringPool;
+
+// Creates the pools, the table and the empty string. Before it no handle may be made.
+void KxStringInit();
+// Frees the table with every record, and both pools with every heap handle.
+void KxStringTerm();
+// Finds or creates the record of the text, stores it in the handle and counts
+// a reference; true when the record was created.
+bool KxStringIntern(KxString* handle, const KxSZ& text);
+// Drops the handle's reference (freeing the record at 0) and nulls the handle.
+void KxStringRelease(KxString* handle);
+// Frees every record whose count is 0.
+void KxStringPurge();

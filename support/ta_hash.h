@@ -1,0 +1,125 @@
+// A chained hash table keyed by name: a prime number of buckets, each a list
+// of associations sorted by key. Keys are unique; the table never re-sizes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "support/ta_list.h"
+#include "support/types.h"
+
+// The hash of a name: h = (h << 2) XOR byte over its bytes. Tables use its low 16 bits.
+u32 KxStringHash(const char* text);
+
+// The first bucket count of the prime table not below the request; beyond the
+// largest prime, the request itself.
+u16 ChooseBucketCount(u16 request);
+
+// The bucket of a hash among count buckets.
+inline u16 TaBucketIndex(u32 hash, u16 count) {
+  return static_cast<u16>(((hash & 0xFFFFu) * 65521u) % count);
+}
+
+template <class K, class V>
+class TaDUniqueHash {
+ public:
+  using Bucket = Ta1LSorted<K, V>;
+  using Assoc = TaPAssoc<K, V>;
+  using Keys = TaKeyTraits<K>;
+
+  TaDUniqueHash(float loadFactor, u16 bucketRequest)
+      : loadFactor_(loadFactor), bucketCount_(ChooseBucketCount(bucketRequest)), buckets_(bucketCount_) {
+    threshold_ = static_cast<u16>(static_cast<float>(bucketCount_) * loadFactor_);
+  }
+  TaDUniqueHash(const TaDUniqueHash&) = delete;
+  TaDUniqueHash& operator=(const TaDUniqueHash&) = delete;
+  // Frees the buckets; associations still in them belong to their owner.
+  ~TaDUniqueHash() = default;
+
+  u16 Count() const { return count_; }
+  u16 BucketCount() const { return bucketCount_; }
+  u16 Threshold() const { return threshold_; }
+  u16 BucketOf(const K& key) const { return TaBucketIndex(KxStringHash(Keys::Text(key)), bucketCount_); }
+
+  Assoc* FindAssoc(const K& key) const {
+    const Bucket* bucket = buckets_[BucketOf(key)].get();
+    return bucket != nullptr ? bucket->FindAssoc(key) : nullptr;
+  }
+
+  V* Find(const K& key) const {
+    Assoc* assoc = FindAssoc(key);
+    return assoc != nullptr ? assoc->value : nullptr;
+  }
+
+  // Adds a copy of the key with the value; false when the key is present.
+  bool Add(const K& key, V* value) {
+    if (FindAssoc(key) != nullptr) return false;
+    if (BucketFor(key).InsertCopy(key, value) == nullptr) return false;
+    ++count_;
+    return true;
+  }
+
+  // Adds the association itself; false when its key is present.
+  bool AddAssoc(Assoc* assoc) {
+    if (FindAssoc(assoc->key) != nullptr) return false;
+    if (BucketFor(assoc->key).Put(assoc) == nullptr) return false;
+    ++count_;
+    return true;
+  }
+
+  // Removes and frees the association of the key and returns its value; an
+  // emptied bucket is freed.
+  V* Remove(const K& key) {
+    u16 index = BucketOf(key);
+    Bucket* bucket = buckets_[index].get();
+    if (bucket == nullptr || !bucket->Contains(key)) return nullptr;
+    --count_;
+    V* value = bucket->RemoveAssoc(key);
+    if (bucket->IsEmpty()) buckets_[index].reset();
+    return value;
+  }
+
+  // Takes the association of the key out of the table without freeing it.
+  Assoc* Unlink(const K& key) {
+    u16 index = BucketOf(key);
+    Bucket* bucket = buckets_[index].get();
+    if (bucket == nullptr) return nullptr;
+    Assoc* assoc = bucket->Unlink(key);
+    if (assoc == nullptr) return nullptr;
+    --count_;
+    if (bucket->IsEmpty()) buckets_[index].reset();
+    return assoc;
+  }
+
+  // Frees every association, and every value when asked.
+  void Clear(bool freeValues) {
+    for (auto& bucket : buckets_) {
+      if (bucket) bucket->ClearAssocs(freeValues);
+      bucket.reset();
+    }
+    count_ = 0;
+  }
+
+  // Visits every association: buckets in index order, each list in order.
+  template <class Fn>
+  void ForEach(Fn function) const {
+    for (const auto& bucket : buckets_)
+      if (bucket) bucket->ForEach(function);
+  }
+
+  // True when the bucket holds an entry (tests look at bucket reuse).
+  bool BucketInUse(u16 index) const { return buckets_[index] != nullptr; }
+
+ private:
+  Bucket& BucketFor(const K& key) {
+    auto& slot = buckets_[BucketOf(key)];
+    if (!slot) slot = std::make_unique<Bucket>();
+    return *slot;
+  }
+
+  float loadFactor_;
+  u16 bucketCount_;
+  u16 threshold_ = 0;
+  u16 count_ = 0;
+  std::vector<std::unique_ptr<Bucket>> buckets_;
+};

@@ -1,0 +1,80 @@
+// A compile's surroundings for fixup tests: an image of bytes, a list of
+// reports, and symbol and library tables filled by the test.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compcore/fixup_host.h"
+
+class FakeFixupHost : public FixupHost {
+ public:
+  struct Report {
+    std::string kind;  // "error", "serious", "trivial", "error-here", "serious-here"
+    int line;
+    int column;
+    std::string text;
+    std::string file;
+  };
+
+  i16 CompileKind() const override { return compileKind; }
+  bool NoBouncers() const override { return noBouncers; }
+  int TargetCpuKind() const override { return cpuKind; }
+  bool ReadingProgramText() const override { return programText; }
+  ADDR24 CurrentCodeAddress() const override { return codeAddress; }
+
+  void StoreByte(ADDR24 location, u8 value) override { image[location] = value; }
+  void StoreWord(ADDR24 location, u16 value) override {
+    image[location] = static_cast<u8>(value);
+    image[location + 1] = static_cast<u8>(value >> 8);
+  }
+  void PatchJump(u8 opcode, ADDR24 site, ADDR24 target, u16 flags) override {
+    jumps.push_back({opcode, site, target, flags});
+  }
+
+  void ReportErrorAt(int line, int column, const char* text) override {
+    reports.push_back({"error", line, column, text, file});
+  }
+  void ReportWarningAt(int serious, int line, int column, const char* text) override {
+    reports.push_back({serious ? "serious" : "trivial", line, column, text, file});
+  }
+  void ReportErrorHere(const char* text) override { reports.push_back({"error-here", 0, 0, text, file}); }
+  void ReportSeriousWarningHere(const char* text) override {
+    reports.push_back({"serious-here", 0, 0, text, file});
+  }
+  std::string GetDiagnosticFile() const override { return file; }
+  void SetDiagnosticFile(const char* name, int) override { file = name; }
+
+  std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const override {
+    auto it = symbols.find(name);
+    if (it == symbols.end()) return std::nullopt;
+    return it->second;
+  }
+  void ClearGlobalDefinedMark(const char* name) override { clearedMarks.push_back(name); }
+  std::optional<FixupLibraryModule> FindLibraryModule(const char* name) const override {
+    auto it = modules.find(name);
+    if (it == modules.end()) return std::nullopt;
+    return it->second;
+  }
+
+  struct Jump {
+    u8 opcode;
+    ADDR24 site;
+    ADDR24 target;
+    u16 flags;
+  };
+
+  i16 compileKind = 0;
+  bool noBouncers = false;
+  int cpuKind = 1;
+  bool programText = true;
+  ADDR24 codeAddress = 0;
+  std::map<ADDR24, u8> image;
+  std::vector<Jump> jumps;
+  std::vector<Report> reports;
+  std::string file = "main.c";
+  std::map<std::string, FixupSymbolInfo> symbols;
+  std::map<std::string, FixupLibraryModule> modules;
+  std::vector<std::string> clearedMarks;
+};

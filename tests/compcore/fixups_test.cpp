@@ -1,0 +1,285 @@
+#include "compcore/fixups.h"
+
+#include <gtest/gtest.h>
+
+#include "compcore/fixup_undo.h"
+#include "support/memory_map.h"
+#include "support/xerr.h"
+#include "tests/common/test_catalogue.h"
+#include "tests/compcore/fake_fixup_host.h"
+
+namespace {
+
+// Each text names its number and shows its arguments.
+std::map<int, std::string> FixupTexts() {
+  return {{460, "460:%s"},  {531, "531:%s"},     {547, "547:"},       {739, "ERROR"},
+          {771, "771:"},    {784, "784:%s"},     {785, "785:%s"},     {786, "786:%s"},
+          {787, "787:%s"},  {2052, "2052:"},     {3033, "3033:%s|%s|%d|%s"}, {3034, "3034:%s"}};
+}
+
+class FixupsTest : public testing::Test {
+ protected:
+  FixupsTest() : texts_(FixupTexts()) {
+    SetFixupHost(&host);
+    CreateFixupTables();
+  }
+  ~FixupsTest() override {
+    FreeFixupTables();
+    SetFixupHost(nullptr);
+    gFixupsEnabled = 1;
+  }
+
+  u8 Byte(ADDR24 a) { return host.image.count(a) ? host.image[a] : 0xEE; }
+  u16 Word(ADDR24 a) { return static_cast<u16>(Byte(a) | Byte(a + 1) << 8); }
+  std::vector<std::string> ReportTexts() {
+    std::vector<std::string> texts;
+    for (const auto& r : host.reports) texts.push_back(r.text);
+    return texts;
+  }
+
+  ScopedResourceModule texts_;
+  FakeFixupHost host;
+};
+
+TEST_F(FixupsTest, ForwardReferenceIsPatchedWhenTheNameIsDefined) {
+  EXPECT_EQ(ReferenceSymbol("target", 0x1001, kFixGlobal, 2, 0, nullptr), gNoAddress);
+  EXPECT_EQ(ReferenceSymbol("target", 0x1101, kFixGlobal, 0, 0, nullptr), gNoAddress);
+  EXPECT_EQ(gUnresolvedNames.Count(), 1);
+  DefineSymbol("target", 0x2345, kFixGlobal);
+  EXPECT_EQ(Word(0x1001), 0x2347);
+  EXPECT_EQ(Word(0x1101), 0x2345);
+  // Once defined, a reference answers the address and queues nothing.
+  host.image.clear();
+  EXPECT_EQ(ReferenceSymbol("target", 0x1201, kFixGlobal, 0, 0, nullptr), 0x2345u);
+  EXPECT_TRUE(host.image.empty());
+  EXPECT_EQ(PruneResolvedNames(), 1);
+  EXPECT_TRUE(gUnresolvedNames.IsEmpty());
+}
+
+TEST_F(FixupsTest, RelativeAndAbsoluteBytesCheckTheirRange) {
+  const struct {
+    u32 flags;
+    ADDR24 target;
+    int stored;  // -1: error, nothing stored
+    const char* error;
+  } cases[] = {
+      {kFixRelByte, 0x1080, 0x7F, ""},  {kFixRelByte, 0x0F81, 0x80, ""},
+      {kFixRelByte, 0x1081, -1, "771:"}, {kFixRelByte, 0x0F80, -1, "771:"},
+      {kFixAbsByte, 0x00FF, 0xFF, ""},  {kFixAbsByte, 0x0100, -1, "2052:"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string name = "byte" + std::to_string(n++);
+    host.image.clear();
+    host.reports.clear();
+    ReferenceSymbol(name.c_str(), 0x1000, kFixGlobal | c.flags, 0, 0, nullptr);
+    DefineSymbol(name.c_str(), c.target, kFixGlobal);
+    if (c.stored < 0) {
+      EXPECT_TRUE(host.image.empty()) << name;
+      ASSERT_EQ(host.reports.size(), 1u) << name;
+      EXPECT_EQ(host.reports[0].kind, "error-here");
+      EXPECT_EQ(host.reports[0].text, c.error);
+    } else {
+      EXPECT_EQ(Byte(0x1000), c.stored) << name;
+      EXPECT_TRUE(host.reports.empty()) << name;
+    }
+  }
+}
+
+TEST_F(FixupsTest, OtherPatchKinds) {
+  gRootAddrDirectory.Add(0x2000, MakeAddr24(0x41, 0xE010));
+  ReferenceSymbol("bank", 0x3000, kFixGlobal | kFixBankByte, 3, 0, nullptr);
+  ReferenceSymbol("bank", 0x3010, kFixGlobal | kFixBankWord, 0x100, 0, nullptr);
+  ReferenceSymbol("bank", 0x3020, kFixGlobal | kFixNothing, 0, 0, nullptr);
+  ReferenceSymbol("bank", 0x3030, kFixGlobal | kFixRootMapped, 0, 0, nullptr);
+  ReferenceSymbol("jump", 0x3041, kFixGlobal, 0, 0xC3, nullptr);
+  ReferenceSymbol("far", 0x3050, kFixGlobal | kFixFar, 0, 0, nullptr);
+  ReferenceSymbol("xmem", 0x3060, kFixGlobal | kFixRootOnly, 0, 0, nullptr);
+  SetMemoryLayoutHost(nullptr);
+  DefineSymbol("bank", 0x2000, kFixGlobal);
+  DefineSymbol("jump", 0x4444, kFixGlobal);
+  DefineSymbol("far", MakeAddr24(0x50, 0xE123), kFixGlobal);
+  DefineSymbol("xmem", MakeAddr24(0x50, 0xE000), kFixGlobal);
+  // Remapping needs a layout host; without one addresses stay as they are.
+  EXPECT_EQ(Byte(0x3000), 0 + 3);
+  EXPECT_EQ(Word(0x3010), 0x100);
+  EXPECT_EQ(Byte(0x3020), 0xEE);
+  EXPECT_EQ(Word(0x3030), 0x2000);
+  ASSERT_EQ(host.jumps.size(), 1u);
+  EXPECT_EQ(host.jumps[0].opcode, 0xC3);
+  EXPECT_EQ(host.jumps[0].site, 0x3041u);
+  EXPECT_EQ(host.jumps[0].target, 0x4444u);
+  EXPECT_EQ(Word(0x3050), 0xE123);
+  EXPECT_EQ(Byte(0x3052), 0x50);  // the far form also stores the bank
+  EXPECT_EQ(Byte(0x3060), 0xEE);
+  EXPECT_EQ(ReportTexts(), (std::vector<std::string>{"460:xmem"}));
+  gRootAddrDirectory.Clear();
+}
+
+TEST_F(FixupsTest, LocalReferenceFallsBackToTheGlobalNameWhenTheFunctionEnds) {
+  ReferenceSymbol("shared", 0x1000, kFixLocal | kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("later", 0x1010, kFixLocal | kFixGlobal, 0, 0, nullptr);
+  // Defined globally before the function ends, at address 0: patched like any other.
+  DefineSymbol("shared", 0x0000, kFixGlobal);
+  ReferenceSymbol("lost", 0x1020, kFixLocal, 0, 0, nullptr);
+  ReferenceSymbol("lost", 0x1030, kFixLocal, 0, 0, nullptr);
+  EXPECT_EQ(gLocalFixups->Count(), 3);
+  CheckUnresolved(1);
+  EXPECT_EQ(gLocalFixups->Count(), 0);
+  EXPECT_EQ(Word(0x1000), 0x0000);
+  EXPECT_EQ(host.image.count(0x1000), 1u);
+  // An undefined local is reported once, at 1:1.
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].text, "784:lost");
+  EXPECT_EQ(host.reports[0].line, 1);
+  // The reference that also accepted a global name now waits on the global table.
+  DefineSymbol("later", 0x5678, kFixGlobal);
+  EXPECT_EQ(Word(0x1010), 0x5678);
+}
+
+TEST_F(FixupsTest, SecondDefinitionKeepsTheFirstAddress) {
+  DefineSymbol("g", 0x1000, kFixGlobal);
+  DefineSymbol("g", 0x2000, kFixGlobal);
+  DefineSymbol("l", 0x1000, kFixLocal);
+  DefineSymbol("l", 0x2000, kFixLocal);
+  EXPECT_EQ(ReportTexts(), (std::vector<std::string>{"787:g", "786:l"}));
+  EXPECT_EQ(ReferenceSymbol("g", 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), 0x1000u);
+  EXPECT_EQ(ReferenceSymbol("l", 0, kFixLocal | kFixLookupOnly, 0, 0, nullptr), 0x1000u);
+}
+
+TEST_F(FixupsTest, NoBouncersQueuesCallsEvenToDefinedNamesAndAllowsRedefinition) {
+  host.noBouncers = true;
+  DefineSymbol("f", 0x1000, kFixGlobal | kFixRenewable);
+  EXPECT_EQ(ReferenceSymbol("f", 0x2001, kFixGlobal | kFixRenewable, 0, 0, nullptr), gNoAddress);
+  DefineSymbol("f", 0x1100, kFixGlobal | kFixRenewable);
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(Word(0x2001), 0x1100);
+}
+
+TEST_F(FixupsTest, LibraryClashWarnsOnlyForProgramNames) {
+  host.modules["foo"] = {41, "MYLIB.LIB"};
+  host.modules["main"] = {1, "MYLIB.LIB"};
+  host.modules["bar"] = {5, ""};
+  DefineSymbol("foo", 0x1000, kFixGlobal);
+  DefineSymbol("main", 0x1100, kFixGlobal);
+  DefineSymbol("bar", 0x1200, kFixGlobal);
+  host.programText = false;
+  host.modules["baz"] = {1, "MYLIB.LIB"};
+  DefineSymbol("baz", 0x1300, kFixGlobal);
+  EXPECT_EQ(ReportTexts(), (std::vector<std::string>{"3033:foo|foo|42|MYLIB.LIB", "3034:bar"}));
+  EXPECT_EQ(host.reports[0].kind, "serious-here");
+}
+
+TEST_F(FixupsTest, UnresolvedGlobalsAreReportedAtTheirDeclaration) {
+  host.symbols["declared"] = {7, 5, "a.c", 0};
+  ReferenceSymbol("declared", 0x1000, kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("unknown", 0x1010, kFixGlobal, 0, 0, nullptr);
+  CheckUnresolved(3);
+  ASSERT_EQ(host.reports.size(), 2u);
+  for (const auto& r : host.reports) {
+    if (r.text == "785:declared") {
+      EXPECT_EQ(r.line, 7);
+      EXPECT_EQ(r.column, 5);
+      EXPECT_EQ(r.file, "a.c");
+    } else {
+      EXPECT_EQ(r.text, "785:unknown");
+      EXPECT_EQ(r.line, 1);
+    }
+  }
+  EXPECT_EQ(gGlobalFixups->Count(), 0);
+  EXPECT_TRUE(gUnresolvedNames.IsEmpty());
+}
+
+TEST_F(FixupsTest, QuietCheckEmptiesBothTablesWithoutReports) {
+  ReferenceSymbol("a", 0x1000, kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("b", 0x1000, kFixLocal, 0, 0, nullptr);
+  host.compileKind = 1;
+  CheckUnresolved(7);
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(gGlobalFixups->Count() + gLocalFixups->Count(), 0);
+}
+
+TEST_F(FixupsTest, WatchCompileThrowsTheUnresolvedName) {
+  host.compileKind = 1;
+  ReferenceSymbol("nowhere", 0x1000, kFixGlobal, 0, 0, nullptr);
+  EXPECT_TRUE(gUnresolvedNames.IsEmpty());  // not queued for library linking
+  bool thrown = false;
+  try {
+    CheckUnresolved(3);
+  } catch (const xWatch& e) {
+    thrown = true;
+    EXPECT_EQ(e.Text(), "531:nowhere");
+    EXPECT_STREQ(e.srcFile(), "compcore\\cc_reloc");
+    EXPECT_EQ(e.srcLine(), 418);
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(FixupsTest, OpcodeCaptureTakesTheByteBeforeTheOperand) {
+  ReferenceSymbol("j", 0x1001, kFixGlobal | kFixCaptureOpcode, 0, 0, nullptr);
+  CaptureOpcodeByte(0x1000, 0x20);
+  CaptureOpcodeByte(0x1000, 0x99);  // the slot is used once
+  DefineSymbol("j", 0x1050, kFixGlobal);
+  ASSERT_EQ(host.jumps.size(), 1u);
+  EXPECT_EQ(host.jumps[0].opcode, 0x20);
+}
+
+TEST_F(FixupsTest, LongCallIntoTheWindowWarnsAndTakesTheRecordedBank) {
+  LcallFixup lcall{12, "lib.c", 0, 0x33};
+  ReferenceSymbol("far", 0x1000, kFixGlobal, 0, 0, &lcall);
+  DefineSymbol("far", MakeAddr24(0x50, 0xE000), kFixGlobal | kFixFar);
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].kind, "serious");
+  EXPECT_EQ(host.reports[0].line, 12);
+  EXPECT_EQ(host.reports[0].file, "lib.c");
+  EXPECT_EQ(host.file, "main.c");
+  EXPECT_EQ(Word(0x1000), 0xE000);
+}
+
+TEST_F(FixupsTest, DisabledFixupsRecordNothing) {
+  gFixupsEnabled = 0;
+  EXPECT_EQ(ReferenceSymbol("x", 0x1000, kFixGlobal, 0, 0, nullptr), gNoAddress);
+  EXPECT_EQ(gGlobalFixups->Count(), 0);
+}
+
+// A statement compiled again after a code overflow starts from the state its
+// first attempt started from.
+TEST_F(FixupsTest, RestartUndoesReferencesRecordsAndDefinitions) {
+  ReferenceSymbol("ahead", 0x1001, kFixGlobal, 0, 0, nullptr);  // before the statement
+  ReferenceSymbol("label", 0x1011, kFixLocal, 0, 0, nullptr);
+  SaveFixupState();
+
+  // First attempt: references, a new name, and definitions.
+  ReferenceSymbol("ahead", 0x2001, kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("fresh", 0x2011, kFixGlobal, 0, 0, nullptr);
+  DefineSymbol("ahead", 0xAAAA, kFixGlobal);
+  DefineSymbol("label", 0xBBBB, kFixLocal);
+  DefineAndForgetSymbol("gone", 0xCCCC, kFixLocal);
+  EXPECT_EQ(Word(0x1001), 0xAAAA);
+
+  RestoreFixupState();
+  EXPECT_EQ(gGlobalFixups->Find(KxString("fresh")), nullptr);
+  EXPECT_EQ(host.clearedMarks, (std::vector<std::string>{"fresh"}));
+  EXPECT_EQ(gUnresolvedNames.Count(), 1);  // only "ahead" is still waiting
+
+  // Second attempt at another address: no duplicate definitions, and every
+  // reference made before the statement is patched with the new address.
+  host.image.clear();
+  DefineSymbol("ahead", 0x5555, kFixGlobal);
+  DefineSymbol("label", 0x6666, kFixLocal);
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(Word(0x1001), 0x5555);
+  EXPECT_EQ(Word(0x1011), 0x6666);
+  EXPECT_EQ(host.image.count(0x2001), 0u);  // the abandoned attempt's own reference is gone
+}
+
+TEST_F(FixupsTest, RestartWithEmptyJournalChangesNothing) {
+  ReferenceSymbol("x", 0x1001, kFixGlobal, 0, 0, nullptr);
+  SaveFixupState();
+  RestoreFixupState();
+  DefineSymbol("x", 0x4321, kFixGlobal);
+  EXPECT_EQ(Word(0x1001), 0x4321);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "compcore/symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "compcore/reserved_words.h"
+#include "compcore/symbol_host.h"
+#include "compcore/tags.h"
+#include "support/xerr.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+class FakeSymbolHost : public SymbolHost {
+ public:
+  i16 SourceLine() const override { return line; }
+  i16 SourceColumn() const override { return column; }
+  const char* CurrentFileName() const override { return file; }
+  i16 PointedSize(const SymbolEntry&) const override { return 2; }
+  bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
+  bool LeadByte(unsigned char) const override { return false; }
+  void ReportErrorHere(const char* text) override { reports.push_back(text); }
+  void ReportSeriousWarningHere(const char* text) override { reports.push_back(std::string("W") + text); }
+  void ShowStatusBox(const char* text) override { boxes.push_back(text); }
+
+  i16 line = 3;
+  i16 column = 1;
+  const char* file = "prog.c";
+  std::vector<std::string> reports;
+  std::vector<std::string> boxes;
+};
+
+class SymbolTableTest : public testing::Test {
+ protected:
+  SymbolTableTest()
+      : texts_({{491, "491:%s"}, {498, "498:"}, {499, "499:"}, {514, "514:"}, {515, "515:"}, {516, "516:"},
+                {613, "613:"}, {2096, "2096:%s"}, {2133, "2133:%d|%s"}}) {
+    SetSymbolHost(&host);
+    ResetReservedWords();
+    gScopeLevel = 0;
+    AllocSymbolTables(4000);
+  }
+  ~SymbolTableTest() override {
+    FreeSymbolTables();
+    SetSymbolHost(nullptr);
+    gScopeLevel = 0;
+  }
+
+  SymbolEntry* Global(const char* name, i16 kind = kSymGlobal, std::vector<i16> dims = {}) {
+    return DeclareSymbol(name, 0, 2, 0, kind, dims.data(), static_cast<u16>(dims.size()));
+  }
+
+  ScopedResourceModule texts_;
+  FakeSymbolHost host;
+};
+
+TEST_F(SymbolTableTest, CapacitiesFollowTheSymbolCount) {
+  EXPECT_EQ(GlobalSlotCount(), 5000u);
+  EXPECT_EQ(LocalSlotCount(), 1000u);
+  EXPECT_EQ(NameAreaSize(), 65280);
+  AllocSymbolTables(400);
+  EXPECT_EQ(GlobalSlotCount(), 500u);
+  EXPECT_EQ(LocalSlotCount(), 128u);
+  EXPECT_EQ(NameAreaSize(), 400 * 33);
+}
+
+TEST_F(SymbolTableTest, DeclaredNamesAreFoundInTheirTable) {
+  SymbolEntry* g = Global("counter");
+  EXPECT_EQ(LookupSymbol("counter", 0, &gGlobalSymTable), g);
+  EXPECT_EQ(LookupSymbol("counter", 0, &gLocalSymTable), nullptr);
+  EXPECT_STREQ(g->name, "counter");
+  EXPECT_EQ(g->line, 3);
+  EXPECT_STREQ(g->file, "prog.c");
+  EXPECT_EQ(g->flagWord, 0x2000);
+  EXPECT_EQ(g->creation, 4);
+  EXPECT_EQ(g->elementSize, 2);
+  // A name followed by other text hashes and compares as the name alone.
+  EXPECT_EQ(LookupSymbol("counter+1", 0, &gGlobalSymTable), g);
+  SymbolEntry* local = DeclareSymbol("i", 0, 2, -2, kSymAuto, nullptr, 0);
+  EXPECT_EQ(LookupSymbol("i", 0, &gLocalSymTable), local);
+  EXPECT_EQ(LookupSymbol("counter", 1, &gGlobalSymTable), nullptr);  // not a member
+}
+
+TEST_F(SymbolTableTest, ProbingWrapsFromTheLastSlotToTheFirst) {
+  AllocSymbolTables(128);  // 160 global slots
+  std::vector<std::string> lastSlot;
+  for (int i = 0; lastSlot.size() < 2 && i < 100000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    if (SymbolHash(name.c_str(), 160) == 159) lastSlot.push_back(name);
+  }
+  ASSERT_EQ(lastSlot.size(), 2u);
+  SymbolEntry* first = Global(lastSlot[0].c_str());
+  SymbolEntry* second = Global(lastSlot[1].c_str());
+  EXPECT_EQ(gGlobalSymTable.slots[159], first);
+  EXPECT_EQ(gGlobalSymTable.slots[0], second);
+  EXPECT_EQ(LookupSymbol(lastSlot[1].c_str(), 0, &gGlobalSymTable), second);
+}
+
+TEST_F(SymbolTableTest, ReservedWordsWarnAndAreStillDeclared) {
+  SymbolEntry* label = DeclareSymbol("speed", 0, 11, 0, kSymAuto, nullptr, 0);
+  EXPECT_NE(label, nullptr);
+  EXPECT_EQ(host.reports, (std::vector<std::string>{"W2096:speed"}));
+  EXPECT_EQ(CheckReservedWord("speedy"), 1);
+  EXPECT_EQ(CheckReservedWord("firsttime"), 0);
+}
+
+TEST_F(SymbolTableTest, DecoratedMemberNamesKeepTheirLastCharacter) {
+  char name[40] = "abcdefghijklmnopqrstuvwxyz01234";  // 31 characters
+  DecorateLocalName(name, 0);
+  EXPECT_STREQ(name, "abcdefghijklmnopqrstuvwxyz014_`A");
+  EXPECT_EQ(std::string(name).size(), 32u);
+  char shortName[40] = "x";
+  DecorateLocalName(shortName, 17);
+  EXPECT_STREQ(shortName, "x_aB");
+}
+
+TEST_F(SymbolTableTest, ExternalArrayDimensionsAreChecked) {
+  host.line = 4;
+  SymbolEntry* e = Global("table", kSymExtern, {10});
+  host.line = 9;
+  EXPECT_EQ(Global("table", kSymGlobal, {12}), e);
+  EXPECT_EQ(host.reports, (std::vector<std::string>{"2133:4|prog.c"}));
+  EXPECT_EQ(e->dims[0], 12);
+
+  host.reports.clear();
+  SymbolEntry* open = Global("open", kSymExtern, {0});
+  Global("open", kSymGlobal, {12});
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(open->dims[0], 12);
+}
+
+TEST_F(SymbolTableTest, DuplicatesAndRedeclarations) {
+  DeclareSymbol("x", 0, 2, 0, kSymAuto, nullptr, 0);
+  DeclareSymbol("x", 0, 2, 0, kSymAuto, nullptr, 0);
+  DeclareSymbol("m_`A", 0, 2, 0, kSymLocalMember, nullptr, 0);
+  DeclareSymbol("m_`A", 0, 2, 0, kSymLocalMember, nullptr, 0);
+  DeclareSymbol("p", 3, 2, 5, kSymAuto, nullptr, 0);
+  DeclareSymbol("p", 3, 4, 5, kSymAuto, nullptr, 0);
+  DeclareSymbol("p", 3, 2, 6, kSymAuto, nullptr, 0);
+  EXPECT_EQ(host.reports, (std::vector<std::string>{"491:x", "491:m", "499:", "491:p"}));
+}
+
+TEST_F(SymbolTableTest, RestoringTheMarkTakesBackLaterGlobals) {
+  SymbolEntry* kept = Global("kept");
+  SetSymbolMark();
+  Global("later1");
+  Global("later2");
+  RestoreSymbolMark();
+  EXPECT_EQ(LookupSymbol("kept", 0, &gGlobalSymTable), kept);
+  EXPECT_EQ(LookupSymbol("later1", 0, &gGlobalSymTable), nullptr);
+  EXPECT_EQ(LookupSymbol("later2", 0, &gGlobalSymTable), nullptr);
+  SymbolEntry* again = Global("later1");
+  EXPECT_EQ(LookupSymbol("later1", 0, &gGlobalSymTable), again);
+}
+
+TEST_F(SymbolTableTest, FullRecordAreaStopsTheCompile) {
+  AllocSymbolTables(128);
+  bool stopped = false;
+  try {
+    for (int i = 0; i < 200; ++i) Global(("r" + std::to_string(i)).c_str());
+  } catch (const xCCErrOvflo&) {
+    stopped = true;
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(host.reports.back(), "498:");
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"514:"}));
+}
+
+TEST_F(SymbolTableTest, FullNameAreaStopsTheCompileBeforeWritingPastIt) {
+  AllocSymbolTables(128);
+  bool stopped = false;
+  int declared = 0;
+  try {
+    for (int i = 0; i < 200; ++i, ++declared) Global((std::string(28, 'n') + std::to_string(1000 + i)).c_str());
+  } catch (const xCCErrOvflo&) {
+    stopped = true;
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"516:"}));
+  EXPECT_EQ(declared, (128 * 33 * 3 / 4 - 1) / 33);
+}
+
+TEST(Tags, DeclarationsAndCodes) {
+  AllocTagTables();
+  gScopeLevel = 0;
+  int a = DeclareTag(kTagStruct, "");
+  int b = DeclareTag(kTagStruct, "");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, 16);
+  int point = DeclareTag(kTagStruct, "point");
+  EXPECT_EQ(DeclareTag(kTagUnion, "point"), -1);
+  EXPECT_EQ(DeclareTag(3, "bad"), 0xFFFE);
+  EXPECT_EQ(FindTag("point"), point);
+  for (int i = 0; i < 512; ++i) DeclareTag(kTagEnum, ("e" + std::to_string(i)).c_str());
+  EXPECT_EQ(FindTag("e509"), 16 + 3 + 509);  // the table grew past 512 entries
+
+  gScopeLevel = 1;
+  int inner = DeclareTag(kTagStruct, "point");
+  EXPECT_EQ(inner, 16 + 515);  // local codes follow the global tags
+  EXPECT_EQ(FindTag("point"), inner);
+  EXPECT_EQ(GetTagScope(inner), 1);
+  EXPECT_EQ(GetTagScope(point), 0);
+  EXPECT_EQ(GetTagScope(15), -1);
+
+  i32 cursor = -1;
+  EXPECT_EQ(NextTagMember(inner, &cursor), nullptr);
+  SymbolEntry m1{}, m2{};
+  EXPECT_EQ(AddTagMember(inner, &m1), 0);
+  EXPECT_EQ(AddTagMember(inner, &m2), 0);
+  cursor = -1;
+  EXPECT_EQ(NextTagMember(inner, &cursor), &m1);
+  EXPECT_EQ(NextTagMember(inner, &cursor), &m2);
+  EXPECT_EQ(NextTagMember(inner, &cursor), nullptr);
+  EXPECT_EQ(cursor, -1);
+
+  int e0 = FindTag("e0");
+  EXPECT_EQ(SetTagSize(e0, 2), -1);
+  EXPECT_EQ(AddTagMember(e0, &m1), -1);
+  EXPECT_EQ(SetTagSize(point, 6), 0);
+  EXPECT_EQ(GetTagSize(point), 6);
+  EXPECT_EQ(MarkTagComplete(point), 0);
+  EXPECT_EQ(IsTagComplete(point), 1);
+  EXPECT_STREQ(GetTagName(point), "point");
+  EXPECT_EQ(GetTagName(9999), nullptr);
+
+  ClearLocalTags();
+  gScopeLevel = 0;
+  EXPECT_EQ(IsTagType(inner), 0);
+  FreeTagTables();
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "support/kx_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(KxStringHash, FollowsShiftAndXor) {
+  EXPECT_EQ(KxStringHash(""), 0u);
+  EXPECT_EQ(KxStringHash("abc"), 0x7FBu);
+  // Bytes above 127 count unsigned.
+  EXPECT_EQ(KxStringHash("\xFF"), 0xFFu);
+  // Each byte moves two bits up: only the last eight decide the low 16 bits.
+  EXPECT_NE(KxStringHash("zzabcdefghij"), KxStringHash("abcdefghij"));
+  EXPECT_EQ(KxStringHash("zzabcdefghij") & 0xFFFF, KxStringHash("abcdefghij") & 0xFFFF);
+}
+
+TEST(KxString, EqualTextsShareOneCountedRecord) {
+  const char* text = "kx_shared_text";
+  {
+    KxString a(text);
+    KxString b(text);
+    EXPECT_EQ(a.record(), b.record());
+    EXPECT_EQ(a.RefCount(), 2u);
+    {
+      KxString c = a;
+      EXPECT_EQ(a.RefCount(), 3u);
+    }
+    EXPECT_EQ(a.RefCount(), 2u);
+    KxStringRelease(&b);
+    EXPECT_TRUE(b.IsNull());
+    KxStringRelease(&b);  // a second release changes nothing
+    EXPECT_STREQ(a.c_str(), text);
+    EXPECT_EQ(a.RefCount(), 1u);
+  }
+  // The last release removed the record: interning creates a new one.
+  KxString again;
+  KxStringRelease(&again);
+  EXPECT_TRUE(KxStringIntern(&again, KxSZ(text)));
+  KxString other;
+  KxStringRelease(&other);
+  EXPECT_FALSE(KxStringIntern(&other, KxSZ(text)));
+  EXPECT_EQ(again.RefCount(), 2u);
+}
+
+TEST(KxString, EmptyTextAndDefaultShareTheEmptyRecord) {
+  KxString byDefault;
+  KxString fromEmpty("");
+  EXPECT_EQ(byDefault.record(), gKxEmptyRec->record());
+  EXPECT_EQ(fromEmpty.record(), gKxEmptyRec->record());
+  EXPECT_STREQ(byDefault.c_str(), "");
+}
+
+TEST(KxString, AssignmentMovesTheReference) {
+  KxString a("kx_assign_a");
+  KxString b("kx_assign_b");
+  KxStringRecord* recordA = a.record();
+  b = a;
+  EXPECT_EQ(b.record(), recordA);
+  EXPECT_EQ(a.RefCount(), 2u);
+  b = b;  // self-assignment leaves it unchanged
+  EXPECT_EQ(a.RefCount(), 2u);
+  // The record of "kx_assign_b" went with its last handle.
+  EXPECT_EQ(gKxStringTable->FindAssoc(KxSZ("kx_assign_b")), nullptr);
+}
+
+TEST(KxString, PurgeFreesOnlyUnusedRecords) {
+  KxString kept("kx_purge_kept");
+  u16 before = gKxStringTable->Count();
+  KxStringPurge();
+  EXPECT_EQ(gKxStringTable->Count(), before);
+
+  // A record left at count 0 is swept.
+  auto* orphan = new KxStringRecord(KxSZ("kx_purge_orphan"), new KxStrRec{0});
+  ASSERT_TRUE(gKxStringTable->AddAssoc(orphan));
+  KxStringPurge();
+  EXPECT_EQ(gKxStringTable->Count(), before);
+  EXPECT_EQ(gKxStringTable->FindAssoc(KxSZ("kx_purge_orphan")), nullptr);
+  EXPECT_STREQ(kept.c_str(), "kx_purge_kept");
+}
+
+TEST(KxString, NamesSharingABucketAreToldApart) {
+  KxString shortName("abcdefgh");
+  KxString longName("xyabcdefgh");
+  ASSERT_EQ(gKxStringTable->BucketOf(KxSZ("abcdefgh")), gKxStringTable->BucketOf(KxSZ("xyabcdefgh")));
+  EXPECT_NE(shortName, longName);
+  EXPECT_STREQ(KxString("xyabcdefgh").c_str(), "xyabcdefgh");
+}
+
+TEST(KxString, TableHasTheStartUpSize) {
+  EXPECT_EQ(gKxStringTable->BucketCount(), 2039);
+  EXPECT_EQ(gKxStringTable->Threshold(), 1631);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/kx_string.h"
+#include "support/ta_hash.h"
+#include "support/ta_list.h"
+
+namespace {
+
+TEST(ChooseBucketCount, TakesTheFirstPrimeNotBelowTheRequest) {
+  const struct {
+    u16 request;
+    u16 count;
+  } cases[] = {{0, 13}, {13, 13}, {14, 31}, {100, 127}, {500, 503}, {2000, 2039}, {65521, 65521}, {65530, 65530}};
+  for (const auto& c : cases) EXPECT_EQ(ChooseBucketCount(c.request), c.count) << c.request;
+}
+
+TEST(TaBucketIndex, MultipliesTheLow16BitsByTheLargestPrime) {
+  u32 h = KxStringHash("abc");
+  EXPECT_EQ(TaBucketIndex(h, 13), (0x7FBu * 65521u) % 13u);
+  EXPECT_EQ(TaBucketIndex(0x12345678, 503), (0x5678u * 65521u) % 503u);
+}
+
+std::vector<int> Values(const Ta1L<int>& list) {
+  std::vector<int> out;
+  list.ForEach([&out](int* v) { out.push_back(*v); });
+  return out;
+}
+
+TEST(Ta1L, StackAndQueueOrder) {
+  int a = 1, b = 2, c = 3;
+  Ta1LIFO<int> stack;
+  Ta1FIFO<int> queue;
+  for (int* v : {&a, &b, &c}) {
+    stack.Put(v);
+    queue.Put(v);
+  }
+  EXPECT_EQ(Values(stack), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(Values(queue), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(*stack.Peek(), 3);
+  EXPECT_EQ(*queue.Take(), 1);
+  EXPECT_EQ(queue.Count(), 2);
+}
+
+TEST(Ta1L, EmptiedQueueAcceptsANewFirstAndLastNode) {
+  int a = 1, b = 2;
+  Ta1FIFO<int> queue;
+  EXPECT_EQ(queue.Take(), nullptr);
+  queue.Put(&a);
+  EXPECT_EQ(queue.Take(), &a);
+  queue.Put(&b);
+  queue.Put(&a);
+  EXPECT_EQ(Values(queue), (std::vector<int>{2, 1}));
+  // Removing the tail keeps appending correct.
+  queue.RemoveIf([](int* v) { return *v == 1; }, false);
+  queue.Put(&a);
+  EXPECT_EQ(Values(queue), (std::vector<int>{2, 1}));
+}
+
+TEST(Ta1L, RemoveIfKeepsOrderAndFreesOnRequest) {
+  Ta1FIFO<int> queue;
+  for (int i = 0; i < 6; ++i) queue.Put(new int(i));
+  EXPECT_EQ(queue.RemoveIf([](int* v) { return *v % 2 == 1; }, true), 3);
+  EXPECT_EQ(Values(queue), (std::vector<int>{0, 2, 4}));
+  EXPECT_EQ(queue.RemoveIf([](int*) { return true; }, true), 3);
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST(Ta1LSorted, KeepsWordOrderAndRefusesEqualKeys) {
+  Ta1LSorted<KxSZ, int> list;
+  int v = 0;
+  for (const char* name : {"beta", "Alpha", "alpha", "_x", "a1"}) EXPECT_NE(list.InsertCopy(KxSZ(name), &v), nullptr);
+  EXPECT_EQ(list.InsertCopy(KxSZ("beta"), &v), nullptr);
+  std::vector<std::string> order;
+  list.ForEach([&order](TaPAssoc<KxSZ, int>* a) { order.push_back(a->key.text()); });
+  EXPECT_EQ(order, (std::vector<std::string>{"_x", "a1", "alpha", "Alpha", "beta"}));
+  EXPECT_TRUE(list.Contains(KxSZ("Alpha")));
+  EXPECT_FALSE(list.Contains(KxSZ("ALPHA")));
+  EXPECT_EQ(list.RemoveAssoc(KxSZ("alpha")), &v);
+  EXPECT_EQ(list.Count(), 4);
+  list.ClearAssocs(false);
+}
+
+struct Counted {
+  explicit Counted(int* live) : live(live) { ++*live; }
+  ~Counted() { --*live; }
+  int* live;
+};
+
+TEST(TaDUniqueHash, UniqueKeysAndBucketLifetime) {
+  int live = 0;
+  TaDUniqueHash<KxString, Counted> table(0.8f, 100);
+  EXPECT_EQ(table.BucketCount(), 127);
+  EXPECT_EQ(table.Threshold(), 101);
+  KxString name("ta_hash_name");
+  EXPECT_TRUE(table.Add(name, new Counted(&live)));
+  auto* duplicate = new Counted(&live);
+  EXPECT_FALSE(table.Add(KxString("ta_hash_name"), duplicate));
+  delete duplicate;
+  EXPECT_EQ(table.Count(), 1);
+
+  u16 bucket = table.BucketOf(name);
+  EXPECT_TRUE(table.BucketInUse(bucket));
+  delete table.Remove(name);
+  EXPECT_FALSE(table.BucketInUse(bucket));
+  EXPECT_EQ(table.Remove(name), nullptr);
+  EXPECT_TRUE(table.Add(name, new Counted(&live)));
+  EXPECT_TRUE(table.BucketInUse(bucket));
+
+  table.Clear(true);
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(table.Count(), 0);
+}
+
+TEST(TaDUniqueHash, SameBucketNamesKeepWordOrderInTheirList) {
+  TaDUniqueHash<KxString, int> table(0.8f, 500);
+  int v = 0;
+  // The same last eight characters give the same bucket.
+  KxString b("bb_common8");
+  KxString a("aa_common8");
+  ASSERT_EQ(table.BucketOf(a), table.BucketOf(b));
+  table.Add(b, &v);
+  table.Add(a, &v);
+  std::vector<std::string> order;
+  table.ForEach([&order](TaPAssoc<KxString, int>* assoc) { order.push_back(assoc->key.c_str()); });
+  EXPECT_EQ(order, (std::vector<std::string>{"aa_common8", "bb_common8"}));
+  EXPECT_EQ(table.Find(a), &v);
+  table.Clear(false);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Target code for the disasm and run subcommands: a byte file, a file of hex
+// bytes (--hex) or hex bytes on the command line (--bytes), and its address.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/addr24.h"
+#include "tools/vekstage/stage_command.h"
+
+struct StageCode {
+  std::vector<u8> bytes;
+  ADDR24 address = 0;
+};
+
+// Parses hex bytes: pairs of digits, blanks and commas between them, '#' to
+// the end of a line is a comment. False with a message on bad input.
+bool ParseHexBytes(const std::string& text, std::vector<u8>* bytes, std::string* error);
+// "LLLL" or "BB:LLLL", hexadecimal.
+bool ParseStageAddress(const std::string& text, ADDR24* address);
+// Takes --bytes, --hex and --at from args and reads the code; prints a message
+// and returns false on failure.
+bool ReadStageCode(StageArgs& args, const char* command, StageCode* code);
