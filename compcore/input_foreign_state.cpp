@@ -13,7 +13,6 @@ i16 gRunMode = 0;
 i16 gSeriousWarningsOn = 1;
 i16 gTrivialWarningsOn = 1;
 i16 gAsmMode = 1;
-int gTargetCpuKind = 1;
 u8 gDefaultFuncFlags[3] = {0, 0, 0};
 u8 gCurFuncFlags[3] = {0, 0, 0};
 u8 gNoUseIxDefault = 0;

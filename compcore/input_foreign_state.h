@@ -28,7 +28,7 @@ extern i16 gTrivialWarningsOn;
 
 // Code generator.
 extern i16 gAsmMode;        // 0 inside an #asm block, non-zero in C code
-extern int gTargetCpuKind;  // 0 Z180, 1 Quendle
+extern i32 gTargetCpuKind;  // 0 Z180, 1 Quendle (defined with the disassembler's processor switch)
 
 // Unit compile loop and function compiler.
 extern u8 gDefaultFuncFlags[3];

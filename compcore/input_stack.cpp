@@ -67,7 +67,10 @@ const char* FinishProgramLine(u8 column) {
 }  // namespace
 
 void SetProgramText(ProgramText* text) { gProgramText = text; }
-void SetLibraryServices(LibraryServices* libraries) { gLibraries = libraries; }
+void SetLibraryServices(LibraryServices* libraries) {
+  gLibraries = libraries;
+  gLibBodyThread = nullptr;
+}
 LibraryServices* Libraries() { return gLibraries != nullptr ? gLibraries : &NoLibraries(); }
 
 void ProgThread::Reset() {
@@ -195,6 +198,7 @@ void BeginProgramInput(i16 line, u8 column) {
 void EndProgramInput() {
   PopAllInput();
   if (gLibBodyThread != nullptr) gLibBodyThread->Close();
+  gLibBodyThread = nullptr;  // taken from the library services again at the next start
 }
 
 void BeginInternalInput() {
@@ -206,21 +210,22 @@ void BeginInternalInput() {
 void PushLibraryHeaders(char* name) {
   for (char* p = name; *p != 0; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   std::string base = PathBaseName(name);
-  LibraryEntry* library = Libraries()->FindLibrary(base);
+  LibraryRef* library = Libraries()->FindLibrary(base);
   if (library == nullptr) {
     if (!Libraries()->IsEncryptedFile(name)) ReportErrorHere(kMsgUnknownLibrary, name);
     return;
   }
-  if ((library->flags & 3) != 0) return;
+  u8 flags = Libraries()->LibraryFlags(library);
+  if ((flags & (kLibraryRegistered | kLibraryHeadersUsed)) != 0) return;
   auto* item = new _glineStkItem{};
   item->programFileFlag = gInputState.programFileFlag;
   item->state = gInputState.state;
   item->line = gInputState.line;
   item->column = gInputState.column;
   item->inputFileName = gInputState.inputFileName;
-  RecordFileName(library->path.c_str());
+  RecordFileName(Libraries()->LibraryPath(library).c_str());
   Libraries()->RegisterModules(library);
-  library->flags = static_cast<u8>(library->flags | 2);
+  Libraries()->SetLibraryFlags(library, static_cast<u8>(Libraries()->LibraryFlags(library) | kLibraryHeadersUsed));
   item->headers = Libraries()->OpenHeaders(library);
   item->next = gInputStackTop;
   gInputStackTop = item;
@@ -255,8 +260,8 @@ void SwitchToLibraryBodies(i16 force) {
     gInputState.state = kInputBodiesForced;
     StartLinkedBodies();
     takeLine = true;
-  } else if (gInputState.state == kInputBodiesForced && !gLibBodyThread->HasMore()) {
-    gLibBodyThread->Close();
+  } else if (gInputState.state == kInputBodiesForced && (gLibBodyThread == nullptr || !gLibBodyThread->HasMore())) {
+    if (gLibBodyThread != nullptr) gLibBodyThread->Close();
     LoadPosition(&gProgThread);
     Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
     SetInputFileName(gMainFileName.c_str(), 1);

@@ -74,7 +74,7 @@ MemoryLibraries::~MemoryLibraries() = default;
 
 void MemoryLibraries::AddLibrary(const std::string& path, const std::string& headerText) {
   auto lib = std::make_unique<Library>();
-  lib->entry.path = path;
+  lib->path = path;
   lib->text = headerText;
   libraries_.push_back(std::move(lib));
 }
@@ -85,26 +85,28 @@ void MemoryLibraries::SetLinkedBodies(const std::string& text) {
   bodies_ = std::make_unique<LinesThread>(std::move(lines), true, true);
 }
 
-LibraryEntry* MemoryLibraries::FindLibrary(const std::string& baseName) {
+LibraryRef* MemoryLibraries::FindLibrary(const std::string& baseName) {
   for (auto& lib : libraries_)
-    if (strcasecmp(PathBaseName(lib->entry.path).c_str(), baseName.c_str()) == 0) return &lib->entry;
+    if (strcasecmp(PathBaseName(lib->path).c_str(), PathBaseName(baseName).c_str()) == 0)
+      return reinterpret_cast<LibraryRef*>(lib.get());
   return nullptr;
 }
 
-std::unique_ptr<InThread> MemoryLibraries::OpenHeaders(LibraryEntry* library) {
-  for (auto& lib : libraries_)
-    if (&lib->entry == library) {
-      std::vector<std::string> lines;
-      if (!lib->text.empty()) lines = SplitSourceLines(lib->text, nullptr);
-      if (!lines.empty() && lines.back().empty()) lines.pop_back();
-      return std::make_unique<LinesThread>(std::move(lines), false, false);
-    }
-  return std::make_unique<LinesThread>(std::vector<std::string>{}, false, false);
+u8 MemoryLibraries::LibraryFlags(LibraryRef* library) { return Of(library)->flags; }
+void MemoryLibraries::SetLibraryFlags(LibraryRef* library, u8 flags) { Of(library)->flags = flags; }
+std::string MemoryLibraries::LibraryPath(LibraryRef* library) { return Of(library)->path; }
+
+std::unique_ptr<InThread> MemoryLibraries::OpenHeaders(LibraryRef* library) {
+  std::vector<std::string> lines;
+  const std::string& text = Of(library)->text;
+  if (!text.empty()) lines = SplitSourceLines(text, nullptr);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return std::make_unique<LinesThread>(std::move(lines), false, false);
 }
 
 InThread* MemoryLibraries::LinkedBodies() { return bodies_.get(); }
 
 void MemoryLibraries::BeginCompile() {
-  for (auto& lib : libraries_) lib->entry.flags = static_cast<u8>(lib->entry.flags & ~2);
+  for (auto& lib : libraries_) lib->flags = static_cast<u8>(lib->flags & ~kLibraryHeadersUsed);
   static_cast<LinesThread*>(bodies_.get())->Restart();
 }

@@ -51,10 +51,12 @@ class MemoryProgramText : public ProgramText {
   std::vector<i32> starts_;
 };
 
-// One library of the library list.
-struct LibraryEntry {
-  std::string path;
-  u8 flags = 0;  // 1: not to be used, 2: headers already pushed in this compile
+// One library of the library list, as the library services know it.
+class LibraryRef;
+
+enum : u8 {
+  kLibraryRegistered = 1,   // its names are registered: a #use leaves it alone
+  kLibraryHeadersUsed = 2,  // a #use pushed its headers in this compile
 };
 
 // The library list and the readers over it.
@@ -62,12 +64,16 @@ class LibraryServices {
  public:
   virtual ~LibraryServices() = default;
   // The first library whose base name equals the given one (case-insensitive), or null.
-  virtual LibraryEntry* FindLibrary(const std::string& baseName) = 0;
+  virtual LibraryRef* FindLibrary(const std::string& baseName) = 0;
+  virtual u8 LibraryFlags(LibraryRef* library) = 0;
+  virtual void SetLibraryFlags(LibraryRef* library, u8 flags) = 0;
+  // The library's path as __FILE__ names it.
+  virtual std::string LibraryPath(LibraryRef* library) = 0;
   virtual bool IsEncryptedFile(const std::string& name) = 0;
   // Enters the library's module names into the module master.
-  virtual void RegisterModules(LibraryEntry* library) = 0;
+  virtual void RegisterModules(LibraryRef* library) = 0;
   // A reader over the headers of all modules of the library.
-  virtual std::unique_ptr<InThread> OpenHeaders(LibraryEntry* library) = 0;
+  virtual std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) = 0;
   // The reader of the linked library bodies (its Reset starts a new search).
   virtual InThread* LinkedBodies() = 0;
   // Forgets the per-compile flags of every library.
@@ -82,18 +88,23 @@ class MemoryLibraries : public LibraryServices {
   ~MemoryLibraries() override;
   void AddLibrary(const std::string& path, const std::string& headerText);
   void SetLinkedBodies(const std::string& text);
-  LibraryEntry* FindLibrary(const std::string& baseName) override;
+  LibraryRef* FindLibrary(const std::string& baseName) override;
+  u8 LibraryFlags(LibraryRef* library) override;
+  void SetLibraryFlags(LibraryRef* library, u8 flags) override;
+  std::string LibraryPath(LibraryRef* library) override;
   bool IsEncryptedFile(const std::string&) override { return false; }
-  void RegisterModules(LibraryEntry*) override {}
-  std::unique_ptr<InThread> OpenHeaders(LibraryEntry* library) override;
+  void RegisterModules(LibraryRef*) override {}
+  std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) override;
   InThread* LinkedBodies() override;
   void BeginCompile() override;
 
  private:
   struct Library {
-    LibraryEntry entry;
+    std::string path;
     std::string text;
+    u8 flags = 0;
   };
+  static Library* Of(LibraryRef* library) { return reinterpret_cast<Library*>(library); }
   std::vector<std::unique_ptr<Library>> libraries_;
   std::unique_ptr<InThread> bodies_;
 };
