@@ -1,0 +1,231 @@
+#include "codegen/asm_line.h"
+
+#include <strings.h>
+
+#include <optional>
+
+#include "codegen/asm_expr.h"
+#include "codegen/asm_report.h"
+#include "codegen/asm_scanner.h"
+#include "codegen/asm_tables.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_cache.h"
+#include "codegen/statement_restart.h"
+#include "codegen/target_kind.h"
+#include "compcore/debug_points.h"
+
+AsmInstructionFlags gAsmFlags;
+i16 gAltdCount = 0;
+i16 gIoPrefixCount = 0;
+bool gAsmLineDebug = false;
+bool gDataWaitsUsed = false;
+void (*gAsmCStatementHook)(const char*) = nullptr;
+
+namespace {
+
+int gRecordDepth = 0;
+// Where the instruction after a '$' starts: columns stay those of the line.
+const char* gAsmContinuation = nullptr;
+int gInstructionColumn = 1;
+
+// Raises a prefix count for one instruction and lowers it on every way out.
+class CountRaise {
+ public:
+  explicit CountRaise(i16* count) : count_(count) { ++*count_; }
+  ~CountRaise() { --*count_; }
+  CountRaise(const CountRaise&) = delete;
+  CountRaise& operator=(const CountRaise&) = delete;
+
+ private:
+  i16* count_;
+};
+
+bool AtInstructionEnd() { return gAsmScan.token == kTokEnd || gAsmScan.token == '$'; }
+
+bool PermitsAltd(const InstructionRow* row) { return row != nullptr && (row->prefixPermission & 3) != 0; }
+
+void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t base, bool backquote) {
+  size_t count = record.Count();
+  u8 first = count > 0 ? buffer->bytes[base] : 0;
+  if (count == 1 && first == 0x76) {
+    {
+      CountRaise raise(&gAltdCount);
+      AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
+    }
+    if (gAltdCount == 0 && !gAsmFlags.destinationSeen && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(541);
+    return;
+  }
+  if (count == 1 && (first == 0xD3 || first == 0xDB)) {
+    {
+      CountRaise raise(&gIoPrefixCount);
+      AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
+      gIoPrefixPendingMark = 1;
+    }
+    if (gIoPrefixCount == 0 && !gAsmFlags.memoryAccess) ReportAsmError(542);
+    return;
+  }
+  if (count > 1) {
+    int n = 0;
+    while (base + static_cast<size_t>(n) < buffer->bytes.size() && buffer->bytes[base + static_cast<size_t>(n)] == 0x76)
+      ++n;
+    if (n > 0 && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(541);
+    if (gIoPrefixCount > 0 && !gAsmFlags.memoryAccess) ReportAsmError(542);
+    int altd = gAltdCount - (backquote ? 1 : 0);
+    if (altd + n + gIoPrefixCount > 1) ReportAsmError(540);
+  }
+}
+
+}  // namespace
+
+AssembleRecord::AssembleRecord(ADDR24 a, i16 c, u16 op, InstructionBuffer* b, size_t start)
+    : address(a), cls(c), opcode(op), buffer(b), base(start) {
+  if (gRecordDepth == 0) gAsmFlags = AsmInstructionFlags{};
+  ++gRecordDepth;
+}
+
+AssembleRecord::~AssembleRecord() { --gRecordDepth; }
+
+bool IsDebugAssembledUserLine() { return gAsmFeedActive == 0 && gAsmLineDebug; }
+
+void RegisterAsmDebugPoint() {
+  if (!IsDebugAssembledUserLine()) return;
+  RegisterDebugPoint(gAsmSource.file, static_cast<u16>(gAsmSource.line), static_cast<u16>(gInstructionColumn),
+                     CurrentCodeAddress());
+}
+
+void EmitWithDebugHook(AssembleRecord& record, void (*encoder)(AssembleRecord&)) {
+  const InstructionRow* row = gAsmCurrentRow;
+  bool data =
+      row != nullptr && (row->cls == kClsDb || row->cls == kClsDw) && row->reserved[0] == 0 && row->reserved[1] == 0;
+  // An equate emits no code, so it gets no hook either.
+  bool equate = row != nullptr && row->cls == kClsEqu;
+  if (IsDebugAssembledUserLine() && !data && !equate && gAltdCount + gIoPrefixCount == 0) {
+    EmitCodeByte(0xEF);
+    record.address = Addr24Add(record.address, 1);
+  }
+  encoder(record);
+}
+
+bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base) {
+  buffer->bytes.resize(base);
+  if (base == 0) buffer->emitted = false;
+  if (gAltdCount > 1 || gIoPrefixCount > 1 || (gAltdCount != 0 && gIoPrefixCount != 0)) ReportAsmError(540);
+  if (gAsmScan.token == kTokIdent) {
+    const InstructionRow* row = LookupMnemonic(gAsmScan.text.c_str());
+    if (row != nullptr) {
+      gAsmScan.token = row->cls;
+    } else {
+      std::string label = gAsmScan.text;
+      NextAsmToken();
+      if (gAsmScan.token != ':') {
+        ReportAsmError(759);
+      } else {
+        NextAsmToken();
+        bool global = false;
+        if (gAsmScan.token == ':') {
+          global = true;
+          NextAsmToken();
+        }
+        if (gAsmScan.token == kTokIdent) {
+          const InstructionRow* next = LookupMnemonic(gAsmScan.text.c_str());
+          if (next != nullptr) gAsmScan.token = next->cls;
+        }
+        if (gAsmScan.token == kClsEqu) {
+          EquateLabel(label, global);
+        } else {
+          DefineLabel(label, address, global);
+        }
+      }
+    }
+  }
+  if (!AtInstructionEnd()) {
+    if (gAsmScan.token == kTokIdent) {
+      const InstructionRow* row = LookupMnemonic(gAsmScan.text.c_str());
+      if (row != nullptr) gAsmScan.token = row->cls;
+    }
+    if (gAsmScan.token < 192) {
+      ReportAsmError(774);
+    } else {
+      if (base == 0) gInstructionColumn = AsmTokenColumn();
+      const InstructionRow* row = gAsmCurrentRow;
+      NextAsmToken();
+      bool backquote = false;
+      std::optional<CountRaise> backquoteRaise;
+      if (IsQuendle() && gAsmScan.token == '`') {
+        buffer->bytes.push_back(0x76);
+        if (gAltdCount > 1) ReportAsmError(540);
+        backquoteRaise.emplace(&gAltdCount);
+        backquote = true;
+        NextAsmToken();
+      }
+      AssembleRecord record(address, static_cast<i16>(row->cls), row->OpcodeWord(), buffer, base);
+      int errorsBefore = AsmErrorCount();
+      EmitWithDebugHook(record, row->encoder);
+      // Text left behind by a refused operand is not reported again.
+      if (AsmErrorCount() != errorsBefore) {
+        while (!AtInstructionEnd()) NextAsmToken();
+      }
+      if (IsQuendle() && gAsmFlags.prefixRules) CheckPrefixes(record, buffer, base, backquote);
+    }
+    if (!AtInstructionEnd()) {
+      // A second instruction without a '$' between, or stray text.
+      bool mnemonic =
+          gAsmScan.token >= 192 || (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
+      if (!mnemonic && base == 0) ReportAsmError(774);
+    }
+  }
+  if (base == 0 && !AtInstructionEnd()) ReportAsmError(408);
+  if (buffer->emitted) return true;
+  return buffer->bytes.size() > base;
+}
+
+bool AssembleLine(const char** line, bool debug) {
+  InstructionBuffer buffer;
+  if (*line != nullptr && *line == gAsmContinuation) {
+    gAsmScan.cursor = *line;
+  } else {
+    BeginAsmLine(*line);
+  }
+  gAsmContinuation = nullptr;
+  NextAsmToken();
+  gAsmLineDebug = debug;
+  if (gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "c") == 0) {
+    const char* rest = gAsmScan.cursor;
+    if (gAsmCStatementHook == nullptr) {
+      ReportAsmError(774);
+      return false;
+    }
+    gAsmMode = 2;
+    struct ModeBack {
+      ~ModeBack() { gAsmMode = 0; }
+    } back;
+    gAsmCStatementHook(rest);
+    return false;
+  }
+  bool produced = AssembleInstruction(CurrentCodeAddress(), &buffer, 0);
+  if (produced && !buffer.emitted && !buffer.bytes.empty()) {
+    RegisterAsmDebugPoint();
+    for (u8 b : buffer.bytes) EmitCodeByte(b);
+  }
+  if (gIoPrefixPendingMark) {
+    gIoPrefixPendingMark = 0;
+    gIoPrefixArmedMark = 1;
+  }
+  if (gAsmScan.token == '$') {
+    *line = gAsmContinuation = gAsmScan.cursor;
+    return *line != nullptr;
+  }
+  return false;
+}
+
+void ResetAssemblerState() {
+  gAsmFlags = AsmInstructionFlags{};
+  gAltdCount = 0;
+  gIoPrefixCount = 0;
+  gAsmLineDebug = false;
+  gDataWaitsUsed = false;
+  gRecordDepth = 0;
+  gAsmContinuation = nullptr;
+  gIoPrefixPendingMark = 0;
+  gIoPrefixArmedMark = 0;
+}

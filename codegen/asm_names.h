@@ -1,0 +1,65 @@
+// What the assembler needs of names: look a value up, define labels and
+// equates, and record a reference to a name not yet defined so that it is
+// patched once the name is defined. The compiler's symbol table implements
+// this; MemoryAsmNames (asm_names_memory.h) serves tests and the stage tool.
+#pragma once
+
+#include <string>
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+// Reference kinds: how a pending reference is completed (bit values).
+enum : u16 {
+  kRefWord = 0x0,
+  kRefTableBits = 0x3,
+  kRefRemapRoot = 0x8,
+  kRefRelative8 = 0x10,
+  kRefByte = 0x20,
+  kRefBank24 = 0x80,
+  kRefJump = 0x100,
+  kRefLongJump = 0x180,
+  kRefBankOnly = 0x2000,
+  kRefNever = 0x4000,
+};
+
+// One pending reference: where the value goes and how.
+struct AsmReference {
+  ADDR24 location = 0;  // target address of the first byte the value occupies
+  u16 kind = 0;
+  u16 addend = 0;
+  u8 opcode = 0;  // kinds 100 and 180: the branch re-emitted
+  bool longCall = false;
+  i32 bank = 0;  // explicit bank of "lcall bank,name"
+  int line = 0;
+  std::string file;
+};
+
+enum class AsmDefineResult { Defined, Duplicate };
+
+class AsmNameTable {
+ public:
+  virtual ~AsmNameTable() = default;
+  // The value an assembly operand sees; false when the name is not defined.
+  virtual bool Lookup(const std::string& name, ADDR24* value) = 0;
+  // Records a reference to an undefined name.
+  virtual void Reference(const std::string& name, const AsmReference& reference) = 0;
+  // Defines a label at an address; pending references to it are completed.
+  virtual AsmDefineResult DefineLabel(const std::string& name, ADDR24 address, bool global) = 0;
+  // Defines an equate (a 16-bit value).
+  virtual AsmDefineResult DefineEquate(const std::string& name, u16 value, bool global) = 0;
+  // A macro whose body is a plain number: its value.
+  virtual bool MacroNumber(const std::string& name, i16* value) = 0;
+  // The size of the type of a symbol (for @LENGTH); 0 when unknown.
+  virtual u32 TypeSize(const std::string& name) = 0;
+};
+
+// The table the assembler uses; never null once set (tests and the stage tool
+// install a MemoryAsmNames).
+void SetAsmNameTable(AsmNameTable* table);
+AsmNameTable& AsmNames();
+bool HasAsmNameTable();
+
+// Completes one reference with the now known value of its name: the byte,
+// word, relative displacement or branch at the reference's location.
+void ApplyAsmReference(const AsmReference& reference, ADDR24 value);

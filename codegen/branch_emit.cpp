@@ -1,0 +1,179 @@
+#include "codegen/branch_emit.h"
+
+#include "codegen/asm_names.h"
+#include "codegen/asm_report.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_cache.h"
+#include "codegen/statement_restart.h"
+#include "codegen/target_kind.h"
+#include "support/memory_map.h"
+
+u8 gNoBouncers = 0;
+
+namespace {
+
+bool IsRelative(u8 opcode) { return (opcode & 0xC0) == 0; }
+
+bool IsRootAddress(ADDR24 a) { return !Addr24InWindow(a); }
+
+void MakeRootCurrent() { gCurrentCodeCache = gRootCodeCache; }
+void MakeXmemCurrent() { gCurrentCodeCache = gXmemCodeCache; }
+
+}  // namespace
+
+void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) {
+  EmitCodeByte(opcode);
+  if (site != nullptr) *site = CurrentCodeAddress();
+  EmitWord(Addr24Logical(target));
+  if (!IsQuendle()) return;
+  if (opcode == 0xCF || opcode == 0xC7) {
+    EmitCodeByte(Addr24Bank(target));
+  } else if (opcode == 0xCD && gNoBouncers && target == gNoAddress && (symbol == nullptr || symbol->callRoom != 0)) {
+    EmitCodeByte(0x00);
+  }
+}
+
+JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF) {
+  ADDR24 here = CurrentCodeAddress();
+  bool hereInXmem = Addr24InWindow(here);
+  bool samePage = hereInXmem && Addr24Logical(here) > gXmemWindowStart && Addr24Bank(here) == Addr24Bank(target);
+  if (IsRootAddress(target) || samePage || IsRelative(opcode)) {
+    EmitCodeByte(opcode);
+    JumpRecord record{opcode, CurrentCodeAddress()};
+    if (IsRelative(opcode)) {
+      EmitCodeByte(static_cast<u8>(target));
+    } else {
+      EmitWord(Addr24Logical(target));
+      if (opcode == 0xC7) EmitCodeByte(Addr24Bank(target));
+    }
+    return record;
+  }
+  JumpRecord record{0xC7, 0};
+  if (IsQuendle() && opcode == 0xC7) {
+    EmitAddressedOp(target, 0xC7, &record.site, nullptr);
+    return record;
+  }
+  if (IsQuendle()) {
+    if (!hereInXmem) {
+      EmitAddressedOp(target, 0xC7, &record.site, nullptr);
+      return record;
+    }
+    // A trampoline in root code: the ljp there, the branch here to it.
+    MakeRootCurrent();
+    EmitAddressedOp(target, 0xC7, &record.site, nullptr);
+    ADDR24 ljpAddress = Addr24Add(record.site, -1);
+    MakeXmemCurrent();
+    EmitCodeByte(opcode);
+    EmitWord(Addr24Logical(ljpAddress));
+    return record;
+  }
+  // Z180: through a bank switch.
+  bool movedToRoot = false;
+  if (hereInXmem) {
+    EmitCodeByte(0xC3);
+    EmitWord(Addr24Logical(gRootCodeCache->current));
+    MakeRootCurrent();
+    movedToRoot = true;
+  }
+  if (opcode != 0xC3) {
+    EmitCodeByte(static_cast<u8>(opcode ^ 0x08));
+    EmitWord(Addr24Logical(gXmemCodeCache->current));
+  }
+  if (keepAF) EmitCodeByte(0xF5);
+  EmitCodeByte(0x3E);
+  EmitCodeByte(Addr24Bank(target));
+  EmitCodeByte(0xED);
+  EmitCodeByte(0x39);
+  EmitCodeByte(0x38);
+  if (keepAF) EmitCodeByte(0xF1);
+  EmitCodeByte(0xC3);
+  record = JumpRecord{0xC3, CurrentCodeAddress()};
+  EmitWord(Addr24Logical(target));
+  if (movedToRoot) MakeXmemCurrent();
+  return record;
+}
+
+void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) {
+  if (IsQuendle() && Addr24Logical(target) != 0) {
+    if (Addr24InWindow(target)) {
+      if (gNoBouncers || gAsmMode != 0) opcode = 0xCF;
+    } else if (gAsmMode != 0) {
+      ADDR24 remapped = RemapRootAddress(target);
+      if (Addr24InWindow(remapped)) {
+        if (gNoBouncers) {
+          EmitCall(remapped, opcode, site, symbol);
+        } else {
+          EmitAsmLine("add sp, -2");
+          EmitCall(remapped, opcode, site, symbol);
+          EmitAsmLine("add sp, 2");
+        }
+        return;
+      }
+    } else if (opcode == 0xCF) {
+      target = RemapRootAddress(target);
+    }
+  }
+  EmitAddressedOp(target, opcode, site, symbol);
+}
+
+void PatchJump(const JumpRecord& record, ADDR24 target) {
+  if (IsRootAddress(target)) {
+    StoreWord(record.site, Addr24Logical(target));
+    return;
+  }
+  ADDR24 opcodeAddress = Addr24Add(record.site, -1);
+  if (Addr24Logical(record.site) == gXmemWindowStart && Addr24Logical(opcodeAddress) == gXmemWindowStart - 1)
+    opcodeAddress = MakeAddr24(Addr24Bank(record.site) - 1u, Addr24Logical(opcodeAddress) + 0x1000u);
+  EmitCache* before = gCurrentCodeCache;
+  bool beforeInRoot = before == gRootCodeCache;
+  ADDR24 savedRoot = gRootCodeCache->current;
+  ADDR24 savedXmem = gXmemCodeCache->current;
+  bool branchInRoot = IsRootAddress(opcodeAddress);
+  EmitCache* covering = branchInRoot ? gRootCodeCache : gXmemCodeCache;
+  u8 opcode = record.opcode;
+  if (opcode == 0) opcode = covering->ReadByte(opcodeAddress);
+  covering->RestartAt(opcodeAddress);
+  gCurrentCodeCache = covering;
+  bool isCall = opcode == 0xCD || (IsQuendle() && opcode == 0xCF);
+  if (gNoBouncers && opcode == 0xCD) opcode = 0xCF;
+  bool trampoline = false;
+  ADDR24 returnPoint = 0;
+  if (branchInRoot && !isCall && opcode != 0xC7) {
+    EmitJump(savedRoot, 0xC3, false);
+    returnPoint = gCurrentCodeCache->current;
+    gRootCodeCache->RestartAt(savedRoot);
+    gCurrentCodeCache = gRootCodeCache;
+    trampoline = true;
+  }
+  if (isCall) {
+    EmitCall(target, opcode, nullptr, nullptr);
+  } else {
+    EmitJump(target, opcode, false);
+  }
+  if (!gNoBouncers && trampoline && opcode != 0xC3) EmitJump(returnPoint, 0xC3, false);
+  // Code goes on where it stood: the root code behind a trampoline built now,
+  // every other cache at its saved address.
+  if (branchInRoot && (!trampoline || gNoBouncers)) gRootCodeCache->RestartAt(savedRoot);
+  if (gXmemCodeCache->started) gXmemCodeCache->RestartAt(savedXmem);
+  gCurrentCodeCache = beforeInRoot ? gRootCodeCache : before;
+}
+
+ADDR24 EmitConditionalCall(const std::string& routine, int condition) {
+  if (gTargetCpuKind != kCpuZ180 && gTargetCpuKind != kCpuQuendle) {
+    ReportNumbered(AsmSeverity::Error, 2056, 1);
+    return 0;
+  }
+  ADDR24 site = 0;
+  ADDR24 address = 0;
+  bool known = AsmNames().Lookup(routine, &address);
+  u8 opcode = static_cast<u8>(0xC4 | (condition << 3));
+  EmitCall(address, opcode, &site, nullptr);
+  if (!known) {
+    AsmReference r;
+    r.location = site;
+    r.kind = kRefJump | kRefTableBits;
+    r.opcode = opcode;
+    AsmNames().Reference(routine, r);
+  }
+  return site;
+}

@@ -1,0 +1,30 @@
+// Jumps and calls from the current code position to any target in root or
+// extended memory: the shortest form that reaches it, trampolines where a
+// branch cannot, and the completion of forward branches.
+#pragma once
+
+#include <string>
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+// A branch emitted earlier: the opcode actually emitted (0: read it back from
+// the code) and the address of its first operand byte.
+struct JumpRecord {
+  u8 opcode = 0;
+  ADDR24 site = 0;
+};
+
+// What EmitAddressedOp needs of a called symbol.
+struct CallSymbol {
+  u16 callRoom = 0;
+};
+
+// The registry option "No Bouncers".
+extern u8 gNoBouncers;
+
+JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF);
+void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);
+void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);
+void PatchJump(const JumpRecord& record, ADDR24 target);
+ADDR24 EmitConditionalCall(const std::string& routine, int condition);

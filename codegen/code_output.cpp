@@ -1,0 +1,122 @@
+#include "codegen/code_output.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "codegen/asm_line.h"
+#include "codegen/asm_report.h"
+#include "codegen/asm_scanner.h"
+#include "codegen/asm_tables.h"
+#include "codegen/emit_cache.h"
+#include "codegen/statement_restart.h"
+#include "compcore/origins.h"
+#include "support/bounded_format.h"
+
+u8 gAsmFeedActive = 0;
+i16 gWatchBodyActive = 0;
+bool gCurrentFunctionDebug = false;
+
+namespace {
+
+u8 gEmitAsmLineBusy = 0;
+
+// Restores the re-entry mark, the feed mark, the assembler mode and the
+// scanner of the enclosing line on every way out.
+class FeedGuard {
+ public:
+  FeedGuard() : scan_(gAsmScan), lineStart_(gAsmLineStart), mode_(gAsmMode) { gEmitAsmLineBusy = 1; }
+  ~FeedGuard() {
+    gAsmFeedActive = 0;
+    gEmitAsmLineBusy = 0;
+    gAsmScan = scan_;
+    gAsmLineStart = lineStart_;
+    gAsmMode = mode_;
+  }
+  FeedGuard(const FeedGuard&) = delete;
+  FeedGuard& operator=(const FeedGuard&) = delete;
+
+ private:
+  AsmScannerState scan_;
+  const char* lineStart_;
+  i16 mode_;
+};
+
+bool InRegion(EmitCache* cache, ADDR24 address) {
+  if (cache == nullptr || cache->origin == nullptr) return false;
+  const OriginDirective& o = *cache->origin;
+  u32 p = Addr24ToPhysical(address);
+  u32 s = Addr24ToPhysical(o.start);
+  return p >= s && p < s + o.size;
+}
+
+}  // namespace
+
+ADDR24 EmitCodeByte(u8 byte) {
+  if (CheckIoPrefixTarget(byte)) gCurrentCodeCache->EmitByte(0x00);
+  return gCurrentCodeCache->EmitByte(byte);
+}
+
+void EmitWord(u16 word) {
+  EmitCodeByte(static_cast<u8>(word));
+  EmitCodeByte(static_cast<u8>(word >> 8));
+}
+
+void EmitRawBytes(const u8* bytes, int count) {
+  for (int i = 0; i < count; ++i) EmitCodeByte(bytes[i]);
+}
+
+void AssembleText(const char* line, bool debug) {
+  const char* p = line;
+  while (AssembleLine(&p, debug)) {
+  }
+}
+
+int EmitAsmLine(const char* format, ...) {
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, 667, 1);
+  FeedGuard guard;
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int needed = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  FormatIntoV(line, sizeof line, format, args);
+  va_end(args);
+  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, 666, 1);
+  gAsmFeedActive = 1;
+  gAsmMode = 0;
+  AssembleText(line, gCurrentFunctionDebug);
+  return 1;
+}
+
+void StoreByte(ADDR24 address, u8 byte) { EmitBytes(address, byte, 1); }
+
+void StoreWord(ADDR24 address, u16 word) { EmitBytes(address, word, 2); }
+
+ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
+  EmitCache* cache = nullptr;
+  if (!Addr24InWindow(address)) {
+    cache = gWatchBodyActive ? gWatchCodeCache : gRootCodeCache;
+  } else {
+    cache = gXmemCodeCache;
+    EmitCacheSet& set = DriverCaches();
+    if (set.nodebugXmem && InRegion(set.nodebugXmem.get(), address)) cache = set.nodebugXmem.get();
+    if (set.debugXmem && InRegion(set.debugXmem.get(), address)) cache = set.debugXmem.get();
+  }
+  if (cache == nullptr) cache = gCurrentCodeCache;
+  cache->Flush();
+  ADDR24 result = address;
+  for (int i = 0; i < n; ++i) {
+    result = cache->EmitByteAt(address, static_cast<u8>(value >> (8 * i)));
+    address = Addr24Add(address, 1);
+  }
+  return result;
+}
+
+void ResetCodeOutput() {
+  gAsmFeedActive = 0;
+  gWatchBodyActive = 0;
+  gEmitAsmLineBusy = 0;
+  gCurrentFunctionDebug = false;
+}

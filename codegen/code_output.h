@@ -1,0 +1,25 @@
+// The code output path: single code bytes, generated assembly lines, and
+// back-patches of bytes emitted earlier.
+#pragma once
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+extern u8 gAsmFeedActive;
+extern i16 gWatchBodyActive;
+// The debug bit of the function being compiled (generated lines inherit it).
+extern bool gCurrentFunctionDebug;
+
+ADDR24 EmitCodeByte(u8 byte);
+void EmitWord(u16 word);
+void EmitRawBytes(const u8* bytes, int count);
+// Formats one assembly line and assembles it into the current code cache.
+int EmitAsmLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void StoreByte(ADDR24 address, u8 byte);
+void StoreWord(ADDR24 address, u16 word);
+ADDR24 EmitBytes(ADDR24 address, u32 value, int n);
+
+// Assembles the lines of text (one or more instructions separated by '$').
+void AssembleText(const char* line, bool debug);
+
+void ResetCodeOutput();

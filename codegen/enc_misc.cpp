@@ -1,0 +1,203 @@
+// Encoders of push and pop, exchanges, and the Z180's I/O, test and
+// multiply instructions.
+#include <strings.h>
+
+#include "codegen/asm_encoders.h"
+#include "codegen/asm_expr.h"
+#include "codegen/asm_line.h"
+#include "codegen/asm_names.h"
+#include "codegen/asm_operands.h"
+#include "codegen/asm_report.h"
+#include "codegen/asm_scanner.h"
+#include "codegen/asm_tables.h"
+#include "codegen/target_kind.h"
+
+namespace {
+
+// The port number of in, in0, out and out0: −127 to 255.
+u8 PortNumber(AssembleRecord& r, int offset) {
+  int column = AsmTokenColumn();
+  i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Add(r.address, offset), kRefByte, 0));
+  if (n < -127 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  return static_cast<u8>(n);
+}
+
+bool TokenIsRegisterC() { return gAsmScan.token == kTokIdent && LookupRegisterName(gAsmScan.text.c_str()) == kRegC; }
+
+int Register8(AssembleRecord& r, bool destination) {
+  int code = ParseRegister(r, destination);
+  if (code > 7 || code == kRegMemHl) ReportAsmError(761);
+  return code & 7;
+}
+
+}  // namespace
+
+void EncodePushPop(AssembleRecord& r) {
+  bool push = r.cls == kClsPush;
+  if (IsQuendle() && gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "ip") == 0) {
+    r.Put(0xED);
+    r.Put(push ? 0x76 : 0x7E);
+    NextAsmToken();
+    return;
+  }
+  int code = ParseRegister(r, !push);
+  int qq = 0;
+  switch (code) {
+    case kRegBC:
+      qq = 0;
+      break;
+    case kRegDE:
+      qq = 1;
+      break;
+    case kRegHL:
+    case kRegIX:
+    case kRegIY:
+      qq = 2;
+      break;
+    case kRegAF:
+      qq = 3;
+      break;
+    default:
+      ReportAsmError(761);
+      return;
+  }
+  IndexPrefix(r, code);
+  r.Put(static_cast<u8>((push ? 0xC5 : 0xC1) + 16 * qq));
+}
+
+void EncodeEx(AssembleRecord& r) {
+  if (gAsmScan.token == '(') {
+    NextAsmToken();
+    if (ParseRegister(r, false) != kRegSP) ReportAsmError(761);
+    Expect(')', 758);
+    Expect(',', 756);
+    int code = ParseRegister(r, true);
+    bool index = code == kRegIX || code == kRegIY;
+    RequireHlFamily(r, &code);
+    if (IsQuendle() && !index) {
+      r.Put(0xED);
+      r.Put(0x54);
+    } else {
+      r.Put(0xE3);
+    }
+    return;
+  }
+  int first = ParseRegister(r, true);
+  bool firstAlternate = r.alternate != 0;
+  if (first != kRegDE && first != kRegAF) {
+    ReportAsmError(761);
+    return;
+  }
+  if (first == kRegDE && firstAlternate) {
+    if (!IsQuendle()) {
+      ReportAsmError(761);
+    } else if (r.Count() > 0 && r.Last() == 0x76) {
+      r.Unput();
+    }
+  }
+  Expect(',', 756);
+  int second = ParseRegister(r, true);
+  if (first == kRegDE) {
+    if (second != kRegHL) ReportAsmError(761);
+    r.Put(firstAlternate && IsQuendle() ? 0xE3 : 0xEB);
+    return;
+  }
+  if (second != kRegAF || r.alternate == 0) ReportAsmError(761);
+  if (IsQuendle() && r.alternate != 0 && r.Count() > 0 && r.Last() == 0x76) r.Unput();
+  r.Put(0x08);
+}
+
+void EncodeIn(AssembleRecord& r) {
+  bool in0 = r.cls == kClsIn0;
+  int code = Register8(r, true);
+  Expect(',', 756);
+  Expect('(', 757);
+  if (TokenIsRegisterC()) {
+    if (in0) {
+      ReportAsmError(762);
+    }
+    NextAsmToken();
+    Expect(')', 758);
+    r.Put(0xED);
+    r.Put(static_cast<u8>(0x40 + 8 * code));
+    return;
+  }
+  u8 port = PortNumber(r, in0 ? 2 : 1);
+  Expect(')', 758);
+  if (in0) {
+    r.Put(0xED);
+    r.Put(static_cast<u8>(0x00 + 8 * code));
+  } else {
+    if (code != kRegA) ReportAsmError(761);
+    r.Put(0xDB);
+  }
+  r.Put(port);
+}
+
+void EncodeOut(AssembleRecord& r) {
+  bool out0 = r.cls == kClsOut0;
+  Expect('(', 757);
+  if (TokenIsRegisterC()) {
+    if (out0) ReportAsmError(762);
+    NextAsmToken();
+    Expect(')', 758);
+    Expect(',', 756);
+    int code = Register8(r, false);
+    r.Put(0xED);
+    r.Put(static_cast<u8>(0x41 + 8 * code));
+    return;
+  }
+  u8 port = PortNumber(r, out0 ? 2 : 1);
+  Expect(')', 758);
+  Expect(',', 756);
+  int code = Register8(r, false);
+  if (out0) {
+    r.Put(0xED);
+    r.Put(static_cast<u8>(0x01 + 8 * code));
+  } else {
+    if (code != kRegA) ReportAsmError(761);
+    r.Put(0xD3);
+  }
+  r.Put(port);
+}
+
+void EncodeTst(AssembleRecord& r) {
+  if (gAsmScan.token == '(') {
+    i16 displacement = 0;
+    if (ParseMemOrReg(r, &displacement, false) != kRegHL) ReportAsmError(761);
+    r.Put(0xED);
+    r.Put(0x34);
+    return;
+  }
+  if (TokenIsRegister()) {
+    int code = Register8(r, false);
+    r.Put(0xED);
+    r.Put(static_cast<u8>(0x04 + 8 * code));
+    return;
+  }
+  int column = AsmTokenColumn();
+  i16 n = ParseNumber();
+  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  r.Put(0xED);
+  r.Put(0x64);
+  r.Put(static_cast<u8>(n));
+}
+
+void EncodeTstio(AssembleRecord& r) {
+  int column = AsmTokenColumn();
+  i16 n = ParseNumber();
+  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  r.Put(0xED);
+  r.Put(0x74);
+  r.Put(static_cast<u8>(n));
+}
+
+void EncodeMlt(AssembleRecord& r) {
+  int code = ParseRegister(r, true);
+  if (code < kRegBC || code > kRegSP) {
+    ReportAsmError(761);
+    return;
+  }
+  r.Put(0xED);
+  r.Put(static_cast<u8>(0x4C + 16 * (code - kRegBC)));
+}

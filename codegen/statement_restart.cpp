@@ -1,0 +1,206 @@
+#include "codegen/statement_restart.h"
+
+#include <map>
+
+#include "codegen/asm_report.h"
+#include "codegen/asm_scanner.h"
+#include "codegen/branch_emit.h"
+#include "codegen/emit_cache.h"
+#include "codegen/target_kind.h"
+#include "compcore/debug_points.h"
+#include "compcore/download_listing.h"
+#include "compcore/fixup_undo.h"
+#include "compcore/origins.h"
+
+i16 gAsmMode = 1;
+i32 gStatementDepth = 0;
+
+namespace {
+
+struct SavedState {
+  bool valid = false;
+  i32 depth = 0;
+  EmitCache* root = nullptr;
+  EmitCache* xmem = nullptr;
+  EmitCache* variables = nullptr;
+  EmitCache* current = nullptr;
+  ADDR24 codeAddress = 0;
+};
+
+SavedState gSaved;
+// Holders of the saved caches.
+EmitCacheForCode gRootHolder(1, 1, 0);
+EmitCacheForCode gXmemHolder(1, 1, 0);
+EmitCacheForData gVariablesHolder(-1, 1, 0);
+
+std::map<int, RestartParticipant> gParticipants;
+int gNextParticipant = 1;
+
+void FlushIfStarted(EmitCache* cache) {
+  if (cache != nullptr && cache->started) cache->Flush();
+}
+
+}  // namespace
+
+int AddRestartParticipant(RestartParticipant participant) {
+  int id = gNextParticipant++;
+  gParticipants[id] = std::move(participant);
+  return id;
+}
+
+void RemoveRestartParticipant(int id) { gParticipants.erase(id); }
+
+bool HasSavedFunctionState() { return gSaved.valid; }
+
+void SaveFunctionState(i32 depth) {
+  gSaved.valid = true;
+  gSaved.depth = depth;
+  gSaved.root = gRootCodeCache;
+  gSaved.xmem = gXmemCodeCache;
+  gSaved.variables = gVariableCachePtr;
+  gSaved.current = gCurrentCodeCache;
+  // Everything emitted before the statement reaches the image before the
+  // checkpoint, the constants and the debug caches included, so that a
+  // restart cannot cut their earlier bytes from the listing.
+  FlushIfStarted(gXmemCodeCache);
+  FlushIfStarted(gRootCodeCache);
+  FlushIfStarted(gVariableCachePtr);
+  FlushIfStarted(gConstantCachePtr);
+  FlushIfStarted(DriverCaches().debugXmem.get());
+  FlushIfStarted(DriverCaches().nodebugXmem.get());
+  if (gRootCodeCache != nullptr) gRootHolder.Assign(*gRootCodeCache);
+  if (gXmemCodeCache != nullptr) gXmemHolder.Assign(*gXmemCodeCache);
+  if (gVariableCachePtr != nullptr) gVariablesHolder.Assign(*gVariableCachePtr);
+  SaveDebugPointState();
+  for (auto& [id, p] : gParticipants) {
+    if (p.save) p.save();
+  }
+  SaveFixupState();
+  SaveImageCheckpoint();
+  gSaved.codeAddress = gCurrentCodeCache->current;
+}
+
+void RestartFunction() {
+  if (!gSaved.valid) return;
+  if (gSaved.root != nullptr) gSaved.root->Assign(gRootHolder);
+  if (gSaved.xmem != nullptr) gSaved.xmem->Assign(gXmemHolder);
+  if (gSaved.variables != nullptr) gSaved.variables->Assign(gVariablesHolder);
+  RestoreDebugPointState(gBrkptTable);
+  for (auto& [id, p] : gParticipants) {
+    if (p.restore) p.restore();
+  }
+  RestoreFixupState();
+  RestoreImageCheckpoint();
+  gCurrentCodeCache = gSaved.current;
+  gCurrentCodeCache->RestartAt(gSaved.codeAddress);
+}
+
+void EmitCache::CheckRoom() {
+  if (gAsmMode != 2) EnsureRoom();
+}
+
+void EmitCache::EnsureRoom() {
+  if (PassesOriginEnd(128)) {
+    OriginDirective* following = GetOrigin().FollowingOrigin();
+    if (following == nullptr) {
+      if (PassesOriginEnd(0)) ReportOverflow();
+    } else {
+      bool restart = gSaved.valid && gStatementDepth == gSaved.depth;
+      if (restart) RestartFunction();
+      if (PassesOriginEnd(0) && GetOrigin().size != 0) ReportNumbered(AsmSeverity::Error, 664, AsmTokenColumn());
+      JumpToFollowingOrigin();
+      following->Activate();
+      if (restart) throw CommitCode();
+    }
+  }
+  CheckPage();
+}
+
+void XmemCache::CheckPage() { CrossPage(0, true); }
+
+namespace {
+
+// The long jump to an address in another page: ljp on the Quendle processor;
+// on the Z180, which has no ljp, the bank-switching jump of the branch
+// emitter (through a root trampoline), keeping AF.
+void EmitLongJump(ADDR24 target) {
+  if (IsQuendle()) {
+    EmitJump(target, 0xC7, true);
+  } else {
+    EmitJump(target, 0xC3, true);
+  }
+}
+
+}  // namespace
+
+void XmemCache::JumpToFollowingOrigin() {
+  OriginDirective* following = GetOrigin().FollowingOrigin();
+  if (following == nullptr) return;
+  // The long jump goes into this cache, whichever cache receives code now.
+  EmitCache* before = gCurrentCodeCache;
+  gCurrentCodeCache = this;
+  EmitLongJump(following->start);
+  gCurrentCodeCache = before;
+}
+
+bool XmemCache::CrossPage(int n, bool emitJump) {
+  bool jump = emitJump && gCurrentCodeCache == this;
+  if (gAsmMode != 1) return false;
+  if (static_cast<u32>(Addr24Logical(current) + n) < gXmemWindowStart + 4096) return false;
+  u32 segment = Addr24Bank(current) + 1u;
+  ADDR24 a = MakeAddr24(segment, Addr24Logical(current));
+  if (IsQuendle()) {
+    u32 logical = Addr24Logical(a) - 4096u;
+    if (logical <= gXmemWindowStart - 4) logical = gXmemWindowStart;
+    a = MakeAddr24(segment, logical);
+    if (jump) {
+      a = Addr24Add(a, 4);
+      EmitLongJump(a);
+    }
+  } else if (jump) {
+    // The same physical place seen through the next segment, behind the
+    // three-byte jump to the switching trampoline.
+    a = Addr24Add(MakeAddr24(segment, Addr24Logical(a) - 4096u), 3);
+    EmitLongJump(a);
+  }
+  current = a;
+  RestartAt(a);
+  return true;
+}
+
+void CompileStatementRestartable(const std::function<void()>& compile) {
+  gCurrentCodeCache->CheckRoom();
+  ++gStatementDepth;
+  struct DepthGuard {
+    ~DepthGuard() { --gStatementDepth; }
+  } guard;
+  if (gAsmMode == 2) {
+    compile();
+    return;
+  }
+  // Each pass saves afresh, so that an overflow of the recompiled statement
+  // goes on into the next following origin; a chain of origins is finite, a
+  // chain that comes back to itself ends in the overflow error.
+  size_t passes = 0;
+  for (;;) {
+    SaveFunctionState(gStatementDepth);
+    try {
+      compile();
+      // The room check at the end of the statement may still send it on.
+      gCurrentCodeCache->CheckRoom();
+      return;
+    } catch (const CommitCode&) {
+      if (++passes > gOrigins.origins.size()) {
+        gCurrentCodeCache->ReportOverflow();
+        ReportNumbered(AsmSeverity::Fatal, gCurrentCodeCache->overflowMessage, AsmTokenColumn());
+      }
+    }
+  }
+}
+
+void ResetStatementRestart() {
+  gSaved = SavedState{};
+  gAsmMode = 1;
+  gStatementDepth = 0;
+  gParticipants.clear();
+}

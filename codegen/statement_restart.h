@@ -1,0 +1,38 @@
+// Restart of a statement that ran past the end of its region: the state saved
+// before each statement, the room check that moves code into the following
+// origin, and the crossing of extended-memory pages.
+#pragma once
+
+#include <functional>
+
+#include "support/addr24.h"
+#include "support/types.h"
+
+// 1 while C code is compiled, 0 while assembly is assembled, 2 while a C
+// statement inside an assembly line is compiled.
+extern i16 gAsmMode;
+extern i32 gStatementDepth;
+
+// Thrown by the room check to compile the current statement again.
+class CommitCode {};
+
+// Front-end state saved and restored with each statement (symbol fills, block
+// stack, switch state, input position ...): each participant registers a
+// pair. The fixups' undo log is saved and restored with the caches.
+struct RestartParticipant {
+  std::function<void()> save;
+  std::function<void()> restore;
+};
+int AddRestartParticipant(RestartParticipant participant);
+void RemoveRestartParticipant(int id);
+
+void SaveFunctionState(i32 depth);
+void RestartFunction();
+bool HasSavedFunctionState();
+
+// Compiles one statement restartably: saves the state, runs `compile`, and
+// when the statement overflows its region compiles it again in the following
+// one, as often as origins follow.
+void CompileStatementRestartable(const std::function<void()>& compile);
+
+void ResetStatementRestart();

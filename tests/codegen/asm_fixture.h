@@ -1,0 +1,42 @@
+// A fresh assembly session for one test: both instruction sets, a root code
+// origin at 00:1000, the image shadow and the collected diagnostics.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/asm_names_memory.h"
+#include "codegen/asm_report.h"
+#include "codegen/target_kind.h"
+#include "support/addr24.h"
+#include "tests/common/test_catalogue.h"
+
+class AsmSession {
+ public:
+  explicit AsmSession(i16 cpu = kCpuQuendle, bool withOrigin = true);
+  ~AsmSession();
+  AsmSession(const AsmSession&) = delete;
+  AsmSession& operator=(const AsmSession&) = delete;
+
+  // Assembles lines (each may hold several instructions separated by '$').
+  void Assemble(const std::vector<std::string>& lines, bool debug = false);
+  // Bytes emitted from the origin start up to the current code address, as
+  // the image holds them after a flush.
+  std::vector<u8> Bytes();
+  std::vector<u8> ImageBytes(ADDR24 from, int count);
+  std::vector<int> Messages() const;
+  bool HasMessage(int number) const;
+
+  MemoryAsmNames names;
+  ADDR24 origin = MakeAddr24(0, 0x1000);
+
+ private:
+  ScopedResourceModule texts_;
+};
+
+// "DD 36 03 07" -> bytes.
+std::vector<u8> HexBytes(const std::string& text);
+std::string ShowBytes(const std::vector<u8>& bytes);

@@ -1,0 +1,245 @@
+// Assembler behaviour beyond single encodings: numbers and expressions,
+// prefixes and the I/O hazard, the debug hook, labels, equates and forward
+// references, and the messages of refused operands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm_fixture.h"
+#include "codegen/asm_expr.h"
+#include "codegen/asm_line.h"
+#include "codegen/emit_cache.h"
+#include "compcore/debug_points.h"
+#include "compcore/origins.h"
+
+namespace {
+
+struct LinesCase {
+  i16 cpu;
+  std::vector<std::string> lines;
+  const char* bytes;
+  std::vector<int> messages;
+  bool debug = false;
+};
+
+void Check(const LinesCase& c) {
+  AsmSession session(c.cpu);
+  session.Assemble(c.lines, c.debug);
+  std::string shown;
+  for (const std::string& l : c.lines) shown += l + " | ";
+  if (c.bytes != nullptr) {
+    EXPECT_EQ(ShowBytes(session.Bytes()), ShowBytes(HexBytes(c.bytes))) << shown;
+  }
+  EXPECT_EQ(session.Messages(), c.messages) << shown;
+}
+
+TEST(AssemblerNumbers, ScannerAndExpressionValues) {
+  const LinesCase cases[] = {
+      {kCpuQuendle, {"db 0FFh,0x10,101b,010,'A',\"AB\""}, "FF 10 05 08 41 41 42", {}},
+      {kCpuQuendle, {"dw 2+3*4,(2+3)*4,1<<4|1,6&3*2,-1,2*-3,-8/2,'AB'"},
+       "0E 00 14 00 20 00 04 00 FF FF FA FF FC FF 42 41", {}},
+      {kCpuQuendle, {"db 1234L"}, "D2", {807}},
+      {kCpuQuendle, {"dw ~0,-2+3,1<<16>>16,7%4,0FFFFh+1"}, "FF FF 01 00 01 00 03 00 00 00", {}},
+      {kCpuQuendle, {"db '\\n','\\x41','\\0'"}, "0A 41 00", {}},
+      {kCpuQuendle, {"ab: equ 1", "ld a,12ab"}, nullptr, {452}},
+      {kCpuQuendle, {"db ''"}, "00", {763}},
+      {kCpuQuendle, {"db 1/0"}, "00", {9701}},
+      {kCpuQuendle, {"db 5%0"}, "00", {9701}},
+      {kCpuQuendle, {"db --1"}, nullptr, {452}},
+      {kCpuQuendle, {"db (1+2"}, nullptr, {758}},
+      {kCpuQuendle, {"db 1<2"}, nullptr, {2023}},
+      {kCpuQuendle, {"db @FOO"}, "00", {768}},
+      {kCpuQuendle, {"db a1+b1"}, "00", {777}},
+      {kCpuQuendle, {"db 1+"}, nullptr, {452}},
+      {kCpuQuendle, {"db \"unterminated"}, nullptr, {763}},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerNumbers, LongStringsAndDataLinesStayWhole) {
+  // A data line longer than any fixed instruction buffer, and a long string.
+  std::string text(300, 'x');
+  std::string items = "db 1";
+  for (int i = 0; i < 199; ++i) items += ",2";
+  AsmSession session;
+  session.Assemble({"db \"" + text + "\"", items});
+  std::vector<u8> bytes = session.Bytes();
+  ASSERT_EQ(bytes.size(), 500u);
+  EXPECT_EQ(bytes[0], 'x');
+  EXPECT_EQ(bytes[299], 'x');
+  EXPECT_EQ(bytes[300], 1);
+  EXPECT_EQ(bytes[499], 2);
+  EXPECT_TRUE(session.Messages().empty());
+}
+
+TEST(AssemblerPrefixes, AltdIoAndTheHazard) {
+  const LinesCase cases[] = {
+      {kCpuQuendle, {"altd ld a,b", "ld a',b", "ld` a,b"}, "76 78 76 78 76 78", {}},
+      {kCpuQuendle, {"ld` a',b"}, "76 76 78", {540}},
+      {kCpuQuendle, {"altd altd ld a,b"}, nullptr, {540}},
+      {kCpuQuendle, {"ioi nop"}, "D3 00", {542}},
+      {kCpuQuendle, {"altd jp (hl)"}, nullptr, {541}},
+      {kCpuQuendle, {"ioi ld a,(hl)", "ld (hl),b"}, "D3 7E 00 70", {}},
+      {kCpuQuendle, {"ioi ld a,(ix+2)", "nop", "ld (hl),b"}, "D3 DD 7E 02 00 70", {}},
+      {kCpuQuendle, {"ioe ld a,(hl)", "ld b,3"}, "DB 7E 06 03", {}},
+      {kCpuQuendle, {"ld iy',1"}, nullptr, {761}},
+      {kCpuZ180, {"ex af,af"}, "08", {761}},
+      {kCpuZ180, {"ex de',hl"}, "EB", {761}},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerPrefixes, DebugHookBeforeEachUserInstruction) {
+  const LinesCase cases[] = {
+      {kCpuQuendle, {"ioi ld a,(hl)", "ld (hl),b"}, "EF D3 7E EF 70", {}, true},
+      {kCpuQuendle, {"nop $ nop"}, "EF 00 EF 00", {}, true},
+      {kCpuQuendle, {"db 1,2", "dw 3"}, "01 02 03 00", {}, true},
+      {kCpuQuendle, {"; only a comment", "// and another"}, "", {}, true},
+      {kCpuQuendle, {"k: equ 4", "ld a,k ; load"}, "EF 3E 04", {}, true},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerPrefixes, DebugPointsAtTheInstructionAfterTheHook) {
+  AsmSession session;
+  session.Assemble({"; comment", "ioi ld a,(hl)", "nop $ nop"}, true);
+  EndDebugPointFile(4, 1, gCurrentCodeCache->current);
+  SaveDebugPointState();
+  // Three instructions, each after its EF: at 1001, 1004 and 1006.
+  EXPECT_EQ(SourceToAddress("test.c", 2, 1), MakeAddr24(0, 0x1001));
+  EXPECT_EQ(gBrkptTable.obj2src.size(), 3u);
+  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0, 0x1004))), 1u);
+  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0, 0x1006))), 1u);
+}
+
+TEST(AssemblerPrefixes, HookedPrefixThenPlainLineGetsTheHazardNop) {
+  AsmSession session;
+  session.Assemble({"ioi ld a,(hl)"}, true);
+  session.Assemble({"ld (hl),b"}, false);
+  EXPECT_EQ(ShowBytes(session.Bytes()), "EF D3 7E 00 70");
+}
+
+TEST(AssemblerLines, MessagesOfRefusedOperands) {
+  const LinesCase cases[] = {
+      {kCpuQuendle, {"ld (hl),256"}, nullptr, {765}},
+      {kCpuQuendle, {"ld (ix+3),-128"}, nullptr, {765}},
+      {kCpuQuendle, {"cp 300"}, nullptr, {765}},
+      {kCpuQuendle, {"add ix,hl"}, nullptr, {761}},
+      {kCpuQuendle, {"adc ix,de"}, nullptr, {761}},
+      {kCpuQuendle, {"rst 0"}, "", {770}},
+      {kCpuQuendle, {"rst 5"}, "", {770}},
+      {kCpuZ180, {"im 3"}, "", {772}},
+      {kCpuQuendle, {"ipset 4"}, "", {765}},
+      {kCpuQuendle, {"ipset x"}, nullptr, {762}},
+      {kCpuQuendle, {"bit 8,a"}, nullptr, {773}},
+      {kCpuQuendle, {"bit 3,bc"}, nullptr, {761, 774}},
+      {kCpuQuendle, {"jr lz,1000h"}, nullptr, {766}},
+      {kCpuZ180, {"jr pe,1000h"}, nullptr, {766}},
+      {kCpuQuendle, {"djnz nz,1000h"}, nullptr, {766}},
+      {kCpuQuendle, {"jr 1100h"}, nullptr, {771}},
+      {kCpuQuendle, {"jr 1081h"}, "18 7F", {}},
+      {kCpuQuendle, {"jr 0F82h"}, "18 80", {}},
+      {kCpuQuendle, {"jr 0F81h"}, nullptr, {771}},
+      {kCpuQuendle, {"ld a,b extra"}, "78", {774, 408}},
+      {kCpuQuendle, {"ret Nz"}, "C9", {774, 408}},
+      {kCpuQuendle, {"nop nop"}, "00", {408}},
+      {kCpuQuendle, {"foo"}, "", {759}},
+      {kCpuQuendle, {"ld 5,a"}, "", {760}},
+      {kCpuQuendle, {"ld a b"}, nullptr, {756}},
+      {kCpuQuendle, {"ld b,(bc)"}, nullptr, {761}},
+      {kCpuQuendle, {"ld hl,(de)"}, nullptr, {761}},
+      {kCpuQuendle, {"ld (bc),hl"}, nullptr, {761}},
+      {kCpuQuendle, {"ld (1234h),5"}, nullptr, {774}},
+      {kCpuQuendle, {"ld b,(hl+2)"}, nullptr, {774}},
+      {kCpuQuendle, {"ld hl,(sp-2)"}, nullptr, {764, 765}},
+      {kCpuQuendle, {"ld a,(ix+128)"}, nullptr, {765}},
+      {kCpuQuendle, {"ld a,(ix-129)"}, nullptr, {765}},
+      {kCpuQuendle, {"ld a,(ix+later)", "later: nop"}, nullptr, {9705}},
+      {kCpuQuendle, {"ldp 5"}, "", {461}},
+      {kCpuQuendle, {"lcall 1234h"}, nullptr, {2102}},
+      {kCpuQuendle, {"bool b"}, "", {761}},
+      {kCpuQuendle, {"otir"}, "", {759}},
+      {kCpuZ180, {"mul"}, "", {759}},
+      {kCpuZ180, {"in0 a,(-128)"}, nullptr, {765}},
+      {kCpuZ180, {"in0 a,(-127)"}, "ED 38 81", {}},
+      {kCpuZ180, {"in0 a,(c)"}, nullptr, {762}},
+      {kCpuZ180, {"in b,(10h)"}, nullptr, {761}},
+      {kCpuZ180, {"out (10h),b"}, nullptr, {761}},
+      {kCpuZ180, {"tst -1"}, nullptr, {762}},
+      {kCpuZ180, {"tst 256"}, nullptr, {765}},
+      {kCpuZ180, {"mlt ix"}, "", {761}},
+      {kCpuZ180, {"jp v"}, nullptr, {}},
+      {kCpuQuendle, {"\x01nop"}, "00", {769}},
+      {kCpuQuendle, {"c x = 1;"}, "", {774}},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerLabels, ForwardReferencesArePatchedWhereTheValueLies) {
+  const LinesCase cases[] = {
+      // The immediate of an indexed store, patched by the equate.
+      {kCpuQuendle, {"ld (ix+3),k", "k: equ 5"}, "DD 36 03 05", {}},
+      // Relative jumps to labels before and after.
+      {kCpuQuendle, {"back: nop", "jr back", "jr fwd", "nop", "fwd: nop"}, "00 18 FD 18 01 00 00", {}},
+      // A jump and a call completed at their operand sites.
+      {kCpuQuendle, {"jp there", "call there", "there: ret"}, "C3 06 10 CD 06 10 C9", {}},
+      // The operand after a backquote prefix sits one byte further on.
+      {kCpuQuendle, {"ld` a,k", "k: equ 9"}, "76 3E 09", {}},
+      {kCpuQuendle, {"djnz` fwd", "fwd: nop"}, "76 10 00 00", {}},
+      {kCpuQuendle, {"ld hl',k", "k: equ 1234h"}, "76 21 34 12", {}},
+      {kCpuQuendle, {"dw w1,w1+2", "w1: equ 100h"}, "00 01 02 01", {}},
+      {kCpuQuendle, {"n: equ 10", "n: equ 11"}, "", {491}},
+      {kCpuQuendle, {"l1: nop", "l1: nop"}, "00 00", {491}},
+      {kCpuQuendle, {"k: equ later+1", "later: nop"}, "00", {9702}},
+      {kCpuQuendle, {"g:: nop", "h: ld a,g&0FFh"}, "00 3E 00", {}},
+      {kCpuQuendle, {"ld a,@PC"}, "3E 01", {}},
+      // Names are kept whole: these two differ only after 32 characters.
+      {kCpuQuendle,
+       {"name_of_more_than_thirty_two_chars_1: nop", "name_of_more_than_thirty_two_chars_2: nop",
+        "jr name_of_more_than_thirty_two_chars_1"},
+       "00 00 18 FC", {}},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
+TEST(AssemblerLabels, BankAndLogicalPartsOfExtendedMemoryLabels) {
+  AsmSession session;
+  ParseOriginDirective(2, gXmemCodeCache, "x 0x12 0xE000 0x1000 apply");
+  gCurrentCodeCache = gXmemCodeCache;
+  session.Assemble({"there: nop", "db base_addr there", "db base_addr later", "dw logical_addr there",
+                    "later: nop"});
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x12, 0xE000), 6)), "00 12 12 00 E0 00");
+  EXPECT_TRUE(session.Messages().empty());
+  // A return in extended-memory user code is worth a warning.
+  session.Assemble({"ret z"});
+  EXPECT_EQ(session.Messages(), std::vector<int>{3040});
+}
+
+TEST(AssemblerLabels, GlobalLabelsOpenMapEntries) {
+  static std::vector<std::string> events;
+  events.clear();
+  gMapFunctionEntryHook = [](const std::string& name, ADDR24 a) {
+    events.push_back("open " + name + " " + std::to_string(Addr24Logical(a)));
+  };
+  gMapFunctionEndHook = [](ADDR24 a) { events.push_back("end " + std::to_string(Addr24Logical(a))); };
+  AsmSession session;
+  session.Assemble({"f:: nop", "local: nop", "g:: ret"});
+  gMapFunctionEntryHook = nullptr;
+  gMapFunctionEndHook = nullptr;
+  std::vector<std::string> expected = {"open f 4096", "end 4098", "open g 4098"};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(gCurrentMapLabel, "g");
+}
+
+TEST(AssemblerLabels, MacroNumbersServeAsBitNumbers) {
+  AsmSession session;
+  session.names.DefineMacro("BIT5", "5");
+  session.names.DefineMacro("OCT", "010");
+  session.names.DefineMacro("HEX", "0x3 trailing");
+  session.Assemble({"set BIT5,a", "ld a,OCT", "res HEX,b"});
+  EXPECT_EQ(ShowBytes(session.Bytes()), "CB EF 3E 08 CB 98");
+  EXPECT_TRUE(session.Messages().empty());
+}
+
+}  // namespace

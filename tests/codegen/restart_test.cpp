@@ -1,0 +1,213 @@
+// Statements that run past the end of their region are compiled again in the
+// following origin; extended-memory code crosses into the next page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "asm_fixture.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_cache.h"
+#include "codegen/statement_restart.h"
+#include "compcore/debug_points.h"
+#include "compcore/download_listing.h"
+#include "compcore/origins.h"
+#include "support/xerr.h"
+
+namespace {
+
+class RestartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gAsmMode = 1;
+    gCurrentCodeCache = gXmemCodeCache;
+  }
+  void Xmem(const char* rest) { ParseOriginDirective(2, gXmemCodeCache, rest); }
+  // A statement of six bytes, as the code generator would emit it.
+  static void SixBytes() {
+    EmitAsmLine("ld hl, %d", 1);
+    EmitAsmLine("ld (%d), hl", 0x2000);
+  }
+  int statements_ = 0;
+  AsmSession session_{kCpuQuendle, false};
+};
+
+TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  for (int i = 0; i < 30; ++i)
+    CompileStatementRestartable([this] {
+      ++statements_;
+      SixBytes();
+    });
+  gXmemCodeCache->Flush();
+  // Statement 21 (at E07E) ended within 128 bytes of the end: compiled twice.
+  EXPECT_EQ(statements_, 31);
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xE07E), 4)), "C7 00 E0 20");
+  EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0x10, 0xE082)));
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x20, 0xE000), 6)), "21 01 00 22 00 20");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x20, 0xE000 + 9 * 6));
+  EXPECT_TRUE(session_.Messages().empty());
+}
+
+TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
+  std::FILE* listing = std::tmpfile();
+  AttachDownloadListing(listing);
+  int saves = 0;
+  int restores = 0;
+  int id = AddRestartParticipant(RestartParticipant{[&saves] { ++saves; }, [&restores] { ++restores; }});
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  gXmemCodeCache->Fill(0, 0x78);
+  // A statement that back-patches its own first byte: the patch reaches the
+  // listing at once, in the abandoned pass too.
+  CompileStatementRestartable([] {
+    ADDR24 first = gXmemCodeCache->current;
+    SixBytes();
+    SixBytes();
+    StoreByte(first, 0x99);
+  });
+  RemoveRestartParticipant(id);
+  gXmemCodeCache->Flush();
+  std::fflush(listing);
+  std::rewind(listing);
+  std::string text;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, listing)) > 0) text.append(buffer, n);
+  AttachDownloadListing(nullptr);
+  std::fclose(listing);
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(text.find("10:e078[  1]"), std::string::npos) << text;
+  EXPECT_NE(text.find("20:e000[  1] -> 99"), std::string::npos) << text;
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xE078), 4)), "C7 00 E0 20");
+}
+
+TEST_F(RestartTest, EmptyRegionMovesOnWithoutError) {
+  Xmem("a 0x10 0xE000 0 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  ResetAsmReports();
+  CompileStatementRestartable(SixBytes);
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x20, 0xE006));
+  EXPECT_TRUE(session_.Messages().empty());
+}
+
+TEST_F(RestartTest, DebugPointsOfTheAbandonedPassAreDropped) {
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  BeginDebugPointFile("s.c", 1, 1, gXmemCodeCache->current);
+  for (int i = 0; i < 23; ++i) {
+    CompileStatementRestartable([i] {
+      RegisterDebugPoint("s.c", static_cast<u16>(i + 2), 1, gCurrentCodeCache->current);
+      SixBytes();
+    });
+  }
+  SaveDebugPointState();
+  // Statement 21 (line 23) has its point in b, not at its first place in a,
+  // and no point is left twice.
+  EXPECT_EQ(SourceToAddress("s.c", 22, 1), MakeAddr24(0x10, 0xE078));
+  EXPECT_EQ(SourceToAddress("s.c", 23, 1), MakeAddr24(0x20, 0xE000));
+  EXPECT_EQ(gBrkptTable.all.size(), 23u);
+  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E))), 0u);
+}
+
+TEST_F(RestartTest, SecondOverflowGoesOnIntoTheNextFollowingOrigin) {
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x90 follows a");
+  Xmem("c 0x30 0xE000 0x1000 follows b");
+  int passes = 0;
+  CompileStatementRestartable([&passes] {
+    ++passes;
+    std::string items = "db 1";
+    for (int i = 0; i < 199; ++i) items += ",1";
+    EmitAsmLine("%s", items.c_str());
+  });
+  gXmemCodeCache->Flush();
+  EXPECT_EQ(passes, 3);
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xE000), 4)), "C7 00 E0 20");
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x20, 0xE000), 4)), "C7 00 E0 30");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x30, 0xE000 + 200));
+}
+
+TEST_F(RestartTest, RegionWithoutFollowingOriginEndsWithTheOverflowError) {
+  Xmem("a 0x10 0xE000 0x100 apply");
+  int done = 0;
+  EXPECT_THROW(
+      for (int i = 0; i < 50; ++i) {
+        CompileStatementRestartable(SixBytes);
+        ++done;
+      },
+      xCCErrOvflo);
+  // The statement that crossed E0FF is the one that fails its room check.
+  EXPECT_EQ(done, 42);
+  EXPECT_EQ(session_.Messages(), std::vector<int>{433});
+}
+
+TEST_F(RestartTest, CStatementOfAnAssemblyLineIsNeverRestarted) {
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  gXmemCodeCache->Fill(0, 0xF0);
+  gAsmMode = 2;
+  int passes = 0;
+  CompileStatementRestartable([&passes] {
+    ++passes;
+    SixBytes();
+  });
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x10, 0xE0F6));
+}
+
+TEST_F(RestartTest, PageCrossingJumpsIntoTheNextSegment) {
+  Xmem("big 0x10 0xE000 0x8000 apply");
+  gXmemCodeCache->RestartAt(MakeAddr24(0x10, 0xF000));
+  gXmemCodeCache->CheckPage();
+  gXmemCodeCache->Flush();
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xF000), 4)), "C7 04 E0 11");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x11, 0xE004));
+  EXPECT_EQ(Addr24ToPhysical(MakeAddr24(0x11, 0xE004)), Addr24ToPhysical(MakeAddr24(0x10, 0xF004)));
+  // Between declarations the page changes without a jump.
+  gXmemCodeCache->RestartAt(MakeAddr24(0x11, 0xF000));
+  EXPECT_TRUE(gXmemCodeCache->CrossPage(0, false));
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x12, 0xE000));
+  // Assembly never crosses.
+  gAsmMode = 0;
+  gXmemCodeCache->RestartAt(MakeAddr24(0x12, 0xF000));
+  EXPECT_FALSE(gXmemCodeCache->CrossPage(0, true));
+}
+
+TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
+  AsmSession session(kCpuZ180, false);
+  ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
+  ParseOriginDirective(2, gXmemCodeCache, "big 0x10 0xE000 0x8000 apply");
+  gAsmMode = 1;
+  gCurrentCodeCache = gXmemCodeCache;
+  gXmemCodeCache->RestartAt(MakeAddr24(0x10, 0xF000));
+  EXPECT_TRUE(gXmemCodeCache->CrossPage(0, true));
+  gRootCodeCache->Flush();
+  // A jump to the trampoline, which switches the bank and jumps to the byte
+  // behind the first jump, seen through the next segment.
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x10, 0xF000), 3)), "C3 00 20");
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0, 0x2000), 10)), "F5 3E 11 ED 39 38 F1 C3 03 E0");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x11, 0xE003));
+  EXPECT_EQ(Addr24ToPhysical(MakeAddr24(0x11, 0xE003)), Addr24ToPhysical(MakeAddr24(0x10, 0xF003)));
+  EXPECT_EQ(gCurrentCodeCache, gXmemCodeCache);
+  EXPECT_TRUE(session.Messages().empty());
+}
+
+TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
+  AsmSession session(kCpuQuendle, false);
+  ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
+  ParseOriginDirective(2, gXmemCodeCache, "x 0x10 0xE000 0x1000 apply");
+  ParseOriginDirective(3, gWatchCodeCache, "w 0 0x9000 0x100 apply");
+  ParseOriginDirective(4, gVariableCachePtr, "v 0 0xDFFF 0x100 apply");
+  gAsmMode = 1;
+  gXmemCodeCache->Fill(0x11, 3);
+  FinishCompileCaches(false, false);
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x10, 0xE004));
+  EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x10, 0xE000), 4)), "11 11 11 00");
+  EXPECT_TRUE(session.Messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Assembles arbitrary text, line by line, on both instruction sets: nothing
+// may crash, overrun or loop, whatever the text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "codegen/asm_names_memory.h"
+#include "codegen/asm_report.h"
+#include "codegen/asm_session.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_cache.h"
+#include "codegen/target_kind.h"
+#include "compcore/build_flags.h"
+#include "compcore/origins.h"
+#include "support/xerr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  i16 cpu = (data[0] & 1) != 0 ? kCpuZ180 : kCpuQuendle;
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  BeginAsmSession(cpu);
+  MemoryAsmNames names;
+  SetAsmNameTable(&names);
+  gLoadFlags = 0x11;
+  SelectEmitCacheSet();
+  ParseOriginDirective(1, gRootCodeCache, "root 0 0x1000 0xC000 apply");
+  size_t start = 0;
+  try {
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      AssembleText(line.c_str(), (data[0] & 2) != 0);
+      start = end + 1;
+    }
+  } catch (const xErr&) {
+    // Fatal diagnostics end an assembly.
+  }
+  SetAsmNameTable(nullptr);
+  ResetAsmReports();
+  return 0;
+}
