@@ -15,7 +15,6 @@
 #include "compcore/seam_front_end.h"
 #include "support/bounded_format.h"
 
-u8 gDataWaitsUsed = 0;
 BiosExitJump gBiosExitJump = {0, 0};
 u32 gBiosCodeEnd = 0;
 ADDR24 gStaticVarsStart = 0;
@@ -60,9 +59,9 @@ void HandlePragma() {
     } else if (MatchKeyword("DATAWAITSUSED")) {
       SkipSpacesTabs();
       if (MatchKeyword("on")) {
-        gDataWaitsUsed = 1;
+        gDataWaitsUsed = true;
       } else if (MatchKeyword("off")) {
-        gDataWaitsUsed = 0;
+        gDataWaitsUsed = false;
       } else {
         ReportTrivialWarningHere(kMsgDataWaits);
       }
@@ -216,7 +215,7 @@ i32 EvalConstantOperand(int severity) {
 }
 
 void ResetDirectives() {
-  gDataWaitsUsed = 0;
+  gDataWaitsUsed = false;
   gBiosExitJump = {0, 0};
   gBiosCodeEnd = 0;
   gStaticVarsStart = 0;

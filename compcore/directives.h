@@ -1,6 +1,7 @@
 // Preprocessor directives: the second half of every line refill.
 #pragma once
 
+#include "codegen/asm_line.h"  // gDataWaitsUsed
 #include "support/addr24.h"
 #include "support/types.h"
 
@@ -9,7 +10,6 @@ struct BiosExitJump {
   ADDR24 operandSite;
 };
 
-extern u8 gDataWaitsUsed;
 extern BiosExitJump gBiosExitJump;
 extern u32 gBiosCodeEnd;
 extern ADDR24 gStaticVarsStart;

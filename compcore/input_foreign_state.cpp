@@ -1,9 +1,6 @@
 #include "compcore/input_foreign_state.h"
 
-i16 gCompileKind = 0;
-u16 gLoadFlags = 0;
 i16 gMaxWarningsShown[2] = {50, 50};
-u8 gIncludeBiosFlag = 0;
 u8 gTargetlessCompile = 0;
 i16 gWatchCompileActive = 0;
 std::string gDefaultUseFile = "default.h";
@@ -12,7 +9,6 @@ i16 gCompilingBios = 0;
 i16 gRunMode = 0;
 i16 gSeriousWarningsOn = 1;
 i16 gTrivialWarningsOn = 1;
-i16 gAsmMode = 1;
 u8 gDefaultFuncFlags[3] = {0, 0, 0};
 u8 gCurFuncFlags[3] = {0, 0, 0};
 u8 gNoUseIxDefault = 0;
@@ -27,7 +23,7 @@ void ResetInputForeignState() {
   gLoadFlags = 0;
   gMaxWarningsShown[0] = 50;
   gMaxWarningsShown[1] = 50;
-  gIncludeBiosFlag = 0;
+  gIncludeBiosFlag = false;
   gTargetlessCompile = 0;
   gWatchCompileActive = 0;
   gDefaultUseFile = "default.h";

@@ -6,13 +6,14 @@
 
 #include <string>
 
+#include "codegen/statement_restart.h"   // gAsmMode
+#include "compcore/build_flags.h"        // gLoadFlags, gCompileKind
+#include "compcore/download_listing.h"   // gIncludeBiosFlag
 #include "support/types.h"
 
-// Build driver.
-extern i16 gCompileKind;           // non-zero: watch or function compile, reports throw
-extern u16 gLoadFlags;             // bit 0x20: the BIOS goes to RAM ("#define ROM 0")
+// Build driver (gCompileKind non-zero: reports throw; gLoadFlags bit 0x20:
+// "#define ROM 0").
 extern i16 gMaxWarningsShown[2];   // the warning limit is the sum of both halves
-extern u8 gIncludeBiosFlag;
 extern u8 gTargetlessCompile;
 
 // Editor and debugger views.
@@ -26,8 +27,7 @@ extern i16 gRunMode;
 extern i16 gSeriousWarningsOn;
 extern i16 gTrivialWarningsOn;
 
-// Code generator.
-extern i16 gAsmMode;        // 0 inside an #asm block, non-zero in C code
+// Code generator (gAsmMode: 0 inside an #asm block, non-zero in C code).
 extern i32 gTargetCpuKind;  // 0 Z180, 1 Quendle (defined with the disassembler's processor switch)
 
 // Unit compile loop and function compiler.
@@ -45,4 +45,5 @@ extern i16 gCompileAborted;
 // The compiler version word (major 7, minor 2, revision 5).
 inline constexpr u16 kCompilerVersionWord = 0x725;
 
+// Gives every value above its start-up default, also those defined elsewhere.
 void ResetInputForeignState();

@@ -167,7 +167,7 @@ void DefinePredefinedMacros() {
     }
     if (gTargetCpuKind >= 0 && gTargetCpuKind <= 5) DefineMacro("TARGETCPU", kCpuNames[gTargetCpuKind]);
   }
-  DefineMacro("NO_BIOS", gIncludeBiosFlag == 0 ? "1" : "0");
+  DefineMacro("NO_BIOS", !gIncludeBiosFlag ? "1" : "0");
   DefineMacro("DEBUG_RST", gRunMode == 1 ? "0" : "1");
   DefineMacro("_TARGETLESS_COMPILE_", gTargetlessCompile != 0 ? "1" : "0");
 }

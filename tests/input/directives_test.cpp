@@ -78,9 +78,9 @@ TEST_F(DirectivesTest, FlagDirectivesSetTheDefaultFunctionFlags) {
   EXPECT_EQ(gDefaultFuncFlags[1] & 0x08, 0);
   EXPECT_EQ(gDefaultFuncFlags[0] & 0x10, 0);
   EXPECT_EQ(gNoUseIxDefault, 1);
-  EXPECT_EQ(gDataWaitsUsed, 0);
+  EXPECT_FALSE(gDataWaitsUsed);
   Texts("#pragma DATAWAITSUSED on");
-  EXPECT_EQ(gDataWaitsUsed, 1);
+  EXPECT_TRUE(gDataWaitsUsed);
 }
 
 TEST_F(DirectivesTest, ConstantOperandsRefuseNames) {

@@ -150,7 +150,7 @@ TEST_F(MacroTest, PredefinedMacrosFollowTheCompileKind) {
   EXPECT_STREQ(LookupMacroBody("CC_VER"), "0x725");
   EXPECT_STREQ(LookupMacroBody("NO_BIOS"), "1");
   gCompilingBios = 0;
-  gIncludeBiosFlag = 1;
+  gIncludeBiosFlag = true;
   EXPECT_EQ(Texts("CC_VER ROM"), (std::vector<std::string>{"0x725 1"}));
   EXPECT_STREQ(LookupMacroBody("NO_BIOS"), "1");
   EXPECT_EQ(Numbers(), (std::vector<int>{537}));
