@@ -1,0 +1,17 @@
+// Reports at the cursor's source position. Each takes a message number whose
+// text (from the language module) is the format for the arguments.
+#pragma once
+
+#include "support/types.h"
+
+extern char gReportText[1024];
+
+void ReportErrorHere(int msgNo, ...);
+void ReportSeriousWarningHere(int msgNo, ...);
+void ReportTrivialWarningHere(int msgNo, ...);
+void ReportFatalHere(int msgNo, ...);
+void ReportFatalAt(int line, int column, int msgNo, ...);
+// Reports a given text (never used as a format): kind 0 error, 1 serious
+// warning, 2 trivial warning, 3 fatal error. The report carries no number.
+void ReportTextHere(int kind, const char* text);
+inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }

@@ -1,0 +1,2 @@
+/* The library every program compile uses. */
+int default_h_loaded;

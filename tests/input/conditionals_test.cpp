@@ -1,0 +1,42 @@
+// Conditional compilation.
+#include "compcore/macro_table.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+using ConditionalsTest = InputTest;
+
+TEST_F(ConditionalsTest, SelectsTheActiveLines) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"#if 1\none\n#elif 1\ntwo\n#else\nthree\n#endif", {"one"}, {}},
+      {"#if 0\none\n#elif 1\ntwo\n#else\nthree\n#endif", {"two"}, {}},
+      {"#if 0\none\n#elif 0\ntwo\n#else\nthree\n#endif", {"three"}, {}},
+      {"#if 1\na\n#elif 1\n#ifdef X\nb\n#endif\n#else\nc\n#endif\nd", {"a", "d"}, {}},
+      {"#if 0\n#define A 1\n#undef B\n#use nothing\n#if 1\nx\n#endif\n#endif\nA", {"A"}, {}},
+      {"#define A 2\n#if A - 2\nno\n#else\nyes\n#endif", {"yes"}, {}},
+      {"#if 1\nx\n2\n#endif", {"x", "2"}, {}},
+      {"#endif\nx", {"x"}, {430}},
+      {"#else\n#elif 1\nx", {"x"}, {430, 430}},
+      {"#ifdef(\nhidden\n#endif\n#ifndef\nshown\n#endif", {"shown"}, {573, 573}},
+      {"# if 0\nx", {"# if 0", "x"}, {}},
+      {"#define D\n#ifdef D\nd\n#endif\n#ifndef D\nn\n#endif", {"d"}, {}},
+      {"#ifdef D\n#else\n#if 1\nboth\n#endif\n#endif", {"both"}, {}},
+      {"#if Unknown\nx\n#endif\ny", {"y"}, {427}},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    EXPECT_EQ(Texts(c.text), c.lines) << c.text;
+    EXPECT_EQ(Numbers(), c.numbers) << c.text;
+  }
+}
+
+TEST_F(ConditionalsTest, AnIfExpressionNeverReadsTheNextLine) {
+  EXPECT_EQ(Texts("#if 1 +\n2\n#endif"), (std::vector<std::string>{}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{427}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The input stack: prologue, program lines, library headers and bodies.
+#include <string>
+
+#include "compcore/input_stack.h"
+#include "compcore/logical_line.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+class InputStackTest : public InputTest {
+ protected:
+  // Raw lines straight from the input stack, at most limit of them.
+  std::vector<std::string> RawLines(const std::string& text, int limit = 20) {
+    program_ = std::make_unique<MemoryProgramText>(text);
+    SetProgramText(program_.get());
+    BeginProgramInput(0, 0);
+    std::vector<std::string> lines;
+    for (int i = 0; i < limit; ++i) {
+      const char* l = GetNextSourceLine();
+      if (l == nullptr) break;
+      lines.emplace_back(l);
+    }
+    return lines;
+  }
+};
+
+TEST_F(InputStackTest, ProgramCompileStartsWithTheProgramPrologue) {
+  EXPECT_EQ(RawLines("int a;"), (std::vector<std::string>{"", "", "#use default.h", "", "int a;"}));
+}
+
+TEST_F(InputStackTest, BiosCompileStartsWithTheBiosPrologue) {
+  gCompilingBios = 1;
+  EXPECT_EQ(RawLines("bios"), (std::vector<std::string>{"#define ROM 1", "#define CC_VER 0x725", "",
+                                                          "#define __Quillon__ 0x725", "bios"}));
+  gLoadFlags = 0x20;
+  EXPECT_EQ(RawLines("bios")[0], "#define ROM 0");
+}
+
+TEST_F(InputStackTest, ProgramFileLinesFollowTheStreamRules) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\n", {"a", "b", ""}},
+      {"a\r\n\r\nb\r", {"a", "", "b\r"}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = RawLines(c.text);
+    lines.erase(lines.begin(), lines.begin() + 4);
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}
+
+TEST_F(InputStackTest, LongLinesAreDeliveredWhole) {
+  std::string longLine(5000, 'x');
+  std::vector<std::string> lines = RawLines("a\n" + longLine + "\nb");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], longLine);
+  EXPECT_EQ(lines[6], "b");
+}
+
+TEST_F(InputStackTest, LineNumbersStartAtOneAfterThePrologue) {
+  std::vector<ReadLine> lines = Read("int x = __LINE__;\n\nint y = __LINE__;");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "int x = 1;");
+  EXPECT_EQ(lines[1].text, "int y = 3;");
+  EXPECT_EQ(lines[1].line, 3);
+}
+
+TEST_F(InputStackTest, UseReadsTheLibraryHeadersOnceAndReturns) {
+  libraries_.AddLibrary("lib/stdio.lib", "int h1;\nint h2;");
+  std::vector<ReadLine> lines = Read("int a;\n#use \"stdio.lib\"\nint b;\n#use stdio.lib\nint c;");
+  std::vector<std::string> texts;
+  for (const ReadLine& l : lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"int a;", "int h1;", "int h2;", "int b;", "int c;"}));
+  EXPECT_EQ(lines[2].line, 2);
+  EXPECT_EQ(lines[3].line, 3);
+  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_EQ(std::string(gInputState.inputFileName), "prog.c");
+}
+
+TEST_F(InputStackTest, UnknownLibraryIsReportedUpperCased) {
+  std::vector<std::string> texts = Texts("#use \"foo.lib\"\nint a;");
+  EXPECT_EQ(texts, (std::vector<std::string>{"int a;"}));
+  ASSERT_EQ(Diagnostics().size(), 1u);
+  EXPECT_EQ(Diagnostics()[0].message, "prog.c|2002:FOO.LIB");
+}
+
+TEST_F(InputStackTest, LinkedBodiesFollowTheProgramInTheSameCall) {
+  libraries_.SetLinkedBodies("body1\nbody2");
+  EXPECT_EQ(Texts("prog"), (std::vector<std::string>{"prog", "body1", "body2"}));
+  EXPECT_EQ(gInputState.state, kInputBodiesAfter);
+}
+
+TEST_F(InputStackTest, ForcedBodiesReturnToTheProgram) {
+  libraries_.SetLinkedBodies("lib1");
+  StartProgramOnly("p1\np2\np3");
+  ASSERT_TRUE(ReadCompilerLine());
+  EXPECT_STREQ(gSrcCursor, "p1");
+  SwitchToLibraryBodies(1);
+  EXPECT_STREQ(gSrcCursor, "lib1");
+  EXPECT_EQ(gInputState.state, kInputBodiesForced);
+  DiscardCurrentLine();
+  SkipBlanks();
+  EXPECT_NE(gEndOfInput, 0);
+  // Back in the program, the line that was current at the switch is read again.
+  SwitchToLibraryBodies(0);
+  EXPECT_EQ(gInputState.state, kInputProgram);
+  EXPECT_STREQ(gSrcCursor, "p1");
+  DiscardCurrentLine();
+  SkipBlanks();
+  EXPECT_STREQ(gSrcCursor, "p2");
+}
+
+TEST_F(InputStackTest, WatchCompileStartsInsideALine) {
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += "line" + std::to_string(i) + "\n";
+  program_ = std::make_unique<MemoryProgramText>(text);
+  SetProgramText(program_.get());
+  gWatchCompileActive = 1;
+  BeginProgramInput(12, 5);
+  const char* l = GetNextSourceLine();
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l, "12");
+}
+
+TEST_F(InputStackTest, InternalLinesEndAtTheNullEntry) {
+  gInputState.internalLines[0] = "first";
+  gInputState.internalLines[1] = "second";
+  BeginInternalInput();
+  gInputState.column = 2;
+  EXPECT_STREQ(GetNextSourceLine(), "rst");
+  EXPECT_STREQ(GetNextSourceLine(), "second");
+  EXPECT_EQ(GetNextSourceLine(), nullptr);
+}
+
+TEST_F(InputStackTest, OneProgressLinePerTenProgramLines) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "x;\n";
+  RawLines(text, 100);
+  EXPECT_EQ(host_.status, (std::vector<std::string>{"750:0", "750:10", "750:20"}));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// #use and linked bodies read through the library masters and line sources.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "compcore/libraries/kx_encrypt.h"
+#include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_host.h"
+#include "compcore/library_input_adapter.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryAdapterTest : public InputTest {
+ protected:
+  LibraryAdapterTest() {
+    root_ = fs::temp_directory_path() / ("vek_input_libs_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    Write("lib.dir", "default.h\nmylib.lib\n");
+    Write("default.h", "/*** BeginHeader */\n/*** EndHeader */\n");
+    Write("mylib.lib",
+          "/*** BeginHeader foo */\nint foo();\n#define FOO_MAX 9\n/*** EndHeader */\nint foo() { return 1; }\n");
+    previousDir_ = fs::current_path();
+    fs::current_path(root_);
+    host_.programDir = root_.string() + "/";
+    SetLibraryHost(&host_);
+    ResetLibraryDirectoryState();
+    ResetEncryptionCache();
+    DestroyLibraryReader();
+    CreateLibraryMasters();
+    EXPECT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+    libraries_ = std::make_unique<MasterLibraries>();
+    SetLibraryServices(libraries_.get());
+  }
+  ~LibraryAdapterTest() override {
+    EndProgramInput();
+    SetLibraryServices(nullptr);
+    libraries_.reset();
+    DestroyLibraryMasters();
+    DestroyLibraryReader();
+    ResetEncryptionCache();
+    ResetLibraryDirectoryState();
+    SetLibraryHost(nullptr);
+    fs::current_path(previousDir_);
+    fs::remove_all(root_);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / name, std::ios::binary) << text; }
+
+  fs::path root_;
+  fs::path previousDir_;
+  DefaultLibraryHost host_;
+  std::unique_ptr<MasterLibraries> libraries_;
+};
+
+TEST_F(LibraryAdapterTest, UseReadsTheModuleHeadersOfTheLibrary) {
+  std::vector<ReadLine> lines = Read("#use \"MyLib.lib\"\nint x = FOO_MAX;\n#use mylib.lib");
+  std::vector<std::string> texts;
+  for (const ReadLine& l : lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"int foo();", "int x = 9;"}));
+  EXPECT_EQ(lines[0].line, 2);
+  EXPECT_EQ(lines[1].line, 2);
+  EXPECT_TRUE(Diagnostics().empty()) << Diagnostics()[0].message;
+  KLibEntry* library = gModuleMaster->FindLibraryByBaseName("mylib");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(library->flags & kLibHeadersInUse, 0);
+}
+
+TEST_F(LibraryAdapterTest, ALibraryMissingFromTheDirectoryIsReported) {
+  EXPECT_EQ(Texts("#use other.lib\nx"), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{2002}));
+}
+
+}  // namespace

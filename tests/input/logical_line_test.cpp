@@ -1,0 +1,91 @@
+// Logical lines: comments, blanks, continuation, literals and positions.
+#include <string>
+
+#include "compcore/logical_line.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+class LogicalLineTest : public InputTest {
+ protected:
+  // The logical lines of a program text (no prologue, no expansion).
+  std::vector<std::string> Logical(const std::string& text) {
+    StartProgramOnly(text);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i) {
+      expandLine();
+      if (gEndOfInput != 0 && gLogicalLine->end == 0) break;
+      lines.emplace_back(gLogicalLine->data, gLogicalLine->end);
+    }
+    return lines;
+  }
+};
+
+TEST_F(LogicalLineTest, RewritesPhysicalLines) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a/**/b", {"a b"}},
+      {"a /* */ b", {"a  b"}},
+      {"   x  =\t\t1 ;  ", {"x =\t1 ;"}},
+      {"a // rest", {"a  "}},
+      {"x = 1 + \\\n2;", {"x = 1 + 2;"}},
+      {"s = \"a  /* b */\";", {"s = \"a  /* b */\";"}},
+      {"c = '\\\\'; d", {"c = '\\\\'; d"}},
+      {"s = \"ab\\\ncd\";", {"s = \"abcd\";"}},
+      {"a /* one\ntwo */ b", {"a  b"}},
+      {"x = a/b;", {"x = a/b;"}},
+      {"x = 1 /'a'", {"x = 1 /'a'"}},
+      {"t = \"open\nnext", {"t = \"open", "next"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), c.lines) << c.text;
+}
+
+TEST_F(LogicalLineTest, AssemblerLinesKeepAltRegisterMarksAndDropComments) {
+  gAsmMode = 0;
+  EXPECT_EQ(Logical("ex af,af' ; swap\nld a,'x' ; char\nc x = 1; y = 2;"),
+            (std::vector<std::string>{"ex af,af' ", "ld a,'x' ", "c x = 1; y = 2;"}));
+  gAsmMode = 1;
+  EXPECT_EQ(Logical("ex af,af' ; x'"), (std::vector<std::string>{"ex af,af' ; x'"}));
+}
+
+TEST_F(LogicalLineTest, AltRegisterQuoteNeedsARegisterBeforeTheApostrophe) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {{"ex af,af'", 1}, {"ex de, hl'", 1}, {"ld a,'", 0}, {"x'", 0}, {"ld a,q'", 0}, {"abc", 0}};
+  for (const Case& c : cases) EXPECT_EQ(IsAltRegisterQuote(c.text), c.want) << c.text;
+  EXPECT_TRUE(Diagnostics().empty());
+  IsAltRegisterQuote("ld a,q+'");
+  EXPECT_EQ(Numbers(), (std::vector<int>{665}));
+}
+
+TEST_F(LogicalLineTest, EveryCharacterKeepsItsSourcePosition) {
+  StartProgramOnly("  ab \\\n   cd /* x */ e");
+  expandLine();
+  std::string text(gLogicalLine->data, gLogicalLine->end);
+  ASSERT_EQ(text, "ab cd  e");
+  std::vector<std::pair<int, int>> want = {{1, 3}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {2, 6}, {2, 8}, {2, 15}};
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(gLogicalLineLines->data[i], want[i].first) << i;
+    EXPECT_EQ(gLogicalLineColumns->data[i], want[i].second) << i;
+  }
+}
+
+TEST_F(LogicalLineTest, LineMacroNamesThePhysicalLineReadLast) {
+  EXPECT_EQ(Texts("a = __LINE__ + \\\n__LINE__;"), (std::vector<std::string>{"a = 2 + 2;"}));
+}
+
+TEST_F(LogicalLineTest, ALineAlreadyReadIsNotReadAgain) {
+  StartProgramOnly("one\ntwo");
+  expandLine();
+  gLineAlreadyRead = 1;
+  expandLine();
+  EXPECT_EQ(std::string(gLogicalLine->data), "one");
+  EXPECT_EQ(gLineAlreadyRead, 0);
+  expandLine();
+  EXPECT_EQ(std::string(gLogicalLine->data), "two");
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Macro definitions and expansion.
+#include <string>
+
+#include "compcore/builtin_macros.h"
+#include "compcore/expandable_buffer.h"
+#include "compcore/macro_expand.h"
+#include "compcore/macro_table.h"
+#include "support/xerr.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+using MacroTest = InputTest;
+
+TEST_F(MacroTest, ExpandsLines) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"#define A 1\n#define A 1\nA", {"1"}, {}},
+      {"#define A 1\n#define A 2\nA", {"1"}, {537}},
+      {"#define F(x) 0x1F+x\nF(2)", {"0x1F+2"}, {}},
+      {"#define P(a,b) a##b\nP(x,y)", {"xy"}, {}},
+      {"#define P(a,b) a ## b\n#define x 1\nP(x,y) x", {"xy 1"}, {}},
+      {"#define G (1)\nG", {"(1)"}, {}},
+      {"#define E() e\nE() E", {"e E"}, {}},
+      {"#define A B\n#define B A\nA B", {"A B"}, {}},
+      {"#define S(x) #x\nS(a \"b\" c)", {"\"a \\\"b\\\" c\""}, {}},
+      {"#define S(x) #x\nS('\\n')", {"\"'\\\\n'\""}, {}},
+      {"#define F(x) [x]\nF\n(1)\nz", {"[1]", "z"}, {}},
+      {"#define F(x) [x]\nF\nz", {"F", "z"}, {}},
+      {"#define F(x,y) [x|y]\nF(a\n,b)", {"[a|b]"}, {}},
+      {"#define F(x) [x]\nF(ab\ncd)", {"[abcd]"}, {}},
+      {"#define F(x) [x]\nF(1,2) F()", {"[]"}, {536}},
+      {"#define Q(x) x\nQ( (1,2) )", {"(1,2)"}, {}},
+      {"#define I(x) x\n#define J 5\nI(J)", {"5"}, {}},
+      {"#define CAT(a,b) a##b\n#define J 5\nCAT(J,J)", {"JJ"}, {}},
+      {"#define N 1\nN 0x1N 10N 1N", {"1 0x1N 10N 11"}, {}},
+      {"\"ab\"  \"cd\" 'x' \"e\"", {"\"abcd\" 'x' \"e\""}, {}},
+      {"a = \"x\"\nb = \"y\"", {"a = \"x\"", ";"}, {3043}},
+      {"s = \"open", {"s = \"open"}, {492}},
+      {"#define H(x) x x\n#define K H(1)\nK", {"1 1"}, {}},
+      {"#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)", {"2*9*g"}, {}},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    EXPECT_EQ(Texts(c.text), c.lines) << c.text;
+    EXPECT_EQ(Numbers(), c.numbers) << c.text;
+  }
+}
+
+TEST_F(MacroTest, DefineParsesParameterLists) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* body;  // null: not defined
+    int params;
+    int functionLike;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"#define P(a,b) a##b", "P", "\x1b" "0\x1b##\x1b" "1\x1b", 2, 1, {}},
+      {"#define G (1)", "G", "(1)", 0, 0, {}},
+      {"#define E() x", "E", "x", 0, 1, {}},
+      {"#define H(x) 0x1F+x", "H", "0x1F+\x1b" "0\x1b", 1, 1, {}},
+      {"#define L( a , b ) b a", "L", "\x1b" "1\x1b \x1b" "0\x1b", 2, 1, {}},
+      {"#define D(a,a) a", "D", nullptr, 0, 0, {491}},
+      {"#define U(a", "U", nullptr, 0, 0, {758}},
+      {"#define V(a,1) a", "V", "\x1b" "0\x1b", 1, 1, {534}},
+      {"#define W+1", "W", nullptr, 0, 0, {2108}},
+      {"#define __LINE__ 3", "__LINE__", nullptr, 0, 0, {490}},
+      {"#define", "", nullptr, 0, 0, {490}},
+      {"#define Q(x) x+'a'", "Q", "\x1b" "0\x1b+'a'", 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    Texts(c.line);
+    macroinfo* m = c.name[0] != 0 && c.body != nullptr ? gMacroTable.Find(c.name) : nullptr;
+    if (c.body == nullptr) {
+      if (c.name[0] != 0 && std::string(c.name) != "__LINE__") {
+        EXPECT_EQ(gMacroTable.Find(c.name), nullptr) << c.line;
+      }
+    } else {
+      ASSERT_NE(m, nullptr) << c.line;
+      EXPECT_STREQ(m->body, c.body) << c.line;
+      EXPECT_EQ(m->paramCount, c.params) << c.line;
+      EXPECT_EQ(m->isFunctionLike, c.functionLike) << c.line;
+    }
+    EXPECT_EQ(Numbers(), c.numbers) << c.line;
+  }
+}
+
+TEST_F(MacroTest, ThirtyThreeParametersOrArgumentsAreRefused) {
+  std::string params;
+  std::string args;
+  for (int i = 0; i < 33; ++i) {
+    params += (i ? ",p" : "p") + std::to_string(i);
+    args += (i ? ",a" : "a") + std::to_string(i);
+  }
+  Texts("#define M(" + params + ") x");
+  EXPECT_EQ(gMacroTable.Find("M"), nullptr);
+  EXPECT_EQ(Diagnostics().at(0).message, "prog.c|533:32");
+  ResetMacroTable();
+  EXPECT_EQ(Texts("#define F(x) x\nF(" + args + ") tail"), (std::vector<std::string>{"tail"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{535, 536}));
+}
+
+TEST_F(MacroTest, UndefOfABuiltinIsRefused) {
+  Texts("#undef __LINE__\nint x = __LINE__;");
+  EXPECT_EQ(Numbers(), (std::vector<int>{2139}));
+  EXPECT_NE(LookupMacroBody("__LINE__"), nullptr);
+}
+
+TEST_F(MacroTest, ReplacementsReportAtTheMacroName) {
+  StartProgramOnly("#define F(x) (x + 1)\n  y = F(\n   2) z;");
+  ASSERT_TRUE(ReadCompilerLine());
+  EXPECT_STREQ(gSrcCursor, "y = (2 + 1) z;");
+  // y at 2:3; the replacement takes the name's position 2:7; z comes from line 3.
+  std::vector<std::pair<int, int>> want = {{2, 3}, {2, 7}, {2, 7}, {3, 7}};
+  std::vector<size_t> at = {0, 4, 8, 12};
+  for (size_t i = 0; i < at.size(); ++i) {
+    EXPECT_EQ(gExpandedLineLines->data[at[i]], want[i].first) << at[i];
+    EXPECT_EQ(gExpandedLineColumns->data[at[i]], want[i].second) << at[i];
+  }
+}
+
+TEST_F(MacroTest, DeeplyNestedMacrosClosingTogetherNeedNoFixedBlock) {
+  // 100 object-like macros that all close at the same point.
+  std::string text = "#define M0 end\n";
+  for (int i = 1; i < 100; ++i) text += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "\n";
+  text += "M99;";
+  EXPECT_EQ(Texts(text), (std::vector<std::string>{"end;"}));
+  EXPECT_TRUE(Diagnostics().empty());
+  // 128 different macros active at once run out of slots.
+  ResetMacroTable();
+  text = "#define N0 end\n";
+  for (int i = 1; i < 130; ++i) text += "#define N" + std::to_string(i) + " N" + std::to_string(i - 1) + "\n";
+  text += "N129";
+  Texts(text);
+  ASSERT_FALSE(Diagnostics().empty());
+  EXPECT_EQ(Diagnostics()[0].message, "prog.c|539:127");
+}
+
+TEST_F(MacroTest, PredefinedMacrosFollowTheCompileKind) {
+  gCompilingBios = 1;
+  gTargetCpuKind = 0;
+  Texts("x");
+  EXPECT_STREQ(LookupMacroBody("TARGETCPU"), "Z180");
+  EXPECT_STREQ(LookupMacroBody("QNK"), "1");
+  EXPECT_STREQ(LookupMacroBody("CC_VER"), "0x725");
+  EXPECT_STREQ(LookupMacroBody("NO_BIOS"), "1");
+  gCompilingBios = 0;
+  gIncludeBiosFlag = true;
+  EXPECT_EQ(Texts("CC_VER ROM"), (std::vector<std::string>{"0x725 1"}));
+  EXPECT_STREQ(LookupMacroBody("NO_BIOS"), "1");
+  EXPECT_EQ(Numbers(), (std::vector<int>{537}));
+}
+
+TEST_F(MacroTest, BuiltinFileAndDateValues) {
+  gMainFileName = "C:\\src\\a.c";
+  EXPECT_EQ(Texts("__FILE__"), (std::vector<std::string>{"\"C:\\\\src\\\\a.c\""}));
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 8;
+  t.tm_sec = 9;
+  char date[32];
+  char time[32];
+  FormatBuildDate(t, date, sizeof date, time, sizeof time);
+  EXPECT_STREQ(date, "\"Mar 05 2026\"");
+  EXPECT_STREQ(time, "\"07:08:09\"");
+}
+
+TEST_F(MacroTest, MacroHashIsTheElfHashOverSignedBytes) {
+  macrotable table(4001);
+  EXPECT_EQ(table.MacroHash(""), 0u);
+  EXPECT_EQ(table.MacroHash("A"), 65u);
+  EXPECT_EQ(table.MacroHash("ab"), ((97u << 4) + 98u) % 4001u);
+  // A byte above 127 counts as negative.
+  EXPECT_EQ(table.MacroHash("\xff"), 0x0FFFFF0Fu % 4001u);
+}
+
+TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {
+  SetDiagnosticFile("prog.c", 1);
+  TextBuffer text;
+  EXPECT_EQ(text.capacity, 0);
+  text.Put('a');
+  EXPECT_EQ(text.capacity, 512);
+  EXPECT_THROW(
+      for (;;) text.Put('x'), xCCErrOvflo);
+  EXPECT_EQ(text.capacity, 65024);
+  EXPECT_EQ(text.allocBytes, 65025);
+  ResetInputPipeline();
+  gCompileAborted = 0;
+  SetDiagnosticFile("prog.c", 1);
+  PositionBuffer positions;
+  EXPECT_THROW(
+      for (;;) positions.Put(1), xCCErrOvflo);
+  EXPECT_EQ(positions.capacity, 32256);
+  EXPECT_EQ(positions.allocBytes, 64514);
+  EXPECT_EQ(Numbers(), (std::vector<int>{463}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
+  macroinfo m{0, 0, 0, nullptr};
+  gActiveMacros[3] = &m;
+  TextBuffer b;
+  b.PutMarker(-3);
+  b.Put('x');
+  b.PutMarker(3);
+  b.Put('y');
+  b.pos = 0;
+  b.applyMarks = 1;
+  TextBuffer recorded;
+  b.recorder = &recorded;
+  EXPECT_EQ(b.GetChar(), 'x');
+  EXPECT_EQ(m.activeCount, 1);
+  EXPECT_EQ(b.GetChar(), 'y');
+  EXPECT_EQ(m.activeCount, 0);
+  b.UngetChar();
+  EXPECT_EQ(m.activeCount, 1);
+  EXPECT_EQ(b.VisibleConsumed(), 1);
+  // What is not read yet, markers included, moves to another buffer.
+  TextBuffer rest;
+  rest.Append(b);
+  EXPECT_EQ(rest.end, 5);
+  EXPECT_EQ(rest.data[4], 'y');
+  b.pos = 9;
+  b.pushedBack = 1;
+  EXPECT_EQ(b.GetChar(), 'y');
+  EXPECT_EQ(m.activeCount, 0);
+  EXPECT_EQ(std::string(recorded.data, recorded.end), "xy");
+  EXPECT_EQ(b.VisibleLength(), 2);
+  gActiveMacros[3] = nullptr;
+}
+
+TEST_F(MacroTest, PoolsKeepAtMostTheirCapacity) {
+  ReuseExpandableBuffers<char> pool(2);
+  TextBuffer* a = pool.Take();
+  TextBuffer* b = pool.Take();
+  TextBuffer* c = pool.Take();
+  a->Put('a');
+  pool.Give(a);
+  pool.Give(b);
+  pool.Give(c);
+  EXPECT_EQ(pool.count(), 2);
+  TextBuffer* again = pool.Take();
+  EXPECT_EQ(again->end, 0);
+  pool.Give(again);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// vekstage preprocess [--bios] [--lib FILE]... [--epoch SECONDS] FILE
+// Reads FILE as the program text and prints each line the compiler would read
+// (after logical lines, conditionals, directives and macro expansion) as
+//   LINE:COL | text
+// then the diagnostics. Empty lines are not shown; blocks (comments) still
+// open at the end are reported as the closing of the program source does. Lines from another file are preceded by "# file NAME";
+// directives handed to later compiler stages are shown as "> NAME ...".
+// --lib registers a file as a library whose headers are its whole text;
+// --bios reads the BIOS prologue instead of the program's.
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compcore/bracket_match.h"
+#include "compcore/builtin_macros.h"
+#include "compcore/diagnostics.h"
+#include "compcore/directive_stand_in.h"
+#include "compcore/front_end_stand_in.h"
+#include "compcore/input_foreign_state.h"
+#include "compcore/input_pipeline.h"
+#include "compcore/input_stack.h"
+#include "compcore/scanner.h"
+#include "compcore/seam_directive_handlers.h"
+#include "support/xerr.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+std::time_t gFixedEpoch = 0;
+std::time_t FixedClock() { return gFixedEpoch; }
+
+void PrintDiagnostics(const std::string& mainFile) {
+  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next)
+    PrintStageDiagnostic(stdout, e->file != nullptr ? e->file : mainFile, e->line, e->column, e->kind == kDiagError,
+                         e->number, e->message);
+}
+
+int RunPreprocess(StageArgs& args) {
+  bool bios = args.TakeFlag("--bios");
+  std::vector<std::string> libs;
+  while (auto lib = args.TakeOption("--lib")) libs.push_back(*lib);
+  std::optional<std::string> epoch = args.TakeOption("--epoch");
+  if (!args.NoUnknownOptions("preprocess")) return kStageUsage;
+  if (args.operands().size() != 1) {
+    std::fprintf(stderr, "vekstage preprocess: give one file\n");
+    return kStageUsage;
+  }
+  const std::string& file = args.operands()[0];
+  std::string text;
+  if (!ReadStageFile(file, &text)) return kStageFailed;
+
+  MemoryLibraries libraries;
+  for (const std::string& lib : libs) {
+    std::string header;
+    if (!ReadStageFile(lib, &header)) return kStageFailed;
+    libraries.AddLibrary(lib, header);
+  }
+  MemoryProgramText program(text);
+  StandInDirectiveHandlers handlers;
+
+  ResetInputForeignState();
+  ResetInputPipeline();
+  gMainFileName = file;
+  gCompilingBios = bios ? 1 : 0;
+  gTargetCpuKind = args.cpu() == StageCpu::Z180 ? 0 : 1;
+  if (epoch) {
+    long long seconds = 0;
+    std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds);
+    gFixedEpoch = static_cast<std::time_t>(seconds);
+    gBuiltinMacroClock = FixedClock;
+  }
+  SetProgramText(&program);
+  SetLibraryServices(&libraries);
+  SetDirectiveHandlers(&handlers);
+
+  int rc = kStageOk;
+  std::string shownFile = file;
+  size_t shownCalls = 0;
+  try {
+    BeginInputCompile();
+    while (ReadCompilerLine()) {
+      for (; shownCalls < handlers.calls.size(); ++shownCalls) std::printf("> %s\n", handlers.calls[shownCalls].c_str());
+      // Header lines come from the library recorded last; other lines from the input file.
+      const char* recorded = LastRecordedFileName();
+      std::string current = gInputState.state == kInputHeaders && recorded != nullptr ? recorded
+                                                                                      : gInputState.inputFileName;
+      if (!current.empty() && current != shownFile) {
+        std::printf("# file %s\n", current.c_str());
+        shownFile = current;
+      }
+      std::printf("%u:%u | %s\n", GetSourceLine(), GetSourceColumn(), gSrcCursor);
+    }
+    for (; shownCalls < handlers.calls.size(); ++shownCalls) std::printf("> %s\n", handlers.calls[shownCalls].c_str());
+    // Closing the program's line source reports the blocks still open.
+    ClearBlockStack();
+    EndProgramInput();
+  } catch (const xCCErrOvflo&) {
+    std::printf("-- compile stopped\n");
+    rc = kStageFailed;
+  } catch (const xErr& e) {
+    std::printf("-- compile stopped: %s\n", e.Text().c_str());
+    rc = kStageFailed;
+  }
+  PrintDiagnostics(file);
+  if ((GetDiagnosticSummary() & 2) != 0) rc = kStageFailed;
+
+  SetDirectiveHandlers(nullptr);
+  SetLibraryServices(nullptr);
+  SetProgramText(nullptr);
+  gBuiltinMacroClock = nullptr;
+  ResetInputPipeline();
+  return rc;
+}
+
+}  // namespace
+
+VEK_STAGE_COMMAND("preprocess", "[--bios] [--lib FILE]... [--epoch SECONDS] FILE",
+                  "print the lines the compiler reads after preprocessing, and the diagnostics", RunPreprocess);
