@@ -1,9 +1,12 @@
 #include "codegen/asm_names.h"
 
+#include <charconv>
+#include <cstring>
+
+#include "codegen/asm_names_compiler.h"
 #include "codegen/asm_report.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
-#include "support/xerr.h"
 
 namespace {
 AsmNameTable* gNames = nullptr;
@@ -11,11 +14,23 @@ AsmNameTable* gNames = nullptr;
 
 void SetAsmNameTable(AsmNameTable* table) { gNames = table; }
 
-bool HasAsmNameTable() { return gNames != nullptr; }
+AsmNameTable& AsmNames() { return gNames != nullptr ? *gNames : CompilerAsmNameTable(); }
 
-AsmNameTable& AsmNames() {
-  if (gNames == nullptr) VEK_THROW(xInternal);
-  return *gNames;
+bool ParseMacroNumber(const char* body, i16* value) {
+  const char* end = body + std::strlen(body);
+  int base = 10;
+  const char* start = body;
+  if (end - body > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+    base = 16;
+    start = body + 2;
+  } else if (end - body > 1 && body[0] == '0') {
+    base = 8;
+  }
+  u32 number = 0;
+  auto [stop, ec] = std::from_chars(start, end, number, base);
+  *value = static_cast<i16>(number);
+  if (ec != std::errc() && ec != std::errc::result_out_of_range) return false;
+  return stop == end || *stop == ' ' || *stop == '\t';
 }
 
 void ApplyAsmReference(const AsmReference& reference, ADDR24 value) {

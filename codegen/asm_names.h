@@ -1,7 +1,8 @@
 // What the assembler needs of names: look a value up, define labels and
 // equates, and record a reference to a name not yet defined so that it is
 // patched once the name is defined. The compiler's symbol table implements
-// this; MemoryAsmNames (asm_names_memory.h) serves tests and the stage tool.
+// this (CompilerAsmNames, asm_names_compiler.h, in force by default);
+// MemoryAsmNames (asm_names_memory.h) serves tests and the stage tool.
 #pragma once
 
 #include <string>
@@ -54,11 +55,15 @@ class AsmNameTable {
   virtual u32 TypeSize(const std::string& name) = 0;
 };
 
-// The table the assembler uses; never null once set (tests and the stage tool
-// install a MemoryAsmNames).
+// The table the assembler uses: the installed one (tests and the stage tool
+// install a MemoryAsmNames), else the compiler's. Null restores the compiler's.
 void SetAsmNameTable(AsmNameTable* table);
 AsmNameTable& AsmNames();
-bool HasAsmNameTable();
+
+// A macro body read as a number with C conventions (0x hexadecimal, leading 0
+// octal, else decimal): true when the number ends the body or a blank follows
+// it. The value (16 bits) is stored whenever digits were read.
+bool ParseMacroNumber(const char* body, i16* value);
 
 // Completes one reference with the now known value of its name: the byte,
 // word, relative displacement or branch at the reference's location.

@@ -1,8 +1,5 @@
 #include "codegen/asm_names_memory.h"
 
-#include <charconv>
-#include <cstdlib>
-
 bool MemoryAsmNames::Lookup(const std::string& name, ADDR24* value) {
   auto it = defined_.find(name);
   if (it != defined_.end()) {
@@ -43,22 +40,7 @@ AsmDefineResult MemoryAsmNames::DefineEquate(const std::string& name, u16 value,
 
 bool MemoryAsmNames::MacroNumber(const std::string& name, i16* value) {
   auto it = macros_.find(name);
-  if (it == macros_.end()) return false;
-  const std::string& body = it->second;
-  // C conventions: 0x hexadecimal, leading 0 octal, else decimal.
-  int base = 10;
-  size_t start = 0;
-  if (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-    base = 16;
-    start = 2;
-  } else if (body.size() > 1 && body[0] == '0') {
-    base = 8;
-  }
-  u32 number = 0;
-  auto [end, ec] = std::from_chars(body.data() + start, body.data() + body.size(), number, base);
-  *value = static_cast<i16>(number);
-  if (ec != std::errc() && !(ec == std::errc::result_out_of_range)) return false;
-  return end == body.data() + body.size() || *end == ' ' || *end == '\t';
+  return it != macros_.end() && ParseMacroNumber(it->second.c_str(), value);
 }
 
 u32 MemoryAsmNames::TypeSize(const std::string&) { return 0; }

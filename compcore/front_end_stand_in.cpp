@@ -165,19 +165,6 @@ class ConstEval {
 
 }  // namespace
 
-int StandInFrontEnd::ReadIdentifier(char* name) {
-  SkipLineBlanks();
-  name[0] = 0;
-  if (!IsIdentStart(*gSrcCursor)) return 0;
-  int n = 0;
-  while (IsIdentChar(*gSrcCursor)) {
-    if (n < kMaxIdentifierBytes) name[n++] = *gSrcCursor;
-    Advance(1);
-  }
-  name[n] = 0;
-  return n;
-}
-
 i16 StandInFrontEnd::EvalConstInt() { return static_cast<i16>(ConstEval().Run()); }
 i32 StandInFrontEnd::EvalConstLong() { return ConstEval().Run(); }
 

@@ -217,7 +217,8 @@ void PushLibraryHeaders(char* name) {
   }
   u8 flags = Libraries()->LibraryFlags(library);
   if ((flags & (kLibraryRegistered | kLibraryHeadersUsed)) != 0) return;
-  auto* item = new _glineStkItem{};
+  // Registration may end the compile: the item is owned until it is pushed.
+  auto item = std::make_unique<_glineStkItem>();
   item->programFileFlag = gInputState.programFileFlag;
   item->state = gInputState.state;
   item->line = gInputState.line;
@@ -228,7 +229,7 @@ void PushLibraryHeaders(char* name) {
   Libraries()->SetLibraryFlags(library, static_cast<u8>(Libraries()->LibraryFlags(library) | kLibraryHeadersUsed));
   item->headers = Libraries()->OpenHeaders(library);
   item->next = gInputStackTop;
-  gInputStackTop = item;
+  gInputStackTop = item.release();
   gInputState.state = kInputHeaders;
 }
 

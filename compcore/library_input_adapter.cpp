@@ -57,7 +57,8 @@ std::string MasterLibraries::LibraryPath(LibraryRef* library) { return Native(li
 bool MasterLibraries::IsEncryptedFile(const std::string& name) { return ::IsEncryptedFile(name); }
 
 void MasterLibraries::RegisterModules(LibraryRef* library) {
-  if (gModuleMaster != nullptr) Native(library)->RegisterModules(*gModuleMaster, false);
+  // With any library: a name that another library in use declares is fatal.
+  if (gModuleMaster != nullptr) Native(library)->RegisterModules(*gModuleMaster, true);
 }
 
 std::unique_ptr<InThread> MasterLibraries::OpenHeaders(LibraryRef* library) {

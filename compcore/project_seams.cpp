@@ -1,5 +1,6 @@
 #include "compcore/project_seams.h"
 
+#include "compcore/project_macro_sink.h"
 #include "support/xerr.h"
 
 namespace {
@@ -15,7 +16,7 @@ T& Require(T* seam) {
 void SetProjectSeams(const ProjectSeams& seams) { gSeams = seams; }
 const ProjectSeams& GetProjectSeams() { return gSeams; }
 
-ProjectMacroSink& ProjectMacros() { return Require(gSeams.macros); }
+ProjectMacroSink& ProjectMacros() { return gSeams.macros != nullptr ? *gSeams.macros : CompilerMacroSink(); }
 ProjectCompilerOptions& ProjectCompiler() { return Require(gSeams.compiler); }
 ProjectLinkSettings& ProjectLink() { return Require(gSeams.link); }
 ProjectShell& ProjectShellSeam() { return Require(gSeams.shell); }

@@ -102,8 +102,9 @@ struct ProjectSeams {
 void SetProjectSeams(const ProjectSeams& seams);
 const ProjectSeams& GetProjectSeams();
 
-// Each one, or an internal error when it has not been installed.
+// The macro sink: the installed one, else the compiler's macro table.
 ProjectMacroSink& ProjectMacros();
+// Each one, or an internal error when it has not been installed.
 ProjectCompilerOptions& ProjectCompiler();
 ProjectLinkSettings& ProjectLink();
 ProjectShell& ProjectShellSeam();

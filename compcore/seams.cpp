@@ -1,6 +1,6 @@
 // The installed seams of the compiler input, with their defaults.
 #include "compcore/directive_stand_in.h"
-#include "compcore/front_end_stand_in.h"
+#include "compcore/front_end_compiler.h"
 #include "compcore/seam_compile_host.h"
 #include "compcore/seam_directive_handlers.h"
 #include "compcore/seam_front_end.h"
@@ -8,7 +8,7 @@
 namespace {
 CompileHost gDefaultHost;
 CompileHost* gHost = nullptr;
-StandInFrontEnd gDefaultFrontEnd;
+CompilerFrontEnd gDefaultFrontEnd;
 FrontEndServices* gFrontEnd = nullptr;
 StandInDirectiveHandlers gDefaultDirectives;
 DirectiveHandlers* gDirectives = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "debug/disasm_compiler_services.h"
 #include "debug/disasm_tables.h"
 #include "support/bounded_format.h"
 
@@ -21,7 +22,7 @@ constexpr int kMaxNestedPrefixes = 8;
 const DisasmTableSet* gDecodeTables = &DisasmTablesFor(1);
 const DisasmTableSet* gLengthTables = &DisasmTablesFor(1);
 int gDecodeKind = 1;
-DisasmServices gServices;
+DisasmServices gServices = CompilerDisasmServices();
 
 const char* const kRegisters[8] = {"b", "c", "d", "e", "h", "l", "(hl)", "a"};
 const char* const kPairs[3][4] = {{"bc", "de", "hl", "sp"}, {"bc", "de", "ix", "sp"}, {"bc", "de", "iy", "sp"}};
@@ -324,5 +325,5 @@ void ResetDisassembler() {
   gDisasmIndexPrefix = 0;
   gDisasmDisplacement = 0;
   gAltdPending = 0;
-  gServices = DisasmServices{};
+  gServices = CompilerDisasmServices();
 }

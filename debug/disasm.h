@@ -44,8 +44,9 @@ i16 InstructionLength(const u8* code, size_t available);
 // Name of the global symbol at an address, or nullptr.
 const char* FindSymbolAtAddress(ADDR24 address);
 
-// Services of the compiler that the decoder uses. Unset services fall back to
-// no origin (bank 0), no remapping and no symbols.
+// Services of the compiler that the decoder uses; the compiler's own are in
+// force from the start and after ResetDisassembler. Unset services fall back
+// to no origin (bank 0), no remapping and no symbols.
 struct DisasmServices {
   ADDR24 (*addressInCurrentOrigin)(u16 logical) = nullptr;
   ADDR24 (*remapXmemAddress)(ADDR24 address) = nullptr;
@@ -53,5 +54,6 @@ struct DisasmServices {
 };
 void SetDisasmServices(const DisasmServices& services);
 
-// Back to the start state: Quendle tables and condition names, no services.
+// Back to the start state: Quendle tables and condition names, the
+// compiler's services.
 void ResetDisassembler();

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "platform/ui_facade.h"
+#include "compcore/library_compiler_hooks.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
@@ -10,9 +10,7 @@
 namespace {
 
 constexpr int kStatusTextSize = 1024;
-constexpr int kMsgStatusCaption = 16;
 
-DefaultLibraryDiagnostics gDefaultDiagnostics;
 LibraryDiagnostics* gLibraryDiagnostics = nullptr;
 
 std::string FormatNumbered(int msgNo, va_list args) {
@@ -23,21 +21,7 @@ std::string FormatNumbered(int msgNo, va_list args) {
 
 }  // namespace
 
-void DefaultLibraryDiagnostics::StatusLine(unsigned flags, const std::string& text) {
-  if (flags & 1) Ui().MessageBox(text, LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconInfo);
-}
-
-void DefaultLibraryDiagnostics::ReportErrorHere(int, const std::string&) { ++errors_; }
-
-void DefaultLibraryDiagnostics::ReportFatalAt(int, int, int, const std::string&) {
-  ++errors_;
-  VEK_THROW(xCCErrOvflo);
-}
-
-void DefaultLibraryDiagnostics::SetDiagnosticFile(const std::string&, bool) {}
-void DefaultLibraryDiagnostics::SetInputFileName(const std::string&, int) {}
-
-LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : gDefaultDiagnostics; }
+LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : CompilerLibDiagnostics(); }
 
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics = diagnostics; }
 

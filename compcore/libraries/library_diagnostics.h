@@ -1,6 +1,6 @@
 // What the library index asks of the compiler's diagnostics and status line.
-// The compiler installs its own implementation; until then (and in tests) a
-// stand-in is in force.
+// The compiler's (compcore/library_compiler_hooks.h) is in force unless
+// another is installed (tests install their own).
 #pragma once
 
 #include <string>
@@ -25,24 +25,9 @@ class LibraryDiagnostics {
   virtual bool HasErrors() const = 0;
 };
 
-// Shows boxes through the UI facade, drops progress lines, counts errors and
-// throws xCCErrOvflo for a fatal error.
-class DefaultLibraryDiagnostics : public LibraryDiagnostics {
- public:
-  void StatusLine(unsigned flags, const std::string& text) override;
-  void ReportErrorHere(int msgNo, const std::string& text) override;
-  void ReportFatalAt(int line, int column, int msgNo, const std::string& text) override;
-  void SetDiagnosticFile(const std::string& name, bool library) override;
-  void SetInputFileName(const std::string& name, int flag) override;
-  bool HasErrors() const override { return errors_ > 0; }
-
- private:
-  int errors_ = 0;
-};
-
 // The implementation in force; never null.
 LibraryDiagnostics& LibDiag();
-// Installs an implementation (not owned); null restores the stand-in.
+// Installs an implementation (not owned); null restores the compiler's.
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics);
 
 // The numbered text msgNo formatted with the arguments its catalogue entry

@@ -1,9 +1,10 @@
 #include "compcore/libraries/library_host.h"
 
+#include "compcore/library_compiler_hooks.h"
+
 namespace {
-DefaultLibraryHost gDefaultHost;
 LibraryHost* gLibraryHost = nullptr;
 }  // namespace
 
-LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : gDefaultHost; }
+LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : AppLibHost(); }
 void SetLibraryHost(LibraryHost* host) { gLibraryHost = host; }

@@ -1,7 +1,8 @@
 // What the library index reads from the application: the program folder, the
 // library directory file's name, the BIOS compile modes, and whether an editor
-// holds unsaved changes of a file. The shell installs its own implementation;
-// until then a stand-in with settable fields is in force.
+// holds unsaved changes of a file. The application's settings answer
+// (AppLibraryHost, compcore/library_compiler_hooks.h) unless another host is
+// installed; DefaultLibraryHost has settable fields for tests and tools.
 #pragma once
 
 #include <string>
@@ -32,5 +33,5 @@ class DefaultLibraryHost : public LibraryHost {
 
 // The implementation in force; never null.
 LibraryHost& LibHost();
-// Installs an implementation (not owned); null restores the stand-in.
+// Installs an implementation (not owned); null restores the application's.
 void SetLibraryHost(LibraryHost* host);

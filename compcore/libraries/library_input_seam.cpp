@@ -1,11 +1,12 @@
 #include "compcore/libraries/library_input_seam.h"
 
+#include "compcore/library_compiler_hooks.h"
+
 namespace {
-NoLinkHooks gNoLinkHooks;
 LibraryLinkHooks* gLinkHooks = nullptr;
 }  // namespace
 
-LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : gNoLinkHooks; }
+LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : CompilerLinkHooks(); }
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks = hooks; }
 
 LibraryInThread::~LibraryInThread() {

@@ -5,8 +5,8 @@
 // Reset, HasMore, GetLine, Close). LibraryLinkHooks is what the library line
 // sources and automatic linking ask of the compiler: the unresolved names,
 // the block stack, the debug-point files and the current source position and
-// code address. The compiler installs its own hooks; until then a stand-in
-// with no unresolved names is in force. (Sources of library headers are
+// code address. The compiler's hooks (compcore/library_compiler_hooks.h) are
+// in force unless others are installed. (Sources of library headers are
 // pushed by the #use handling: see OpenLibraryHeaders.)
 #pragma once
 
@@ -59,19 +59,7 @@ class LibraryLinkHooks {
   virtual u16 CurrentSourceColumn() = 0;
 };
 
-class NoLinkHooks : public LibraryLinkHooks {
- public:
-  bool TakeUnresolvedName(KxString*) override { return false; }
-  void PruneResolvedNames() override {}
-  void ClearBlockStack() override {}
-  void BeginDebugPointFile(const std::string&, u16, u16, ADDR24) override {}
-  void EndDebugPointFile(u16, u16, ADDR24) override {}
-  ADDR24 CurrentCodeAddress() override { return gNoAddress; }
-  u16 CurrentSourceLine() override { return 1; }
-  u16 CurrentSourceColumn() override { return 1; }
-};
-
 // The hooks in force; never null.
 LibraryLinkHooks& LibLink();
-// Installs hooks (not owned); null restores the stand-in.
+// Installs hooks (not owned); null restores the compiler's.
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks);

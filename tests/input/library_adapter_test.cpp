@@ -8,7 +8,10 @@
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
+#include "compcore/fixups.h"
 #include "compcore/library_input_adapter.h"
+#include "support/xerr.h"
+#include "tests/compcore/fake_fixup_host.h"
 #include "tests/input/input_fixture.h"
 
 namespace {
@@ -73,6 +76,32 @@ TEST_F(LibraryAdapterTest, UseReadsTheModuleHeadersOfTheLibrary) {
 TEST_F(LibraryAdapterTest, ALibraryMissingFromTheDirectoryIsReported) {
   EXPECT_EQ(Texts("#use other.lib\nx"), (std::vector<std::string>{"x"}));
   EXPECT_EQ(Numbers(), (std::vector<int>{2002}));
+}
+
+TEST_F(LibraryAdapterTest, UsingTwoLibrariesThatDeclareOneNameIsFatal) {
+  Write("other.lib", "/*** BeginHeader foo */\nint foo();\n/*** EndHeader */\nint foo() { return 2; }\n");
+  Write("lib.dir", "default.h\nmylib.lib\nother.lib\n");
+  gLibDirTime = 0;
+  ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+  EXPECT_THROW(Read("#use mylib.lib\n#use other.lib\nx"), xCCErrOvflo);
+  EXPECT_EQ(Numbers(), (std::vector<int>{527}));
+}
+
+TEST_F(LibraryAdapterTest, ANameLeftUnresolvedLinksTheBodyOfItsModule) {
+  FakeFixupHost fixups;
+  SetFixupHost(&fixups);
+  CreateFixupTables();
+  ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
+  std::vector<std::string> texts = Texts("#use mylib.lib\nint y;");
+  bool listEmpty = gUnresolvedNames.IsEmpty();
+  FreeFixupTables();
+  SetFixupHost(nullptr);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "int foo() { return 1; }");
+  EXPECT_TRUE(listEmpty);
+  KModEntry* module = gModuleMaster->FindModule(ModName{KxString("foo"), nullptr});
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(module->flags & kModLinked, 0);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "codegen/asm_names_compiler.h"
+
+#include <string_view>
+
+#include "compcore/fixups.h"
+#include "compcore/macro_table.h"
+#include "compcore/scanner_reports.h"
+#include "compcore/symbol_table.h"
+
+namespace {
+
+constexpr int kMsgLabelClash = 3035;
+
+// Label declarations: modifiers, type code and kind.
+constexpr i32 kGlobalLabelModifiers = 3;
+constexpr i16 kGlobalLabelType = 2;
+constexpr i32 kLocalLabelModifiers = 2;
+constexpr i16 kCodeLabelType = 11;
+
+bool TableReady(const SymbolTableDesc& table) { return !table.slots.empty(); }
+
+SymbolEntry* FindIn(SymbolTableDesc& table, const std::string& name) {
+  return TableReady(table) ? LookupSymbol(name.c_str(), 0, &table) : nullptr;
+}
+
+// The label or equate entry of a name: local first, then global.
+SymbolEntry* FindEntry(const std::string& name) {
+  SymbolEntry* e = FindIn(gLocalSymTable, name);
+  return e != nullptr ? e : FindIn(gGlobalSymTable, name);
+}
+
+bool IsMember(const SymbolEntry& e) { return e.kind == kSymLocalMember || e.kind == kSymGlobalMember; }
+
+bool Known(const SymbolEntry& e) { return e.value != 0 || IsMember(e) || Addr24Logical(e.address) != 0; }
+
+// What an operand sees of a known entry: its value field for frame offsets,
+// enumeration constants and members, else its address.
+ADDR24 OperandValue(const SymbolEntry& e) {
+  bool valueField = (e.kind == kSymAuto && e.type != kCodeLabelType) || e.kind == kSymLocalEnumConst ||
+                    e.kind == kSymGlobalEnumConst || IsMember(e);
+  if (valueField) return static_cast<ADDR24>(static_cast<i32>(e.value)) & 0xFFFFFF;
+  return e.address & 0xFFFFFF;
+}
+
+bool KnownValue(SymbolTableDesc& table, const std::string& name, ADDR24* value) {
+  SymbolEntry* e = FindIn(table, name);
+  if (e == nullptr || !Known(*e)) return false;
+  *value = OperandValue(*e);
+  return true;
+}
+
+// An already defined label, without creating anything.
+bool DefinedLabel(const std::string& name, u32 tables, ADDR24* value) {
+  if (!gFixupTablesMade) return false;
+  std::optional<ADDR24> a = ReferenceSymbolDefined(name.c_str(), 0, tables | kFixLookupOnly, 0, 0, nullptr);
+  if (!a) return false;
+  *value = *a & 0xFFFFFF;
+  return true;
+}
+
+std::string_view FileOfPath(const char* path) {
+  std::string_view p = path != nullptr ? path : "";
+  std::size_t slash = p.find_last_of("/\\");
+  return slash == std::string_view::npos ? p : p.substr(slash + 1);
+}
+
+// The entry a label or equate defines: the existing one (Duplicate when it is
+// defined already) or a new declaration.
+SymbolEntry* EntryToDefine(const std::string& name, bool global, bool label, bool* duplicate) {
+  *duplicate = false;
+  if (!TableReady(gGlobalSymTable)) return nullptr;
+  SymbolEntry* e = FindEntry(name);
+  if (e == nullptr) {
+    return global ? DeclareSymbol(name.c_str(), kGlobalLabelModifiers, kGlobalLabelType, 0, kSymGlobal, nullptr, 0)
+                  : DeclareSymbol(name.c_str(), kLocalLabelModifiers, kCodeLabelType, 0, kSymAsmLabel, nullptr, 0);
+  }
+  if (e->value != 0) {
+    *duplicate = true;
+    return e;
+  }
+  if (label && e->address != gNoAddress) {
+    std::string file(FileOfPath(e->file));
+    ReportErrorHere(kMsgLabelClash, name.c_str(), name.c_str(), static_cast<int>(e->line), file.c_str());
+  }
+  return e;
+}
+
+// Defines the name for the fixups: a local name also completes (and then
+// forgets) references queued under it globally.
+void DefineForFixups(const std::string& name, ADDR24 address, bool global) {
+  if (!gFixupTablesMade) return;
+  if (global) {
+    DefineSymbol(name.c_str(), address, kFixGlobal);
+  } else {
+    DefineAndForgetSymbol(name.c_str(), address, kFixGlobal);
+    DefineSymbol(name.c_str(), address, kFixLocal);
+  }
+}
+
+AsmDefineResult Define(const std::string& name, ADDR24 address, bool global, bool label) {
+  bool duplicate = false;
+  SymbolEntry* e = EntryToDefine(name, global, label, &duplicate);
+  // A second definition changes nothing: the first stays in force everywhere.
+  if (duplicate) return AsmDefineResult::Duplicate;
+  DefineForFixups(name, address, global);
+  if (e != nullptr) {
+    e->address = address;
+    e->value = 1;
+  }
+  return AsmDefineResult::Defined;
+}
+
+}  // namespace
+
+bool CompilerAsmNames::Lookup(const std::string& name, ADDR24* value) {
+  if (KnownValue(gLocalSymTable, name, value)) return true;
+  if (DefinedLabel(name, kFixLocal, value)) return true;
+  if (DefinedLabel(name, kFixLocal | kFixGlobal, value)) return true;
+  if (KnownValue(gGlobalSymTable, name, value)) return true;
+  i16 number = 0;
+  if (MacroNumber(name, &number)) {
+    *value = static_cast<u16>(number);
+    return true;
+  }
+  return false;
+}
+
+void CompilerAsmNames::Reference(const std::string& name, const AsmReference& reference) {
+  LcallFixup longCall{static_cast<u16>(reference.line), reference.file, 1, reference.bank};
+  ReferenceSymbol(name.c_str(), reference.location, reference.kind, reference.addend, reference.opcode,
+                  reference.longCall ? &longCall : nullptr);
+}
+
+AsmDefineResult CompilerAsmNames::DefineLabel(const std::string& name, ADDR24 address, bool global) {
+  return Define(name, address & 0xFFFFFF, global, true);
+}
+
+AsmDefineResult CompilerAsmNames::DefineEquate(const std::string& name, u16 value, bool global) {
+  return Define(name, value, global, false);
+}
+
+bool CompilerAsmNames::MacroNumber(const std::string& name, i16* value) {
+  const char* body = LookupMacroBody(name.c_str());
+  return body != nullptr && ParseMacroNumber(body, value);
+}
+
+u32 CompilerAsmNames::TypeSize(const std::string&) { return 0; }
+
+CompilerAsmNames& CompilerAsmNameTable() {
+  static CompilerAsmNames table;
+  return table;
+}

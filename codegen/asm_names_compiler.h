@@ -1,0 +1,22 @@
+// The assembler's names in the compiler: the local and global symbol tables,
+// the name fixups (labels defined and pending references) and the macro
+// table. In force unless another table is installed (SetAsmNameTable).
+//
+// Not yet answered: member names under a struct context and the size of a
+// symbol's type (TypeSize is 0) wait for the expression compiler; the
+// replaceable mark of #precompile waits for the directive.
+#pragma once
+
+#include "codegen/asm_names.h"
+
+class CompilerAsmNames : public AsmNameTable {
+ public:
+  bool Lookup(const std::string& name, ADDR24* value) override;
+  void Reference(const std::string& name, const AsmReference& reference) override;
+  AsmDefineResult DefineLabel(const std::string& name, ADDR24 address, bool global) override;
+  AsmDefineResult DefineEquate(const std::string& name, u16 value, bool global) override;
+  bool MacroNumber(const std::string& name, i16* value) override;
+  u32 TypeSize(const std::string& name) override;
+};
+
+CompilerAsmNames& CompilerAsmNameTable();

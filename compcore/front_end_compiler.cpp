@@ -1,0 +1,10 @@
+#include "compcore/front_end_compiler.h"
+
+#include <cstring>
+
+#include "compcore/read_identifier.h"
+
+int CompilerFrontEnd::ReadIdentifier(char* name) {
+  if (::ReadIdentifier(name, 0) == 0) return 0;
+  return static_cast<int>(std::strlen(name));
+}

@@ -1,0 +1,11 @@
+// The front-end services as the compiler answers them so far: identifiers
+// through the symbol table's reader; the constant evaluator and the register
+// names stay the stand-in's until the expression compiler exists.
+#pragma once
+
+#include "compcore/front_end_stand_in.h"
+
+class CompilerFrontEnd : public StandInFrontEnd {
+ public:
+  int ReadIdentifier(char* name) override;
+};
