@@ -74,13 +74,13 @@ void ReportSeriousWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Serious); 
 void ReportTrivialWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Trivial); }
 #undef VEK_REPORT_BODY
 
-void ReportTextHere(int kind, const char* text) {
+void ReportTextHere(int kind, const char* text, int msgNo) {
   FormatInto(gReportText, sizeof gReportText, "%s", text);
   switch (kind) {
-    case 0: ReportFormatted(Kind::Error, 0); break;
-    case 1: ReportFormatted(Kind::Serious, 0); break;
-    case 2: ReportFormatted(Kind::Trivial, 0); break;
-    default: FatalFormatted(GetSourceLine(), GetSourceColumn(), 0); break;
+    case 0: ReportFormatted(Kind::Error, msgNo); break;
+    case 1: ReportFormatted(Kind::Serious, msgNo); break;
+    case 2: ReportFormatted(Kind::Trivial, msgNo); break;
+    default: FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo); break;
   }
 }
 

@@ -12,6 +12,7 @@ void ReportTrivialWarningHere(int msgNo, ...);
 void ReportFatalHere(int msgNo, ...);
 void ReportFatalAt(int line, int column, int msgNo, ...);
 // Reports a given text (never used as a format): kind 0 error, 1 serious
-// warning, 2 trivial warning, 3 fatal error. The report carries no number.
-void ReportTextHere(int kind, const char* text);
+// warning, 2 trivial warning, 3 fatal error, with the number of the text
+// (0 for none).
+void ReportTextHere(int kind, const char* text, int msgNo = 0);
 inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }
