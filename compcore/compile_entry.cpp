@@ -37,7 +37,7 @@ namespace {
 
 BuildDriver* gBuildDriver = nullptr;
 
-enum : int { kMsgNoLibraryDirectory = 4028 };
+enum : int { kMsgNoLibraryDirectory = 4028, kMsgSourceUnreadable = 5901 };
 enum : u8 { kInitNothing = 0, kInitConfigRead = 1, kInitReady = 3 };
 constexpr const char* kConfigFileName = "vek.cfg";
 
@@ -83,8 +83,23 @@ void ShowMissingLibraryDirectory() {
   Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
 }
 
+bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// A source file that cannot be read is an error box, never an empty compile.
+bool CheckSourceReadable(const std::string& path) {
+  if (Readable(path)) return true;
+  char caption[40];
+  LoadResStringInto(kMsgCaptionError, caption, sizeof caption);
+  std::string text = FormatString(static_cast<int>(path.size()) + kResStringSize, LoadResString(kMsgSourceUnreadable),
+                                  path.c_str());
+  Ui().CloseProgressBox();
+  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  return false;
+}
+
 i16 RunDriver(const std::string& mainFile, i16 mode) {
   if (gBuildDriver == nullptr) VEK_THROW(xInternal);
+  if (!CheckSourceReadable(mainFile)) return kCompileFailed;
   return gBuildDriver->CompileAndLoad(mainFile, mode);
 }
 

@@ -47,7 +47,7 @@ class RecordingDriver : public BuildDriver {
 class CompileEntryTest : public testing::Test {
  protected:
   CompileEntryTest()
-      : texts_({{5000, "Error"}, {4028, "cannot open [%s]"}, {16, "Status"}}),
+      : texts_({{5000, "Error"}, {4028, "cannot open [%s]"}, {5901, "unreadable [%s]"}, {16, "Status"}}),
         dir_(fs::temp_directory_path() / ("vek_entry_" + std::to_string(getpid()))) {
     fs::create_directories(dir_);
     host_.programDir = dir_.string() + "/";
@@ -57,8 +57,10 @@ class CompileEntryTest : public testing::Test {
     SetUi(&ui_);
     ResetCompileEntry();
     SetBuildDriver(&driver_);
-    gMainFileName = "prog.c";
-    gBiosSourcePath = "bios.c";
+    gMainFileName = (dir_ / "prog.c").string();
+    gBiosSourcePath = (dir_ / "bios.c").string();
+    std::ofstream(gMainFileName) << "main(){}\n";
+    std::ofstream(gBiosSourcePath) << "// bios\n";
   }
   ~CompileEntryTest() override {
     SetLibraryHost(nullptr);
@@ -97,15 +99,15 @@ TEST_F(CompileEntryTest, BiosCompilesFirstAndQuietly) {
   gCompileBiosFirst = 1;
   EXPECT_EQ(CompileCurrentFile(0), 0);
   ASSERT_EQ(driver_.calls.size(), 2u);
-  EXPECT_EQ(driver_.calls[0].mainFile, "bios.c");
+  EXPECT_EQ(driver_.calls[0].mainFile, gBiosSourcePath);
   EXPECT_EQ(driver_.calls[0].compilingBios, 1);
   EXPECT_EQ(driver_.calls[0].quiet, 1);
-  EXPECT_EQ(driver_.calls[1].mainFile, "prog.c");
+  EXPECT_EQ(driver_.calls[1].mainFile, gMainFileName);
   EXPECT_EQ(driver_.calls[1].compilingBios, 0);
   EXPECT_EQ(driver_.calls[1].quiet, 0);
-  EXPECT_EQ(ui_.progressLines, (std::vector<std::string>{"compiling prog.c"}));
+  EXPECT_EQ(ui_.progressLines, (std::vector<std::string>{"compiling " + gMainFileName}));
   EXPECT_EQ(gCompileBiosFirst, 0);
-  EXPECT_EQ(gMainFileName, "prog.c");
+  EXPECT_EQ(gMainFileName, (dir_ / "prog.c").string());
 }
 
 TEST_F(CompileEntryTest, FailedBiosCompileKeepsTheBiosDue) {
@@ -118,7 +120,21 @@ TEST_F(CompileEntryTest, FailedBiosCompileKeepsTheBiosDue) {
   EXPECT_EQ(gCompilingBios, 0);
   EXPECT_EQ(CompileCurrentFile(0), 0);
   ASSERT_EQ(driver_.calls.size(), 3u);
-  EXPECT_EQ(driver_.calls[1].mainFile, "bios.c");
+  EXPECT_EQ(driver_.calls[1].mainFile, gBiosSourcePath);
+}
+
+TEST_F(CompileEntryTest, UnreadableSourceIsAnErrorNotAnEmptyCompile) {
+  WriteLibDir();
+  fs::remove(gBiosSourcePath);
+  gCompileBiosFirst = 1;
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_TRUE(driver_.calls.empty());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "unreadable [" + gBiosSourcePath + "]");
+  gCompileBiosFirst = 0;
+  fs::remove(gMainFileName);
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_TRUE(driver_.calls.empty());
 }
 
 TEST_F(CompileEntryTest, BiosSignatureNoticesOptionChanges) {
