@@ -45,15 +45,10 @@ u16 OptionBits() {
   return static_cast<u16>(gCfgIndex * 2 + gCfgPtr * 4 + gCfgStack * 8 + gCfgSize * 16);
 }
 
-std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) + "/" : std::string("./");
-}
-
 // The first vek.cfg that can be read and written: program directory, then
 // start directory; the program directory's when there is none.
 std::string FindConfigPath() {
-  for (const std::string& dir : {ProgramDirectory(), CurrentDirectory()}) {
+  for (const std::string& dir : {ProgramDirectory(), CurrentDirectory() + "/"}) {
     std::string path = dir + kConfigFileName;
     if (access(path.c_str(), R_OK | W_OK) == 0) return path;
   }
