@@ -1,13 +1,16 @@
-# Forward references patched in the image: each patch is a record of its own.
-#rcodorg rootcode 0x00 0x1000 0x6000 apply
-    ld (ix+3),k
-k:  equ 5
+# Sums a table of five bytes into HL, then stops at the debugger's breakpoint.
+#rcodorg rootcode 0x00 0x2000 0x1000 apply
+count:  equ 5
 start::
-    ld a,b
-    jr start
-    jp later
-    call later
-    db "hello",1,2,0FFh
-    dw 2+3*4,(2+3)*4,1<<4|1,6&3*2,-1,2*-3,-8/2,'AB'
-later:
-    ret
+        ld hl,0
+        ld de,table
+        ld b,count
+next:   ld a,(de)
+        add a,l
+        ld l,a
+        jr nc,skip
+        inc h
+skip:   inc de
+        djnz next
+        rst 28h
+table:  db 10,20,30,40,250
