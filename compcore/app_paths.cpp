@@ -5,9 +5,5 @@ constexpr const char* kDefaultLibDirFile = "lib.dir";
 }
 
 std::string gLibDirFile = kDefaultLibDirFile;
-u8 gCompileBiosFirst = 0;
 
-void ResetAppPaths() {
-  gLibDirFile = kDefaultLibDirFile;
-  gCompileBiosFirst = 0;
-}
+void ResetAppPaths() { gLibDirFile = kDefaultLibDirFile; }

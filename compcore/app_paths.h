@@ -1,15 +1,12 @@
-// Settings of the application shell that the compiler reads: the library
-// directory file and the compile-BIOS-first mode. The program directory is
-// ProgramDirectory() (platform/resource_module.h).
+// Settings of the application shell that the compiler reads. The program
+// directory is ProgramDirectory() (platform/resource_module.h); the
+// compile-BIOS-first mode is gCompileBiosFirst (compile_entry.h).
 #pragma once
 
 #include <string>
 
-#include "support/types.h"
-
-// Name of the library directory file, looked for in the program directory.
+// The library directory file: a name looked for in the program directory, or
+// a path.
 extern std::string gLibDirFile;
-// Set when the BIOS must be compiled before the program.
-extern u8 gCompileBiosFirst;
 
 void ResetAppPaths();

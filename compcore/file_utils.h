@@ -40,6 +40,9 @@ std::FILE* SearchOpenFile(const std::string& name, const std::string& directory,
 int FindFileAlongPath(std::string& path, const std::string& directory, const std::string& name,
                       const std::string& defaultExt, unsigned flags);
 
+// The process's current directory (without a trailing '/'), "." when unknown.
+std::string CurrentDirectory();
+
 u16 GetCompilerVersionWord();  // 0x725
 i16 GetVersionMajor();
 i16 GetVersionMinor();

@@ -39,10 +39,10 @@ class FixupHost {
   virtual void PatchJump(u8 opcode, ADDR24 site, ADDR24 target, u16 flags) = 0;
 
   // Diagnostics, with texts already formatted.
-  virtual void ReportErrorAt(int line, int column, const char* text) = 0;
-  virtual void ReportWarningAt(int serious, int line, int column, const char* text) = 0;
-  virtual void ReportErrorHere(const char* text) = 0;
-  virtual void ReportSeriousWarningHere(const char* text) = 0;
+  virtual void ReportErrorAt(int msgNo, int line, int column, const char* text) = 0;
+  virtual void ReportWarningAt(int msgNo, int serious, int line, int column, const char* text) = 0;
+  virtual void ReportErrorHere(int msgNo, const char* text) = 0;
+  virtual void ReportSeriousWarningHere(int msgNo, const char* text) = 0;
   virtual std::string GetDiagnosticFile() const = 0;
   virtual void SetDiagnosticFile(const char* name, int programFileFlag) = 0;
 

@@ -82,7 +82,7 @@ void ReportUnresolved(bool local, const char* name) {
     gOpcodeCaptureSlot = nullptr;
     FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnresolvedWatch, name).c_str());
   } else if (local) {
-    host.ReportErrorAt(1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
+    host.ReportErrorAt(kMsgUnresolvedLocal, 1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
   } else {
     std::optional<FixupSymbolInfo> symbol = host.LookupGlobalSymbol(name);
     int line = 1;
@@ -96,7 +96,7 @@ void ReportUnresolved(bool local, const char* name) {
       line = symbol->line;
       column = symbol->column;
     }
-    host.ReportErrorAt(line, column, NamedText(kMsgUnresolvedGlobal, name).c_str());
+    host.ReportErrorAt(kMsgUnresolvedGlobal, line, column, NamedText(kMsgUnresolvedGlobal, name).c_str());
   }
   gUnresolvedFound = 1;
 }
@@ -232,23 +232,23 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   if (flags & kFixLocal) {
     record = gLocalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
-      host.ReportErrorAt(1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
+      host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
   }
   if (record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
-      host.ReportErrorAt(1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
+      host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
   }
   if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, name)->value;
   if (record->defined && !renewable) return;
 
   if (host.ReadingProgramText() && strcasecmp(name, "main") != 0) {
     if (std::optional<FixupLibraryModule> module = host.FindLibraryModule(name)) {
-      std::string text = module->library.empty()
-                             ? NamedText(kMsgLibraryClashNoLibrary, name)
-                             : FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
-                                            module->firstLine + 1, module->library.c_str());
-      host.ReportSeriousWarningHere(text.c_str());
+      bool inLibrary = !module->library.empty();
+      std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
+                                                  module->firstLine + 1, module->library.c_str())
+                                   : NamedText(kMsgLibraryClashNoLibrary, name);
+      host.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
     }
   }
 
@@ -291,7 +291,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
   if (item.longCall != nullptr && InWindow(address)) {
     std::string previous = host.GetDiagnosticFile();
     host.SetDiagnosticFile(item.longCall->file.c_str(), 1);
-    host.ReportWarningAt(1, item.longCall->line, 1, LoadResString(kMsgLongCallToXmem));
+    host.ReportWarningAt(kMsgLongCallToXmem, 1, item.longCall->line, 1, LoadResString(kMsgLongCallToXmem));
     host.SetDiagnosticFile(previous.c_str(), 1);
     address = MakeAddr24(static_cast<u32>(item.longCall->value) & 0xFF, Addr24Logical(address));
   }
@@ -302,7 +302,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
     if (d >= -128 && d <= 127) {
       host.StoreByte(item.location, static_cast<u8>(d));
     } else {
-      host.ReportErrorHere(LoadResString(kMsgRelByteRange));
+      host.ReportErrorHere(kMsgRelByteRange, LoadResString(kMsgRelByteRange));
     }
     return;
   }
@@ -311,7 +311,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
     if (v <= 255) {
       host.StoreByte(item.location, static_cast<u8>(v));
     } else {
-      host.ReportErrorHere(LoadResString(kMsgAbsByteRange));
+      host.ReportErrorHere(kMsgAbsByteRange, LoadResString(kMsgAbsByteRange));
     }
     return;
   }
@@ -326,7 +326,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
     return;
   }
   if ((item.flags & kFixRootOnly) && InWindow(address)) {
-    host.ReportErrorHere(NamedText(kMsgRootOnly, name).c_str());
+    host.ReportErrorHere(kMsgRootOnly, NamedText(kMsgRootOnly, name).c_str());
     return;
   }
   if (item.opcode != 0) {

@@ -5,6 +5,9 @@
 #include <new>
 
 #include "compcore/file_utils.h"
+#include "compcore/input_foreign_state.h"
+#include "compcore/scanner_reports.h"
+#include "compcore/symbol_table.h"
 #include "platform/fixed_pool.h"
 #include "support/memory_map.h"
 
@@ -18,6 +21,7 @@ MEM_POOL gFunctionRecordPool = nullptr;
 FunctionRecordContext gContext{};
 
 constexpr unsigned kPoolGrowth = 10;
+constexpr int kMsgNoExitRoutine = 3037;
 
 FunctionRecord* RecordHolding(ADDR24 address) {
   for (FunctionRecord* r = gFunctionRecords; r != nullptr; r = r->next)
@@ -92,10 +96,22 @@ void FreeFunctionRecords() {
   gFunctionRecordsTail = nullptr;
 }
 
-void SetCodeExtent(u16 first, u16 last, bool watchCompileActive) {
-  if (watchCompileActive) return;
+void SetCodeExtent(u16 first, u16 last) {
+  if (gWatchCompileActive) return;
   gMemoryMap.codeExtentBelow = static_cast<u16>(first - 1);
   gMemoryMap.codeExtentAbove = static_cast<u16>(last + 1);
+}
+
+i16 LocateExitRoutine() {
+  InitFunctionRecordPool();
+  const char* name = "__xexit__";
+  SymbolEntry* symbol = gGlobalSymTable.slots.empty() ? nullptr : LookupSymbol(name, 0, &gGlobalSymTable);
+  if (symbol == nullptr) {
+    ReportSeriousWarningHere(kMsgNoExitRoutine, name);
+    return 0;
+  }
+  gExitRoutineAddress = Addr24Logical(Addr24InCurrentOrigin(Addr24Logical(symbol->address)));
+  return 0;
 }
 
 void TermFunctionRecords() {

@@ -36,6 +36,9 @@ void FindFunctionAt(ADDR24 address, i32* frameInfo, i32* start, i32* frameExtra,
 void FreeFunctionRecords();
 i16 InitFunctionRecordPool();
 // Stores the code-extent bounds of the memory map, except in a watch compile.
-void SetCodeExtent(u16 first, u16 last, bool watchCompileActive);
+void SetCodeExtent(u16 first, u16 last);
+// Records the address of the program's exit routine "__xexit__" (serious
+// warning 3037 when it is not defined). Returns 0.
+i16 LocateExitRoutine();
 // Frees the records and the pool (teardown and tests).
 void TermFunctionRecords();

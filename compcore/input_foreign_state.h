@@ -42,8 +42,6 @@ extern u8 gExprFailed;
 extern i16 gErrorCount;
 extern i16 gCompileAborted;
 
-// The compiler version word (major 7, minor 2, revision 5).
-inline constexpr u16 kCompilerVersionWord = 0x725;
 
 // Gives every value above its start-up default, also those defined elsewhere.
 void ResetInputForeignState();

@@ -7,6 +7,7 @@
 #include "compcore/conditionals.h"
 #include "compcore/diagnostics.h"
 #include "compcore/directives.h"
+#include "compcore/file_utils.h"
 #include "compcore/input_foreign_state.h"
 #include "compcore/scanner.h"
 #include "compcore/scanner_reports.h"
@@ -108,13 +109,13 @@ const char* GetNextSourceLine() {
           buf = bios ? ((gLoadFlags & 0x20) != 0 ? "#define ROM 0" : "#define ROM 1") : "";
           break;
         case 4:
-          buf = bios ? FormatString(64, "#define CC_VER 0x%x", kCompilerVersionWord) : "";
+          buf = bios ? FormatString(64, "#define CC_VER 0x%x", GetCompilerVersionWord()) : "";
           break;
         case 3:
           buf = bios ? "" : "#use " + gDefaultUseFile;
           break;
         case 2:
-          buf = bios ? FormatString(64, "#define __Quillon__ 0x%x", kCompilerVersionWord) : "";
+          buf = bios ? FormatString(64, "#define __Quillon__ 0x%x", GetCompilerVersionWord()) : "";
           break;
         default:
           gProgThread.Reset();

@@ -3,6 +3,7 @@
 #include "codegen/emit_cache.h"
 #include "compcore/app_paths.h"
 #include "compcore/bracket_match.h"
+#include "compcore/compile_entry.h"
 #include "compcore/debug_points.h"
 #include "compcore/diagnostics.h"
 #include "compcore/fixups.h"

@@ -31,7 +31,7 @@ void Build() {
   gReserved.bits.reset();
   for (int i = 0; i < kReservedCount; ++i) {
     unsigned short h = ReservedWordHash(kReservedWords[i]);
-    if (gReserved.bits.test(h)) GetSymbolHost().ReportErrorHere(LoadResString(kMsgReservedHashClash));
+    if (gReserved.bits.test(h)) GetSymbolHost().ReportErrorHere(kMsgReservedHashClash, LoadResString(kMsgReservedHashClash));
     gReserved.bits.set(h);
     gReserved.hashes[i] = h;
   }
@@ -54,7 +54,7 @@ int CheckReservedWord(const char* name) {
   for (int i = 0; i < kReservedCount; ++i) {
     if (gReserved.hashes[i] == h && std::strcmp(kReservedWords[i], name) == 0) {
       std::string text = FormatString(kResStringSize, LoadResString(kMsgReservedWord), name);
-      GetSymbolHost().ReportSeriousWarningHere(text.c_str());
+      GetSymbolHost().ReportSeriousWarningHere(kMsgReservedWord, text.c_str());
       return 0;
     }
   }

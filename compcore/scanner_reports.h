@@ -12,8 +12,8 @@ void ReportTrivialWarningHere(int msgNo, ...);
 void ReportFatalHere(int msgNo, ...);
 void ReportFatalAt(int line, int column, int msgNo, ...);
 // Reports a given text (never used as a format): kind 0 error, 1 serious
-// warning, 2 trivial warning, 3 fatal error. The report carries the message
-// number the text was formatted from (0: none).
+// warning, 2 trivial warning, 3 fatal error, with the number of the text
+// (0 for none).
 void ReportTextHere(int kind, const char* text, int msgNo = 0);
 // A fatal error with a given text at a line and column.
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text);

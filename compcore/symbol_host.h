@@ -18,8 +18,8 @@ class SymbolHost {
   virtual bool IdentifierByte(unsigned char c) const = 0;
   virtual bool LeadByte(unsigned char c) const = 0;
   // Reports with texts already formatted.
-  virtual void ReportErrorHere(const char* text) = 0;
-  virtual void ReportSeriousWarningHere(const char* text) = 0;
+  virtual void ReportErrorHere(int msgNo, const char* text) = 0;
+  virtual void ReportSeriousWarningHere(int msgNo, const char* text) = 0;
   virtual void ShowStatusBox(const char* text) = 0;
 };
 

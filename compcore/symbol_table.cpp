@@ -43,10 +43,10 @@ constexpr i32 kLocalGap = 256 * kSymbolRecordSize;        // 13056
 constexpr i32 kLocalNameRoom = 512 * kSymbolNameSize;     // 16896
 constexpr i32 kLocalNameGap = 256 * kSymbolNameSize;      // 8448
 
-void ReportHere(int msg) { GetSymbolHost().ReportErrorHere(LoadResString(msg)); }
+void ReportHere(int msg) { GetSymbolHost().ReportErrorHere(msg, LoadResString(msg)); }
 
 void ReportNamed(int msg, const char* name) {
-  GetSymbolHost().ReportErrorHere(FormatString(kResStringSize, LoadResString(msg), name).c_str());
+  GetSymbolHost().ReportErrorHere(msg, FormatString(kResStringSize, LoadResString(msg), name).c_str());
 }
 
 bool IsGlobalKind(i16 kind) {
@@ -167,7 +167,7 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
       if (stored != 0 && dims[i] != 0 && stored != dims[i]) {
         std::string text =
             FormatString(kResStringSize, LoadResString(kMsgDimensionDiffers), e->line, e->file != nullptr ? e->file : "");
-        GetSymbolHost().ReportErrorHere(text.c_str());
+        GetSymbolHost().ReportErrorHere(kMsgDimensionDiffers, text.c_str());
       }
       if (!(kind == kSymExtern && stored != 0)) {
         if (i >= e->dims.size()) e->dims.resize(i + 1, 0);

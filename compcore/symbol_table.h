@@ -42,7 +42,7 @@ struct SymbolEntry {
   i32 modifiers;
   ADDR24 address;
   ADDR24 secondAddress;
-  ADDR24 thirdAddress;
+  ADDR24 thirdAddress;  // the root far-call stub of an extended-memory function, 0 when none
   i16 value;
   u8 spare;
   i16 line;

@@ -26,11 +26,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
-}
-
 // The entry of a directory line: the text before the first tab, line end or
 // ';'; empty for a comment or empty line.
 bool DirectoryEntry(const char* line, std::string* entry) {

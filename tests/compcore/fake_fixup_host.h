@@ -33,14 +33,14 @@ class FakeFixupHost : public FixupHost {
     jumps.push_back({opcode, site, target, flags});
   }
 
-  void ReportErrorAt(int line, int column, const char* text) override {
+  void ReportErrorAt(int, int line, int column, const char* text) override {
     reports.push_back({"error", line, column, text, file});
   }
-  void ReportWarningAt(int serious, int line, int column, const char* text) override {
+  void ReportWarningAt(int, int serious, int line, int column, const char* text) override {
     reports.push_back({serious ? "serious" : "trivial", line, column, text, file});
   }
-  void ReportErrorHere(const char* text) override { reports.push_back({"error-here", 0, 0, text, file}); }
-  void ReportSeriousWarningHere(const char* text) override {
+  void ReportErrorHere(int, const char* text) override { reports.push_back({"error-here", 0, 0, text, file}); }
+  void ReportSeriousWarningHere(int, const char* text) override {
     reports.push_back({"serious-here", 0, 0, text, file});
   }
   std::string GetDiagnosticFile() const override { return file; }

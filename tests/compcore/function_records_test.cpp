@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compcore/input_foreign_state.h"
 #include "support/memory_map.h"
 
 namespace {
@@ -55,10 +56,12 @@ TEST_F(FunctionRecordsTest, FreeingEmptiesTheList) {
 }
 
 TEST_F(FunctionRecordsTest, CodeExtentIsLeftAloneInAWatchCompile) {
-  SetCodeExtent(0x1000, 0x1FFF, false);
+  SetCodeExtent(0x1000, 0x1FFF);
   EXPECT_EQ(gMemoryMap.codeExtentBelow, 0x0FFF);
   EXPECT_EQ(gMemoryMap.codeExtentAbove, 0x2000);
-  SetCodeExtent(0x3000, 0x3FFF, true);
+  gWatchCompileActive = 1;
+  SetCodeExtent(0x3000, 0x3FFF);
+  gWatchCompileActive = 0;
   EXPECT_EQ(gMemoryMap.codeExtentBelow, 0x0FFF);
   ResetMemoryMap();
 }

@@ -22,8 +22,8 @@ class FakeSymbolHost : public SymbolHost {
   i16 PointedSize(const SymbolEntry&) const override { return 2; }
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
   bool LeadByte(unsigned char) const override { return false; }
-  void ReportErrorHere(const char* text) override { reports.push_back(text); }
-  void ReportSeriousWarningHere(const char* text) override { reports.push_back(std::string("W") + text); }
+  void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
+  void ReportSeriousWarningHere(int, const char* text) override { reports.push_back(std::string("W") + text); }
   void ShowStatusBox(const char* text) override { boxes.push_back(text); }
 
   i16 line = 3;

@@ -16,8 +16,8 @@ class FakeSymbolHost : public SymbolHost {
   i16 PointedSize(const SymbolEntry&) const override { return 2; }
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_'; }
   bool LeadByte(unsigned char) const override { return false; }
-  void ReportErrorHere(const char* text) override { reports.push_back(text); }
-  void ReportSeriousWarningHere(const char* text) override { reports.push_back(text); }
+  void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
+  void ReportSeriousWarningHere(int, const char* text) override { reports.push_back(text); }
   void ShowStatusBox(const char* text) override { reports.push_back(text); }
 
   i16 line = 7;

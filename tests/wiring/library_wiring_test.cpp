@@ -8,6 +8,7 @@
 #include "codegen/emit_cache.h"
 #include "compcore/app_paths.h"
 #include "compcore/bracket_match.h"
+#include "compcore/compile_entry.h"
 #include "compcore/debug_points.h"
 #include "compcore/diagnostics.h"
 #include "compcore/fixups.h"
@@ -42,6 +43,7 @@ class LibraryWiring : public testing::Test {
     ResetDiagnostics();
     FreeFixupTables();
     SetFixupHost(nullptr);
+    gCompileBiosFirst = 0;
     ResetAppPaths();
   }
   std::vector<int> Numbers() {
@@ -140,6 +142,7 @@ TEST_F(LibraryWiring, TheHostReadsTheApplicationsSettings) {
   EXPECT_TRUE(LibHost().CompilingBios());
   EXPECT_EQ(LibHost().ProgramDir(), ProgramDirectory());
   gCompilingBios = savedBios;
+  gCompileBiosFirst = 0;
   ResetAppPaths();
   EXPECT_EQ(LibHost().LibDirFile(), "lib.dir");
   EXPECT_FALSE(LibHost().CompileBiosFirst());

@@ -1,0 +1,287 @@
+#include "compcore/compile_entry.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compcore/compiler_config.h"
+#include "compcore/compiler_tables.h"
+#include "compcore/diagnostics.h"
+#include "compcore/input_foreign_state.h"
+#include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_host.h"
+#include "compcore/project_live_options.h"
+#include "compcore/status_line.h"
+#include "platform/ui_facade.h"
+#include "support/xerr.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records each compile the entry asks for, with the state it ran in.
+class RecordingDriver : public BuildDriver {
+ public:
+  struct Call {
+    std::string mainFile;
+    i16 compilingBios;
+    u8 quiet;
+  };
+  i16 CompileAndLoad(const std::string& mainFile, i16) override {
+    calls.push_back({mainFile, gCompilingBios, gStatusLinesQuiet});
+    StatusLine(0, "compiling %s", mainFile.c_str());
+    i16 result = results.empty() ? 0 : results.front();
+    if (!results.empty()) results.erase(results.begin());
+    return result;
+  }
+  std::vector<Call> calls;
+  std::vector<i16> results;
+};
+
+class CompileEntryTest : public testing::Test {
+ protected:
+  CompileEntryTest()
+      : texts_({{5000, "Error"}, {4028, "cannot open [%s]"}, {5901, "unreadable [%s]"}, {16, "Status"}, {137, "reading the library directory"}}),
+        dir_(fs::temp_directory_path() / ("vek_entry_" + std::to_string(getpid()))) {
+    fs::create_directories(dir_);
+    host_.programDir = dir_.string() + "/";
+    host_.libDirFile = (dir_ / "lib.dir").string();
+    SetLibraryHost(&host_);
+    SetBuildDriver(&driver_);
+    SetUi(&ui_);
+    ResetCompileEntry();
+    SetBuildDriver(&driver_);
+    gMainFileName = (dir_ / "prog.c").string();
+    gBiosSourcePath = (dir_ / "bios.c").string();
+    std::ofstream(gMainFileName) << "main(){}\n";
+    std::ofstream(gBiosSourcePath) << "// bios\n";
+  }
+  ~CompileEntryTest() override {
+    SetLibraryHost(nullptr);
+    SetUi(nullptr);
+    ResetCompileEntry();
+    ResumeStatusLines();
+    gCompilingBios = 0;
+    ResetProjectLiveOptions();
+    ReadCompilerConfig("/nonexistent/vek.cfg");
+    ResetLibraryDirectoryState();
+    FreeCompilerTables();
+    fs::remove_all(dir_);
+  }
+  void WriteLibDir() { std::ofstream(dir_ / "lib.dir") << "; no libraries\n"; }
+
+  ScopedResourceModule texts_;
+  fs::path dir_;
+  DefaultLibraryHost host_;
+  RecordingDriver driver_;
+  RecordingUi ui_;
+};
+
+TEST_F(CompileEntryTest, MissingLibraryDirectoryFileCompilesNothing) {
+  gCompileBiosFirst = 1;
+  ReportError(3, 1, "%s", "an earlier error");
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_TRUE(driver_.calls.empty());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].caption, "Error");
+  EXPECT_EQ(ui_.boxes[0].text, "cannot open [" + host_.libDirFile + "]");
+  EXPECT_EQ(gDiagnostics.all, 0);
+}
+
+TEST_F(CompileEntryTest, BiosCompilesFirstAndQuietly) {
+  WriteLibDir();
+  gCompileBiosFirst = 1;
+  EXPECT_EQ(CompileCurrentFile(0), 0);
+  ASSERT_EQ(driver_.calls.size(), 2u);
+  EXPECT_EQ(driver_.calls[0].mainFile, gBiosSourcePath);
+  EXPECT_EQ(driver_.calls[0].compilingBios, 1);
+  EXPECT_EQ(driver_.calls[0].quiet, 1);
+  EXPECT_EQ(driver_.calls[1].mainFile, gMainFileName);
+  EXPECT_EQ(driver_.calls[1].compilingBios, 0);
+  EXPECT_EQ(driver_.calls[1].quiet, 0);
+  EXPECT_EQ(ui_.progressLines, (std::vector<std::string>{"compiling " + gMainFileName}));
+  EXPECT_EQ(gCompileBiosFirst, 0);
+  EXPECT_EQ(gMainFileName, (dir_ / "prog.c").string());
+}
+
+TEST_F(CompileEntryTest, FailedBiosCompileKeepsTheBiosDue) {
+  WriteLibDir();
+  gCompileBiosFirst = 1;
+  driver_.results = {kCompileFailed};
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_EQ(driver_.calls.size(), 1u);
+  EXPECT_EQ(gCompileBiosFirst, 1);
+  EXPECT_EQ(gCompilingBios, 0);
+  EXPECT_EQ(CompileCurrentFile(0), 0);
+  ASSERT_EQ(driver_.calls.size(), 3u);
+  EXPECT_EQ(driver_.calls[1].mainFile, gBiosSourcePath);
+}
+
+TEST_F(CompileEntryTest, UnreadableSourceIsAnErrorNotAnEmptyCompile) {
+  WriteLibDir();
+  fs::remove(gBiosSourcePath);
+  gCompileBiosFirst = 1;
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_TRUE(driver_.calls.empty());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "unreadable [" + gBiosSourcePath + "]");
+  gCompileBiosFirst = 0;
+  fs::remove(gMainFileName);
+  EXPECT_EQ(CompileCurrentFile(0), kCompileFailed);
+  EXPECT_TRUE(driver_.calls.empty());
+}
+
+TEST_F(CompileEntryTest, BiosSignatureNoticesOptionChanges) {
+  gUseBiosFile = 1;
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", "/x/Bios.c");
+  gInRam = 0;
+  gCfgPtr = 1;
+  EXPECT_STREQ(StoreBiosSignature(), "/x/Bios.c");
+  EXPECT_EQ(CheckBiosSignature(), 0);
+
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", "/X/BIOS.C");  // only the letter case
+  EXPECT_EQ(CheckBiosSignature(), 0);
+
+  gInRam = 1;  // reported once: the new value is stored
+  EXPECT_EQ(CheckBiosSignature(), 1);
+  EXPECT_EQ(CheckBiosSignature(), 0);
+
+  gCfgPtr = 0;  // reported until the next StoreBiosSignature
+  EXPECT_EQ(CheckBiosSignature(), 1);
+  EXPECT_EQ(CheckBiosSignature(), 1);
+  StoreBiosSignature();
+  EXPECT_EQ(CheckBiosSignature(), 0);
+
+  gInRam = -1;  // a negative option never matches
+  StoreBiosSignature();
+  EXPECT_EQ(CheckBiosSignature(), 1);
+}
+
+TEST_F(CompileEntryTest, OptionCopiesGoThroughTheParameters) {
+  TypeCheckOptions checks{0, 1, 0};
+  i16 cchexf = 1;
+  gCfgRomc = 7;
+  SetCompilerOptions(1, 0, 0, 1, 1, 20000, 3, 5000, &cchexf, &checks);
+  i16 warn, index, ptr, stack, size, lit, mac, sym, hexf, romc;
+  TypeCheckOptions got{};
+  GetCompilerOptions(&warn, &index, &ptr, &stack, &size, &lit, &mac, &sym, &hexf, &got, &romc);
+  EXPECT_EQ(warn, 1);
+  EXPECT_EQ(stack, 1);
+  EXPECT_EQ(lit, 20000);
+  EXPECT_EQ(sym, 5000);
+  EXPECT_EQ(hexf, 1);
+  EXPECT_EQ(got.tcptr, 1);
+  EXPECT_EQ(got.tcprot, 0);
+  EXPECT_EQ(romc, 0);
+  SetRootMapOptions(0x900, 0xE0, 0x10, 0x20);
+  u16 ustk, astk, heap, freeSize;
+  GetRootMapOptions(&ustk, &astk, &heap, &freeSize);
+  EXPECT_EQ(ustk, 0x900);
+  EXPECT_EQ(freeSize, 0x20);
+  SetReserveOptions(0xB00, 0x700);
+  u16 logrs, logxs;
+  GetReserveOptions(&logrs, &logxs);
+  EXPECT_EQ(logrs, 0xB00);
+  EXPECT_EQ(logxs, 0x700);
+}
+
+TEST_F(CompileEntryTest, InvalidateProgramClearsTheCompileState) {
+  gCompileBiosFirst = 1;
+  gCompilingBios = 1;
+  ui_.progressShown = true;
+  InvalidateProgram();
+  EXPECT_EQ(IsRebuildNeeded(), 1);
+  EXPECT_EQ(gCompileBiosFirst, 0);
+  EXPECT_EQ(gCompilingBios, 0);
+  EXPECT_FALSE(ui_.progressShown);
+}
+
+TEST_F(CompileEntryTest, OnlyChangedLibrariesThatAreUsedCount) {
+  std::ofstream(dir_ / "a.lib") << "/*** BeginHeader fa */\nint fa();\n/*** EndHeader */\nint fa(){}\n";
+  std::ofstream(dir_ / "b.lib") << "/*** BeginHeader fb */\nint fb();\n/*** EndHeader */\nint fb(){}\n";
+  std::ofstream(dir_ / "lib.dir") << (dir_ / "a.lib").string() << "\n" << (dir_ / "b.lib").string() << "\n";
+  CreateLibraryMasters();
+  EXPECT_EQ(CheckLibrariesChanged(), 0);
+  gUsedLibraryNames = {"A.LIB"};
+  EXPECT_EQ(CheckLibrariesChanged(), 0);
+
+  auto later = fs::last_write_time(dir_ / "b.lib") + std::chrono::seconds(5);
+  fs::last_write_time(dir_ / "b.lib", later);
+  EXPECT_EQ(CheckLibrariesChanged(), 0);  // b.lib changed, but no #use names it
+  fs::last_write_time(dir_ / "a.lib", later);
+  EXPECT_EQ(CheckLibrariesChanged(), 1);
+  DestroyLibraryMasters();
+
+  fs::remove(dir_ / "lib.dir");
+  EXPECT_EQ(CheckLibrariesChanged(), 1);
+}
+
+TEST_F(CompileEntryTest, SetUpReadsTheParameterFileOnceAndReportsRefusedValues) {
+  WriteLibDir();
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir_);
+  std::ofstream(dir_ / "vek.cfg") << "sym = 0\nwarn = 1\n";
+  ui_.progressShown = true;
+  EXPECT_EQ(InitCompiler(), 0);
+  fs::current_path(cwd);
+  EXPECT_EQ(gCfgWarn, 1);
+  EXPECT_EQ(gCfgSym, 4000);
+  EXPECT_EQ(gCompilerConfigPath, (dir_ / "vek.cfg").string());
+  // The refused capacity, then the library directory being read.
+  ASSERT_EQ(ui_.progressLines.size(), 2u);
+  EXPECT_EQ(ui_.progressLines[1], "reading the library directory");
+  EXPECT_TRUE(CompilerTablesMade());
+  // Later set-ups do not read the file again.
+  std::ofstream(dir_ / "vek.cfg") << "warn = 0\n";
+  EXPECT_EQ(InitCompiler(), 0);
+  EXPECT_EQ(gCfgWarn, 1);
+  gCfgWarn = 2;
+  WriteCompilerConfigFile();
+  std::ifstream written(dir_ / "vek.cfg");
+  std::string first;
+  std::getline(written, first);
+  EXPECT_EQ(first, "error = 1");
+  DestroyLibraryMasters();
+}
+
+TEST_F(CompileEntryTest, SetUpWithoutALibraryDirectoryFailsAndTriesAgain) {
+  EXPECT_EQ(InitCompiler(), 1);
+  EXPECT_EQ(gCompilerInitState, 1);
+  WriteLibDir();
+  EXPECT_EQ(InitCompiler(), 0);
+  EXPECT_EQ(gCompilerInitState, 3);
+  DestroyLibraryMasters();
+}
+
+// A Cancel pressed while the library index is read.
+class CancellingLibraryHost : public DefaultLibraryHost {
+ public:
+  std::string ProgramDir() const override { VEK_THROW(xUserCancel); }
+};
+
+TEST_F(CompileEntryTest, ExceptionsPassingSetUpKeepTheirClass) {
+  WriteLibDir();
+  CancellingLibraryHost cancelling;
+  cancelling.libDirFile = host_.libDirFile;
+  SetLibraryHost(&cancelling);
+  gCompilerInitState = 1;
+  bool cancelled = false;
+  try {
+    InitCompiler();
+  } catch (const xUserCancel&) {
+    cancelled = true;
+  }
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(CompilerTablesMade());  // the tables are set up on that path too
+  EXPECT_EQ(PrepareCompiler(), 1);    // the compile does not start
+  SetLibraryHost(&host_);
+  DestroyLibraryMasters();
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "compcore/compiler_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "compcore/compiler_config.h"
+#include "compcore/compiler_hosts.h"
+#include "compcore/diagnostics.h"
+#include "compcore/fixups.h"
+#include "compcore/function_records.h"
+#include "compcore/input_foreign_state.h"
+#include "compcore/input_pipeline.h"
+#include "compcore/symbol_table.h"
+#include "compcore/tags.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+class CompilerTablesTest : public testing::Test {
+ protected:
+  CompilerTablesTest() : texts_({{3037, "3037:%s"}, {785, "785:%s"}, {739, "ERROR"}}) {
+    ResetInputPipeline();
+    InstallCompilerHosts();
+    gCfgSym = 400;
+  }
+  ~CompilerTablesTest() override {
+    FreeCompilerTables();
+    gCompilingBios = 0;
+    gCfgSym = 4000;
+    ResetInputPipeline();
+  }
+  ScopedResourceModule texts_;
+};
+
+TEST_F(CompilerTablesTest, BiosGlobalsSurviveIntoTheProgramCompile) {
+  gCompilingBios = 1;
+  InitCompilerTables();
+  EXPECT_EQ(GlobalSlotCount(), 500u);  // sized from the capacity at the first set-up
+  DeclareSymbol("bios_entry", 0, 2, 0, kSymGlobal, nullptr, 0);
+  DeclareTag(kTagStruct, "bios_tag");
+
+  gCompilingBios = 0;
+  gCfgSym = 4000;  // a later change takes effect only after a restart
+  InitCompilerTables();
+  EXPECT_EQ(GlobalSlotCount(), 500u);
+  EXPECT_NE(LookupSymbol("bios_entry", 0, &gGlobalSymTable), nullptr);
+  EXPECT_NE(FindTag("bios_tag"), -1);
+
+  gCompilingBios = 1;
+  InitCompilerTables();
+  EXPECT_EQ(LookupSymbol("bios_entry", 0, &gGlobalSymTable), nullptr);
+  EXPECT_EQ(FindTag("bios_tag"), -1);
+}
+
+TEST_F(CompilerTablesTest, PassResetReportsUnresolvedLocalsAndEmptiesTheLocalTable) {
+  InitCompilerTables();
+  DeclareSymbol("i", 0, 2, 0, kSymAuto, nullptr, 0);
+  ReferenceSymbol("nowhere", 0x1000, kFixLocal, 0, 0, nullptr);
+  gErrorCount = 3;
+  ResetCompilerPass();
+  EXPECT_EQ(LookupSymbol("i", 0, &gLocalSymTable), nullptr);
+  EXPECT_EQ(gLocalFixups->Count(), 0);
+  EXPECT_EQ(gDiagnostics.all, 1);  // 784 for the local name
+  EXPECT_EQ(gErrorCount, 0);
+}
+
+TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
+  InitCompilerTables();
+  LocateExitRoutine();
+  EXPECT_EQ(gDiagnostics.all, 1);  // serious warning 3037
+  EXPECT_EQ(gDiagnostics.serious, 1);
+  SymbolEntry* exitRoutine = DeclareSymbol("__xexit__", 0, 2, 0, kSymGlobal, nullptr, 0);
+  exitRoutine->address = MakeAddr24(0, 0x1234);
+  LocateExitRoutine();
+  EXPECT_EQ(gExitRoutineAddress, 0x1234);
+  EXPECT_EQ(gDiagnostics.all, 1);
+  TermFunctionRecords();
+}
+
+}  // namespace
