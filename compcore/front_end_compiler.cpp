@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "codegen/asm_tables.h"
 #include "compcore/read_identifier.h"
 
 int CompilerFrontEnd::ReadIdentifier(char* name) {
   if (::ReadIdentifier(name, 0) == 0) return 0;
   return static_cast<int>(std::strlen(name));
 }
+
+int CompilerFrontEnd::LookupRegisterName(const char* name) { return ::LookupRegisterName(name) >= 0 ? 1 : 0; }

@@ -177,10 +177,3 @@ void StandInFrontEnd::ReportNameError(const char* name) {
   }
   SkipLineBlanks();
 }
-
-int StandInFrontEnd::LookupRegisterName(const char* name) {
-  static const char* const kNames[] = {"a", "b", "c", "d", "e", "h", "l", "af", "bc", "de", "hl"};
-  for (const char* n : kNames)
-    if (strcasecmp(n, name) == 0) return 1;
-  return 0;
-}

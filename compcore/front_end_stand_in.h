@@ -5,12 +5,11 @@
 
 #include "compcore/seam_front_end.h"
 
-// Integer constant expressions with the C operators; the Z180 register
-// names. Identifiers are read by the real reader (CompilerFrontEnd).
+// Integer constant expressions with the C operators. Identifiers and
+// register names are the compiler's (CompilerFrontEnd).
 class StandInFrontEnd : public FrontEndServices {
  public:
   i16 EvalConstInt() override;
   i32 EvalConstLong() override;
   void ReportNameError(const char* name) override;
-  int LookupRegisterName(const char* name) override;
 };

@@ -9,6 +9,7 @@
 #include "compcore/directives.h"
 #include "compcore/file_utils.h"
 #include "compcore/input_foreign_state.h"
+#include "compcore/library_input_adapter.h"
 #include "compcore/scanner.h"
 #include "compcore/scanner_reports.h"
 #include "compcore/seam_compile_host.h"
@@ -36,9 +37,10 @@ MemoryProgramText& EmptyProgram() {
   return empty;
 }
 
-MemoryLibraries& NoLibraries() {
-  static MemoryLibraries none;
-  return none;
+// #use and automatic linking read the libraries of the library masters.
+MasterLibraries& CompilerLibraries() {
+  static MasterLibraries libraries;
+  return libraries;
 }
 
 ProgramText& Program() { return gProgramText != nullptr ? *gProgramText : EmptyProgram(); }
@@ -72,7 +74,7 @@ void SetLibraryServices(LibraryServices* libraries) {
   gLibraries = libraries;
   gLibBodyThread = nullptr;
 }
-LibraryServices* Libraries() { return gLibraries != nullptr ? gLibraries : &NoLibraries(); }
+LibraryServices* Libraries() { return gLibraries != nullptr ? gLibraries : &CompilerLibraries(); }
 
 void ProgThread::Reset() {
   ClearBlockStack();

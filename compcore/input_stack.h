@@ -61,7 +61,8 @@ extern _glineStkItem* gInputStackTop;
 extern i32 gLinesFetched;
 extern i16 gCurrentLineNo;
 
-// The program text and the libraries the input reads from.
+// The program text and the libraries the input reads from (by default the
+// library masters, MasterLibraries).
 void SetProgramText(ProgramText* text);
 void SetLibraryServices(LibraryServices* libraries);
 LibraryServices* Libraries();

@@ -1,7 +1,10 @@
 // The input stack's library services over the library masters and the
 // library line sources: #use finds libraries in gModuleMaster and reads their
 // headers through OneLbHdrThread; the linked bodies come from an
-// LbRegLnkThread over gModuleMaster. Install with SetLibraryServices.
+// LbRegLnkThread over gModuleMaster. The input stack uses them unless other
+// services are installed (SetLibraryServices). The library line sources keep
+// their bounded reads into a buffer; LibraryThreadReader hands their lines to
+// the input stack, which takes whole lines of any length.
 #pragma once
 
 #include <memory>

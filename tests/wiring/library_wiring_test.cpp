@@ -14,6 +14,7 @@
 #include "compcore/fixups.h"
 #include "compcore/input_foreign_state.h"
 #include "compcore/input_stack.h"
+#include "compcore/library_input_adapter.h"
 #include "compcore/scanner.h"
 #include "compcore/status_line.h"
 #include "platform/resource_module.h"
@@ -61,6 +62,8 @@ TEST_F(LibraryWiring, TheCompilersImplementationsAreInForce) {
   EXPECT_EQ(&LibLink(), &CompilerLinkHooks());
   EXPECT_EQ(&LibDiag(), &CompilerLibDiagnostics());
   EXPECT_EQ(&LibHost(), &AppLibHost());
+  SetLibraryServices(nullptr);
+  EXPECT_NE(dynamic_cast<MasterLibraries*>(Libraries()), nullptr);
 }
 
 TEST_F(LibraryWiring, UnresolvedNamesComeFromTheFixups) {

@@ -95,6 +95,13 @@ class FrontEndWiring : public testing::Test {
   std::string text_;
 };
 
+TEST_F(FrontEndWiring, RegisterNamesAreTheAssemblers) {
+  for (const char* name : {"b", "A", "ix", "IY", "xpc", "af", "eir"}) {
+    EXPECT_EQ(FrontEnd().LookupRegisterName(name), 1) << name;
+  }
+  for (const char* name : {"q", "Ix", "", "hl2"}) EXPECT_EQ(FrontEnd().LookupRegisterName(name), 0) << name;
+}
+
 TEST_F(FrontEndWiring, IdentifiersComeFromTheSymbolTablesReader) {
   char name[kMaxIdentifierBytes + 1];
   Line("  count_2+1");
