@@ -60,8 +60,15 @@ void ReportRefusedConfigValues() {
     StatusLine(0, LoadResString(kMsgConfigValueRefused), r.key.c_str(), r.value, r.kept);
 }
 
+// Looked for as the library reader looks for it: the current directory, then
+// the program directory, so both agree on whether it exists.
+std::FILE* OpenLibraryDirectoryFile(std::string* found) {
+  return SearchOpenFile(LibHost().LibDirFile(), LibHost().ProgramDir(), "", "r", 0, found);
+}
+
 bool LibraryDirectoryFileExists() {
-  std::FILE* file = std::fopen(LibHost().LibDirFile().c_str(), "r");
+  std::string found;
+  std::FILE* file = OpenLibraryDirectoryFile(&found);
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
@@ -195,7 +202,7 @@ void InvalidateProgram() {
 
 u8 CheckLibrariesChanged() {
   std::string found;
-  std::FILE* file = SearchOpenFile(LibHost().LibDirFile(), LibHost().ProgramDir(), "", "r", 0, &found);
+  std::FILE* file = OpenLibraryDirectoryFile(&found);
   if (file == nullptr) return 1;
   std::fclose(file);
   if (HasFileChanged(found, &gLibDirTime)) {
