@@ -1,7 +1,8 @@
 // What the assembler encodes, the disassembler decodes back to the same
-// instruction lengths: every instruction of a mixed listing on both sets.
+// instruction: the same length, and a text that assembles to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,43 @@ TEST(DisassemblerAgreement, LengthsOfAssembledInstructions) {
     char text[kDisasmTextSize];
     DisassembleInstruction(session.origin, bytes.data(), bytes.size(), &length, text, sizeof text);
     EXPECT_EQ(static_cast<size_t>(length), bytes.size()) << c.line << " decoded as " << text;
+  }
+}
+
+// The disassembler writes numbers as upper-case hexadecimal without a suffix;
+// the assembler reads them with an h suffix and a leading digit.
+std::string AssemblerSyntax(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto isHex = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); };
+    bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+    std::size_t j = i;
+    while (j < text.size() && isHex(text[j])) ++j;
+    bool wordEnd = j == text.size() || !std::isalnum(static_cast<unsigned char>(text[j]));
+    if (wordStart && wordEnd && j > i) {
+      out += "0" + text.substr(i, j - i) + "h";
+      i = j;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+TEST(DisassemblerAgreement, DisassembledTextAssemblesToTheSameBytes) {
+  for (const AgreementCase& c : kCases) {
+    AsmSession first(c.cpu);
+    first.Assemble({c.line});
+    std::vector<u8> bytes = first.Bytes();
+    SelectDisasmTables();
+    SelectLengthTables();
+    i16 length = 0;
+    char text[kDisasmTextSize];
+    DisassembleInstruction(first.origin, bytes.data(), bytes.size(), &length, text, sizeof text);
+    std::string again = AssemblerSyntax(text);
+    AsmSession second(c.cpu);
+    second.Assemble({again});
+    EXPECT_EQ(ShowBytes(second.Bytes()), ShowBytes(bytes)) << c.line << " -> " << text << " -> " << again;
   }
 }
 
