@@ -1,5 +1,10 @@
 #include "asm_fixture.h"
 
+#include <cctype>
+#include <cstring>
+
+#include "debug/disasm.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -77,4 +82,47 @@ std::string ShowBytes(const std::vector<u8>& bytes) {
     text += b;
   }
   return text;
+}
+
+namespace {
+
+// The disassembler writes numbers as upper-case hexadecimal without a suffix;
+// the assembler reads them with an h suffix and a leading digit.
+std::string AssemblerSyntax(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto isHex = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); };
+    bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+    std::size_t j = i;
+    while (j < text.size() && isHex(text[j])) ++j;
+    bool wordEnd = j == text.size() || !std::isalnum(static_cast<unsigned char>(text[j]));
+    if (wordStart && wordEnd && j > i) {
+      out += "0" + text.substr(i, j - i) + "h";
+      i = j;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DisassembleForAssembler(ADDR24 address, const std::vector<u8>& bytes) {
+  SelectDisasmTables();
+  SelectLengthTables();
+  i16 length = 0;
+  char text[kDisasmTextSize];
+  DisassembleInstruction(address, bytes.data(), bytes.size(), &length, text, sizeof text);
+  std::string syntax = AssemblerSyntax(text);
+  // Far jumps and calls show bank and address as one six-digit number; a call
+  // names the bank before the address, a jump into bank 0 the address alone.
+  for (const char* far : {"lcall", "ljp"}) {
+    std::size_t at = syntax.rfind(far, 0) == 0 ? syntax.find_first_not_of(' ', std::strlen(far)) : std::string::npos;
+    if (at == std::string::npos || syntax.size() != at + 8 || syntax.back() != 'h') continue;
+    std::string bank = syntax.substr(at + 1, 2);
+    std::string address = "0" + syntax.substr(at + 3);
+    syntax = syntax.substr(0, at) + (std::strcmp(far, "lcall") == 0 ? "0" + bank + "h," + address : address);
+  }
+  return syntax;
 }

@@ -40,3 +40,6 @@ class AsmSession {
 // "DD 36 03 07" -> bytes.
 std::vector<u8> HexBytes(const std::string& text);
 std::string ShowBytes(const std::vector<u8>& bytes);
+// The disassembler's text of the instruction at the start of bytes, in the
+// assembler's syntax (numbers with an h suffix).
+std::string DisassembleForAssembler(ADDR24 address, const std::vector<u8>& bytes);

@@ -2,7 +2,6 @@
 // instruction: the same length, and a text that assembles to the same bytes.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -47,40 +46,15 @@ TEST(DisassemblerAgreement, LengthsOfAssembledInstructions) {
   }
 }
 
-// The disassembler writes numbers as upper-case hexadecimal without a suffix;
-// the assembler reads them with an h suffix and a leading digit.
-std::string AssemblerSyntax(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto isHex = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); };
-    bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
-    std::size_t j = i;
-    while (j < text.size() && isHex(text[j])) ++j;
-    bool wordEnd = j == text.size() || !std::isalnum(static_cast<unsigned char>(text[j]));
-    if (wordStart && wordEnd && j > i) {
-      out += "0" + text.substr(i, j - i) + "h";
-      i = j;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 TEST(DisassemblerAgreement, DisassembledTextAssemblesToTheSameBytes) {
   for (const AgreementCase& c : kCases) {
     AsmSession first(c.cpu);
     first.Assemble({c.line});
     std::vector<u8> bytes = first.Bytes();
-    SelectDisasmTables();
-    SelectLengthTables();
-    i16 length = 0;
-    char text[kDisasmTextSize];
-    DisassembleInstruction(first.origin, bytes.data(), bytes.size(), &length, text, sizeof text);
-    std::string again = AssemblerSyntax(text);
+    std::string again = DisassembleForAssembler(first.origin, bytes);
     AsmSession second(c.cpu);
     second.Assemble({again});
-    EXPECT_EQ(ShowBytes(second.Bytes()), ShowBytes(bytes)) << c.line << " -> " << text << " -> " << again;
+    EXPECT_EQ(ShowBytes(second.Bytes()), ShowBytes(bytes)) << c.line << " -> " << again;
   }
 }
 

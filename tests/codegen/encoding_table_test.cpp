@@ -147,6 +147,23 @@ TEST_P(EncodingTable, EveryFormGivesItsBytes) {
   }
 }
 
+// The disassembler reads every form back as text the assembler turns into
+// the same bytes.
+TEST_P(EncodingTable, DisassembledFormsAssembleToTheSameBytes) {
+  i16 cpu = GetParam();
+  int set = cpu == kCpuZ180 ? kZ : kQ;
+  for (const EncodingCase& c : kCases) {
+    std::vector<u8> bytes = HexBytes(c.bytes);
+    std::string line = c.line;
+    bool data = line.rfind("db ", 0) == 0 || line.rfind("dw ", 0) == 0;
+    if ((c.sets & set) == 0 || bytes.empty() || data) continue;
+    AsmSession session(cpu);
+    std::string text = DisassembleForAssembler(session.origin, bytes);
+    session.Assemble({text});
+    EXPECT_EQ(ShowBytes(session.Bytes()), ShowBytes(bytes)) << c.line << " -> " << text;
+  }
+}
+
 TEST_P(EncodingTable, EveryRowOfTheTableIsExercised) {
   i16 cpu = GetParam();
   int set = cpu == kCpuZ180 ? kZ : kQ;
