@@ -20,6 +20,7 @@
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
+#include "support/error_box.h"
 #include "support/memory_map.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
@@ -75,14 +76,9 @@ bool LibraryDirectoryFileExists() {
 }
 
 void ShowMissingLibraryDirectory() {
-  std::string path = LibHost().LibDirFile();
-  std::string text = FormatString(static_cast<int>(path.size()) + kResStringSize, LoadResString(kMsgNoLibraryDirectory),
-                                   path.c_str());
-  char caption[40];
-  LoadResStringInto(kMsgCaptionError, caption, sizeof caption);
   ClearDiagnostics();
   Ui().CloseProgressBox();
-  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  ShowNumberedErrorBox(kMsgNoLibraryDirectory, LibHost().LibDirFile());
 }
 
 bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -90,12 +86,8 @@ bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0;
 // A source file that cannot be read is an error box, never an empty compile.
 bool CheckSourceReadable(const std::string& path) {
   if (Readable(path)) return true;
-  char caption[40];
-  LoadResStringInto(kMsgCaptionError, caption, sizeof caption);
-  std::string text = FormatString(static_cast<int>(path.size()) + kResStringSize, LoadResString(kMsgSourceUnreadable),
-                                  path.c_str());
   Ui().CloseProgressBox();
-  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  ShowNumberedErrorBox(kMsgSourceUnreadable, path);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "compcore/build_flags.h"
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
+#include "support/error_box.h"
 #include "support/memory_map.h"
 #include "support/message_catalogue.h"
 
@@ -109,9 +110,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   path.replace_extension("rom");
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
   if (f == nullptr) {
-    char text[512];
-    FormatInto(text, sizeof text, LoadResString(617), path.string().c_str());
-    Ui().MessageBox(text, LoadResString(5000), 0);
+    ShowNumberedErrorBox(617, path.string());
     return 1;
   }
   gListingFile = f;

@@ -1,21 +1,14 @@
 #include "compcore/project_file_session.h"
 
 #include "platform/ui_facade.h"
+#include "support/error_box.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
 
 namespace {
 
-void ReportWriteFailure(const std::string& path) {
-  char format[kResStringSize];
-  char text[kResStringSize];
-  char caption[kResStringSize];
-  LoadResStringInto(kMsgProjectWriteFailed, format, kResStringSize);
-  FormatInto(text, kResStringSize, format, path.c_str());
-  LoadResStringInto(kMsgCaptionError, caption, kResStringSize);
-  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
-}
+void ReportWriteFailure(const std::string& path) { ShowNumberedErrorBox(kMsgProjectWriteFailed, path); }
 
 }  // namespace
 
