@@ -6,28 +6,11 @@
 
 #include "compcore/char_class.h"
 #include "compcore/scanner.h"
+#include "tests/common/source_line_fixture.h"
 
 namespace {
 
-class ReadIdentifierTest : public testing::Test {
- protected:
-  ReadIdentifierTest() {
-    BuildCharClassTable();
-    ResetScanner();
-  }
-  ~ReadIdentifierTest() override {
-    gLeadByteTest = nullptr;
-    BuildCharClassTable();
-    ResetScanner();
-  }
-  void Line(const std::string& text) {
-    text_ = text;
-    gSrcCursor = text_.data();
-    gLineStart = text_.data();
-    gSrcColumn = 0;
-  }
-  std::string text_;
-};
+using ReadIdentifierTest = SourceLineTest;
 
 TEST_F(ReadIdentifierTest, KeepsThirtyTwoBytesAndConsumesTheRest) {
   std::string forty(40, 'a');

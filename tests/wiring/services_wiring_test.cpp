@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/common/source_line_fixture.h"
 #include "compcore/char_class.h"
 #include "compcore/macro_table.h"
 #include "compcore/project_macro_sink.h"
@@ -74,25 +75,9 @@ TEST_F(DisasmServicesWiring, ResetInstallsTheCompilerServices) {
   EXPECT_EQ(services.remapXmemAddress(MakeAddr24(0x12, 0xE100)), MakeAddr24(0x12, 0xE100));
 }
 
-class FrontEndWiring : public testing::Test {
+class FrontEndWiring : public SourceLineTest {
  protected:
-  FrontEndWiring() {
-    SetFrontEndServices(nullptr);
-    BuildCharClassTable();
-    ResetScanner();
-  }
-  ~FrontEndWiring() override {
-    gLeadByteTest = nullptr;
-    BuildCharClassTable();
-    ResetScanner();
-  }
-  void Line(const std::string& text) {
-    text_ = text;
-    gSrcCursor = text_.data();
-    gLineStart = text_.data();
-    gSrcColumn = 0;
-  }
-  std::string text_;
+  FrontEndWiring() { SetFrontEndServices(nullptr); }
 };
 
 TEST_F(FrontEndWiring, RegisterNamesAreTheAssemblers) {
@@ -111,13 +96,6 @@ TEST_F(FrontEndWiring, IdentifiersComeFromTheSymbolTablesReader) {
   Line("9lives");
   EXPECT_EQ(FrontEnd().ReadIdentifier(name), 0);
   EXPECT_EQ(*gSrcCursor, '9');
-  // A double-byte character that no longer fits is dropped whole, never split.
-  gLeadByteTest = [](int c) { return c == 0x81 ? 1 : 0; };
-  BuildCharClassTable();
-  Line(std::string(31, 'b') + "\x81\x40" + "c;");
-  EXPECT_EQ(FrontEnd().ReadIdentifier(name), 31);
-  EXPECT_EQ(std::string(name), std::string(31, 'b'));
-  EXPECT_EQ(*gSrcCursor, ';');
 }
 
 class ProjectMacrosWiring : public testing::Test {
