@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "codegen/asm_names_memory.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
-#include "codegen/target_kind.h"
-#include "compcore/build_flags.h"
-#include "compcore/download_listing.h"
-#include "compcore/origins.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
+#include "image/origins.h"
 #include "support/bounded_format.h"
 
 namespace {
@@ -51,7 +51,7 @@ std::vector<std::string> GenerateLines() {
 void BM_AssembleLines(benchmark::State& state) {
   std::vector<std::string> lines = GenerateLines();
   for (auto _ : state) {
-    BeginAsmSession(kCpuQuendle);
+    BeginAsmSession(CpuKind::Quendle);
     MemoryAsmNames names;
     SetAsmNameTable(&names);
     gLoadFlags = 0x11;

@@ -22,7 +22,7 @@ const std::vector<u8> kLoop = {
     0x18, 0xF0,        // 010E jr 0100
 };
 
-void RunLoop(benchmark::State& state, SimCpuKind kind) {
+void RunLoop(benchmark::State& state, CpuKind kind) {
   SimCpu cpu(kind);
   for (size_t i = 0; i < kLoop.size(); ++i) cpu.WriteLogical(static_cast<u16>(0x0100 + i), kLoop[i]);
   for (u16 i = 0; i < 256; ++i) cpu.WriteLogical(static_cast<u16>(0x2000 + i), static_cast<u8>(i * 7));
@@ -37,8 +37,8 @@ void RunLoop(benchmark::State& state, SimCpuKind kind) {
       benchmark::Counter(static_cast<double>(cpu.instructions() - before), benchmark::Counter::kIsRate);
 }
 
-void BM_EmulatorLoopQuendle(benchmark::State& state) { RunLoop(state, SimCpuKind::Quendle); }
-void BM_EmulatorLoopZ180(benchmark::State& state) { RunLoop(state, SimCpuKind::Z180); }
+void BM_EmulatorLoopQuendle(benchmark::State& state) { RunLoop(state, CpuKind::Quendle); }
+void BM_EmulatorLoopZ180(benchmark::State& state) { RunLoop(state, CpuKind::Z180); }
 
 }  // namespace
 

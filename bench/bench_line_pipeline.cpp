@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "compcore/directive_stand_in.h"
-#include "compcore/front_end_stand_in.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_pipeline.h"
-#include "compcore/input_stack.h"
-#include "compcore/logical_line.h"
-#include "compcore/scanner.h"
+#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/front_end_stand_in.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/scanner.h"
 #include "platform/resource_module.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "codegen/asm_names.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/emit_cache.h"
-#include "support/memory_map.h"
+#include "image/emit_cache.h"
+#include "image/memory_map.h"
 
 i32 gAsmLocalsBase = 0;
 i32 gAsmReturnValueOffset = 0;

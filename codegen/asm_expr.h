@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // Set by the function compiler: what @SP and @RETVAL stand for.
 extern i32 gAsmLocalsBase;

@@ -5,20 +5,19 @@
 #include <optional>
 
 #include "codegen/asm_expr.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
+#include "isa/asm_tables.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "codegen/target_kind.h"
-#include "compcore/debug_points.h"
+#include "isa/cpu_kind.h"
+#include "image/debug_points.h"
 
 AsmInstructionFlags gAsmFlags;
 i16 gAltdCount = 0;
 i16 gIoPrefixCount = 0;
 bool gAsmLineDebug = false;
-bool gDataWaitsUsed = false;
 void (*gAsmCStatementHook)(const char*) = nullptr;
 
 namespace {

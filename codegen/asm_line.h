@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "compcore/input/source_mode.h"
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // The bytes of one instruction (any length: data lines of any size fit), and
 // whether the encoder emitted the code itself.
@@ -52,8 +53,6 @@ extern AsmInstructionFlags gAsmFlags;
 extern i16 gAltdCount;
 extern i16 gIoPrefixCount;
 extern bool gAsmLineDebug;
-// The Quendle pragma DATAWAITSUSED.
-extern bool gDataWaitsUsed;
 
 // Assembles one instruction (or C statement) from *line and emits its bytes;
 // true with *line behind a '$' when another instruction follows.

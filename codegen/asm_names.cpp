@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "codegen/asm_names_compiler.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 

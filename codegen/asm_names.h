@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // Reference kinds: how a pending reference is completed (bit values).
 enum : u16 {

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "compcore/fixups.h"
-#include "compcore/macro_table.h"
-#include "compcore/scanner_reports.h"
-#include "compcore/symbol_table.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/symbol_table.h"
 
 namespace {
 

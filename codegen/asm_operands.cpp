@@ -3,10 +3,10 @@
 #include <string>
 
 #include "codegen/asm_expr.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
-#include "codegen/target_kind.h"
+#include "isa/asm_tables.h"
+#include "isa/cpu_kind.h"
 
 bool TokenIsRegister() { return gAsmScan.token == kTokIdent && LookupRegisterName(gAsmScan.text.c_str()) >= 0; }
 

@@ -3,7 +3,7 @@
 
 #include "codegen/asm_line.h"
 #include "codegen/asm_scanner.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // The register named by the current token (-1 when none). As a destination a
 // following alternate mark (or an altd prefix in force) makes it alternate.

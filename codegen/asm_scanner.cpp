@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "codegen/asm_report.h"
+#include "image/image_hooks.h"
+#include "image/image_report.h"
 
 AsmScannerState gAsmScan;
 const char* gAsmLineStart = nullptr;
@@ -103,6 +104,7 @@ void BeginAsmLine(const char* line) {
 }
 
 int AsmTokenColumn() { return gAsmScan.column + 1; }
+int ImageReportColumn() { return AsmTokenColumn(); }
 
 void ReportAsmError(int number) { ReportNumbered(AsmSeverity::Error, number, AsmTokenColumn()); }
 

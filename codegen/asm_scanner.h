@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 enum : i16 { kTokEnd = 128, kTokIdent = 129, kTokNumber = 130, kTokString = 131 };
 

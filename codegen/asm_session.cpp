@@ -2,18 +2,18 @@
 
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
-#include "codegen/asm_report.h"
-#include "codegen/asm_tables.h"
+#include "image/image_report.h"
+#include "isa/asm_tables.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "codegen/target_kind.h"
-#include "compcore/debug_points.h"
-#include "compcore/download_listing.h"
-#include "compcore/origins.h"
+#include "isa/cpu_kind.h"
+#include "image/debug_points.h"
+#include "image/download_listing.h"
+#include "image/origins.h"
 #include "support/addr24.h"
 
-void BeginAsmSession(i16 cpuKind) {
+void BeginAsmSession(CpuKind cpuKind) {
   ResetAddressWindow();
   ResetOrigins();
   ResetEmitCaches();

@@ -4,6 +4,7 @@
 // tool.
 #pragma once
 
-#include "support/types.h"
+#include "isa/cpu_kind.h"
+#include "platform/types.h"
 
-void BeginAsmSession(i16 cpuKind);
+void BeginAsmSession(CpuKind cpuKind);

@@ -1,12 +1,12 @@
 #include "codegen/branch_emit.h"
 
 #include "codegen/asm_names.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "codegen/target_kind.h"
-#include "support/memory_map.h"
+#include "isa/cpu_kind.h"
+#include "image/memory_map.h"
 
 u8 gNoBouncers = 0;
 
@@ -159,10 +159,6 @@ void PatchJump(const JumpRecord& record, ADDR24 target) {
 }
 
 ADDR24 EmitConditionalCall(const std::string& routine, int condition) {
-  if (gTargetCpuKind != kCpuZ180 && gTargetCpuKind != kCpuQuendle) {
-    ReportNumbered(AsmSeverity::Error, 2056, 1);
-    return 0;
-  }
   ADDR24 site = 0;
   ADDR24 address = 0;
   bool known = AsmNames().Lookup(routine, &address);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // A branch emitted earlier: the opcode actually emitted (0: read it back from
 // the code) and the address of its first operand byte.

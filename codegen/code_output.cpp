@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "codegen/asm_line.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
-#include "codegen/emit_cache.h"
+#include "isa/asm_tables.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "compcore/origins.h"
+#include "image/origins.h"
 #include "support/bounded_format.h"
 
 u8 gAsmFeedActive = 0;

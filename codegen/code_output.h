@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 extern u8 gAsmFeedActive;
 extern i16 gWatchBodyActive;

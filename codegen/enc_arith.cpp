@@ -1,13 +1,13 @@
 // Encoders of 8-bit and 16-bit arithmetic and logic, inc and dec.
-#include "codegen/asm_encoders.h"
+#include "isa/asm_encoders.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
 #include "codegen/asm_operands.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
-#include "codegen/target_kind.h"
+#include "isa/asm_tables.h"
+#include "isa/cpu_kind.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Encoders of rotates, shifts and bit operations (the CB page).
-#include "codegen/asm_encoders.h"
+#include "isa/asm_encoders.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
 #include "codegen/asm_operands.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
-#include "codegen/target_kind.h"
+#include "isa/asm_tables.h"
+#include "isa/cpu_kind.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // choose the form that reaches them; relative jumps are encoded here.
 #include <string>
 
-#include "codegen/asm_encoders.h"
+#include "isa/asm_encoders.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
 #include "codegen/asm_operands.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "codegen/asm_tables.h"
+#include "isa/asm_tables.h"
 #include "codegen/branch_emit.h"
-#include "codegen/emit_cache.h"
-#include "codegen/target_kind.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
 
 namespace {
 

@@ -2,17 +2,16 @@
 
 #include <map>
 
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/branch_emit.h"
-#include "codegen/emit_cache.h"
-#include "codegen/target_kind.h"
-#include "compcore/debug_points.h"
-#include "compcore/download_listing.h"
-#include "compcore/fixup_undo.h"
-#include "compcore/origins.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "image/debug_points.h"
+#include "image/download_listing.h"
+#include "compcore/symbols/fixup_undo.h"
+#include "image/origins.h"
 
-i16 gAsmMode = 1;
 i32 gStatementDepth = 0;
 
 namespace {

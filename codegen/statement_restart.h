@@ -5,12 +5,10 @@
 
 #include <functional>
 
+#include "compcore/input/source_mode.h"
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
-// 1 while C code is compiled, 0 while assembly is assembled, 2 while a C
-// statement inside an assembly line is compiled.
-extern i16 gAsmMode;
 extern i32 gStatementDepth;
 
 // Thrown by the room check to compile the current statement again.

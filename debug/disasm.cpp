@@ -4,24 +4,18 @@
 #include <string>
 
 #include "debug/disasm_compiler_services.h"
-#include "debug/disasm_tables.h"
+#include "isa/decode_tables.h"
 #include "support/bounded_format.h"
 
 i16 gDisasmIndexPrefix = 0;
 i16 gDisasmDisplacement = 0;
 i16 gAltdPending = 0;
 
-const char kConditionNamesZ180[] = "nz\0\0z\0\0\0nc\0\0c\0\0\0po\0\0pe\0\0p\0\0\0m\0\0";
-const char kConditionNamesQuendle[] = "nz\0\0z\0\0\0nc\0\0c\0\0\0lz\0\0lo\0\0p\0\0\0m\0\0";
-const char* gConditionNames = kConditionNamesQuendle;
 
 namespace {
 
 constexpr int kMaxNestedPrefixes = 8;
 
-const DisasmTableSet* gDecodeTables = &DisasmTablesFor(1);
-const DisasmTableSet* gLengthTables = &DisasmTablesFor(1);
-int gDecodeKind = 1;
 DisasmServices gServices = CompilerDisasmServices();
 
 const char* const kRegisters[8] = {"b", "c", "d", "e", "h", "l", "(hl)", "a"};
@@ -46,7 +40,7 @@ class CodeView {
 };
 
 i16 LengthOf(const CodeView& code) {
-  const DisasmTableSet& t = *gLengthTables;
+  const DisasmTableSet& t = SelectedLengthTables();
   int n = (*t.mainLength)[code[0]] & 0x0F;
   if (n == 7) return (*t.edLength)[code[1]];
   if (n == 8 || n == 9) {
@@ -99,7 +93,7 @@ OperandText Operand(u16 descriptor, ADDR24 address, const CodeView& code, size_t
       break;
     }
     case 11: {
-      bool longForm = gDecodeKind == 1 && (op == 0xC7 || op == 0xCF);
+      bool longForm = SelectedDecodeKind() == CpuKind::Quendle && (op == 0xC7 || op == 0xCF);
       ADDR24 target = longForm ? Addr24FromParts(Addr24Parts{word, code[opcodeAt + 3]}) : InCurrentOrigin(word);
       const char* name = (descriptor & kOpSymbol) != 0 ? FindSymbolAtAddress(target) : nullptr;
       if (name != nullptr) o.text = name;
@@ -182,7 +176,7 @@ void AppendOperand(std::string& text, const OperandText& o, u16 descriptor, bool
 }
 
 bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text) {
-  const DisasmTableSet& t = *gDecodeTables;
+  const DisasmTableSet& t = SelectedDecodeTables();
   bool result = true;
   text.clear();
   gDisasmIndexPrefix = 0;
@@ -192,15 +186,15 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
   const u8 first = code[0];
   if (first == 0xE4 || first == 0xF4) {
     result = false;
-    if (gDecodeKind == 1) gDisasmDisplacement = static_cast<i8>(code[1]);
+    if (SelectedDecodeKind() == CpuKind::Quendle) gDisasmDisplacement = static_cast<i8>(code[1]);
   } else if (first == 0xD4 || first == 0xC4) {
     if (first == 0xD4) result = false;
-    if (gDecodeKind == 1) gDisasmDisplacement = code[1];
+    if (SelectedDecodeKind() == CpuKind::Quendle) gDisasmDisplacement = code[1];
   } else if (first == 0xDD || first == 0xFD) {
     gDisasmIndexPrefix = first == 0xDD ? 1 : 2;
     at = 1;
     // (sp+n) counts its offset unsigned, with or without a prefix.
-    bool stackOffset = gDecodeKind == 1 && (code[1] == 0xC4 || code[1] == 0xD4);
+    bool stackOffset = SelectedDecodeKind() == CpuKind::Quendle && (code[1] == 0xC4 || code[1] == 0xD4);
     gDisasmDisplacement = stackOffset ? code[2] : static_cast<i8>(code[2]);
   }
 
@@ -221,7 +215,7 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
   const u8 mnemonic = row->mnemonic;
 
   text = FormatString(8, "%-6s", t.names[mnemonic]);
-  if (gDecodeKind == 1 && gAltdPending != 0 && mnemonic != kMnEx && mnemonic != kMnLd) {
+  if (SelectedDecodeKind() == CpuKind::Quendle && gAltdPending != 0 && mnemonic != kMnEx && mnemonic != kMnLd) {
     size_t blank = text.find(' ');
     if (blank != std::string::npos) text[blank] = '`';
     gAltdPending = 0;
@@ -253,7 +247,7 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
   // Nested prefixes are followed a few levels deep; a longer run of prefix
   // bytes shows one prefix a line.
   static int nesting = 0;
-  if (gDecodeKind == 1 && *length == 1 && nesting < kMaxNestedPrefixes) {
+  if (SelectedDecodeKind() == CpuKind::Quendle && *length == 1 && nesting < kMaxNestedPrefixes) {
     struct Level {
       Level() { ++nesting; }
       ~Level() { --nesting; }
@@ -279,17 +273,6 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
 }
 
 }  // namespace
-
-void SelectDisasmTables() {
-  if (gTargetCpuKind != 0 && gTargetCpuKind != 1) return;
-  gDecodeKind = gTargetCpuKind;
-  gDecodeTables = &DisasmTablesFor(gTargetCpuKind);
-}
-
-void SelectLengthTables() {
-  if (gTargetCpuKind != 0 && gTargetCpuKind != 1) return;
-  gLengthTables = &DisasmTablesFor(gTargetCpuKind);
-}
 
 bool DisassembleInstruction(ADDR24 address, const u8* code, size_t available, i16* length, char* text,
                             int textSize) {
@@ -317,10 +300,9 @@ const char* FindSymbolAtAddress(ADDR24 address) {
 void SetDisasmServices(const DisasmServices& services) { gServices = services; }
 
 void ResetDisassembler() {
-  gTargetCpuKind = 1;
-  gDecodeKind = 1;
-  gDecodeTables = &DisasmTablesFor(1);
-  gLengthTables = &DisasmTablesFor(1);
+  gTargetCpuKind = CpuKind::Quendle;
+  SelectDisasmTables();
+  SelectLengthTables();
   gConditionNames = kConditionNamesQuendle;
   gDisasmIndexPrefix = 0;
   gDisasmDisplacement = 0;

@@ -5,29 +5,20 @@
 
 #include <cstddef>
 
+#include "isa/cpu_kind.h"
+#include "isa/decode_tables.h"
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
-// Processor kind of the compile: 0 Z180, 1 Quendle.
-extern i32 gTargetCpuKind;
 
 // Decoder state of the decode in progress.
 extern i16 gDisasmIndexPrefix;   // 0 none, 1 after DD, 2 after FD
 extern i16 gDisasmDisplacement;  // offset byte of the instruction
 extern i16 gAltdPending;         // an altd prefix waits for its instruction
 
-// Condition names, entries of 4 characters; the assembler's instruction-set
-// selection points this at the names of its processor.
-extern const char* gConditionNames;
-extern const char kConditionNamesZ180[];
-extern const char kConditionNamesQuendle[];
 
 inline constexpr int kDisasmTextSize = 100;
 
-// Switch the decode pages and the length tables to gTargetCpuKind (0 or 1;
-// any other kind leaves them as they are).
-void SelectDisasmTables();
-void SelectLengthTables();
 
 // Decodes one instruction at address from code into text (at most textSize
 // bytes with the terminator). Bytes from available on read as 0, so a decode

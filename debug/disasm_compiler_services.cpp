@@ -1,7 +1,7 @@
 #include "debug/disasm_compiler_services.h"
 
-#include "compcore/symbol_table.h"
-#include "support/memory_map.h"
+#include "compcore/symbols/symbol_table.h"
+#include "image/memory_map.h"
 
 const char* FirstGlobalSymbolAt(ADDR24 address) {
   for (const auto& entry : gGlobalSymTable.entries) {

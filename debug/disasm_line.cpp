@@ -1,6 +1,6 @@
 #include "debug/disasm_line.h"
 
-#include "debug/disasm_cycles.h"
+#include "isa/cycle_tables.h"
 #include "support/bounded_format.h"
 
 std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/addr24.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // The line for one decoded instruction. cycleValue receives the cycles as a
 // number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2".

@@ -1,7 +1,7 @@
 // The millisecond clock used for time stamps.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 // Milliseconds from a monotonic clock, wrapping in 32 bits.
 i32 NowMs();

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 class IniFile {
  public:

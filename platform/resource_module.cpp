@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resources/module_abi.h"
+#include "platform/module_abi.h"
 
 const ResourceModule* gResModule = nullptr;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "debug/disasm_cycles.h"
+#include "isa/cycle_tables.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ const char* SimStopName(SimStop stop) {
   return "none";
 }
 
-SimCpu::SimCpu(SimCpuKind kind)
-    : kind_(kind), quendle_(kind == SimCpuKind::Quendle), memory_(kMemorySize, 0), ports_(2 * 0x10000, 0) {
+SimCpu::SimCpu(CpuKind kind)
+    : kind_(kind), quendle_(kind == CpuKind::Quendle), memory_(kMemorySize, 0), ports_(2 * 0x10000, 0) {
   Reset();
 }
 

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/types.h"
+#include "isa/cpu_kind.h"
+#include "platform/types.h"
 
-enum class SimCpuKind : u8 { Z180 = 0, Quendle = 1 };  // the values of the processor kind setting
 
 enum class SimStop : u8 {
   None,
@@ -68,9 +68,9 @@ class SimCpu {
  public:
   static constexpr u32 kMemorySize = 0x100000;
 
-  explicit SimCpu(SimCpuKind kind);
+  explicit SimCpu(CpuKind kind);
 
-  SimCpuKind kind() const { return kind_; }
+  CpuKind kind() const { return kind_; }
   // Registers, memory-management registers and counters to their start values;
   // memory and the I/O ports keep their contents.
   void Reset();
@@ -100,7 +100,7 @@ class SimCpu {
   u8 cbr() const { return cbr_; }
   u8 bbr() const { return bbr_; }
   // The register that selects the page at E000h: xpc, or cbr on the Z180.
-  u8 WindowPage() const { return kind_ == SimCpuKind::Quendle ? regs_.xpc : cbr_; }
+  u8 WindowPage() const { return kind_ == CpuKind::Quendle ? regs_.xpc : cbr_; }
 
   // I/O. Without a device the ports remember what was written.
   void SetIoDevice(SimIoDevice* device) { ioDevice_ = device; }
@@ -156,7 +156,7 @@ class SimCpu {
   bool IoWriteHandled(SimIoSpace space, u16 port, u8 value);
   u8 RotateShift(int kind, u8 value, u8* flags) const;
 
-  SimCpuKind kind_;
+  CpuKind kind_;
   bool quendle_;
   SimRegisters regs_;
   std::vector<u8> memory_;

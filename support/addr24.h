@@ -3,7 +3,7 @@
 // physical memory; addresses below it are root addresses and map one to one.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 using ADDR24 = u32;  // bits 0-15 logical, bits 16-23 bank, bits 24-31 zero
 

@@ -1,7 +1,7 @@
 // Process-wide settings owned by the application shell and read by the core.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 // Set by the command-line switch /debug: exception texts show where they were raised.
 extern bool gDebugFlag;

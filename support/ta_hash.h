@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/ta_list.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // The hash of a name: h = (h << 2) XOR byte over its bytes. Tables use its low 16 bits.
 u32 KxStringHash(const char* text);

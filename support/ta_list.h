@@ -3,7 +3,7 @@
 // also frees it is a flag of the operation; TaElementTraits<T>::Free says how.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 template <class T>
 struct TaElementTraits {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 // Message numbers of the family's own texts.
 enum : int {

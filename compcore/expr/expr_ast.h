@@ -8,7 +8,7 @@
 #include "AToken.h"
 #include "ATokPtr.h"
 #include "ASTBase.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // Thrown where the parser's run time would print a message and end the
 // process; the parse entry catches it and yields no tree.

@@ -3,7 +3,7 @@
 // matched escape. Kept free of generated headers so they can be tested alone.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 enum class ExprEscapeBase { Octal, Decimal, Hexadecimal };
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "compcore/file_utils.h"
+#include "support/file_utils.h"
 #include "compcore/libraries/index_cache_format.h"
 #include "compcore/libraries/lib_scanner.h"
 #include "compcore/libraries/library_diagnostics.h"

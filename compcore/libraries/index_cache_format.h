@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 struct CachedModule {
   i32 headerStart = 0;

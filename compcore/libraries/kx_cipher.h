@@ -17,7 +17,7 @@
 // Every byte keeps its place, so line ends stay where they were.
 #pragma once
 
-#include "support/types.h"
+#include "platform/types.h"
 
 inline constexpr int kKxKeyBlockSize = 16;
 inline constexpr int kKxCipherVersion = 1;

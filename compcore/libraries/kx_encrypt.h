@@ -12,7 +12,7 @@
 #include <string>
 
 #include "compcore/libraries/kx_cipher.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 inline constexpr u32 kKxHeaderLimit = 4100;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "compcore/file_utils.h"
+#include "support/file_utils.h"
 #include "compcore/libraries/index_cache.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_diagnostics.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 // The library base directory: the current directory at the first reading;
 // entries are looked for there first, then in the program directory.

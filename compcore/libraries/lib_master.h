@@ -10,7 +10,7 @@
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
 #include "support/ta_list.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 class KLibEntry;
 class KLibMaster;

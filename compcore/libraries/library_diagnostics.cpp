@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 
-#include "compcore/library_compiler_hooks.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
@@ -21,7 +20,7 @@ std::string FormatNumbered(int msgNo, va_list args) {
 
 }  // namespace
 
-LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : CompilerLibDiagnostics(); }
+LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : StandardLibraryDiagnostics(); }
 
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics = diagnostics; }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 class LibraryDiagnostics {
  public:
@@ -27,6 +27,8 @@ class LibraryDiagnostics {
 
 // The implementation in force; never null.
 LibraryDiagnostics& LibDiag();
+// The compiler's own, in force unless a test installs another (defined with the compile driver).
+LibraryDiagnostics& StandardLibraryDiagnostics();
 // Installs an implementation (not owned); null restores the compiler's.
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics);
 

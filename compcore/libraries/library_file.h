@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/types.h"
+#include "platform/types.h"
 
 // The path under which the file is found: as spelled (or matched without
 // regard to case), else without the trailing blanks that a directory entry

@@ -1,10 +1,9 @@
 #include "compcore/libraries/library_host.h"
 
-#include "compcore/library_compiler_hooks.h"
 
 namespace {
 LibraryHost* gLibraryHost = nullptr;
 }  // namespace
 
-LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : AppLibHost(); }
+LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : StandardLibraryHost(); }
 void SetLibraryHost(LibraryHost* host) { gLibraryHost = host; }

@@ -33,5 +33,7 @@ class DefaultLibraryHost : public LibraryHost {
 
 // The implementation in force; never null.
 LibraryHost& LibHost();
+// The application's own, in force unless a test installs another (defined with the compile driver).
+LibraryHost& StandardLibraryHost();
 // Installs an implementation (not owned); null restores the application's.
 void SetLibraryHost(LibraryHost* host);

@@ -1,12 +1,11 @@
 #include "compcore/libraries/library_input_seam.h"
 
-#include "compcore/library_compiler_hooks.h"
 
 namespace {
 LibraryLinkHooks* gLinkHooks = nullptr;
 }  // namespace
 
-LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : CompilerLinkHooks(); }
+LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : StandardLibraryLinkHooks(); }
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks = hooks; }
 
 LibraryInThread::~LibraryInThread() {

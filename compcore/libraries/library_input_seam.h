@@ -15,7 +15,7 @@
 
 #include "support/addr24.h"
 #include "support/kx_string.h"
-#include "support/types.h"
+#include "platform/types.h"
 
 // GetLine results.
 enum : i16 { kLineNone = 0, kLineRead = 1, kLineNextModule = 2 };
@@ -61,5 +61,7 @@ class LibraryLinkHooks {
 
 // The hooks in force; never null.
 LibraryLinkHooks& LibLink();
+// The compiler's own, in force unless a test installs another (defined with the compile driver).
+LibraryLinkHooks& StandardLibraryLinkHooks();
 // Installs hooks (not owned); null restores the compiler's.
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks);

@@ -10,12 +10,12 @@
 
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
-#include "compcore/build_flags.h"
-#include "compcore/download_listing.h"
-#include "compcore/origins.h"
+#include "image/emit_cache.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
+#include "image/origins.h"
 
-AsmSession::AsmSession(i16 cpu, bool withOrigin) : texts_(std::map<int, std::string>{}) {
+AsmSession::AsmSession(CpuKind cpu, bool withOrigin) : texts_(std::map<int, std::string>{}) {
   BeginAsmSession(cpu);
   SetAsmNameTable(&names);
   gLoadFlags = 0x11;

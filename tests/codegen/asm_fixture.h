@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "codegen/asm_names_memory.h"
-#include "codegen/asm_report.h"
-#include "codegen/target_kind.h"
+#include "image/image_report.h"
+#include "isa/cpu_kind.h"
 #include "support/addr24.h"
 #include "tests/common/test_catalogue.h"
 
 class AsmSession {
  public:
-  explicit AsmSession(i16 cpu = kCpuQuendle, bool withOrigin = true);
+  explicit AsmSession(CpuKind cpu = CpuKind::Quendle, bool withOrigin = true);
   ~AsmSession();
   AsmSession(const AsmSession&) = delete;
   AsmSession& operator=(const AsmSession&) = delete;

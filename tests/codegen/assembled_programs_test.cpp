@@ -13,11 +13,11 @@
 namespace {
 
 // Assembles the lines at 00:1000 and runs them from there to the rst 28h.
-Machine RunAssembled(i16 cpu, const std::vector<std::string>& lines, const std::vector<u8>& data = {}) {
+Machine RunAssembled(CpuKind cpu, const std::vector<std::string>& lines, const std::vector<u8>& data = {}) {
   AsmSession session(cpu);
   session.Assemble(lines);
   EXPECT_TRUE(session.Messages().empty()) << "first message " << session.Messages().front();
-  Machine m(cpu == kCpuZ180 ? SimCpuKind::Z180 : SimCpuKind::Quendle);
+  Machine m(cpu == CpuKind::Z180 ? CpuKind::Z180 : CpuKind::Quendle);
   m.Load(0x1000, session.Bytes());
   m.Load(0x3000, data);
   m.r().pc = 0x1000;
@@ -25,7 +25,7 @@ Machine RunAssembled(i16 cpu, const std::vector<std::string>& lines, const std::
   return m;
 }
 
-class AssembledOnBoth : public ::testing::TestWithParam<i16> {};
+class AssembledOnBoth : public ::testing::TestWithParam<CpuKind> {};
 
 TEST_P(AssembledOnBoth, TableSumWithForwardReferences) {
   const std::vector<u8> table = {10, 20, 30, 40, 250, 255, 1};
@@ -47,13 +47,13 @@ TEST_P(AssembledOnBoth, CallsAndTheStack) {
   EXPECT_EQ(m.r().sp, kStackTop);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSets, AssembledOnBoth, ::testing::Values(kCpuZ180, kCpuQuendle),
-                         [](const ::testing::TestParamInfo<i16>& info) {
-                           return info.param == kCpuZ180 ? std::string("Z180") : std::string("Quendle");
+INSTANTIATE_TEST_SUITE_P(BothSets, AssembledOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
+                         [](const ::testing::TestParamInfo<CpuKind>& info) {
+                           return info.param == CpuKind::Z180 ? std::string("Z180") : std::string("Quendle");
                          });
 
 TEST(AssembledQuendle, SignedMultiplyAndStackRelativeLoads) {
-  Machine m = RunAssembled(kCpuQuendle, {"      ld hl,-300", "      push hl", "      ld bc,7", "      ld de,-12",
+  Machine m = RunAssembled(CpuKind::Quendle, {"      ld hl,-300", "      push hl", "      ld bc,7", "      ld de,-12",
                                          "      mul", "      ld hl,(sp+0)", "      pop de", "      rst 28h"});
   EXPECT_EQ(m.r().bc(), static_cast<u16>(-84));  // the low word of the product
   EXPECT_EQ(m.r().hl(), static_cast<u16>(-300));

@@ -9,14 +9,14 @@
 #include "asm_fixture.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
-#include "codegen/emit_cache.h"
-#include "compcore/debug_points.h"
-#include "compcore/origins.h"
+#include "image/emit_cache.h"
+#include "image/debug_points.h"
+#include "image/origins.h"
 
 namespace {
 
 struct LinesCase {
-  i16 cpu;
+  CpuKind cpu;
   std::vector<std::string> lines;
   const char* bytes;
   std::vector<int> messages;
@@ -36,23 +36,23 @@ void Check(const LinesCase& c) {
 
 TEST(AssemblerNumbers, ScannerAndExpressionValues) {
   const LinesCase cases[] = {
-      {kCpuQuendle, {"db 0FFh,0x10,101b,010,'A',\"AB\""}, "FF 10 05 08 41 41 42", {}},
-      {kCpuQuendle, {"dw 2+3*4,(2+3)*4,1<<4|1,6&3*2,-1,2*-3,-8/2,'AB'"},
+      {CpuKind::Quendle, {"db 0FFh,0x10,101b,010,'A',\"AB\""}, "FF 10 05 08 41 41 42", {}},
+      {CpuKind::Quendle, {"dw 2+3*4,(2+3)*4,1<<4|1,6&3*2,-1,2*-3,-8/2,'AB'"},
        "0E 00 14 00 20 00 04 00 FF FF FA FF FC FF 42 41", {}},
-      {kCpuQuendle, {"db 1234L"}, "D2", {807}},
-      {kCpuQuendle, {"dw ~0,-2+3,1<<16>>16,7%4,0FFFFh+1"}, "FF FF 01 00 01 00 03 00 00 00", {}},
-      {kCpuQuendle, {"db '\\n','\\x41','\\0'"}, "0A 41 00", {}},
-      {kCpuQuendle, {"ab: equ 1", "ld a,12ab"}, nullptr, {452}},
-      {kCpuQuendle, {"db ''"}, "00", {763}},
-      {kCpuQuendle, {"db 1/0"}, "00", {9701}},
-      {kCpuQuendle, {"db 5%0"}, "00", {9701}},
-      {kCpuQuendle, {"db --1"}, nullptr, {452}},
-      {kCpuQuendle, {"db (1+2"}, nullptr, {758}},
-      {kCpuQuendle, {"db 1<2"}, nullptr, {2023}},
-      {kCpuQuendle, {"db @FOO"}, "00", {768}},
-      {kCpuQuendle, {"db a1+b1"}, "00", {777}},
-      {kCpuQuendle, {"db 1+"}, nullptr, {452}},
-      {kCpuQuendle, {"db \"unterminated"}, nullptr, {763}},
+      {CpuKind::Quendle, {"db 1234L"}, "D2", {807}},
+      {CpuKind::Quendle, {"dw ~0,-2+3,1<<16>>16,7%4,0FFFFh+1"}, "FF FF 01 00 01 00 03 00 00 00", {}},
+      {CpuKind::Quendle, {"db '\\n','\\x41','\\0'"}, "0A 41 00", {}},
+      {CpuKind::Quendle, {"ab: equ 1", "ld a,12ab"}, nullptr, {452}},
+      {CpuKind::Quendle, {"db ''"}, "00", {763}},
+      {CpuKind::Quendle, {"db 1/0"}, "00", {9701}},
+      {CpuKind::Quendle, {"db 5%0"}, "00", {9701}},
+      {CpuKind::Quendle, {"db --1"}, nullptr, {452}},
+      {CpuKind::Quendle, {"db (1+2"}, nullptr, {758}},
+      {CpuKind::Quendle, {"db 1<2"}, nullptr, {2023}},
+      {CpuKind::Quendle, {"db @FOO"}, "00", {768}},
+      {CpuKind::Quendle, {"db a1+b1"}, "00", {777}},
+      {CpuKind::Quendle, {"db 1+"}, nullptr, {452}},
+      {CpuKind::Quendle, {"db \"unterminated"}, nullptr, {763}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
@@ -75,28 +75,28 @@ TEST(AssemblerNumbers, LongStringsAndDataLinesStayWhole) {
 
 TEST(AssemblerPrefixes, AltdIoAndTheHazard) {
   const LinesCase cases[] = {
-      {kCpuQuendle, {"altd ld a,b", "ld a',b", "ld` a,b"}, "76 78 76 78 76 78", {}},
-      {kCpuQuendle, {"ld` a',b"}, "76 76 78", {540}},
-      {kCpuQuendle, {"altd altd ld a,b"}, nullptr, {540}},
-      {kCpuQuendle, {"ioi nop"}, "D3 00", {542}},
-      {kCpuQuendle, {"altd jp (hl)"}, nullptr, {541}},
-      {kCpuQuendle, {"ioi ld a,(hl)", "ld (hl),b"}, "D3 7E 00 70", {}},
-      {kCpuQuendle, {"ioi ld a,(ix+2)", "nop", "ld (hl),b"}, "D3 DD 7E 02 00 70", {}},
-      {kCpuQuendle, {"ioe ld a,(hl)", "ld b,3"}, "DB 7E 06 03", {}},
-      {kCpuQuendle, {"ld iy',1"}, nullptr, {761}},
-      {kCpuZ180, {"ex af,af"}, "08", {761}},
-      {kCpuZ180, {"ex de',hl"}, "EB", {761}},
+      {CpuKind::Quendle, {"altd ld a,b", "ld a',b", "ld` a,b"}, "76 78 76 78 76 78", {}},
+      {CpuKind::Quendle, {"ld` a',b"}, "76 76 78", {540}},
+      {CpuKind::Quendle, {"altd altd ld a,b"}, nullptr, {540}},
+      {CpuKind::Quendle, {"ioi nop"}, "D3 00", {542}},
+      {CpuKind::Quendle, {"altd jp (hl)"}, nullptr, {541}},
+      {CpuKind::Quendle, {"ioi ld a,(hl)", "ld (hl),b"}, "D3 7E 00 70", {}},
+      {CpuKind::Quendle, {"ioi ld a,(ix+2)", "nop", "ld (hl),b"}, "D3 DD 7E 02 00 70", {}},
+      {CpuKind::Quendle, {"ioe ld a,(hl)", "ld b,3"}, "DB 7E 06 03", {}},
+      {CpuKind::Quendle, {"ld iy',1"}, nullptr, {761}},
+      {CpuKind::Z180, {"ex af,af"}, "08", {761}},
+      {CpuKind::Z180, {"ex de',hl"}, "EB", {761}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
 
 TEST(AssemblerPrefixes, DebugHookBeforeEachUserInstruction) {
   const LinesCase cases[] = {
-      {kCpuQuendle, {"ioi ld a,(hl)", "ld (hl),b"}, "EF D3 7E EF 70", {}, true},
-      {kCpuQuendle, {"nop $ nop"}, "EF 00 EF 00", {}, true},
-      {kCpuQuendle, {"db 1,2", "dw 3"}, "01 02 03 00", {}, true},
-      {kCpuQuendle, {"; only a comment", "// and another"}, "", {}, true},
-      {kCpuQuendle, {"k: equ 4", "ld a,k ; load"}, "EF 3E 04", {}, true},
+      {CpuKind::Quendle, {"ioi ld a,(hl)", "ld (hl),b"}, "EF D3 7E EF 70", {}, true},
+      {CpuKind::Quendle, {"nop $ nop"}, "EF 00 EF 00", {}, true},
+      {CpuKind::Quendle, {"db 1,2", "dw 3"}, "01 02 03 00", {}, true},
+      {CpuKind::Quendle, {"; only a comment", "// and another"}, "", {}, true},
+      {CpuKind::Quendle, {"k: equ 4", "ld a,k ; load"}, "EF 3E 04", {}, true},
   };
   for (const LinesCase& c : cases) Check(c);
 }
@@ -122,56 +122,56 @@ TEST(AssemblerPrefixes, HookedPrefixThenPlainLineGetsTheHazardNop) {
 
 TEST(AssemblerLines, MessagesOfRefusedOperands) {
   const LinesCase cases[] = {
-      {kCpuQuendle, {"ld (hl),256"}, nullptr, {765}},
-      {kCpuQuendle, {"ld (ix+3),-128"}, nullptr, {765}},
-      {kCpuQuendle, {"cp 300"}, nullptr, {765}},
-      {kCpuQuendle, {"add ix,hl"}, nullptr, {761}},
-      {kCpuQuendle, {"adc ix,de"}, nullptr, {761}},
-      {kCpuQuendle, {"rst 0"}, "", {770}},
-      {kCpuQuendle, {"rst 5"}, "", {770}},
-      {kCpuZ180, {"im 3"}, "", {772}},
-      {kCpuQuendle, {"ipset 4"}, "", {765}},
-      {kCpuQuendle, {"ipset x"}, nullptr, {762}},
-      {kCpuQuendle, {"bit 8,a"}, nullptr, {773}},
-      {kCpuQuendle, {"bit 3,bc"}, nullptr, {761, 774}},
-      {kCpuQuendle, {"jr lz,1000h"}, nullptr, {766}},
-      {kCpuZ180, {"jr pe,1000h"}, nullptr, {766}},
-      {kCpuQuendle, {"djnz nz,1000h"}, nullptr, {766}},
-      {kCpuQuendle, {"jr 1100h"}, nullptr, {771}},
-      {kCpuQuendle, {"jr 1081h"}, "18 7F", {}},
-      {kCpuQuendle, {"jr 0F82h"}, "18 80", {}},
-      {kCpuQuendle, {"jr 0F81h"}, nullptr, {771}},
-      {kCpuQuendle, {"ld a,b extra"}, "78", {774, 408}},
-      {kCpuQuendle, {"ret Nz"}, "C9", {774, 408}},
-      {kCpuQuendle, {"nop nop"}, "00", {408}},
-      {kCpuQuendle, {"foo"}, "", {759}},
-      {kCpuQuendle, {"ld 5,a"}, "", {760}},
-      {kCpuQuendle, {"ld a b"}, nullptr, {756}},
-      {kCpuQuendle, {"ld b,(bc)"}, nullptr, {761}},
-      {kCpuQuendle, {"ld hl,(de)"}, nullptr, {761}},
-      {kCpuQuendle, {"ld (bc),hl"}, nullptr, {761}},
-      {kCpuQuendle, {"ld (1234h),5"}, nullptr, {774}},
-      {kCpuQuendle, {"ld b,(hl+2)"}, nullptr, {774}},
-      {kCpuQuendle, {"ld hl,(sp-2)"}, nullptr, {764, 765}},
-      {kCpuQuendle, {"ld a,(ix+128)"}, nullptr, {765}},
-      {kCpuQuendle, {"ld a,(ix-129)"}, nullptr, {765}},
-      {kCpuQuendle, {"ld a,(ix+later)", "later: nop"}, nullptr, {9705}},
-      {kCpuQuendle, {"ldp 5"}, "", {461}},
-      {kCpuQuendle, {"lcall 1234h"}, nullptr, {2102}},
-      {kCpuQuendle, {"bool b"}, "", {761}},
-      {kCpuQuendle, {"otir"}, "", {759}},
-      {kCpuZ180, {"mul"}, "", {759}},
-      {kCpuZ180, {"in0 a,(-128)"}, nullptr, {765}},
-      {kCpuZ180, {"in0 a,(-127)"}, "ED 38 81", {}},
-      {kCpuZ180, {"in0 a,(c)"}, nullptr, {762}},
-      {kCpuZ180, {"in b,(10h)"}, nullptr, {761}},
-      {kCpuZ180, {"out (10h),b"}, nullptr, {761}},
-      {kCpuZ180, {"tst -1"}, nullptr, {762}},
-      {kCpuZ180, {"tst 256"}, nullptr, {765}},
-      {kCpuZ180, {"mlt ix"}, "", {761}},
-      {kCpuZ180, {"jp v"}, nullptr, {}},
-      {kCpuQuendle, {"\x01nop"}, "00", {769}},
-      {kCpuQuendle, {"c x = 1;"}, "", {774}},
+      {CpuKind::Quendle, {"ld (hl),256"}, nullptr, {765}},
+      {CpuKind::Quendle, {"ld (ix+3),-128"}, nullptr, {765}},
+      {CpuKind::Quendle, {"cp 300"}, nullptr, {765}},
+      {CpuKind::Quendle, {"add ix,hl"}, nullptr, {761}},
+      {CpuKind::Quendle, {"adc ix,de"}, nullptr, {761}},
+      {CpuKind::Quendle, {"rst 0"}, "", {770}},
+      {CpuKind::Quendle, {"rst 5"}, "", {770}},
+      {CpuKind::Z180, {"im 3"}, "", {772}},
+      {CpuKind::Quendle, {"ipset 4"}, "", {765}},
+      {CpuKind::Quendle, {"ipset x"}, nullptr, {762}},
+      {CpuKind::Quendle, {"bit 8,a"}, nullptr, {773}},
+      {CpuKind::Quendle, {"bit 3,bc"}, nullptr, {761, 774}},
+      {CpuKind::Quendle, {"jr lz,1000h"}, nullptr, {766}},
+      {CpuKind::Z180, {"jr pe,1000h"}, nullptr, {766}},
+      {CpuKind::Quendle, {"djnz nz,1000h"}, nullptr, {766}},
+      {CpuKind::Quendle, {"jr 1100h"}, nullptr, {771}},
+      {CpuKind::Quendle, {"jr 1081h"}, "18 7F", {}},
+      {CpuKind::Quendle, {"jr 0F82h"}, "18 80", {}},
+      {CpuKind::Quendle, {"jr 0F81h"}, nullptr, {771}},
+      {CpuKind::Quendle, {"ld a,b extra"}, "78", {774, 408}},
+      {CpuKind::Quendle, {"ret Nz"}, "C9", {774, 408}},
+      {CpuKind::Quendle, {"nop nop"}, "00", {408}},
+      {CpuKind::Quendle, {"foo"}, "", {759}},
+      {CpuKind::Quendle, {"ld 5,a"}, "", {760}},
+      {CpuKind::Quendle, {"ld a b"}, nullptr, {756}},
+      {CpuKind::Quendle, {"ld b,(bc)"}, nullptr, {761}},
+      {CpuKind::Quendle, {"ld hl,(de)"}, nullptr, {761}},
+      {CpuKind::Quendle, {"ld (bc),hl"}, nullptr, {761}},
+      {CpuKind::Quendle, {"ld (1234h),5"}, nullptr, {774}},
+      {CpuKind::Quendle, {"ld b,(hl+2)"}, nullptr, {774}},
+      {CpuKind::Quendle, {"ld hl,(sp-2)"}, nullptr, {764, 765}},
+      {CpuKind::Quendle, {"ld a,(ix+128)"}, nullptr, {765}},
+      {CpuKind::Quendle, {"ld a,(ix-129)"}, nullptr, {765}},
+      {CpuKind::Quendle, {"ld a,(ix+later)", "later: nop"}, nullptr, {9705}},
+      {CpuKind::Quendle, {"ldp 5"}, "", {461}},
+      {CpuKind::Quendle, {"lcall 1234h"}, nullptr, {2102}},
+      {CpuKind::Quendle, {"bool b"}, "", {761}},
+      {CpuKind::Quendle, {"otir"}, "", {759}},
+      {CpuKind::Z180, {"mul"}, "", {759}},
+      {CpuKind::Z180, {"in0 a,(-128)"}, nullptr, {765}},
+      {CpuKind::Z180, {"in0 a,(-127)"}, "ED 38 81", {}},
+      {CpuKind::Z180, {"in0 a,(c)"}, nullptr, {762}},
+      {CpuKind::Z180, {"in b,(10h)"}, nullptr, {761}},
+      {CpuKind::Z180, {"out (10h),b"}, nullptr, {761}},
+      {CpuKind::Z180, {"tst -1"}, nullptr, {762}},
+      {CpuKind::Z180, {"tst 256"}, nullptr, {765}},
+      {CpuKind::Z180, {"mlt ix"}, "", {761}},
+      {CpuKind::Z180, {"jp v"}, nullptr, {}},
+      {CpuKind::Quendle, {"\x01nop"}, "00", {769}},
+      {CpuKind::Quendle, {"c x = 1;"}, "", {774}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
@@ -179,23 +179,23 @@ TEST(AssemblerLines, MessagesOfRefusedOperands) {
 TEST(AssemblerLabels, ForwardReferencesArePatchedWhereTheValueLies) {
   const LinesCase cases[] = {
       // The immediate of an indexed store, patched by the equate.
-      {kCpuQuendle, {"ld (ix+3),k", "k: equ 5"}, "DD 36 03 05", {}},
+      {CpuKind::Quendle, {"ld (ix+3),k", "k: equ 5"}, "DD 36 03 05", {}},
       // Relative jumps to labels before and after.
-      {kCpuQuendle, {"back: nop", "jr back", "jr fwd", "nop", "fwd: nop"}, "00 18 FD 18 01 00 00", {}},
+      {CpuKind::Quendle, {"back: nop", "jr back", "jr fwd", "nop", "fwd: nop"}, "00 18 FD 18 01 00 00", {}},
       // A jump and a call completed at their operand sites.
-      {kCpuQuendle, {"jp there", "call there", "there: ret"}, "C3 06 10 CD 06 10 C9", {}},
+      {CpuKind::Quendle, {"jp there", "call there", "there: ret"}, "C3 06 10 CD 06 10 C9", {}},
       // The operand after a backquote prefix sits one byte further on.
-      {kCpuQuendle, {"ld` a,k", "k: equ 9"}, "76 3E 09", {}},
-      {kCpuQuendle, {"djnz` fwd", "fwd: nop"}, "76 10 00 00", {}},
-      {kCpuQuendle, {"ld hl',k", "k: equ 1234h"}, "76 21 34 12", {}},
-      {kCpuQuendle, {"dw w1,w1+2", "w1: equ 100h"}, "00 01 02 01", {}},
-      {kCpuQuendle, {"n: equ 10", "n: equ 11"}, "", {491}},
-      {kCpuQuendle, {"l1: nop", "l1: nop"}, "00 00", {491}},
-      {kCpuQuendle, {"k: equ later+1", "later: nop"}, "00", {9702}},
-      {kCpuQuendle, {"g:: nop", "h: ld a,g&0FFh"}, "00 3E 00", {}},
-      {kCpuQuendle, {"ld a,@PC"}, "3E 01", {}},
+      {CpuKind::Quendle, {"ld` a,k", "k: equ 9"}, "76 3E 09", {}},
+      {CpuKind::Quendle, {"djnz` fwd", "fwd: nop"}, "76 10 00 00", {}},
+      {CpuKind::Quendle, {"ld hl',k", "k: equ 1234h"}, "76 21 34 12", {}},
+      {CpuKind::Quendle, {"dw w1,w1+2", "w1: equ 100h"}, "00 01 02 01", {}},
+      {CpuKind::Quendle, {"n: equ 10", "n: equ 11"}, "", {491}},
+      {CpuKind::Quendle, {"l1: nop", "l1: nop"}, "00 00", {491}},
+      {CpuKind::Quendle, {"k: equ later+1", "later: nop"}, "00", {9702}},
+      {CpuKind::Quendle, {"g:: nop", "h: ld a,g&0FFh"}, "00 3E 00", {}},
+      {CpuKind::Quendle, {"ld a,@PC"}, "3E 01", {}},
       // Names are kept whole: these two differ only after 32 characters.
-      {kCpuQuendle,
+      {CpuKind::Quendle,
        {"name_of_more_than_thirty_two_chars_1: nop", "name_of_more_than_thirty_two_chars_2: nop",
         "jr name_of_more_than_thirty_two_chars_1"},
        "00 00 18 FC", {}},

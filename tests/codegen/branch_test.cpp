@@ -5,15 +5,15 @@
 #include "asm_fixture.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "compcore/origins.h"
+#include "image/origins.h"
 
 namespace {
 
 class BranchTest : public ::testing::Test {
  protected:
-  explicit BranchTest(i16 cpu = kCpuQuendle) : session_(cpu, false) {
+  explicit BranchTest(CpuKind cpu = CpuKind::Quendle) : session_(cpu, false) {
     ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
     ParseOriginDirective(2, gXmemCodeCache, "x10 0x10 0xE000 0x1000 apply");
     gAsmMode = 1;
@@ -89,7 +89,7 @@ TEST_F(BranchTest, NoBouncersPadsCallsToUnknownTargets) {
 
 class Z180BranchTest : public BranchTest {
  protected:
-  Z180BranchTest() : BranchTest(kCpuZ180) {}
+  Z180BranchTest() : BranchTest(CpuKind::Z180) {}
 };
 
 TEST_F(Z180BranchTest, BankSwitchSequenceFromRoot) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "codegen/asm_names_compiler.h"
-#include "compcore/char_class.h"
-#include "compcore/compiler_hosts.h"
-#include "compcore/diagnostics.h"
-#include "compcore/fixups.h"
-#include "compcore/reserved_words.h"
-#include "compcore/symbol_table.h"
-#include "compcore/tags.h"
+#include "compcore/input/char_class.h"
+#include "compcore/driver/compiler_hosts.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/reserved_words.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
 #include "tests/codegen/asm_fixture.h"
 
 namespace {

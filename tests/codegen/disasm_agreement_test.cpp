@@ -11,24 +11,24 @@
 namespace {
 
 struct AgreementCase {
-  i16 cpu;
+  CpuKind cpu;
   const char* line;
 };
 
 const AgreementCase kCases[] = {
-    {kCpuQuendle, "ld (ix+3),7"},   {kCpuQuendle, "ld hl,(sp+4)"},  {kCpuQuendle, "ld hl,(iy+4)"},
-    {kCpuQuendle, "ld (hl+2),hl"},  {kCpuQuendle, "and hl,de"},     {kCpuQuendle, "bool iy"},
-    {kCpuQuendle, "rr ix"},         {kCpuQuendle, "add sp,-2"},     {kCpuQuendle, "ldp (1234h),iy"},
-    {kCpuQuendle, "ldp hl,(1234h)"}, {kCpuQuendle, "ld xpc,a"},     {kCpuQuendle, "ld hl',bc"},
-    {kCpuQuendle, "ex de',hl"},     {kCpuQuendle, "ex (sp),hl"},    {kCpuQuendle, "push ip"},
-    {kCpuQuendle, "ipset 2"},       {kCpuQuendle, "ljp 1234h"},     {kCpuQuendle, "mul"},
-    {kCpuQuendle, "set 7,(ix+2)"},  {kCpuQuendle, "srl (iy+5)"},    {kCpuQuendle, "ld ix,hl"},
-    {kCpuQuendle, "lret"},          {kCpuQuendle, "ld a,eir"},      {kCpuQuendle, "sbc hl,de"},
-    {kCpuZ180, "in0 e,(20h)"},      {kCpuZ180, "out0 (20h),b"},     {kCpuZ180, "tst 5"},
-    {kCpuZ180, "tstio 7"},          {kCpuZ180, "mlt sp"},           {kCpuZ180, "otdmr"},
-    {kCpuZ180, "ld i,a"},           {kCpuZ180, "im 2"},             {kCpuZ180, "call nz,1234h"},
-    {kCpuZ180, "ld (1234h),sp"},    {kCpuZ180, "ld iy,(1234h)"},    {kCpuZ180, "res 2,(iy-3)"},
-    {kCpuZ180, "in a,(10h)"},       {kCpuZ180, "out (c),a"},        {kCpuZ180, "slp"},
+    {CpuKind::Quendle, "ld (ix+3),7"},   {CpuKind::Quendle, "ld hl,(sp+4)"},  {CpuKind::Quendle, "ld hl,(iy+4)"},
+    {CpuKind::Quendle, "ld (hl+2),hl"},  {CpuKind::Quendle, "and hl,de"},     {CpuKind::Quendle, "bool iy"},
+    {CpuKind::Quendle, "rr ix"},         {CpuKind::Quendle, "add sp,-2"},     {CpuKind::Quendle, "ldp (1234h),iy"},
+    {CpuKind::Quendle, "ldp hl,(1234h)"}, {CpuKind::Quendle, "ld xpc,a"},     {CpuKind::Quendle, "ld hl',bc"},
+    {CpuKind::Quendle, "ex de',hl"},     {CpuKind::Quendle, "ex (sp),hl"},    {CpuKind::Quendle, "push ip"},
+    {CpuKind::Quendle, "ipset 2"},       {CpuKind::Quendle, "ljp 1234h"},     {CpuKind::Quendle, "mul"},
+    {CpuKind::Quendle, "set 7,(ix+2)"},  {CpuKind::Quendle, "srl (iy+5)"},    {CpuKind::Quendle, "ld ix,hl"},
+    {CpuKind::Quendle, "lret"},          {CpuKind::Quendle, "ld a,eir"},      {CpuKind::Quendle, "sbc hl,de"},
+    {CpuKind::Z180, "in0 e,(20h)"},      {CpuKind::Z180, "out0 (20h),b"},     {CpuKind::Z180, "tst 5"},
+    {CpuKind::Z180, "tstio 7"},          {CpuKind::Z180, "mlt sp"},           {CpuKind::Z180, "otdmr"},
+    {CpuKind::Z180, "ld i,a"},           {CpuKind::Z180, "im 2"},             {CpuKind::Z180, "call nz,1234h"},
+    {CpuKind::Z180, "ld (1234h),sp"},    {CpuKind::Z180, "ld iy,(1234h)"},    {CpuKind::Z180, "res 2,(iy-3)"},
+    {CpuKind::Z180, "in a,(10h)"},       {CpuKind::Z180, "out (c),a"},        {CpuKind::Z180, "slp"},
 };
 
 TEST(DisassemblerAgreement, LengthsOfAssembledInstructions) {

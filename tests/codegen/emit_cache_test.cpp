@@ -1,6 +1,6 @@
 // Emit caches and the code output path: windows, flushes, write-through,
 // back-patches, the missing-origin report and generated lines.
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "asm_fixture.h"
 #include "codegen/code_output.h"
-#include "compcore/download_listing.h"
-#include "compcore/fixups.h"
-#include "compcore/origins.h"
+#include "image/download_listing.h"
+#include "compcore/symbols/fixups.h"
+#include "image/origins.h"
 #include "support/xerr.h"
 
 namespace {
@@ -33,7 +33,7 @@ class RecordingCache : public EmitCacheForCode {
 
 class EmitCacheTest : public ::testing::Test {
  protected:
-  AsmSession session_{kCpuQuendle, false};
+  AsmSession session_{CpuKind::Quendle, false};
 };
 
 TEST_F(EmitCacheTest, FullBufferWritesOneBlockAndStartsANewWindow) {

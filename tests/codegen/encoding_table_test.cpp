@@ -7,7 +7,7 @@
 #include <string>
 
 #include "asm_fixture.h"
-#include "codegen/asm_tables.h"
+#include "isa/asm_tables.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ std::string Mnemonic(const char* line) {
   return word;
 }
 
-class EncodingTable : public ::testing::TestWithParam<i16> {};
+class EncodingTable : public ::testing::TestWithParam<CpuKind> {};
 
 TEST_P(EncodingTable, EveryFormGivesItsBytes) {
-  i16 cpu = GetParam();
-  int set = cpu == kCpuZ180 ? kZ : kQ;
+  CpuKind cpu = GetParam();
+  int set = cpu == CpuKind::Z180 ? kZ : kQ;
   for (const EncodingCase& c : kCases) {
     if ((c.sets & set) == 0) continue;
     AsmSession session(cpu);
@@ -150,8 +150,8 @@ TEST_P(EncodingTable, EveryFormGivesItsBytes) {
 // The disassembler reads every form back as text the assembler turns into
 // the same bytes.
 TEST_P(EncodingTable, DisassembledFormsAssembleToTheSameBytes) {
-  i16 cpu = GetParam();
-  int set = cpu == kCpuZ180 ? kZ : kQ;
+  CpuKind cpu = GetParam();
+  int set = cpu == CpuKind::Z180 ? kZ : kQ;
   for (const EncodingCase& c : kCases) {
     std::vector<u8> bytes = HexBytes(c.bytes);
     std::string line = c.line;
@@ -165,29 +165,29 @@ TEST_P(EncodingTable, DisassembledFormsAssembleToTheSameBytes) {
 }
 
 TEST_P(EncodingTable, EveryRowOfTheTableIsExercised) {
-  i16 cpu = GetParam();
-  int set = cpu == kCpuZ180 ? kZ : kQ;
+  CpuKind cpu = GetParam();
+  int set = cpu == CpuKind::Z180 ? kZ : kQ;
   std::set<std::string> used;
   for (const EncodingCase& c : kCases) {
     if ((c.sets & set) != 0) used.insert(Mnemonic(c.line));
   }
-  const InstructionTable& table = cpu == kCpuZ180 ? Z180InstructionTable() : QuendleInstructionTable();
+  const InstructionTable& table = cpu == CpuKind::Z180 ? Z180InstructionTable() : QuendleInstructionTable();
   for (int i = 0; i < table.count; ++i) {
     EXPECT_TRUE(used.count(table.rows[i].mnemonic) != 0) << "no case for " << table.rows[i].mnemonic;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSets, EncodingTable, ::testing::Values(kCpuZ180, kCpuQuendle),
-                         [](const ::testing::TestParamInfo<i16>& info) {
-                           return info.param == kCpuZ180 ? std::string("Z180") : std::string("Quendle");
+INSTANTIATE_TEST_SUITE_P(BothSets, EncodingTable, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
+                         [](const ::testing::TestParamInfo<CpuKind>& info) {
+                           return info.param == CpuKind::Z180 ? std::string("Z180") : std::string("Quendle");
                          });
 
 TEST(InstructionTables, RowCountsAndLookupFromEverySlot) {
-  for (i16 cpu : {kCpuZ180, kCpuQuendle}) {
+  for (CpuKind cpu : {CpuKind::Z180, CpuKind::Quendle}) {
     gTargetCpuKind = cpu;
     SelectInstructionSet();
     const InstructionTable& table = *CurrentInstructionTable();
-    EXPECT_EQ(table.count, cpu == kCpuZ180 ? 80 : 59);
+    EXPECT_EQ(table.count, cpu == CpuKind::Z180 ? 80 : 59);
     for (int i = 0; i < table.count; ++i) {
       std::string upper = table.rows[i].mnemonic;
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -195,10 +195,10 @@ TEST(InstructionTables, RowCountsAndLookupFromEverySlot) {
       EXPECT_EQ(gAsmCurrentRow, &table.rows[i]);
     }
   }
-  gTargetCpuKind = kCpuZ180;
+  gTargetCpuKind = CpuKind::Z180;
   SelectInstructionSet();
   EXPECT_EQ(LookupMnemonic("mul"), nullptr);
-  gTargetCpuKind = kCpuQuendle;
+  gTargetCpuKind = CpuKind::Quendle;
   SelectInstructionSet();
   EXPECT_EQ(LookupMnemonic("otir"), nullptr);
   ResetInstructionSet();
@@ -212,14 +212,14 @@ TEST(InstructionTables, RegistersAndConditions) {
   EXPECT_EQ(LookupRegisterName("EIR"), 9);
   EXPECT_EQ(LookupRegisterName("xpc"), 17);
   struct ConditionCase {
-    i16 cpu;
+    CpuKind cpu;
     const char* name;
     int value;
   };
   const ConditionCase cases[] = {
-      {kCpuQuendle, "v", 5},  {kCpuQuendle, "lo", 5}, {kCpuQuendle, "NV", 4}, {kCpuQuendle, "pe", -1},
-      {kCpuZ180, "v", -1},    {kCpuZ180, "pe", 5},    {kCpuZ180, "nz", 0},    {kCpuZ180, "Nz", -1},
-      {kCpuZ180, "M", 7},     {kCpuQuendle, "nzz", -1},
+      {CpuKind::Quendle, "v", 5},  {CpuKind::Quendle, "lo", 5}, {CpuKind::Quendle, "NV", 4}, {CpuKind::Quendle, "pe", -1},
+      {CpuKind::Z180, "v", -1},    {CpuKind::Z180, "pe", 5},    {CpuKind::Z180, "nz", 0},    {CpuKind::Z180, "Nz", -1},
+      {CpuKind::Z180, "M", 7},     {CpuKind::Quendle, "nzz", -1},
   };
   for (const ConditionCase& c : cases) {
     gTargetCpuKind = c.cpu;

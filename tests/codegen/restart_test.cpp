@@ -8,11 +8,11 @@
 
 #include "asm_fixture.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "compcore/debug_points.h"
-#include "compcore/download_listing.h"
-#include "compcore/origins.h"
+#include "image/debug_points.h"
+#include "image/download_listing.h"
+#include "image/origins.h"
 #include "support/xerr.h"
 
 namespace {
@@ -30,7 +30,7 @@ class RestartTest : public ::testing::Test {
     EmitAsmLine("ld (%d), hl", 0x2000);
   }
   int statements_ = 0;
-  AsmSession session_{kCpuQuendle, false};
+  AsmSession session_{CpuKind::Quendle, false};
 };
 
 TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
@@ -178,7 +178,7 @@ TEST_F(RestartTest, PageCrossingJumpsIntoTheNextSegment) {
 }
 
 TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
-  AsmSession session(kCpuZ180, false);
+  AsmSession session(CpuKind::Z180, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
   ParseOriginDirective(2, gXmemCodeCache, "big 0x10 0xE000 0x8000 apply");
   gAsmMode = 1;
@@ -197,7 +197,7 @@ TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
 }
 
 TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
-  AsmSession session(kCpuQuendle, false);
+  AsmSession session(CpuKind::Quendle, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
   ParseOriginDirective(2, gXmemCodeCache, "x 0x10 0xE000 0x1000 apply");
   ParseOriginDirective(3, gWatchCodeCache, "w 0 0x9000 0x100 apply");

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "compcore/char_class.h"
-#include "compcore/scanner.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/scanner.h"
 
 class SourceLineTest : public testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "compcore/compile_entry.h"
+#include "compcore/driver/compile_entry.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "compcore/compiler_config.h"
-#include "compcore/compiler_tables.h"
-#include "compcore/diagnostics.h"
-#include "compcore/input_foreign_state.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/compiler_tables.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
-#include "compcore/project_live_options.h"
-#include "compcore/status_line.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/input/status_line.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"

@@ -1,4 +1,4 @@
-#include "compcore/compiler_config.h"
+#include "compcore/driver/compiler_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/addr24.h"
-#include "support/memory_map.h"
+#include "image/memory_map.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "compcore/compiler_tables.h"
+#include "compcore/driver/compiler_tables.h"
 
 #include <gtest/gtest.h>
 
-#include "compcore/compiler_config.h"
-#include "compcore/compiler_hosts.h"
-#include "compcore/diagnostics.h"
-#include "compcore/fixups.h"
-#include "compcore/function_records.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_pipeline.h"
-#include "compcore/symbol_table.h"
-#include "compcore/tags.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/compiler_hosts.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/function_records.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {

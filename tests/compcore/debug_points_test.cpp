@@ -1,6 +1,6 @@
 // The debug-point table: ranges of statements, pending points and
 // checkpoints, the lookups both ways and the dump.
-#include "compcore/debug_points.h"
+#include "image/debug_points.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/fixup_host.h"
+#include "compcore/symbols/fixup_host.h"
 
 class FakeFixupHost : public FixupHost {
  public:
@@ -20,7 +20,7 @@ class FakeFixupHost : public FixupHost {
 
   i16 CompileKind() const override { return compileKind; }
   bool NoBouncers() const override { return noBouncers; }
-  int TargetCpuKind() const override { return cpuKind; }
+  CpuKind TargetCpuKind() const override { return cpuKind; }
   bool ReadingProgramText() const override { return programText; }
   ADDR24 CurrentCodeAddress() const override { return codeAddress; }
 
@@ -67,7 +67,7 @@ class FakeFixupHost : public FixupHost {
 
   i16 compileKind = 0;
   bool noBouncers = false;
-  int cpuKind = 1;
+  CpuKind cpuKind = CpuKind::Quendle;
   bool programText = true;
   ADDR24 codeAddress = 0;
   std::map<ADDR24, u8> image;

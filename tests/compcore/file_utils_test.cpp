@@ -1,4 +1,4 @@
-#include "compcore/file_utils.h"
+#include "support/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "compcore/fixups.h"
+#include "compcore/symbols/fixups.h"
 
 #include <gtest/gtest.h>
 
-#include "compcore/fixup_undo.h"
-#include "support/memory_map.h"
+#include "compcore/symbols/fixup_undo.h"
+#include "image/memory_map.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/compcore/fake_fixup_host.h"

@@ -1,9 +1,9 @@
-#include "compcore/function_records.h"
+#include "compcore/symbols/function_records.h"
 
 #include <gtest/gtest.h>
 
-#include "compcore/input_foreign_state.h"
-#include "support/memory_map.h"
+#include "compcore/input/input_foreign_state.h"
+#include "image/memory_map.h"
 
 namespace {
 

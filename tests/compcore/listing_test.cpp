@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/build_flags.h"
-#include "compcore/download_listing.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
 #include "support/addr24.h"
 
 namespace {

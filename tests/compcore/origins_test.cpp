@@ -1,16 +1,16 @@
 // Origin directives: declarations, references, following origins,
 // activation for the caches, and the overlap check.
-#include "compcore/origins.h"
+#include "image/origins.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_session.h"
-#include "codegen/emit_cache.h"
-#include "codegen/target_kind.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 class OriginsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BeginAsmSession(kCpuQuendle);
+    BeginAsmSession(CpuKind::Quendle);
     SelectEmitCacheSet();
   }
   void TearDown() override { ResetOrigins(); }
@@ -119,7 +119,7 @@ TEST_F(OriginsTest, HighestUsedAddressOverOriginsOfAKind) {
 }
 
 std::vector<std::string> Overlaps(const std::vector<std::string>& lines) {
-  BeginAsmSession(kCpuQuendle);
+  BeginAsmSession(CpuKind::Quendle);
   SelectEmitCacheSet();
   for (const std::string& l : lines) ParseOriginDirective(1, gRootCodeCache, l.c_str());
   ResetAsmReports();

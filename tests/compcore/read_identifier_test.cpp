@@ -1,11 +1,11 @@
-#include "compcore/read_identifier.h"
+#include "compcore/input/read_identifier.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "compcore/char_class.h"
-#include "compcore/scanner.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/scanner.h"
 #include "tests/common/source_line_fixture.h"
 
 namespace {

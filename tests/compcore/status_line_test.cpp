@@ -1,4 +1,4 @@
-#include "compcore/status_line.h"
+#include "compcore/input/status_line.h"
 
 #include <gtest/gtest.h>
 

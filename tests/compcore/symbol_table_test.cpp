@@ -1,4 +1,4 @@
-#include "compcore/symbol_table.h"
+#include "compcore/symbols/symbol_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "compcore/reserved_words.h"
-#include "compcore/symbol_host.h"
-#include "compcore/tags.h"
+#include "compcore/symbols/reserved_words.h"
+#include "compcore/symbols/symbol_host.h"
+#include "compcore/symbols/tags.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 

@@ -1,7 +1,7 @@
 // Listing lines and the clock cycles read back from them.
 #include <gtest/gtest.h>
 
-#include "debug/disasm_cycles.h"
+#include "isa/cycle_tables.h"
 #include "debug/disasm_line.h"
 #include "tests/debug/decode.h"
 

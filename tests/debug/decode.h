@@ -6,7 +6,7 @@
 
 #include "debug/disasm.h"
 
-enum class Cpu { Z180 = 0, Quendle = 1 };
+using Cpu = CpuKind;
 
 struct Decoded {
   std::string text;
@@ -15,10 +15,10 @@ struct Decoded {
 };
 
 inline void SelectCpu(Cpu cpu) {
-  gTargetCpuKind = static_cast<i32>(cpu);
+  gTargetCpuKind = cpu;
   SelectDisasmTables();
   SelectLengthTables();
-  gConditionNames = cpu == Cpu::Z180 ? kConditionNamesZ180 : kConditionNamesQuendle;
+  gConditionNames = ConditionNamesFor(cpu);
 }
 
 inline Decoded Decode(Cpu cpu, const std::vector<u8>& bytes, ADDR24 at = 0x1000) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "debug/disasm_tables.h"
+#include "isa/decode_tables.h"
 #include "tests/debug/decode.h"
 
 namespace {
@@ -146,18 +146,6 @@ TEST_F(Decoder, AddressesTakeTheBankOfTheCurrentOrigin) {
   EXPECT_EQ(FindSymbolAtAddress(MakeAddr24(0, 0x1234)), nullptr);
 }
 
-TEST_F(Decoder, OtherProcessorKindsLeaveTheTablesAlone) {
-  SelectCpu(Cpu::Z180);
-  gTargetCpuKind = 2;
-  SelectDisasmTables();
-  SelectLengthTables();
-  std::vector<u8> halt = {0x76};
-  i16 length = 0;
-  char text[kDisasmTextSize];
-  DisassembleInstruction(0, halt.data(), halt.size(), &length, text, sizeof text);
-  EXPECT_EQ(std::string(text), Text("halt", ""));
-}
-
 TEST_F(Decoder, ReadsStopAtTheEndOfTheCallersBytes) {
   SelectCpu(Cpu::Quendle);
   // Heap blocks of exact size, so that a read past them is caught.
@@ -184,7 +172,7 @@ TEST_F(Decoder, ReadsStopAtTheEndOfTheCallersBytes) {
 }
 
 TEST_F(Decoder, TablesKeepTheirShape) {
-  for (int kind : {0, 1}) {
+  for (CpuKind kind : {CpuKind::Z180, CpuKind::Quendle}) {
     const DisasmTableSet& t = DisasmTablesFor(kind);
     for (int op = 0; op < 256; ++op) {
       EXPECT_LT((*t.main)[op].mnemonic, kDisasmMnemonicCount);
@@ -196,7 +184,7 @@ TEST_F(Decoder, TablesKeepTheirShape) {
     for (int i = 0; i < kDisasmMnemonicCount; ++i) EXPECT_LE(std::strlen(t.names[i]), 5u);
   }
   // The Z180 decodes prefixed code with its main page.
-  EXPECT_EQ(DisasmTablesFor(0).index, DisasmTablesFor(0).main);
+  EXPECT_EQ(DisasmTablesFor(CpuKind::Z180).index, DisasmTablesFor(CpuKind::Z180).main);
 }
 
 }  // namespace

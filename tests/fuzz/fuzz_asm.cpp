@@ -5,18 +5,18 @@
 #include <string>
 
 #include "codegen/asm_names_memory.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
-#include "codegen/target_kind.h"
-#include "compcore/build_flags.h"
-#include "compcore/origins.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "image/build_flags.h"
+#include "image/origins.h"
 #include "support/xerr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  i16 cpu = (data[0] & 1) != 0 ? kCpuZ180 : kCpuQuendle;
+  CpuKind cpu = (data[0] & 1) != 0 ? CpuKind::Z180 : CpuKind::Quendle;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   BeginAsmSession(cpu);
   MemoryAsmNames names;

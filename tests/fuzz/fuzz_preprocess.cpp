@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "compcore/bracket_match.h"
-#include "compcore/directives.h"
-#include "compcore/directive_stand_in.h"
-#include "compcore/front_end_stand_in.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_pipeline.h"
-#include "compcore/input_stack.h"
-#include "compcore/scanner.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/directives.h"
+#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/front_end_stand_in.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/scanner.h"
 #include "platform/resource_module.h"
 #include "support/xerr.h"
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetInputPipeline();
   gMainFileName = "fuzz.c";
   gCompilingBios = data[0] & 1;
-  gTargetCpuKind = (data[0] >> 1) & 1;
+  gTargetCpuKind = ((data[0] >> 1) & 1) != 0 ? CpuKind::Quendle : CpuKind::Z180;
   gAsmMode = (data[0] & 4) != 0 ? 0 : 1;
   SetProgramText(&program);
   SetLibraryServices(&libraries);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "compcore/project_defines_text.h"
-#include "compcore/targetless_board.h"
+#include "compcore/project/project_defines_text.h"
+#include "compcore/project/targetless_board.h"
 #include "platform/ini_file.h"
 
 namespace {

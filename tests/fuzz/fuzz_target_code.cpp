@@ -8,9 +8,9 @@
 #include "sim/cpu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SimCpu* cpus[2] = {new SimCpu(SimCpuKind::Z180), new SimCpu(SimCpuKind::Quendle)};
+  static SimCpu* cpus[2] = {new SimCpu(CpuKind::Z180), new SimCpu(CpuKind::Quendle)};
   for (int kind = 0; kind < 2; ++kind) {
-    gTargetCpuKind = kind;
+    gTargetCpuKind = kind == 0 ? CpuKind::Z180 : CpuKind::Quendle;
     SelectDisasmTables();
     SelectLengthTables();
     size_t offset = 0;

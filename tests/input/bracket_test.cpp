@@ -1,5 +1,5 @@
 // Bracket matching: wrong and missing closers, blocks left open.
-#include "compcore/bracket_match.h"
+#include "compcore/input/bracket_match.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 

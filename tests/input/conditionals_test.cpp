@@ -1,5 +1,5 @@
 // Conditional compilation.
-#include "compcore/macro_table.h"
+#include "compcore/input/macro_table.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

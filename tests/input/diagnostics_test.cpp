@@ -1,8 +1,8 @@
 // The diagnostics list: order, stored fields, limits and the watch mode.
 #include <string>
 
-#include "compcore/bracket_match.h"
-#include "compcore/scanner_reports.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/scanner_reports.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 

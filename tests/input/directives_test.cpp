@@ -1,10 +1,10 @@
 // Directive lines: the table, pragma words and the dispatch to later stages.
 #include <cstring>
 
-#include "compcore/directives.h"
+#include "compcore/input/directives.h"
 #include "support/xerr.h"
-#include "compcore/input_stack.h"
-#include "compcore/macro_table.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/macro_table.h"
 #include "tests/input/input_fixture.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(DirectivesTest, PragmaWarningTextIsCutAndNeverFormatted) {
 }
 
 TEST_F(DirectivesTest, QuendleOriginsAreOrdinaryLinesForTheZ180) {
-  gTargetCpuKind = 0;
+  gTargetCpuKind = CpuKind::Z180;
   EXPECT_EQ(Texts("#rcodorg rootcode 0 0x6000 apply"), (std::vector<std::string>{"#rcodorg rootcode 0 0x6000 apply"}));
   EXPECT_TRUE(Calls().empty());
 }

@@ -1,6 +1,6 @@
 #include "tests/input/input_fixture.h"
 
-#include "compcore/logical_line.h"
+#include "compcore/input/logical_line.h"
 
 std::map<int, std::string> InputCatalogue() {
   std::map<int, std::string> texts;

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "compcore/diagnostics.h"
-#include "compcore/directive_stand_in.h"
-#include "compcore/front_end_stand_in.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_pipeline.h"
-#include "compcore/input_stack.h"
-#include "compcore/scanner.h"
-#include "compcore/seam_compile_host.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/front_end_stand_in.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/seam_compile_host.h"
 #include "tests/common/test_catalogue.h"
 
 // Text n is "n:" followed by the conversions its callers pass.

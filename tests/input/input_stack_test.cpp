@@ -1,8 +1,8 @@
 // The input stack: prologue, program lines, library headers and bodies.
 #include <string>
 
-#include "compcore/input_stack.h"
-#include "compcore/logical_line.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/logical_line.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Logical lines: comments, blanks, continuation, literals and positions.
 #include <string>
 
-#include "compcore/logical_line.h"
+#include "compcore/input/logical_line.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Macro definitions and expansion.
 #include <string>
 
-#include "compcore/builtin_macros.h"
-#include "compcore/expandable_buffer.h"
-#include "compcore/macro_expand.h"
-#include "compcore/macro_table.h"
+#include "compcore/input/builtin_macros.h"
+#include "compcore/input/expandable_buffer.h"
+#include "compcore/input/macro_expand.h"
+#include "compcore/input/macro_table.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 
@@ -143,7 +143,7 @@ TEST_F(MacroTest, DeeplyNestedMacrosClosingTogetherNeedNoFixedBlock) {
 
 TEST_F(MacroTest, PredefinedMacrosFollowTheCompileKind) {
   gCompilingBios = 1;
-  gTargetCpuKind = 0;
+  gTargetCpuKind = CpuKind::Z180;
   Texts("x");
   EXPECT_STREQ(LookupMacroBody("TARGETCPU"), "Z180");
   EXPECT_STREQ(LookupMacroBody("QNK"), "1");

@@ -1,9 +1,9 @@
 // The shared cursor: character classes, keyword matching and positions.
 #include <cstring>
 
-#include "compcore/char_class.h"
-#include "compcore/conditionals.h"
-#include "compcore/scanner.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/conditionals.h"
+#include "compcore/input/scanner.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "compcore/project_defines_text.h"
-#include "compcore/project_keys.h"
-#include "compcore/project_live_options.h"
+#include "compcore/project/project_defines_text.h"
+#include "compcore/project/project_keys.h"
+#include "compcore/project/project_live_options.h"
 #include "platform/ini_file.h"
 #include "tests/project/project_test_env.h"
 

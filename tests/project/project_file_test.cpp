@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "compcore/project_live_options.h"
-#include "compcore/targetless_board.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/targetless_board.h"
 #include "platform/ini_file.h"
 #include "tests/project/project_test_env.h"
 

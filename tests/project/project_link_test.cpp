@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "compcore/project_live_options.h"
-#include "compcore/targetless_board.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/targetless_board.h"
 #include "platform/ini_file.h"
 #include "tests/project/project_test_env.h"
 

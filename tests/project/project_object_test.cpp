@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "compcore/project_live_options.h"
-#include "compcore/targetless_board.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/targetless_board.h"
 #include "platform/file_attributes.h"
 #include "platform/ini_file.h"
 #include "tests/project/project_test_env.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "compcore/project_live_options.h"
-#include "compcore/project_startup.h"
-#include "compcore/targetless_board.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/project_startup.h"
+#include "compcore/project/targetless_board.h"
 #include "tests/project/project_test_env.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/project/project_test_env.h"
 
-#include "compcore/project_live_options.h"
+#include "compcore/project/project_live_options.h"
 
 namespace {
 

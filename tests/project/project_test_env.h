@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "compcore/project.h"
-#include "compcore/project_seams.h"
+#include "compcore/project/project.h"
+#include "compcore/project/project_seams.h"
 #include "platform/ui_facade.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/platform/temp_dir.h"

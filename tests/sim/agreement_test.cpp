@@ -39,8 +39,8 @@ std::vector<std::vector<u8>> Sequences() {
   return all;
 }
 
-void CheckAgreement(SimCpuKind kind) {
-  gTargetCpuKind = kind == SimCpuKind::Z180 ? 0 : 1;
+void CheckAgreement(CpuKind kind) {
+  gTargetCpuKind = kind;
   SelectDisasmTables();
   SelectLengthTables();
   SimCpu cpu(kind);
@@ -74,7 +74,7 @@ void CheckAgreement(SimCpuKind kind) {
   EXPECT_GT(compared, 900);
 }
 
-TEST(Agreement, Z180EmulatorAndDecoderAgreeOnLengths) { CheckAgreement(SimCpuKind::Z180); }
-TEST(Agreement, QuendleEmulatorAndDecoderAgreeOnLengths) { CheckAgreement(SimCpuKind::Quendle); }
+TEST(Agreement, Z180EmulatorAndDecoderAgreeOnLengths) { CheckAgreement(CpuKind::Z180); }
+TEST(Agreement, QuendleEmulatorAndDecoderAgreeOnLengths) { CheckAgreement(CpuKind::Quendle); }
 
 }  // namespace

@@ -41,7 +41,7 @@ const AluCase kZ180Alu[] = {
 };
 
 // Runs: ld a,A ; ld b,B ; (scf | or a) ; OP
-void RunAlu(SimCpuKind kind, const AluCase& c) {
+void RunAlu(CpuKind kind, const AluCase& c) {
   Machine m(kind);
   std::vector<u8> code = {0x3E, c.a, 0x06, c.b, static_cast<u8>(c.carryIn ? 0x37 : 0xB7), c.opcode};
   ASSERT_EQ(m.Run(code), SimStop::Rst28) << c.name;
@@ -55,7 +55,7 @@ void RunAlu(SimCpuKind kind, const AluCase& c) {
 }
 
 TEST(Arithmetic, EightBitOperationsSetTheZ180Flags) {
-  for (const AluCase& c : kZ180Alu) RunAlu(SimCpuKind::Z180, c);
+  for (const AluCase& c : kZ180Alu) RunAlu(CpuKind::Z180, c);
 }
 
 TEST(Arithmetic, QuendleLogicalFlagFollowsTheHighNibble) {
@@ -68,28 +68,28 @@ TEST(Arithmetic, QuendleLogicalFlagFollowsTheHighNibble) {
       {"or high bit", 0xB0, 0x10, 0x00, false, 0x10, 0x04},
       {"xor negative", 0xA8, 0xFF, 0x0F, false, 0xF0, 0x84},
   };
-  for (const AluCase& c : cases) RunAlu(SimCpuKind::Quendle, c);
+  for (const AluCase& c : cases) RunAlu(CpuKind::Quendle, c);
 }
 
 TEST(Arithmetic, DecimalAdjustAndNegate) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   // ld a,09h ; add a,01h ; daa  -> 10h
   ASSERT_EQ(m.Run({0x3E, 0x09, 0xC6, 0x01, 0x27}), SimStop::Rst28);
   EXPECT_EQ(m.r().a(), 0x10);
   EXPECT_EQ(m.r().f() & 0x01, 0);
-  Machine n(SimCpuKind::Z180);
+  Machine n(CpuKind::Z180);
   // ld a,99h ; add a,01h ; daa  -> 00h with carry
   ASSERT_EQ(n.Run({0x3E, 0x99, 0xC6, 0x01, 0x27}), SimStop::Rst28);
   EXPECT_EQ(n.r().a(), 0x00);
   EXPECT_EQ(n.r().f() & 0x41, 0x41);
-  Machine q(SimCpuKind::Quendle);
+  Machine q(CpuKind::Quendle);
   ASSERT_EQ(q.Run({0x3E, 0x01, 0xED, 0x44}), SimStop::Rst28);  // neg 1
   EXPECT_EQ(q.r().a(), 0xFF);
   EXPECT_EQ(q.r().f(), 0x93);
 }
 
 TEST(Arithmetic, IncrementAndDecrementInMemoryAndIndexed) {
-  for (SimCpuKind kind : {SimCpuKind::Z180, SimCpuKind::Quendle}) {
+  for (CpuKind kind : {CpuKind::Z180, CpuKind::Quendle}) {
     Machine m(kind);
     m.Load(0x2000, {0xFF, 0x01});
     ASSERT_EQ(m.Run({0x21, 0x00, 0x20,         // ld hl,2000h
@@ -120,7 +120,7 @@ TEST(Arithmetic, SixteenBitAddAndSubtract) {
       {"sbc hl,de borrow", {0xED, 0x52}, 0x0000, 0x0001, false, 0xFFFF, 0xD7, 0x93},
       {"sbc hl,de zero", {0xED, 0x52}, 0x1235, 0x1234, true, 0x0000, 0xD7, 0x42},
   };
-  for (SimCpuKind kind : {SimCpuKind::Z180, SimCpuKind::Quendle}) {
+  for (CpuKind kind : {CpuKind::Z180, CpuKind::Quendle}) {
     for (const WordCase& c : cases) {
       Machine m(kind);
       std::vector<u8> code = {0x21, static_cast<u8>(c.hl), static_cast<u8>(c.hl >> 8),
@@ -151,12 +151,12 @@ TEST(Arithmetic, RotatesAndShiftsOnRegistersAndMemory) {
       {"srl", 0x38, 0x81, false, 0x40, true},
   };
   for (const ShiftCase& c : cases) {
-    Machine m(SimCpuKind::Z180);
+    Machine m(CpuKind::Z180);
     ASSERT_EQ(m.Run({0x06, c.value, static_cast<u8>(c.carryIn ? 0x37 : 0xB7), 0xCB, c.cbOpcode}), SimStop::Rst28);
     EXPECT_EQ(m.r().main[kRegB], c.result) << c.name;
     EXPECT_EQ((m.r().f() & 1) != 0, c.carryOut) << c.name;
     // The same operation on (hl) and on (iy+d).
-    Machine n(SimCpuKind::Quendle);
+    Machine n(CpuKind::Quendle);
     n.Load(0x2000, {c.value, c.value});
     ASSERT_EQ(n.Run({0x21, 0x00, 0x20, static_cast<u8>(c.carryIn ? 0x37 : 0xB7), 0xCB,
                      static_cast<u8>(c.cbOpcode + 6), 0xFD, 0x21, 0x00, 0x20,
@@ -168,7 +168,7 @@ TEST(Arithmetic, RotatesAndShiftsOnRegistersAndMemory) {
 }
 
 TEST(Arithmetic, BitSetAndReset) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.Load(0x2000, {0x00});
   ASSERT_EQ(m.Run({0x3E, 0x80,              // ld a,80h
                    0xCB, 0x7F,              // bit 7,a  -> nz, s
@@ -187,7 +187,7 @@ TEST(Arithmetic, BitSetAndReset) {
 }
 
 TEST(Arithmetic, Z180MultiplyAndTest) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   ASSERT_EQ(m.Run({0x11, 0x10, 0xFF,  // ld de,FF10h
                    0xED, 0x5C,        // mlt de -> FF * 10 = 0FF0h
                    0x3E, 0xF0,        // ld a,F0h

@@ -8,7 +8,7 @@
 
 namespace {
 
-class BlockOnBoth : public ::testing::TestWithParam<SimCpuKind> {};
+class BlockOnBoth : public ::testing::TestWithParam<CpuKind> {};
 
 TEST_P(BlockOnBoth, LdirCopiesForwardAndLddrBackward) {
   Machine m(GetParam());
@@ -39,11 +39,11 @@ TEST_P(BlockOnBoth, LdiLoopEndsWhenTheCountRunsOut) {
   EXPECT_EQ(m.r().bc(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, BlockOnBoth, ::testing::Values(SimCpuKind::Z180, SimCpuKind::Quendle),
+INSTANTIATE_TEST_SUITE_P(Both, BlockOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return KindName(info.param); });
 
 TEST(BlockIo, Z180CompareRepeatStopsAtTheMatch) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.Load(0x2000, {1, 2, 3, 4});
   ASSERT_EQ(m.Run({0x21, 0x00, 0x20, 0x01, 0x04, 0x00, 0x3E, 0x03, 0xED, 0xB1}), SimStop::Rst28);  // cpir
   EXPECT_EQ(m.r().hl(), 0x2003);
@@ -52,7 +52,7 @@ TEST(BlockIo, Z180CompareRepeatStopsAtTheMatch) {
 }
 
 TEST(BlockIo, Z180PortsThroughEveryInstructionForm) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.cpu.Out(SimIoSpace::Internal, 0x0020, 0x5C);
   ASSERT_EQ(m.Run({0x01, 0x55, 0x01,  // ld bc,0155h
                    0x3E, 0x42,        // ld a,42h
@@ -71,7 +71,7 @@ TEST(BlockIo, Z180PortsThroughEveryInstructionForm) {
 }
 
 TEST(BlockIo, Z180MmuMapsCommonAreaThroughCbr) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.cpu.WritePhysical(0x20000, 0x77);  // page 12h at E000h
   m.cpu.WritePhysical(0x0E000, 0x11);  // the same logical address unmapped
   ASSERT_EQ(m.Run({0x3A, 0x00, 0xE0,        // ld a,(E000h)  before the mapping
@@ -101,7 +101,7 @@ class RecordingDevice : public SimIoDevice {
 };
 
 TEST(BlockIo, QuendlePrefixesSendMemoryOperandsToTheIoSpaces) {
-  Machine m(SimCpuKind::Quendle);
+  Machine m(CpuKind::Quendle);
   RecordingDevice device;
   m.cpu.SetIoDevice(&device);
   m.Load(0x0030, {0xEE});
@@ -125,7 +125,7 @@ TEST(BlockIo, QuendlePrefixesSendMemoryOperandsToTheIoSpaces) {
 }
 
 TEST(BlockIo, QuendleIoPrefixedBlockMoveWritesToPorts) {
-  Machine m(SimCpuKind::Quendle);
+  Machine m(CpuKind::Quendle);
   m.Load(0x2000, {0x10, 0x20});
   ASSERT_EQ(m.Run({0x21, 0x00, 0x20, 0x11, 0x40, 0x00, 0x01, 0x02, 0x00, 0xDB, 0xED, 0xB0}),  // ioe ldir
             SimStop::Rst28);
@@ -135,7 +135,7 @@ TEST(BlockIo, QuendleIoPrefixedBlockMoveWritesToPorts) {
 }
 
 TEST(BlockIo, QuendleWindowAndSegmentsMapLogicalToPhysical) {
-  Machine m(SimCpuKind::Quendle);
+  Machine m(CpuKind::Quendle);
   m.cpu.WritePhysical(0x20000, 0x77);  // xpc 12h, E000h
   m.cpu.WritePhysical(0x18000, 0x88);  // dataseg 10h, 8000h
   m.cpu.WritePhysical(0x2D000, 0x99);  // stackseg 20h, D000h
@@ -161,7 +161,7 @@ TEST(BlockIo, QuendleWindowAndSegmentsMapLogicalToPhysical) {
 }
 
 TEST(BlockIo, PhysicalAddressesWrapAtOneMegabyte) {
-  SimCpu cpu(SimCpuKind::Quendle);
+  SimCpu cpu(CpuKind::Quendle);
   cpu.SetXpc(0xFF);
   cpu.WritePhysical(0x100000 + 0x0DFFF, 0x42);  // wraps to 0DFFFh
   EXPECT_EQ(cpu.ReadPhysical(0x0DFFF), 0x42);
@@ -174,7 +174,7 @@ namespace {
 
 TEST(BlockIo, Z180BankSwitchJumpOfTheCodeGenerator) {
   // ld a,12h ; out0 (38h),a ; jp E000h  with common area 1 at E000h.
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.cpu.Out(SimIoSpace::Internal, 0x3A, 0xE0);
   m.cpu.WritePhysical(0x20000, 0x3C);  // inc a
   m.cpu.WritePhysical(0x20001, 0xEF);
@@ -187,7 +187,7 @@ TEST(BlockIo, Z180BankSwitchJumpOfTheCodeGenerator) {
 TEST(BlockIo, Z180InterruptStateReadsBackThroughLdAI) {
   // The code generator saves the interrupt state with ld a,i ; push af and
   // restores it with pop af ; jp po (skip the ei).
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   ASSERT_EQ(m.Run({0xFB, 0xED, 0x57, 0xF5, 0xF3, 0xED, 0x57, 0xC1}), SimStop::Rst28);  // ei; ld a,i; push af; di; ld a,i; pop bc
   EXPECT_EQ(m.r().main[kRegC] & kFlagPV, kFlagPV);
   EXPECT_EQ(m.r().f() & kFlagPV, 0);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class FlowOnBoth : public ::testing::TestWithParam<SimCpuKind> {};
+class FlowOnBoth : public ::testing::TestWithParam<CpuKind> {};
 
 TEST_P(FlowOnBoth, ConditionalJumpsFollowTheFlags) {
   Machine m(GetParam());
@@ -78,8 +78,8 @@ TEST_P(FlowOnBoth, UndefinedOpcodesTrapAtTheirFirstByte) {
       {{0xFD, 0xCB, 0x01, 0x00}, "indexed CB on a register"},
       {{0xDD, 0x44}, "index register halves"},
   };
-  if (GetParam() == SimCpuKind::Quendle) cases.push_back({{0x76, 0x76, 0xD3, 0x76, 0xDB, 0x78}, "five prefixes"});
-  if (GetParam() == SimCpuKind::Quendle) {
+  if (GetParam() == CpuKind::Quendle) cases.push_back({{0x76, 0x76, 0xD3, 0x76, 0xDB, 0x78}, "five prefixes"});
+  if (GetParam() == CpuKind::Quendle) {
     cases.push_back({{0xED, 0x4C}, "mlt on the Quendle"});
     cases.push_back({{0xED, 0x40}, "in on the Quendle"});
   } else {
@@ -105,11 +105,11 @@ TEST_P(FlowOnBoth, CycleLimitStopsARunawayLoop) {
   EXPECT_LT(m.cpu.cycles(), 1010u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, FlowOnBoth, ::testing::Values(SimCpuKind::Z180, SimCpuKind::Quendle),
+INSTANTIATE_TEST_SUITE_P(Both, FlowOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return KindName(info.param); });
 
 TEST(Flow, Z180HaltStopsPastItself) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   ASSERT_EQ(m.Run({0x00, 0x76, 0x3C}), SimStop::Halt);
   EXPECT_EQ(m.cpu.stopAddress(), kCodeAt + 1);
   EXPECT_EQ(m.r().pc, kCodeAt + 2);
@@ -117,7 +117,7 @@ TEST(Flow, Z180HaltStopsPastItself) {
 }
 
 TEST(Flow, Z180ConditionalCallAndOldRestarts) {
-  Machine m(SimCpuKind::Z180);
+  Machine m(CpuKind::Z180);
   m.Load(0x0400, {0x3C, 0xC9});
   m.Load(0x0030, {0x3C, 0xC9});
   ASSERT_EQ(m.Run({0xAF, 0xC4, 0x00, 0x04, 0xCC, 0x00, 0x04, 0xF7}), SimStop::Rst28);  // call nz; call z; rst 30h
@@ -143,7 +143,7 @@ TEST(Flow, CyclesFollowTheTables) {
       {"bit 0,(hl)", {0xCB, 0x46}, 7},
   };
   for (const CycleCase& c : cases) {
-    Machine m(SimCpuKind::Quendle);
+    Machine m(CpuKind::Quendle);
     m.cpu.regs().ix = 0x2000;
     ASSERT_EQ(m.Run(c.code), SimStop::Rst28) << c.name;
     EXPECT_EQ(m.cpu.cycles(), c.cycles) << c.name;
@@ -159,7 +159,7 @@ TEST(Flow, PrefixCyclesOnTheQuendle) {
       {"altd ld a,b", {0x76, 0x78}, 2 + 2},
   };
   for (const CycleCase& c : cases) {
-    Machine m(SimCpuKind::Quendle);
+    Machine m(CpuKind::Quendle);
     ASSERT_EQ(m.Run(c.code), SimStop::Rst28) << c.name;
     EXPECT_EQ(m.cpu.cycles(), c.cycles) << c.name;
   }

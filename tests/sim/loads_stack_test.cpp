@@ -5,7 +5,7 @@
 
 namespace {
 
-class LoadsOnBoth : public ::testing::TestWithParam<SimCpuKind> {};
+class LoadsOnBoth : public ::testing::TestWithParam<CpuKind> {};
 
 TEST_P(LoadsOnBoth, EightBitLoadsThroughRegistersAndMemory) {
   Machine m(GetParam());
@@ -89,7 +89,7 @@ TEST_P(LoadsOnBoth, PushPopAndExchanges) {
 
 TEST_P(LoadsOnBoth, ExchangeStackTopWithHl) {
   Machine m(GetParam());
-  bool quendle = GetParam() == SimCpuKind::Quendle;
+  bool quendle = GetParam() == CpuKind::Quendle;
   std::vector<u8> code = {0x21, 0xCD, 0xAB, 0x01, 0x34, 0x12, 0xC5};  // ld hl,ABCDh; ld bc,1234h; push bc
   if (quendle) code.insert(code.end(), {0xED, 0x54});                  // ex (sp),hl
   else code.push_back(0xE3);
@@ -99,7 +99,7 @@ TEST_P(LoadsOnBoth, ExchangeStackTopWithHl) {
   EXPECT_EQ(m.r().bc(), 0xABCD);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, LoadsOnBoth, ::testing::Values(SimCpuKind::Z180, SimCpuKind::Quendle),
+INSTANTIATE_TEST_SUITE_P(Both, LoadsOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return KindName(info.param); });
 
 }  // namespace

@@ -12,7 +12,7 @@ inline constexpr u16 kStackTop = 0xD000;
 
 struct Machine {
   SimCpu cpu;
-  explicit Machine(SimCpuKind kind) : cpu(kind) { cpu.regs().sp = kStackTop; }
+  explicit Machine(CpuKind kind) : cpu(kind) { cpu.regs().sp = kStackTop; }
 
   void Load(u16 logical, const std::vector<u8>& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) cpu.WriteLogical(static_cast<u16>(logical + i), bytes[i]);
@@ -29,4 +29,4 @@ struct Machine {
   u16 word(u16 logical) const { return cpu.ReadLogicalWord(logical); }
 };
 
-inline const char* KindName(SimCpuKind kind) { return kind == SimCpuKind::Z180 ? "Z180" : "Quendle"; }
+inline const char* KindName(CpuKind kind) { return kind == CpuKind::Z180 ? "Z180" : "Quendle"; }

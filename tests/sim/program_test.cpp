@@ -5,7 +5,7 @@
 
 namespace {
 
-class ProgramsOnBoth : public ::testing::TestWithParam<SimCpuKind> {};
+class ProgramsOnBoth : public ::testing::TestWithParam<CpuKind> {};
 
 // Sums the bytes of an array into DE.
 const std::vector<u8> kSumArray = {
@@ -59,14 +59,14 @@ TEST_P(ProgramsOnBoth, ShiftAndAddMultiplyGivesA32BitProduct) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, ProgramsOnBoth, ::testing::Values(SimCpuKind::Z180, SimCpuKind::Quendle),
+INSTANTIATE_TEST_SUITE_P(Both, ProgramsOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return KindName(info.param); });
 
 TEST(Programs, QuendleMulAgreesWithTheShiftAndAddLoop) {
   // Signed products from mul against the unsigned loop with the sign corrections.
   const i16 pairs[][2] = {{-3, 7}, {300, -300}, {-32768, -1}, {1234, 4321}};
   for (const auto& p : pairs) {
-    Machine m(SimCpuKind::Quendle);
+    Machine m(CpuKind::Quendle);
     m.r().SetPair(kRegB, static_cast<u16>(p[0]));
     m.r().SetPair(kRegD, static_cast<u16>(p[1]));
     ASSERT_EQ(m.Run({0xF7}), SimStop::Rst28);

@@ -5,7 +5,7 @@
 
 namespace {
 
-Machine Quendle() { return Machine(SimCpuKind::Quendle); }
+Machine Quendle() { return Machine(CpuKind::Quendle); }
 
 std::vector<u8> LdHl(u16 v) { return {0x21, static_cast<u8>(v), static_cast<u8>(v >> 8)}; }
 std::vector<u8> LdDe(u16 v) { return {0x11, static_cast<u8>(v), static_cast<u8>(v >> 8)}; }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/memory_map.h"
+#include "image/memory_map.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(Addr24Test, EqualityAndOrder) {
 // A compile's view of code generation and settings, held in plain fields.
 class FakeLayoutHost : public MemoryLayoutHost {
  public:
-  int TargetCpuKind() const override { return cpuKind; }
+  CpuKind TargetCpuKind() const override { return cpuKind; }
   u16 FirstRootCodeAddress() const override { return firstRootCode; }
   u16 StartupCodeSize() const override { return startupSize; }
   bool PointerChecks() const override { return ptr; }
@@ -71,7 +71,7 @@ class FakeLayoutHost : public MemoryLayoutHost {
   u32& BiosCodeEnd() override { return biosCodeEnd; }
   void SetCommonAreaEndLow(u16 top) override { commonAreaEnd = top; }
 
-  int cpuKind = 1;
+  CpuKind cpuKind = CpuKind::Quendle;
   u16 firstRootCode = 0x0000;
   u16 startupSize = 0x80;
   bool ptr = false;
@@ -147,7 +147,7 @@ TEST_F(MemoryMapTest, BiosCodeEndIsKeptOverTcpOrFlashReload) {
 }
 
 TEST_F(MemoryMapTest, OtherProcessorsPlaceAVectorAreaAtTheCodeStart) {
-  host.cpuKind = 0;
+  host.cpuKind = CpuKind::Z180;
   SetMemoryLayoutDefaults(0x1200);
   gMemoryMap.vectorBase = MakeAddr24(0, 0x13FF);
   gMemoryMap.dataTop = 0xBFFF;
@@ -181,7 +181,7 @@ TEST_F(MemoryMapTest, DirectoriesRemapOnlyOnTheRootStartupProcessor) {
   EXPECT_EQ(RemapXmemAddress(entry), bouncer);
   EXPECT_EQ(RemapRootAddress(MakeAddr24(0, 0x2001)), MakeAddr24(0, 0x2001));
   EXPECT_EQ(RemapRootAddress(entry), entry);  // a window address is not looked up as root
-  host.cpuKind = 0;
+  host.cpuKind = CpuKind::Z180;
   EXPECT_EQ(RemapRootAddress(bouncer), bouncer);
 }
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "compcore/diagnostics.h"
-#include "compcore/fixups.h"
-#include "compcore/macro_table.h"
-#include "compcore/reserved_words.h"
-#include "compcore/symbol_table.h"
-#include "compcore/tags.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/symbols/reserved_words.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/wiring/fake_symbol_host.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/symbol_host.h"
+#include "compcore/symbols/symbol_host.h"
 
 class FakeSymbolHost : public SymbolHost {
  public:

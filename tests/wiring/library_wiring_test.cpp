@@ -1,22 +1,22 @@
 // The library index's seams as the compiler answers them.
-#include "compcore/library_compiler_hooks.h"
+#include "compcore/driver/library_compiler_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "codegen/emit_cache.h"
-#include "compcore/app_paths.h"
-#include "compcore/bracket_match.h"
-#include "compcore/compile_entry.h"
-#include "compcore/debug_points.h"
-#include "compcore/diagnostics.h"
-#include "compcore/fixups.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_stack.h"
-#include "compcore/library_input_adapter.h"
-#include "compcore/scanner.h"
-#include "compcore/status_line.h"
+#include "image/emit_cache.h"
+#include "compcore/input/app_paths.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/driver/compile_entry.h"
+#include "image/debug_points.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/library_input_adapter.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/status_line.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"

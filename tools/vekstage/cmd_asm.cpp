@@ -12,16 +12,16 @@
 #include <string>
 
 #include "codegen/asm_names_memory.h"
-#include "codegen/asm_report.h"
+#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "codegen/emit_cache.h"
+#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "codegen/target_kind.h"
-#include "compcore/build_flags.h"
-#include "compcore/debug_points.h"
-#include "compcore/download_listing.h"
-#include "compcore/origins.h"
+#include "isa/cpu_kind.h"
+#include "image/build_flags.h"
+#include "image/debug_points.h"
+#include "image/download_listing.h"
+#include "image/origins.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -85,7 +85,7 @@ int RunAsm(StageArgs& args) {
   std::string contents;
   if (!ReadStageFile(file, &contents)) return kStageFailed;
 
-  BeginAsmSession(args.cpu() == StageCpu::Z180 ? kCpuZ180 : kCpuQuendle);
+  BeginAsmSession(args.cpu());
   MemoryAsmNames names;
   SetAsmNameTable(&names);
   int errors = 0;

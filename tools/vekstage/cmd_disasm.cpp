@@ -14,10 +14,10 @@ namespace {
 int RunDisasm(StageArgs& args) {
   StageCode code;
   if (!ReadStageCode(args, "disasm", &code)) return kStageUsage;
-  gTargetCpuKind = args.cpu() == StageCpu::Z180 ? 0 : 1;
+  gTargetCpuKind = args.cpu();
   SelectDisasmTables();
   SelectLengthTables();
-  gConditionNames = gTargetCpuKind == 0 ? kConditionNamesZ180 : kConditionNamesQuendle;
+  gConditionNames = ConditionNamesFor(gTargetCpuKind);
 
   ADDR24 address = code.address;
   size_t offset = 0;

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "compcore/bracket_match.h"
-#include "compcore/builtin_macros.h"
-#include "compcore/diagnostics.h"
-#include "compcore/directive_stand_in.h"
-#include "compcore/front_end_stand_in.h"
-#include "compcore/input_foreign_state.h"
-#include "compcore/input_pipeline.h"
-#include "compcore/input_stack.h"
-#include "compcore/scanner.h"
-#include "compcore/seam_directive_handlers.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/builtin_macros.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/front_end_stand_in.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/seam_directive_handlers.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -64,7 +64,7 @@ int RunPreprocess(StageArgs& args) {
   ResetInputPipeline();
   gMainFileName = file;
   gCompilingBios = bios ? 1 : 0;
-  gTargetCpuKind = args.cpu() == StageCpu::Z180 ? 0 : 1;
+  gTargetCpuKind = args.cpu();
   if (epoch) {
     long long seconds = 0;
     std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds);

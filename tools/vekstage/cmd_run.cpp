@@ -57,10 +57,10 @@ int RunRun(StageArgs& args) {
   StageCode code;
   if (!ReadStageCode(args, "run", &code)) return kStageUsage;
 
-  SimCpu cpu(args.cpu() == StageCpu::Z180 ? SimCpuKind::Z180 : SimCpuKind::Quendle);
+  SimCpu cpu(args.cpu());
   u16 logical = Addr24Logical(code.address);
   u8 bank = Addr24Bank(code.address);
-  if (cpu.kind() == SimCpuKind::Quendle) {
+  if (cpu.kind() == CpuKind::Quendle) {
     cpu.SetXpc(bank);
   } else {
     // The board's start-up puts the Z180's common area 1 at the window.

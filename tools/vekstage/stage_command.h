@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-enum class StageCpu { Quendle, Z180 };
+#include "isa/cpu_kind.h"
 
 // The command line of one subcommand, with the options every subcommand shares.
 class StageArgs {
  public:
-  StageArgs(StageCpu cpu, std::vector<std::string> args) : cpu_(cpu), args_(std::move(args)) {}
+  StageArgs(CpuKind cpu, std::vector<std::string> args) : cpu_(cpu), args_(std::move(args)) {}
 
-  StageCpu cpu() const { return cpu_; }
+  CpuKind cpu() const { return cpu_; }
   // Removes "--name" and returns whether it was there.
   bool TakeFlag(const std::string& name);
   // Removes "--name VALUE" or "--name=VALUE" and returns the value.
@@ -25,7 +25,7 @@ class StageArgs {
   bool NoUnknownOptions(const char* command) const;
 
  private:
-  StageCpu cpu_;
+  CpuKind cpu_;
   std::vector<std::string> args_;
 };
 

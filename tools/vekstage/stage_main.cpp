@@ -103,15 +103,15 @@ int main(int argc, char** argv) {
     return kStageUsage;
   }
 
-  StageArgs args(StageCpu::Quendle, std::vector<std::string>(argv + 2, argv + argc));
+  StageArgs args(CpuKind::Quendle, std::vector<std::string>(argv + 2, argv + argc));
   if (args.TakeFlag("--help")) {
     std::printf("usage: vekstage %s %s\n%s\n", command->name, command->usage, command->summary);
     return kStageOk;
   }
-  StageCpu cpu = StageCpu::Quendle;
+  CpuKind cpu = CpuKind::Quendle;
   if (auto kind = args.TakeOption("--cpu")) {
     if (*kind == "z180") {
-      cpu = StageCpu::Z180;
+      cpu = CpuKind::Z180;
     } else if (*kind != "quendle") {
       std::fprintf(stderr, "vekstage: --cpu takes quendle or z180, not '%s'\n", kind->c_str());
       return kStageUsage;

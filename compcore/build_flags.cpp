@@ -1,4 +1,0 @@
-#include "compcore/build_flags.h"
-
-u8 gLoadFlags = 0;
-i16 gCompileKind = 0;

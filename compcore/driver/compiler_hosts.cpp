@@ -1,0 +1,106 @@
+#include "compcore/driver/compiler_hosts.h"
+
+#include <cstring>
+
+#include "codegen/branch_emit.h"
+#include "codegen/code_output.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "image/build_flags.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/status_line.h"
+#include "compcore/symbols/symbol_table.h"
+
+namespace {
+
+constexpr u16 kDefinedHere = 0x0001;
+
+std::string BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  const char* cut = slash > backslash ? slash : backslash;
+  return cut != nullptr ? cut + 1 : path;
+}
+
+}  // namespace
+
+i16 CompilerFixupHost::CompileKind() const { return gCompileKind; }
+bool CompilerFixupHost::NoBouncers() const { return gNoBouncers != 0; }
+CpuKind CompilerFixupHost::TargetCpuKind() const { return gTargetCpuKind; }
+bool CompilerFixupHost::ReadingProgramText() const { return gInputState.state == kInputProgram; }
+ADDR24 CompilerFixupHost::CurrentCodeAddress() const { return ::CurrentCodeAddress(); }
+void CompilerFixupHost::StoreByte(ADDR24 location, u8 value) { ::StoreByte(location, value); }
+void CompilerFixupHost::StoreWord(ADDR24 location, u16 value) { ::StoreWord(location, value); }
+
+void CompilerFixupHost::PatchJump(u8 opcode, ADDR24 site, ADDR24 target, u16) {
+  ::PatchJump(JumpRecord{opcode, site}, target);
+}
+
+void CompilerFixupHost::ReportErrorAt(int msgNo, int line, int column, const char* text) {
+  gReportNumber = msgNo;
+  ReportError(line, column, "%s", text);
+  gReportNumber = 0;
+}
+
+void CompilerFixupHost::ReportWarningAt(int msgNo, int serious, int line, int column, const char* text) {
+  gReportNumber = msgNo;
+  ReportWarning(serious, line, column, "%s", text);
+  gReportNumber = 0;
+}
+
+void CompilerFixupHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }
+void CompilerFixupHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }
+std::string CompilerFixupHost::GetDiagnosticFile() const { return ::GetDiagnosticFile(); }
+
+void CompilerFixupHost::SetDiagnosticFile(const char* name, int programFileFlag) {
+  ::SetDiagnosticFile(name, programFileFlag);
+}
+
+std::optional<FixupSymbolInfo> CompilerFixupHost::LookupGlobalSymbol(const char* name) const {
+  if (gGlobalSymTable.slots.empty()) return std::nullopt;
+  SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);
+  if (symbol == nullptr) return std::nullopt;
+  FixupSymbolInfo info;
+  info.line = symbol->line;
+  info.column = symbol->column;
+  info.file = symbol->file != nullptr ? symbol->file : "";
+  info.farStub = symbol->thirdAddress;
+  return info;
+}
+
+void CompilerFixupHost::ClearGlobalDefinedMark(const char* name) {
+  if (gGlobalSymTable.slots.empty()) return;
+  if (SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable)) symbol->flagWord &= ~kDefinedHere;
+}
+
+std::optional<FixupLibraryModule> CompilerFixupHost::FindLibraryModule(const char* name) const {
+  if (gModuleMaster == nullptr) return std::nullopt;
+  KModEntry* module = gModuleMaster->FindModule(ModName{KxString(name), nullptr});
+  if (module == nullptr) return std::nullopt;
+  FixupLibraryModule found;
+  found.firstLine = module->headerLine;
+  if (module->owner != nullptr) found.library = BaseName(module->owner->path.c_str());
+  return found;
+}
+
+i16 CompilerSymbolHost::SourceLine() const { return static_cast<i16>(GetSourceLine()); }
+i16 CompilerSymbolHost::SourceColumn() const { return static_cast<i16>(GetSourceColumn()); }
+const char* CompilerSymbolHost::CurrentFileName() const { return LastRecordedFileName(); }
+i16 CompilerSymbolHost::PointedSize(const SymbolEntry&) const { return 0; }
+bool CompilerSymbolHost::IdentifierByte(unsigned char c) const { return IsIdentChar(static_cast<char>(c)); }
+bool CompilerSymbolHost::LeadByte(unsigned char c) const { return IsLeadByte(static_cast<char>(c)); }
+void CompilerSymbolHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }
+void CompilerSymbolHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }
+void CompilerSymbolHost::ShowStatusBox(const char* text) { StatusLine(1, "%s", text); }
+
+void InstallCompilerHosts() {
+  static CompilerFixupHost fixupHost;
+  static CompilerSymbolHost symbolHost;
+  SetFixupHost(&fixupHost);
+  SetSymbolHost(&symbolHost);
+}

@@ -1,0 +1,34 @@
+// Bracket matching: openers are stacked with their source position and every
+// closer must fit the innermost opener.
+#pragma once
+
+#include <deque>
+#include <stack>
+
+#include "platform/types.h"
+
+struct MatchBlockInfo {
+  i32 extra;
+  i32 line;
+  i32 column;
+  i32 type;
+};
+
+enum : int {
+  kBlockBrace = 2,       // { and 3 }
+  kBlockSquare = 4,      // [ and 5 ]
+  kBlockParen = 6,       // ( and 7 )
+  kBlockComment = 8,     // comment start and 9 comment end
+  kBlockAsm = 10,        // #asm and 11 #endasm
+};
+
+extern std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
+extern u8 gNoBracketCheck;
+
+void NoteBracket(char c, int line, int column);
+void MatchBlock(int type, int line, int column);
+void ClearBlockStack();
+void ReportUnmatched(MatchBlockInfo* block);
+void ReportWrongCloser(MatchBlockInfo* open, MatchBlockInfo* closer);
+// Empties the stack without reports.
+void ResetBracketMatching();

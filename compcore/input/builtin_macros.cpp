@@ -1,0 +1,65 @@
+#include "compcore/input/builtin_macros.h"
+
+#include <charconv>
+#include <string>
+
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/macro_table.h"
+#include "support/bounded_format.h"
+
+std::time_t (*gBuiltinMacroClock)() = nullptr;
+
+void FormatBuildDate(const std::tm& t, char* date, int dateSize, char* time, int timeSize) {
+  // Fixed English names: the values must not follow the user's locale.
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (t.tm_mon < 0 || t.tm_mon > 11) {
+    FormatInto(date, dateSize, "\"\"");
+  } else {
+    FormatInto(date, dateSize, "\"%s %02d %d\"", kMonths[t.tm_mon], t.tm_mday, t.tm_year + 1900);
+  }
+  FormatInto(time, timeSize, "\"%02d:%02d:%02d\"", t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
+  if (lineOnly != 0) {
+    char text[16];
+    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, line);
+    *end = 0;
+    (void)ec;
+    SetMacroBody("__LINE__", text);
+    return;
+  }
+  if (isLibrary == 0) {
+    std::time_t now = gBuiltinMacroClock != nullptr ? gBuiltinMacroClock() : std::time(nullptr);
+    std::tm local{};
+    char date[250];
+    char time[250];
+    if (localtime_r(&now, &local) != nullptr) {
+      FormatBuildDate(local, date, sizeof date, time, sizeof time);
+    } else {
+      FormatInto(date, sizeof date, "\"\"");
+      FormatInto(time, sizeof time, "\"\"");
+    }
+    SetMacroBody("__DATE__", date);
+    SetMacroBody("__TIME__", time);
+  }
+  const char* name = nullptr;
+  if (isLibrary == 0) {
+    if (!gMainFileName.empty()) name = gMainFileName.c_str();
+  } else {
+    name = LastRecordedFileName();
+  }
+  std::string value = "\"";
+  if (name == nullptr) {
+    value += "No name";
+  } else {
+    for (const char* p = name; *p != 0; ++p) {
+      value += *p;
+      if (*p == '\\') value += '\\';
+    }
+  }
+  value += '"';
+  SetMacroBody("__FILE__", value.c_str());
+}

@@ -1,0 +1,109 @@
+#include "compcore/input/conditionals.h"
+
+#include "compcore/input/logical_line.h"
+#include "compcore/input/macro_expand.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+
+std::vector<u8> gConditionalStack;
+std::vector<u8> gConditionalTaken;
+
+namespace {
+
+constexpr int kMsgNoOpenConditional = 430;
+constexpr int kMsgConditionalName = 573;
+
+bool RegionActive() { return gConditionalStack.empty() || gConditionalStack.back() == 1; }
+
+bool EnclosingActive() {
+  size_t n = gConditionalStack.size();
+  return n < 2 || gConditionalStack[n - 2] == 1;
+}
+
+void Push(u8 active) {
+  gConditionalStack.push_back(active);
+  gConditionalTaken.push_back(active);
+}
+
+u8 EvaluateCondition() {
+  gConstExprMode = 1;
+  ReadExpandedLine(gLogicalLine);
+  i16 value = FrontEnd().EvalConstInt();
+  gConstExprMode = 0;
+  return value != 0 ? 1 : 0;
+}
+
+// #ifdef (wantDefined 1) and #ifndef (0).
+void DefinedTest(bool wantDefined) {
+  if (!RegionActive()) {
+    Push(0);
+    return;
+  }
+  char name[kMaxIdentifierBytes + 1];
+  if (FrontEnd().ReadIdentifier(name) == 0) {
+    ReportErrorHere(kMsgConditionalName);
+    Push(wantDefined ? 0 : 1);
+    return;
+  }
+  bool defined = LookupMacroBody(name) != nullptr;
+  Push(defined == wantDefined ? 1 : 0);
+}
+
+// #else and #elif: the new value of the top level.
+void NextBranch(bool isElif) {
+  if (gConditionalStack.empty()) {
+    ReportErrorHere(kMsgNoOpenConditional);
+    return;
+  }
+  u8& top = gConditionalStack.back();
+  u8& taken = gConditionalTaken.back();
+  if (!EnclosingActive()) {
+    top = 0;
+  } else if (top == 1) {
+    taken = 1;
+    top = 0;
+  } else if (taken != 0) {
+    top = 0;
+  } else {
+    top = isElif ? EvaluateCondition() : 1;
+    if (top != 0) taken = 1;
+  }
+}
+
+}  // namespace
+
+void ProcessConditional() {
+  for (;;) {
+    expandLine();
+    SetCurrentLine(gLogicalLine->data);
+    if (gLogicalLine->data[0] != '#' && RegionActive()) return;
+    if (gEndOfInput != 0) return;
+    if (MatchKeyword("#ifdef")) {
+      DefinedTest(true);
+    } else if (MatchKeyword("#ifndef")) {
+      DefinedTest(false);
+    } else if (MatchKeyword("#if")) {
+      Push(RegionActive() ? EvaluateCondition() : 0);
+    } else if (MatchKeyword("#else")) {
+      NextBranch(false);
+    } else if (MatchKeyword("#elif")) {
+      NextBranch(true);
+    } else if (MatchKeyword("#endif")) {
+      if (gConditionalStack.empty()) {
+        ReportErrorHere(kMsgNoOpenConditional);
+      } else {
+        gConditionalStack.pop_back();
+        gConditionalTaken.pop_back();
+      }
+    } else if (RegionActive()) {
+      return;
+    }
+  }
+}
+
+void ResetConditionals() {
+  gConditionalStack.clear();
+  gConditionalTaken.clear();
+}

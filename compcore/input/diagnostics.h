@@ -1,0 +1,70 @@
+// Compiler diagnostics: errors and warnings collected in one list, kept in
+// line order per file and counted.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+
+struct sError {
+  i16 line;
+  u8 column;
+  u8 flags;     // bit 0: program-file flag when the entry was made
+  i16 kind;     // 0 error, 1 trivial warning, 2 serious warning
+  char* message;
+  char* further;
+  char* file;   // null when the current file name was empty
+  sError* next;
+  int number;   // message number of the report, 0 when it had none
+};
+
+enum : i16 { kDiagError = 0, kDiagTrivialWarning = 1, kDiagSeriousWarning = 2 };
+
+struct DiagnosticsRecord {
+  sError* head;
+  i16 all;
+  i16 warnings;
+  i16 serious;
+  i16 trivial;
+  i16 viewerIndex;
+  char* file;
+  u8 programFileFlag;
+};
+extern DiagnosticsRecord gDiagnostics;
+
+struct filenm_rec {
+  std::string name;
+  filenm_rec* next;
+};
+struct FileNameList {
+  filenm_rec* head;
+  filenm_rec* tail;
+};
+extern FileNameList gFileNameList;
+
+// Set by bracket matching while it reports: its reports pass the 1000 limit.
+extern i32 gBracketReportActive;
+// The message number that the next report carries (set by numbered reporters).
+extern int gReportNumber;
+
+inline constexpr int kMaxDiagnostics = 1000;
+inline constexpr int kDiagMessageChars = 179;
+inline constexpr int kMsgNoFileName = 739;
+inline constexpr int kMsgWarningText = 743;
+inline constexpr int kMsgErrorText = 809;
+inline constexpr const char* kNoFurtherInformation = "No further information available.";
+
+int ReportError(int line, int column, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int ReportWarning(int serious, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));
+int AddDiagnostic(int kind, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));
+void InsertDiagnostic(sError* entry);
+int SplitDiagnosticText(const char* text, char* message, char* further);
+void SetDiagnosticFile(const char* name, int programFileFlag);
+void RecordFileName(const char* name);
+char* GetDiagnosticFile();
+i16 GetDiagnosticSummary();
+void ClearDiagnostics();
+void ResetDiagnostics();
+void FreeFileNameList();
+// The name that __FILE__ stands for: the newest recorded name, or null.
+const char* LastRecordedFileName();

@@ -1,0 +1,79 @@
+#include "compcore/input/expandable_buffer.h"
+
+#include "compcore/input/char_class.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "support/xerr.h"
+
+template <>
+char ExpandableBuffer<char>::SkipBlanks(int skip) {
+  blankCount = 0;
+  for (;;) {
+    char c = GetChar();
+    bool didRefill = false;
+    if (c == 0) {
+      if (refill == 0 || gEndOfInput != 0) return 0;
+      Refill();
+      didRefill = true;
+    }
+    if (skip == 0) return didRefill ? 0 : c;
+    if (didRefill) continue;
+    if (IsBlankChar(c)) {
+      ++blankCount;
+      continue;
+    }
+    return c;
+  }
+}
+
+template <>
+void ExpandableBuffer<char>::TrimTrailingBlanks() {
+  while (end > 0 && IsBlankChar(data[end - 1])) {
+    if (end >= 2 && IsLeadByte(data[end - 2])) break;
+    --end;
+  }
+  data[end] = 0;
+  if (pos > end) pos = end;
+}
+
+template <>
+int ExpandableBuffer<char>::VisibleLength() {
+  echoMarks = 0;
+  applyMarks = 0;
+  recorder = nullptr;
+  pos = 0;
+  markChars = 0;
+  current = 0;
+  pushedBack = 0;
+  u8 savedRefill = refill;
+  refill = 0;
+  int n = 0;
+  while (GetChar() != 0) ++n;
+  refill = savedRefill;
+  return n;
+}
+
+void RefillExpandableBuffer(ExpandableBuffer<char>* buffer) {
+  buffer->markChars = 0;
+  expandLine();
+  if (buffer != gLogicalLine) {
+    u8 savedRefill = buffer->refill;
+    buffer->refill = 1;  // keep the reader's settings through Clear
+    buffer->Clear();
+    buffer->refill = savedRefill;
+    buffer->Append(*gLogicalLine);
+  }
+  buffer->pos = 0;
+  buffer->markChars = 0;
+  buffer->current = 0;
+  buffer->pushedBack = 0;
+  SetCurrentLine(buffer->data);
+  buffer->refilled = 1;
+}
+
+void ReportBufferTooLong() {
+  ReportFatalHere(kMsgBufferTooLong);
+  // A fatal report made after an earlier one does not throw; stop anyway.
+  VEK_THROW(xCCErrOvflo);
+}

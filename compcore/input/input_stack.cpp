@@ -1,0 +1,318 @@
+#include "compcore/input/input_stack.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/conditionals.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/directives.h"
+#include "support/file_utils.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/library_input_adapter.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_compile_host.h"
+#include "compcore/input/seam_directive_handlers.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+
+InputStateRecord gInputState{};
+ProgThread gProgThread;
+InThread* gLibBodyThread = nullptr;
+_glineStkItem* gInputStackTop = nullptr;
+i32 gLinesFetched = 0;
+i16 gCurrentLineNo = 0;
+
+namespace {
+
+constexpr int kMsgUnknownLibrary = 2002;
+constexpr int kMsgProgressLine = 750;
+
+ProgramText* gProgramText = nullptr;
+LibraryServices* gLibraries = nullptr;
+
+MemoryProgramText& EmptyProgram() {
+  static MemoryProgramText empty{std::string()};
+  return empty;
+}
+
+// #use and automatic linking read the libraries of the library masters.
+MasterLibraries& CompilerLibraries() {
+  static MasterLibraries libraries;
+  return libraries;
+}
+
+ProgramText& Program() { return gProgramText != nullptr ? *gProgramText : EmptyProgram(); }
+
+void ShowProgressLine() {
+  if (gInputState.statusCountdown-- != 0) return;
+  gInputState.statusCountdown = 9;
+  std::string format = LoadResString(kMsgProgressLine);
+  char text[1024];
+  FormatInto(text, sizeof text, format.c_str(), static_cast<int>(gInputState.line));
+  Host().StatusLine(0, text);
+}
+
+void StartLinkedBodies() {
+  gLibBodyThread = Libraries()->LinkedBodies();
+  gLibBodyThread->Reset();
+}
+
+const char* FinishProgramLine(u8 column) {
+  gInputState.column = 0;
+  gCurrentLineNo = static_cast<i16>(gInputState.line);
+  if (gInputState.statusLinesOn != 0 && gInputState.state == kInputProgram) ShowProgressLine();
+  const std::string& text = gInputState.lineBuffer;
+  return text.c_str() + (column < text.size() ? column : text.size());
+}
+
+}  // namespace
+
+void SetProgramText(ProgramText* text) { gProgramText = text; }
+void SetLibraryServices(LibraryServices* libraries) {
+  gLibraries = libraries;
+  gLibBodyThread = nullptr;
+}
+LibraryServices* Libraries() { return gLibraries != nullptr ? gLibraries : &CompilerLibraries(); }
+
+void ProgThread::Reset() {
+  ClearBlockStack();
+  Directives().SetDebugMode(gDefaultFuncFlags, 1);
+  gCurrentLineNo = 0;
+  line = column = 0;
+  gInputState.line = 0;
+  gInputState.column = 0;
+  gInputState.statusCountdown = 0;
+  gInputState.statusLinesOn = 1;
+  SetInputFileName(gMainFileName.c_str(), 1);
+  Host().BeginDebugPointFile(gMainFileName.c_str(), 0, 0);
+}
+
+bool ProgThread::HasMore() { return gInputState.state == kInputProgram && Program().HasMore(line); }
+
+int ProgThread::GetLine(std::string* text) {
+  if (!HasMore()) return 0;
+  gInputState.linePosition = Program().LinePosition(line);
+  Program().GetLineText(line, text);
+  ++line;
+  column = 0;
+  return 1;
+}
+
+const char* GetNextSourceLine() {
+  for (;;) {
+    ++gLinesFetched;
+    if (gInputState.state == kInputPrologue) {
+      std::string& buf = gInputState.lineBuffer;
+      bool bios = gCompilingBios != 0;
+      switch (gInputState.prologueStep) {
+        case 5:
+          buf = bios ? ((gLoadFlags & 0x20) != 0 ? "#define ROM 0" : "#define ROM 1") : "";
+          break;
+        case 4:
+          buf = bios ? FormatString(64, "#define CC_VER 0x%x", GetCompilerVersionWord()) : "";
+          break;
+        case 3:
+          buf = bios ? "" : "#use " + gDefaultUseFile;
+          break;
+        case 2:
+          buf = bios ? FormatString(64, "#define __Quillon__ 0x%x", GetCompilerVersionWord()) : "";
+          break;
+        default:
+          gProgThread.Reset();
+          gInputState.state = kInputProgram;
+          gInputState.column = 0;
+          break;
+      }
+      if (gInputState.state == kInputPrologue) {
+        --gInputState.prologueStep;
+        return buf.c_str();
+      }
+    }
+    if (gInputState.state == kInputProgram) {
+      if (gProgThread.HasMore()) {
+        LoadPosition(&gProgThread);
+        u16 before = gInputState.line;
+        gProgThread.GetLine(&gInputState.lineBuffer);
+        u8 c = gInputState.column;
+        gInputState.line = before;
+        return FinishProgramLine(c);
+      }
+      Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
+      gInputState.statusLinesOn = 0;
+      gInputState.state = kInputBodiesAfter;
+      StartLinkedBodies();
+    }
+    if (gInputState.state == kInputBodiesAfter || gInputState.state == kInputBodiesForced) {
+      if (gLibBodyThread == nullptr) StartLinkedBodies();
+      LoadPosition(gLibBodyThread);
+      if (gLibBodyThread->GetLine(&gInputState.lineBuffer) != 0) {
+        gCurrentLineNo = static_cast<i16>(gInputState.line);
+        return gInputState.lineBuffer.c_str();
+      }
+      gLibBodyThread->Close();
+      return nullptr;
+    }
+    if (gInputState.state == kInputHeaders) {
+      _glineStkItem* top = gInputStackTop;
+      if (top != nullptr && top->headers->HasMore() && top->headers->GetLine(&gInputState.lineBuffer) != 0) {
+        LoadPosition(top->headers.get());
+        gCurrentLineNo = static_cast<i16>(gInputState.line);
+        return gInputState.lineBuffer.c_str();
+      }
+      ClearBlockStack();
+      PopInputStack();
+      if (top == nullptr) gInputState.state = kInputProgram;
+      continue;
+    }
+    if (gInputState.state == kInputInternal) {
+      const char* text = gInputState.line < kInternalLineSlots ? gInputState.internalLines[gInputState.line] : nullptr;
+      u8 c = gInputState.column;
+      gInputState.column = 0;
+      if (text == nullptr) return nullptr;
+      ++gInputState.line;
+      size_t n = std::strlen(text);
+      return text + (c < n ? c : n);
+    }
+    return nullptr;
+  }
+}
+
+void BeginProgramInput(i16 line, u8 column) {
+  gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x10);
+  if (gWatchCompileActive != 0) {
+    gInputState.state = kInputProgram;
+    gInputState.line = static_cast<u16>(line - 1);
+    gInputState.column = static_cast<u8>(column - 1);
+    Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
+    gProgThread.line = gInputState.line;
+    gProgThread.column = gInputState.column;
+    gInputState.prologueStep = 0;
+    return;
+  }
+  gInputState.state = kInputPrologue;
+  gInputState.line = 0;
+  gInputState.column = 0;
+  gInputState.prologueStep = 5;
+  PopAllInput();
+}
+
+void EndProgramInput() {
+  PopAllInput();
+  if (gLibBodyThread != nullptr) gLibBodyThread->Close();
+  gLibBodyThread = nullptr;  // taken from the library services again at the next start
+}
+
+void BeginInternalInput() {
+  gInputState.line = 0;
+  gInputState.column = 0;
+  gInputState.state = kInputInternal;
+}
+
+void PushLibraryHeaders(char* name) {
+  for (char* p = name; *p != 0; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  std::string base = PathBaseName(name);
+  LibraryRef* library = Libraries()->FindLibrary(base);
+  if (library == nullptr) {
+    if (!Libraries()->IsEncryptedFile(name)) ReportErrorHere(kMsgUnknownLibrary, name);
+    return;
+  }
+  u8 flags = Libraries()->LibraryFlags(library);
+  if ((flags & (kLibraryRegistered | kLibraryHeadersUsed)) != 0) return;
+  // Registration may end the compile: the item is owned until it is pushed.
+  auto item = std::make_unique<_glineStkItem>();
+  item->programFileFlag = gInputState.programFileFlag;
+  item->state = gInputState.state;
+  item->line = gInputState.line;
+  item->column = gInputState.column;
+  item->inputFileName = gInputState.inputFileName;
+  RecordFileName(Libraries()->LibraryPath(library).c_str());
+  Libraries()->RegisterModules(library);
+  Libraries()->SetLibraryFlags(library, static_cast<u8>(Libraries()->LibraryFlags(library) | kLibraryHeadersUsed));
+  item->headers = Libraries()->OpenHeaders(library);
+  item->next = gInputStackTop;
+  gInputStackTop = item.release();
+  gInputState.state = kInputHeaders;
+}
+
+void PopInputStack() {
+  _glineStkItem* top = gInputStackTop;
+  if (top == nullptr) return;
+  Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
+  gInputState.state = static_cast<i16>(top->state);
+  gInputState.line = static_cast<u16>(top->line);
+  gInputState.column = static_cast<u8>(top->column);
+  Host().BeginDebugPointFile(top->inputFileName.c_str(), gInputState.line, gInputState.column);
+  SetInputFileName(top->inputFileName.c_str(), top->programFileFlag);
+  top->headers->Close();
+  gInputStackTop = top->next;
+  delete top;
+}
+
+void PopAllInput() {
+  while (gInputStackTop != nullptr) PopInputStack();
+}
+
+void SwitchToLibraryBodies(i16 force) {
+  bool takeLine = false;
+  if (gInputState.state == kInputProgram && force != 0) {
+    std::memcpy(gInputState.savedFuncFlags, gDefaultFuncFlags, 3);
+    SavePosition(&gProgThread);
+    gDefaultFuncFlags[0] = static_cast<u8>(gDefaultFuncFlags[0] & ~0x10);
+    gInputState.statusLinesOn = 0;
+    gInputState.state = kInputBodiesForced;
+    StartLinkedBodies();
+    takeLine = true;
+  } else if (gInputState.state == kInputBodiesForced && (gLibBodyThread == nullptr || !gLibBodyThread->HasMore())) {
+    if (gLibBodyThread != nullptr) gLibBodyThread->Close();
+    LoadPosition(&gProgThread);
+    Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
+    SetInputFileName(gMainFileName.c_str(), 1);
+    gInputState.state = kInputProgram;
+    gCurrentLineNo = static_cast<i16>(gInputState.line);
+    std::memcpy(gDefaultFuncFlags, gInputState.savedFuncFlags, 3);
+    gInputState.statusLinesOn = 1;
+    gEndOfInput = 0;
+    takeLine = true;
+  }
+  if (takeLine) {
+    ProcessConditional();
+    if (gEndOfInput == 0) DispatchDirective();
+  }
+}
+
+void SetInputFileName(const char* name, i16 programFileFlag) {
+  FormatInto(gInputState.inputFileName, kInputFileNameSize, "%s", name != nullptr ? name : "");
+  gInputState.programFileFlag = programFileFlag;
+  SetDiagnosticFile(name, programFileFlag);
+}
+
+void SavePosition(ProgThread* source) {
+  source->line = gInputState.line;
+  source->column = gInputState.column;
+}
+
+void LoadPosition(InThread* source) {
+  gInputState.line = source->line;
+  gInputState.column = static_cast<u8>(source->column);
+}
+
+void ResetInputStack() {
+  PopAllInput();
+  gInputState.state = kInputProgram;
+  gInputState.line = 0;
+  gInputState.column = 0;
+  gInputState.prologueStep = 0;
+  gInputState.statusLinesOn = 0;
+  gInputState.statusCountdown = 0;
+  gInputState.programFileFlag = 1;
+  gInputState.inputFileName[0] = 0;
+  for (auto& l : gInputState.internalLines) l = nullptr;
+  gInputState.linePosition = 0;
+  gInputState.lineBuffer.clear();
+  gProgThread.line = gProgThread.column = 0;
+  gLibBodyThread = nullptr;
+  gLinesFetched = 0;
+  gCurrentLineNo = 0;
+}

@@ -1,0 +1,82 @@
+// The compiler's input stack: the generated prologue, the program, the
+// headers of libraries named by #use, the linked library bodies and the
+// internal lines, delivered one raw line at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "compcore/input/seam_line_sources.h"
+#include "platform/types.h"
+
+enum : i16 {
+  kInputProgram = 0,
+  kInputInternal = 1,
+  kInputPrologue = 2,
+  kInputBodiesAfter = 3,
+  kInputBodiesForced = 4,
+  kInputHeaders = 5,
+};
+
+// The program's line source.
+class ProgThread : public InThread {
+ public:
+  void Reset() override;
+  bool HasMore() override;
+  int GetLine(std::string* line) override;
+};
+
+inline constexpr int kInternalLineSlots = 16;
+inline constexpr int kInputFileNameSize = 260;
+
+struct InputStateRecord {
+  i16 state;
+  u16 line;
+  u8 column;
+  i16 prologueStep;
+  i16 statusLinesOn;
+  i16 statusCountdown;
+  i16 programFileFlag;
+  char inputFileName[kInputFileNameSize];
+  u8 savedFuncFlags[3];
+  const char* internalLines[kInternalLineSlots];
+  i32 linePosition;
+  std::string lineBuffer;  // whole lines of any length
+};
+extern InputStateRecord gInputState;
+extern ProgThread gProgThread;
+extern InThread* gLibBodyThread;
+
+struct _glineStkItem {
+  i32 state;
+  i32 line;
+  i32 column;
+  std::unique_ptr<InThread> headers;
+  std::string inputFileName;
+  i16 programFileFlag;
+  _glineStkItem* next;
+};
+extern _glineStkItem* gInputStackTop;
+
+extern i32 gLinesFetched;
+extern i16 gCurrentLineNo;
+
+// The program text and the libraries the input reads from (by default the
+// library masters, MasterLibraries).
+void SetProgramText(ProgramText* text);
+void SetLibraryServices(LibraryServices* libraries);
+LibraryServices* Libraries();
+
+const char* GetNextSourceLine();
+void BeginProgramInput(i16 line, u8 column);
+void EndProgramInput();
+void BeginInternalInput();
+void PushLibraryHeaders(char* name);
+void PopInputStack();
+void PopAllInput();
+void SwitchToLibraryBodies(i16 force);
+void SetInputFileName(const char* name, i16 programFileFlag);
+void SavePosition(ProgThread* source);
+void LoadPosition(InThread* source);
+
+void ResetInputStack();

@@ -1,0 +1,71 @@
+#include "compcore/input/library_input_adapter.h"
+
+#include <vector>
+
+#include "compcore/libraries/kx_encrypt.h"
+#include "compcore/libraries/lib_master.h"
+
+namespace {
+
+constexpr int kLibraryLineLimit = 65536;
+
+KLibEntry* Native(LibraryRef* library) { return reinterpret_cast<KLibEntry*>(library); }
+
+// The headers of one library, owning their line source.
+class OwnedHeaderReader : public LibraryThreadReader {
+ public:
+  explicit OwnedHeaderReader(std::unique_ptr<OneLbHdrThread> source)
+      : LibraryThreadReader(source.get()), source_(std::move(source)) {}
+
+ private:
+  std::unique_ptr<OneLbHdrThread> source_;
+};
+
+}  // namespace
+
+void LibraryThreadReader::TakePosition() {
+  line = source_->lineCount;
+  column = source_->column;
+}
+
+void LibraryThreadReader::Reset() {
+  source_->Reset();
+  TakePosition();
+}
+
+int LibraryThreadReader::GetLine(std::string* text) {
+  static std::vector<char> buffer(kLibraryLineLimit);
+  buffer[0] = 0;
+  i16 result = source_->GetLine(buffer.data(), kLibraryLineLimit);
+  TakePosition();
+  if (result == kLineNone) return 0;
+  text->assign(buffer.data());
+  return result;
+}
+
+MasterLibraries::MasterLibraries() : bodies_(gModuleMaster), bodyReader_(&bodies_) {}
+MasterLibraries::~MasterLibraries() = default;
+
+LibraryRef* MasterLibraries::FindLibrary(const std::string& baseName) {
+  if (gModuleMaster == nullptr) return nullptr;
+  return reinterpret_cast<LibraryRef*>(gModuleMaster->FindLibraryByBaseName(baseName));
+}
+
+u8 MasterLibraries::LibraryFlags(LibraryRef* library) { return Native(library)->flags; }
+void MasterLibraries::SetLibraryFlags(LibraryRef* library, u8 flags) { Native(library)->flags = flags; }
+std::string MasterLibraries::LibraryPath(LibraryRef* library) { return Native(library)->filePath; }
+bool MasterLibraries::IsEncryptedFile(const std::string& name) { return ::IsEncryptedFile(name); }
+
+void MasterLibraries::RegisterModules(LibraryRef* library) {
+  // With any library: a name that another library in use declares is fatal.
+  if (gModuleMaster != nullptr) Native(library)->RegisterModules(*gModuleMaster, true);
+}
+
+std::unique_ptr<InThread> MasterLibraries::OpenHeaders(LibraryRef* library) {
+  return std::make_unique<OwnedHeaderReader>(OpenLibraryHeaders(Native(library)));
+}
+
+InThread* MasterLibraries::LinkedBodies() {
+  bodies_.SetMaster(gModuleMaster);
+  return &bodyReader_;
+}

@@ -1,0 +1,48 @@
+// The input stack's library services over the library masters and the
+// library line sources: #use finds libraries in gModuleMaster and reads their
+// headers through OneLbHdrThread; the linked bodies come from an
+// LbRegLnkThread over gModuleMaster. The input stack uses them unless other
+// services are installed (SetLibraryServices). The library line sources keep
+// their bounded reads into a buffer; LibraryThreadReader hands their lines to
+// the input stack, which takes whole lines of any length.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "compcore/libraries/lib_threads.h"
+#include "compcore/input/seam_line_sources.h"
+
+// An input-stack line source over a library line source; lines are read whole
+// up to 65535 characters.
+class LibraryThreadReader : public InThread {
+ public:
+  explicit LibraryThreadReader(LibraryInThread* source) : source_(source) {}
+  void Reset() override;
+  bool HasMore() override { return source_->HasMore(); }
+  int GetLine(std::string* line) override;
+  void Close() override { source_->Close(); }
+
+ private:
+  void TakePosition();
+  LibraryInThread* source_;
+};
+
+class MasterLibraries : public LibraryServices {
+ public:
+  MasterLibraries();
+  ~MasterLibraries() override;
+  LibraryRef* FindLibrary(const std::string& baseName) override;
+  u8 LibraryFlags(LibraryRef* library) override;
+  void SetLibraryFlags(LibraryRef* library, u8 flags) override;
+  std::string LibraryPath(LibraryRef* library) override;
+  bool IsEncryptedFile(const std::string& name) override;
+  void RegisterModules(LibraryRef* library) override;
+  std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) override;
+  InThread* LinkedBodies() override;
+  void BeginCompile() override {}
+
+ private:
+  LbRegLnkThread bodies_;
+  LibraryThreadReader bodyReader_;
+};

@@ -1,0 +1,276 @@
+#include "compcore/input/logical_line.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/builtin_macros.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+
+const char* gRawLine = nullptr;
+const char* gRawLineOriginal = nullptr;
+i32 gRawLineIndex = 0;
+RawCharRecord gLastRawChar = {0, 0, 0};
+
+namespace {
+TextBuffer gLogicalLineStore;
+PositionBuffer gLogicalLineLinesStore;
+PositionBuffer gLogicalLineColumnsStore;
+constexpr int kMsgBadAltRegister = 665;
+
+void ForgetRawLine() {
+  if (gRawLine != nullptr && gRawLine != gRawLineOriginal) delete[] gRawLine;
+  gRawLine = nullptr;
+  gRawLineOriginal = nullptr;
+}
+}  // namespace
+
+TextBuffer* gLogicalLine = &gLogicalLineStore;
+PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
+PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
+u8 gLineAlreadyRead = 0;
+
+// The slow path: fetching a new physical line, or its end.
+RawCharRecord NextRawCharAtLineEdge() {
+  if (gRawLine == nullptr) {
+    const char* line = GetNextSourceLine();
+    if (line == nullptr) {
+      gEndOfInput = 1;
+      gLastRawChar.c = 0;
+      return gLastRawChar;
+    }
+    gRawLineOriginal = line;
+    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line));
+    ++gCurrentLineNo;
+    DefineBuiltinMacros(1, gCurrentLineNo, 0);
+    gRawLineIndex = 0;
+  }
+  RawCharRecord r{gRawLine[gRawLineIndex], static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
+  if (r.c == 0) {
+    ForgetRawLine();
+  } else {
+    ++gRawLineIndex;
+  }
+  gLastRawChar = r;
+  return r;
+}
+
+namespace {
+
+void Append(const RawCharRecord& r) {
+  gLogicalLine->Put(r.c);
+  gLogicalLineLines->Put(r.line);
+  gLogicalLineColumns->Put(r.column);
+}
+
+void AppendAt(char c, const RawCharRecord& at) { Append(RawCharRecord{c, at.line, at.column}); }
+
+// Copies a literal after its opening quote; false when the logical line ended in it.
+bool CopyLiteral(char quote) {
+  for (;;) {
+    RawCharRecord r = NextRawChar();
+    if (r.c == 0) return false;
+    if (r.c == '\\') {
+      RawCharRecord n = NextRawChar();
+      if (n.c == 0) {
+        if (gEndOfInput != 0) return false;
+        continue;  // the literal goes on with the next physical line
+      }
+      Append(r);
+      Append(n);
+      continue;
+    }
+    Append(r);
+    if (IsLeadByte(r.c)) {
+      RawCharRecord t = NextRawChar();
+      if (t.c == 0) return false;
+      Append(t);
+      continue;
+    }
+    if (r.c == quote) return true;
+  }
+}
+
+void SkipBlockComment() {
+  for (;;) {
+    RawCharRecord r = NextRawChar();
+    if (gEndOfInput != 0) return;
+    while (r.c == '*') {
+      RawCharRecord n = NextRawChar();
+      if (n.c == '/') {
+        MatchBlock(kBlockComment + 1, n.line, n.column);
+        return;
+      }
+      if (gEndOfInput != 0) return;
+      r = n;
+    }
+    if (IsLeadByte(r.c)) {
+      NextRawChar();
+      if (gEndOfInput != 0) return;
+    }
+  }
+}
+
+void SkipRestOfPhysicalLine() {
+  while (NextRawChar().c != 0) {
+  }
+}
+
+bool IsCLineInAsm() {
+  const char* t = gLogicalLine->data;
+  int n = gLogicalLine->end;
+  if (n == 0 || std::toupper(static_cast<unsigned char>(t[0])) != 'C') return false;
+  char second = n >= 2 ? t[1] : t[0];
+  return !IsIdentChar(second);
+}
+
+}  // namespace
+
+void expandLine() {
+  if (gLineAlreadyRead != 0) {
+    gLineAlreadyRead = 0;
+    return;
+  }
+  gLogicalLine->Clear();
+  gLogicalLineLines->Clear();
+  gLogicalLineColumns->Clear();
+  char prev = ' ';
+  char prefix[4] = {0, 0, 0, 0};
+  int prefixLen = 0;
+  bool prefixDone = false;
+  bool asmLine = false;
+  for (bool more = true; more;) {
+    RawCharRecord r = NextRawChar();
+    char c = r.c;
+    if (c == 0) break;
+    if (!prefixDone) {
+      if (prefixLen < 3) {
+        if (!IsBlankChar(c)) prefix[prefixLen++] = c;
+      } else {
+        prefixDone = true;
+        asmLine = std::strcmp(prefix, "asm") == 0 && IsBlankChar(c);
+      }
+    }
+    switch (c) {
+      case '"':
+      case '\'': {
+        Append(r);
+        if (prev != '\\') {
+          bool literal = c == '"' || !((gAsmMode == 0 || asmLine) && IsAltRegisterQuote(gLogicalLine->data) == 1);
+          if (literal && !CopyLiteral(c)) more = false;
+        }
+        break;
+      }
+      case '/': {
+        RawCharRecord n = NextRawChar();
+        if (n.c == '*') {
+          MatchBlock(kBlockComment, n.line, n.column);
+          AppendAt(' ', n);
+          SkipBlockComment();
+          c = ' ';
+          if (gEndOfInput != 0) more = false;
+        } else if (n.c == '/') {
+          AppendAt(' ', n);
+          SkipRestOfPhysicalLine();
+          more = false;
+        } else {
+          Append(r);
+          if (n.c == 0) {
+            more = false;
+          } else {
+            Append(n);
+            c = n.c;
+          }
+        }
+        break;
+      }
+      case ';':
+        if (gAsmMode != 0 || IsCLineInAsm()) {
+          Append(r);
+        } else {
+          SkipRestOfPhysicalLine();
+          more = false;
+        }
+        break;
+      case '\\': {
+        RawCharRecord n = NextRawChar();
+        if (n.c == 0) {
+          if (gEndOfInput != 0) more = false;
+          continue;  // joined with the next physical line; prev stays
+        }
+        Append(r);
+        Append(n);
+        if (IsLeadByte(n.c)) {
+          RawCharRecord t = NextRawChar();
+          if (t.c == 0) {
+            more = false;
+          } else {
+            Append(t);
+          }
+        }
+        c = n.c;
+        break;
+      }
+      default:
+        if (IsBlankChar(c) && IsBlankChar(prev)) break;
+        Append(r);
+        if (IsLeadByte(c)) {
+          RawCharRecord t = NextRawChar();
+          if (t.c == 0) {
+            more = false;
+          } else {
+            Append(t);
+          }
+        }
+        break;
+    }
+    prev = c;
+  }
+  gLogicalLine->pos = 0;
+  gLogicalLine->markChars = 0;
+  gLogicalLine->current = 0;
+  gLogicalLine->pushedBack = 0;
+  gLogicalLineLines->pos = gLogicalLineColumns->pos = 0;
+  gSrcLineMap = gLogicalLineLines;
+  gSrcColumnMap = gLogicalLineColumns;
+}
+
+int IsAltRegisterQuote(const char* text, int report) {
+  size_t n = std::strlen(text);
+  if (n == 0 || text[n - 1] != '\'') return 0;
+  size_t i = n - 1;
+  while (i > 0 && !IsBlankChar(text[i])) --i;
+  size_t word = i + 1;
+  const char* comma = std::strrchr(text, ',');
+  if (comma != nullptr && static_cast<size_t>(comma - text) >= i) word = static_cast<size_t>(comma - text) + 1;
+  if (word >= n || text[word] == '\'') return 0;
+  std::string token;
+  size_t at = word;
+  if (IsIdentStart(text[at])) {
+    while (at < n && IsIdentChar(text[at])) token += text[at++];
+  } else {
+    token += text[at++];
+  }
+  int found = FrontEnd().LookupRegisterName(token.c_str());
+  if (at >= n || text[at] != '\'') {
+    if (report != 0) ReportErrorHere(kMsgBadAltRegister);
+    return 0;
+  }
+  return found != 0 ? 1 : 0;
+}
+
+void ResetLogicalLineReader() {
+  ForgetRawLine();
+  gRawLineIndex = 0;
+  gLastRawChar = {0, 0, 0};
+  gLogicalLine->Reset();
+  gLogicalLineLines->Reset();
+  gLogicalLineColumns->Reset();
+  gLineAlreadyRead = 0;
+}

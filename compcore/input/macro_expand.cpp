@@ -1,0 +1,635 @@
+#include "compcore/input/macro_expand.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compcore/input/char_class.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+
+i16 gExpansionDepth = 0;
+macroinfo* gActiveMacros[kActiveMacroSlots] = {};
+i16 gActiveMacroCount = 0;
+namespace {
+TextBuffer gExpandedLineStore;
+PositionBuffer gExpandedLineLinesStore;
+PositionBuffer gExpandedLineColumnsStore;
+}  // namespace
+TextBuffer* gExpandedLine = &gExpandedLineStore;
+PositionBuffer* gExpandedLineLines = &gExpandedLineLinesStore;
+PositionBuffer* gExpandedLineColumns = &gExpandedLineColumnsStore;
+TextBuffer* gExpansionOutput = nullptr;
+TextBuffer* gMacroResult = nullptr;
+PositionBuffer gAltLineMaps[2];
+PositionBuffer gAltColumnMaps[2];
+i16 gAltMapToggle = 0;
+TextBuffer gIdentifierBuffer;
+u8 gPrevLineEndsInQuote = 0;
+ReuseExpandableBuffers<char> gCharBufferPool(48);
+ReuseExpandableBuffers<unsigned short> gPositionBufferPool(16);
+
+namespace {
+
+constexpr int kMsgOpenLiteral = 492;
+constexpr int kMsgTooManyArgs = 535;
+constexpr int kMsgArgCount = 536;
+constexpr int kMsgTooManyActive = 539;
+constexpr int kMsgQuoteLines = 3043;
+constexpr int kMaxArgs = 32;
+
+// Every buffer the expander takes from the pools, so that an expansion ended
+// by a fatal error leaks nothing.
+std::vector<TextBuffer*> gTakenText;
+
+TextBuffer* TakeText() {
+  TextBuffer* b = gCharBufferPool.Take();
+  gTakenText.push_back(b);
+  return b;
+}
+
+void GiveText(TextBuffer* b) {
+  for (size_t i = gTakenText.size(); i-- > 0;)
+    if (gTakenText[i] == b) {
+      gTakenText.erase(gTakenText.begin() + static_cast<std::ptrdiff_t>(i));
+      gCharBufferPool.Give(b);
+      return;
+    }
+}
+
+bool IsMarkerAt(const char* p, int left) {
+  return left >= kMarkerSize && p[0] == kMarkEsc && p[1] == kMark2 && p[2] == kMark3;
+}
+
+int CountVisible(const char* p, int n) {
+  int visible = 0;
+  for (int i = 0; i < n;) {
+    if (IsMarkerAt(p + i, n - i)) {
+      i += kMarkerSize;
+    } else {
+      ++visible;
+      ++i;
+    }
+  }
+  return visible;
+}
+
+u16 MapAt(const PositionBuffer* map, int index) {
+  if (map == nullptr || map->end == 0) return 0;
+  if (index < 0) index = 0;
+  return index < map->end ? map->data[index] : map->data[map->end - 1];
+}
+
+// Depth-1 bookkeeping: output character i came from input visible character
+// inBase + (i - outBase), whose position the input maps hold.
+struct MapTrack {
+  PositionBuffer* inLines = nullptr;
+  PositionBuffer* inColumns = nullptr;
+  int outBase = 0;
+  int inBase = 0;
+};
+
+void SyncOutputMaps(const MapTrack& t, int upTo) {
+  if (gExpandedLineLines->end > upTo) {
+    gExpandedLineLines->Truncate(upTo);
+    gExpandedLineColumns->Truncate(upTo);
+  }
+  const int from = gExpandedLineLines->end;
+  const int first = t.inBase + (from - t.outBase);
+  const int count = upTo - from;
+  if (count > 0 && first >= 0 && t.inLines != nullptr && t.inColumns != nullptr && first + count <= t.inLines->end &&
+      first + count <= t.inColumns->end) {
+    gExpandedLineLines->PutBlock(t.inLines->data + first, count);
+    gExpandedLineColumns->PutBlock(t.inColumns->data + first, count);
+    return;
+  }
+  for (int i = from; i < upTo; ++i) {
+    int index = t.inBase + (i - t.outBase);
+    gExpandedLineLines->Put(MapAt(t.inLines, index));
+    gExpandedLineColumns->Put(MapAt(t.inColumns, index));
+  }
+}
+
+void EmptyActiveSlots() {
+  for (int k = 1; k < kActiveMacroSlots; ++k) {
+    if (gActiveMacros[k] != nullptr) gActiveMacros[k]->activeCount = 0;
+    gActiveMacros[k] = nullptr;
+  }
+  gActiveMacroCount = 0;
+}
+
+bool StartsWithAsm(const char* p) { return std::strncmp(p, "asm", 3) == 0 && !IsIdentChar(p[3]); }
+
+// Joins "ab" "cd" into "abcd" in the expanded line.
+void JoinAdjacentLiterals() {
+  static TextBuffer joined;
+  static PositionBuffer lines;
+  static PositionBuffer columns;
+  joined.Reset();
+  lines.Reset();
+  columns.Reset();
+  const char* d = gExpandedLine->data;
+  int n = gExpandedLine->end;
+  auto put = [&](int i) {
+    joined.Put(d[i]);
+    lines.Put(MapAt(gExpandedLineLines, i));
+    columns.Put(MapAt(gExpandedLineColumns, i));
+  };
+  bool inLiteral = false;
+  char quote = 0;
+  for (int i = 0; i < n;) {
+    char c = d[i];
+    if (!inLiteral) {
+      if (c == '"' || c == '\'') {
+        inLiteral = true;
+        quote = c;
+      }
+      put(i++);
+      continue;
+    }
+    if (c == '\\' && i + 1 < n) {
+      put(i++);
+      put(i++);
+      continue;
+    }
+    if (c == quote) {
+      inLiteral = false;
+      if (quote == '"') {
+        int j = i + 1;
+        while (j < n && IsBlankChar(d[j])) ++j;
+        if (j < n && d[j] == '"') {
+          i = j + 1;
+          inLiteral = true;
+          continue;
+        }
+      }
+    }
+    put(i++);
+  }
+  gExpandedLine->Clear();
+  gExpandedLine->PutBlock(joined.data, joined.end);
+  gExpandedLineLines->Clear();
+  gExpandedLineLines->PutBlock(lines.data, lines.end);
+  gExpandedLineColumns->Clear();
+  gExpandedLineColumns->PutBlock(columns.data, columns.end);
+}
+
+// Reads a parameter marker (escape, decimal index, escape) at p; returns its
+// length and the index, or 0 when none stands there.
+int ParamMarkerAt(const char* p, int* index) {
+  if (p[0] != kParamMarker) return 0;
+  int i = 1;
+  int value = 0;
+  while (p[i] >= '0' && p[i] <= '9') value = value * 10 + (p[i++] - '0');
+  if (i == 1 || p[i] != kParamMarker) return 0;
+  *index = value;
+  return i + 1;
+}
+
+void AppendStringized(const TextBuffer* arg) {
+  gMacroResult->Put('"');
+  bool inLiteral = false;
+  bool escaped = false;
+  char quote = 0;
+  const char* d = arg->data;
+  for (int i = 0; i < arg->end;) {
+    if (IsMarkerAt(d + i, arg->end - i)) {
+      gMacroResult->PutBlock(d + i, kMarkerSize);
+      i += kMarkerSize;
+      continue;
+    }
+    char c = d[i++];
+    if (c == '"') {
+      gMacroResult->Put('\\');
+      gMacroResult->Put('"');
+    } else if (c == '\\' && inLiteral) {
+      gMacroResult->Put('\\');
+      gMacroResult->Put('\\');
+    } else {
+      gMacroResult->Put(c);
+    }
+    if (!inLiteral) {
+      if (c == '"' || c == '\'') {
+        inLiteral = true;
+        quote = c;
+        escaped = false;
+      }
+    } else if (escaped) {
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == quote) {
+      inLiteral = false;
+    }
+  }
+  gMacroResult->Put('"');
+}
+
+void AppendPreExpanded(const TextBuffer* arg) {
+  TextBuffer* source = TakeText();
+  source->PutBlock(arg->data, arg->end);
+  source->pos = 0;
+  TextBuffer* expanded = TakeText();
+  TextBuffer* savedOutput = gExpansionOutput;
+  TextBuffer* savedResult = gMacroResult;
+  gExpansionOutput = expanded;
+  ReadExpandedLine(source);
+  gExpansionOutput = savedOutput;
+  gMacroResult = savedResult;
+  gMacroResult->PutBlock(expanded->data, expanded->end);
+  GiveText(expanded);
+  GiveText(source);
+}
+
+void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
+  const char* p = macro->body;
+  bool pasteNext = false;
+  while (*p != 0) {
+    const char* q = p;
+    while (IsBlankChar(*q)) ++q;
+    if (q[0] == '#' && q[1] == '#') {
+      p = q + 2;
+      while (IsBlankChar(*p)) ++p;
+      pasteNext = true;
+      continue;
+    }
+    int index = 0;
+    if (int len = ParamMarkerAt(q, &index)) {
+      const TextBuffer* arg = index < static_cast<int>(args.size()) ? args[static_cast<size_t>(index)] : nullptr;
+      const char* r = q + len;
+      while (IsBlankChar(*r)) ++r;
+      bool pasteBefore = r[0] == '#' && r[1] == '#';
+      if (pasteBefore || pasteNext) {
+        if (pasteBefore) gMacroResult->PutBlock(p, static_cast<int>(q - p));
+        if (arg != nullptr) gMacroResult->PutBlock(arg->data, arg->end);
+        pasteNext = false;
+        p = pasteBefore ? r : q + len;
+      } else {
+        gMacroResult->PutBlock(p, static_cast<int>(q - p));
+        if (arg != nullptr) AppendPreExpanded(arg);
+        p = q + len;
+      }
+      continue;
+    }
+    if (q[0] == '#') {
+      const char* r = q + 1;
+      while (IsBlankChar(*r)) ++r;
+      if (int len = ParamMarkerAt(r, &index)) {
+        if (index < static_cast<int>(args.size())) AppendStringized(args[static_cast<size_t>(index)]);
+        p = r + len;
+        continue;
+      }
+    }
+    gMacroResult->Put(*p);
+    if (IsLeadByte(*p) && p[1] != 0) gMacroResult->Put(*++p);
+    ++p;
+  }
+}
+
+// Reads the arguments of a function-like invocation after its '('.
+std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
+  std::vector<TextBuffer*> args;
+  int nest = 1;
+  bool done = false;
+  while (!done) {
+    if (static_cast<int>(args.size()) == kMaxArgs) {
+      ReportErrorHere(kMsgTooManyArgs);
+      reader->echoMarks = 0;
+      for (;;) {
+        char c = reader->GetChar();
+        if (c == ')') break;
+        if (c == 0 && (reader->refill == 0 || gEndOfInput != 0)) break;
+      }
+      break;
+    }
+    TextBuffer* arg = TakeText();
+    args.push_back(arg);
+    reader->echoMarks = 1;
+    reader->markEcho = arg;
+    char c = reader->SkipBlanks(1);
+    char prev = 0;
+    for (;;) {
+      if (c == 0 || IsBlankChar(c)) {
+        arg->Put(' ');
+      } else if (c == '(') {
+        ++nest;
+        arg->Put(c);
+      } else if (c == ')') {
+        if (--nest == 0) {
+          done = true;
+          break;
+        }
+        arg->Put(c);
+      } else if (c == ',' && nest == 1) {
+        break;
+      } else if ((c == '"' || c == '\'') && prev != '\\') {
+        arg->Put(c);
+        reader->echoMarks = 0;
+        for (;;) {
+          char d = reader->GetChar();
+          if (d == 0) break;
+          arg->Put(d);
+          if (d == '\\') {
+            char e = reader->GetChar();
+            if (e == 0) break;
+            arg->Put(e);
+            continue;
+          }
+          if (d == c) break;
+        }
+        reader->echoMarks = 1;
+      } else {
+        arg->Put(c);
+        if (IsLeadByte(c)) {
+          char t = reader->GetChar();
+          if (t != 0) arg->Put(t);
+        }
+      }
+      prev = c;
+      c = reader->GetChar();
+    }
+    arg->TrimTrailingBlanks();
+  }
+  reader->echoMarks = 0;
+  reader->markEcho = nullptr;
+  return args;
+}
+
+}  // namespace
+
+void ApplyExpansionMarker(signed char m, int direction) {
+  int k = m < 0 ? -m : m;
+  if (k < 1 || k >= kActiveMacroSlots || gActiveMacros[k] == nullptr) return;
+  gActiveMacros[k]->activeCount = static_cast<i16>(gActiveMacros[k]->activeCount + (m < 0 ? 1 : -1) * direction);
+}
+
+int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
+  gMacroResult = TakeText();
+  reader->applyMarks = 0;
+  std::vector<TextBuffer*> args;
+  if (macro->isFunctionLike != 0) {
+    if (gExpansionDepth == 1) reader->refill = 1;
+    args = ReadArguments(reader);
+    reader->refill = 0;
+  }
+  auto giveArgs = [&] {
+    for (TextBuffer* a : args) GiveText(a);
+  };
+  int count = static_cast<int>(args.size());
+  bool countOk = count == macro->paramCount || (macro->paramCount == 0 && count == 1 && args[0]->end == 0);
+  if (!countOk) {
+    ReportErrorHere(kMsgArgCount);
+    giveArgs();
+    return 1;
+  }
+  int slot = 1;
+  while (slot < kActiveMacroSlots && gActiveMacros[slot] != nullptr && gActiveMacros[slot] != macro) ++slot;
+  if (slot >= kActiveMacroSlots) {
+    ReportErrorHere(kMsgTooManyActive, kActiveMacroSlots - 1);
+    giveArgs();
+    return 1;
+  }
+  gActiveMacros[slot] = macro;
+  if (slot > gActiveMacroCount) gActiveMacroCount = static_cast<i16>(slot);
+  gMacroResult->PutMarker(static_cast<signed char>(-slot));
+  WalkBody(macro, args);
+  giveArgs();
+  gMacroResult->PutMarker(static_cast<signed char>(slot));
+  if (consumed != nullptr && reader->refilled != 0) *consumed = static_cast<i16>(reader->VisibleConsumed());
+  return 1;
+}
+
+void ReadExpandedLine(TextBuffer* input) {
+  ++gExpansionDepth;
+  const int depth = gExpansionDepth;
+  TextBuffer* const callerInput = input;
+  TextBuffer* out = nullptr;
+  MapTrack track;
+  if (depth == 1) {
+    if (input->end > 0 && input->data[input->end - 1] == '"' && gPrevLineEndsInQuote != 0) {
+      ReportErrorHere(kMsgQuoteLines);
+      input->Clear();
+      input->Put(';');
+      gLogicalLineLines->Truncate(1);
+      gLogicalLineColumns->Truncate(1);
+      SetCurrentLine(input->data);
+    }
+    input->TrimTrailingBlanks();
+    gPrevLineEndsInQuote = input->end > 0 && input->data[input->end - 1] == '"';
+    out = gExpandedLine;
+    out->Reset();
+    gExpandedLineLines->Reset();
+    gExpandedLineColumns->Reset();
+    track.inLines = gLogicalLineLines;
+    track.inColumns = gLogicalLineColumns;
+    gSrcLineMap = track.inLines;
+    gSrcColumnMap = track.inColumns;
+    SkipBlanksAt(&gSrcCursor);
+    uintptr_t at = reinterpret_cast<uintptr_t>(gSrcCursor);
+    uintptr_t base = reinterpret_cast<uintptr_t>(input->data);
+    int offset = (at >= base && at <= base + input->end) ? static_cast<int>(at - base) : 0;
+    input->pos = static_cast<u16>(offset);
+    input->pushedBack = 0;
+    input->markChars = 0;
+    track.inBase = offset;
+    input->echoMarks = 0;
+    input->markEcho = nullptr;
+  } else {
+    out = gExpansionOutput;
+    input->echoMarks = 1;
+    input->markEcho = out;
+  }
+  input->recorder = out;
+  input->applyMarks = 1;
+  input->refill = 0;
+  const bool asmLine = StartsWithAsm(input->data + input->pos);
+  char prev = ' ';
+  int doubleQuoted = 0;
+  for (;;) {
+    char c = input->GetChar();
+    if (c == 0) break;
+    if (c == '0') {
+      char n = input->GetChar();
+      if (n == 0) break;
+      bool hex = n == 'x' || n == 'X';
+      char d = 0;
+      while ((d = input->GetChar()) != 0 && (hex ? IsIdentChar(d) : (d >= '0' && d <= '9'))) {
+      }
+      input->UngetChar();  // also the end: markers before it stay pending
+      prev = '0';
+      continue;
+    }
+    if (!IsIdentStart(c)) {
+      if ((c == '"' || c == '\'') && prev != '\\') {
+        if (c == '"') ++doubleQuoted;
+        bool closed = false;
+        for (char d; (d = input->GetChar()) != 0;) {
+          if (d == '\\') {
+            if (input->GetChar() == 0) break;
+            continue;
+          }
+          if (d == c) {
+            closed = true;
+            break;
+          }
+        }
+        if (!closed) {
+          if (gAsmMode != 0 && !asmLine) ReportErrorHere(kMsgOpenLiteral, c);
+          break;
+        }
+      }
+      prev = c;
+      continue;
+    }
+    // An identifier: collect it and see whether it names a macro to expand.
+    const int nameStart = out->end - 1;
+    u16 nameLine = 0;
+    u16 nameColumn = 0;
+    if (depth == 1) {
+      int index = track.inBase + (nameStart - track.outBase);
+      nameLine = MapAt(track.inLines, index);
+      nameColumn = MapAt(track.inColumns, index);
+    }
+    gIdentifierBuffer.Clear();
+    gIdentifierBuffer.Put(c);
+    char d = c;
+    for (;;) {
+      if (IsLeadByte(d)) {
+        char t = input->GetChar();
+        if (t == 0) break;
+        gIdentifierBuffer.Put(t);
+      }
+      d = input->GetChar();
+      if (d == 0 || !IsIdentChar(d)) break;
+      gIdentifierBuffer.Put(d);
+    }
+    input->UngetChar();  // also the end, so that closing markers after the name stay pending
+    input->applyMarks = 0;
+    char name[kMaxIdentifierBytes + 1];
+    const int nameLength = gIdentifierBuffer.end < kMaxIdentifierBytes ? gIdentifierBuffer.end : kMaxIdentifierBytes;
+    std::memcpy(name, gIdentifierBuffer.data, static_cast<size_t>(nameLength));
+    name[nameLength] = 0;
+    macroinfo* macro = gMacroTable.Find(name);
+    bool expand = false;
+    bool endLine = false;
+    if (macro != nullptr && macro->activeCount <= 0) {
+      if (macro->isFunctionLike == 0) {
+        expand = true;
+      } else {
+        if (depth == 1) SyncOutputMaps(track, out->end);
+        const int synced = out->end;
+        input->refilled = 0;
+        if (depth == 1) input->refill = 1;
+        char p = input->SkipBlanks(1);
+        input->refill = 0;
+        if (input->refilled != 0 && depth == 1) {
+          // The search read the next logical line: later characters map into it.
+          int recorded = out->end - synced;
+          track.inLines = gLogicalLineLines;
+          track.inColumns = gLogicalLineColumns;
+          track.outBase = synced;
+          track.inBase = input->VisibleConsumed() - recorded;
+        }
+        if (p == '(') {
+          expand = true;
+        } else {
+          input->UngetChar();
+          if (input->refilled != 0) {
+            gLineAlreadyRead = 1;
+            endLine = true;
+          }
+        }
+      }
+    }
+    if (!expand) {
+      input->applyMarks = 1;
+      prev = name[nameLength - 1];
+      if (endLine) {
+        if (depth == 1) SyncOutputMaps(track, out->end);
+        break;
+      }
+      continue;
+    }
+    input->refilled = 0;
+    i16 consumed = 0;
+    expandMacroCall(input, macro, &consumed);
+    const bool argsRefilled = input->refilled != 0;
+    if (depth == 1) SyncOutputMaps(track, nameStart);
+    out->Truncate(nameStart);
+    if (depth == 1) SyncOutputMaps(track, nameStart);
+    const int restStart = input->VisibleConsumed();
+    PositionBuffer* restLines = argsRefilled ? gLogicalLineLines : track.inLines;
+    PositionBuffer* restColumns = argsRefilled ? gLogicalLineColumns : track.inColumns;
+    TextBuffer* result = gMacroResult;
+    gMacroResult = nullptr;
+    const int replacementVisible = CountVisible(result->data, result->end);
+    result->Append(*input);
+    if (input != callerInput) GiveText(input);
+    input = result;
+    input->pos = 0;
+    input->markChars = 0;
+    input->pushedBack = 0;
+    input->current = 0;
+    input->pendingMarks.clear();
+    if (depth == 1) {
+      gAltMapToggle = static_cast<i16>(gAltMapToggle ^ 1);
+      PositionBuffer* lines = &gAltLineMaps[gAltMapToggle];
+      PositionBuffer* columns = &gAltColumnMaps[gAltMapToggle];
+      static std::vector<u16> restL;
+      static std::vector<u16> restC;
+      restL.clear();
+      restC.clear();
+      for (int i = restStart; i < restLines->end; ++i) restL.push_back(restLines->data[i]);
+      for (int i = restStart; i < restColumns->end; ++i) restC.push_back(restColumns->data[i]);
+      lines->Reset();
+      columns->Reset();
+      lines->Fill(nameLine, replacementVisible);
+      columns->Fill(nameColumn, replacementVisible);
+      lines->PutBlock(restL.data(), static_cast<int>(restL.size()));
+      columns->PutBlock(restC.data(), static_cast<int>(restC.size()));
+      track.inLines = lines;
+      track.inColumns = columns;
+      track.inBase = 0;
+      track.outBase = out->end;
+      input->echoMarks = 0;
+      input->markEcho = nullptr;
+    } else {
+      input->echoMarks = 1;
+      input->markEcho = out;
+    }
+    input->recorder = out;
+    input->applyMarks = 1;
+    input->refill = 0;
+    prev = ' ';
+  }
+  if (depth == 1) {
+    SyncOutputMaps(track, out->end);
+    if (input != callerInput) GiveText(input);
+    EmptyActiveSlots();
+    if (doubleQuoted >= 2) JoinAdjacentLiterals();
+    gSrcLineMap = gExpandedLineLines;
+    gSrcColumnMap = gExpandedLineColumns;
+    SetCurrentLine(gExpandedLine->data);
+  } else if (input != callerInput) {
+    GiveText(input);
+  }
+  callerInput->recorder = nullptr;
+  callerInput->markEcho = nullptr;
+  callerInput->applyMarks = 0;
+  callerInput->echoMarks = 0;
+  --gExpansionDepth;
+}
+
+void ResetExpansionState() {
+  gAltMapToggle = 0;
+  gExpansionDepth = 0;
+  EmptyActiveSlots();
+  for (TextBuffer* b : gTakenText) gCharBufferPool.Give(b);
+  gTakenText.clear();
+  gMacroResult = nullptr;
+  gExpansionOutput = nullptr;
+}

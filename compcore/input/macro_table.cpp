@@ -1,0 +1,191 @@
+#include "compcore/input/macro_table.h"
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "compcore/input/char_class.h"
+#include "compcore/input/macro_expand.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_compile_host.h"
+
+macrotable gMacroTable(kMacroTableBuckets);
+
+namespace {
+
+constexpr int kMsgMacroRedefined = 537;
+constexpr int kMsgBuiltinUndefine = 2139;
+
+char* CopyText(const char* text) {
+  size_t n = std::strlen(text);
+  char* copy = new char[n + 1];
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+bool IsBuiltinName(const char* name) {
+  return std::strcmp(name, "__LINE__") == 0 || std::strcmp(name, "__FILE__") == 0 ||
+         std::strcmp(name, "__TIME__") == 0 || std::strcmp(name, "__DATE__") == 0;
+}
+
+// The text without leading and trailing blanks (a trail byte stays).
+std::string TrimmedBody(const char* text) {
+  while (IsBlankChar(*text)) ++text;
+  std::string body = text;
+  size_t keep = body.size();
+  while (keep > 0 && IsBlankChar(body[keep - 1])) {
+    if (keep >= 2 && IsLeadByte(body[keep - 2])) break;
+    --keep;
+  }
+  body.resize(keep);
+  return body;
+}
+
+void FreeValue(macroinfo* m) {
+  delete[] m->body;
+  delete m;
+}
+
+}  // namespace
+
+template <typename T>
+MacroSymbolTable<T>::MacroSymbolTable(u16 count) : bucketCount(count), buckets(new MacroSymbol<T>[count]) {
+  for (u16 i = 0; i < count; ++i) buckets[i] = MacroSymbol<T>{0, nullptr, nullptr, nullptr};
+}
+
+template <typename T>
+MacroSymbolTable<T>::~MacroSymbolTable() {
+  Clear(1);
+  delete[] buckets;
+}
+
+template <typename T>
+u32 MacroSymbolTable<T>::MacroHash(const char* name) const {
+  u32 h = 0;
+  for (const char* p = name; *p != 0; ++p) {
+    h = (h << 4) + static_cast<u32>(static_cast<i32>(static_cast<signed char>(*p)));
+    u32 g = h & 0xF0000000u;
+    if (g != 0) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h % bucketCount;
+}
+
+template <typename T>
+MacroSymbol<T>* MacroSymbolTable<T>::FindSymbol(const char* name) const {
+  for (MacroSymbol<T>* e = &buckets[MacroHash(name)]; e != nullptr; e = e->next)
+    if (e->name != nullptr && std::strcmp(e->name, name) == 0) return e;
+  return nullptr;
+}
+
+template <typename T>
+T* MacroSymbolTable<T>::Lookup(const char* name) const {
+  MacroSymbol<T>* e = FindSymbol(name);
+  return e != nullptr ? e->value : nullptr;
+}
+
+template <typename T>
+void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
+  MacroSymbol<T>* e = &buckets[MacroHash(name)];
+  while (e->value != nullptr) {
+    if (e->next == nullptr) e->next = new MacroSymbol<T>{0, nullptr, nullptr, nullptr};
+    e = e->next;
+  }
+  delete[] e->name;
+  e->name = CopyText(name);
+  e->value = value;
+  e->ownsValue = owns;
+}
+
+template <typename T>
+void MacroSymbolTable<T>::Remove(const char* name) {
+  if (IsBuiltinName(name)) {
+    ReportErrorHere(kMsgBuiltinUndefine, name);
+    return;
+  }
+  MacroSymbol<T>* e = FindSymbol(name);
+  if (e == nullptr) return;
+  delete[] e->name;
+  e->name = nullptr;
+  // Removed records are reclaimed; the entry can be used again.
+  if constexpr (std::is_same_v<T, macroinfo>) {
+    FreeValue(e->value);
+  } else {
+    if (e->ownsValue != 0) delete e->value;
+  }
+  e->value = nullptr;
+}
+
+template <typename T>
+void MacroSymbolTable<T>::Clear(int mode) {
+  for (u16 i = 0; i < bucketCount; ++i) {
+    MacroSymbol<T>* e = &buckets[i];
+    while (e != nullptr) {
+      MacroSymbol<T>* next = e->next;
+      delete[] e->name;
+      e->name = nullptr;
+      if (e->value != nullptr) {
+        if constexpr (std::is_same_v<T, macroinfo>) {
+          FreeValue(e->value);
+        } else {
+          if (e->ownsValue != 0) delete e->value;
+        }
+      }
+      e->value = nullptr;
+      if (e != &buckets[i]) delete e;
+      e = next;
+    }
+    buckets[i].next = nullptr;
+  }
+  (void)mode;  // chain entries are freed in both modes
+}
+
+template class MacroSymbolTable<macroinfo>;
+
+bool macrotable::Define(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
+  std::string body = TrimmedBody(text);
+  bool result = true;
+  if (macroinfo* old = Find(name)) {
+    if (std::strcmp(old->body, body.c_str()) != 0) {
+      ReportTrivialWarningHere(kMsgMacroRedefined, name);
+      result = false;
+    }
+  } else {
+    Insert(name, new macroinfo{0, paramCount, isFunctionLike, CopyText(body.c_str())}, 0);
+  }
+  Host().AddMacroEntry(name);
+  return result;
+}
+
+bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
+  macroinfo* m = Find(name);
+  if (m == nullptr) return false;
+  m->activeCount = 0;
+  m->paramCount = paramCount;
+  m->isFunctionLike = isFunctionLike;
+  size_t n = std::strlen(text);
+  if (n > std::strlen(m->body)) {
+    delete[] m->body;
+    m->body = new char[n + 1];
+  }
+  std::memcpy(m->body, text, n + 1);
+  return true;
+}
+
+bool DefineMacro(const char* name, const char* body) { return gMacroTable.Define(name, body, 0, 0); }
+void UndefineMacro(const char* name) { gMacroTable.Undefine(name); }
+
+char* LookupMacroBody(const char* name) {
+  macroinfo* m = gMacroTable.Find(name);
+  return m != nullptr ? m->body : nullptr;
+}
+
+void SetMacroBody(const char* name, const char* text) {
+  if (!gMacroTable.Redefine(name, text, 0, 0)) gMacroTable.Define(name, text, 0, 0);
+}
+
+void ResetMacroTable() {
+  ResetExpansionState();  // no active slot may point at a freed record
+  gMacroTable.Clear(0);
+}

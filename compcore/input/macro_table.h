@@ -1,0 +1,63 @@
+// The macro table: a chained hash table of macro definitions.
+#pragma once
+
+#include "platform/types.h"
+
+struct macroinfo {
+  i16 activeCount;  // expansions of this macro open on the line being expanded
+  i16 paramCount;
+  u8 isFunctionLike;
+  char* body;       // parameter uses are markers: escape, index, escape
+};
+
+template <typename T>
+struct MacroSymbol {
+  u8 ownsValue;
+  char* name;
+  T* value;
+  MacroSymbol* next;
+};
+
+template <typename T>
+class MacroSymbolTable {
+ public:
+  explicit MacroSymbolTable(u16 bucketCount);
+  ~MacroSymbolTable();
+  MacroSymbolTable(const MacroSymbolTable&) = delete;
+  MacroSymbolTable& operator=(const MacroSymbolTable&) = delete;
+
+  u32 MacroHash(const char* name) const;
+  MacroSymbol<T>* FindSymbol(const char* name) const;
+  T* Lookup(const char* name) const;
+  void Insert(const char* name, T* value, u8 owns);
+  void Remove(const char* name);
+  void Clear(int mode);
+
+  u16 bucketCount;
+  MacroSymbol<T>* buckets;
+};
+
+class macrotable : public MacroSymbolTable<macroinfo> {
+ public:
+  using MacroSymbolTable<macroinfo>::MacroSymbolTable;
+  macroinfo* Find(const char* name) const { return Lookup(name); }
+  bool Define(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
+  bool Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
+  void Undefine(const char* name) { Remove(name); }
+};
+
+inline constexpr u16 kMacroTableBuckets = 4001;
+extern macrotable gMacroTable;
+
+inline constexpr char kParamMarker = 27;
+inline constexpr int kMaxMacroParams = 32;
+
+bool DefineMacro(const char* name, const char* body);
+void UndefineMacro(const char* name);
+char* LookupMacroBody(const char* name);
+void SetMacroBody(const char* name, const char* text);
+// The #define directive; the cursor stands after the word.
+void parseDefine();
+void DefinePredefinedMacros();
+// Empties the table (a test or a new run starts with no macros).
+void ResetMacroTable();

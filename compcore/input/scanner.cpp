@@ -1,0 +1,121 @@
+#include "compcore/input/scanner.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/conditionals.h"
+#include "compcore/input/directives.h"
+
+namespace {
+char gEmptyLine[1] = {0};
+}
+
+char* gSrcCursor = gEmptyLine;
+char* gLineBuffer = gEmptyLine;
+char* gLineStart = gEmptyLine;
+i16 gSrcColumn = 0;
+PositionBuffer* gSrcLineMap = nullptr;
+PositionBuffer* gSrcColumnMap = nullptr;
+i16 gConstExprMode = 0;
+i16 gEndOfInput = 0;
+
+void SetCurrentLine(char* text) { gSrcCursor = gLineBuffer = gLineStart = text; }
+
+void DiscardCurrentLine() {
+  SetCurrentLine(gLineBuffer);
+  gLineBuffer[0] = 0;
+}
+
+void ReadNextLine() {
+  ProcessConditional();
+  gSrcCursor = gLineBuffer;
+}
+
+void SkipBlanks() {
+  for (;;) {
+    while (IsBlankChar(*gSrcCursor)) ++gSrcCursor;
+    if (*gSrcCursor != 0) return;
+    if (gConstExprMode != 0) return;
+    ProcessConditional();
+    DispatchDirective();
+    if (gEndOfInput != 0) return;
+  }
+}
+
+char NextSourceChar() {
+  while (*gSrcCursor == 0) {
+    if (gEndOfInput + gConstExprMode != 0) return 0;
+    ProcessConditional();
+    DispatchDirective();
+  }
+  char c = *gSrcCursor;
+  NoteBracket(c, GetSourceLine(), GetSourceColumn());
+  ++gSrcColumn;
+  ++gSrcCursor;
+  return c;
+}
+
+int MatchKeyword(const char* text) {
+  size_t n = std::strlen(text);
+  if (n == 0 || std::strncmp(gSrcCursor, text, n) != 0) return 0;
+  // The last matched character, a double-byte pair counted as one.
+  const char* last = gSrcCursor;
+  for (const char* p = gSrcCursor; p < gSrcCursor + n;) {
+    last = p;
+    p += (IsLeadByte(*p) && p + 1 < gSrcCursor + n) ? 2 : 1;
+  }
+  if (IsIdentChar(*last) && IsIdentChar(gSrcCursor[n])) return 0;
+  gSrcColumn = static_cast<i16>(gSrcColumn + n);
+  gSrcCursor += n;
+  return 1;
+}
+
+void SkipBlanksAt(char** position) {
+  while (IsBlankChar(**position)) ++*position;
+}
+
+char* SkipToStopChar(const char* stopSet, char** position) {
+  char* p = *position;
+  while (*p != 0 && std::strchr(stopSet, *p) == nullptr) p += (IsLeadByte(*p) && p[1] != 0) ? 2 : 1;
+  *position = p;
+  return p;
+}
+
+char* CopyWithoutTrailingBlanks(char* text) {
+  size_t n = std::strlen(text);
+  if (n == 0 || !IsBlankChar(text[n - 1])) return text;
+  size_t keep = n;
+  while (keep > 0 && IsBlankChar(text[keep - 1])) {
+    if (keep >= 2 && IsLeadByte(text[keep - 2])) break;
+    --keep;
+  }
+  char* copy = new char[keep + 1];
+  std::memcpy(copy, text, keep);
+  copy[keep] = 0;
+  return copy;
+}
+
+namespace {
+u16 MapAtCursor(const PositionBuffer* map) {
+  if (map == nullptr) return 1;
+  u16 offset = static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
+  if (offset < map->end) return map->data[offset];
+  if (map->end > 0) return map->data[map->end - 1];
+  return 0;
+}
+}  // namespace
+
+u16 GetSourceLine() { return MapAtCursor(gSrcLineMap); }
+u16 GetSourceColumn() { return MapAtCursor(gSrcColumnMap); }
+
+void ResetScanner() {
+  gEmptyLine[0] = 0;
+  SetCurrentLine(gEmptyLine);
+  gSrcColumn = 0;
+  gSrcLineMap = nullptr;
+  gSrcColumnMap = nullptr;
+  gConstExprMode = 0;
+  gEndOfInput = 0;
+}

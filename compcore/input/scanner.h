@@ -1,0 +1,29 @@
+// The shared source cursor of the compiler's hand-written readers.
+#pragma once
+
+#include "compcore/input/expandable_buffer.h"
+#include "platform/types.h"
+
+extern char* gSrcCursor;
+extern char* gLineBuffer;
+extern char* gLineStart;
+extern i16 gSrcColumn;
+extern PositionBuffer* gSrcLineMap;
+extern PositionBuffer* gSrcColumnMap;
+extern i16 gConstExprMode;
+extern i16 gEndOfInput;
+
+void SetCurrentLine(char* text);
+void DiscardCurrentLine();
+void ReadNextLine();
+void SkipBlanks();
+char NextSourceChar();
+int MatchKeyword(const char* text);
+void SkipBlanksAt(char** position);
+char* SkipToStopChar(const char* stopSet, char** position);
+// Returns text itself or a new heap copy (free with delete[]) without trailing blanks.
+char* CopyWithoutTrailingBlanks(char* text);
+u16 GetSourceLine();
+u16 GetSourceColumn();
+
+void ResetScanner();

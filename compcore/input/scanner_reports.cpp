@@ -1,0 +1,106 @@
+#include "compcore/input/scanner_reports.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/scanner.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+char gReportText[1024];
+
+namespace {
+
+enum class Kind { Error, Serious, Trivial };
+
+void FormatReport(int msgNo, va_list args) {
+  std::string format = LoadResString(msgNo);
+  FormatIntoV(gReportText, sizeof gReportText, format.c_str(), args);
+}
+
+[[noreturn]] void ThrowWatchText() {
+  ++gErrorCount;
+  char message[1024];
+  SplitDiagnosticText(gReportText, message, nullptr);
+  VEK_THROW(xWatch, message);
+}
+
+void ReportFormatted(Kind kind, int msgNo) {
+  if (gReportsEnabled == 0) return;
+  if (kind == Kind::Serious && gSeriousWarningsOn == 0) return;
+  if (kind == Kind::Trivial && gTrivialWarningsOn == 0) return;
+  if (kind == Kind::Error) gExprFailed = 1;
+  if (gCompileKind != 0) ThrowWatchText();
+  gReportNumber = msgNo;
+  int line = GetSourceLine();
+  int column = GetSourceColumn();
+  int stop = 0;
+  if (kind == Kind::Error) {
+    stop = ReportError(line, column, "%s", gReportText);
+  } else {
+    ReportWarning(kind == Kind::Serious ? 1 : 0, line, column, "%s", gReportText);
+  }
+  gReportNumber = 0;
+  if (stop != 0) VEK_THROW(xCCErrOvflo);
+}
+
+void FatalFormatted(int line, int column, int msgNo) {
+  if (gCompileAborted != 0) return;
+  if (gCompileKind != 0) {
+    ++gCompileAborted;
+    ThrowWatchText();
+  }
+  gReportNumber = msgNo;
+  ReportError(line, column, "%s", gReportText);
+  gReportNumber = 0;
+  ++gCompileAborted;
+  VEK_THROW(xCCErrOvflo);
+}
+
+}  // namespace
+
+#define VEK_REPORT_BODY(kind)    \
+  va_list args;                  \
+  va_start(args, msgNo);         \
+  FormatReport(msgNo, args);     \
+  va_end(args);                  \
+  ReportFormatted(kind, msgNo)
+
+void ReportErrorHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Error); }
+void ReportSeriousWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Serious); }
+void ReportTrivialWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Trivial); }
+#undef VEK_REPORT_BODY
+
+void ReportTextHere(int kind, const char* text, int msgNo) {
+  FormatInto(gReportText, sizeof gReportText, "%s", text);
+  switch (kind) {
+    case 0: ReportFormatted(Kind::Error, msgNo); break;
+    case 1: ReportFormatted(Kind::Serious, msgNo); break;
+    case 2: ReportFormatted(Kind::Trivial, msgNo); break;
+    default: FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo); break;
+  }
+}
+
+void ReportFatalTextAt(int line, int column, int msgNo, const char* text) {
+  FormatInto(gReportText, sizeof gReportText, "%s", text);
+  FatalFormatted(line, column, msgNo);
+}
+
+void ReportFatalHere(int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  FormatReport(msgNo, args);
+  va_end(args);
+  FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo);
+}
+
+void ReportFatalAt(int line, int column, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  FormatReport(msgNo, args);
+  va_end(args);
+  FatalFormatted(line, column, msgNo);
+}

@@ -1,0 +1,20 @@
+// Reports at the cursor's source position. Each takes a message number whose
+// text (from the language module) is the format for the arguments.
+#pragma once
+
+#include "platform/types.h"
+
+extern char gReportText[1024];
+
+void ReportErrorHere(int msgNo, ...);
+void ReportSeriousWarningHere(int msgNo, ...);
+void ReportTrivialWarningHere(int msgNo, ...);
+void ReportFatalHere(int msgNo, ...);
+void ReportFatalAt(int line, int column, int msgNo, ...);
+// Reports a given text (never used as a format): kind 0 error, 1 serious
+// warning, 2 trivial warning, 3 fatal error, with the number of the text
+// (0 for none).
+void ReportTextHere(int kind, const char* text, int msgNo = 0);
+// A fatal error with a given text at a line and column.
+void ReportFatalTextAt(int line, int column, int msgNo, const char* text);
+inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }

@@ -1,0 +1,32 @@
+// Handlers of directives whose work belongs to the unit compile loop, the
+// directive handlers of the statement compiler, the code generator and the
+// build driver. The preprocessor decides which directive a line is and calls
+// these; the stand-in set records the calls and does the little that the
+// preprocess stage needs (#use, #error and its kin).
+#pragma once
+
+#include "platform/types.h"
+
+enum class OriginKind { Corg, Dorg, Rcodorg, Xcodorg, Wcodorg, Rconorg, Rvarorg, Wvarorg };
+
+class DirectiveHandlers {
+ public:
+  virtual ~DirectiveHandlers() = default;
+  // The cursor stands after the directive word in each.
+  virtual void HandleUseDirective() = 0;
+  virtual void HandleMessageDirective(i16 kind) = 0;  // 0 error, 1 serious, 2 trivial, 3 fatal
+  virtual void HandleFuncchainDirective() = 0;
+  virtual void HandleMakechainDirective() = 0;
+  virtual void HandleMemmapDirective() = 0;        // the line is expanded
+  virtual void HandleClassDirective() = 0;         // the line is expanded
+  virtual void HandleOriginDirective(OriginKind kind) = 0;  // the line is expanded
+  virtual void ReportIncludeNotSupported() = 0;
+  virtual void SetDebugMode(u8* flags, int on) = 0;
+  // Pragma words.
+  virtual void SetTargetCpu(int kind) = 0;  // 0 Z180, 1 Quendle
+  virtual void BeginBiosCompile() = 0;      // "CompileBIOS"
+  virtual void EndBiosCompile() = 0;        // "CompileProgram" while the BIOS is compiled
+};
+
+DirectiveHandlers& Directives();
+void SetDirectiveHandlers(DirectiveHandlers* handlers);

@@ -1,0 +1,112 @@
+#include "compcore/input/seam_line_sources.h"
+
+#include <strings.h>
+
+std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (;;) {
+    if (starts != nullptr) starts->push_back(static_cast<i32>(at));
+    size_t nl = bytes.find('\n', at);
+    std::string line = bytes.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  return lines;
+}
+
+std::string PathBaseName(const std::string& path) {
+  size_t slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+MemoryProgramText::MemoryProgramText(const std::string& bytes) { lines_ = SplitSourceLines(bytes, &starts_); }
+
+void MemoryProgramText::GetLineText(u16 index, std::string* line) const {
+  if (index < lines_.size()) {
+    *line = lines_[index];
+  } else {
+    line->clear();
+  }
+}
+
+i32 MemoryProgramText::LinePosition(u16 index) const { return index < starts_.size() ? starts_[index] : 0; }
+
+namespace {
+
+class LinesThread : public InThread {
+ public:
+  // A header reader's line counter is the index of the line read last; a body
+  // reader's is the number of lines read, the index of the next one.
+  LinesThread(std::vector<std::string> lines, bool once, bool countRead)
+      : lines_(std::move(lines)), once_(once), countRead_(countRead) {}
+  void Reset() override {
+    if (once_ && next_ > 0) return;
+    next_ = 0;
+    line = 0;
+    column = 0;
+  }
+  bool HasMore() override { return next_ < lines_.size(); }
+  int GetLine(std::string* text) override {
+    if (!HasMore()) return 0;
+    *text = lines_[next_++];
+    line = static_cast<u16>(countRead_ ? next_ : next_ - 1);
+    column = 0;
+    return 1;
+  }
+  void Restart() { next_ = 0; line = 0; }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  bool once_;
+  bool countRead_;
+};
+
+}  // namespace
+
+MemoryLibraries::MemoryLibraries() : bodies_(std::make_unique<LinesThread>(std::vector<std::string>{}, true, true)) {}
+MemoryLibraries::~MemoryLibraries() = default;
+
+void MemoryLibraries::AddLibrary(const std::string& path, const std::string& headerText) {
+  auto lib = std::make_unique<Library>();
+  lib->path = path;
+  lib->text = headerText;
+  libraries_.push_back(std::move(lib));
+}
+
+void MemoryLibraries::SetLinkedBodies(const std::string& text) {
+  std::vector<std::string> lines;
+  if (!text.empty()) lines = SplitSourceLines(text, nullptr);
+  bodies_ = std::make_unique<LinesThread>(std::move(lines), true, true);
+}
+
+LibraryRef* MemoryLibraries::FindLibrary(const std::string& baseName) {
+  for (auto& lib : libraries_)
+    if (strcasecmp(PathBaseName(lib->path).c_str(), PathBaseName(baseName).c_str()) == 0)
+      return reinterpret_cast<LibraryRef*>(lib.get());
+  return nullptr;
+}
+
+u8 MemoryLibraries::LibraryFlags(LibraryRef* library) { return Of(library)->flags; }
+void MemoryLibraries::SetLibraryFlags(LibraryRef* library, u8 flags) { Of(library)->flags = flags; }
+std::string MemoryLibraries::LibraryPath(LibraryRef* library) { return Of(library)->path; }
+
+std::unique_ptr<InThread> MemoryLibraries::OpenHeaders(LibraryRef* library) {
+  std::vector<std::string> lines;
+  const std::string& text = Of(library)->text;
+  if (!text.empty()) lines = SplitSourceLines(text, nullptr);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return std::make_unique<LinesThread>(std::move(lines), false, false);
+}
+
+InThread* MemoryLibraries::LinkedBodies() { return bodies_.get(); }
+
+void MemoryLibraries::BeginCompile() {
+  for (auto& lib : libraries_) lib->flags = static_cast<u8>(lib->flags & ~kLibraryHeadersUsed);
+  static_cast<LinesThread*>(bodies_.get())->Restart();
+}

@@ -1,0 +1,116 @@
+// Where raw source lines come from: the program text (a file or an editor
+// window) and the libraries (headers named by #use, bodies pulled in by
+// automatic linking). The build driver and the editor supply the real
+// sources; MemoryProgramText and the in-memory library set serve tests and
+// the stage tool.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+// One source of lines of the input stack.
+class InThread {
+ public:
+  virtual ~InThread() = default;
+  virtual void Reset() = 0;
+  virtual bool HasMore() = 0;
+  // Reads the next line whole; 0 at the end, 1 for a line, 2 for the first
+  // line after moving to another module.
+  virtual int GetLine(std::string* line) = 0;
+  virtual void Close() {}
+  u16 line = 0;
+  u16 column = 0;
+};
+
+// The program's text, read line by line by index.
+class ProgramText {
+ public:
+  virtual ~ProgramText() = default;
+  // True while the line with this 0-based index can be read.
+  virtual bool HasMore(u16 index) const = 0;
+  virtual void GetLineText(u16 index, std::string* line) const = 0;
+  // Stream position of the start of the line (0 for an editor).
+  virtual i32 LinePosition(u16 index) const = 0;
+};
+
+// The bytes of a program file. Lines end with LF; one CR before it is
+// dropped from a non-empty line. A final newline is followed by one more,
+// empty line, as a stream reader that stops at its end flag delivers it.
+class MemoryProgramText : public ProgramText {
+ public:
+  explicit MemoryProgramText(const std::string& bytes);
+  bool HasMore(u16 index) const override { return index < lines_.size(); }
+  void GetLineText(u16 index, std::string* line) const override;
+  i32 LinePosition(u16 index) const override;
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<i32> starts_;
+};
+
+// One library of the library list, as the library services know it.
+class LibraryRef;
+
+enum : u8 {
+  kLibraryRegistered = 1,   // its names are registered: a #use leaves it alone
+  kLibraryHeadersUsed = 2,  // a #use pushed its headers in this compile
+};
+
+// The library list and the readers over it.
+class LibraryServices {
+ public:
+  virtual ~LibraryServices() = default;
+  // The first library whose base name equals the given one (case-insensitive), or null.
+  virtual LibraryRef* FindLibrary(const std::string& baseName) = 0;
+  virtual u8 LibraryFlags(LibraryRef* library) = 0;
+  virtual void SetLibraryFlags(LibraryRef* library, u8 flags) = 0;
+  // The library's path as __FILE__ names it.
+  virtual std::string LibraryPath(LibraryRef* library) = 0;
+  virtual bool IsEncryptedFile(const std::string& name) = 0;
+  // Enters the library's module names into the module master.
+  virtual void RegisterModules(LibraryRef* library) = 0;
+  // A reader over the headers of all modules of the library.
+  virtual std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) = 0;
+  // The reader of the linked library bodies (its Reset starts a new search).
+  virtual InThread* LinkedBodies() = 0;
+  // Forgets the per-compile flags of every library.
+  virtual void BeginCompile() = 0;
+};
+
+// Libraries held in memory: each has its header text; linked bodies are a
+// list of lines delivered after the program.
+class MemoryLibraries : public LibraryServices {
+ public:
+  MemoryLibraries();
+  ~MemoryLibraries() override;
+  void AddLibrary(const std::string& path, const std::string& headerText);
+  void SetLinkedBodies(const std::string& text);
+  LibraryRef* FindLibrary(const std::string& baseName) override;
+  u8 LibraryFlags(LibraryRef* library) override;
+  void SetLibraryFlags(LibraryRef* library, u8 flags) override;
+  std::string LibraryPath(LibraryRef* library) override;
+  bool IsEncryptedFile(const std::string&) override { return false; }
+  void RegisterModules(LibraryRef*) override {}
+  std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) override;
+  InThread* LinkedBodies() override;
+  void BeginCompile() override;
+
+ private:
+  struct Library {
+    std::string path;
+    std::string text;
+    u8 flags = 0;
+  };
+  static Library* Of(LibraryRef* library) { return reinterpret_cast<Library*>(library); }
+  std::vector<std::unique_ptr<Library>> libraries_;
+  std::unique_ptr<InThread> bodies_;
+};
+
+// Splits a text into lines as the program reader does.
+std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts);
+
+// The base name of a path: no directory, no extension.
+std::string PathBaseName(const std::string& path);

@@ -1,0 +1,125 @@
+#include "compcore/symbols/fixup_undo.h"
+
+#include <vector>
+
+#include "compcore/symbols/fixup_host.h"
+
+namespace {
+
+enum class Action { RecordMade, ItemQueued, Defined, Forgotten, Pruned };
+
+struct JournalEntry {
+  Action action;
+  FixupScope scope;
+  FixupAssoc* assoc;    // RecordMade, Forgotten, Pruned
+  KxFixupRec* record;   // ItemQueued, Defined
+  u8 wasDefined;
+  ADDR24 oldAddress;
+  std::vector<KxFixupItem*> items;  // Defined: copies of the pending items, newest first
+};
+
+std::vector<JournalEntry> gJournal;
+
+FixupTable* TableOf(FixupScope scope) { return scope == FixupScope::Local ? gLocalFixups : gGlobalFixups; }
+
+void FreeItems(std::vector<KxFixupItem*>& items) {
+  for (KxFixupItem* item : items) delete item;
+  items.clear();
+}
+
+void DropFromUnresolved(const FixupAssoc* assoc) {
+  gUnresolvedNames.RemoveIf([assoc](FixupAssoc* a) { return a == assoc; }, false);
+}
+
+// Destroys a record made during the abandoned attempt.
+void UndoRecordMade(JournalEntry& e) {
+  FixupTable* table = TableOf(e.scope);
+  if (e.scope == FixupScope::Global) {
+    GetFixupHost().ClearGlobalDefinedMark(e.assoc->key.c_str());
+    DropFromUnresolved(e.assoc);
+  }
+  FixupAssoc* assoc = table->Unlink(e.assoc->key);
+  if (assoc == nullptr) return;
+  KxFixupRec* record = assoc->value;
+  delete assoc;
+  ForgetRecordInJournal(record);
+  delete record;
+}
+
+void UndoDefined(JournalEntry& e) {
+  KxFixupRec* record = e.record;
+  record->pending.Clear(true);
+  for (auto it = e.items.rbegin(); it != e.items.rend(); ++it) record->pending.Put(*it);
+  e.items.clear();
+  record->defined = e.wasDefined;
+  record->address = e.oldAddress;
+}
+
+}  // namespace
+
+void JournalRecordMade(FixupScope scope, FixupAssoc* assoc) {
+  gJournal.push_back({Action::RecordMade, scope, assoc, nullptr, 0, 0, {}});
+}
+
+void JournalItemQueued(KxFixupRec* record) {
+  gJournal.push_back({Action::ItemQueued, FixupScope::Global, nullptr, record, 0, 0, {}});
+}
+
+void JournalDefined(KxFixupRec* record) {
+  JournalEntry entry{Action::Defined, FixupScope::Global, nullptr, record, record->defined, record->address, {}};
+  record->pending.ForEach([&entry](KxFixupItem* item) { entry.items.push_back(new KxFixupItem(*item)); });
+  gJournal.push_back(std::move(entry));
+}
+
+void JournalForgotten(FixupScope scope, FixupAssoc* assoc) {
+  gJournal.push_back({Action::Forgotten, scope, assoc, nullptr, 0, 0, {}});
+}
+
+void JournalPruned(FixupAssoc* assoc) { gJournal.push_back({Action::Pruned, FixupScope::Global, assoc, nullptr, 0, 0, {}}); }
+
+void ForgetRecordInJournal(const KxFixupRec* record) {
+  std::erase_if(gJournal, [record](JournalEntry& e) {
+    bool names = e.record == record || (e.assoc != nullptr && e.assoc->value == record && e.action != Action::Forgotten);
+    if (names) FreeItems(e.items);
+    return names;
+  });
+}
+
+void ClearFixupJournal() {
+  std::vector<JournalEntry> journal;
+  journal.swap(gJournal);
+  for (JournalEntry& e : journal) {
+    FreeItems(e.items);
+    if (e.action == Action::Forgotten) {
+      delete e.assoc->value;
+      delete e.assoc;
+    }
+  }
+}
+
+void SaveFixupState() { ClearFixupJournal(); }
+
+void RestoreFixupState() {
+  while (!gJournal.empty()) {
+    JournalEntry e = std::move(gJournal.back());
+    gJournal.pop_back();
+    switch (e.action) {
+      case Action::ItemQueued:
+        delete e.record->pending.Take();
+        break;
+      case Action::RecordMade:
+        UndoRecordMade(e);
+        break;
+      case Action::Defined:
+        UndoDefined(e);
+        break;
+      case Action::Forgotten:
+        TableOf(e.scope)->AddAssoc(e.assoc);
+        break;
+      case Action::Pruned:
+        gUnresolvedNames.Put(e.assoc);
+        break;
+    }
+    FreeItems(e.items);
+  }
+}

@@ -1,0 +1,375 @@
+#include "compcore/symbols/fixups.h"
+
+#include <strings.h>
+
+#include "compcore/symbols/fixup_host.h"
+#include "compcore/symbols/fixup_undo.h"
+#include "support/bounded_format.h"
+#include "image/memory_map.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+FixupTable* gGlobalFixups = nullptr;
+FixupTable* gLocalFixups = nullptr;
+MEM_POOL gFixupRecPool = nullptr;
+MEM_POOL gFixupItemPool = nullptr;
+i32 gFixupTablesMade = 0;
+u8 gFixupsEnabled = 1;
+Ta1LIFO<FixupAssoc> gUnresolvedNames;
+u8* gOpcodeCaptureSlot = nullptr;
+ADDR24 gOpcodeCaptureAddress = 0;
+i16 gUnresolvedFound = 0;
+i16 gUnresolvedQuiet = 0;
+char gUnresolvedText[160];
+
+namespace {
+
+FixupHost* gHost = nullptr;
+
+constexpr float kLoadFactor = 0.8f;
+constexpr u16 kGlobalBuckets = 500;
+constexpr u16 kLocalBuckets = 100;
+constexpr int kReportSize = 1024;
+
+enum : int {
+  kMsgRootOnly = 460,
+  kMsgUnresolvedWatch = 531,
+  kMsgLongCallToXmem = 547,
+  kMsgNoFile = 739,
+  kMsgRelByteRange = 771,
+  kMsgUnresolvedLocal = 784,
+  kMsgUnresolvedGlobal = 785,
+  kMsgDuplicateLocal = 786,
+  kMsgDuplicateGlobal = 787,
+  kMsgAbsByteRange = 2052,
+  kMsgLibraryClash = 3033,
+  kMsgLibraryClashNoLibrary = 3034,
+};
+
+// The numbered text formatted with one name.
+std::string NamedText(int msg, const char* name) {
+  return FormatString(kReportSize, LoadResString(msg), name);
+}
+
+void* AllocFrom(MEM_POOL& pool, unsigned size) {
+  if (pool == nullptr) pool = MemPoolInitFS(size, 10, 0);
+  return MemAllocFS(pool);
+}
+
+bool InWindow(ADDR24 a) { return Addr24Logical(a) >= gXmemWindowStart; }
+
+FixupAssoc* NewRecord(FixupScope scope, const char* name) {
+  auto* assoc = new FixupAssoc(KxString(name), new KxFixupRec);
+  if (scope == FixupScope::Local) {
+    gLocalFixups->AddAssoc(assoc);
+  } else {
+    gGlobalFixups->AddAssoc(assoc);
+  }
+  JournalRecordMade(scope, assoc);
+  return assoc;
+}
+
+// Destroys every record of a table.
+void ClearTable(FixupTable* table) {
+  table->ForEach([](FixupAssoc* assoc) { ForgetRecordInJournal(assoc->value); });
+  table->Clear(true);
+}
+
+void ReportUnresolved(bool local, const char* name) {
+  if (gUnresolvedQuiet) return;
+  FixupHost& host = GetFixupHost();
+  if (host.CompileKind() != 0) {
+    gOpcodeCaptureSlot = nullptr;
+    FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnresolvedWatch, name).c_str());
+  } else if (local) {
+    host.ReportErrorAt(kMsgUnresolvedLocal, 1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
+  } else {
+    std::optional<FixupSymbolInfo> symbol = host.LookupGlobalSymbol(name);
+    int line = 1;
+    int column = 1;
+    if (symbol) {
+      if (symbol->file.empty()) {
+        host.SetDiagnosticFile(LoadResString(kMsgNoFile), 0);
+      } else {
+        host.SetDiagnosticFile(symbol->file.c_str(), 1);
+      }
+      line = symbol->line;
+      column = symbol->column;
+    }
+    host.ReportErrorAt(kMsgUnresolvedGlobal, line, column, NamedText(kMsgUnresolvedGlobal, name).c_str());
+  }
+  gUnresolvedFound = 1;
+}
+
+void PatchWord(const KxFixupItem& item, ADDR24 t, const char* name) {
+  FixupHost& host = GetFixupHost();
+  bool cpuKind1 = host.TargetCpuKind() == CpuKind::Quendle;
+  if (cpuKind1) {
+    if (item.flags & 0xA008) {
+      t = RemapRootAddress(t);
+    } else if ((item.flags & kFixFar) && !InWindow(t)) {
+      ADDR24 m = RemapRootAddress(t);
+      if (InWindow(m)) t = m;
+    }
+    if (host.NoBouncers() && InWindow(t)) {
+      std::optional<FixupSymbolInfo> symbol = host.LookupGlobalSymbol(name);
+      if (symbol && Addr24Logical(symbol->farStub) != 0) t = symbol->farStub;
+    }
+  }
+  host.StoreWord(item.location, static_cast<u16>(Addr24Logical(t) + item.offset));
+  if (cpuKind1 && (item.flags & kFixFar)) host.StoreByte(Addr24Add(item.location, 2), Addr24Bank(t));
+}
+
+}  // namespace
+
+void SetFixupHost(FixupHost* host) { gHost = host; }
+
+FixupHost& GetFixupHost() {
+  if (gHost == nullptr) VEK_THROW(xInternal);
+  return *gHost;
+}
+
+KxFixupItem::KxFixupItem(const KxFixupItem& other)
+    : location(other.location),
+      offset(other.offset),
+      flags(other.flags),
+      opcode(other.opcode),
+      longCall(other.longCall != nullptr ? new LcallFixup(*other.longCall) : nullptr) {}
+
+void* KxFixupItem::operator new(std::size_t size) { return AllocFrom(gFixupItemPool, static_cast<unsigned>(size)); }
+void KxFixupItem::operator delete(void* block) { MemFreeFS(block); }
+void* KxFixupRec::operator new(std::size_t size) { return AllocFrom(gFixupRecPool, static_cast<unsigned>(size)); }
+void KxFixupRec::operator delete(void* block) { MemFreeFS(block); }
+
+void CreateFixupTables() {
+  if (!gFixupTablesMade) {
+    if (gFixupRecPool == nullptr) gFixupRecPool = MemPoolInitFS(sizeof(KxFixupRec), 10, 0);
+    if (gFixupItemPool == nullptr) gFixupItemPool = MemPoolInitFS(sizeof(KxFixupItem), 10, 0);
+    gGlobalFixups = new FixupTable(kLoadFactor, kGlobalBuckets);
+    gLocalFixups = new FixupTable(kLoadFactor, kLocalBuckets);
+    gFixupTablesMade = 1;
+  }
+  gOpcodeCaptureSlot = nullptr;
+}
+
+void FreeFixupTables() {
+  ClearFixupJournal();
+  gUnresolvedNames.Clear(false);
+  for (FixupTable** table : {&gGlobalFixups, &gLocalFixups}) {
+    if (*table == nullptr) continue;
+    (*table)->Clear(true);
+    delete *table;
+    *table = nullptr;
+  }
+  if (gFixupRecPool != nullptr) MemPoolFree(gFixupRecPool);
+  if (gFixupItemPool != nullptr) MemPoolFree(gFixupItemPool);
+  gFixupRecPool = nullptr;
+  gFixupItemPool = nullptr;
+  gFixupTablesMade = 0;
+  gOpcodeCaptureSlot = nullptr;
+}
+
+std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, u32 flags, u16 offset, u8 opcode,
+                                             const LcallFixup* longCall) {
+  if (!gFixupsEnabled) return std::nullopt;
+  FixupHost& host = GetFixupHost();
+  KxString key(name);
+  KxFixupRec* record = nullptr;
+  if (flags & kFixLocal) record = gLocalFixups->Find(key);
+  if (record == nullptr && (flags & kFixGlobal)) record = gGlobalFixups->Find(key);
+
+  if (record != nullptr) {
+    bool queueAnyway = (flags & kFixRenewable) && host.NoBouncers();
+    if (!queueAnyway) {
+      if (record->defined) return record->address;
+      if (flags & kFixLookupOnly) return std::nullopt;
+    }
+  } else {
+    if (flags & kFixLookupOnly) return std::nullopt;
+    if (flags & kFixLocal) {
+      record = NewRecord(FixupScope::Local, name)->value;
+    } else {
+      FixupAssoc* assoc = NewRecord(FixupScope::Global, name);
+      record = assoc->value;
+      if (host.CompileKind() == 0) gUnresolvedNames.Put(assoc);
+    }
+  }
+
+  auto* item = new KxFixupItem;
+  item->location = location;
+  item->offset = offset;
+  item->flags = static_cast<u16>(flags);
+  item->opcode = opcode;
+  if (longCall != nullptr) item->longCall = new LcallFixup(*longCall);
+  if (flags & kFixCaptureOpcode) {
+    gOpcodeCaptureAddress = Addr24Add(location, -1);
+    gOpcodeCaptureSlot = &item->opcode;
+  } else {
+    gOpcodeCaptureSlot = nullptr;
+  }
+  JournalItemQueued(record);
+  record->pending.Put(item);
+  return std::nullopt;
+}
+
+ADDR24 ReferenceSymbol(const char* name, ADDR24 location, u32 flags, u16 offset, u8 opcode,
+                       const LcallFixup* longCall) {
+  return ReferenceSymbolDefined(name, location, flags, offset, opcode, longCall).value_or(gNoAddress);
+}
+
+void CaptureOpcodeByte(ADDR24 address, u8 byte) {
+  if (gOpcodeCaptureSlot != nullptr && Addr24Equal(address, gOpcodeCaptureAddress)) {
+    *gOpcodeCaptureSlot = byte;
+    gOpcodeCaptureSlot = nullptr;
+  }
+}
+
+void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
+  FixupHost& host = GetFixupHost();
+  bool renewable = (flags & kFixRenewable) && host.NoBouncers();
+  KxString key(name);
+  KxFixupRec* record = nullptr;
+  if (flags & kFixLocal) {
+    record = gLocalFixups->Find(key);
+    if (record != nullptr && record->defined && !renewable)
+      host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
+  }
+  if (record == nullptr && (flags & kFixGlobal)) {
+    record = gGlobalFixups->Find(key);
+    if (record != nullptr && record->defined && !renewable)
+      host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
+  }
+  if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, name)->value;
+  if (record->defined && !renewable) return;
+
+  if (host.ReadingProgramText() && strcasecmp(name, "main") != 0) {
+    if (std::optional<FixupLibraryModule> module = host.FindLibraryModule(name)) {
+      bool inLibrary = !module->library.empty();
+      std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
+                                                  module->firstLine + 1, module->library.c_str())
+                                   : NamedText(kMsgLibraryClashNoLibrary, name);
+      host.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
+    }
+  }
+
+  JournalDefined(record);
+  record->pending.ForEach([&](KxFixupItem* item) { ApplyFixup(*item, address, name); });
+  record->defined = 1;
+  record->address = address;
+  record->pending.Clear(true);
+}
+
+void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
+
+void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
+  DefineSymbol(name, address, flags);
+  KxString key(name);
+  if (flags & kFixLocal) {
+    if (FixupAssoc* assoc = gLocalFixups->Unlink(key)) JournalForgotten(FixupScope::Local, assoc);
+  }
+  if (flags & kFixGlobal) {
+    PruneResolvedNames();
+    if (FixupAssoc* assoc = gGlobalFixups->Unlink(key)) {
+      gUnresolvedNames.RemoveIf([assoc](FixupAssoc* a) { return a == assoc; }, false);
+      JournalForgotten(FixupScope::Global, assoc);
+    }
+  }
+}
+
+u16 PruneResolvedNames() {
+  return gUnresolvedNames.RemoveIf(
+      [](FixupAssoc* assoc) {
+        if (!assoc->value->defined) return false;
+        JournalPruned(assoc);
+        return true;
+      },
+      false);
+}
+
+void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
+  FixupHost& host = GetFixupHost();
+  if (item.longCall != nullptr && InWindow(address)) {
+    std::string previous = host.GetDiagnosticFile();
+    host.SetDiagnosticFile(item.longCall->file.c_str(), 1);
+    host.ReportWarningAt(kMsgLongCallToXmem, 1, item.longCall->line, 1, LoadResString(kMsgLongCallToXmem));
+    host.SetDiagnosticFile(previous.c_str(), 1);
+    address = MakeAddr24(static_cast<u32>(item.longCall->value) & 0xFF, Addr24Logical(address));
+  }
+  u16 logical = Addr24Logical(address);
+  if (item.flags & kFixNothing) return;
+  if (item.flags & kFixRelByte) {
+    auto d = static_cast<i16>(static_cast<u16>(logical + item.offset - Addr24Logical(item.location) - 1));
+    if (d >= -128 && d <= 127) {
+      host.StoreByte(item.location, static_cast<u8>(d));
+    } else {
+      host.ReportErrorHere(kMsgRelByteRange, LoadResString(kMsgRelByteRange));
+    }
+    return;
+  }
+  if (item.flags & kFixAbsByte) {
+    auto v = static_cast<u16>(logical + item.offset);
+    if (v <= 255) {
+      host.StoreByte(item.location, static_cast<u8>(v));
+    } else {
+      host.ReportErrorHere(kMsgAbsByteRange, LoadResString(kMsgAbsByteRange));
+    }
+    return;
+  }
+  if (item.flags & kFixBankByte) {
+    ADDR24 m = RemapRootAddress(address);
+    host.StoreByte(item.location, static_cast<u8>(Addr24Bank(m) + (item.offset & 0xFF)));
+    return;
+  }
+  if (item.flags & kFixBankWord) {
+    ADDR24 m = RemapRootAddress(address);
+    host.StoreWord(item.location, static_cast<u16>(Addr24Bank(m) + item.offset));
+    return;
+  }
+  if ((item.flags & kFixRootOnly) && InWindow(address)) {
+    host.ReportErrorHere(kMsgRootOnly, NamedText(kMsgRootOnly, name).c_str());
+    return;
+  }
+  if (item.opcode != 0) {
+    host.PatchJump(item.opcode, item.location, address, item.flags);
+    return;
+  }
+  PatchWord(item, address, name);
+}
+
+void CheckUnresolved(u16 scope) {
+  gUnresolvedFound = 0;
+  gUnresolvedQuiet = scope == 7 ? 1 : 0;
+  if (scope & 1) {
+    gLocalFixups->ForEach([](FixupAssoc* assoc) {
+      KxFixupRec* record = assoc->value;
+      const char* name = assoc->key.c_str();
+      if (!record->defined) {
+        int counted = 0;
+        record->pending.ForEach([&](KxFixupItem* item) {
+          if (item->flags & kFixGlobal) {
+            std::optional<ADDR24> a = ReferenceSymbolDefined(name, item->location, item->flags & ~kFixLocal,
+                                                             item->offset, item->opcode, item->longCall);
+            if (a) ApplyFixup(*item, *a, name);
+          } else {
+            ++counted;
+          }
+        });
+        if (counted > 0) ReportUnresolved(true, name);
+      }
+      record->pending.Clear(true);
+    });
+    ClearTable(gLocalFixups);
+  }
+  if (scope & 2) {
+    gUnresolvedNames.Clear(false);
+    gGlobalFixups->ForEach([](FixupAssoc* assoc) {
+      if (!assoc->value->defined) ReportUnresolved(false, assoc->key.c_str());
+      assoc->value->pending.Clear(true);
+    });
+    ClearTable(gGlobalFixups);
+  }
+  if (!gUnresolvedQuiet && gUnresolvedFound && GetFixupHost().CompileKind() != 0)
+    throw xWatch(gUnresolvedText, "compcore\\cc_reloc", 418);
+}
+
+bool UsesAltRootCache(ADDR24) { return false; }

@@ -1,0 +1,358 @@
+#include "compcore/symbols/symbol_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "compcore/symbols/reserved_words.h"
+#include "compcore/symbols/symbol_host.h"
+#include "compcore/symbols/tags.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+SymbolTableDesc gGlobalSymTable;
+SymbolTableDesc gLocalSymTable;
+i32 gGlobalSymMark = 0;
+
+namespace {
+
+SymbolHost* gSymbolHost = nullptr;
+
+struct TakenSlot {
+  SymbolTableDesc* table;
+  u32 index;
+};
+std::vector<TakenSlot> gSlotsSinceMark;
+std::size_t gSlotListCapacity = 0;
+std::vector<char> gNameArea;
+i32 gRecordPoolEnd = 0;
+
+enum : int {
+  kMsgDuplicate = 491,
+  kMsgTableFull = 498,
+  kMsgRedeclared = 499,
+  kMsgGlobalTableFull = 514,
+  kMsgLocalTableFull = 515,
+  kMsgNameAreaFull = 516,
+  kMsgSlotListFull = 613,
+  kMsgDimensionDiffers = 2133,
+};
+
+constexpr i32 kLocalRoom = 512 * kSymbolRecordSize;       // 26112
+constexpr i32 kLocalGap = 256 * kSymbolRecordSize;        // 13056
+constexpr i32 kLocalNameRoom = 512 * kSymbolNameSize;     // 16896
+constexpr i32 kLocalNameGap = 256 * kSymbolNameSize;      // 8448
+
+void ReportHere(int msg) { GetSymbolHost().ReportErrorHere(msg, LoadResString(msg)); }
+
+void ReportNamed(int msg, const char* name) {
+  GetSymbolHost().ReportErrorHere(msg, FormatString(kResStringSize, LoadResString(msg), name).c_str());
+}
+
+bool IsGlobalKind(i16 kind) {
+  switch (kind) {
+    case kSymGlobal:
+    case kSymGlobalTypedef:
+    case kSymGlobalEnumConst:
+    case kSymExtern:
+    case kSymFileStatic:
+    case kSymGlobalMember:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsMemberKind(i16 kind) { return kind == kSymLocalMember || kind == kSymGlobalMember; }
+
+// Removes the entries at or beyond a new fill pointer, with the slots naming them.
+void TakeBack(SymbolTableDesc& table, i32 newFill) {
+  for (SymbolEntry*& slot : table.slots)
+    if (slot != nullptr && slot->offset >= newFill) slot = nullptr;
+  while (!table.entries.empty() && table.entries.back()->offset >= newFill) {
+    if (table.last == table.entries.back().get()) table.last = nullptr;
+    table.entries.pop_back();
+  }
+  table.fill = newFill;
+}
+
+// Room for two more records up to the end of the area, else the compile stops.
+void CheckRecordRoom(const SymbolTableDesc& table, i32 position) {
+  if (table.recordEnd - position >= 2 * kSymbolRecordSize) return;
+  ReportHere(kMsgTableFull);
+  GetSymbolHost().ShowStatusBox(LoadResString(&table == &gGlobalSymTable ? kMsgGlobalTableFull : kMsgLocalTableFull));
+  VEK_THROW(xCCErrOvflo);
+}
+
+// Copies the identifier characters of the name into the table's name area.
+char* StoreName(SymbolTableDesc& table, const char* name) {
+  SymbolHost& host = GetSymbolHost();
+  std::size_t length = 0;
+  while (name[length] != '\0' && host.IdentifierByte(static_cast<unsigned char>(name[length]))) {
+    if (host.LeadByte(static_cast<unsigned char>(name[length])) && name[length + 1] != '\0') ++length;
+    ++length;
+  }
+  if (table.nameFill + static_cast<i32>(length) + 1 > table.nameEnd) {
+    host.ShowStatusBox(LoadResString(kMsgNameAreaFull));
+    VEK_THROW(xCCErrOvflo);
+  }
+  char* stored = &gNameArea[static_cast<std::size_t>(table.nameFill)];
+  std::memcpy(stored, name, length);
+  stored[length] = '\0';
+  table.nameFill += static_cast<i32>(length) + 1;
+  return stored;
+}
+
+bool SameName(const char* stored, const char* name) {
+  SymbolHost& host = GetSymbolHost();
+  std::size_t i = 0;
+  for (; stored[i] != '\0'; ++i)
+    if (stored[i] != name[i]) return false;
+  return name[i] == '\0' || !host.IdentifierByte(static_cast<unsigned char>(name[i]));
+}
+
+SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot, i32 modifiers, i16 type,
+                      i16 value, i16 kind, const i16* dims, u16 dimCount) {
+  for (u16 i = 0; i <= dimCount; ++i) CheckRecordRoom(table, table.fill + 2 * i);
+  auto entry = std::make_unique<SymbolEntry>();
+  SymbolEntry* e = entry.get();
+  e->offset = table.fill;
+  e->dims.assign(dims, dims + dimCount);
+  e->name = StoreName(table, name);
+  if (insertSlot) InsertSymbolSlot(SymbolHash(e->name, static_cast<u32>(table.slots.size())), &table, e);
+  SymbolHost& host = GetSymbolHost();
+  e->flagWord = 0x2000;
+  e->flagByte = 0;
+  e->creation = 4;
+  e->type = type;
+  e->kind = static_cast<u8>(kind);
+  e->modifiers = modifiers;
+  e->address = e->secondAddress = e->thirdAddress = gNoAddress;
+  e->value = value;
+  e->spare = 0;
+  e->line = host.SourceLine();
+  e->column = host.SourceColumn();
+  const char* file = host.CurrentFileName();
+  e->file = file != nullptr ? file : "";
+  e->extra = 0;
+  e->nextOffset = table.fill + kSymbolFixedSize + 2 * dimCount;
+  e->elementSize = host.PointedSize(*e);
+  table.entries.push_back(std::move(entry));
+  table.last = e;
+  table.fill = e->nextOffset;
+  return e;
+}
+
+SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name, i32 modifiers, i16 type,
+                       i16 value, i16 kind, const i16* dims, u16 dimCount) {
+  if (kind == kSymGlobal) e->value = value;
+  if ((modifiers & 3) == 3 && (e->modifiers & 3) == 3) {
+    if (modifiers == e->modifiers && type == e->type) {
+      if (e->value == 0) {
+        e->value = value;
+      } else if (value != 0) {
+        ReportNamed(kMsgDuplicate, name);
+      }
+    } else {
+      ReportHere(kMsgRedeclared);
+    }
+    return e;
+  }
+  bool externPair = (kind == kSymGlobal && e->kind == kSymExtern) ||
+                    (kind == kSymExtern && (e->kind == kSymGlobal || e->kind == kSymExtern));
+  if (externPair && type == e->type && modifiers == e->modifiers) {
+    for (u16 i = 0; i < dimCount; ++i) {
+      CheckRecordRoom(table, table.fill + 2 * i);
+      i16 stored = i < e->dims.size() ? e->dims[i] : 0;
+      if (stored != 0 && dims[i] != 0 && stored != dims[i]) {
+        std::string text =
+            FormatString(kResStringSize, LoadResString(kMsgDimensionDiffers), e->line, e->file != nullptr ? e->file : "");
+        GetSymbolHost().ReportErrorHere(kMsgDimensionDiffers, text.c_str());
+      }
+      if (!(kind == kSymExtern && stored != 0)) {
+        if (i >= e->dims.size()) e->dims.resize(i + 1, 0);
+        e->dims[i] = dims[i];
+        const char* file = GetSymbolHost().CurrentFileName();
+        if (file != nullptr) {
+          e->file = file;
+          e->line = GetSymbolHost().SourceLine();
+          e->column = GetSymbolHost().SourceColumn();
+        }
+      }
+    }
+    return e;
+  }
+  if (kind != kSymExtern) {
+    std::string shown = name;
+    if (IsMemberKind(kind) && shown.size() >= 3) shown.resize(shown.size() - 3);
+    ReportNamed(kMsgDuplicate, shown.c_str());
+  }
+  return e;
+}
+
+}  // namespace
+
+void SetSymbolHost(SymbolHost* host) { gSymbolHost = host; }
+
+SymbolHost& GetSymbolHost() {
+  if (gSymbolHost == nullptr) VEK_THROW(xInternal);
+  return *gSymbolHost;
+}
+
+u32 GlobalSlotCount() { return static_cast<u32>(gGlobalSymTable.slots.size()); }
+u32 LocalSlotCount() { return static_cast<u32>(gLocalSymTable.slots.size()); }
+i32 NameAreaSize() { return static_cast<i32>(gNameArea.size()); }
+
+void AllocSymbolTables(i16 capacity) {
+  i32 s = capacity;
+  gRecordPoolEnd = s * kSymbolRecordSize;
+  i32 split = (3 * s / 4) * kSymbolRecordSize;
+  i32 names = std::min(s * kSymbolNameSize, kMaxNameArea);
+  gNameArea.assign(static_cast<std::size_t>(names), '\0');
+  gGlobalSymTable = SymbolTableDesc{};
+  gLocalSymTable = SymbolTableDesc{};
+  gGlobalSymTable.slots.assign(static_cast<std::size_t>(s + s / 4), nullptr);
+  gLocalSymTable.slots.assign(static_cast<std::size_t>(std::max(s / 4, 128)), nullptr);
+  gGlobalSymTable.recordStart = gGlobalSymTable.fill = 0;
+  gGlobalSymTable.recordEnd = split;
+  gGlobalSymTable.nameStart = gGlobalSymTable.nameFill = 1;
+  gGlobalSymTable.nameEnd = names * 3 / 4;
+  gLocalSymTable.recordStart = gLocalSymTable.fill = split;
+  gLocalSymTable.recordEnd = gRecordPoolEnd;
+  gLocalSymTable.nameStart = gLocalSymTable.nameFill = names * 3 / 4;
+  gLocalSymTable.nameEnd = names;
+  gSlotListCapacity = static_cast<std::size_t>(s + s / 4);
+  gSlotsSinceMark.clear();
+  gGlobalSymMark = 0;
+}
+
+void FreeSymbolTables() {
+  gGlobalSymTable = SymbolTableDesc{};
+  gLocalSymTable = SymbolTableDesc{};
+  gSlotsSinceMark.clear();
+  gNameArea.clear();
+  gNameArea.shrink_to_fit();
+}
+
+void ResetGlobalSymbols() {
+  TakeBack(gGlobalSymTable, gGlobalSymTable.recordStart);
+  std::fill(gGlobalSymTable.slots.begin(), gGlobalSymTable.slots.end(), nullptr);
+  gGlobalSymTable.nameFill = gGlobalSymTable.nameStart = 1;
+  gGlobalSymTable.last = nullptr;
+  gGlobalSymMark = gGlobalSymTable.fill;
+}
+
+void SetSymbolMark() {
+  gGlobalSymMark = gGlobalSymTable.fill;
+  gSlotsSinceMark.clear();
+}
+
+void RestoreSymbolMark() {
+  for (const TakenSlot& taken : gSlotsSinceMark) taken.table->slots[taken.index] = nullptr;
+  TakeBack(gGlobalSymTable, gGlobalSymMark);
+}
+
+u32 SymbolHash(const char* name, u32 slotCount) {
+  SymbolHost& host = GetSymbolHost();
+  u32 a = 0;
+  u32 b = 0;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0 && host.IdentifierByte(*p); ++p) {
+    a += *p;
+    b = 2 * b + *p;
+  }
+  return (a + 3 * b) % slotCount;
+}
+
+SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
+  auto count = static_cast<u32>(table->slots.size());
+  u32 index = SymbolHash(name, count);
+  int wraps = 0;
+  for (;;) {
+    SymbolEntry* e = table->slots[index];
+    if (e == nullptr || e->offset >= table->fill) return nullptr;
+    if (SameName(e->name, name)) return e;
+    if (++index == count) {
+      index = 0;
+      if (++wraps == 2) {
+        ReportHere(kMsgTableFull);
+        return nullptr;
+      }
+    }
+  }
+}
+
+void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
+  auto count = static_cast<u32>(table->slots.size());
+  int wraps = 0;
+  while (table->slots[index] != nullptr) {
+    if (++index == count) {
+      index = 0;
+      if (++wraps == 2) {
+        ReportHere(kMsgTableFull);
+        return;
+      }
+    }
+  }
+  table->slots[index] = entry;
+  if (gSlotsSinceMark.size() < gSlotListCapacity) {
+    gSlotsSinceMark.push_back({table, index});
+    if (gSlotsSinceMark.size() == gSlotListCapacity) ReportHere(kMsgSlotListFull);
+  }
+}
+
+SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table) {
+  SymbolEntry* e = FindSymbolSlot(table, name);
+  if (e != nullptr && membersOnly && !IsMemberKind(e->kind)) return nullptr;
+  return e;
+}
+
+SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,
+                           u16 dimCount) {
+  PlaceLocalSymbolArea();
+  CheckReservedWord(name);
+  SymbolTableDesc& table = IsGlobalKind(kind) ? gGlobalSymTable : gLocalSymTable;
+  if (kind == kSymFileStatic) kind = kSymStatic;
+  SymbolEntry* found = LookupSymbol(name, IsMemberKind(kind) ? 1 : 0, &table);
+  bool fresh = found == nullptr ||
+               ((found->flagWord & 1) != 0 && table.fill == gLocalSymTable.recordStart);
+  if (fresh) return NewEntry(table, name, found == nullptr, modifiers, type, value, kind, dims, dimCount);
+  return Redeclare(table, found, name, modifiers, type, value, kind, dims, dimCount);
+}
+
+void DecorateLocalName(char* name, int index) {
+  CheckReservedWord(name);
+  std::size_t length = std::strlen(name);
+  if (length > 29) {
+    name[28] = name[length - 1];
+    name[29] = '\0';
+    length = 29;
+  }
+  name[length] = '_';
+  name[length + 1] = static_cast<char>(96 + index / 16);
+  name[length + 2] = static_cast<char>(65 + index % 16);
+  name[length + 3] = '\0';
+}
+
+void ClearLocalSymbols() {
+  std::fill(gLocalSymTable.slots.begin(), gLocalSymTable.slots.end(), nullptr);
+  gLocalSymTable.entries.clear();
+  gLocalSymTable.last = nullptr;
+  gLocalSymTable.fill = gLocalSymTable.recordStart;
+  gLocalSymTable.nameFill = gLocalSymTable.nameStart;
+}
+
+void PlaceLocalSymbolArea() {
+  // Only an empty local table is moved: its entries keep their places.
+  if (gScopeLevel != 0 || !gLocalSymTable.entries.empty()) return;
+  if (gGlobalSymTable.fill + kLocalRoom < gRecordPoolEnd) {
+    gLocalSymTable.recordStart = gLocalSymTable.fill = gGlobalSymTable.fill + kLocalGap;
+    gGlobalSymTable.recordEnd = gLocalSymTable.recordStart;
+    gLocalSymTable.recordEnd = gRecordPoolEnd;
+  }
+  auto names = static_cast<i32>(gNameArea.size());
+  if (gGlobalSymTable.nameFill + kLocalNameRoom < names) {
+    gLocalSymTable.nameStart = gLocalSymTable.nameFill = gGlobalSymTable.nameFill + kLocalNameGap;
+    gGlobalSymTable.nameEnd = gLocalSymTable.nameStart;
+    gLocalSymTable.nameEnd = names;
+  }
+}

@@ -1,0 +1,92 @@
+// The compiler's symbol tables: a global one for the whole compile and a local
+// one for the function being compiled, both open-addressing hash tables over
+// one record pool and one name area sized by the symbol capacity.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "support/addr24.h"
+#include "platform/types.h"
+
+// Symbol kinds.
+enum : i16 {
+  kSymGlobal = 1,
+  kSymAuto = 2,
+  kSymStatic = 3,
+  kSymRegister = 4,
+  kSymLocalTypedef = 6,
+  kSymGlobalTypedef = 7,
+  kSymLocalEnumConst = 8,
+  kSymGlobalEnumConst = 9,
+  kSymAsmLabel = 11,
+  kSymExtern = 0xFC,
+  kSymLocalMember = 0xFD,
+  kSymFileStatic = 0xFE,
+  kSymGlobalMember = 0xFF,
+};
+
+inline constexpr int kSymbolRecordSize = 51;
+inline constexpr int kSymbolFixedSize = 49;
+inline constexpr int kSymbolNameSize = 33;
+inline constexpr int kMaxNameArea = 0xFF00;
+
+struct SymbolEntry {
+  char* name;
+  i32 nextOffset;  // the byte after this entry in the record pool
+  u16 flagWord;
+  u8 flagByte;
+  i16 creation;
+  i32 type;
+  u8 kind;
+  i32 modifiers;
+  ADDR24 address;
+  ADDR24 secondAddress;
+  ADDR24 thirdAddress;  // the root far-call stub of an extended-memory function, 0 when none
+  i16 value;
+  u8 spare;
+  i16 line;
+  i16 column;
+  const char* file;
+  i16 elementSize;
+  i16 extra;
+  std::vector<i16> dims;
+  i32 offset;  // where the entry starts in the record pool
+};
+
+struct SymbolTableDesc {
+  std::vector<SymbolEntry*> slots;
+  i32 recordStart = 0, recordEnd = 0, fill = 0;
+  SymbolEntry* last = nullptr;
+  i32 nameStart = 0, nameEnd = 0, nameFill = 0;
+  std::vector<std::unique_ptr<SymbolEntry>> entries;  // in pool order
+};
+
+extern SymbolTableDesc gGlobalSymTable;
+extern SymbolTableDesc gLocalSymTable;
+extern i32 gGlobalSymMark;
+
+// Builds both tables for a symbol capacity (once a run).
+void AllocSymbolTables(i16 capacity);
+void FreeSymbolTables();
+// Empties the global table (a BIOS compile starts).
+void ResetGlobalSymbols();
+// Empties the list of slots taken since the mark and sets the mark.
+void SetSymbolMark();
+// Takes back every global symbol declared since the mark.
+void RestoreSymbolMark();
+
+u32 SymbolHash(const char* name, u32 slotCount);
+SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name);
+void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry);
+SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table);
+SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,
+                           u16 dimCount);
+void DecorateLocalName(char* name, int index);
+void ClearLocalSymbols();
+void PlaceLocalSymbolArea();
+
+// Sizes, for the capacity checks.
+u32 GlobalSlotCount();
+u32 LocalSlotCount();
+i32 NameAreaSize();

@@ -1,0 +1,4 @@
+#include "image/build_flags.h"
+
+u8 gLoadFlags = 0;
+i16 gCompileKind = 0;

@@ -1,0 +1,171 @@
+#include "image/debug_points.h"
+
+#include "support/word_order.h"
+
+KBrkptTable gBrkptTable;
+
+namespace {
+
+struct RegistrationState {
+  DebugPointFile file;
+  bool hasFile = false;
+  u16 line = 0;
+  u16 column = 0;
+  u16 prevLine = 0;
+  ADDR24 openRoot = 0;
+  ADDR24 openXmem = 0;
+  ADDR24 lastAddress = 0;
+  u32 count = 0;
+};
+
+RegistrationState gBrkpt;
+RegistrationState gBrkptSaved;
+std::vector<KBrkptInfo*> gBrkptPending;
+
+// Files in the system's name order.
+int CompareFileNames(const std::string& a, const std::string& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
+
+void StoreOpen(ADDR24 address) {
+  if (Addr24InWindow(address)) {
+    gBrkpt.openXmem = address;
+  } else {
+    gBrkpt.openRoot = address;
+  }
+}
+
+void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
+  auto point = std::make_unique<KBrkptInfo>();
+  point->line = line;
+  point->column = column;
+  point->startLine = line;
+  point->startColumn = startColumn;
+  point->endLine = endLine;
+  point->endColumn = endColumn != 0 ? static_cast<u16>(endColumn - 1) : 0;
+  point->file = gBrkpt.file;
+  point->address = address;
+  gBrkptPending.push_back(point.get());
+  gBrkptTable.all.push_back(std::move(point));
+}
+
+void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
+  u16 startColumn = gBrkpt.line == gBrkpt.prevLine ? gBrkpt.column : 1;
+  ADDR24 address = Addr24InWindow(addressForSide) ? gBrkpt.openXmem : gBrkpt.openRoot;
+  AddPendingDebugPoint(gBrkpt.line, gBrkpt.column, startColumn, address, endLine, endColumn);
+}
+
+}  // namespace
+
+bool KBrkptSrcOrder::operator()(const KBrkptInfo* a, const KBrkptInfo* b) const {
+  int c = CompareFileNames(a->file, b->file);
+  if (c != 0) return c < 0;
+  if (a->startLine != b->startLine) return a->startLine < b->startLine;
+  return a->startColumn < b->startColumn;
+}
+
+void ResetDebugPoints() {
+  gBrkptTable.src2obj.clear();
+  gBrkptTable.obj2src.clear();
+  gBrkptTable.all.clear();
+  gBrkptPending.clear();
+  gBrkpt = RegistrationState{};
+  gBrkptSaved = RegistrationState{};
+}
+
+void BeginDebugPointFile(const DebugPointFile& file, u16 line, u8 column, ADDR24 address) {
+  gBrkpt.file = file;
+  gBrkpt.hasFile = true;
+  gBrkpt.line = gBrkpt.prevLine = line;
+  gBrkpt.column = column;
+  gBrkpt.lastAddress = address;
+  StoreOpen(address);
+  gBrkpt.count = 0;
+}
+
+KBrkptInfo* RegisterDebugPoint(const DebugPointFile& file, u16 line, u16 column, ADDR24 address) {
+  ++gBrkpt.count;
+  KBrkptInfo* made = nullptr;
+  if (gBrkpt.hasFile && gBrkpt.file == file) {
+    u16 endColumn = line == gBrkpt.line ? column : 0;
+    CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
+    made = gBrkptPending.back();
+  } else {
+    gBrkpt.file = file;
+    gBrkpt.hasFile = true;
+  }
+  gBrkpt.lastAddress = address;
+  gBrkpt.prevLine = gBrkpt.line;
+  gBrkpt.line = line;
+  gBrkpt.column = column;
+  StoreOpen(address);
+  return made;
+}
+
+void EndDebugPointFile(u16 line, u16 column, ADDR24 address) {
+  if (gBrkpt.count != 0 && gBrkpt.hasFile)
+    CloseOpenPoint(static_cast<u16>(line + 1), static_cast<u16>(column + 1), address);
+  gBrkpt.count = 0;
+}
+
+void SaveDebugPointState() {
+  for (KBrkptInfo* p : gBrkptPending) {
+    gBrkptTable.src2obj.emplace(p, p);
+    gBrkptTable.obj2src.emplace(Addr24ToPhysical(p->address), p);
+  }
+  gBrkptPending.clear();
+  gBrkptSaved = gBrkpt;
+}
+
+void RestoreDebugPointState(KBrkptTable& table) {
+  if (!gBrkptPending.empty()) {
+    // Pending points are the newest of the chain.
+    table.all.resize(table.all.size() - gBrkptPending.size());
+  }
+  gBrkptPending.clear();
+  gBrkpt = gBrkptSaved;
+}
+
+size_t PendingDebugPointCount() { return gBrkptPending.size(); }
+
+bool AddressToSource(ADDR24 address, u16* line, u8* column, DebugPointFile* file) {
+  auto it = gBrkptTable.obj2src.find(Addr24ToPhysical(address));
+  if (it == gBrkptTable.obj2src.end()) return false;
+  *line = it->second->line;
+  *column = static_cast<u8>(it->second->column);
+  *file = it->second->file;
+  return true;
+}
+
+ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
+  // The point with the last range start at or before the position, when its
+  // range reaches the position.
+  KBrkptInfo key;
+  key.file = file;
+  key.startLine = line;
+  key.startColumn = column;
+  auto it = gBrkptTable.src2obj.upper_bound(&key);
+  while (it != gBrkptTable.src2obj.begin()) {
+    --it;
+    const KBrkptInfo* p = it->second;
+    if (p->file != file) break;
+    bool beforeEnd = line < p->endLine || (line == p->endLine && column <= p->endColumn);
+    if (beforeEnd) return p->address;
+  }
+  return gNoAddress;
+}
+
+void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
+  std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.src2obj.size()));
+  for (const auto& [key, p] : table.src2obj) {
+    std::fprintf(out, "%s([%u,%u],[%u,%u]@[%u,%u])", p->file.c_str(), p->startLine, p->startColumn, p->endLine,
+                 p->endColumn, p->line, p->column);
+    std::fprintf(out, "->");
+    if (Addr24InWindow(p->address)) {
+      std::fprintf(out, "%2x", Addr24Bank(p->address));
+    } else {
+      std::fprintf(out, "**");
+    }
+    std::fprintf(out, ":%4x\n", Addr24Logical(p->address));
+  }
+}
+
+void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }

@@ -1,0 +1,244 @@
+#include "image/download_listing.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "image/build_flags.h"
+#include "platform/ui_facade.h"
+#include "support/bounded_format.h"
+#include "support/error_box.h"
+#include "image/memory_map.h"
+#include "support/message_catalogue.h"
+
+ListingTrailerValues gListingTrailer;
+void (*gWriteTargetMemoryHook)(ADDR24, int, const u8*) = nullptr;
+bool (*gReadTargetMemoryHook)(ADDR24, int, u8*) = nullptr;
+bool gIncludeBiosFlag = false;
+
+namespace {
+
+constexpr u32 kImageSize = 0x100000;
+constexpr u32 kUnit = 128;
+constexpr int kChunk = 400;
+
+struct MapUndo {
+  u8* byte;
+  u8 previous;
+};
+
+struct ShadowUndo {
+  u32 physical;
+  u8 previous;
+  bool wasWritten;
+};
+
+std::FILE* gListingFile = nullptr;
+bool gListingOwned = false;
+long gListingCheckpoint = 0;
+u8 gWrittenMap[1024];
+std::vector<MapUndo> gWrittenMapUndo;
+std::vector<u8> gShadow;
+std::vector<bool> gShadowWritten;
+std::vector<ShadowUndo> gShadowUndo;
+
+bool ListingWanted() { return (gLoadFlags & 0x30) != 0; }
+
+void EnsureShadow() {
+  if (gShadow.empty()) {
+    gShadow.assign(kImageSize, 0xFF);
+    gShadowWritten.assign(kImageSize, false);
+  }
+}
+
+void WriteShadow(ADDR24 address, int count, const u8* bytes) {
+  EnsureShadow();
+  u32 p = ImagePhysical(address);
+  for (int i = 0; i < count; ++i) {
+    u32 q = (p + static_cast<u32>(i)) % kImageSize;
+    gShadowUndo.push_back(ShadowUndo{q, gShadow[q], gShadowWritten[q]});
+    gShadow[q] = bytes[i];
+    gShadowWritten[q] = true;
+  }
+}
+
+void WriteRecord(ADDR24 address, int n, const u8* bytes) {
+  if (gListingFile == nullptr) return;
+  std::fprintf(gListingFile, "%02x:%04x[%3x] -> ", Addr24Bank(address), Addr24Logical(address), n);
+  for (int i = 0; i < n; ++i) {
+    std::fprintf(gListingFile, "%02x ", bytes[i]);
+    if ((i + 1) % 16 == 0 && i + 1 < n) std::fprintf(gListingFile, "\n%16s", "");
+  }
+  std::fputc('\n', gListingFile);
+}
+
+// The BIOS already in the board goes into the image of a flash build. Only
+// bytes actually read from the board are copied: without a board nothing is.
+void CopyBiosIntoListing() {
+  if (gReadTargetMemoryHook == nullptr) return;
+  u32 end = gListingTrailer.startupCodeBase;
+  for (u32 a = 0; a < end; a += 32) {
+    u8 bytes[32];
+    int n = static_cast<int>(std::min<u32>(32, end - a));
+    if (!gReadTargetMemoryHook(MakeAddr24(0, a), n, bytes)) return;
+    EmitDownloadBytes(static_cast<u16>(n), Addr24InCurrentOrigin(static_cast<u16>(a)), bytes);
+  }
+}
+
+}  // namespace
+
+u32 ImagePhysical(ADDR24 address) {
+  return (static_cast<u32>(Addr24Bank(address)) * 4096 + Addr24Logical(address)) % kImageSize;
+}
+
+void AttachDownloadListing(std::FILE* stream) {
+  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
+  gListingFile = stream;
+  gListingOwned = false;
+  gListingCheckpoint = stream != nullptr ? std::ftell(stream) : 0;
+}
+
+bool IsDownloadListingOpen() { return gListingFile != nullptr; }
+
+u16 StartDownloadListing(const char* sourceFile, int) {
+  if (!ListingWanted()) return 0;
+  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
+  gListingFile = nullptr;
+  std::filesystem::path path(sourceFile != nullptr ? sourceFile : "");
+  path.replace_extension("rom");
+  std::FILE* f = std::fopen(path.string().c_str(), "w+");
+  if (f == nullptr) {
+    ShowNumberedErrorBox(617, path.string());
+    return 1;
+  }
+  gListingFile = f;
+  gListingOwned = true;
+  gListingCheckpoint = 0;
+  bool flashToFiles = (gLoadFlags & 0x11) == 0x11 && (gLoadFlags & 0x22) == 0;
+  if (flashToFiles && gIncludeBiosFlag) CopyBiosIntoListing();
+  return 0;
+}
+
+void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
+  if (!ListingWanted()) return;
+  WriteShadow(address, count, bytes);
+  if ((gLoadFlags & 0x30) == 0x20 && gCompileKind == 0) {
+    if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
+    return;
+  }
+  if (gCompileKind == 2 && (gLoadFlags & 0x30) == 0x30 && ImagePhysical(address) / 4096 < gListingTrailer.rome) {
+    if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
+    return;
+  }
+  int remaining = count;
+  const u8* p = bytes;
+  while (remaining > 0) {
+    int n = std::min(remaining, kChunk);
+    if (gCompileKind == 0 && (gLoadFlags & 0x10) != 0) {
+      WriteRecord(address, n, p);
+      MarkWrittenUnits(ImagePhysical(address), static_cast<u32>(n));
+    } else if (gCompileKind == 0 || gCompileKind == 2) {
+      if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, n, p);
+    }
+    remaining -= n;
+    p += n;
+    if (Addr24InWindow(address)) {
+      address = PhysicalToAddr24(Addr24ToPhysical(address) + kChunk);
+    } else {
+      address = MakeAddr24(Addr24Bank(address), static_cast<u32>(Addr24Logical(address)) + kChunk);
+    }
+  }
+}
+
+void FinishDownloadListing(int) {
+  if (!ListingWanted()) return;
+  if (gListingFile == nullptr) return;
+  std::fprintf(gListingFile, "*%04Xivec_base\n", gListingTrailer.interruptVectorBase);
+  std::fprintf(gListingFile, "*%04Xscod_base\n", gListingTrailer.startupCodeBase);
+  std::fprintf(gListingFile, "*%04Xroms\n", gListingTrailer.romc);
+  std::fprintf(gListingFile, "*0000version=%s\n", "vek");
+  std::fprintf(gListingFile, "*0000library=%s\n", "vek");
+  std::fflush(gListingFile);
+  if (gListingOwned) std::fclose(gListingFile);
+  gListingFile = nullptr;
+  gListingOwned = false;
+}
+
+u16 GetWrittenUnitSize() { return kUnit; }
+
+void MarkWrittenUnits(u32 physical, u32 count) {
+  if (count == 0) return;
+  u32 first = physical / kUnit;
+  u32 last = (physical + count - 1) / kUnit;
+  for (u32 u = first; u <= last; ++u) {
+    u32 unit = u % (kImageSize / kUnit);
+    u8* byte = &gWrittenMap[unit / 8];
+    gWrittenMapUndo.push_back(MapUndo{byte, *byte});
+    *byte = static_cast<u8>(*byte | (1u << (unit % 8)));
+  }
+}
+
+bool IsBlockWritten(u32 physical, u32 blockSize) {
+  u32 unit = (physical / blockSize) % (kImageSize / kUnit);
+  return (gWrittenMap[unit / 8] >> (unit % 8) & 1) != 0;
+}
+
+u32 CountWrittenUnits() {
+  u32 n = 0;
+  for (u8 b : gWrittenMap) n += static_cast<u32>(__builtin_popcount(b));
+  return n;
+}
+
+void ClearWrittenMap() { std::fill(std::begin(gWrittenMap), std::end(gWrittenMap), u8{0}); }
+
+void SaveImageCheckpoint() {
+  gShadowUndo.clear();
+  if (gListingFile == nullptr) return;
+  std::fflush(gListingFile);
+  gListingCheckpoint = std::ftell(gListingFile);
+  gWrittenMapUndo.clear();
+}
+
+void RestoreImageCheckpoint() {
+  for (auto it = gShadowUndo.rbegin(); it != gShadowUndo.rend(); ++it) {
+    gShadow[it->physical] = it->previous;
+    gShadowWritten[it->physical] = it->wasWritten;
+  }
+  gShadowUndo.clear();
+  if (gListingFile == nullptr) return;
+  // The text written after the checkpoint is cut off, so that it can never be
+  // read back into the image.
+  std::fflush(gListingFile);
+  if (ftruncate(fileno(gListingFile), gListingCheckpoint) != 0) {
+    // A stream that cannot be cut keeps its text; it is overwritten from the
+    // checkpoint on.
+  }
+  std::fseek(gListingFile, gListingCheckpoint, SEEK_SET);
+  for (auto it = gWrittenMapUndo.rbegin(); it != gWrittenMapUndo.rend(); ++it) *it->byte = it->previous;
+  gWrittenMapUndo.clear();
+}
+
+void ReadShadowImage(ADDR24 address, int count, u8* out) {
+  EnsureShadow();
+  u32 p = ImagePhysical(address);
+  for (int i = 0; i < count; ++i) out[i] = gShadow[(p + static_cast<u32>(i)) % kImageSize];
+}
+
+bool IsShadowByteWritten(ADDR24 address) {
+  EnsureShadow();
+  return gShadowWritten[ImagePhysical(address)];
+}
+
+void ResetDownloadListing() {
+  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
+  gListingFile = nullptr;
+  gListingOwned = false;
+  gListingCheckpoint = 0;
+  ClearWrittenMap();
+  gWrittenMapUndo.clear();
+  gShadow.clear();
+  gShadowWritten.clear();
+  gShadowUndo.clear();
+}

@@ -1,0 +1,190 @@
+// Emit caches: every code and data byte goes through the cache of its memory
+// segment, which buffers a window of target addresses and writes the held run
+// to the image as one block.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "support/addr24.h"
+#include "platform/types.h"
+
+struct OriginDirective;
+
+// A byte buffer that empties itself through Flush when full.
+class CacheBuffer {
+ public:
+  CacheBuffer(i32 direction, i16 capacity);
+  virtual ~CacheBuffer() = default;
+  virtual void Reset();
+  virtual bool Flush();
+
+  void PutByte(u8 b);
+  void CopyFrom(const CacheBuffer& other);
+
+  i32 direction;
+  i16 count = 0;
+  i16 cursor = 0;
+  i16 capacity;
+  std::vector<u8> bytes;
+};
+
+// Segment kinds (origin directive kinds) and their names.
+const char* SegmentName(i32 kind);
+
+class EmitCache : public CacheBuffer {
+ public:
+  EmitCache(i32 direction, i16 capacity, i32 overflowMessage, i32 segmentKind);
+
+  void Reset() override;
+  bool Flush() override;
+  virtual ADDR24 EmitByte(u8 b);
+  virtual ADDR24 EmitByteAt(ADDR24 address, u8 b);
+  virtual void EmitByteArray(const u8* data, int n);
+  virtual void Fill(u8 b, int n);
+  virtual void ArmNoOriginWarning();
+  virtual void FlushSegment();
+  virtual void CheckRoom();
+  virtual bool CrossPage(int n, bool emitJump);
+  virtual int PageNumber();
+  virtual void ClearSegmentUsed();
+  virtual bool BlocksReturnToRoot();
+  virtual void EnsureRoom();
+  virtual void ReportOverflow();
+  virtual void CheckPage();
+  virtual bool PassesOriginEnd(int n);
+  virtual void JumpToFollowingOrigin();
+  virtual void WriteBlock(ADDR24 address, int n, const u8* data);
+  virtual void ReadBlock(ADDR24 address, int n, u8* out);
+  virtual bool IsSegmentUsed();
+  virtual bool IsNullCache() const { return false; }
+
+  void StartAt(ADDR24 address);
+  i16 OffsetOf(ADDR24 address) const;
+  u8 ReadByte(ADDR24 address);
+  ADDR24 RestartAt(ADDR24 address);
+  void RestartAtOrigin();
+  OriginDirective& GetOrigin() const;
+  bool IsAtOriginStart() const;
+  void WarnNoOrigin();
+  void Assign(const EmitCache& other);
+
+  ADDR24 start = 0;
+  ADDR24 current = 0;
+  i32 overflowMessage;
+  i32 segmentKind;
+  u8 noOriginArmed = 1;
+  OriginDirective* origin = nullptr;
+  i16 started = 0;
+
+ protected:
+  // The byte stored for a data cache: narrowed; code caches offer it to the
+  // opcode capture first.
+  virtual void BeforeStore(ADDR24 address, u8 b);
+};
+
+// Code caches offer every byte to the fixup module's opcode capture.
+class EmitCacheForCode : public EmitCache {
+ public:
+  EmitCacheForCode(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = 2070)
+      : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
+  void Reset() override;
+  void ReportOverflow() override;
+
+ protected:
+  void BeforeStore(ADDR24 address, u8 b) override;
+};
+
+class RootCache : public EmitCacheForCode {
+ public:
+  RootCache() : EmitCacheForCode(1, 4096, 1, 432) {}
+  void FlushSegment() override;
+  void ClearSegmentUsed() override { used_ = false; }
+  bool IsSegmentUsed() override { return used_; }
+
+ private:
+  bool used_ = false;
+};
+
+class XmemCache : public EmitCacheForCode {
+ public:
+  explicit XmemCache(i16 capacity = 8192) : EmitCacheForCode(1, capacity, 2, 433) {}
+  void FlushSegment() override;
+  void ClearSegmentUsed() override { used_ = false; }
+  bool IsSegmentUsed() override { return used_; }
+  bool CrossPage(int n, bool emitJump) override;
+  void ReportOverflow() override;
+  void CheckPage() override;
+  void JumpToFollowingOrigin() override;
+
+ private:
+  bool used_ = false;
+};
+
+class NullCache : public EmitCacheForCode {
+ public:
+  NullCache() : EmitCacheForCode(1, 32, 0) {}
+  void WriteBlock(ADDR24, int, const u8*) override {}
+  bool IsNullCache() const override { return true; }
+};
+
+class WatchCache : public EmitCacheForCode {
+ public:
+  WatchCache() : EmitCacheForCode(1, 256, 3) {}
+  void CheckPage() override {}
+};
+
+class EmitCacheForData : public EmitCache {
+ public:
+  EmitCacheForData(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = 2072)
+      : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
+};
+
+class ConstantCache : public EmitCacheForData {
+ public:
+  ConstantCache() : EmitCacheForData(1, 1024, 7, 2071) {}
+  int PageNumber() override;
+  void ReportOverflow() override;
+};
+
+class VariableCache : public EmitCacheForData {
+ public:
+  explicit VariableCache(i32 segmentKind) : EmitCacheForData(-1, 256, segmentKind, 2072) {}
+  void WriteBlock(ADDR24, int, const u8*) override {}
+  void ReportOverflow() override;
+};
+
+// The cache instances and the current-cache pointers.
+extern NullCache gNullCache;
+extern EmitCache* gRootCodeCache;
+extern EmitCache* gXmemCodeCache;
+extern EmitCache* gWatchCodeCache;
+extern EmitCache* gConstantCachePtr;
+extern EmitCache* gVariableCachePtr;
+extern EmitCache* gVariableCache2Ptr;
+extern EmitCache* gCurrentCodeCache;
+extern EmitCache* gCurrentDataCache;
+
+struct EmitCacheSet {
+  RootCache root;
+  XmemCache xmem;
+  std::unique_ptr<XmemCache> debugXmem;    // made by an origin with `debug`
+  std::unique_ptr<XmemCache> nodebugXmem;  // made by an origin with `nodebug`
+  WatchCache watch;
+  ConstantCache constants;
+  VariableCache variables{4};
+  VariableCache watchVariables{6};
+};
+EmitCacheSet& DriverCaches();
+
+// Points the current-cache pointers at the driver's caches (root code current).
+void SelectEmitCacheSet();
+// Rebuilds every cache empty and unplaced (test and compile isolation).
+void ResetEmitCaches();
+
+ADDR24 CurrentCodeAddress();
+
+// The end of a compile: extended-memory code ending at an odd address gets
+// one 0 byte, then every segment is flushed (with the room check); a BIOS
+// compile also checks the room of its code and variable caches.
+void FinishCompileCaches(bool watchCompile, bool compilingBios);

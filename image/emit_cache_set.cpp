@@ -1,0 +1,57 @@
+#include "image/emit_cache.h"
+
+NullCache gNullCache;
+EmitCache* gRootCodeCache = nullptr;
+EmitCache* gXmemCodeCache = nullptr;
+EmitCache* gWatchCodeCache = nullptr;
+EmitCache* gConstantCachePtr = nullptr;
+EmitCache* gVariableCachePtr = nullptr;
+EmitCache* gVariableCache2Ptr = nullptr;
+EmitCache* gCurrentCodeCache = &gNullCache;
+EmitCache* gCurrentDataCache = &gNullCache;
+
+namespace {
+std::unique_ptr<EmitCacheSet> gCaches;
+}
+
+EmitCacheSet& DriverCaches() {
+  if (!gCaches) gCaches = std::make_unique<EmitCacheSet>();
+  return *gCaches;
+}
+
+void SelectEmitCacheSet() {
+  EmitCacheSet& set = DriverCaches();
+  gRootCodeCache = &set.root;
+  gXmemCodeCache = &set.xmem;
+  gWatchCodeCache = &set.watch;
+  gConstantCachePtr = &set.constants;
+  gVariableCachePtr = &set.variables;
+  gVariableCache2Ptr = &set.watchVariables;
+  gCurrentCodeCache = &set.root;
+  gCurrentDataCache = &set.root;
+}
+
+void ResetEmitCaches() {
+  gCaches = std::make_unique<EmitCacheSet>();
+  gNullCache.Assign(NullCache());
+  SelectEmitCacheSet();
+}
+
+ADDR24 CurrentCodeAddress() { return gCurrentCodeCache->current; }
+
+void FinishCompileCaches(bool watchCompile, bool compilingBios) {
+  if ((Addr24Logical(gXmemCodeCache->current) & 1) != 0) gXmemCodeCache->EmitByte(0x00);
+  gRootCodeCache->FlushSegment();
+  gXmemCodeCache->FlushSegment();
+  gWatchCodeCache->FlushSegment();
+  if (!watchCompile) gVariableCachePtr->FlushSegment();
+  gCurrentDataCache->FlushSegment();
+  EmitCacheSet& set = DriverCaches();
+  if (set.nodebugXmem) set.nodebugXmem->FlushSegment();
+  if (set.debugXmem) set.debugXmem->FlushSegment();
+  if (compilingBios) {
+    gXmemCodeCache->EnsureRoom();
+    gRootCodeCache->EnsureRoom();
+    gVariableCachePtr->EnsureRoom();
+  }
+}

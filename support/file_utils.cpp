@@ -1,0 +1,121 @@
+#include "support/file_utils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+i32 gCompilerAllocCount = 0;
+
+namespace {
+
+constexpr i16 kVersionMajor = 7;
+constexpr i16 kVersionMinor = 2;
+constexpr i16 kVersionRevision = 5;
+
+struct SplitPath {
+  std::string dir;  // with its trailing '/'
+  std::string name;
+  std::string ext;  // with its '.'
+};
+
+SplitPath Split(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  SplitPath parts;
+  std::size_t slash = path.rfind('/');
+  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  parts.dir = path.substr(0, nameStart);
+  std::string file = path.substr(nameStart);
+  std::size_t dot = file.rfind('.');
+  if (dot != std::string::npos && dot != 0) {
+    parts.ext = file.substr(dot);
+    file.resize(dot);
+  }
+  parts.name = file;
+  return parts;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+void* CompilerAlloc(std::size_t size) {
+  ++gCompilerAllocCount;
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+char* CopyString(const char* text) {
+  std::size_t length = std::strlen(text);
+  auto* copy = static_cast<char*>(CompilerAlloc(length + 1));
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+void MergePath(std::string& path, const std::string& directory, const std::string& defaultExt, unsigned flags) {
+  SplitPath parts = Split(path);
+  std::string base;
+  if (flags & kMergeUseDirectory) {
+    std::string dir = directory;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    base = dir;
+  }
+  if ((!defaultExt.empty() && parts.ext.empty()) || (flags & kMergeForceExtension)) {
+    parts.ext = defaultExt.empty() || defaultExt[0] == '.' ? defaultExt : "." + defaultExt;
+  }
+  if (parts.dir.empty() || parts.dir[0] != '/') {
+    if (!(flags & kMergeUseDirectory) || base.empty()) base = CurrentDirectory();
+    if (base.back() != '/') base += '/';
+    parts.dir = base + parts.dir;
+  }
+  path = parts.dir + parts.name + parts.ext;
+}
+
+std::FILE* OpenMergedPath(std::string& path, const std::string& directory, const std::string& defaultExt,
+                          const char* mode, unsigned flags) {
+  MergePath(path, directory, defaultExt, flags);
+  return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* SearchOpenFile(const std::string& name, const std::string& directory, const std::string& defaultExt,
+                          const char* mode, unsigned flags, std::string* foundPath) {
+  std::string path = name;
+  std::FILE* file = OpenMergedPath(path, directory, defaultExt, mode, flags & ~kMergeUseDirectory);
+  if (file == nullptr) {
+    path = name;
+    file = OpenMergedPath(path, directory, defaultExt, mode, flags | kMergeUseDirectory);
+  }
+  if (foundPath != nullptr) *foundPath = path;
+  return file;
+}
+
+int FindFileAlongPath(std::string& path, const std::string& directory, const std::string& name,
+                      const std::string& defaultExt, unsigned flags) {
+  path = name;
+  MergePath(path, "", defaultExt, flags);
+  if (FileExists(path)) return 0;
+  path = name;
+  MergePath(path, directory, defaultExt, flags | kMergeUseDirectory);
+  return FileExists(path) ? 0 : -1;
+}
+
+u16 GetCompilerVersionWord() {
+  return static_cast<u16>(kVersionMajor << 8 | kVersionMinor << 4 | kVersionRevision);
+}
+i16 GetVersionMajor() { return kVersionMajor; }
+i16 GetVersionMinor() { return kVersionMinor; }
+i16 GetVersionRevision() { return kVersionRevision; }
+const char* GetVersionYear() { return "2002"; }
+const char* GetLegalNoticeText() { return "VEK development environment. All rights reserved."; }
