@@ -86,6 +86,11 @@ TEST(AssemblerPrefixes, AltdIoAndTheHazard) {
       {kCpuQuendle, {"ld iy',1"}, nullptr, {761}},
       {kCpuZ180, {"ex af,af"}, "08", {761}},
       {kCpuZ180, {"ex de',hl"}, "EB", {761}},
+      // altd writes the exchange's HL': DE with HL' is 76 EB; only a mark names DE' (E3).
+      {kCpuQuendle, {"altd ex de,hl", "ex` de,hl", "ex de,hl'"}, "76 EB 76 EB 76 EB", {}},
+      {kCpuQuendle, {"altd ex de',hl", "ex` de',hl", "ex de',hl'"}, "76 E3 76 E3 76 E3", {}},
+      {kCpuQuendle, {"ex de,hl", "ex de',hl"}, "EB E3", {}},
+      {kCpuQuendle, {"altd ex de,hl'"}, nullptr, {540}},
   };
   for (const LinesCase& c : cases) Check(c);
 }

@@ -24,6 +24,7 @@ const AgreementCase kCases[] = {
     {kCpuQuendle, "ipset 2"},       {kCpuQuendle, "ljp 1234h"},     {kCpuQuendle, "mul"},
     {kCpuQuendle, "set 7,(ix+2)"},  {kCpuQuendle, "srl (iy+5)"},    {kCpuQuendle, "ld ix,hl"},
     {kCpuQuendle, "lret"},          {kCpuQuendle, "ld a,eir"},      {kCpuQuendle, "sbc hl,de"},
+    {kCpuQuendle, "altd ex de,hl"}, {kCpuQuendle, "altd ex de',hl"}, {kCpuQuendle, "ex de',hl'"},
     {kCpuZ180, "in0 e,(20h)"},      {kCpuZ180, "out0 (20h),b"},     {kCpuZ180, "tst 5"},
     {kCpuZ180, "tstio 7"},          {kCpuZ180, "mlt sp"},           {kCpuZ180, "otdmr"},
     {kCpuZ180, "ld i,a"},           {kCpuZ180, "im 2"},             {kCpuZ180, "call nz,1234h"},
