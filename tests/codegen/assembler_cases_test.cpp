@@ -53,6 +53,10 @@ TEST(AssemblerNumbers, ScannerAndExpressionValues) {
       {kCpuQuendle, {"db a1+b1"}, "00", {777}},
       {kCpuQuendle, {"db 1+"}, nullptr, {452}},
       {kCpuQuendle, {"db \"unterminated"}, nullptr, {763}},
+      // Arithmetic wraps in 32 bits before the 24-bit cut, with no overflow.
+      {kCpuQuendle, {"cp ~0*~0"}, "FE 01", {}},
+      {kCpuQuendle, {"dw 0x7FFFFFFF*2,0xFFFFFF*0xFFFFFF,1<<33,1<<-1,-0x800000/-1,0x800000%-1,-0x800000-1"},
+       "FE FF 01 00 02 00 00 00 00 00 00 00 FF FF", {}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
