@@ -120,7 +120,8 @@ void Evaluator::Apply(const StackedOp& op) {
       r = a - b;
       break;
     case Op::Mul:
-      r = static_cast<u32>(static_cast<i32>(a) * static_cast<i32>(b));
+      // The low 32 bits of the signed product, computed without overflow.
+      r = a * b;
       break;
     case Op::Div:
     case Op::Mod:

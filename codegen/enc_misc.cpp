@@ -24,6 +24,15 @@ u8 PortNumber(AssembleRecord& r, int offset) {
 
 bool TokenIsRegisterC() { return gAsmScan.token == kTokIdent && LookupRegisterName(gAsmScan.text.c_str()) == kRegC; }
 
+// Whether an alternate mark follows the current token.
+bool MarkFollows() {
+  AsmScannerState saved = gAsmScan;
+  NextAsmToken();
+  bool mark = gAsmScan.token == '\'';
+  gAsmScan = saved;
+  return mark;
+}
+
 int Register8(AssembleRecord& r, bool destination) {
   int code = ParseRegister(r, destination);
   if (code > 7 || code == kRegMemHl) ReportAsmError(761);
@@ -82,16 +91,19 @@ void EncodeEx(AssembleRecord& r) {
     }
     return;
   }
+  // Only a written mark names DE' (opcode E3). An altd prefix in force writes
+  // the exchange's HL' instead: altd ex de,hl is 76 EB, DE with HL'.
+  bool markedDe = MarkFollows();
   int first = ParseRegister(r, true);
-  bool firstAlternate = r.alternate != 0;
   if (first != kRegDE && first != kRegAF) {
     ReportAsmError(761);
     return;
   }
-  if (first == kRegDE && firstAlternate) {
+  if (first == kRegDE && markedDe) {
     if (!IsQuendle()) {
       ReportAsmError(761);
     } else if (r.Count() > 0 && r.Last() == 0x76) {
+      // The mark's altd byte: DE' belongs to the opcode.
       r.Unput();
     }
   }
@@ -99,7 +111,7 @@ void EncodeEx(AssembleRecord& r) {
   int second = ParseRegister(r, true);
   if (first == kRegDE) {
     if (second != kRegHL) ReportAsmError(761);
-    r.Put(firstAlternate && IsQuendle() ? 0xE3 : 0xEB);
+    r.Put(markedDe && IsQuendle() ? 0xE3 : 0xEB);
     return;
   }
   if (second != kRegAF || r.alternate == 0) ReportAsmError(761);

@@ -24,27 +24,37 @@ const char* const kPushPairs[4] = {"bc", "de", "hl", "af"};
 const char* const kRestarts[8] = {"00h", "08h", "10h", "18h", "20h", "28h", "30h", "38h"};
 const char* const kInterruptModes[4] = {"0", "", "1", "2"};
 
-// Code bytes of one decode; bytes past the caller's buffer read as 0.
+// Code bytes of one decode; bytes past the caller's buffer read as 0. The
+// view notes how far the bytes that decide the length reach (from the start of
+// the whole instruction), so that a decode can tell a cut-off instruction.
 class CodeView {
  public:
-  CodeView(const u8* code, size_t available) : code_(code), available_(available) {}
+  CodeView(const u8* code, size_t available, size_t* reach = nullptr, size_t start = 0)
+      : code_(code), available_(available), reach_(reach), start_(start) {}
   u8 operator[](size_t i) const { return i < available_ ? code_[i] : 0; }
+  // A byte that decides the length.
+  u8 Deciding(size_t i) const {
+    if (reach_ != nullptr && start_ + i + 1 > *reach_) *reach_ = start_ + i + 1;
+    return (*this)[i];
+  }
   CodeView From(size_t offset) const {
-    if (offset >= available_) return CodeView(code_, 0);
-    return CodeView(code_ + offset, available_ - offset);
+    if (offset >= available_) return CodeView(code_, 0, reach_, start_ + offset);
+    return CodeView(code_ + offset, available_ - offset, reach_, start_ + offset);
   }
 
  private:
   const u8* code_;
   size_t available_;
+  size_t* reach_;
+  size_t start_;
 };
 
 i16 LengthOf(const CodeView& code) {
   const DisasmTableSet& t = SelectedLengthTables();
-  int n = (*t.mainLength)[code[0]] & 0x0F;
-  if (n == 7) return (*t.edLength)[code[1]];
+  int n = (*t.mainLength)[code.Deciding(0)] & 0x0F;
+  if (n == 7) return (*t.edLength)[code.Deciding(1)];
   if (n == 8 || n == 9) {
-    int x = (*t.indexLength)[code[1]];
+    int x = (*t.indexLength)[code.Deciding(1)];
     if (x == 0) return 1;
     return static_cast<i16>(((*t.mainLength)[code[1]] & 0x0F) + x);
   }
@@ -275,10 +285,12 @@ bool Decode(ADDR24 address, const CodeView& code, i16* length, std::string& text
 }  // namespace
 
 bool DisassembleInstruction(ADDR24 address, const u8* code, size_t available, i16* length, char* text,
-                            int textSize) {
+                            int textSize, bool* cutOff) {
   std::string decoded;
-  bool result = Decode(address, CodeView(code, available), length, decoded);
+  size_t reach = 0;
+  bool result = Decode(address, CodeView(code, available, &reach), length, decoded);
   if (textSize > 0) FormatInto(text, textSize, "%s", decoded.c_str());
+  if (cutOff != nullptr) *cutOff = static_cast<size_t>(*length) > available || reach > available;
   return result;
 }
 

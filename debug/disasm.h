@@ -23,9 +23,11 @@ inline constexpr int kDisasmTextSize = 100;
 // Decodes one instruction at address from code into text (at most textSize
 // bytes with the terminator). Bytes from available on read as 0, so a decode
 // never reads past the caller's buffer. Returns true when the code
-// generator's scan may pass over the instruction.
+// generator's scan may pass over the instruction. cutOff, when given, is set
+// when the instruction needs bytes from available on: for its length, or to
+// decide its length (a prefix at the end of the code).
 bool DisassembleInstruction(ADDR24 address, const u8* code, size_t available, i16* length, char* text,
-                            int textSize);
+                            int textSize, bool* cutOff = nullptr);
 // The same for a caller that guarantees enough code bytes (a prefix run plus 4).
 bool DisassembleInstruction(ADDR24 address, const u8* code, i16* length, char* text);
 

@@ -3,19 +3,28 @@
 #include "isa/cycle_tables.h"
 #include "support/bounded_format.h"
 
+namespace {
+
+// The address and code-byte columns and the text column.
+void FormatColumns(char* line, size_t size, ADDR24 address, const u8* code, size_t length, const char* text) {
+  if (Addr24Logical(address) < gXmemWindowStart)
+    FormatInto(line, size, "   %04x ", static_cast<unsigned>(Addr24Logical(address)));
+  else
+    FormatInto(line, size, "%02x:%04x ", static_cast<unsigned>(Addr24Bank(address)),
+               static_cast<unsigned>(Addr24Logical(address)));
+  for (size_t i = 0; i < 4; ++i) {
+    if (i < length) AppendFormat(line, size, "%02X", static_cast<unsigned>(code[i]));
+    else AppendFormat(line, size, "  ");
+  }
+  AppendFormat(line, size, " %-23.23s", text);
+}
+
+}  // namespace
+
 std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,
                                       i16* cycleValue) {
   char line[64];
-  if (Addr24Logical(address) < gXmemWindowStart)
-    FormatInto(line, sizeof line, "   %04x ", static_cast<unsigned>(Addr24Logical(address)));
-  else
-    FormatInto(line, sizeof line, "%02x:%04x ", static_cast<unsigned>(Addr24Bank(address)),
-               static_cast<unsigned>(Addr24Logical(address)));
-  for (int i = 0; i < 4; ++i) {
-    if (i < length) AppendFormat(line, sizeof line, "%02X", static_cast<unsigned>(code[i]));
-    else AppendFormat(line, sizeof line, "  ");
-  }
-  AppendFormat(line, sizeof line, " %-23.23s", text);
+  FormatColumns(line, sizeof line, address, code, length < 0 ? 0 : static_cast<size_t>(length), text);
   i16 c = ClockCycles(line);
   *cycleValue = 0;
   if (c == 100) AppendFormat(line, sizeof line, "6+7n");
@@ -27,4 +36,12 @@ std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length
     *cycleValue = c;
   }
   return line;
+}
+
+std::string FormatCutOffLineText(ADDR24 address, const u8* code, size_t available) {
+  char line[64];
+  FormatColumns(line, sizeof line, address, code, available, kCutOffText);
+  // No cycles: the text column ends the line.
+  std::string text = line;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }

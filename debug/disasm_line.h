@@ -11,3 +11,10 @@
 // number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2".
 std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,
                                       i16* cycleValue);
+
+// The text of a line for an instruction cut off by the end of the code.
+inline constexpr const char* kCutOffText = "(instruction cut off)";
+
+// The line for the available bytes of an instruction that the end of the code
+// cuts off (the first four of them shown): address, bytes and kCutOffText.
+std::string FormatCutOffLineText(ADDR24 address, const u8* code, size_t available);

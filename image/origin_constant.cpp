@@ -6,6 +6,11 @@
 
 namespace {
 
+// 64-bit two's complement arithmetic that wraps where the signed operation
+// would overflow.
+i64 Wrapped(u64 v) { return static_cast<i64>(v); }
+u64 Bits(i64 v) { return static_cast<u64>(v); }
+
 struct Reader {
   const char* p;
   bool ok = true;
@@ -40,7 +45,7 @@ struct Reader {
     if (*p == '-' || *p == '+' || *p == '~') {
       char op = *p++;
       if (!Unary(v)) return false;
-      if (op == '-') *v = -*v;
+      if (op == '-') *v = Wrapped(0 - Bits(*v));
       if (op == '~') *v = ~*v;
       return true;
     }
@@ -98,22 +103,22 @@ struct Reader {
       }
       switch (op) {
         case '*':
-          *v *= rhs;
+          *v = Wrapped(Bits(*v) * Bits(rhs));
           break;
         case '/':
-          *v = rhs == 0 ? 0 : *v / rhs;
+          *v = rhs == 0 ? 0 : rhs == -1 ? Wrapped(0 - Bits(*v)) : *v / rhs;
           break;
         case '%':
-          *v = rhs == 0 ? 0 : *v % rhs;
+          *v = rhs == 0 || rhs == -1 ? 0 : *v % rhs;
           break;
         case '+':
-          *v += rhs;
+          *v = Wrapped(Bits(*v) + Bits(rhs));
           break;
         case '-':
-          *v -= rhs;
+          *v = Wrapped(Bits(*v) - Bits(rhs));
           break;
         case '<':
-          *v = static_cast<i64>(static_cast<u64>(*v) << (rhs & 63));
+          *v = Wrapped(Bits(*v) << (rhs & 63));
           break;
         case '>':
           *v >>= (rhs & 63);

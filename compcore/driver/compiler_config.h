@@ -20,7 +20,7 @@ extern i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit
 extern i16 gCfgUstk, gCfgAstk, gCfgHeap, gCfgFree, gCfgLogxs, gCfgLogrs;
 extern i16 gCfgRoms, gCfgRome, gCfgRomx, gCfgRomg, gCfgRamcfg, gCfgRams, gCfgRame, gCfgRamx, gCfgRamg, gCfgRomc;
 extern i16 gCfgTcprot, gCfgTcdmtn, gCfgTcptr, gCfgCchexf, gCfgCcsvrm;
-// gCfgLogx (support/addr24.h) and gCfgLogr (support/memory_map.h) complete the table.
+// gCfgLogx (support/addr24.h) and gCfgLogr (image/memory_map.h) complete the table.
 
 // A value the reader refused because the compiler could not work with it.
 struct ConfigRefusal {

@@ -60,4 +60,17 @@ TEST(AssembledQuendle, SignedMultiplyAndStackRelativeLoads) {
   EXPECT_EQ(m.r().de(), static_cast<u16>(-300));
 }
 
+TEST(AssembledQuendle, ExchangesWithAlternatePairsRunAsWritten) {
+  Machine m = RunAssembled(CpuKind::Quendle, {"      ld bc,4444h", "      ld de',bc", "      ld bc,3333h", "      ld hl',bc",
+                                         "      ld de,1111h", "      ld hl,2222h",
+                                         "      altd ex de,hl",   // DE <-> HL'
+                                         "      altd ex de',hl",  // DE' <-> HL'
+                                         "      ex de',hl",       // DE' <-> HL
+                                         "      rst 28h"});
+  EXPECT_EQ(m.r().de(), 0x3333);
+  EXPECT_EQ(m.r().hl(), 0x1111);
+  EXPECT_EQ(m.r().AltPair(kRegD), 0x2222);
+  EXPECT_EQ(m.r().AltPair(kRegH), 0x4444);
+}
+
 }  // namespace

@@ -53,6 +53,10 @@ TEST(AssemblerNumbers, ScannerAndExpressionValues) {
       {CpuKind::Quendle, {"db a1+b1"}, "00", {777}},
       {CpuKind::Quendle, {"db 1+"}, nullptr, {452}},
       {CpuKind::Quendle, {"db \"unterminated"}, nullptr, {763}},
+      // Arithmetic wraps in 32 bits before the 24-bit cut, with no overflow.
+      {CpuKind::Quendle, {"cp ~0*~0"}, "FE 01", {}},
+      {CpuKind::Quendle, {"dw 0x7FFFFFFF*2,0xFFFFFF*0xFFFFFF,1<<33,1<<-1,-0x800000/-1,0x800000%-1,-0x800000-1"},
+       "FE FF 01 00 02 00 00 00 00 00 00 00 FF FF", {}},
   };
   for (const LinesCase& c : cases) Check(c);
 }
@@ -86,6 +90,11 @@ TEST(AssemblerPrefixes, AltdIoAndTheHazard) {
       {CpuKind::Quendle, {"ld iy',1"}, nullptr, {761}},
       {CpuKind::Z180, {"ex af,af"}, "08", {761}},
       {CpuKind::Z180, {"ex de',hl"}, "EB", {761}},
+      // altd writes the exchange's HL': DE with HL' is 76 EB; only a mark names DE' (E3).
+      {CpuKind::Quendle, {"altd ex de,hl", "ex` de,hl", "ex de,hl'"}, "76 EB 76 EB 76 EB", {}},
+      {CpuKind::Quendle, {"altd ex de',hl", "ex` de',hl", "ex de',hl'"}, "76 E3 76 E3 76 E3", {}},
+      {CpuKind::Quendle, {"ex de,hl", "ex de',hl"}, "EB E3", {}},
+      {CpuKind::Quendle, {"altd ex de,hl'"}, nullptr, {540}},
   };
   for (const LinesCase& c : cases) Check(c);
 }

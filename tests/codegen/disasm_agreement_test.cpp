@@ -24,6 +24,7 @@ const AgreementCase kCases[] = {
     {CpuKind::Quendle, "ipset 2"},       {CpuKind::Quendle, "ljp 1234h"},     {CpuKind::Quendle, "mul"},
     {CpuKind::Quendle, "set 7,(ix+2)"},  {CpuKind::Quendle, "srl (iy+5)"},    {CpuKind::Quendle, "ld ix,hl"},
     {CpuKind::Quendle, "lret"},          {CpuKind::Quendle, "ld a,eir"},      {CpuKind::Quendle, "sbc hl,de"},
+    {CpuKind::Quendle, "altd ex de,hl"}, {CpuKind::Quendle, "altd ex de',hl"}, {CpuKind::Quendle, "ex de',hl'"},
     {CpuKind::Z180, "in0 e,(20h)"},      {CpuKind::Z180, "out0 (20h),b"},     {CpuKind::Z180, "tst 5"},
     {CpuKind::Z180, "tstio 7"},          {CpuKind::Z180, "mlt sp"},           {CpuKind::Z180, "otdmr"},
     {CpuKind::Z180, "ld i,a"},           {CpuKind::Z180, "im 2"},             {CpuKind::Z180, "call nz,1234h"},

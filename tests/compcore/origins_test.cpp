@@ -67,6 +67,16 @@ TEST_F(OriginsTest, ResumeContinuesWhereTheCodeStopped) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(OriginsTest, ConstantsWrapIn64BitsWithoutOverflow) {
+  // -MIN % -1 is 0; MIN / -1 wraps to MIN; the product and sum wrap past 2^63.
+  Root("w -0x8000000000000000%-1 0x8000000000000000/-1+0x1234 0x4000000000000000*4+0x7FFFFFFFFFFFFFFF+0x11");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Named("w").start, MakeAddr24(0, 0x1234));
+  EXPECT_EQ(Named("w").size, 0x10u);
+  Root("s 1<<64 0x2000-(1<<65) 0x10");
+  EXPECT_EQ(Named("s").start, MakeAddr24(1, 0x1FFE));
+}
+
 TEST_F(OriginsTest, DirectiveErrors) {
   struct Case {
     const char* line;

@@ -63,6 +63,11 @@ TEST(CyclesLine, ColumnsOfTheLine) {
   std::string line = Line({0xD3, 0xDD, 0xCB, 0x05}, 0x2000, &value);
   EXPECT_EQ(line.size(), 44u);
   EXPECT_EQ(line.substr(8, 9), "D3DDCB05 ");
+  // A cut-off instruction shows only the bytes that exist, and no cycles.
+  const u8 cut[] = {0xDD, 0xCB};
+  EXPECT_EQ(FormatCutOffLineText(0x1000, cut, 2), "   1000 DDCB     (instruction cut off)");
+  const u8 longer[] = {0x76, 0xDD, 0xCB, 0x05, 0x00};
+  EXPECT_EQ(FormatCutOffLineText(0x1000, longer, 5), "   1000 76DDCB05 (instruction cut off)");
 }
 
 TEST(CyclesLine, ReadsHandWrittenLines) {

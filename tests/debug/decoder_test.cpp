@@ -171,6 +171,42 @@ TEST_F(Decoder, ReadsStopAtTheEndOfTheCallersBytes) {
   EXPECT_STREQ(small.get(), "ld  ");
 }
 
+struct CutOffCase {
+  Cpu cpu;
+  std::vector<u8> bytes;
+  bool cutOff;
+};
+
+TEST_F(Decoder, TellsAnInstructionCutOffByTheEndOfTheCode) {
+  const CutOffCase cases[] = {
+      {Cpu::Quendle, {0xDD, 0xCB}, true},              // indexed bit operation without offset and opcode
+      {Cpu::Z180, {0xDD, 0xCB, 0x05}, true},
+      {Cpu::Quendle, {0xDD, 0xCB, 0x05, 0x46}, false},
+      {Cpu::Quendle, {0xED}, true},
+      {Cpu::Z180, {0xED}, true},
+      {Cpu::Quendle, {0xCB}, true},
+      {Cpu::Quendle, {0x21, 0x34}, true},              // ld hl,nn without its high byte
+      {Cpu::Quendle, {0xDD}, true},                    // the byte after a prefix decides its length
+      {Cpu::Quendle, {0xDD, 0x00}, false},             // a prefix before an opcode with no index form
+      {Cpu::Quendle, {0x76}, true},                    // altd with no instruction
+      {Cpu::Z180, {0x76}, false},                      // halt
+      {Cpu::Quendle, {0x76, 0xDD}, true},
+      {Cpu::Quendle, {0x76, 0xEB}, false},
+      {Cpu::Quendle, {0xD3}, true},                    // ioi with no instruction
+      {Cpu::Quendle, {0xC7, 0x00, 0xE0}, true},        // ljp without its page
+      {Cpu::Z180, {0xC7, 0x00, 0xE0}, false},          // rst 00h
+      {Cpu::Quendle, {0x00}, false},
+  };
+  for (const CutOffCase& c : cases) {
+    SelectCpu(c.cpu);
+    i16 length = 0;
+    char text[kDisasmTextSize];
+    bool cutOff = !c.cutOff;
+    DisassembleInstruction(0, c.bytes.data(), c.bytes.size(), &length, text, sizeof text, &cutOff);
+    EXPECT_EQ(cutOff, c.cutOff) << ::testing::PrintToString(c.bytes) << " decoded as " << text;
+  }
+}
+
 TEST_F(Decoder, TablesKeepTheirShape) {
   for (CpuKind kind : {CpuKind::Z180, CpuKind::Quendle}) {
     const DisasmTableSet& t = DisasmTablesFor(kind);

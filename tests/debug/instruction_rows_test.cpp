@@ -258,6 +258,7 @@ const PrefixRow kPrefixRows[] = {
     {{0x76, 0x80}, "add`  a,b", 2},
     {{0x76, 0x08}, "altd  ex    af,af'", 2},
     {{0x76, 0xEB}, "ex    de,hl'", 2},
+    {{0x76, 0xE3}, "ex    de',hl'", 2},
     {{0x76, 0xDC}, "and`  hl,de", 2},
     {{0x76, 0x2A, 0x34, 0x12}, "ld    hl',(1234)", 4},
     {{0x76, 0xA0}, "and`  b", 2},

@@ -75,7 +75,7 @@ int RunAddr(StageArgs& args) {
   }
   const std::string& file = args.operands()[0];
   std::string contents;
-  if (!ReadStageFile(file, &contents)) return kStageFailed;
+  if (int rc = ReadStageFile(file, &contents); rc != kStageOk) return rc;
   std::istringstream lines(contents);
   std::string line;
   int number = 0;

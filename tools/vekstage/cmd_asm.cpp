@@ -83,7 +83,7 @@ int RunAsm(StageArgs& args) {
   }
   const std::string& file = args.operands()[0];
   std::string contents;
-  if (!ReadStageFile(file, &contents)) return kStageFailed;
+  if (int rc = ReadStageFile(file, &contents); rc != kStageOk) return rc;
 
   BeginAsmSession(args.cpu());
   MemoryAsmNames names;

@@ -1,6 +1,7 @@
 // vekstage disasm [--cpu quendle|z180] [--at ADDR] (FILE | --hex FILE | --bytes "HEX")
 // Prints the disassembly listing of the code: address, code bytes,
-// instruction text and clock cycles, one instruction a line.
+// instruction text and clock cycles, one instruction a line. An instruction
+// that the end of the code cuts off shows its bytes and "(instruction cut off)".
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 
 int RunDisasm(StageArgs& args) {
   StageCode code;
-  if (!ReadStageCode(args, "disasm", &code)) return kStageUsage;
+  if (int rc = ReadStageCode(args, "disasm", &code); rc != kStageOk) return rc;
   gTargetCpuKind = args.cpu();
   SelectDisasmTables();
   SelectLengthTables();
@@ -25,7 +26,13 @@ int RunDisasm(StageArgs& args) {
     size_t left = code.bytes.size() - offset;
     char text[kDisasmTextSize];
     i16 length = 0;
-    DisassembleInstruction(address, code.bytes.data() + offset, left, &length, text, sizeof text);
+    bool cutOff = false;
+    DisassembleInstruction(address, code.bytes.data() + offset, left, &length, text, sizeof text, &cutOff);
+    if (cutOff) {
+      // The code ends inside the instruction: only the bytes given are shown.
+      std::printf("%s\n", FormatCutOffLineText(address, code.bytes.data() + offset, left).c_str());
+      break;
+    }
     if (length < 1) length = 1;
     std::array<u8, 4> shown{};
     std::memcpy(shown.data(), code.bytes.data() + offset, left < shown.size() ? left : shown.size());

@@ -66,8 +66,16 @@ int RunLibScan(StageArgs& args) {
   CreateLibraryMasters();
   StageLibraryDiagnostics diagnostics;
   SetLibraryDiagnostics(&diagnostics);
+  int rc = kStageOk;
   for (const std::string& file : args.operands()) {
     if (args.operands().size() > 1) std::printf("== %s\n", file.c_str());
+    // The scanner reads the file itself, as the library index does; a file
+    // that cannot be read ends as in every subcommand.
+    std::string contents;
+    if (int read = ReadStageFile(file, &contents); read != kStageOk) {
+      rc = read;
+      continue;
+    }
     if (IsEncryptedFile(file)) std::printf("(encrypted)\n");
     diagnostics.file = file;
     auto* modules = new KLibEntry(file);
@@ -83,7 +91,8 @@ int RunLibScan(StageArgs& args) {
   SetLibraryDiagnostics(nullptr);
   DestroyLibraryMasters();
   KxStringTerm();
-  return diagnostics.failed ? kStageFailed : kStageOk;
+  if (rc == kStageOk && diagnostics.failed) rc = kStageFailed;
+  return rc;
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ int RunParse(StageArgs& args) {
     return kStageUsage;
   }
   std::string contents;
-  if (!ReadStageFile(args.operands()[0], &contents)) return kStageFailed;
+  if (int rc = ReadStageFile(args.operands()[0], &contents); rc != kStageOk) return rc;
   int index = 0;
   for (const Expression& expression : SplitExpressions(contents)) {
     std::printf("== expression %d (line %d)\n", ++index, expression.firstLine);

@@ -49,12 +49,12 @@ int RunPreprocess(StageArgs& args) {
   }
   const std::string& file = args.operands()[0];
   std::string text;
-  if (!ReadStageFile(file, &text)) return kStageFailed;
+  if (int rc = ReadStageFile(file, &text); rc != kStageOk) return rc;
 
   MemoryLibraries libraries;
   for (const std::string& lib : libs) {
     std::string header;
-    if (!ReadStageFile(lib, &header)) return kStageFailed;
+    if (int rc = ReadStageFile(lib, &header); rc != kStageOk) return rc;
     libraries.AddLibrary(lib, header);
   }
   MemoryProgramText program(text);

@@ -55,7 +55,7 @@ int RunRun(StageArgs& args) {
     dumps.emplace_back(start, count);
   }
   StageCode code;
-  if (!ReadStageCode(args, "run", &code)) return kStageUsage;
+  if (int rc = ReadStageCode(args, "run", &code); rc != kStageOk) return rc;
 
   SimCpu cpu(args.cpu());
   u16 logical = Addr24Logical(code.address);

@@ -61,42 +61,42 @@ bool ParseStageAddress(const std::string& text, ADDR24* address) {
   return true;
 }
 
-bool ReadStageCode(StageArgs& args, const char* command, StageCode* code) {
+int ReadStageCode(StageArgs& args, const char* command, StageCode* code) {
   std::optional<std::string> inline_bytes = args.TakeOption("--bytes");
   bool hexFile = args.TakeFlag("--hex");
   if (std::optional<std::string> at = args.TakeOption("--at")) {
     if (!ParseStageAddress(*at, &code->address)) {
       std::fprintf(stderr, "vekstage %s: bad address '%s' (LLLL or BB:LLLL in hex)\n", command, at->c_str());
-      return false;
+      return kStageUsage;
     }
   }
   std::string text;
   std::string error;
   if (inline_bytes) {
-    if (!args.NoUnknownOptions(command)) return false;
+    if (!args.NoUnknownOptions(command)) return kStageUsage;
     if (!args.operands().empty()) {
       std::fprintf(stderr, "vekstage %s: give either a file or --bytes\n", command);
-      return false;
+      return kStageUsage;
     }
     if (!ParseHexBytes(*inline_bytes, &code->bytes, &error)) {
       std::fprintf(stderr, "vekstage %s: --bytes: %s\n", command, error.c_str());
-      return false;
+      return kStageUsage;
     }
-    return true;
+    return kStageOk;
   }
   if (args.operands().size() != 1 || !args.NoUnknownOptions(command)) {
     std::fprintf(stderr, "vekstage %s: give one file or --bytes\n", command);
-    return false;
+    return kStageUsage;
   }
   const std::string& file = args.operands()[0];
-  if (!ReadStageFile(file, &text)) return false;
+  if (int rc = ReadStageFile(file, &text); rc != kStageOk) return rc;
   if (!hexFile) {
     code->bytes.assign(text.begin(), text.end());
-    return true;
+    return kStageOk;
   }
   if (!ParseHexBytes(text, &code->bytes, &error)) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    return false;
+    return kStageFailed;
   }
-  return true;
+  return kStageOk;
 }

@@ -18,6 +18,8 @@ struct StageCode {
 bool ParseHexBytes(const std::string& text, std::vector<u8>* bytes, std::string* error);
 // "LLLL" or "BB:LLLL", hexadecimal.
 bool ParseStageAddress(const std::string& text, ADDR24* address);
-// Takes --bytes, --hex and --at from args and reads the code; prints a message
-// and returns false on failure.
-bool ReadStageCode(StageArgs& args, const char* command, StageCode* code);
+// Takes --bytes, --hex and --at from args and reads the code. Returns kStageOk,
+// or the exit status after printing a message: kStageUsage for the command
+// line, kStageNoInput for a file that cannot be read, kStageFailed for a hex
+// file that is not hex bytes.
+int ReadStageCode(StageArgs& args, const char* command, StageCode* code);

@@ -51,8 +51,13 @@ const std::vector<StageCommand>& StageCommands();
 void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
                           int number, const std::string& text);
 
-// Reads a whole file as bytes; false (with a message on stderr) when it cannot.
-bool ReadStageFile(const std::string& path, std::string* contents);
+// Exit codes of every subcommand: done; the input has errors (diagnostics
+// printed); a wrong command line; an input file (or the language module)
+// cannot be read.
+enum : int { kStageOk = 0, kStageFailed = 1, kStageUsage = 2, kStageNoInput = 3 };
 
-// Exit codes of every subcommand.
-enum : int { kStageOk = 0, kStageFailed = 1, kStageUsage = 2 };
+// Reads a whole input file as bytes: every subcommand reads its files here.
+// A file that cannot be read (missing, a directory, unreadable) prints
+// "vekstage: FILE: cannot read: REASON" on standard error and gives
+// kStageNoInput; else kStageOk.
+int ReadStageFile(const std::string& path, std::string* contents);

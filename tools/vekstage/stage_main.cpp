@@ -2,11 +2,9 @@
 // Exposes the compiler's and the link's stages for tests and for inspection.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "platform/resource_module.h"
 #include "tools/vekstage/stage_command.h"
@@ -78,18 +76,6 @@ void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int
                number, text.c_str());
 }
 
-bool ReadStageFile(const std::string& path, std::string* contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vekstage: cannot open %s\n", path.c_str());
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  *contents = text.str();
-  return true;
-}
-
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintHelp(argc < 2 ? stderr : stdout);
@@ -122,7 +108,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<LoadedResourceModule> module = LoadedResourceModule::Open(moduleName, &error);
   if (!module) {
     std::fprintf(stderr, "vekstage: cannot load the language module: %s\n", error.c_str());
-    return kStageFailed;
+    return kStageNoInput;
   }
   gResModule = module.get();
   StageArgs withCpu(cpu, args.operands());

@@ -1,0 +1,2 @@
+/* The library file named by --lib does not exist. */
+int x;
