@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/types.h"
@@ -26,6 +27,8 @@ extern i16 gCompileMemoryKind;
 extern u8 gCompilerInitState;
 extern std::string gCompilerConfigPath;
 extern std::string gBiosSourcePath;  // the BIOS source file the main window holds
+// The libraries #use named while the BIOS was compiled: file names without
+// directory, upper-cased, each once. CheckLibrariesChanged looks at these.
 extern std::vector<std::string> gUsedLibraryNames;
 
 struct BiosSignature {
@@ -46,6 +49,8 @@ void SetRebuildNeeded(u8 flag);
 u8 IsRebuildNeeded();
 void InvalidateProgram();
 u8 CheckLibrariesChanged();
+// Adds the library a #use names to gUsedLibraryNames while the BIOS is compiled.
+void RecordUsedLibrary(std::string_view name);
 u8 CheckBiosSignature();
 const char* StoreBiosSignature();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compcore/bracket_match.h"
+#include "compcore/compile_entry.h"
 #include "compcore/conditionals.h"
 #include "compcore/diagnostics.h"
 #include "compcore/directives.h"
@@ -212,6 +213,7 @@ void BeginInternalInput() {
 
 void PushLibraryHeaders(char* name) {
   for (char* p = name; *p != 0; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  RecordUsedLibrary(name);
   std::string base = PathBaseName(name);
   LibraryRef* library = Libraries()->FindLibrary(base);
   if (library == nullptr) {
