@@ -148,8 +148,8 @@ void TVKProject::WriteOpenFiles() {
         OpenFileName(kTplOpenTopRow, openCount),    OpenFileName(kTplOpenMaximized, openCount),
         OpenFileName(kTplOpenCursorRow, openCount), OpenFileName(kTplOpenCursorCol, openCount)};
     putPlacement(section, keys,
-                 {frame.left, frame.top, Extent(frame.left, frame.right), Extent(frame.top, frame.bottom), frame.topRow,
-                  frame.maximised ? 1 : 0, static_cast<i16>(frame.caret >> 16),
+                 {frame.left, frame.top, Extent(frame.left, frame.right), Extent(frame.top, frame.bottom),
+                  frame.topRow, frame.maximised ? 1 : 0, static_cast<i16>(frame.caret >> 16),
                   static_cast<i16>(frame.caret & 0xFFFFu)});
   }
   file.PutInt(kSecOpenFiles, kKeyNumberOpen, openCount);
