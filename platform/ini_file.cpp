@@ -1,8 +1,6 @@
 #include "platform/ini_file.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/file_read.h"
 #include "platform/path_resolver.h"
 #include "platform/safe_file_write.h"
 
@@ -120,12 +118,14 @@ IniFile::LoadStatus IniFile::Load(std::string_view path) {
   *this = IniFile();
   auto resolved = ResolveExistingPath(path);
   if (!resolved) return LoadStatus::kMissing;
-  std::ifstream in(*resolved, std::ios::binary);
-  if (!in) return LoadStatus::kUnreadable;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return LoadStatus::kUnreadable;
-  *this = Parse(bytes.str());
+  std::string bytes;
+  switch (ReadRegularFile(*resolved, &bytes)) {
+    case FileReadStatus::kRead: break;
+    case FileReadStatus::kMissing: return LoadStatus::kMissing;
+    case FileReadStatus::kNotRegular:
+    case FileReadStatus::kFailed: return LoadStatus::kUnreadable;
+  }
+  *this = Parse(bytes);
   return LoadStatus::kLoaded;
 }
 

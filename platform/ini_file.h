@@ -29,10 +29,13 @@ class IniFile {
   std::string Serialize() const;
 
   // Reads the file named (a stored path, resolved like one). A missing or
-  // unreadable file leaves an empty document.
+  // unreadable file leaves an empty document: unreadable is also a path that
+  // is no regular file (a FIFO, a device, a directory) and a read that failed
+  // part way, whose text is never taken.
   LoadStatus Load(std::string_view path);
   // Writes the document over the file named without ever leaving a partly
   // written file; false when the write failed (the old file is then intact).
+  // A symbolic link writes the file it points to; a dangling one fails.
   bool Save(std::string_view path) const;
 
   bool HasSection(std::string_view section) const;

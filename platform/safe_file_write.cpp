@@ -8,19 +8,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
 
-// The file a write lands in: the target of a symbolic link, else the path.
-std::string FinalTarget(const std::string& path) {
-  char real[PATH_MAX];
+// The file a write lands in: the file a symbolic link leads to, else the
+// path. None for a link that leads nowhere (dangling, or a loop): replacing
+// it would turn the link into a file of its own.
+std::optional<std::string> FinalTarget(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), real) != nullptr) {
-    return real;
-  }
-  return path;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
+  return std::string(real);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -39,7 +41,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
-  std::string target = FinalTarget(path);
+  std::optional<std::string> resolved = FinalTarget(path);
+  if (!resolved) return false;
+  const std::string& target = *resolved;
   struct stat old;
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;

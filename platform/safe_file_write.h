@@ -7,7 +7,9 @@
 #include <string_view>
 
 // Writes bytes as the whole contents of path. A path that is a symbolic link
-// writes the file it points to. A read-only target is not replaced. The new
+// writes the file it points to (the link stays); a link that points to no
+// file is a failure. A read-only target, or one that is no regular file, is
+// not replaced. The new
 // file keeps the permissions of the one it replaces. False when anything
 // failed; the previous file is then unchanged and no temporary file is left.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);

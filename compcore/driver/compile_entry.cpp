@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +33,6 @@ i16 gCompileMemoryKind = 0;
 u8 gCompilerInitState = 0;
 std::string gCompilerConfigPath;
 std::string gBiosSourcePath;
-std::vector<std::string> gUsedLibraryNames;
 BiosSignature gBiosSignature;
 
 namespace {

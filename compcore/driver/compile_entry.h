@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "compcore/input/used_libraries.h"
 #include "platform/types.h"
 
 // The build driver: compiles one main file (prepares the compiler, runs the
@@ -26,7 +28,6 @@ extern i16 gCompileMemoryKind;
 extern u8 gCompilerInitState;
 extern std::string gCompilerConfigPath;
 extern std::string gBiosSourcePath;  // the BIOS source file the main window holds
-extern std::vector<std::string> gUsedLibraryNames;
 
 struct BiosSignature {
   u16 optionBits = 0;

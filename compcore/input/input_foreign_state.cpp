@@ -1,6 +1,7 @@
 #include "compcore/input/input_foreign_state.h"
 
 i16 gMaxWarningsShown[2] = {50, 50};
+i16 gMaxErrorsShown = 10;
 u8 gTargetlessCompile = 0;
 i16 gWatchCompileActive = 0;
 std::string gDefaultUseFile = "default.h";
@@ -23,6 +24,7 @@ void ResetInputForeignState() {
   gLoadFlags = 0;
   gMaxWarningsShown[0] = 50;
   gMaxWarningsShown[1] = 50;
+  gMaxErrorsShown = 10;
   gIncludeBiosFlag = false;
   gTargetlessCompile = 0;
   gWatchCompileActive = 0;

@@ -15,6 +15,7 @@
 // Build driver (gCompileKind non-zero: reports throw; gLoadFlags bit 0x20:
 // "#define ROM 0").
 extern i16 gMaxWarningsShown[2];   // the warning limit is the sum of both halves
+extern i16 gMaxErrorsShown;        // the number of errors shown
 extern u8 gTargetlessCompile;
 
 // Editor and debugger views.

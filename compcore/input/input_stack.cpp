@@ -11,6 +11,7 @@
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/library_input_adapter.h"
 #include "compcore/input/scanner.h"
+#include "compcore/input/used_libraries.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
@@ -212,6 +213,7 @@ void BeginInternalInput() {
 
 void PushLibraryHeaders(char* name) {
   for (char* p = name; *p != 0; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  RecordUsedLibrary(name);
   std::string base = PathBaseName(name);
   LibraryRef* library = Libraries()->FindLibrary(base);
   if (library == nullptr) {

@@ -71,6 +71,8 @@ const char* GetNextSourceLine();
 void BeginProgramInput(i16 line, u8 column);
 void EndProgramInput();
 void BeginInternalInput();
+// #use NAME (upper-cased in place): records the library while the BIOS is
+// compiled (RecordUsedLibrary) and pushes its module headers.
 void PushLibraryHeaders(char* name);
 void PopInputStack();
 void PopAllInput();

@@ -1,5 +1,5 @@
 // The record of link settings that the application shell keeps and copies to
-// the target link, and the project's copy of it.
+// the target link, and the project's copy of it; the live settings.
 #pragma once
 
 #include "platform/types.h"
@@ -33,3 +33,21 @@ struct BaudRates {
   i32 pilotBios = 0;
   i32 bios = 0;
 };
+
+// The live link settings: one copy for the whole program, zero at start and
+// filled when a project is loaded. The project and the communication options
+// replace them; every other user takes a copy.
+extern CommSettings gCommSettings;
+extern BaudRates gBaudRates;
+
+// How the loaders run: usbSerial marks a USB-to-serial converter (the cold
+// loader and the pilot BIOS are then sent without raised priority); pauseMs
+// is waited before the pilot BIOS opens the port.
+struct LoaderTimingOptions {
+  bool usbSerial = false;
+  i32 pauseMs = 0;
+};
+extern LoaderTimingOptions gLoaderTiming;
+
+// Back to the values at program start.
+void ResetLinkSettings();

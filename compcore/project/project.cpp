@@ -8,6 +8,7 @@
 #include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
+#include "support/error_box.h"
 #include "support/message_catalogue.h"
 
 ProjectSettings gProjectSettings;
@@ -38,6 +39,22 @@ bool ScanDecimal(const std::string& text, i32& value) {
   return true;
 }
 
+// Offers to make the read-only project file writable; the progress box
+// steps aside for the question.
+void AskToClearReadOnly() {
+  UiFacade& ui = Ui();
+  bool boxShown = ui.ProgressBoxShown();
+  if (boxShown) ui.CloseProgressBox();
+  char format[kResStringSize];
+  char text[kResStringSize];
+  char caption[kResStringSize];
+  LoadResStringInto(kMsgProjectReadOnly, format, kResStringSize);
+  FormatInto(text, kResStringSize, format, gProjectPath.c_str());
+  LoadResStringInto(kMsgProjectReadOnlyCaption, caption, kResStringSize);
+  if (ui.MessageBox(text, caption, kBoxYesNo | kBoxIconWarning) == kAnswerYes) ClearFileReadOnly(gProjectPath);
+  if (boxShown) ui.ShowProgressBox("", "");
+}
+
 std::size_t LastSeparator(std::string_view path) {
   std::size_t at = path.find_last_of("/\\");
   return at == std::string_view::npos ? 0 : at + 1;
@@ -59,23 +76,15 @@ TVKProject::~TVKProject() {
 
 bool TVKProject::Load() {
   if (!FileExists(gProjectPath)) return false;
-  if (!IsFactoryProject() && IsFileReadOnly(gProjectPath)) {
-    UiFacade& ui = Ui();
-    bool boxShown = ui.ProgressBoxShown();
-    if (boxShown) ui.CloseProgressBox();
-    char format[kResStringSize];
-    char text[kResStringSize];
-    char caption[kResStringSize];
-    LoadResStringInto(kMsgProjectReadOnly, format, kResStringSize);
-    FormatInto(text, kResStringSize, format, gProjectPath.c_str());
-    LoadResStringInto(kMsgProjectReadOnlyCaption, caption, kResStringSize);
-    if (ui.MessageBox(text, caption, kBoxYesNo | kBoxIconWarning) == kAnswerYes) {
-      ClearFileReadOnly(gProjectPath);
-    }
-    if (boxShown) ui.ShowProgressBox("", "");
-  }
   {
     FileSession session(*this);
+    // A file that cannot be read whole (no regular file, or a read that
+    // failed part way) gives nothing: a part would load defaults over the rest.
+    if (!session.Readable()) {
+      ShowNumberedErrorBox(kMsgProjectUnreadable, gProjectPath);
+      return false;
+    }
+    if (!IsFactoryProject() && IsFileReadOnly(gProjectPath)) AskToClearReadOnly();
     ReadTargetlessCompile();
     ReadComm();
     ReadMessageLimits();
@@ -197,4 +206,5 @@ void ResetProjectState() {
   gProjectSaveAsDir.clear();
   gLinkSettingsApplied = false;
   gTargetlessBoard = TargetlessBoard();
+  CloseStandardProjectEditors();
 }

@@ -150,5 +150,5 @@ std::string GetPathBaseName(std::string_view path);
 std::string GetPathFileName(std::string_view path);
 
 // Back to the state at program start: no project, zeroed staging record and
-// board, no link settings applied yet.
+// board, no link settings applied yet, no editor in the default shell record.
 void ResetProjectState();

@@ -6,12 +6,6 @@
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
 
-namespace {
-
-void ReportWriteFailure(const std::string& path) { ShowNumberedErrorBox(kMsgProjectWriteFailed, path); }
-
-}  // namespace
-
 TVKProject::FileSession::FileSession(TVKProject& project)
     : project_(project), outer_(project.session_ == nullptr) {
   if (!outer_) return;
@@ -26,9 +20,11 @@ TVKProject::FileSession::~FileSession() {
   project_.session_ = nullptr;
   if (!project_.sessionDirty_) return;
   project_.sessionDirty_ = false;
+  // A file that could not be read is never written: the save would lose what
+  // the read missed.
   if (readable_ && document_.Save(gProjectPath)) return;
   try {
-    ReportWriteFailure(gProjectPath);
+    ShowNumberedErrorBox(readable_ ? kMsgProjectWriteFailed : kMsgProjectUnreadable, gProjectPath);
   } catch (...) {
     // A report that fails must not escape a destructor.
   }

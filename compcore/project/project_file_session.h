@@ -16,6 +16,10 @@ class TVKProject::FileSession {
   FileSession(const FileSession&) = delete;
   FileSession& operator=(const FileSession&) = delete;
 
+  // False when the file exists but could not be read whole; the session then
+  // holds an empty document and never writes the file.
+  bool Readable() const { return readable_; }
+
   std::string Text(ProjectKey section, ProjectKey key, std::string_view def, int size) const;
   std::string Text(const std::string& section, const std::string& key, std::string_view def,
                    int size) const;
@@ -41,6 +45,7 @@ enum : int {
   kMsgProjectReadOnlyCaption = 1201,
   kMsgProjectReadOnly = 1202,
   kMsgProjectWriteFailed = 1203,
+  kMsgProjectUnreadable = 1204,
   kMsgDefinesErrorCaption = 2136,
   kMsgDefinesError = 2138,
 };

@@ -1,8 +1,9 @@
 // What the project needs from other subsystems, as narrow interfaces: the
 // compiler's macro table and options, the live link settings, the shell's
 // editors, and the settings store. Message boxes and the progress box are the
-// UI facade's (platform/ui_facade.h). The owning subsystems
-// install their implementations with SetProjectSeams; tests install their own.
+// UI facade's (platform/ui_facade.h). Each seam has a default over the
+// system's own state (project_default_seams.h); another implementation
+// replaces it through SetProjectSeams (tests install their own).
 #pragma once
 
 #include <string>
@@ -98,13 +99,24 @@ struct ProjectSeams {
   ProjectShell* shell = nullptr;
 };
 
-// Installs the seams (not owned); the project uses them until replaced.
+// Installs the seams (not owned); the project uses them until replaced. A
+// null member stands for the default.
 void SetProjectSeams(const ProjectSeams& seams);
 const ProjectSeams& GetProjectSeams();
 
 // The macro sink: the installed one, else the compiler's macro table.
 ProjectMacroSink& ProjectMacros();
-// Each one, or an internal error when it has not been installed.
+// The installed one, else the compiler parameters and message limits.
 ProjectCompilerOptions& ProjectCompiler();
+// The installed one, else the live link settings (comm_settings.h).
 ProjectLinkSettings& ProjectLink();
+// The installed one, else the in-memory record of editor frames.
 ProjectShell& ProjectShellSeam();
+
+// The system's own implementations, in force when none is installed; defined
+// with the compile driver, which owns the options they work over.
+ProjectCompilerOptions& StandardProjectCompiler();
+ProjectLinkSettings& StandardProjectLink();
+ProjectShell& StandardProjectShell();
+// Closes every editor of the standard shell record.
+void CloseStandardProjectEditors();

@@ -13,6 +13,9 @@ struct PlacementValues {
   i32 x, y, w, h, topRow, maximised, cursorRow, cursorCol;
 };
 
+// The width or height between two edges; wraps around like the edges may have.
+i32 Extent(i32 from, i32 to) { return static_cast<i32>(static_cast<u32>(to) - static_cast<u32>(from)); }
+
 }  // namespace
 
 void TVKProject::WriteDefines() {
@@ -145,8 +148,8 @@ void TVKProject::WriteOpenFiles() {
         OpenFileName(kTplOpenTopRow, openCount),    OpenFileName(kTplOpenMaximized, openCount),
         OpenFileName(kTplOpenCursorRow, openCount), OpenFileName(kTplOpenCursorCol, openCount)};
     putPlacement(section, keys,
-                 {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, frame.topRow,
-                  frame.maximised ? 1 : 0, static_cast<i16>(frame.caret >> 16),
+                 {frame.left, frame.top, Extent(frame.left, frame.right), Extent(frame.top, frame.bottom),
+                  frame.topRow, frame.maximised ? 1 : 0, static_cast<i16>(frame.caret >> 16),
                   static_cast<i16>(frame.caret & 0xFFFFu)});
   }
   file.PutInt(kSecOpenFiles, kKeyNumberOpen, openCount);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "compcore/driver/compile_entry.h"
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
@@ -41,6 +42,7 @@ class LibraryAdapterTest : public InputTest {
     SetLibraryServices(libraries_.get());
   }
   ~LibraryAdapterTest() override {
+    gUsedLibraryNames.clear();
     EndProgramInput();
     SetLibraryServices(nullptr);
     libraries_.reset();
@@ -102,6 +104,27 @@ TEST_F(LibraryAdapterTest, ANameLeftUnresolvedLinksTheBodyOfItsModule) {
   KModEntry* module = gModuleMaster->FindModule(ModName{KxString("foo"), nullptr});
   ASSERT_NE(module, nullptr);
   EXPECT_NE(module->flags & kModLinked, 0);
+}
+
+TEST_F(LibraryAdapterTest, TheLibrariesABiosUsesAreRecordedAndTheirChangesNoticed) {
+  auto Touch = [&](const char* name) {
+    fs::last_write_time(root_ / name, fs::last_write_time(root_ / name) + std::chrono::seconds(5));
+  };
+  // A program compile records nothing: only the BIOS's libraries ask for a new BIOS.
+  Read("#use mylib.lib\nx");
+  EXPECT_TRUE(gUsedLibraryNames.empty());
+  Touch("mylib.lib");
+  EXPECT_EQ(CheckLibrariesChanged(), 0);
+
+  gCompilingBios = 1;
+  Read("#use \"MyLib.lib\"\n#use mylib.lib\n#use sub/Other.lib\nx");
+  gCompilingBios = 0;
+  EXPECT_EQ(gUsedLibraryNames, (std::vector<std::string>{"MYLIB.LIB", "OTHER.LIB"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{2002}));  // other.lib is not in the directory
+  EXPECT_EQ(CheckLibrariesChanged(), 1);  // the change above, now in a library in use
+  EXPECT_EQ(CheckLibrariesChanged(), 0);  // noticed once: its time is taken
+  Touch("mylib.lib");
+  EXPECT_EQ(CheckLibrariesChanged(), 1);
 }
 
 }  // namespace

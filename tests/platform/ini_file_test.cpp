@@ -1,9 +1,12 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "tests/platform/failing_read.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -113,6 +116,59 @@ TEST(IniFileTest, SavesAndLoadsThroughTheFileSystem) {
   ASSERT_TRUE(loaded.Save(dir / "PROJECT.vkp"));  // writes the existing file, makes no second one
   EXPECT_EQ(ReadBytes(path), "[S]\nk=w\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(IniFileTest, AReadThatFailsPartWayGivesNoDocument) {
+  TempDir dir;
+  std::string path = dir / "p.vkp";
+  WriteBytes(path, "[COMM]\nport=3\n[DEFINES]\nDefines=A=1\n[Mine]\nx=y\n");
+  IniFile ini = IniFile::Parse("[Old]\nk=v\n");
+  {
+    ScopedFailingRead failing;
+    EXPECT_EQ(ini.Load(path), IniFile::LoadStatus::kUnreadable);
+  }
+  EXPECT_EQ(ini.Serialize(), "");  // neither the part that was read nor the old document
+  ASSERT_EQ(ini.Load(path), IniFile::LoadStatus::kLoaded);
+  EXPECT_EQ(ini.Find("Mine", "x"), "y");
+}
+
+TEST(IniFileTest, RefusesPathsThatAreNoRegularFile) {
+  TempDir dir;
+  std::string fifo = dir / "fifo.vkp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir / "folder.vkp";
+  std::filesystem::create_directory(folder);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) {
+    IniFile ini = IniFile::Parse("[S]\nk=v\n");
+    EXPECT_EQ(ini.Load(path), IniFile::LoadStatus::kUnreadable) << path;  // at once, not without end
+    EXPECT_EQ(ini.Serialize(), "") << path;
+    ini.SetText("S", "k", "w");
+    EXPECT_FALSE(ini.Save(path)) << path;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(IniFileTest, SavesThroughASymbolicLinkButNotThroughADanglingOne) {
+  TempDir dir;
+  std::string real = dir / "real.vkp";
+  std::string link = dir / "link.vkp";
+  WriteBytes(real, "[S]\nk=1\n");
+  ASSERT_EQ(symlink("real.vkp", link.c_str()), 0);
+  IniFile ini;
+  ASSERT_EQ(ini.Load(dir / "LINK.vkp"), IniFile::LoadStatus::kLoaded);
+  ini.SetText("S", "k", "2");
+  ASSERT_TRUE(ini.Save(dir / "LINK.vkp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), "[S]\nk=2\n");
+
+  std::string dangling = dir / "dangling.vkp";
+  ASSERT_EQ(symlink("gone.vkp", dangling.c_str()), 0);
+  EXPECT_EQ(ini.Load(dangling), IniFile::LoadStatus::kMissing);
+  ini.SetText("S", "k", "3");
+  EXPECT_FALSE(ini.Save(dangling));
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone.vkp"));
 }
 
 }  // namespace

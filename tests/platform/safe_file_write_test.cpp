@@ -54,4 +54,32 @@ TEST(SafeFileWriteTest, WritesThroughASymbolicLink) {
   EXPECT_EQ(ReadBytes(real), "new");
 }
 
+TEST(SafeFileWriteTest, ALinkThatLeadsToNoFileIsNotReplaced) {
+  TempDir dir;
+  struct Case {
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"dangling.vkp", "gone.vkp"},  // the target does not exist
+      {"loop.vkp", "loop.vkp"},      // the link leads to itself
+      {"deep.vkp", "no/such/dir/p.vkp"},
+  };
+  for (const Case& c : cases) {
+    std::string link = dir / c.link;
+    ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+    EXPECT_FALSE(WriteFileReplacing(link, "x")) << c.link;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+  }
+  EXPECT_EQ(EntryCount(dir.path()), 3);  // no target made, no temporary file left
+
+  // A chain of links ends in the file it writes.
+  std::string real = dir / "real.vkp";
+  WriteBytes(real, "old");
+  ASSERT_EQ(symlink("real.vkp", (dir / "one.vkp").c_str()), 0);
+  ASSERT_EQ(symlink("one.vkp", (dir / "two.vkp").c_str()), 0);
+  ASSERT_TRUE(WriteFileReplacing(dir / "two.vkp", "new"));
+  EXPECT_EQ(ReadBytes(real), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "one.vkp"));
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/targetless_board.h"
 #include "platform/file_attributes.h"
 #include "platform/ini_file.h"
+#include "tests/platform/failing_read.h"
 #include "tests/project/project_test_env.h"
 
 namespace {
@@ -130,6 +133,58 @@ TEST(ProjectObjectTest, AFailedSaveIsReportedOnceAndKeepsTheFile) {
   TVKProject factory(path);
   ASSERT_TRUE(factory.Load());
   EXPECT_EQ(env.ui.boxes.size(), 2u);
+}
+
+TEST(ProjectObjectTest, AProjectThatCannotBeReadWholeIsNeitherLoadedNorWrittenBack) {
+  ProjectTestEnv env;
+  env.SetSpecialPaths();
+  // The read fails after the first bytes: the defines and an unknown section come later.
+  const std::string text = "[COMM]\nport=3\n[DEFINES]\nDefines=A=1\n[Unknown]\nx=y\n";
+  std::string file = env.Path("p.vkp");
+  WriteBytes(file, text);
+  std::string fifo = env.Path("fifo.vkp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {file, fifo, std::string("/dev/zero")}) {
+    env.ui.boxes.clear();
+    ScopedFailingRead failing;
+    TVKProject project(path);
+    EXPECT_FALSE(project.Load()) << path;
+    EXPECT_EQ(env.link.rates.bios, 0) << path;  // nothing applied
+    project.Save();
+    project.SetDefines("B=2");
+    ASSERT_EQ(env.ui.boxes.size(), 3u) << path;  // the load, the save and the defines
+    for (const RecordingUi::Box& box : env.ui.boxes) EXPECT_EQ(box.text, "Could not read " + path + ".");
+  }
+  EXPECT_EQ(ReadBytes(file), text);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST(ProjectObjectTest, ASaveThroughASymbolicLinkWritesItsTarget) {
+  ProjectTestEnv env;
+  env.SetSpecialPaths();
+  std::string real = env.Path("real.vkp");
+  std::string link = env.Path("link.vkp");
+  WriteBytes(real, "[Debug Options]\nMax Breakpoints=9\n");
+  ASSERT_EQ(symlink("real.vkp", link.c_str()), 0);
+  TVKProject project(link);
+  ASSERT_TRUE(project.Load());
+  EXPECT_EQ(gMaxBreakpoints, 9);
+  gMaxBreakpoints = 7;
+  project.Save();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(IniFile::Parse(ReadBytes(real)).Find("Debug Options", "Max Breakpoints"), "7");
+  EXPECT_TRUE(env.ui.boxes.empty());
+
+  // A dangling link has nothing to load; saving through it is an error that keeps the link.
+  std::string dangling = env.Path("dangling.vkp");
+  ASSERT_EQ(symlink("gone.vkp", dangling.c_str()), 0);
+  TVKProject lost(dangling);
+  EXPECT_FALSE(lost.Load());
+  lost.Save();
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_EQ(env.ui.boxes[0].text, "Could not write " + dangling + ".");
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_FALSE(std::filesystem::exists(env.Path("gone.vkp")));
 }
 
 TEST(ProjectObjectTest, AppliesTheStagingRecordToTheLiveOptions) {

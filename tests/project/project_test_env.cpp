@@ -17,6 +17,7 @@ ProjectTestEnv::ProjectTestEnv()
     : texts_(std::map<int, std::string>{{1201, "Read-only project"},
                                         {1202, "%s is read-only. Make it writable?"},
                                         {1203, "Could not write %s."},
+                                        {1204, "Could not read %s."},
                                         {2136, "Project defines"},
                                         {2138, "Error at \"%s\". Correct it?"},
                                         {5000, "Error"}}) {

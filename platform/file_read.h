@@ -1,0 +1,20 @@
+// Reads a whole file for the ini module and other settings readers. Only a
+// regular file is read: a FIFO or a device could block or never end. A read
+// that fails part way is a failure, never a shorter text.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+enum class FileReadStatus { kRead, kMissing, kNotRegular, kFailed };
+
+// Reads the file at path (used as spelled) into bytes; bytes is empty unless
+// the status is kRead.
+FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes);
+
+// The read call ReadRegularFile uses, with the signature of read(2); null
+// restores the system's. Tests install one that fails part way.
+using FileReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
+void SetFileReadCall(FileReadCall call);
