@@ -49,7 +49,7 @@ TEST_P(AssembledOnBoth, CallsAndTheStack) {
 
 INSTANTIATE_TEST_SUITE_P(BothSets, AssembledOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const ::testing::TestParamInfo<CpuKind>& info) {
-                           return info.param == CpuKind::Z180 ? std::string("Z180") : std::string("Quendle");
+                           return std::string(CpuKindName(info.param));
                          });
 
 TEST(AssembledQuendle, SignedMultiplyAndStackRelativeLoads) {

@@ -179,7 +179,7 @@ TEST_P(EncodingTable, EveryRowOfTheTableIsExercised) {
 
 INSTANTIATE_TEST_SUITE_P(BothSets, EncodingTable, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const ::testing::TestParamInfo<CpuKind>& info) {
-                           return info.param == CpuKind::Z180 ? std::string("Z180") : std::string("Quendle");
+                           return std::string(CpuKindName(info.param));
                          });
 
 TEST(InstructionTables, RowCountsAndLookupFromEverySlot) {

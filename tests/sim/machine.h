@@ -29,4 +29,4 @@ struct Machine {
   u16 word(u16 logical) const { return cpu.ReadLogicalWord(logical); }
 };
 
-inline const char* KindName(CpuKind kind) { return kind == CpuKind::Z180 ? "Z180" : "Quendle"; }
+inline const char* KindName(CpuKind kind) { return CpuKindName(kind); }
