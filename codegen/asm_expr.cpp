@@ -7,6 +7,7 @@
 #include "codegen/asm_scanner.h"
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
+#include "resources/message_names.h"
 
 i32 gAsmLocalsBase = 0;
 i32 gAsmReturnValueOffset = 0;
@@ -126,7 +127,7 @@ void Evaluator::Apply(const StackedOp& op) {
     case Op::Div:
     case Op::Mod:
       if (b == 0) {
-        ReportAsmError(9701);
+        ReportAsmError(kMsgDivisionByZero);
         r = 0;
       } else {
         r = op.op == Op::Div ? a / b : a % b;
@@ -211,7 +212,7 @@ bool Evaluator::ReadCharConstant(u32* value) {
   // The scanner stands behind the opening quote.
   const char* p = gAsmScan.cursor;
   if (*p == '\'' || *p == 0) {
-    ReportAsmError(763);
+    ReportAsmError(kMsgUnterminatedString);
     if (*p == '\'') ++p;
     gAsmScan.cursor = p;
     *value = 0;
@@ -230,7 +231,7 @@ bool Evaluator::ReadCharConstant(u32* value) {
   if (*p == '\'') {
     ++p;
   } else {
-    ReportNumbered(AsmSeverity::Error, 2051, AsmTokenColumn(), '\'');
+    ReportNumbered(AsmSeverity::Error, kMsgCharExpected, AsmTokenColumn(), '\'');
     while (*p != 0 && *p != '\'') ++p;
     if (*p == '\'') ++p;
   }
@@ -246,7 +247,7 @@ u32 Evaluator::ResolveName(const std::string& name, bool* endsExpression) {
     if (rest == "PC") return Addr24Logical(location_);
     if (rest == "RETVAL") return static_cast<u32>(gAsmReturnValueOffset);
     if (rest == "LENGTH") return lastSymbol_.empty() ? 0 : AsmNames().TypeSize(lastSymbol_);
-    ReportAsmError(768);
+    ReportAsmError(kMsgUnknownAtName);
     return 0;
   }
   if (name == "base_addr" || name == "logical_addr") {
@@ -272,7 +273,7 @@ u32 Evaluator::ResolveName(const std::string& name, bool* endsExpression) {
     lastSymbol_ = name;
     return value;
   }
-  if (!pending_.empty()) ReportAsmError(777);
+  if (!pending_.empty()) ReportAsmError(kMsgTwoUndefinedNames);
   pending_ = name;
   return 0;
 }
@@ -333,10 +334,11 @@ ADDR24 Evaluator::Run() {
       if (t == '[') {
         // A bracket group names a struct symbol for member lookups.
         NextAsmToken();
-        if (gAsmScan.token != kTokIdent || AsmNames().TypeSize(gAsmScan.text) == 0) ReportAsmError(775);
+        if (gAsmScan.token != kTokIdent || AsmNames().TypeSize(gAsmScan.text) == 0)
+          ReportAsmError(kMsgUnknownStructName);
         NextAsmToken();
         if (gAsmScan.token != ']') {
-          ReportAsmError(776);
+          ReportAsmError(kMsgCloseBracketExpected);
         } else {
           NextAsmToken();
         }
@@ -344,14 +346,14 @@ ADDR24 Evaluator::Run() {
         continue;
       }
       if (t == '+' || t == '-') {
-        if (afterSign_) ReportAsmError(452);
+        if (afterSign_) ReportAsmError(kMsgMisplacedOperand);
         if (t == '-') PushOperator(Op::Neg, 4);
         afterSign_ = true;
         NextAsmToken();
         continue;
       }
       if (t == '~') {
-        if (afterSign_) ReportAsmError(452);
+        if (afterSign_) ReportAsmError(kMsgMisplacedOperand);
         PushOperator(Op::Not, 4);
         afterSign_ = true;
         NextAsmToken();
@@ -391,7 +393,7 @@ ADDR24 Evaluator::Run() {
       case '<':
       case '>':
         if (*gAsmScan.cursor != t) {
-          ReportNumbered(AsmSeverity::Error, 2023, AsmTokenColumn());
+          ReportNumbered(AsmSeverity::Error, kMsgSingleAngle, AsmTokenColumn());
           ended_ = true;
           continue;
         }
@@ -411,7 +413,7 @@ ADDR24 Evaluator::Run() {
       case '(':
       case '~':
       case '\'':
-        ReportAsmError(452);
+        ReportAsmError(kMsgMisplacedOperand);
         ended_ = true;
         continue;
       default:
@@ -423,8 +425,8 @@ ADDR24 Evaluator::Run() {
     afterSign_ = false;
     NextAsmToken();
   }
-  if (expectOperand_) ReportAsmError(452);
-  if (depth_ != 0) ReportAsmError(758);
+  if (expectOperand_) ReportAsmError(kMsgMisplacedOperand);
+  if (depth_ != 0) ReportAsmError(kMsgCloseParenExpected);
   ApplyDownTo(-1);
   return values_.empty() ? 0 : values_.back() & kMask24;
 }
@@ -469,7 +471,7 @@ void DefineLabel(const std::string& name, ADDR24 address, bool global) {
     if (gMapFunctionEntryHook != nullptr) gMapFunctionEntryHook(name, CurrentCodeAddress());
   }
   if (AsmNames().DefineLabel(name, address & 0xFFFFFF, global) == AsmDefineResult::Duplicate)
-    ReportNumbered(AsmSeverity::Error, 491, AsmTokenColumn(), name.c_str());
+    ReportNumbered(AsmSeverity::Error, kMsgDuplicateName, AsmTokenColumn(), name.c_str());
 }
 
 void EquateLabel(const std::string& name, bool global) {
@@ -478,9 +480,9 @@ void EquateLabel(const std::string& name, bool global) {
   bool undefined = false;
   std::string missing;
   u16 value = static_cast<u16>(EvalAsmExpressionDefined(&undefined, &missing));
-  if (undefined) ReportNumbered(AsmSeverity::Error, 9702, column, missing.c_str());
+  if (undefined) ReportNumbered(AsmSeverity::Error, kMsgEquateUndefined, column, missing.c_str());
   if (AsmNames().DefineEquate(name, value, global) == AsmDefineResult::Duplicate)
-    ReportNumbered(AsmSeverity::Error, 491, column, name.c_str());
+    ReportNumbered(AsmSeverity::Error, kMsgDuplicateName, column, name.c_str());
 }
 
 bool GetMacroNumber(const std::string& name, i16* value) { return AsmNames().MacroNumber(name, value); }

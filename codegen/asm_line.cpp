@@ -13,6 +13,7 @@
 #include "codegen/statement_restart.h"
 #include "isa/cpu_kind.h"
 #include "image/debug_points.h"
+#include "resources/message_names.h"
 
 AsmInstructionFlags gAsmFlags;
 i16 gAltdCount = 0;
@@ -51,7 +52,8 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
       CountRaise raise(&gAltdCount);
       AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
     }
-    if (gAltdCount == 0 && !gAsmFlags.destinationSeen && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(541);
+    if (gAltdCount == 0 && !gAsmFlags.destinationSeen && !PermitsAltd(gAsmCurrentRow))
+      ReportAsmError(kMsgAltdNotAllowed);
     return;
   }
   if (count == 1 && (first == 0xD3 || first == 0xDB)) {
@@ -60,17 +62,17 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
       AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
       gIoPrefixPendingMark = 1;
     }
-    if (gIoPrefixCount == 0 && !gAsmFlags.memoryAccess) ReportAsmError(542);
+    if (gIoPrefixCount == 0 && !gAsmFlags.memoryAccess) ReportAsmError(kMsgIoPrefixWithoutMemory);
     return;
   }
   if (count > 1) {
     int n = 0;
     while (base + static_cast<size_t>(n) < buffer->bytes.size() && buffer->bytes[base + static_cast<size_t>(n)] == 0x76)
       ++n;
-    if (n > 0 && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(541);
-    if (gIoPrefixCount > 0 && !gAsmFlags.memoryAccess) ReportAsmError(542);
+    if (n > 0 && !PermitsAltd(gAsmCurrentRow)) ReportAsmError(kMsgAltdNotAllowed);
+    if (gIoPrefixCount > 0 && !gAsmFlags.memoryAccess) ReportAsmError(kMsgIoPrefixWithoutMemory);
     int altd = gAltdCount - (backquote ? 1 : 0);
-    if (altd + n + gIoPrefixCount > 1) ReportAsmError(540);
+    if (altd + n + gIoPrefixCount > 1) ReportAsmError(kMsgTooManyPrefixes);
   }
 }
 
@@ -108,7 +110,8 @@ void EmitWithDebugHook(AssembleRecord& record, void (*encoder)(AssembleRecord&))
 bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base) {
   buffer->bytes.resize(base);
   if (base == 0) buffer->emitted = false;
-  if (gAltdCount > 1 || gIoPrefixCount > 1 || (gAltdCount != 0 && gIoPrefixCount != 0)) ReportAsmError(540);
+  if (gAltdCount > 1 || gIoPrefixCount > 1 || (gAltdCount != 0 && gIoPrefixCount != 0))
+    ReportAsmError(kMsgTooManyPrefixes);
   if (gAsmScan.token == kTokIdent) {
     const InstructionRow* row = LookupMnemonic(gAsmScan.text.c_str());
     if (row != nullptr) {
@@ -117,7 +120,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       std::string label = gAsmScan.text;
       NextAsmToken();
       if (gAsmScan.token != ':') {
-        ReportAsmError(759);
+        ReportAsmError(kMsgColonExpected);
       } else {
         NextAsmToken();
         bool global = false;
@@ -143,7 +146,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       if (row != nullptr) gAsmScan.token = row->cls;
     }
     if (gAsmScan.token < 192) {
-      ReportAsmError(774);
+      ReportAsmError(kMsgInstructionExpected);
     } else {
       if (base == 0) gInstructionColumn = AsmTokenColumn();
       const InstructionRow* row = gAsmCurrentRow;
@@ -152,7 +155,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       std::optional<CountRaise> backquoteRaise;
       if (IsQuendle() && gAsmScan.token == '`') {
         buffer->bytes.push_back(0x76);
-        if (gAltdCount > 1) ReportAsmError(540);
+        if (gAltdCount > 1) ReportAsmError(kMsgTooManyPrefixes);
         backquoteRaise.emplace(&gAltdCount);
         backquote = true;
         NextAsmToken();
@@ -170,10 +173,10 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       // A second instruction without a '$' between, or stray text.
       bool mnemonic =
           gAsmScan.token >= 192 || (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
-      if (!mnemonic && base == 0) ReportAsmError(774);
+      if (!mnemonic && base == 0) ReportAsmError(kMsgInstructionExpected);
     }
   }
-  if (base == 0 && !AtInstructionEnd()) ReportAsmError(408);
+  if (base == 0 && !AtInstructionEnd()) ReportAsmError(kMsgTextAfterInstruction);
   if (buffer->emitted) return true;
   return buffer->bytes.size() > base;
 }
@@ -191,7 +194,7 @@ bool AssembleLine(const char** line, bool debug) {
   if (gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "c") == 0) {
     const char* rest = gAsmScan.cursor;
     if (gAsmCStatementHook == nullptr) {
-      ReportAsmError(774);
+      ReportAsmError(kMsgInstructionExpected);
       return false;
     }
     gAsmMode = 2;

@@ -7,6 +7,7 @@
 #include "image/image_report.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "resources/message_names.h"
 
 namespace {
 AsmNameTable* gNames = nullptr;
@@ -48,7 +49,7 @@ void ApplyAsmReference(const AsmReference& reference, ADDR24 value) {
   }
   if (kind & kRefRelative8) {
     i32 d = static_cast<i32>(Addr24Logical(target)) - static_cast<i32>(Addr24Logical(reference.location)) - 1;
-    if (d < -128 || d > 127) ReportNumbered(AsmSeverity::Error, 771, 1);
+    if (d < -128 || d > 127) ReportNumbered(AsmSeverity::Error, kMsgRelativeJumpRange, 1);
     StoreByte(reference.location, static_cast<u8>(d));
     return;
   }

@@ -6,10 +6,9 @@
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
+#include "resources/message_names.h"
 
 namespace {
-
-constexpr int kMsgLabelClash = 3035;
 
 // Label declarations: modifiers, type code and kind.
 constexpr i32 kGlobalLabelModifiers = 3;

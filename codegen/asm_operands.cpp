@@ -7,6 +7,7 @@
 #include "codegen/asm_scanner.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 bool TokenIsRegister() { return gAsmScan.token == kTokIdent && LookupRegisterName(gAsmScan.text.c_str()) >= 0; }
 
@@ -65,14 +66,14 @@ int PeekRegister(AssembleRecord& r, bool destination) {
   if (mark || gAltdCount > 0) {
     u8 permission = gAsmCurrentRow != nullptr ? gAsmCurrentRow->prefixPermission : 0;
     if (code == kRegI || code == kRegR || code == kRegSP) {
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
     } else if ((code == kRegIX || code == kRegIY) && (permission & 2) == 0) {
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
     } else {
       r.alternate = 1;
       if (mark && IsQuendle()) {
         r.Put(0x76);
-        if (gAltdCount > 1) ReportAsmError(540);
+        if (gAltdCount > 1) ReportAsmError(kMsgTooManyPrefixes);
       }
     }
   }
@@ -82,7 +83,7 @@ int PeekRegister(AssembleRecord& r, bool destination) {
 
 int ParseRegister(AssembleRecord& r, bool destination) {
   int code = PeekRegister(r, destination);
-  if (code < 0) ReportAsmError(760);
+  if (code < 0) ReportAsmError(kMsgRegisterExpected);
   NextAsmToken();
   return code;
 }
@@ -92,21 +93,21 @@ int ParseMemOrReg(AssembleRecord& r, i16* displacement, bool destination, bool* 
   if (parenthesised != nullptr) *parenthesised = gAsmScan.token == '(';
   if (gAsmScan.token != '(') {
     int code = ParseRegister(r, destination);
-    if (code > 9) ReportAsmError(761);
+    if (code > 9) ReportAsmError(kMsgRegisterNotAllowed);
     return code;
   }
   NextAsmToken();
   int code = ParseRegister(r, false);
-  if (code != kRegHL && code != kRegIX && code != kRegIY) ReportAsmError(761);
+  if (code != kRegHL && code != kRegIX && code != kRegIY) ReportAsmError(kMsgRegisterNotAllowed);
   if (code == kRegIX || code == kRegIY) *displacement = EvalDisplacement();
-  Expect(')', 758);
+  Expect(')', kMsgCloseParenExpected);
   gAsmFlags.memoryAccess = true;
   return code;
 }
 
 i16 ParseNumber() {
   if (gAsmScan.token != kTokNumber) {
-    ReportAsmError(762);
+    ReportAsmError(kMsgNumberExpected);
     // The operand is passed over as a whole.
     while (gAsmScan.token != kTokEnd && gAsmScan.token != '$' && gAsmScan.token != ',') NextAsmToken();
     return 0;
@@ -124,7 +125,7 @@ int ParseCondition() {
     value = ConditionValue(name);
   }
   if (value < 0) {
-    ReportAsmError(766);
+    ReportAsmError(kMsgNotACondition);
     value = 0;
   }
   NextAsmToken();
@@ -138,11 +139,11 @@ i16 EvalDisplacement(bool stackOffset) {
   std::string name;
   i32 value = static_cast<i32>(static_cast<i16>(EvalAsmExpressionDefined(&undefined, &name)));
   if (undefined) {
-    ReportNumbered(AsmSeverity::Error, 9705, column, name.c_str());
+    ReportNumbered(AsmSeverity::Error, kMsgDisplacementUndefined, column, name.c_str());
     return 0;
   }
   bool inRange = stackOffset ? (value >= 0 && value <= 255) : (value >= -128 && value <= 127);
-  if (!inRange) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (!inRange) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   return static_cast<i16>(value);
 }
 
@@ -166,7 +167,7 @@ bool IndexPrefixAsHl(AssembleRecord& r, int* code) {
 
 void RequireHlFamily(AssembleRecord& r, int* code) {
   IndexPrefixAsHl(r, code);
-  if (*code != kRegHL) ReportAsmError(761);
+  if (*code != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
 }
 
 void SwapPrefixForHlIndexed(AssembleRecord& r, bool prefixPut) {

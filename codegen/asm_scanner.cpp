@@ -5,6 +5,7 @@
 
 #include "image/image_hooks.h"
 #include "image/image_report.h"
+#include "resources/message_names.h"
 
 AsmScannerState gAsmScan;
 const char* gAsmLineStart = nullptr;
@@ -69,7 +70,7 @@ void ScanNumber() {
     used = text.size();
     consumedSuffix = 1;
   } else if (*p == 'L' || *p == 'l') {
-    ReportNumbered(AsmSeverity::Trivial, 807, AsmTokenColumn());
+    ReportNumbered(AsmSeverity::Trivial, kMsgNarrowing, AsmTokenColumn());
     used = ReadCNumber(text, &gAsmScan.value);
     // The suffix belongs to the number only when the whole text was read.
     consumedSuffix = used == text.size() ? 1 : 0;
@@ -146,7 +147,7 @@ i16 NextAsmToken() {
       if (*p == '"') {
         ++p;
       } else {
-        ReportAsmError(763);
+        ReportAsmError(kMsgUnterminatedString);
       }
       gAsmScan.cursor = p;
       gAsmScan.token = kTokString;
@@ -162,7 +163,7 @@ i16 NextAsmToken() {
       return gAsmScan.token;
     }
     // A control or non-ASCII character: reported and skipped.
-    ReportAsmError(769);
+    ReportAsmError(kMsgIllegalCharacter);
     gAsmScan.cursor = p + 1;
   }
 }

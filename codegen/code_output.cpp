@@ -10,6 +10,7 @@
 #include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
 #include "image/origins.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 
 u8 gAsmFeedActive = 0;
@@ -72,7 +73,7 @@ void AssembleText(const char* line, bool debug) {
 }
 
 int EmitAsmLine(const char* format, ...) {
-  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, 667, 1);
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
   char line[1024];
   va_list args;
@@ -83,7 +84,7 @@ int EmitAsmLine(const char* format, ...) {
   va_end(copy);
   FormatIntoV(line, sizeof line, format, args);
   va_end(args);
-  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, 666, 1);
+  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
   gAsmFeedActive = 1;
   gAsmMode = 0;
   AssembleText(line, gCurrentFunctionDebug);

@@ -8,6 +8,7 @@
 #include "codegen/asm_scanner.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool StartsRegisterOrMemory() { return gAsmScan.token == '(' || TokenIsRegister(
 u8 Immediate8(AssembleRecord& r) {
   int column = AsmTokenColumn();
   i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Add(r.Here(), 1), kRefByte, 0));
-  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   return static_cast<u8>(n);
 }
 
@@ -30,7 +31,7 @@ void PutAlu8Operand(AssembleRecord& r, u8 op, int code, bool parenthesised, i16 
     return;
   }
   if (code < 0 || code > 7) {
-    if (code >= 0 && code <= 9) ReportAsmError(761);
+    if (code >= 0 && code <= 9) ReportAsmError(kMsgRegisterNotAllowed);
     return;
   }
   r.Put(static_cast<u8>(0x80 + op + code));
@@ -47,7 +48,7 @@ void EncodeAlu8With(AssembleRecord& r, u8 op) {
       PutAlu8Operand(r, op, code, parenthesised, displacement);
       return;
     }
-    if (code != kRegA || parenthesised) ReportAsmError(761);
+    if (code != kRegA || parenthesised) ReportAsmError(kMsgRegisterNotAllowed);
     NextAsmToken();
     if (StartsRegisterOrMemory()) {
       code = ParseMemOrReg(r, &displacement, false, &parenthesised);
@@ -76,14 +77,14 @@ void EncodeAddGroup(AssembleRecord& r) {
         r.Put(0xCC);
         return;
       }
-      Expect(',', 756);
-      if (ParseRegister(r, false) != kRegDE) ReportAsmError(761);
+      Expect(',', kMsgCommaExpected);
+      if (ParseRegister(r, false) != kRegDE) ReportAsmError(kMsgRegisterNotAllowed);
       r.Put(r.cls == kClsAnd ? 0xDC : 0xEC);
       return;
     }
     if (code == kRegSP && r.cls == kClsAdd && !prefixed) {
       NextAsmToken();
-      Expect(',', 756);
+      Expect(',', kMsgCommaExpected);
       u8 n = Immediate8(r);
       r.Put(0x27);
       r.Put(n);
@@ -97,20 +98,20 @@ void EncodeAddGroup(AssembleRecord& r) {
     }
     if (r.cls == kClsBool) {
       // bool has only the 16-bit forms.
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
       while (gAsmScan.token != kTokEnd && gAsmScan.token != '$') NextAsmToken();
       return;
     }
   }
   int code = ParseRegister(r, true);
-  Expect(',', 756);
+  Expect(',', kMsgCommaExpected);
   if (code == kRegA) {
     EncodeAlu8With(r, op2);
     return;
   }
   if (code == kRegHL) {
     int rr = ParseRegister(r, false);
-    if (rr < kRegBC || rr > kRegSP) ReportAsmError(761);
+    if (rr < kRegBC || rr > kRegSP) ReportAsmError(kMsgRegisterNotAllowed);
     if (r.cls != kClsAdd) r.Put(0xED);
     r.Put(static_cast<u8>(op1 + 16 * ((rr - kRegBC) & 3)));
     return;
@@ -120,13 +121,13 @@ void EncodeAddGroup(AssembleRecord& r) {
     if (rr == code) {
       rr = kRegHL;
     } else if (rr != kRegBC && rr != kRegDE && rr != kRegSP) {
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
     }
     IndexPrefix(r, code);
     r.Put(static_cast<u8>(0x09 + 16 * ((rr - kRegBC) & 3)));
     return;
   }
-  ReportAsmError(761);
+  ReportAsmError(kMsgRegisterNotAllowed);
 }
 
 void EncodeIncDec(AssembleRecord& r) {
@@ -149,6 +150,6 @@ void EncodeIncDec(AssembleRecord& r) {
     IndexPrefix(r, code);
     r.Put(static_cast<u8>(op1 + 0x20));
   } else {
-    ReportAsmError(761);
+    ReportAsmError(kMsgRegisterNotAllowed);
   }
 }

@@ -7,6 +7,7 @@
 #include "codegen/asm_scanner.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int FormIndex(i16 cls) {
 
 void WarnIndexedForm(const AssembleRecord& r, int code, int column) {
   int form = 2 * FormIndex(r.cls) + (code == kRegIY ? 1 : 0);
-  ReportNumbered(AsmSeverity::Trivial, 3032, column, kIndexedCbForms[form]);
+  ReportNumbered(AsmSeverity::Trivial, kMsgIndexedForm, column, kIndexedCbForms[form]);
 }
 
 // Writes CB-page bytes for an operand read by ParseMemOrReg; false when the
@@ -93,7 +94,8 @@ void EncodeRotate(AssembleRecord& r) {
   i16 displacement = 0;
   bool parenthesised = false;
   int code = ParseMemOrReg(r, &displacement, true, &parenthesised);
-  if (!PutCbOperand(r, op, code, parenthesised, displacement, column) && code <= 9) ReportAsmError(761);
+  if (!PutCbOperand(r, op, code, parenthesised, displacement, column) && code <= 9)
+    ReportAsmError(kMsgRegisterNotAllowed);
 }
 
 void EncodeBitOp(AssembleRecord& r) {
@@ -106,15 +108,15 @@ void EncodeBitOp(AssembleRecord& r) {
     bit = static_cast<i16>(gAsmScan.value);
   }
   if (bit < 0 || bit > 7) {
-    ReportNumbered(AsmSeverity::Error, 773, column);
+    ReportNumbered(AsmSeverity::Error, kMsgBitNumber, column);
     bit = 0;
   }
   NextAsmToken();
-  Expect(',', 756);
+  Expect(',', kMsgCommaExpected);
   column = AsmTokenColumn();
   i16 displacement = 0;
   bool parenthesised = false;
   int code = ParseMemOrReg(r, &displacement, true, &parenthesised);
   if (!PutCbOperand(r, static_cast<u8>(op + 8 * bit), code, parenthesised, displacement, column))
-    ReportNumbered(AsmSeverity::Error, 774, column);
+    ReportNumbered(AsmSeverity::Error, kMsgInstructionExpected, column);
 }

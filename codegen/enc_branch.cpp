@@ -13,6 +13,7 @@
 #include "codegen/branch_emit.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ void EncodeLcallWithBank(AssembleRecord& r) {
   i32 bank = gAsmScan.value;
   NextAsmToken();
   if (gAsmScan.token == kTokEnd || gAsmScan.token == '$') {
-    ReportNumbered(AsmSeverity::Error, 2102, AsmTokenColumn());
+    ReportNumbered(AsmSeverity::Error, kMsgTargetAddressExpected, AsmTokenColumn());
     RegisterAsmDebugPoint();
     ADDR24 site = 0;
     EmitCall(0, 0xCF, &site, nullptr);
     r.MarkEmitted();
     return;
   }
-  Expect(',', 756);
+  Expect(',', kMsgCommaExpected);
   ADDR24 target = 0;
   BranchTarget t;
   if (gAsmScan.token == kTokNumber) {
@@ -67,7 +68,8 @@ void EncodeLcallWithBank(AssembleRecord& r) {
     int column = AsmTokenColumn();
     t = EvalTarget();
     target = MakeAddr24(static_cast<u32>(bank), Addr24Logical(t.value));
-    if (!t.undefined && Addr24Logical(target) >= gXmemWindowStart) ReportNumbered(AsmSeverity::Serious, 547, column);
+    if (!t.undefined && Addr24Logical(target) >= gXmemWindowStart)
+      ReportNumbered(AsmSeverity::Serious, kMsgLongCallToXmem, column);
   }
   RegisterAsmDebugPoint();
   ADDR24 site = 0;
@@ -82,8 +84,8 @@ void EncodeJp(AssembleRecord& r) {
   if (r.cls != kClsLjp && gAsmScan.token == '(') {
     NextAsmToken();
     int code = ParseRegister(r, false);
-    if (!IndexPrefix(r, code) && code != kRegHL) ReportAsmError(761);
-    Expect(')', 758);
+    if (!IndexPrefix(r, code) && code != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
+    Expect(')', kMsgCloseParenExpected);
     r.Put(0xE9);
     return;
   }
@@ -134,11 +136,11 @@ void EncodeRelJump(AssembleRecord& r) {
     int cc = ParseCondition();
     // djnz has no conditional form.
     if (cc > 3 || r.cls == kClsDjnz) {
-      ReportNumbered(AsmSeverity::Error, 766, column);
+      ReportNumbered(AsmSeverity::Error, kMsgNotACondition, column);
     } else {
       opcode = static_cast<u8>(0x20 + 8 * cc);
     }
-    Expect(',', 756);
+    Expect(',', kMsgCommaExpected);
   }
   ADDR24 opcodeAddress = r.Here();
   r.Put(opcode);
@@ -153,6 +155,6 @@ void EncodeRelJump(AssembleRecord& r) {
     return;
   }
   i32 d = static_cast<i32>(target) - static_cast<i32>(Addr24Logical(opcodeAddress)) - 2;
-  if (d < -128 || d > 127) ReportNumbered(AsmSeverity::Error, 771, column);
+  if (d < -128 || d > 127) ReportNumbered(AsmSeverity::Error, kMsgRelativeJumpRange, column);
   r.Put(static_cast<u8>(d));
 }

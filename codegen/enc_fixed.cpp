@@ -11,6 +11,7 @@
 #include "codegen/code_output.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void EncodeBlockMove(AssembleRecord& r) {
 void EncodeRet(AssembleRecord& r) {
   if (gAsmFeedActive == 0) {
     if (Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart)
-      ReportNumbered(AsmSeverity::Serious, 3040, AsmTokenColumn());
+      ReportNumbered(AsmSeverity::Serious, kMsgReturnInXmem, AsmTokenColumn());
   }
   if (TokenIsCondition()) {
     int cc = ParseCondition();
@@ -82,7 +83,7 @@ void EncodeRst(AssembleRecord& r) {
   if (both || (z180Only && !IsQuendle())) {
     r.Put(static_cast<u8>(0xC7 + n));
   } else {
-    ReportNumbered(AsmSeverity::Error, 770, column);
+    ReportNumbered(AsmSeverity::Error, kMsgRestartAddress, column);
   }
 }
 
@@ -91,7 +92,7 @@ void EncodeIm(AssembleRecord& r) {
   i16 n = ParseNumber();
   static const u8 kModes[3] = {0x46, 0x56, 0x5E};
   if (n < 0 || n > 2) {
-    ReportNumbered(AsmSeverity::Error, 772, column);
+    ReportNumbered(AsmSeverity::Error, kMsgInterruptMode, column);
     return;
   }
   r.Put(0xED);
@@ -100,13 +101,13 @@ void EncodeIm(AssembleRecord& r) {
 
 void EncodeIpset(AssembleRecord& r) {
   if (gAsmScan.token != kTokNumber) {
-    ReportAsmError(762);
+    ReportAsmError(kMsgNumberExpected);
     return;
   }
   static const u8 kLevels[4] = {0x46, 0x56, 0x4E, 0x5E};
   i32 n = gAsmScan.value;
   if (n < 0 || n > 3) {
-    ReportAsmError(765);
+    ReportAsmError(kMsgValueOutOfRange);
   } else {
     r.Put(0xED);
     r.Put(kLevels[n]);

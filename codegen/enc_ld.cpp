@@ -10,6 +10,7 @@
 #include "codegen/asm_scanner.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -48,19 +49,19 @@ LdOperand ParseLdOperand(AssembleRecord& r, bool destination) {
         o.kind = LdKind::RegInd;
       } else if (reg == kRegSP) {
         o.kind = LdKind::StackIndexed;
-        if (gAsmScan.token == '-') ReportAsmError(764);
+        if (gAsmScan.token == '-') ReportAsmError(kMsgNegativeSpOffset);
         o.displacement = EvalDisplacement(true);
       } else {
         o.kind = LdKind::Indexed;
         o.displacement = EvalDisplacement();
       }
-      Expect(')', 758);
+      Expect(')', kMsgCloseParenExpected);
       return o;
     }
     o.kind = LdKind::Absolute;
     o.expression = gAsmScan;
     SkipToClosingParenthesis();
-    Expect(')', 758);
+    Expect(')', kMsgCloseParenExpected);
     return o;
   }
   if (TokenIsRegister()) {
@@ -71,7 +72,7 @@ LdOperand ParseLdOperand(AssembleRecord& r, bool destination) {
     return o;
   }
   if (destination) {
-    ReportAsmError(760);
+    ReportAsmError(kMsgRegisterExpected);
     return o;
   }
   o.kind = LdKind::Immediate;
@@ -95,7 +96,7 @@ void PutByteOperand(AssembleRecord& r, const LdOperand& o, bool checked) {
   gAsmScan = o.expression;
   int column = AsmTokenColumn();
   i16 n = static_cast<i16>(EvalAsmExpression16(r.Here(), kRefByte, 0));
-  if (checked && (n < -127 || n > 255)) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (checked && (n < -127 || n > 255)) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   r.Put(static_cast<u8>(n));
 }
 
@@ -169,7 +170,7 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
     case LdKind::RegInd:
       if (s.reg == kRegBC || s.reg == kRegDE) {
         if (dr != kRegA) {
-          ReportAsmError(761);
+          ReportAsmError(kMsgRegisterNotAllowed);
           return true;
         }
         r.Put(s.reg == kRegBC ? 0x0A : 0x1A);
@@ -202,7 +203,7 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
         r.Put(0xED);
         r.Put(static_cast<u8>(0x4B + 16 * (dr - kRegBC)));
       } else {
-        ReportAsmError(761);
+        ReportAsmError(kMsgRegisterNotAllowed);
         return true;
       }
       PutWordOperand(r, s);
@@ -219,7 +220,7 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
         r.Put(0x21);
         PutWordOperand(r, s);
       } else {
-        ReportAsmError(761);
+        ReportAsmError(kMsgRegisterNotAllowed);
       }
       return true;
     default:
@@ -235,7 +236,7 @@ bool EncodeStore(AssembleRecord& r, const LdOperand& d, const LdOperand& s, cons
       if (d.reg == kRegBC || d.reg == kRegDE) {
         if (s.kind != LdKind::Reg) return false;
         if (sr != kRegA) {
-          ReportAsmError(761);
+          ReportAsmError(kMsgRegisterNotAllowed);
           return true;
         }
         r.Put(d.reg == kRegBC ? 0x02 : 0x12);
@@ -284,7 +285,7 @@ bool EncodeStore(AssembleRecord& r, const LdOperand& d, const LdOperand& s, cons
         r.Put(0xED);
         r.Put(static_cast<u8>(0x43 + 16 * (sr - kRegBC)));
       } else {
-        ReportAsmError(761);
+        ReportAsmError(kMsgRegisterNotAllowed);
         return true;
       }
       PutWordOperand(r, d);
@@ -302,7 +303,7 @@ void EncodeLd(AssembleRecord& r) {
   int column = AsmTokenColumn();
   LdOperand d = ParseLdOperand(r, true);
   if (d.kind == LdKind::None) return;
-  if (!Expect(',', 756)) return;
+  if (!Expect(',', kMsgCommaExpected)) return;
   LdOperand s = ParseLdOperand(r, false);
   if (s.kind == LdKind::None) return;
   // (hl) paired with hl is (hl+0) on the Quendle set.
@@ -315,7 +316,7 @@ void EncodeLd(AssembleRecord& r) {
   AsmScannerState end = gAsmScan;
   bool done = d.kind == LdKind::Reg ? EncodeLoadToRegister(r, d, s, start) : EncodeStore(r, d, s, end);
   if (!done) {
-    ReportNumbered(AsmSeverity::Error, 774, column);
+    ReportNumbered(AsmSeverity::Error, kMsgInstructionExpected, column);
     if (s.kind == LdKind::Immediate) {
       // The immediate is passed over.
       while (gAsmScan.token != kTokEnd && gAsmScan.token != '$') NextAsmToken();
@@ -330,24 +331,24 @@ void EncodeLdp(AssembleRecord& r) {
     NextAsmToken();
     if (TokenIsRegister()) {
       int inner = ParseRegister(r, false);
-      if (!IsHlFamily(inner)) ReportAsmError(761);
-      Expect(')', 758);
-      Expect(',', 756);
-      if (ParseRegister(r, false) != kRegHL) ReportAsmError(761);
+      if (!IsHlFamily(inner)) ReportAsmError(kMsgRegisterNotAllowed);
+      Expect(')', kMsgCloseParenExpected);
+      Expect(',', kMsgCommaExpected);
+      if (ParseRegister(r, false) != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
       r.Put(prefixOf(inner));
       r.Put(0x64);
       return;
     }
     if (gAsmScan.token != kTokIdent && gAsmScan.token != kTokNumber) {
-      ReportAsmError(461);
+      ReportAsmError(kMsgOperandExpected);
       return;
     }
     AsmScannerState address = gAsmScan;
     SkipToClosingParenthesis();
-    Expect(')', 758);
-    Expect(',', 756);
+    Expect(')', kMsgCloseParenExpected);
+    Expect(',', kMsgCommaExpected);
     int source = ParseRegister(r, false);
-    if (!IsHlFamily(source)) ReportAsmError(761);
+    if (!IsHlFamily(source)) ReportAsmError(kMsgRegisterNotAllowed);
     r.Put(prefixOf(source));
     r.Put(0x65);
     AsmScannerState end = gAsmScan;
@@ -359,18 +360,18 @@ void EncodeLdp(AssembleRecord& r) {
     return;
   }
   if (gAsmScan.token != kTokIdent) {
-    ReportAsmError(461);
+    ReportAsmError(kMsgOperandExpected);
     return;
   }
   int dest = ParseRegister(r, true);
-  if (!IsHlFamily(dest)) ReportAsmError(761);
-  Expect(',', 756);
-  if (!Expect('(', 757)) return;
+  if (!IsHlFamily(dest)) ReportAsmError(kMsgRegisterNotAllowed);
+  Expect(',', kMsgCommaExpected);
+  if (!Expect('(', kMsgOpenParenExpected)) return;
   gAsmFlags.memoryAccess = true;
   if (TokenIsRegister()) {
     int inner = ParseRegister(r, false);
-    if (!IsHlFamily(inner) || dest != kRegHL) ReportAsmError(761);
-    Expect(')', 758);
+    if (!IsHlFamily(inner) || dest != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
+    Expect(')', kMsgCloseParenExpected);
     r.Put(prefixOf(inner));
     r.Put(0x6C);
     return;
@@ -380,5 +381,5 @@ void EncodeLdp(AssembleRecord& r) {
   u16 word = EvalAsmExpression16(r.Here(), kRefWord, 0);
   r.Put(static_cast<u8>(word));
   r.Put(static_cast<u8>(word >> 8));
-  Expect(')', 758);
+  Expect(')', kMsgCloseParenExpected);
 }

@@ -11,6 +11,7 @@
 #include "codegen/asm_scanner.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 u8 PortNumber(AssembleRecord& r, int offset) {
   int column = AsmTokenColumn();
   i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Add(r.address, offset), kRefByte, 0));
-  if (n < -127 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (n < -127 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   return static_cast<u8>(n);
 }
 
@@ -35,7 +36,7 @@ bool MarkFollows() {
 
 int Register8(AssembleRecord& r, bool destination) {
   int code = ParseRegister(r, destination);
-  if (code > 7 || code == kRegMemHl) ReportAsmError(761);
+  if (code > 7 || code == kRegMemHl) ReportAsmError(kMsgRegisterNotAllowed);
   return code & 7;
 }
 
@@ -67,7 +68,7 @@ void EncodePushPop(AssembleRecord& r) {
       qq = 3;
       break;
     default:
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
       return;
   }
   IndexPrefix(r, code);
@@ -77,9 +78,9 @@ void EncodePushPop(AssembleRecord& r) {
 void EncodeEx(AssembleRecord& r) {
   if (gAsmScan.token == '(') {
     NextAsmToken();
-    if (ParseRegister(r, false) != kRegSP) ReportAsmError(761);
-    Expect(')', 758);
-    Expect(',', 756);
+    if (ParseRegister(r, false) != kRegSP) ReportAsmError(kMsgRegisterNotAllowed);
+    Expect(')', kMsgCloseParenExpected);
+    Expect(',', kMsgCommaExpected);
     int code = ParseRegister(r, true);
     bool index = code == kRegIX || code == kRegIY;
     RequireHlFamily(r, &code);
@@ -96,25 +97,25 @@ void EncodeEx(AssembleRecord& r) {
   bool markedDe = MarkFollows();
   int first = ParseRegister(r, true);
   if (first != kRegDE && first != kRegAF) {
-    ReportAsmError(761);
+    ReportAsmError(kMsgRegisterNotAllowed);
     return;
   }
   if (first == kRegDE && markedDe) {
     if (!IsQuendle()) {
-      ReportAsmError(761);
+      ReportAsmError(kMsgRegisterNotAllowed);
     } else if (r.Count() > 0 && r.Last() == 0x76) {
       // The mark's altd byte: DE' belongs to the opcode.
       r.Unput();
     }
   }
-  Expect(',', 756);
+  Expect(',', kMsgCommaExpected);
   int second = ParseRegister(r, true);
   if (first == kRegDE) {
-    if (second != kRegHL) ReportAsmError(761);
+    if (second != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
     r.Put(markedDe && IsQuendle() ? 0xE3 : 0xEB);
     return;
   }
-  if (second != kRegAF || r.alternate == 0) ReportAsmError(761);
+  if (second != kRegAF || r.alternate == 0) ReportAsmError(kMsgRegisterNotAllowed);
   if (IsQuendle() && r.alternate != 0 && r.Count() > 0 && r.Last() == 0x76) r.Unput();
   r.Put(0x08);
 }
@@ -122,25 +123,25 @@ void EncodeEx(AssembleRecord& r) {
 void EncodeIn(AssembleRecord& r) {
   bool in0 = r.cls == kClsIn0;
   int code = Register8(r, true);
-  Expect(',', 756);
-  Expect('(', 757);
+  Expect(',', kMsgCommaExpected);
+  Expect('(', kMsgOpenParenExpected);
   if (TokenIsRegisterC()) {
     if (in0) {
-      ReportAsmError(762);
+      ReportAsmError(kMsgNumberExpected);
     }
     NextAsmToken();
-    Expect(')', 758);
+    Expect(')', kMsgCloseParenExpected);
     r.Put(0xED);
     r.Put(static_cast<u8>(0x40 + 8 * code));
     return;
   }
   u8 port = PortNumber(r, in0 ? 2 : 1);
-  Expect(')', 758);
+  Expect(')', kMsgCloseParenExpected);
   if (in0) {
     r.Put(0xED);
     r.Put(static_cast<u8>(0x00 + 8 * code));
   } else {
-    if (code != kRegA) ReportAsmError(761);
+    if (code != kRegA) ReportAsmError(kMsgRegisterNotAllowed);
     r.Put(0xDB);
   }
   r.Put(port);
@@ -148,26 +149,26 @@ void EncodeIn(AssembleRecord& r) {
 
 void EncodeOut(AssembleRecord& r) {
   bool out0 = r.cls == kClsOut0;
-  Expect('(', 757);
+  Expect('(', kMsgOpenParenExpected);
   if (TokenIsRegisterC()) {
-    if (out0) ReportAsmError(762);
+    if (out0) ReportAsmError(kMsgNumberExpected);
     NextAsmToken();
-    Expect(')', 758);
-    Expect(',', 756);
+    Expect(')', kMsgCloseParenExpected);
+    Expect(',', kMsgCommaExpected);
     int code = Register8(r, false);
     r.Put(0xED);
     r.Put(static_cast<u8>(0x41 + 8 * code));
     return;
   }
   u8 port = PortNumber(r, out0 ? 2 : 1);
-  Expect(')', 758);
-  Expect(',', 756);
+  Expect(')', kMsgCloseParenExpected);
+  Expect(',', kMsgCommaExpected);
   int code = Register8(r, false);
   if (out0) {
     r.Put(0xED);
     r.Put(static_cast<u8>(0x01 + 8 * code));
   } else {
-    if (code != kRegA) ReportAsmError(761);
+    if (code != kRegA) ReportAsmError(kMsgRegisterNotAllowed);
     r.Put(0xD3);
   }
   r.Put(port);
@@ -176,7 +177,7 @@ void EncodeOut(AssembleRecord& r) {
 void EncodeTst(AssembleRecord& r) {
   if (gAsmScan.token == '(') {
     i16 displacement = 0;
-    if (ParseMemOrReg(r, &displacement, false) != kRegHL) ReportAsmError(761);
+    if (ParseMemOrReg(r, &displacement, false) != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
     r.Put(0xED);
     r.Put(0x34);
     return;
@@ -189,7 +190,7 @@ void EncodeTst(AssembleRecord& r) {
   }
   int column = AsmTokenColumn();
   i16 n = ParseNumber();
-  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   r.Put(0xED);
   r.Put(0x64);
   r.Put(static_cast<u8>(n));
@@ -198,7 +199,7 @@ void EncodeTst(AssembleRecord& r) {
 void EncodeTstio(AssembleRecord& r) {
   int column = AsmTokenColumn();
   i16 n = ParseNumber();
-  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, 765, column);
+  if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   r.Put(0xED);
   r.Put(0x74);
   r.Put(static_cast<u8>(n));
@@ -207,7 +208,7 @@ void EncodeTstio(AssembleRecord& r) {
 void EncodeMlt(AssembleRecord& r) {
   int code = ParseRegister(r, true);
   if (code < kRegBC || code > kRegSP) {
-    ReportAsmError(761);
+    ReportAsmError(kMsgRegisterNotAllowed);
     return;
   }
   r.Put(0xED);

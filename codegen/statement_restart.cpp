@@ -11,6 +11,7 @@
 #include "image/download_listing.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/origins.h"
+#include "resources/message_names.h"
 
 i32 gStatementDepth = 0;
 
@@ -106,7 +107,8 @@ void EmitCache::EnsureRoom() {
     } else {
       bool restart = gSaved.valid && gStatementDepth == gSaved.depth;
       if (restart) RestartFunction();
-      if (PassesOriginEnd(0) && GetOrigin().size != 0) ReportNumbered(AsmSeverity::Error, 664, AsmTokenColumn());
+      if (PassesOriginEnd(0) && GetOrigin().size != 0)
+        ReportNumbered(AsmSeverity::Error, kMsgPastRegionEnd, AsmTokenColumn());
       JumpToFollowingOrigin();
       following->Activate();
       if (restart) throw CommitCode();

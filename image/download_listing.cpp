@@ -8,6 +8,7 @@
 
 #include "image/build_flags.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "image/memory_map.h"
@@ -110,7 +111,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   path.replace_extension("rom");
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
   if (f == nullptr) {
-    ShowNumberedErrorBox(617, path.string());
+    ShowNumberedErrorBox(kMsgListingNotCreated, path.string());
     return 1;
   }
   gListingFile = f;

@@ -6,6 +6,7 @@
 #include "image/download_listing.h"
 #include "image/image_hooks.h"
 #include "image/origins.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ ADDR24 EmitCache::EmitByteAt(ADDR24 address, u8 b) {
   BeforeStore(address, b);
   i16 offset = OffsetOf(address);
   if (offset == -3) {
-    ReportLiteral(AsmSeverity::Error, 751, ImageReportColumn(), "Using uninitialized cache.");
+    ReportLiteral(AsmSeverity::Error, kMsgCacheUninitialized, ImageReportColumn(), "Using uninitialized cache.");
     return address;
   }
   // Inside the window the held byte changes; outside it (and at the current
@@ -153,7 +154,7 @@ i16 EmitCache::OffsetOf(ADDR24 address) const {
 u8 EmitCache::ReadByte(ADDR24 address) {
   i16 offset = OffsetOf(address);
   if (offset == -1 || offset == -3) {
-    ReportNumbered(AsmSeverity::Error, 657, ImageReportColumn());
+    ReportNumbered(AsmSeverity::Error, kMsgCodeNotEmitted, ImageReportColumn());
     return 0;
   }
   if (offset == -2 || offset >= count || direction < 0) {
@@ -178,7 +179,7 @@ bool EmitCache::IsAtOriginStart() const { return Addr24Equal(GetOrigin().start, 
 
 void EmitCache::WarnNoOrigin() {
   if (noOriginArmed == 1 && !IsNullCache()) {
-    ReportNumbered(AsmSeverity::Error, 2120, ImageReportColumn(), SegmentName(segmentKind));
+    ReportNumbered(AsmSeverity::Error, kMsgNoSegmentOrigin, ImageReportColumn(), SegmentName(segmentKind));
     noOriginArmed = 0;
   }
 }
@@ -213,10 +214,10 @@ void XmemCache::FlushSegment() {
   used_ = true;
 }
 
-void XmemCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, 433, ImageReportColumn()); }
+void XmemCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgXmemCodeFull, ImageReportColumn()); }
 
 int ConstantCache::PageNumber() { return Addr24Logical(current) / 4096 + 1; }
 
-void ConstantCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, 2071, ImageReportColumn()); }
+void ConstantCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgConstantSpaceFull, ImageReportColumn()); }
 
-void VariableCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, 2072, ImageReportColumn()); }
+void VariableCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgVariableSpaceFull, ImageReportColumn()); }

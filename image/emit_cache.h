@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "resources/message_names.h"
 #include "support/addr24.h"
 #include "platform/types.h"
 
@@ -86,7 +87,7 @@ class EmitCache : public CacheBuffer {
 // Code caches offer every byte to the fixup module's opcode capture.
 class EmitCacheForCode : public EmitCache {
  public:
-  EmitCacheForCode(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = 2070)
+  EmitCacheForCode(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = kMsgCodeSpaceFull)
       : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
   void Reset() override;
   void ReportOverflow() override;
@@ -97,7 +98,7 @@ class EmitCacheForCode : public EmitCache {
 
 class RootCache : public EmitCacheForCode {
  public:
-  RootCache() : EmitCacheForCode(1, 4096, 1, 432) {}
+  RootCache() : EmitCacheForCode(1, 4096, 1, kMsgRootCodeFull) {}
   void FlushSegment() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
@@ -108,7 +109,7 @@ class RootCache : public EmitCacheForCode {
 
 class XmemCache : public EmitCacheForCode {
  public:
-  explicit XmemCache(i16 capacity = 8192) : EmitCacheForCode(1, capacity, 2, 433) {}
+  explicit XmemCache(i16 capacity = 8192) : EmitCacheForCode(1, capacity, 2, kMsgXmemCodeFull) {}
   void FlushSegment() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
@@ -136,20 +137,20 @@ class WatchCache : public EmitCacheForCode {
 
 class EmitCacheForData : public EmitCache {
  public:
-  EmitCacheForData(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = 2072)
+  EmitCacheForData(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = kMsgVariableSpaceFull)
       : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
 };
 
 class ConstantCache : public EmitCacheForData {
  public:
-  ConstantCache() : EmitCacheForData(1, 1024, 7, 2071) {}
+  ConstantCache() : EmitCacheForData(1, 1024, 7, kMsgConstantSpaceFull) {}
   int PageNumber() override;
   void ReportOverflow() override;
 };
 
 class VariableCache : public EmitCacheForData {
  public:
-  explicit VariableCache(i32 segmentKind) : EmitCacheForData(-1, 256, segmentKind, 2072) {}
+  explicit VariableCache(i32 segmentKind) : EmitCacheForData(-1, 256, segmentKind, kMsgVariableSpaceFull) {}
   void WriteBlock(ADDR24, int, const u8*) override {}
   void ReportOverflow() override;
 };

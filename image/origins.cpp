@@ -8,6 +8,7 @@
 #include "image/image_report.h"
 #include "image/emit_cache.h"
 #include "image/origin_constant.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct LineReader {
     Blanks();
     i64 v = 0;
     if (!ReadDirectiveConstant(&p, &v)) {
-      ReportNumbered(AsmSeverity::Fatal, 9703, Column());
+      ReportNumbered(AsmSeverity::Fatal, kMsgOriginConstantExpected, Column());
     }
     return v;
   }
@@ -133,7 +134,7 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
   LineReader r{rest, rest};
   std::string name = r.Identifier();
   if (name.empty()) {
-    ReportAt(AsmSeverity::Error, 2119, r);
+    ReportAt(AsmSeverity::Error, kMsgOriginNameExpected, r);
     return;
   }
   int index = FindOrigin(name);
@@ -143,11 +144,11 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
   if (!word.empty()) {
     // A reference line: the name of a declared origin and resume or apply.
     if (index < 0) {
-      ReportNumbered(AsmSeverity::Error, 2112, r.Column(), name.c_str());
+      ReportNumbered(AsmSeverity::Error, kMsgNoSuchOrigin, r.Column(), name.c_str());
       return;
     }
     if (word != "resume" && word != "apply") {
-      ReportAt(AsmSeverity::Error, 2116, r);
+      ReportAt(AsmSeverity::Error, kMsgResumeOrApplyExpected, r);
       return;
     }
     OriginDirective& o = gOrigins.origins[static_cast<size_t>(index)];
@@ -156,7 +157,7 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
   } else {
     r.p = afterName;
     if (index >= 0) {
-      ReportAt(AsmSeverity::Error, 2117, r);
+      ReportAt(AsmSeverity::Error, kMsgOriginExists, r);
       return;
     }
     // Keep the caches' links across a growth of the list.
@@ -177,22 +178,22 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
     r.p += consumed;
     i64 size = r.Constant();
     o.size = static_cast<u32>(size);
-    if (o.size >= 0xFFFFF) ReportAt(AsmSeverity::Serious, 2114, r);
-    if (o.size == 0) ReportAt(AsmSeverity::Serious, 2126, r);
+    if (o.size >= 0xFFFFF) ReportAt(AsmSeverity::Serious, kMsgOriginTooLarge, r);
+    if (o.size == 0) ReportAt(AsmSeverity::Serious, kMsgOriginSizeZero, r);
     if (r.Word("follows")) {
       std::string target = r.Identifier();
       int t = target.empty() ? -1 : FindOrigin(target);
       if (target.empty()) {
-        ReportAt(AsmSeverity::Error, 2113, r);
+        ReportAt(AsmSeverity::Error, kMsgFollowsNameExpected, r);
       } else if (t < 0) {
-        ReportNumbered(AsmSeverity::Error, 2112, r.Column(), target.c_str());
+        ReportNumbered(AsmSeverity::Error, kMsgNoSuchOrigin, r.Column(), target.c_str());
       } else {
         if (r.Word("splitbin")) {
           o.splitbin = 1;
           ++gOrigins.splitbinCount;
         }
         OriginDirective& before = gOrigins.origins[static_cast<size_t>(t)];
-        if (!before.follows.empty()) ReportAt(AsmSeverity::Error, 2127, r);
+        if (!before.follows.empty()) ReportAt(AsmSeverity::Error, kMsgOriginAlreadyFollowed, r);
         before.follows = o.name;
       }
     }
@@ -220,10 +221,10 @@ void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
     } else {
       mode = false;
     }
-    if (mode && kind != 1 && kind != 2) ReportAt(AsmSeverity::Error, 2111, r);
+    if (mode && kind != 1 && kind != 2) ReportAt(AsmSeverity::Error, kMsgDebugOnCodeOnly, r);
   }
   r.Blanks();
-  if (*r.p != 0) ReportAt(AsmSeverity::Error, 2115, r);
+  if (*r.p != 0) ReportAt(AsmSeverity::Error, kMsgOriginTrailingText, r);
 }
 
 void OriginCollision::CheckOriginOverlaps() {
@@ -259,8 +260,9 @@ void OriginCollision::CheckOriginOverlaps() {
         }
         if (value(o.Low()) < refHigh) {
           if (o.space == c)
-            ReportNumbered(AsmSeverity::Serious, 2121, 1, origins[static_cast<size_t>(refIndex)].name.c_str(),
-                           o.name.c_str(), logical ? "logical" : "physical", value(o.Low()));
+            ReportNumbered(AsmSeverity::Serious, kMsgOriginOverlap, 1,
+                           origins[static_cast<size_t>(refIndex)].name.c_str(), o.name.c_str(),
+                           logical ? "logical" : "physical", value(o.Low()));
         } else {
           refIndex = maxIndex;
           refHigh = maxHigh;

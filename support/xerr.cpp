@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/app_state.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
@@ -103,7 +104,9 @@ void xWatch::FormatText(char* buffer, int size) const {
 void xWatch::Report() { ShowBox(kMsgCaptionError, Text().c_str()); }
 
 int ActivityTextId(int mode) {
-  static const int kTexts[] = {11040, 11041, 11042, 11043, 11045, 11044, 11047, 11046};
+  static const int kTexts[] = {kMsgActivityIdle,      kMsgActivityConnecting,  kMsgActivityColdLoader,
+                               kMsgActivityPilotBios, kMsgActivityLoadingBios, kMsgActivityCompilingBios,
+                               kMsgActivityDebugging, kMsgActivityLoadingProgram};
   return mode >= 0 && mode < 8 ? kTexts[mode] : kMsgActivityIdle;
 }
 
@@ -129,7 +132,7 @@ void xTCComm::FormatText(char* buffer, int size) const {
 }
 
 void xTCInit::FormatText(char* buffer, int size) const {
-  LoadResStringInto(kMsgTCInit, buffer, size);
+  LoadResStringInto(kMsgLinkSetupFailed, buffer, size);
   if (gDebugFlag) {
     char own[kRepeatedTextSize];
     LoadResStringInto(msgNo(), own, kRepeatedTextSize);

@@ -6,24 +6,7 @@
 #include <string>
 
 #include "platform/types.h"
-
-// Message numbers of the family's own texts.
-enum : int {
-  kMsgCaptionError = 5000,
-  kMsgCaptionAlt = 5001,
-  kMsgUserCancel = 5016,
-  kMsgInternal = 5017,
-  kMsgNoMem = 5018,
-  kMsgTimer = 5019,
-  kMsgTCInit = 5034,
-  kMsgTCBaud = 5038,
-  kMsgTCLocked = 5039,
-  kMsgTCOpen = 5044,
-  kMsgTCOverrun = 5045,
-  kMsgTCXmitTimeout = 5053,
-  kMsgCCErrOvflo = 616,
-  kMsgActivityIdle = 11040,
-};
+#include "resources/message_names.h"
 
 struct XErrTraceEntry {
   const char* file;
@@ -70,7 +53,7 @@ class xSystem : public xErr {
 
 class xNoMem : public xSystem {
  public:
-  xNoMem(const char* srcFile, i32 srcLine) : xSystem(kMsgNoMem, srcFile, srcLine) {}
+  xNoMem(const char* srcFile, i32 srcLine) : xSystem(kMsgOutOfMemory, srcFile, srcLine) {}
 };
 
 // A file that could not be opened; the message text formats the file name (%s).
@@ -87,7 +70,7 @@ class xFileOpen : public xSystem {
 
 class xTimer : public xSystem {
  public:
-  xTimer(const char* srcFile, i32 srcLine) : xSystem(kMsgTimer, srcFile, srcLine) {}
+  xTimer(const char* srcFile, i32 srcLine) : xSystem(kMsgNoTimer, srcFile, srcLine) {}
 };
 
 class xUserCancel : public xErr {
@@ -105,7 +88,7 @@ class xInternal : public xErr {
 // Stops a compile: a fatal diagnostic or too many diagnostics.
 class xCCErrOvflo : public xErr {
  public:
-  xCCErrOvflo(const char* srcFile, i32 srcLine) : xErr(kMsgCCErrOvflo, srcFile, srcLine) {}
+  xCCErrOvflo(const char* srcFile, i32 srcLine) : xErr(kMsgCompileStopped, srcFile, srcLine) {}
 };
 
 // A diagnostic raised instead of listed (watch expressions). Each object owns
@@ -143,12 +126,12 @@ class xTCComm : public xTCErr {
 
 class xTCXmitTimeout : public xTCComm {
  public:
-  xTCXmitTimeout(const char* srcFile, i32 srcLine) : xTCComm(kMsgTCXmitTimeout, srcFile, srcLine) {}
+  xTCXmitTimeout(const char* srcFile, i32 srcLine) : xTCComm(kMsgSendTimeout, srcFile, srcLine) {}
 };
 
 class xTCOverrun : public xTCComm {
  public:
-  xTCOverrun(const char* srcFile, i32 srcLine) : xTCComm(kMsgTCOverrun, srcFile, srcLine) {}
+  xTCOverrun(const char* srcFile, i32 srcLine) : xTCComm(kMsgReceiveOverrun, srcFile, srcLine) {}
   void FormatText(char* buffer, int size) const override { xErr::FormatText(buffer, size); }
 };
 
@@ -160,19 +143,19 @@ class xTCInit : public xTCErr {
 
 class xTCBaud : public xTCInit {
  public:
-  xTCBaud(const char* srcFile, i32 srcLine) : xTCInit(kMsgTCBaud, srcFile, srcLine) {}
+  xTCBaud(const char* srcFile, i32 srcLine) : xTCInit(kMsgBaudRefused, srcFile, srcLine) {}
   void FormatText(char* buffer, int size) const override { xErr::FormatText(buffer, size); }
 };
 
 class xTCLocked : public xTCInit {
  public:
-  xTCLocked(const char* srcFile, i32 srcLine) : xTCInit(kMsgTCLocked, srcFile, srcLine) {}
+  xTCLocked(const char* srcFile, i32 srcLine) : xTCInit(kMsgPortInUse, srcFile, srcLine) {}
   void FormatText(char* buffer, int size) const override { xErr::FormatText(buffer, size); }
 };
 
 class xTCOpen : public xTCInit {
  public:
-  xTCOpen(const char* srcFile, i32 srcLine) : xTCInit(kMsgTCOpen, srcFile, srcLine) {}
+  xTCOpen(const char* srcFile, i32 srcLine) : xTCInit(kMsgPortNotOpened, srcFile, srcLine) {}
   void FormatText(char* buffer, int size) const override { xErr::FormatText(buffer, size); }
 };
 

@@ -12,6 +12,7 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_tables.h"
 #include "compcore/input/diagnostics.h"
+#include "resources/message_names.h"
 #include "support/file_utils.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/libraries/lib_directory.h"
@@ -39,7 +40,6 @@ namespace {
 
 BuildDriver* gBuildDriver = nullptr;
 
-enum : int { kMsgNoLibraryDirectory = 4028, kMsgSourceUnreadable = 5901 };
 enum : u8 { kInitNothing = 0, kInitConfigRead = 1, kInitReady = 3 };
 constexpr const char* kConfigFileName = "vek.cfg";
 

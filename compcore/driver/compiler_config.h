@@ -36,8 +36,6 @@ int ReadCompilerConfig(const char* path);
 void WriteCompilerConfig(const char* path);
 // The values refused by the last read, and forgets them.
 std::vector<ConfigRefusal> TakeConfigRefusals();
-// Text of a refused value: key, value read, value kept.
-inline constexpr int kMsgConfigValueRefused = 5900;
 // Smallest and largest symbol capacity the tables can be built with.
 inline constexpr int kMinSymbolCapacity = 128;
 inline constexpr int kMaxSymbolCapacity = 32767;

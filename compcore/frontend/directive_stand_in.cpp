@@ -9,10 +9,10 @@
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
+#include "resources/message_names.h"
 
 namespace {
 
-constexpr int kMsgInclude = 2128;
 constexpr int kUseNameLimit = 260;
 
 void Advance(int n) {
@@ -65,7 +65,7 @@ void StandInDirectiveHandlers::HandleOriginDirective(OriginKind kind) {
 
 void StandInDirectiveHandlers::ReportIncludeNotSupported() {
   calls.push_back("include");
-  ReportErrorHere(kMsgInclude);
+  ReportErrorHere(kMsgIncludeNotSupported);
 }
 
 void StandInDirectiveHandlers::SetDebugMode(u8* flags, int on) {

@@ -8,11 +8,9 @@
 #include "compcore/input/char_class.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
+#include "resources/message_names.h"
 
 namespace {
-
-constexpr int kMsgNotConstant = 427;
-constexpr int kMsgNameError = 490;
 
 void Advance(int n) {
   gSrcCursor += n;
@@ -169,7 +167,7 @@ i16 StandInFrontEnd::EvalConstInt() { return static_cast<i16>(ConstEval().Run())
 i32 StandInFrontEnd::EvalConstLong() { return ConstEval().Run(); }
 
 void StandInFrontEnd::ReportNameError(const char* name) {
-  ReportErrorHere(kMsgNameError, name);
+  ReportErrorHere(kMsgNameExpected, name);
   if (IsIdentChar(*gSrcCursor)) {
     while (IsIdentChar(*gSrcCursor)) Advance(1);
   } else {

@@ -4,6 +4,7 @@
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "platform/resource_module.h"
+#include "resources/message_names.h"
 #include "support/message_catalogue.h"
 
 std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
@@ -11,11 +12,10 @@ u8 gNoBracketCheck = 0;
 
 namespace {
 
-constexpr int kMsgWrongCloser = 562;
-constexpr int kMsgUnknownBlock = 2092;
-
 // The unmatched text of block types 2..11.
-constexpr int kUnmatchedText[] = {2087, 2088, 2090, 2089, 2085, 2086, 464, 2094, 2091, 2095};
+constexpr int kUnmatchedText[] = {kMsgBraceUnclosed,   kMsgBraceUnopened,   kMsgBracketUnclosed, kMsgBracketUnopened,
+                                  kMsgParenUnclosed,   kMsgParenUnopened,   kMsgCommentUnclosed, kMsgCommentUnopened,
+                                  kMsgAsmUnclosed,     kMsgEndasmUnopened};
 constexpr const char* kCloserToken[] = {"}", "]", ")", "*/", "#endasm"};
 
 void ReportAt(const MatchBlockInfo& at, int msgNo, const char* token, int line) {

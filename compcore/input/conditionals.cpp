@@ -6,14 +6,12 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "resources/message_names.h"
 
 std::vector<u8> gConditionalStack;
 std::vector<u8> gConditionalTaken;
 
 namespace {
-
-constexpr int kMsgNoOpenConditional = 430;
-constexpr int kMsgConditionalName = 573;
 
 bool RegionActive() { return gConditionalStack.empty() || gConditionalStack.back() == 1; }
 
@@ -43,7 +41,7 @@ void DefinedTest(bool wantDefined) {
   }
   char name[kMaxIdentifierBytes + 1];
   if (FrontEnd().ReadIdentifier(name) == 0) {
-    ReportErrorHere(kMsgConditionalName);
+    ReportErrorHere(kMsgMacroNameExpected);
     Push(wantDefined ? 0 : 1);
     return;
   }

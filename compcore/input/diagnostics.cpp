@@ -8,6 +8,7 @@
 
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/input_foreign_state.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"

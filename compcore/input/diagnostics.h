@@ -49,9 +49,6 @@ extern int gReportNumber;
 
 inline constexpr int kMaxDiagnostics = 1000;
 inline constexpr int kDiagMessageChars = 179;
-inline constexpr int kMsgNoFileName = 739;
-inline constexpr int kMsgWarningText = 743;
-inline constexpr int kMsgErrorText = 809;
 inline constexpr const char* kNoFurtherInformation = "No further information available.";
 
 int ReportError(int line, int column, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -13,6 +13,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 
 BiosExitJump gBiosExitJump = {0, 0};
@@ -22,9 +23,6 @@ ADDR24 gXmemReservedPage = 0;
 
 namespace {
 
-constexpr int kMsgDorg = 2109;
-constexpr int kMsgCorg = 2110;
-constexpr int kMsgDataWaits = 3008;
 #define kUnrecognizedPragma "unrecognized token '%.*s' ignored"
 
 void ExpandRest() { ReadExpandedLine(gLogicalLine); }
@@ -159,11 +157,11 @@ int CarryOut() {
     ExpandRest();
     h.HandleClassDirective();
   } else if (MatchKeyword("#corg")) {
-    ReportSeriousWarningHere(kMsgCorg);
+    ReportSeriousWarningHere(kMsgCorgObsolete);
     ExpandRest();
     h.HandleOriginDirective(OriginKind::Corg);
   } else if (MatchKeyword("#dorg")) {
-    ReportSeriousWarningHere(kMsgDorg);
+    ReportSeriousWarningHere(kMsgDorgObsolete);
     ExpandRest();
     h.HandleOriginDirective(OriginKind::Dorg);
   } else if (gTargetCpuKind == CpuKind::Quendle && MatchQuendleOrigin(&origin)) {
@@ -198,7 +196,6 @@ i32 EvalConstantOperand(int severity) {
   char* at = gSrcCursor;
   SkipBlanksAt(&at);
   if (IsIdentStart(*at)) {
-    constexpr int kMsgNotConstant = 427;
     if (severity == 0) {
       ReportFatalHere(kMsgNotConstant);
     } else if (severity == 1) {

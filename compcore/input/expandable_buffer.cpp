@@ -4,6 +4,7 @@
 #include "compcore/input/logical_line.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
+#include "resources/message_names.h"
 #include "support/xerr.h"
 
 template <>
@@ -73,7 +74,7 @@ void RefillExpandableBuffer(ExpandableBuffer<char>* buffer) {
 }
 
 void ReportBufferTooLong() {
-  ReportFatalHere(kMsgBufferTooLong);
+  ReportFatalHere(kMsgExpansionTooLong);
   // A fatal report made after an earlier one does not throw; stop anyway.
   VEK_THROW(xCCErrOvflo);
 }

@@ -19,7 +19,6 @@ inline constexpr char kMark3 = 29;
 inline constexpr int kMarkerSize = 4;
 // The largest storage block a buffer may have.
 inline constexpr int kExpandableBufferLimit = 0xFFFB;
-inline constexpr int kMsgBufferTooLong = 463;
 
 template <typename T>
 class ExpandableBuffer;

@@ -7,6 +7,7 @@
 #include "compcore/input/conditionals.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/directives.h"
+#include "resources/message_names.h"
 #include "support/file_utils.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/library_input_adapter.h"
@@ -26,9 +27,6 @@ i32 gLinesFetched = 0;
 i16 gCurrentLineNo = 0;
 
 namespace {
-
-constexpr int kMsgUnknownLibrary = 2002;
-constexpr int kMsgProgressLine = 750;
 
 ProgramText* gProgramText = nullptr;
 LibraryServices* gLibraries = nullptr;

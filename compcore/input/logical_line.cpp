@@ -12,6 +12,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "resources/message_names.h"
 
 const char* gRawLine = nullptr;
 const char* gRawLineOriginal = nullptr;
@@ -22,7 +23,6 @@ namespace {
 TextBuffer gLogicalLineStore;
 PositionBuffer gLogicalLineLinesStore;
 PositionBuffer gLogicalLineColumnsStore;
-constexpr int kMsgBadAltRegister = 665;
 
 void ForgetRawLine() {
   if (gRawLine != nullptr && gRawLine != gRawLineOriginal) delete[] gRawLine;

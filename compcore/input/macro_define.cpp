@@ -11,14 +11,9 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "resources/message_names.h"
 
 namespace {
-
-constexpr int kMsgDuplicateParam = 491;
-constexpr int kMsgTooManyParams = 533;
-constexpr int kMsgBadParam = 534;
-constexpr int kMsgParamListOpen = 758;
-constexpr int kMsgBadAfterName = 2108;
 
 bool IsBuiltinName(const char* name) {
   return std::strcmp(name, "__LINE__") == 0 || std::strcmp(name, "__FILE__") == 0 ||
@@ -112,7 +107,7 @@ void parseDefine() {
       char param[kMaxIdentifierBytes + 1];
       if (FrontEnd().ReadIdentifier(param) == 0) {
         if (!(*gSrcCursor == ')' && params.empty())) {
-          ReportErrorHere(kMsgBadParam);
+          ReportErrorHere(kMsgParamNameExpected);
           char* before = gSrcCursor;
           SkipToStopChar(",)", &gSrcCursor);
           gSrcColumn = static_cast<i16>(gSrcColumn + (gSrcCursor - before));
@@ -125,7 +120,7 @@ void parseDefine() {
         }
         for (const std::string& p : params)
           if (p == param) {
-            ReportErrorHere(kMsgDuplicateParam, param);
+            ReportErrorHere(kMsgDuplicateName, param);
             return;
           }
         taken = TakeChar();
@@ -138,7 +133,7 @@ void parseDefine() {
       if (taken != ',') break;
     }
     if (taken != ')') {
-      ReportErrorHere(kMsgParamListOpen);
+      ReportErrorHere(kMsgCloseParenExpected);
       return;
     }
   }

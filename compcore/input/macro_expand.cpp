@@ -11,6 +11,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "resources/message_names.h"
 
 i16 gExpansionDepth = 0;
 macroinfo* gActiveMacros[kActiveMacroSlots] = {};
@@ -35,11 +36,6 @@ ReuseExpandableBuffers<unsigned short> gPositionBufferPool(16);
 
 namespace {
 
-constexpr int kMsgOpenLiteral = 492;
-constexpr int kMsgTooManyArgs = 535;
-constexpr int kMsgArgCount = 536;
-constexpr int kMsgTooManyActive = 539;
-constexpr int kMsgQuoteLines = 3043;
 constexpr int kMaxArgs = 32;
 
 // Every buffer the expander takes from the pools, so that an expansion ended

@@ -9,13 +9,11 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
+#include "resources/message_names.h"
 
 macrotable gMacroTable(kMacroTableBuckets);
 
 namespace {
-
-constexpr int kMsgMacroRedefined = 537;
-constexpr int kMsgBuiltinUndefine = 2139;
 
 char* CopyText(const char* text) {
   size_t n = std::strlen(text);

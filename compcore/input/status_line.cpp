@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 
@@ -11,7 +12,6 @@ u8 gStatusLinesQuiet = 0;
 
 namespace {
 constexpr int kStatusSize = 1024;
-constexpr int kMsgStatusCaption = 16;
 constexpr int kCaptionSize = 40;
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 #include "support/xerr.h"
 
 std::string gLibBaseDir;

@@ -5,8 +5,8 @@
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
-#include "compcore/libraries/library_messages.h"
 #include "platform/path_resolver.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/xerr.h"
 

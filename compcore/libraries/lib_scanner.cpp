@@ -5,7 +5,7 @@
 
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 
 namespace {
 

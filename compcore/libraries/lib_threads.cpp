@@ -4,7 +4,7 @@
 
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 
 TKxE* gLibraryReader = nullptr;
 

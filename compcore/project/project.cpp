@@ -7,6 +7,7 @@
 #include "platform/file_attributes.h"
 #include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"

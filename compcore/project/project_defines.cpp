@@ -5,6 +5,7 @@
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_seams.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 

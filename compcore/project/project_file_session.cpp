@@ -1,6 +1,7 @@
 #include "compcore/project/project_file_session.h"
 
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "support/error_box.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"

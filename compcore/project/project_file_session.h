@@ -39,13 +39,3 @@ class TVKProject::FileSession {
   IniFile document_;
   bool readable_ = true;
 };
-
-// Message numbers of the project's texts.
-enum : int {
-  kMsgProjectReadOnlyCaption = 1201,
-  kMsgProjectReadOnly = 1202,
-  kMsgProjectWriteFailed = 1203,
-  kMsgProjectUnreadable = 1204,
-  kMsgDefinesErrorCaption = 2136,
-  kMsgDefinesError = 2138,
-};

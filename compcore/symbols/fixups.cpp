@@ -4,6 +4,7 @@
 
 #include "compcore/symbols/fixup_host.h"
 #include "compcore/symbols/fixup_undo.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
@@ -30,21 +31,6 @@ constexpr float kLoadFactor = 0.8f;
 constexpr u16 kGlobalBuckets = 500;
 constexpr u16 kLocalBuckets = 100;
 constexpr int kReportSize = 1024;
-
-enum : int {
-  kMsgRootOnly = 460,
-  kMsgUnresolvedWatch = 531,
-  kMsgLongCallToXmem = 547,
-  kMsgNoFile = 739,
-  kMsgRelByteRange = 771,
-  kMsgUnresolvedLocal = 784,
-  kMsgUnresolvedGlobal = 785,
-  kMsgDuplicateLocal = 786,
-  kMsgDuplicateGlobal = 787,
-  kMsgAbsByteRange = 2052,
-  kMsgLibraryClash = 3033,
-  kMsgLibraryClashNoLibrary = 3034,
-};
 
 // The numbered text formatted with one name.
 std::string NamedText(int msg, const char* name) {
@@ -80,7 +66,7 @@ void ReportUnresolved(bool local, const char* name) {
   FixupHost& host = GetFixupHost();
   if (host.CompileKind() != 0) {
     gOpcodeCaptureSlot = nullptr;
-    FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnresolvedWatch, name).c_str());
+    FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnknownName, name).c_str());
   } else if (local) {
     host.ReportErrorAt(kMsgUnresolvedLocal, 1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
   } else {
@@ -89,7 +75,7 @@ void ReportUnresolved(bool local, const char* name) {
     int column = 1;
     if (symbol) {
       if (symbol->file.empty()) {
-        host.SetDiagnosticFile(LoadResString(kMsgNoFile), 0);
+        host.SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
       } else {
         host.SetDiagnosticFile(symbol->file.c_str(), 1);
       }
@@ -302,7 +288,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
     if (d >= -128 && d <= 127) {
       host.StoreByte(item.location, static_cast<u8>(d));
     } else {
-      host.ReportErrorHere(kMsgRelByteRange, LoadResString(kMsgRelByteRange));
+      host.ReportErrorHere(kMsgRelativeJumpRange, LoadResString(kMsgRelativeJumpRange));
     }
     return;
   }
@@ -311,7 +297,7 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
     if (v <= 255) {
       host.StoreByte(item.location, static_cast<u8>(v));
     } else {
-      host.ReportErrorHere(kMsgAbsByteRange, LoadResString(kMsgAbsByteRange));
+      host.ReportErrorHere(kMsgByteOutOfRange, LoadResString(kMsgByteOutOfRange));
     }
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "resources/message_names.h"
 #include "support/file_utils.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
@@ -21,7 +22,6 @@ MEM_POOL gFunctionRecordPool = nullptr;
 FunctionRecordContext gContext{};
 
 constexpr unsigned kPoolGrowth = 10;
-constexpr int kMsgNoExitRoutine = 3037;
 
 FunctionRecord* RecordHolding(ADDR24 address) {
   for (FunctionRecord* r = gFunctionRecords; r != nullptr; r = r->next)

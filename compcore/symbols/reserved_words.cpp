@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compcore/symbols/symbol_host.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 
@@ -17,8 +18,6 @@ constexpr const char* kReservedWords[] = {
     "struct",  "switch",    "typedef",  "union",    "unsigned", "useix",   "waitfor",   "while",    "xdata",
     "xmem",    "xmemok",    "xstring",  "yield",    "asm",     "waitfordone", "size",   "firsttime"};
 constexpr int kReservedCount = sizeof kReservedWords / sizeof kReservedWords[0];
-
-enum : int { kMsgReservedWord = 2096, kMsgReservedHashClash = 669 };
 
 struct ReservedTable {
   bool built = false;

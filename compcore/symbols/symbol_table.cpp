@@ -6,6 +6,7 @@
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_host.h"
 #include "compcore/symbols/tags.h"
+#include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
@@ -26,17 +27,6 @@ std::vector<TakenSlot> gSlotsSinceMark;
 std::size_t gSlotListCapacity = 0;
 std::vector<char> gNameArea;
 i32 gRecordPoolEnd = 0;
-
-enum : int {
-  kMsgDuplicate = 491,
-  kMsgTableFull = 498,
-  kMsgRedeclared = 499,
-  kMsgGlobalTableFull = 514,
-  kMsgLocalTableFull = 515,
-  kMsgNameAreaFull = 516,
-  kMsgSlotListFull = 613,
-  kMsgDimensionDiffers = 2133,
-};
 
 constexpr i32 kLocalRoom = 512 * kSymbolRecordSize;       // 26112
 constexpr i32 kLocalGap = 256 * kSymbolRecordSize;        // 13056
@@ -79,7 +69,7 @@ void TakeBack(SymbolTableDesc& table, i32 newFill) {
 // Room for two more records up to the end of the area, else the compile stops.
 void CheckRecordRoom(const SymbolTableDesc& table, i32 position) {
   if (table.recordEnd - position >= 2 * kSymbolRecordSize) return;
-  ReportHere(kMsgTableFull);
+  ReportHere(kMsgSymbolTableFull);
   GetSymbolHost().ShowStatusBox(LoadResString(&table == &gGlobalSymTable ? kMsgGlobalTableFull : kMsgLocalTableFull));
   VEK_THROW(xCCErrOvflo);
 }
@@ -151,7 +141,7 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
       if (e->value == 0) {
         e->value = value;
       } else if (value != 0) {
-        ReportNamed(kMsgDuplicate, name);
+        ReportNamed(kMsgDuplicateName, name);
       }
     } else {
       ReportHere(kMsgRedeclared);
@@ -185,7 +175,7 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
   if (kind != kSymExtern) {
     std::string shown = name;
     if (IsMemberKind(kind) && shown.size() >= 3) shown.resize(shown.size() - 3);
-    ReportNamed(kMsgDuplicate, shown.c_str());
+    ReportNamed(kMsgDuplicateName, shown.c_str());
   }
   return e;
 }
@@ -274,7 +264,7 @@ SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
     if (++index == count) {
       index = 0;
       if (++wraps == 2) {
-        ReportHere(kMsgTableFull);
+        ReportHere(kMsgSymbolTableFull);
         return nullptr;
       }
     }
@@ -288,7 +278,7 @@ void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
     if (++index == count) {
       index = 0;
       if (++wraps == 2) {
-        ReportHere(kMsgTableFull);
+        ReportHere(kMsgSymbolTableFull);
         return;
       }
     }
@@ -296,7 +286,7 @@ void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
   table->slots[index] = entry;
   if (gSlotsSinceMark.size() < gSlotListCapacity) {
     gSlotsSinceMark.push_back({table, index});
-    if (gSlotsSinceMark.size() == gSlotListCapacity) ReportHere(kMsgSlotListFull);
+    if (gSlotsSinceMark.size() == gSlotListCapacity) ReportHere(kMsgTooManyStatementSymbols);
   }
 }
 

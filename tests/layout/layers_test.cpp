@@ -17,8 +17,8 @@ namespace {
 // From the bottom up.
 const std::vector<std::string> kLayers = {
     "platform",
-    "support",
     "resources",
+    "support",
     "isa",
     "image",
     "compcore/libraries",

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "compcore/libraries/lib_directory.h"
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 #include "support/xerr.h"
 #include "tests/libraries/library_test_support.h"
 

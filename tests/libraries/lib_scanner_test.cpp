@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 #include "support/xerr.h"
 #include "tests/libraries/library_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "compcore/libraries/lib_directory.h"
-#include "compcore/libraries/library_messages.h"
+#include "resources/message_names.h"
 #include "tests/libraries/library_test_support.h"
 
 namespace {

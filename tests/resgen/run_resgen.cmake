@@ -1,0 +1,20 @@
+# Runs the message compiler on one message file MSG, writing OUT.cpp and OUT.h.
+# With EXPECT set the run must be refused with a message matching EXPECT;
+# otherwise it must succeed and write the names header NAMES_EXPECTED.
+execute_process(COMMAND ${RESGEN} ${OUT}.cpp ${OUT}.h ${MSG} RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(DEFINED EXPECT)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "${MSG} was accepted")
+  endif()
+  if(NOT errors MATCHES "${EXPECT}")
+    message(FATAL_ERROR "${MSG} was refused for another reason: ${errors}")
+  endif()
+else()
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${MSG} was refused: ${errors}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}.h ${NAMES_EXPECTED} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${OUT}.h differs from ${NAMES_EXPECTED}")
+  endif()
+endif()
