@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/frontend/seam_compile_entry.h"  // SetRebuildNeeded
 #include "platform/types.h"
 
 // The build driver: compiles one main file (prepares the compiler, runs the
@@ -42,7 +43,6 @@ i16 InitCompiler();
 i16 InitCompilerOnce();
 void WriteCompilerConfigFile();
 
-void SetRebuildNeeded(u8 flag);
 u8 IsRebuildNeeded();
 void InvalidateProgram();
 u8 CheckLibrariesChanged();
