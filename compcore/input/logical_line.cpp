@@ -247,6 +247,7 @@ void SetLogicalLineText(const char* text, u16 line) {
   gLogicalLineColumns->Clear();
   for (size_t i = 0; text[i] != 0; ++i) Append(RawCharRecord{text[i], line, static_cast<u16>(i + 1)});
   SetCurrentLine(gLogicalLine->data);
+  gEndOfInput = 1;
   gSrcColumn = 0;
   gSrcLineMap = gLogicalLineLines;
   gSrcColumnMap = gLogicalLineColumns;
