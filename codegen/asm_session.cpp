@@ -5,6 +5,7 @@
 #include "image/image_report.h"
 #include "isa/asm_tables.h"
 #include "codegen/code_output.h"
+#include "codegen/compile_modes.h"
 #include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
 #include "isa/cpu_kind.h"
@@ -25,6 +26,7 @@ void BeginAsmSession(CpuKind cpuKind) {
   ResetAsmReports();
   ResetStatementRestart();
   ResetCodeOutput();
+  ResetCompileModes();
   gTargetCpuKind = cpuKind;
   SelectInstructionSet();
   gAsmMode = 0;

@@ -178,7 +178,9 @@ struct EmitCacheSet {
 };
 EmitCacheSet& DriverCaches();
 
-// Points the current-cache pointers at the driver's caches (root code current).
+// Points the current-cache pointers at the driver's caches.
+void PointAtEmitCacheSet();
+// The same, with root code current (code and data).
 void SelectEmitCacheSet();
 // Rebuilds every cache empty and unplaced (test and compile isolation).
 void ResetEmitCaches();

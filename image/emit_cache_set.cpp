@@ -19,7 +19,7 @@ EmitCacheSet& DriverCaches() {
   return *gCaches;
 }
 
-void SelectEmitCacheSet() {
+void PointAtEmitCacheSet() {
   EmitCacheSet& set = DriverCaches();
   gRootCodeCache = &set.root;
   gXmemCodeCache = &set.xmem;
@@ -27,8 +27,12 @@ void SelectEmitCacheSet() {
   gConstantCachePtr = &set.constants;
   gVariableCachePtr = &set.variables;
   gVariableCache2Ptr = &set.watchVariables;
-  gCurrentCodeCache = &set.root;
-  gCurrentDataCache = &set.root;
+}
+
+void SelectEmitCacheSet() {
+  PointAtEmitCacheSet();
+  gCurrentCodeCache = gRootCodeCache;
+  gCurrentDataCache = gRootCodeCache;
 }
 
 void ResetEmitCaches() {

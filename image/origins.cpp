@@ -1,13 +1,11 @@
 #include "image/origins.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <memory>
 
 #include "image/image_report.h"
 #include "image/emit_cache.h"
-#include "image/origin_constant.h"
+#include "image/origin_line.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -18,43 +16,6 @@ OriginDirective MakeNullOrigin() {
   o.cache = &gNullCache;
   return o;
 }
-
-struct LineReader {
-  const char* start;
-  const char* p;
-
-  int Column() const { return static_cast<int>(p - start) + 1; }
-  void Blanks() {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-  }
-  std::string Identifier() {
-    Blanks();
-    std::string word;
-    if (!(std::isalpha(static_cast<unsigned char>(*p)) || *p == '_')) return word;
-    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') word += *p++;
-    return word;
-  }
-  // The next word when it is `word`: consumed, true.
-  bool Word(const char* word) {
-    Blanks();
-    size_t n = std::strlen(word);
-    if (std::strncmp(p, word, n) != 0) return false;
-    char after = p[n];
-    if (std::isalnum(static_cast<unsigned char>(after)) || after == '_') return false;
-    p += n;
-    return true;
-  }
-  i64 Constant() {
-    Blanks();
-    i64 v = 0;
-    if (!ReadDirectiveConstant(&p, &v)) {
-      ReportNumbered(AsmSeverity::Fatal, kMsgOriginConstantExpected, Column());
-    }
-    return v;
-  }
-};
-
-void ReportAt(AsmSeverity severity, int number, const LineReader& r) { ReportNumbered(severity, number, r.Column()); }
 
 }  // namespace
 
@@ -122,109 +83,123 @@ ADDR24 HighestCodeAddress() {
   return OriginP(x) > OriginP(r) ? x : r;
 }
 
-ADDR24 ParseOriginAddress(const char* text, int* consumed) {
-  LineReader r{text, text};
-  i64 segment = r.Constant();
-  i64 logical = r.Constant();
-  *consumed = static_cast<int>(r.p - text);
+ADDR24 ParseOriginAddress() {
+  OriginLine& line = CompilerOriginLine();
+  i32 segment = line.EvalConstant();
+  i32 logical = line.EvalConstant();
   return MakeAddr24(static_cast<u32>(segment), static_cast<u32>(logical));
 }
 
-void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest) {
-  LineReader r{rest, rest};
-  std::string name = r.Identifier();
-  if (name.empty()) {
-    ReportAt(AsmSeverity::Error, kMsgOriginNameExpected, r);
+namespace {
+
+// Keeps the caches' links to their origins across a growth of the list.
+void AppendOrigin(const OriginDirective& fresh) {
+  std::vector<std::pair<EmitCache*, std::string>> links;
+  for (OriginDirective& o : gOrigins.origins) {
+    if (o.cache != nullptr && o.cache->origin == &o) links.emplace_back(o.cache, o.name);
+  }
+  gOrigins.origins.push_back(fresh);
+  for (auto& [c, n] : links) c->origin = &gOrigins.origins[static_cast<size_t>(FindOrigin(n))];
+}
+
+void ParseFollows(OriginLine& line, OriginDirective& o) {
+  std::string target;
+  if (!line.ReadName(&target)) {
+    line.ReportError(kMsgFollowsNameExpected, nullptr);
+    return;
+  }
+  int t = FindOrigin(target);
+  if (t < 0) {
+    line.ReportError(kMsgNoSuchOrigin, target.c_str());
+    return;
+  }
+  if (line.MatchWord("splitbin")) {
+    o.splitbin = 1;
+    ++gOrigins.splitbinCount;
+  }
+  OriginDirective& before = gOrigins.origins[static_cast<size_t>(t)];
+  if (!before.follows.empty()) line.ReportError(kMsgOriginAlreadyFollowed, nullptr);
+  before.follows = o.name;
+}
+
+// The body of a declaration, after the name.
+void ParseDeclaration(OriginLine& line, OriginDirective& o) {
+  o.start = o.current = ParseOriginAddress();
+  o.size = static_cast<u32>(line.EvalConstant());
+  if (o.size >= 0xFFFFF) line.ReportSeriousWarning(kMsgOriginTooLarge);
+  if (o.size == 0) line.ReportSeriousWarning(kMsgOriginSizeZero);
+  if (line.MatchWord("follows")) ParseFollows(line, o);
+  if (line.MatchWord("ispace")) {
+    o.space = 1;
+  } else if (line.MatchWord("dspace")) {
+    o.space = 2;
+  }
+  if (line.MatchWord("resume")) {
+    o.Activate();
+  } else if (line.MatchWord("apply")) {
+    o.current = o.start;
+    o.Activate();
+  }
+  bool mode = true;
+  if (line.MatchWord("debug")) {
+    o.debugMode = 1;
+    DriverCaches().debugXmem = std::make_unique<XmemCache>(4096);
+    o.cache = DriverCaches().debugXmem.get();
+  } else if (line.MatchWord("nodebug")) {
+    o.debugMode = 2;
+    DriverCaches().nodebugXmem = std::make_unique<XmemCache>(4096);
+    o.cache = DriverCaches().nodebugXmem.get();
+  } else if (line.MatchWord("all")) {
+    o.debugMode = 0;
+  } else {
+    mode = false;
+  }
+  if (mode && o.kind != 1 && o.kind != 2) line.ReportError(kMsgDebugOnCodeOnly, nullptr);
+}
+
+}  // namespace
+
+void ParseOriginDirective(i32 kind, EmitCache* cache) {
+  OriginLine& line = CompilerOriginLine();
+  line.ExpandLine();
+  std::string name;
+  if (!line.ReadName(&name)) {
+    line.ReportError(kMsgOriginNameExpected, nullptr);
     return;
   }
   int index = FindOrigin(name);
-  r.Blanks();
-  const char* afterName = r.p;
-  std::string word = r.Identifier();
-  if (!word.empty()) {
+  std::string word;
+  if (line.ReadName(&word)) {
     // A reference line: the name of a declared origin and resume or apply.
     if (index < 0) {
-      ReportNumbered(AsmSeverity::Error, kMsgNoSuchOrigin, r.Column(), name.c_str());
+      line.ReportError(kMsgNoSuchOrigin, name.c_str());
       return;
     }
     if (word != "resume" && word != "apply") {
-      ReportAt(AsmSeverity::Error, kMsgResumeOrApplyExpected, r);
+      line.ReportError(kMsgResumeOrApplyExpected, nullptr);
       return;
     }
     OriginDirective& o = gOrigins.origins[static_cast<size_t>(index)];
     if (word == "apply") o.current = o.start;
     o.Activate();
   } else {
-    r.p = afterName;
     if (index >= 0) {
-      ReportAt(AsmSeverity::Error, kMsgOriginExists, r);
+      line.ReportError(kMsgOriginExists, nullptr);
       return;
-    }
-    // Keep the caches' links across a growth of the list.
-    std::vector<std::pair<EmitCache*, std::string>> links;
-    for (OriginDirective& o : gOrigins.origins) {
-      if (o.cache != nullptr && o.cache->origin == &o) links.emplace_back(o.cache, o.name);
     }
     OriginDirective fresh = gNullOrigin;
     fresh.name = name;
     fresh.kind = kind;
     fresh.cache = cache;
-    gOrigins.origins.push_back(fresh);
-    for (auto& [c, n] : links) c->origin = &gOrigins.origins[static_cast<size_t>(FindOrigin(n))];
-    OriginDirective& o = gOrigins.origins.back();
-    int consumed = 0;
-    r.Blanks();
-    o.start = o.current = ParseOriginAddress(r.p, &consumed);
-    r.p += consumed;
-    i64 size = r.Constant();
-    o.size = static_cast<u32>(size);
-    if (o.size >= 0xFFFFF) ReportAt(AsmSeverity::Serious, kMsgOriginTooLarge, r);
-    if (o.size == 0) ReportAt(AsmSeverity::Serious, kMsgOriginSizeZero, r);
-    if (r.Word("follows")) {
-      std::string target = r.Identifier();
-      int t = target.empty() ? -1 : FindOrigin(target);
-      if (target.empty()) {
-        ReportAt(AsmSeverity::Error, kMsgFollowsNameExpected, r);
-      } else if (t < 0) {
-        ReportNumbered(AsmSeverity::Error, kMsgNoSuchOrigin, r.Column(), target.c_str());
-      } else {
-        if (r.Word("splitbin")) {
-          o.splitbin = 1;
-          ++gOrigins.splitbinCount;
-        }
-        OriginDirective& before = gOrigins.origins[static_cast<size_t>(t)];
-        if (!before.follows.empty()) ReportAt(AsmSeverity::Error, kMsgOriginAlreadyFollowed, r);
-        before.follows = o.name;
-      }
-    }
-    if (r.Word("ispace"))
-      o.space = 1;
-    else if (r.Word("dspace"))
-      o.space = 2;
-    if (r.Word("resume")) {
-      o.Activate();
-    } else if (r.Word("apply")) {
-      o.current = o.start;
-      o.Activate();
-    }
-    bool mode = true;
-    if (r.Word("debug")) {
-      o.debugMode = 1;
-      DriverCaches().debugXmem = std::make_unique<XmemCache>(4096);
-      o.cache = DriverCaches().debugXmem.get();
-    } else if (r.Word("nodebug")) {
-      o.debugMode = 2;
-      DriverCaches().nodebugXmem = std::make_unique<XmemCache>(4096);
-      o.cache = DriverCaches().nodebugXmem.get();
-    } else if (r.Word("all")) {
-      o.debugMode = 0;
-    } else {
-      mode = false;
-    }
-    if (mode && kind != 1 && kind != 2) ReportAt(AsmSeverity::Error, kMsgDebugOnCodeOnly, r);
+    AppendOrigin(fresh);
+    ParseDeclaration(line, gOrigins.origins.back());
   }
-  r.Blanks();
-  if (*r.p != 0) ReportAt(AsmSeverity::Error, kMsgOriginTrailingText, r);
+  if (!line.AtLineEnd()) line.ReportError(kMsgOriginTrailingText, nullptr);
+}
+
+void ParseOriginDirective(i32 kind, EmitCache* cache, const char* text) {
+  CompilerOriginLine().SetLine(text, gAsmSource.line);
+  ParseOriginDirective(kind, cache);
 }
 
 void OriginCollision::CheckOriginOverlaps() {
@@ -260,9 +235,8 @@ void OriginCollision::CheckOriginOverlaps() {
         }
         if (value(o.Low()) < refHigh) {
           if (o.space == c)
-            ReportNumbered(AsmSeverity::Serious, kMsgOriginOverlap, 1,
-                           origins[static_cast<size_t>(refIndex)].name.c_str(), o.name.c_str(),
-                           logical ? "logical" : "physical", value(o.Low()));
+            ReportNumbered(AsmSeverity::Serious, kMsgOriginOverlap, 1, origins[static_cast<size_t>(refIndex)].name.c_str(),
+                           o.name.c_str(), logical ? "logical" : "physical", value(o.Low()));
         } else {
           refIndex = maxIndex;
           refHigh = maxHigh;

@@ -45,10 +45,13 @@ ADDR24 HighestCodeAddress();
 // P of an address: bank x 4096 + logical, without regard to the window.
 u32 OriginP(ADDR24 address);
 
-// Parses the rest of an origin directive line (after the directive word).
-void ParseOriginDirective(i32 kind, EmitCache* cache, const char* rest);
-// Reads "segment logical" at the text; *consumed receives the characters used.
-ADDR24 ParseOriginAddress(const char* text, int* consumed);
+// Parses the rest of an origin directive line from the compiler's cursor (after
+// the directive word), macro-expanded, and declares or activates an origin.
+void ParseOriginDirective(i32 kind, EmitCache* cache);
+// The same for a given text, as source line gAsmSource.line (tests, tools).
+void ParseOriginDirective(i32 kind, EmitCache* cache, const char* text);
+// Reads "segment logical" at the compiler's cursor.
+ADDR24 ParseOriginAddress();
 
 struct OriginCollision {
   i32 maxIndex = 0;

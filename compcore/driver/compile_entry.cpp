@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "compcore/input/char_class.h"
+#include "compcore/driver/board_state.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_tables.h"
 #include "compcore/input/diagnostics.h"
@@ -300,4 +301,5 @@ void ResetCompileEntry() {
   gUsedLibraryNames.clear();
   gBiosSignature = BiosSignature{};
   gBuildDriver = nullptr;
+  ResetBoardState();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compcore/frontend/seam_compile_entry.h"  // SetRebuildNeeded
 #include "compcore/input/used_libraries.h"
 #include "platform/types.h"
 
@@ -43,7 +44,6 @@ i16 InitCompiler();
 i16 InitCompilerOnce();
 void WriteCompilerConfigFile();
 
-void SetRebuildNeeded(u8 flag);
 u8 IsRebuildNeeded();
 void InvalidateProgram();
 u8 CheckLibrariesChanged();

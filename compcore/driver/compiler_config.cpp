@@ -64,6 +64,8 @@ int ReadCompilerConfig(const char* path) {
   return 0;
 }
 
+void SetConfiguredRamSegment(u8 segment) { gCfgRams = segment; }
+
 void WriteCompilerConfig(const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return;

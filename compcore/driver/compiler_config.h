@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/frontend/seam_compile_entry.h"  // SetConfiguredRamSegment
 #include "platform/types.h"
 
 struct CompilerParamRow {

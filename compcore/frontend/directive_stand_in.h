@@ -1,6 +1,6 @@
-// A stand-in for the directive handlers of the unit compile loop, the
-// statement compiler, the code generator and the build driver, used until
-// they are wired in (tests, the preprocess stage, fuzzing, benchmarks).
+// A recording stand-in for the directive handlers: the preprocess stage, the
+// input tests, fuzzing and benchmarks use it to see which directives the
+// preprocessor hands on, without carrying them out.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@
 
 #include "compcore/input/seam_directive_handlers.h"
 
-// Records every dispatched directive ("use", "error", "origin 3" ...). #use
-// reads its name and pushes the library's headers; the message directives
-// report their text; the rest only record.
+// Records every dispatched directive ("use", "message 0", "origin 3" ...).
+// #use reads its name and pushes the library's headers; the message
+// directives report their text; the rest only record.
 class StandInDirectiveHandlers : public DirectiveHandlers {
  public:
   void HandleUseDirective() override;
@@ -22,7 +22,7 @@ class StandInDirectiveHandlers : public DirectiveHandlers {
   void HandleOriginDirective(OriginKind kind) override;
   void ReportIncludeNotSupported() override;
   void SetDebugMode(u8* flags, int on) override;
-  void SetTargetCpu(int kind) override { calls.push_back("cpu " + std::to_string(kind)); }
+  void SetTargetCpu(CpuKind kind) override { calls.push_back("cpu " + std::to_string(CpuKindNumber(kind))); }
   void BeginBiosCompile() override { calls.push_back("CompileBIOS"); }
   void EndBiosCompile() override { calls.push_back("CompileProgram"); }
 

@@ -1,5 +1,5 @@
 // The installed seams of the compiler input, with their defaults.
-#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/directive_handlers.h"
 #include "compcore/frontend/front_end_compiler.h"
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
@@ -10,7 +10,7 @@ CompileHost gDefaultHost;
 CompileHost* gHost = nullptr;
 CompilerFrontEnd gDefaultFrontEnd;
 FrontEndServices* gFrontEnd = nullptr;
-StandInDirectiveHandlers gDefaultDirectives;
+CompilerDirectiveHandlers gDefaultDirectives;
 DirectiveHandlers* gDirectives = nullptr;
 }  // namespace
 
@@ -20,9 +20,5 @@ void SetCompileHost(CompileHost* host) { gHost = host; }
 FrontEndServices& FrontEnd() { return gFrontEnd != nullptr ? *gFrontEnd : gDefaultFrontEnd; }
 void SetFrontEndServices(FrontEndServices* services) { gFrontEnd = services; }
 
-DirectiveHandlers& Directives() {
-  if (gDirectives != nullptr) return *gDirectives;
-  gDefaultDirectives.calls.clear();  // the default set keeps no history
-  return gDefaultDirectives;
-}
+DirectiveHandlers& Directives() { return gDirectives != nullptr ? *gDirectives : gDefaultDirectives; }
 void SetDirectiveHandlers(DirectiveHandlers* handlers) { gDirectives = handlers; }

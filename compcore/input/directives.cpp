@@ -47,9 +47,9 @@ void HandlePragma() {
     SkipSpacesTabs();
     if (*gSrcCursor == 0) break;
     if (MatchKeyword("Zilog180")) {
-      Directives().SetTargetCpu(0);
+      Directives().SetTargetCpu(CpuKind::Z180);
     } else if (MatchKeyword("Quendle")) {
-      Directives().SetTargetCpu(1);
+      Directives().SetTargetCpu(CpuKind::Quendle);
     } else if (MatchKeyword("CompileBIOS")) {
       Directives().BeginBiosCompile();
     } else if (MatchKeyword("CompileProgram")) {
@@ -83,22 +83,6 @@ void HandleUndef() {
   } else {
     UndefineMacro(name);
   }
-}
-
-// The origin directives that only the Quendle family knows.
-bool MatchQuendleOrigin(OriginKind* kind) {
-  static const struct {
-    const char* word;
-    OriginKind kind;
-  } kWords[] = {{"#rcodorg", OriginKind::Rcodorg}, {"#xcodorg", OriginKind::Xcodorg},
-                {"#wcodorg", OriginKind::Wcodorg}, {"#rconorg", OriginKind::Rconorg},
-                {"#rvarorg", OriginKind::Rvarorg}, {"#wvarorg", OriginKind::Wvarorg}};
-  for (const auto& w : kWords)
-    if (MatchKeyword(w.word)) {
-      *kind = w.kind;
-      return true;
-    }
-  return false;
 }
 
 // Carries out the directive at the cursor. Returns 0 when the line is not a
@@ -164,7 +148,7 @@ int CarryOut() {
     ReportSeriousWarningHere(kMsgDorgObsolete);
     ExpandRest();
     h.HandleOriginDirective(OriginKind::Dorg);
-  } else if (gTargetCpuKind == CpuKind::Quendle && MatchQuendleOrigin(&origin)) {
+  } else if (gTargetCpuKind == CpuKind::Quendle && MatchOriginWord(&origin)) {
     h.HandleOriginDirective(origin);
   } else {
     return 0;
@@ -190,6 +174,21 @@ void DispatchDirective() {
     }
     ReadNextLine();
   }
+}
+
+bool MatchOriginWord(OriginKind* kind) {
+  static const struct {
+    const char* word;
+    OriginKind kind;
+  } kWords[] = {{"#rcodorg", OriginKind::Rcodorg}, {"#xcodorg", OriginKind::Xcodorg},
+                {"#wcodorg", OriginKind::Wcodorg}, {"#rconorg", OriginKind::Rconorg},
+                {"#rvarorg", OriginKind::Rvarorg}, {"#wvarorg", OriginKind::Wvarorg}};
+  for (const auto& w : kWords)
+    if (MatchKeyword(w.word)) {
+      *kind = w.kind;
+      return true;
+    }
+  return false;
 }
 
 i32 EvalConstantOperand(int severity) {

@@ -241,6 +241,18 @@ void expandLine() {
   gSrcColumnMap = gLogicalLineColumns;
 }
 
+void SetLogicalLineText(const char* text, u16 line) {
+  gLogicalLine->Clear();
+  gLogicalLineLines->Clear();
+  gLogicalLineColumns->Clear();
+  for (size_t i = 0; text[i] != 0; ++i) Append(RawCharRecord{text[i], line, static_cast<u16>(i + 1)});
+  SetCurrentLine(gLogicalLine->data);
+  gEndOfInput = 1;
+  gSrcColumn = 0;
+  gSrcLineMap = gLogicalLineLines;
+  gSrcColumnMap = gLogicalLineColumns;
+}
+
 int IsAltRegisterQuote(const char* text, int report) {
   size_t n = std::strlen(text);
   if (n == 0 || text[n - 1] != '\'') return 0;

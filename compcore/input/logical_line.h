@@ -39,6 +39,11 @@ inline RawCharRecord NextRawChar() {
   return NextRawCharAtLineEdge();
 }
 void expandLine();
+// Makes text the logical line of source line `line`, its characters at
+// columns 1, 2 ..., and the current line with the cursor at its start: a line
+// given directly instead of read from the input, with nothing after it (the
+// input has ended, so a macro call never reads on into another line).
+void SetLogicalLineText(const char* text, u16 line);
 // report 0 keeps quiet about a malformed register mark (used on macro bodies).
 int IsAltRegisterQuote(const char* text, int report = 1);
 

@@ -151,16 +151,24 @@ void parseDefine() {
   gMacroTable.Define(name, body.c_str(), static_cast<i16>(params.size()), functionLike);
 }
 
+namespace {
+const char* const kCpuNames[] = {"Z180", "QNK", "I8086", "I80186", "I80286", "I80386"};
+}  // namespace
+
+void DefineTargetCpuMacro() {
+  UndefineMacro("TARGETCPU");
+  DefineMacro("TARGETCPU", kCpuNames[CpuKindNumber(gTargetCpuKind)]);
+}
+
 void DefinePredefinedMacros() {
   ResetExpansionState();
   if (gCompilingBios != 0) {
     gMacroTable.Clear(0);
-    static const char* const kCpuNames[] = {"Z180", "QNK", "I8086", "I80186", "I80286", "I80386"};
     for (int i = 0; i < 6; ++i) {
       char value[2] = {static_cast<char>('0' + i), 0};
       DefineMacro(kCpuNames[i], value);
     }
-    DefineMacro("TARGETCPU", kCpuNames[CpuKindNumber(gTargetCpuKind)]);
+    DefineTargetCpuMacro();
   }
   DefineMacro("NO_BIOS", !gIncludeBiosFlag ? "1" : "0");
   DefineMacro("DEBUG_RST", gRunMode == 1 ? "0" : "1");

@@ -59,5 +59,7 @@ void SetMacroBody(const char* name, const char* text);
 // The #define directive; the cursor stands after the word.
 void parseDefine();
 void DefinePredefinedMacros();
+// TARGETCPU names the macro of gTargetCpuKind's processor ("QNK", "Z180").
+void DefineTargetCpuMacro();
 // Empties the table (a test or a new run starts with no macros).
 void ResetMacroTable();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/input/diagnostics.h"
 #include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "image/emit_cache.h"
@@ -20,14 +21,19 @@ class OriginsTest : public ::testing::Test {
   void SetUp() override {
     BeginAsmSession(CpuKind::Quendle);
     SelectEmitCacheSet();
+    ClearDiagnostics();
   }
-  void TearDown() override { ResetOrigins(); }
+  void TearDown() override {
+    ResetOrigins();
+    ClearDiagnostics();
+  }
 
   void Root(const char* rest) { ParseOriginDirective(1, gRootCodeCache, rest); }
   void Xmem(const char* rest) { ParseOriginDirective(2, gXmemCodeCache, rest); }
+  // The directives report through the compiler's diagnostics.
   std::vector<int> Messages() {
     std::vector<int> n;
-    for (const AsmDiagnostic& d : CollectedAsmDiagnostics()) n.push_back(d.number);
+    for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) n.push_back(e->number);
     return n;
   }
   OriginDirective& Named(const char* name) { return gOrigins.origins[static_cast<size_t>(FindOrigin(name))]; }
@@ -95,11 +101,11 @@ TEST_F(OriginsTest, DirectiveErrors) {
       {"f 0 0x600 0x10 follows nothere", {2112}},
   };
   for (const Case& c : cases) {
-    ResetAsmReports();
+    ClearDiagnostics();
     ParseOriginDirective(4, gVariableCachePtr, c.line);
     EXPECT_EQ(Messages(), c.messages) << c.line;
   }
-  ResetAsmReports();
+  ClearDiagnostics();
   ParseOriginDirective(4, gVariableCachePtr, "g 0 0x700 0x10 debug");
   EXPECT_EQ(Messages(), std::vector<int>{2111});
   EXPECT_NE(FindOrigin("c"), -1);  // declared despite its size

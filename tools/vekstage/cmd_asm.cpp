@@ -4,12 +4,15 @@
 //   #rcodorg/#xcodorg/#wcodorg/#rvarorg/#wvarorg/#rconorg ...  origin directives
 //   #define NAME BODY                                          a macro
 //   # anything else                                            a comment
-// --debug assembles with the debug hook and debug points; --brk prints the
-// debug-point table after the listing.
+// The directives are carried out as the compiler carries them out (the origin
+// words on either processor), and the end of the file ends the compile's
+// output as a build does. --debug assembles with the debug hook and debug
+// points; --brk prints the debug-point table after the listing.
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "codegen/asm_names_memory.h"
 #include "image/image_report.h"
@@ -17,60 +20,72 @@
 #include "codegen/code_output.h"
 #include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
+#include "compcore/driver/compile_output_end.h"
+#include "compcore/frontend/origin_directives.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/directives.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/input/scanner.h"
 #include "isa/cpu_kind.h"
 #include "image/build_flags.h"
 #include "image/debug_points.h"
 #include "image/download_listing.h"
-#include "image/origins.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
 
-struct OriginWord {
-  const char* word;
-  i32 kind;
+// Labels and equates in memory; numeric macros are the compiler's, which
+// #define lines fill.
+class StageAsmNames : public MemoryAsmNames {
+ public:
+  bool MacroNumber(const std::string& name, i16* value) override {
+    const char* body = LookupMacroBody(name.c_str());
+    return body != nullptr && ParseMacroNumber(body, value);
+  }
 };
-const OriginWord kOriginWords[] = {{"#rcodorg", 1}, {"#xcodorg", 2}, {"#wcodorg", 3},
-                                   {"#rvarorg", 4}, {"#wvarorg", 4}, {"#rconorg", 7}};
 
-EmitCache* CacheOf(const std::string& word) {
-  EmitCacheSet& set = DriverCaches();
-  if (word == "#rcodorg") return &set.root;
-  if (word == "#xcodorg") return &set.xmem;
-  if (word == "#wcodorg") return &set.watch;
-  if (word == "#rvarorg") return &set.variables;
-  if (word == "#wvarorg") return &set.watchVariables;
-  return gCurrentDataCache;
+// The compiler's diagnostics of the lines so far, then forgotten.
+int PrintCompilerDiagnostics(const std::string& file) {
+  int errors = 0;
+  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
+    if (e->kind == kDiagError) ++errors;
+    PrintStageDiagnostic(stderr, e->file != nullptr ? e->file : file, e->line, e->column, e->kind == kDiagError,
+                         e->number, e->message);
+  }
+  ClearDiagnostics();
+  SetDiagnosticFile(file.c_str(), 1);
+  return errors;
 }
 
-// Handles a directive line; false when the line is no directive.
-bool Directive(const std::string& line, MemoryAsmNames* names) {
-  std::istringstream in(line);
-  std::string word;
-  in >> word;
-  if (word == "#define") {
-    std::string name;
-    std::string body;
-    in >> name;
-    std::getline(in, body);
-    size_t first = body.find_first_not_of(" \t");
-    names->DefineMacro(name, first == std::string::npos ? "" : body.substr(first));
-    return true;
+// Carries out a line that starts with '#' (the line of that number): #define
+// and the origin words; any other such line is a comment.
+void Directive(const std::string& line, int number) {
+  std::vector<char> text(line.begin(), line.end());
+  text.push_back(0);
+  SetLogicalLineText(text.data(), static_cast<u16>(number));
+  while (*gSrcCursor == ' ' || *gSrcCursor == '\t') {
+    ++gSrcCursor;
+    ++gSrcColumn;
   }
-  for (const OriginWord& w : kOriginWords) {
-    if (word != w.word) continue;
-    EmitCache* cache = CacheOf(word);
-    cache->Flush();
-    ParseOriginDirective(w.kind, cache, line.c_str() + line.find(word) + word.size());
-    // Code goes on in the code cache of the origin resumed or applied last.
-    std::string rest;
-    bool activates = false;
-    while (in >> rest) activates = activates || rest == "resume" || rest == "apply";
-    if (activates && (w.kind == 1 || w.kind == 2) && cache->origin != nullptr) gCurrentCodeCache = cache;
-    return true;
+  if (MatchKeyword("#define")) {
+    parseDefine();
+    return;
   }
-  return false;
+  OriginKind word;
+  if (!MatchOriginWord(&word)) return;
+  CarryOutOriginDirective(word);
+  // Code goes on in the code cache of the origin resumed or applied last.
+  std::istringstream words(line);
+  std::string rest;
+  bool activates = false;
+  while (words >> rest) activates = activates || rest == "resume" || rest == "apply";
+  EmitCache* cache = OriginTargetOf(word).cache;
+  bool code = word == OriginKind::Rcodorg || word == OriginKind::Xcodorg;
+  if (activates && code && cache->origin != nullptr) gCurrentCodeCache = cache;
 }
 
 int RunAsm(StageArgs& args) {
@@ -85,8 +100,11 @@ int RunAsm(StageArgs& args) {
   std::string contents;
   if (int rc = ReadStageFile(file, &contents); rc != kStageOk) return rc;
 
+  ResetInputForeignState();
+  ResetInputPipeline();
+  SetDiagnosticFile(file.c_str(), 1);
   BeginAsmSession(args.cpu());
-  MemoryAsmNames names;
+  StageAsmNames names;
   SetAsmNameTable(&names);
   int errors = 0;
   SetAsmReportSink([&errors](const AsmDiagnostic& d) {
@@ -110,24 +128,17 @@ int RunAsm(StageArgs& args) {
       size_t first = line.find_first_not_of(" \t");
       // '#' starts a directive or a comment line.
       if (first != std::string::npos && line[first] == '#') {
-        Directive(line.substr(first), &names);
+        Directive(line, number);
+        errors += PrintCompilerDiagnostics(file);
         continue;
       }
       AssembleText(line.c_str(), debug);
     }
     gAsmSource = AsmSourcePosition{file, number};
     if (debug) EndDebugPointFile(static_cast<u16>(number), 1, CurrentCodeAddress());
-    for (EmitCache* cache :
-         {static_cast<EmitCache*>(&DriverCaches().root), static_cast<EmitCache*>(&DriverCaches().xmem),
-          static_cast<EmitCache*>(&DriverCaches().watch), static_cast<EmitCache*>(&DriverCaches().constants)}) {
-      if (cache->started) cache->Flush();
-    }
-    for (auto* extra : {DriverCaches().debugXmem.get(), DriverCaches().nodebugXmem.get()}) {
-      if (extra != nullptr && extra->started) extra->Flush();
-    }
-    OriginCollision collision(gOrigins.origins);
-    collision.CheckOriginOverlaps();
+    FinishCompileOutput();
   } catch (const xErr&) {
+    errors += PrintCompilerDiagnostics(file);
     std::fprintf(stderr, "%s:%d: assembly stopped\n", file.c_str(), number);
   }
   for (const std::string& name : names.Unresolved())

@@ -18,3 +18,11 @@
     nop
 #rcodorg c resume
     db 6
+# Origin operands are macro-expanded; names keep their first 32 bytes.
+#define SEG 0x00
+#define BASE(n) (0x0C00 + (n))
+#rcodorg viamacro SEG BASE(0x10) 0x10 apply
+    db 7
+#rcodorg a_long_origin_name_of_forty_bytes_cut_1 0 0x0D00 0x10
+#rcodorg a_long_origin_name_of_forty_bytes_cut_2 resume
+    db 8

@@ -1,0 +1,30 @@
+#include "codegen/compile_modes.h"
+
+#include "compcore/input/macro_table.h"
+#include "image/emit_cache.h"
+
+u8 gBiosCodeMode = 0;
+u8 gProgramCodeMode = 1;
+
+void SelectBiosCompile() {
+  gBiosCodeMode = 1;
+  PointAtEmitCacheSet();
+  DefineMacro("BIOSCODE", "");
+}
+
+void LeaveBiosCompile() {
+  gBiosCodeMode = 0;
+  UndefineMacro("BIOSCODE");
+}
+
+// The program uses the cache set the pointers already name.
+void SelectProgramCompile() { gProgramCodeMode = 1; }
+
+void ResetProgramCompile() { gProgramCodeMode = 0; }
+
+bool IsBiosCodeMode() { return gBiosCodeMode != 0; }
+
+void ResetCompileModes() {
+  gBiosCodeMode = 0;
+  gProgramCodeMode = 1;
+}

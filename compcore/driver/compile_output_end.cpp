@@ -1,0 +1,15 @@
+#include "compcore/driver/compile_output_end.h"
+
+#include "compcore/input/input_foreign_state.h"
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
+
+void FinishCompileOutput() {
+  bool watch = gCompileKind != 0;
+  if (!watch) {
+    OriginCollision collision(gOrigins.origins);
+    collision.CheckOriginOverlaps();
+  }
+  FinishCompileCaches(watch, gCompilingBios != 0);
+}

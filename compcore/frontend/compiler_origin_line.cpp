@@ -1,0 +1,68 @@
+// The origin directive parser's line as the compiler reads it: the source
+// cursor over the logical line, macro expansion, the identifier reader, the
+// constant evaluator of directive operands and the reports at the cursor.
+#include "compcore/input/char_class.h"
+#include "compcore/input/directives.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/macro_expand.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+#include "image/origin_line.h"
+
+namespace {
+
+class CompilerLine final : public OriginLine {
+ public:
+  void SetLine(const char* text, int line) override {
+    // A line given directly may come before any compile has built the classes.
+    if (!IsIdentStart('a')) BuildCharClassTable();
+    SetLogicalLineText(text, static_cast<u16>(line));
+  }
+
+  void ExpandLine() override { ReadExpandedLine(gLogicalLine); }
+
+  bool ReadName(std::string* name) override {
+    char buffer[kMaxIdentifierBytes + 1];
+    if (FrontEnd().ReadIdentifier(buffer) == 0) return false;
+    *name = buffer;
+    return true;
+  }
+
+  bool MatchWord(const char* word) override {
+    SkipLineBlanks();
+    return MatchKeyword(word) != 0;
+  }
+
+  i32 EvalConstant() override { return EvalConstantOperand(0); }
+
+  bool AtLineEnd() override {
+    SkipLineBlanks();
+    return *gSrcCursor == 0;
+  }
+
+  void ReportError(int number, const char* name) override {
+    if (name != nullptr) {
+      ReportErrorHere(number, name);
+    } else {
+      ReportErrorHere(number);
+    }
+  }
+
+  void ReportSeriousWarning(int number) override { ReportSeriousWarningHere(number); }
+
+ private:
+  static void SkipLineBlanks() {
+    while (IsBlankChar(*gSrcCursor)) {
+      ++gSrcCursor;
+      ++gSrcColumn;
+    }
+  }
+};
+
+}  // namespace
+
+OriginLine& CompilerOriginLine() {
+  static CompilerLine line;
+  return line;
+}
