@@ -120,6 +120,7 @@ AsmDefineResult Define(const std::string& name, ADDR24 address, bool global, boo
   if (duplicate) return AsmDefineResult::Duplicate;
   DefineForFixups(name, address, global);
   if (e != nullptr) {
+    NoteSymbolChange(e);
     e->address = address;
     e->value = 1;
   }

@@ -201,5 +201,4 @@ void ResetStatementRestart() {
   gSaved = SavedState{};
   gAsmMode = 1;
   gStatementDepth = 0;
-  gParticipants.clear();
 }
