@@ -118,7 +118,7 @@ TEST_F(MemoryLayoutTest, TheCompilersStateShapesTheMapWithoutATestHost) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(MemoryLayoutTest, MissingPiecesAreReportedNotFollowed) {
+TEST_F(MemoryLayoutTest, WhatIsMissingIsReportedNotGuessed) {
   // The start-up code cannot be sized yet: a clear error, nothing filled in.
   try {
     SetMemoryLayoutDefaults(0x1200);
