@@ -45,6 +45,7 @@ class Evaluator {
   bool ReadOperand();
   bool ReadCharConstant(u32* value);
   u32 ResolveName(const std::string& name, bool* endsExpression);
+  void ReadBracketGroups();
 
   ADDR24 location_;
   u16 kind_;
@@ -55,7 +56,11 @@ class Evaluator {
   bool expectOperand_ = true;
   bool afterSign_ = false;
   std::string pending_;
-  std::string lastSymbol_;
+  // The struct or union whose members names may denote (0: none), and the
+  // size of the symbol found last.
+  i32 memberContext_ = 0;
+  bool symbolFound_ = false;
+  u32 lastSize_ = 0;
   bool ended_ = false;
 };
 
@@ -246,7 +251,10 @@ u32 Evaluator::ResolveName(const std::string& name, bool* endsExpression) {
     if (rest == "SP") return static_cast<u32>(gAsmLocalsBase);
     if (rest == "PC") return Addr24Logical(location_);
     if (rest == "RETVAL") return static_cast<u32>(gAsmReturnValueOffset);
-    if (rest == "LENGTH") return lastSymbol_.empty() ? 0 : AsmNames().TypeSize(lastSymbol_);
+    if (rest == "LENGTH") {
+      if (memberContext_ != 0) return AsmNames().StructSize(memberContext_);
+      return symbolFound_ ? lastSize_ : 0;
+    }
     ReportAsmError(kMsgUnknownAtName);
     return 0;
   }
@@ -268,14 +276,44 @@ u32 Evaluator::ResolveName(const std::string& name, bool* endsExpression) {
     *endsExpression = true;
     return name == "base_addr" ? Addr24Bank(v) : v;
   }
-  ADDR24 value = 0;
-  if (AsmNames().Lookup(name, &value)) {
-    lastSymbol_ = name;
-    return value;
+  AsmOperandName found;
+  if (AsmNames().LookupOperand(name, memberContext_, &found)) {
+    if (found.structType != 0) memberContext_ = found.structType;
+    symbolFound_ = true;
+    lastSize_ = found.size;
+    return found.value;
+  }
+  if (i32 tag = AsmNames().StructTag(name); tag != 0) {
+    memberContext_ = tag;
+    return 0;
   }
   if (!pending_.empty()) ReportAsmError(kMsgTwoUndefinedNames);
   pending_ = name;
   return 0;
+}
+
+// [name]...: each group names a struct or union symbol whose members the
+// names that follow may denote; the token behind the last group (the +
+// before the member name) is passed over.
+void Evaluator::ReadBracketGroups() {
+  while (gAsmScan.token == '[') {
+    NextAsmToken();
+    AsmOperandName found;
+    bool named = gAsmScan.token == kTokIdent && AsmNames().LookupOperand(gAsmScan.text, memberContext_, &found) &&
+                 found.structType != 0;
+    if (named) {
+      memberContext_ = found.structType;
+    } else {
+      ReportAsmError(kMsgUnknownStructName);
+    }
+    NextAsmToken();
+    if (gAsmScan.token != ']') {
+      ReportAsmError(kMsgCloseBracketExpected);
+      break;
+    }
+    NextAsmToken();
+  }
+  if (gAsmScan.token != kTokEnd) NextAsmToken();
 }
 
 bool Evaluator::ReadOperand() {
@@ -332,17 +370,7 @@ ADDR24 Evaluator::Run() {
         continue;
       }
       if (t == '[') {
-        // A bracket group names a struct symbol for member lookups.
-        NextAsmToken();
-        if (gAsmScan.token != kTokIdent || AsmNames().TypeSize(gAsmScan.text) == 0)
-          ReportAsmError(kMsgUnknownStructName);
-        NextAsmToken();
-        if (gAsmScan.token != ']') {
-          ReportAsmError(kMsgCloseBracketExpected);
-        } else {
-          NextAsmToken();
-        }
-        if (gAsmScan.token != kTokEnd) NextAsmToken();
+        ReadBracketGroups();
         continue;
       }
       if (t == '+' || t == '-') {

@@ -17,6 +17,11 @@ void SetAsmNameTable(AsmNameTable* table) { gNames = table; }
 
 AsmNameTable& AsmNames() { return gNames != nullptr ? *gNames : CompilerAsmNameTable(); }
 
+bool AsmNameTable::LookupOperand(const std::string& name, i32, AsmOperandName* found) {
+  *found = AsmOperandName{};
+  return Lookup(name, &found->value);
+}
+
 bool ParseMacroNumber(const char* body, i16* value) {
   const char* end = body + std::strlen(body);
   int base = 10;

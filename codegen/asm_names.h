@@ -38,6 +38,13 @@ struct AsmReference {
 
 enum class AsmDefineResult { Defined, Duplicate };
 
+// What an operand finds under a name.
+struct AsmOperandName {
+  ADDR24 value = 0;
+  i32 structType = 0;  // the struct or union type of a C symbol, 0 for others
+  u32 size = 0;        // the size of a C symbol's type, arrays included
+};
+
 class AsmNameTable {
  public:
   virtual ~AsmNameTable() = default;
@@ -51,8 +58,16 @@ class AsmNameTable {
   virtual AsmDefineResult DefineEquate(const std::string& name, u16 value, bool global) = 0;
   // A macro whose body is a plain number: its value.
   virtual bool MacroNumber(const std::string& name, i16* value) = 0;
-  // The size of the type of a symbol (for @LENGTH); 0 when unknown.
-  virtual u32 TypeSize(const std::string& name) = 0;
+
+  // Names of C: an operand name in a member context (a struct or union type
+  // code, 0 for none), where member names are found as well; the value, and
+  // the type the name opens for members (0 none) and its size for @LENGTH.
+  // A table without C symbols answers through Lookup alone.
+  virtual bool LookupOperand(const std::string& name, i32 memberContext, AsmOperandName* found);
+  // The type code of a struct or union tag of that name, 0 when none.
+  virtual i32 StructTag(const std::string&) { return 0; }
+  // The size of a struct or union type.
+  virtual u32 StructSize(i32) { return 0; }
 };
 
 // The table the assembler uses: the installed one (tests and the stage tool

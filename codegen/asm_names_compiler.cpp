@@ -1,11 +1,14 @@
 #include "codegen/asm_names_compiler.h"
 
 #include <string_view>
+#include <vector>
 
 #include "compcore/symbols/fixups.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
+#include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -41,11 +44,24 @@ ADDR24 OperandValue(const SymbolEntry& e) {
   return e.address & 0xFFFFFF;
 }
 
-bool KnownValue(SymbolTableDesc& table, const std::string& name, ADDR24* value) {
-  SymbolEntry* e = FindIn(table, name);
+// A known entry as an operand: its value, the struct or union it opens for
+// members, and the size of its type.
+bool KnownOperand(SymbolEntry* e, AsmOperandName* found) {
   if (e == nullptr || !Known(*e)) return false;
-  *value = OperandValue(*e);
+  found->value = OperandValue(*e);
+  found->structType = e->type >= kFirstTagCode ? e->type : 0;
+  found->size = static_cast<u32>(DeclaredSize(e->modifiers, e->type, e->dims));
   return true;
+}
+
+// The member entry of a name in a struct or union: the name decorated with
+// the type code, members only.
+SymbolEntry* FindMember(SymbolTableDesc& table, const std::string& name, i32 memberContext) {
+  if (memberContext == 0 || !TableReady(table)) return nullptr;
+  std::vector<char> decorated(name.begin(), name.end());
+  decorated.resize(name.size() + 4, '\0');
+  DecorateLocalName(decorated.data(), memberContext);
+  return LookupSymbol(decorated.data(), 1, &table);
 }
 
 // An already defined label, without creating anything.
@@ -103,6 +119,7 @@ AsmDefineResult Define(const std::string& name, ADDR24 address, bool global, boo
   if (duplicate) return AsmDefineResult::Duplicate;
   DefineForFixups(name, address, global);
   if (e != nullptr) {
+    NoteSymbolChange(e);
     e->address = address;
     e->value = 1;
   }
@@ -112,16 +129,10 @@ AsmDefineResult Define(const std::string& name, ADDR24 address, bool global, boo
 }  // namespace
 
 bool CompilerAsmNames::Lookup(const std::string& name, ADDR24* value) {
-  if (KnownValue(gLocalSymTable, name, value)) return true;
-  if (DefinedLabel(name, kFixLocal, value)) return true;
-  if (DefinedLabel(name, kFixLocal | kFixGlobal, value)) return true;
-  if (KnownValue(gGlobalSymTable, name, value)) return true;
-  i16 number = 0;
-  if (MacroNumber(name, &number)) {
-    *value = static_cast<u16>(number);
-    return true;
-  }
-  return false;
+  AsmOperandName found;
+  if (!LookupOperand(name, 0, &found)) return false;
+  *value = found.value;
+  return true;
 }
 
 void CompilerAsmNames::Reference(const std::string& name, const AsmReference& reference) {
@@ -143,7 +154,29 @@ bool CompilerAsmNames::MacroNumber(const std::string& name, i16* value) {
   return body != nullptr && ParseMacroNumber(body, value);
 }
 
-u32 CompilerAsmNames::TypeSize(const std::string&) { return 0; }
+bool CompilerAsmNames::LookupOperand(const std::string& name, i32 memberContext, AsmOperandName* found) {
+  *found = AsmOperandName{};
+  if (KnownOperand(FindIn(gLocalSymTable, name), found)) return true;
+  if (KnownOperand(FindMember(gLocalSymTable, name, memberContext), found)) return true;
+  if (DefinedLabel(name, kFixLocal, &found->value)) return true;
+  if (DefinedLabel(name, kFixLocal | kFixGlobal, &found->value)) return true;
+  if (KnownOperand(FindIn(gGlobalSymTable, name), found)) return true;
+  if (KnownOperand(FindMember(gGlobalSymTable, name, memberContext), found)) return true;
+  i16 number = 0;
+  if (!MacroNumber(name, &number)) return false;
+  found->value = static_cast<u16>(number);
+  return true;
+}
+
+i32 CompilerAsmNames::StructTag(const std::string& name) {
+  int code = FindTag(name.c_str());
+  return code >= kFirstTagCode && GetTagKind(code) != kTagEnum ? code : 0;
+}
+
+u32 CompilerAsmNames::StructSize(i32 type) {
+  int size = GetTagSize(type);
+  return size > 0 ? static_cast<u32>(size) : 0;
+}
 
 CompilerAsmNames& CompilerAsmNameTable() {
   static CompilerAsmNames table;

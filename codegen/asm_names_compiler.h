@@ -1,10 +1,10 @@
-// The assembler's names in the compiler: the local and global symbol tables,
-// the name fixups (labels defined and pending references) and the macro
-// table. In force unless another table is installed (SetAsmNameTable).
+// The assembler's names in the compiler: the local and global symbol tables
+// with struct and union members under their decorated names, the tags, the
+// name fixups (labels defined and pending references) and the macro table.
+// In force unless another table is installed (SetAsmNameTable).
 //
-// Not yet answered: member names under a struct context and the size of a
-// symbol's type (TypeSize is 0) wait for the expression compiler; the
-// replaceable mark of #precompile waits for the directive.
+// Not yet answered: the replaceable mark of #precompile waits for the
+// directive.
 #pragma once
 
 #include "codegen/asm_names.h"
@@ -16,7 +16,9 @@ class CompilerAsmNames : public AsmNameTable {
   AsmDefineResult DefineLabel(const std::string& name, ADDR24 address, bool global) override;
   AsmDefineResult DefineEquate(const std::string& name, u16 value, bool global) override;
   bool MacroNumber(const std::string& name, i16* value) override;
-  u32 TypeSize(const std::string& name) override;
+  bool LookupOperand(const std::string& name, i32 memberContext, AsmOperandName* found) override;
+  i32 StructTag(const std::string& name) override;
+  u32 StructSize(i32 type) override;
 };
 
 CompilerAsmNames& CompilerAsmNameTable();

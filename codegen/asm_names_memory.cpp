@@ -43,8 +43,6 @@ bool MemoryAsmNames::MacroNumber(const std::string& name, i16* value) {
   return it != macros_.end() && ParseMacroNumber(it->second.c_str(), value);
 }
 
-u32 MemoryAsmNames::TypeSize(const std::string&) { return 0; }
-
 std::vector<std::string> MemoryAsmNames::Unresolved() const {
   std::vector<std::string> names;
   for (const auto& [name, references] : pending_) names.push_back(name);

@@ -15,7 +15,6 @@ class MemoryAsmNames : public AsmNameTable {
   AsmDefineResult DefineLabel(const std::string& name, ADDR24 address, bool global) override;
   AsmDefineResult DefineEquate(const std::string& name, u16 value, bool global) override;
   bool MacroNumber(const std::string& name, i16* value) override;
-  u32 TypeSize(const std::string& name) override;
 
   void DefineMacro(const std::string& name, const std::string& body) { macros_[name] = body; }
   // Names still referenced but never defined.

@@ -203,5 +203,4 @@ void ResetStatementRestart() {
   gSaved = SavedState{};
   gAsmMode = 1;
   gStatementDepth = 0;
-  gParticipants.clear();
 }

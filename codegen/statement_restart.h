@@ -14,9 +14,11 @@ extern i32 gStatementDepth;
 // Thrown by the room check to compile the current statement again.
 class CommitCode {};
 
-// Front-end state saved and restored with each statement (symbol fills, block
+// Compiler state saved and restored with each statement (symbol fills, block
 // stack, switch state, input position ...): each participant registers a
-// pair. The fixups' undo log is saved and restored with the caches.
+// pair, saved in the order of registration and restored in the same order,
+// after the caches and debug points and before the fixups and the image.
+// Registrations stay in force until removed; the reset keeps them.
 struct RestartParticipant {
   std::function<void()> save;
   std::function<void()> restore;

@@ -7,3 +7,6 @@
 extern u8 gLoadFlags;
 // 0 a full build, 1 the BIOS for its symbols, 2 a watch body.
 extern i16 gCompileKind;
+// 1 (the default) when the pilot BIOS is loaded again before the program;
+// the board's flash type decides.
+extern u8 gFlashReloadFlag;

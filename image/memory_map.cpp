@@ -2,6 +2,7 @@
 
 MemoryMap gMemoryMap;
 i16 gCfgLogr = 2;
+ADDR24 gCommonAreaEnd = 0;
 CCAddrDirectory<ADDR24> gRootAddrDirectory;
 CCAddrDirectory<ADDR24> gWindowAddrDirectory;
 
@@ -11,18 +12,17 @@ MemoryLayoutHost* gLayoutHost = nullptr;
 
 constexpr CpuKind kCpuWithRootStartup = CpuKind::Quendle;
 
-MemoryLayoutHost& Host() { return *gLayoutHost; }
+MemoryLayoutHost& Host() { return gLayoutHost != nullptr ? *gLayoutHost : CompilerMemoryLayout(); }
 
 }  // namespace
 
 void SetMemoryLayoutHost(MemoryLayoutHost* host) { gLayoutHost = host; }
-MemoryLayoutHost* GetMemoryLayoutHost() { return gLayoutHost; }
+MemoryLayoutHost& GetMemoryLayoutHost() { return Host(); }
 
 ADDR24 Addr24InCurrentOrigin(u16 logical) {
   ADDR24 start = 0;
   u32 size = 0;
   int direction = 0;
-  if (gLayoutHost == nullptr) return MakeAddr24(0, logical);
   if (!Host().VariableCacheOrigin(&start, &size, &direction)) return 0;
   ADDR24 lowest = direction == 1 ? start : Addr24Add(start, -static_cast<i32>(size) + 1);
   ADDR24 highest = direction == 1 ? Addr24Add(start, static_cast<i32>(size) - 1) : start;
@@ -86,20 +86,21 @@ void ComputeMemoryMap(u16 stackEnd) {
 
 ADDR24 RemapRootAddress(ADDR24 a) {
   ADDR24 mapped = a;
-  if (gLayoutHost != nullptr && Host().TargetCpuKind() == kCpuWithRootStartup && !Addr24InWindow(a))
+  if (Host().TargetCpuKind() == kCpuWithRootStartup && !Addr24InWindow(a))
     gRootAddrDirectory.Find(a, &mapped);
   return mapped;
 }
 
 ADDR24 RemapXmemAddress(ADDR24 a) {
   ADDR24 mapped = a;
-  if (gLayoutHost != nullptr && Host().TargetCpuKind() == kCpuWithRootStartup && Addr24InWindow(a))
+  if (Host().TargetCpuKind() == kCpuWithRootStartup && Addr24InWindow(a))
     gWindowAddrDirectory.Find(a, &mapped);
   return mapped;
 }
 
 void ResetMemoryMap() {
   gMemoryMap = MemoryMap{};
+  gCommonAreaEnd = 0;
   gRootAddrDirectory.Clear();
   gWindowAddrDirectory.Clear();
 }

@@ -29,9 +29,13 @@ struct MemoryMap {
 
 extern MemoryMap gMemoryMap;
 extern i16 gCfgLogr;
+// The variable address reached at #endcommon; the memory map stores the
+// memory top in its low word.
+extern ADDR24 gCommonAreaEnd;
 
 // What the memory map asks of code generation, the parameter file and the
-// link settings; the compile driver installs the real one.
+// link settings. The compiler's answers (CompilerMemoryLayout, defined with
+// the compile driver) are in force unless a test installs its own.
 class MemoryLayoutHost {
  public:
   virtual ~MemoryLayoutHost() = default;
@@ -52,8 +56,10 @@ class MemoryLayoutHost {
   virtual void SetCommonAreaEndLow(u16 top) = 0;
 };
 
+// Installs a host (not owned); null restores the compiler's.
 void SetMemoryLayoutHost(MemoryLayoutHost* host);
-MemoryLayoutHost* GetMemoryLayoutHost();
+MemoryLayoutHost& GetMemoryLayoutHost();
+MemoryLayoutHost& CompilerMemoryLayout();
 
 // The logical address with the bank of the current data origin when inside it.
 ADDR24 Addr24InCurrentOrigin(u16 logical);

@@ -3,6 +3,8 @@
 #include "codegen/statement_restart.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/driver/compiler_config.h"
+#include "compcore/driver/statement_restart_state.h"
+#include "compcore/frontend/statement_debug_state.h"
 #include "compcore/input/conditionals.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/directives.h"
@@ -33,6 +35,7 @@ int InitCompilerTables() {
   if (gTablesFirstUse) {
     AllocTagTables();
     AllocSymbolTables(gCfgSym);
+    RegisterStatementRestartState();
   }
   SetSymbolMark();
   gTablesFirstUse = false;
@@ -81,6 +84,7 @@ void CompilerStateReset() {
   gErrorCount = 0;
   gCompileAborted = 0;
   ResetExpansionState();
+  ResetStatementDebugState();
 }
 
 void FreeCompilerTables() {

@@ -99,6 +99,16 @@ int ProgThread::GetLine(std::string* text) {
   return 1;
 }
 
+// The program text is read by line index: the line counter is the position.
+StreamMark ProgThread::TellStream() { return {&Program(), line, line, column}; }
+
+bool ProgThread::SeekStream(const StreamMark& mark) {
+  if (mark.stream != &Program()) return false;
+  line = mark.line;
+  column = mark.column;
+  return true;
+}
+
 const char* GetNextSourceLine() {
   for (;;) {
     ++gLinesFetched;

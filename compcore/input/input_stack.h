@@ -24,6 +24,8 @@ class ProgThread : public InThread {
   void Reset() override;
   bool HasMore() override;
   int GetLine(std::string* line) override;
+  StreamMark TellStream() override;
+  bool SeekStream(const StreamMark& mark) override;
 };
 
 inline constexpr int kInternalLineSlots = 16;

@@ -43,6 +43,17 @@ int LibraryThreadReader::GetLine(std::string* text) {
   return result;
 }
 
+StreamMark LibraryThreadReader::TellStream() {
+  LibraryReadMark mark = source_->TellRead();
+  return {mark.part, mark.position, mark.lineCount, mark.column};
+}
+
+bool LibraryThreadReader::SeekStream(const StreamMark& mark) {
+  if (mark.stream == nullptr || !source_->SeekRead({mark.stream, mark.position, mark.line, mark.column})) return false;
+  TakePosition();
+  return true;
+}
+
 MasterLibraries::MasterLibraries() : bodies_(gModuleMaster), bodyReader_(&bodies_) {}
 MasterLibraries::~MasterLibraries() = default;
 

@@ -22,6 +22,8 @@ class LibraryThreadReader : public InThread {
   bool HasMore() override { return source_->HasMore(); }
   int GetLine(std::string* line) override;
   void Close() override { source_->Close(); }
+  StreamMark TellStream() override;
+  bool SeekStream(const StreamMark& mark) override;
 
  private:
   void TakePosition();

@@ -277,6 +277,54 @@ int IsAltRegisterQuote(const char* text, int report) {
   return found != 0 ? 1 : 0;
 }
 
+namespace {
+
+void CopyPositions(const PositionBuffer& from, std::vector<u16>* to) { to->assign(from.data, from.data + from.end); }
+
+void PutPositions(const std::vector<u16>& from, PositionBuffer* to) {
+  to->Reset();
+  to->PutBlock(from.data(), static_cast<int>(from.size()));
+  to->pos = 0;
+}
+
+}  // namespace
+
+void SaveLineReaders(LineReaderMark* mark) {
+  mark->rawLine = gRawLine != nullptr;
+  if (mark->rawLine) mark->rawText = gRawLine;
+  mark->rawIndex = gRawLineIndex;
+  mark->lastRaw = gLastRawChar;
+  mark->lineAlreadyRead = gLineAlreadyRead;
+  if (gLineAlreadyRead == 0) return;
+  mark->logicalText.assign(gLogicalLine->data, gLogicalLine->end);
+  mark->logicalPos = gLogicalLine->pos;
+  mark->logicalCurrent = gLogicalLine->current;
+  mark->logicalPushedBack = gLogicalLine->pushedBack;
+  CopyPositions(*gLogicalLineLines, &mark->logicalLines);
+  CopyPositions(*gLogicalLineColumns, &mark->logicalColumns);
+}
+
+void RestoreLineReaders(const LineReaderMark& mark) {
+  ForgetRawLine();
+  if (mark.rawLine) {
+    // An own copy: forgetting the line frees it.
+    char* copy = new char[mark.rawText.size() + 1];
+    std::memcpy(copy, mark.rawText.c_str(), mark.rawText.size() + 1);
+    gRawLine = copy;
+  }
+  gRawLineIndex = mark.rawIndex;
+  gLastRawChar = mark.lastRaw;
+  gLineAlreadyRead = mark.lineAlreadyRead;
+  if (gLineAlreadyRead == 0) return;
+  gLogicalLine->Reset();
+  gLogicalLine->PutBlock(mark.logicalText.data(), static_cast<int>(mark.logicalText.size()));
+  gLogicalLine->pos = mark.logicalPos;
+  gLogicalLine->current = mark.logicalCurrent;
+  gLogicalLine->pushedBack = mark.logicalPushedBack;
+  PutPositions(mark.logicalLines, gLogicalLineLines);
+  PutPositions(mark.logicalColumns, gLogicalLineColumns);
+}
+
 void ResetLogicalLineReader() {
   ForgetRawLine();
   gRawLineIndex = 0;

@@ -3,6 +3,9 @@
 // untouched), with the source line and column of every character.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "compcore/input/expandable_buffer.h"
 #include "compcore/input/input_stack.h"
 #include "platform/types.h"
@@ -46,5 +49,23 @@ void expandLine();
 void SetLogicalLineText(const char* text, u16 line);
 // report 0 keeps quiet about a malformed register mark (used on macro bodies).
 int IsAltRegisterQuote(const char* text, int report = 1);
+
+// The readers between two lines for the compiler: a physical line read in
+// part, and a logical line read ahead while a macro call looked for its
+// arguments. Kept to read again from there (the restart of a statement).
+struct LineReaderMark {
+  bool rawLine = false;
+  std::string rawText;
+  i32 rawIndex = 0;
+  RawCharRecord lastRaw{0, 0, 0};
+  u8 lineAlreadyRead = 0;
+  std::string logicalText;
+  u16 logicalPos = 0;
+  char logicalCurrent = 0;
+  u8 logicalPushedBack = 0;
+  std::vector<u16> logicalLines, logicalColumns;
+};
+void SaveLineReaders(LineReaderMark* mark);
+void RestoreLineReaders(const LineReaderMark& mark);
 
 void ResetLogicalLineReader();

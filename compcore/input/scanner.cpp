@@ -98,17 +98,60 @@ char* CopyWithoutTrailingBlanks(char* text) {
 }
 
 namespace {
-u16 MapAtCursor(const PositionBuffer* map) {
+
+u16 MapAt(const PositionBuffer* map, u16 offset) {
   if (map == nullptr) return 1;
-  u16 offset = static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
   if (offset < map->end) return map->data[offset];
   if (map->end > 0) return map->data[map->end - 1];
   return 0;
 }
+
+u16 CursorOffset() {
+  return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
+}
+
+// The current line put back by RestoreSourceCursor, with its positions.
+TextBuffer gRestoredLine;
+PositionBuffer gRestoredLines;
+PositionBuffer gRestoredColumns;
+
+void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::vector<u16>* out) {
+  out->resize(n);
+  for (std::size_t i = 0; i < n; ++i) (*out)[i] = MapAt(map, static_cast<u16>(offset + i));
+}
+
+PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, PositionBuffer* map) {
+  if (!present) return nullptr;
+  map->Reset();
+  map->PutBlock(positions.data(), static_cast<int>(positions.size()));
+  return map;
+}
+
 }  // namespace
 
-u16 GetSourceLine() { return MapAtCursor(gSrcLineMap); }
-u16 GetSourceColumn() { return MapAtCursor(gSrcColumnMap); }
+u16 GetSourceLine() { return MapAt(gSrcLineMap, CursorOffset()); }
+u16 GetSourceColumn() { return MapAt(gSrcColumnMap, CursorOffset()); }
+
+void SaveSourceCursor(SourceCursorMark* mark) {
+  mark->text = gSrcCursor;
+  // One position more than characters: the end of the line has one too.
+  std::size_t n = mark->text.size() + 1;
+  u16 offset = CursorOffset();
+  mark->lineMap = gSrcLineMap != nullptr;
+  mark->columnMap = gSrcColumnMap != nullptr;
+  KeepPositions(gSrcLineMap, offset, mark->lineMap ? n : 0, &mark->lines);
+  KeepPositions(gSrcColumnMap, offset, mark->columnMap ? n : 0, &mark->columns);
+  mark->column = gSrcColumn;
+}
+
+void RestoreSourceCursor(const SourceCursorMark& mark) {
+  gRestoredLine.Reset();
+  gRestoredLine.PutBlock(mark.text.data(), static_cast<int>(mark.text.size()));
+  SetCurrentLine(gRestoredLine.data);
+  gSrcLineMap = PutPositions(mark.lineMap, mark.lines, &gRestoredLines);
+  gSrcColumnMap = PutPositions(mark.columnMap, mark.columns, &gRestoredColumns);
+  gSrcColumn = mark.column;
+}
 
 void ResetScanner() {
   gEmptyLine[0] = 0;

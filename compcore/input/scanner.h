@@ -1,6 +1,9 @@
 // The shared source cursor of the compiler's hand-written readers.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "compcore/input/expandable_buffer.h"
 #include "platform/types.h"
 
@@ -25,5 +28,19 @@ char* SkipToStopChar(const char* stopSet, char** position);
 char* CopyWithoutTrailingBlanks(char* text);
 u16 GetSourceLine();
 u16 GetSourceColumn();
+
+// The rest of the current line from the cursor, with the source position of
+// each character, kept to read it again (the restart of a statement): the
+// text the line buffer held may have been replaced meanwhile.
+struct SourceCursorMark {
+  std::string text;
+  bool lineMap = false;
+  bool columnMap = false;
+  std::vector<u16> lines, columns;
+  i16 column = 0;
+};
+void SaveSourceCursor(SourceCursorMark* mark);
+// The kept text becomes the current line, the cursor at its start.
+void RestoreSourceCursor(const SourceCursorMark& mark);
 
 void ResetScanner();

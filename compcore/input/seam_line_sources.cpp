@@ -59,6 +59,14 @@ class LinesThread : public InThread {
     return 1;
   }
   void Restart() { next_ = 0; line = 0; }
+  StreamMark TellStream() override { return {this, static_cast<i64>(next_), line, column}; }
+  bool SeekStream(const StreamMark& mark) override {
+    if (mark.stream != this || mark.position < 0 || static_cast<size_t>(mark.position) > lines_.size()) return false;
+    next_ = static_cast<size_t>(mark.position);
+    line = mark.line;
+    column = mark.column;
+    return true;
+  }
 
  private:
   std::vector<std::string> lines_;

@@ -11,6 +11,15 @@
 
 #include "platform/types.h"
 
+// Where a line source reads: its stream, the position in it and the two
+// counters, to read again from there (the restart of a statement).
+struct StreamMark {
+  const void* stream = nullptr;  // null: the source cannot go back
+  i64 position = 0;
+  u16 line = 0;
+  u16 column = 0;
+};
+
 // One source of lines of the input stack.
 class InThread {
  public:
@@ -21,6 +30,9 @@ class InThread {
   // line after moving to another module.
   virtual int GetLine(std::string* line) = 0;
   virtual void Close() {}
+  virtual StreamMark TellStream() { return {}; }
+  // Reads from the mark on; false when the source has left that stream.
+  virtual bool SeekStream(const StreamMark&) { return false; }
   u16 line = 0;
   u16 column = 0;
 };

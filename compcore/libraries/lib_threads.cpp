@@ -98,6 +98,30 @@ i16 ModThread::GetLine(char* buffer, int size) {
   return kLineRead;
 }
 
+LibraryReadMark ModThread::TellRead() const {
+  LibraryReadMark mark{module_, -1, lineCount, column};
+  if (stream != nullptr) mark.position = std::ftell(stream);
+  return mark;
+}
+
+bool ModThread::SeekRead(const LibraryReadMark& mark) {
+  if (module_ == nullptr || mark.part != module_) return false;
+  if (mark.position < 0) {
+    DropStream(*this);
+  } else {
+    if (stream == nullptr) {
+      ForgetStaleReader(module_->owner->filePath);
+      stream = OpenLibraryFile(module_->owner->filePath, "rb");
+      if (stream == nullptr) return false;
+    }
+    if (std::fseek(stream, static_cast<long>(mark.position), SEEK_SET) != 0) return false;
+    std::clearerr(stream);
+  }
+  lineCount = mark.lineCount;
+  column = mark.column;
+  return true;
+}
+
 void OneLbThread::SetLibrary(KLibEntry* library) {
   library_ = library;
   Reset();

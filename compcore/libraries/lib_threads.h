@@ -19,6 +19,10 @@ class ModThread : public virtual LibraryInThread {
   void Reset() override;
   bool HasMore() override;
   i16 GetLine(char* buffer, int size) override;
+  // The part is the module; its file is opened again when the end of the
+  // part closed it.
+  LibraryReadMark TellRead() const override;
+  bool SeekRead(const LibraryReadMark& mark) override;
 
   KModEntry* module() const { return module_; }
 

@@ -20,6 +20,16 @@
 // GetLine results.
 enum : i16 { kLineNone = 0, kLineRead = 1, kLineNextModule = 2 };
 
+// Where a line source reads: the part of a file (null: the source cannot go
+// back), the position in the file (-1: the part is read to its end) and the
+// counters.
+struct LibraryReadMark {
+  const void* part = nullptr;
+  i64 position = -1;
+  u16 lineCount = 0;
+  u16 column = 0;
+};
+
 class LibraryInThread {
  public:
   LibraryInThread() = default;
@@ -37,6 +47,11 @@ class LibraryInThread {
   // Ends the reading of the current file: closes the stream, clears the block
   // stack and ends the debug-point file.
   void Close();
+
+  // To read again from a place read before (the restart of a statement):
+  // false when the source has moved to another part since.
+  virtual LibraryReadMark TellRead() const { return {}; }
+  virtual bool SeekRead(const LibraryReadMark&) { return false; }
 
   std::FILE* stream = nullptr;  // owned
   u16 column = 0;

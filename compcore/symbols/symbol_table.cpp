@@ -14,6 +14,7 @@
 SymbolTableDesc gGlobalSymTable;
 SymbolTableDesc gLocalSymTable;
 i32 gGlobalSymMark = 0;
+i32 gLocalSymMark = 0;
 
 namespace {
 
@@ -27,6 +28,32 @@ std::vector<TakenSlot> gSlotsSinceMark;
 std::size_t gSlotListCapacity = 0;
 std::vector<char> gNameArea;
 i32 gRecordPoolEnd = 0;
+// The name fills at the marks; whether the local table was empty at its
+// mark (its area may move while it is empty).
+i32 gGlobalNameMark = 0;
+i32 gLocalNameMark = 0;
+bool gLocalMarkEmpty = true;
+
+// Fields of symbols older than their table's mark, as they were before they
+// changed after it.
+struct ChangedSymbol {
+  SymbolEntry* entry;
+  SymbolEntry before;
+  bool local;
+};
+std::vector<ChangedSymbol> gChangedSinceMark;
+
+bool IsLocalEntry(const SymbolEntry* e) { return e->offset >= gLocalSymTable.recordStart; }
+
+void ForgetChanges(bool local) {
+  std::erase_if(gChangedSinceMark, [local](const ChangedSymbol& c) { return c.local == local; });
+}
+
+void PutChangesBack(bool local) {
+  for (auto it = gChangedSinceMark.rbegin(); it != gChangedSinceMark.rend(); ++it)
+    if (it->local == local) *it->entry = it->before;
+  ForgetChanges(local);
+}
 
 constexpr i32 kLocalRoom = 512 * kSymbolRecordSize;       // 26112
 constexpr i32 kLocalGap = 256 * kSymbolRecordSize;        // 13056
@@ -64,6 +91,16 @@ void TakeBack(SymbolTableDesc& table, i32 newFill) {
     table.entries.pop_back();
   }
   table.fill = newFill;
+}
+
+// Back to a mark: the entries and names made since, and the older entries'
+// changed fields. A mark from before the table was emptied or moved is
+// passed over.
+void TakeBackToMark(SymbolTableDesc& table, i32 mark, i32 nameMark, bool local) {
+  PutChangesBack(local);
+  if (mark < table.recordStart || mark > table.fill) return;
+  TakeBack(table, mark);
+  if (nameMark >= table.nameStart && nameMark <= table.nameFill) table.nameFill = nameMark;
 }
 
 // Room for two more records up to the end of the area, else the compile stops.
@@ -135,6 +172,7 @@ SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot,
 
 SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name, i32 modifiers, i16 type,
                        i16 value, i16 kind, const i16* dims, u16 dimCount) {
+  NoteSymbolChange(e);
   if (kind == kSymGlobal) e->value = value;
   if ((modifiers & 3) == 3 && (e->modifiers & 3) == 3) {
     if (modifiers == e->modifiers && type == e->type) {
@@ -213,13 +251,19 @@ void AllocSymbolTables(i16 capacity) {
   gLocalSymTable.nameEnd = names;
   gSlotListCapacity = static_cast<std::size_t>(s + s / 4);
   gSlotsSinceMark.clear();
+  gChangedSinceMark.clear();
   gGlobalSymMark = 0;
+  gLocalSymMark = gLocalSymTable.recordStart;
+  gGlobalNameMark = gGlobalSymTable.nameStart;
+  gLocalNameMark = gLocalSymTable.nameStart;
+  gLocalMarkEmpty = true;
 }
 
 void FreeSymbolTables() {
   gGlobalSymTable = SymbolTableDesc{};
   gLocalSymTable = SymbolTableDesc{};
   gSlotsSinceMark.clear();
+  gChangedSinceMark.clear();
   gNameArea.clear();
   gNameArea.shrink_to_fit();
 }
@@ -230,16 +274,49 @@ void ResetGlobalSymbols() {
   gGlobalSymTable.nameFill = gGlobalSymTable.nameStart = 1;
   gGlobalSymTable.last = nullptr;
   gGlobalSymMark = gGlobalSymTable.fill;
+  gGlobalNameMark = gGlobalSymTable.nameFill;
+  ForgetChanges(false);
 }
 
 void SetSymbolMark() {
   gGlobalSymMark = gGlobalSymTable.fill;
+  gGlobalNameMark = gGlobalSymTable.nameFill;
   gSlotsSinceMark.clear();
+  ForgetChanges(false);
 }
 
 void RestoreSymbolMark() {
-  for (const TakenSlot& taken : gSlotsSinceMark) taken.table->slots[taken.index] = nullptr;
-  TakeBack(gGlobalSymTable, gGlobalSymMark);
+  // The local table's slots go with its own mark.
+  for (const TakenSlot& taken : gSlotsSinceMark) {
+    if (taken.table != &gGlobalSymTable) continue;
+    SymbolEntry*& slot = taken.table->slots[taken.index];
+    if (slot != nullptr && slot->offset >= gGlobalSymMark) slot = nullptr;
+  }
+  TakeBackToMark(gGlobalSymTable, gGlobalSymMark, gGlobalNameMark, false);
+}
+
+void SetLocalSymbolMark() {
+  gLocalSymMark = gLocalSymTable.fill;
+  gLocalNameMark = gLocalSymTable.nameFill;
+  gLocalMarkEmpty = gLocalSymTable.entries.empty();
+  ForgetChanges(true);
+}
+
+void RestoreLocalSymbolMark() {
+  if (gLocalMarkEmpty) {
+    gLocalSymMark = gLocalSymTable.recordStart;
+    gLocalNameMark = gLocalSymTable.nameStart;
+  }
+  TakeBackToMark(gLocalSymTable, gLocalSymMark, gLocalNameMark, true);
+}
+
+void NoteSymbolChange(SymbolEntry* entry) {
+  bool local = IsLocalEntry(entry);
+  bool older = local ? !gLocalMarkEmpty && entry->offset < gLocalSymMark : entry->offset < gGlobalSymMark;
+  if (!older) return;  // taken back whole
+  for (const ChangedSymbol& c : gChangedSinceMark)
+    if (c.entry == entry) return;
+  gChangedSinceMark.push_back({entry, *entry, local});
 }
 
 u32 SymbolHash(const char* name, u32 slotCount) {
@@ -324,6 +401,7 @@ void DecorateLocalName(char* name, int index) {
 }
 
 void ClearLocalSymbols() {
+  ForgetChanges(true);
   std::fill(gLocalSymTable.slots.begin(), gLocalSymTable.slots.end(), nullptr);
   gLocalSymTable.entries.clear();
   gLocalSymTable.last = nullptr;

@@ -65,16 +65,26 @@ struct SymbolTableDesc {
 extern SymbolTableDesc gGlobalSymTable;
 extern SymbolTableDesc gLocalSymTable;
 extern i32 gGlobalSymMark;
+extern i32 gLocalSymMark;
 
 // Builds both tables for a symbol capacity (once a run).
 void AllocSymbolTables(i16 capacity);
 void FreeSymbolTables();
 // Empties the global table (a BIOS compile starts).
 void ResetGlobalSymbols();
-// Empties the list of slots taken since the mark and sets the mark.
+// Marks and restores for compiling a statement again: a mark records the
+// fill of a table; restoring takes back every symbol declared since and puts
+// back the fields of older symbols changed since (NoteSymbolChange).
+//
+// Global table: also empties the list of slots taken since the mark.
 void SetSymbolMark();
-// Takes back every global symbol declared since the mark.
 void RestoreSymbolMark();
+// Local table.
+void SetLocalSymbolMark();
+void RestoreLocalSymbolMark();
+// Keeps the fields of a symbol about to be changed in place, so that
+// restoring its table's mark puts them back.
+void NoteSymbolChange(SymbolEntry* entry);
 
 u32 SymbolHash(const char* name, u32 slotCount);
 SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name);

@@ -3,6 +3,8 @@
 // come out as with the in-memory table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "codegen/asm_names_compiler.h"
 #include "compcore/input/char_class.h"
 #include "compcore/driver/compiler_hosts.h"
@@ -11,6 +13,7 @@
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "compcore/symbols/type_sizes.h"
 #include "tests/codegen/asm_fixture.h"
 
 namespace {
@@ -77,6 +80,88 @@ TEST(CompilerNames, AGlobalLabelCompletesTheFunctionsReferencesAtItsEnd) {
   CheckUnresolved(1);
   EXPECT_EQ(ShowBytes(session.Bytes()), "C3 03 10 00");
   EXPECT_EQ(gDiagnostics.head, nullptr);
+}
+
+// Structures declared through the tag table, as the declaration compiler
+// leaves them: members under their names decorated with the tag's code,
+// their offsets in the value field.
+class StructNames : public CompilerNamesSession {
+ public:
+  StructNames() {
+    AllocTagTables();
+    point_ = Struct("point", 8, {{"x", 0, kTypeInt}, {"y", 2, kTypeInt}, {"z", 4, kTypeLong}});
+    line_ = Struct("line", 16, {{"a", 0, point_}, {"b", 8, point_}});
+    Object("pt", point_, 0, {}, 0x2000);
+    Object("pts", point_, kDeriveArray, {3}, 0x3000);
+    Object("ln", line_, 0, {}, 0x5000);
+    Object("buf", kTypeChar, kDeriveArray, {10}, 0x4000);
+    Object("grid", kTypeInt, kDeriveArray | kDeriveArray << 4, {3, 4}, 0x4100);
+    Object("ptr", point_, kDerivePointer, {}, 0x4200);
+    Object("names", kTypeChar, kDeriveArray | kDerivePointer << 4, {3}, 0x4300);
+    Object("total", kTypeLong, 0, {}, 0x4400);
+  }
+  ~StructNames() { FreeTagTables(); }
+
+ private:
+  struct MemberDecl {
+    const char* name;
+    i16 offset;
+    i32 type;
+  };
+  static int Struct(const char* tag, i16 size, const std::vector<MemberDecl>& members) {
+    int code = DeclareTag(kTagStruct, tag);
+    for (const MemberDecl& m : members) {
+      char name[40];
+      std::snprintf(name, sizeof name, "%s", m.name);
+      DecorateLocalName(name, code);
+      AddTagMember(code, DeclareSymbol(name, 0, static_cast<i16>(m.type), m.offset, kSymGlobalMember, nullptr, 0));
+    }
+    SetTagSize(code, size);
+    MarkTagComplete(code);
+    return code;
+  }
+  static void Object(const char* name, i32 type, i32 modifiers, const std::vector<i16>& dims, ADDR24 address) {
+    SymbolEntry* e = DeclareSymbol(name, modifiers, static_cast<i16>(type), 0, kSymGlobal, dims.data(),
+                                   static_cast<u16>(dims.size()));
+    e->address = address;
+  }
+  int point_ = 0;
+  int line_ = 0;
+};
+
+TEST(CompilerNames, StructMembersGiveTheirOffsetsAndLengthTheSize) {
+  const NamesCase cases[] = {
+      {{"ld hl,pt+y"}, "21 02 20", {}},
+      {{"ld hl,pt+z+2"}, "21 06 20", {}},
+      // A bracket group opens the members and is no operand itself.
+      {{"ld hl,[pt]+z"}, "21 04 00", {}},
+      {{"ld a,(ix+[pt]+y)"}, "DD 7E 02", {}},
+      {{"ld hl,[ln]+b+y"}, "21 0A 00", {}},
+      {{"ld hl,ln+b+y"}, "21 0A 50", {}},
+      // A tag gives 0 and opens its members.
+      {{"ld hl,point+z"}, "21 04 00", {}},
+      // @LENGTH: the structure opened, else the symbol found last.
+      {{"ld hl,pt+@LENGTH"}, "21 08 20", {}},
+      {{"ld hl,pts+@length"}, "21 08 30", {}},
+      {{"ld hl,line+@LENGTH"}, "21 10 00", {}},
+      {{"ld hl,buf+@LENGTH"}, "21 0A 40", {}},
+      {{"ld hl,grid+@LENGTH"}, "21 18 41", {}},
+      {{"ld hl,names+@LENGTH"}, "21 06 43", {}},  // three pointers
+      {{"ld hl,total+@LENGTH"}, "21 04 44", {}},
+      {{"ld hl,[ptr]+y"}, "21 02 00", {}},
+      {{"ld hl,@LENGTH"}, "21 00 00", {}},
+      // Without a structure a member name is an undefined name.
+      {{"ld hl,z"}, "21 00 00", {}},
+      {{"ld hl,[buf]+z"}, "21 00 00", {775}},
+      {{"ld hl,[nowhere]+1"}, "21 01 00", {775}},
+      {{"ld hl,[pt+y"}, "21 02 00", {776}},
+  };
+  for (const NamesCase& c : cases) {
+    StructNames session;
+    session.Assemble(c.lines);
+    EXPECT_EQ(ShowBytes(session.Bytes()), ShowBytes(HexBytes(c.bytes))) << c.lines[0];
+    EXPECT_EQ(session.Messages(), c.messages) << c.lines[0];
+  }
 }
 
 }  // namespace

@@ -14,6 +14,19 @@
 #include "image/download_listing.h"
 #include "image/origins.h"
 #include "support/xerr.h"
+#include "compcore/driver/compiler_hosts.h"
+#include "compcore/driver/statement_restart_state.h"
+#include "compcore/frontend/statement_debug_state.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_pipeline.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/scanner.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/reserved_words.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
+#include "codegen/asm_names.h"
 
 namespace {
 
@@ -208,6 +221,93 @@ TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
   EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x10, 0xE004));
   EXPECT_EQ(ShowBytes(session.ImageBytes(MakeAddr24(0x10, 0xE000), 4)), "11 11 11 00");
   EXPECT_TRUE(session.Messages().empty());
+}
+
+// The compiler's statement side: symbols, input, cursor, brackets.
+class RestartStatementSideTest : public RestartTest {
+ protected:
+  void SetUp() override {
+    RestartTest::SetUp();
+    SetAsmNameTable(nullptr);
+    InstallCompilerHosts();
+    ResetReservedWords();
+    ResetInputForeignState();
+    ResetInputPipeline();
+    gCompileKind = 0;
+    gScopeLevel = 1;  // inside a function
+    AllocSymbolTables(400);
+    CreateFixupTables();
+    RegisterStatementRestartState();
+    SetProgramText(&program_);
+    BeginInputCompile();
+    gInputState.prologueStep = 1;  // the program without its prologue
+  }
+  void TearDown() override {
+    EndProgramInput();
+    SetProgramText(nullptr);
+    ResetInputPipeline();
+    ResetInputForeignState();
+    FreeFixupTables();
+    FreeSymbolTables();
+    SetSymbolHost(nullptr);
+    SetFixupHost(nullptr);
+    gScopeLevel = 0;
+    ResetStatementDebugState();
+  }
+  MemoryProgramText program_{"x = 1;\ny = 2;\nz = 3;\nw = 4;\n"};
+};
+
+TEST_F(RestartStatementSideTest, TheRestartedStatementStartsFromTheSameSourceAndSymbols) {
+  SymbolEntry* declared = DeclareSymbol("ext", 0, 2, 0, kSymExtern, nullptr, 0);
+  Xmem("a 0x10 0xE000 0x100 apply");
+  Xmem("b 0x20 0xE000 0x1000 follows a");
+  gXmemCodeCache->Fill(0, 0x78);
+  ASSERT_TRUE(ReadCompilerLine());
+  NextSourceChar();  // the statement starts behind the first character
+  gLastDebugLine = 1;
+  struct Start {
+    std::string text;
+    u16 line, column;
+    size_t blocks;
+    bool global, local;
+    i16 extValue;
+    i16 debugLine;
+  };
+  std::vector<Start> starts;
+  CompileStatementRestartable([&] {
+    starts.push_back({gSrcCursor, GetSourceLine(), GetSourceColumn(), gBlockStack.size(),
+                      LookupSymbol("made_here", 0, &gGlobalSymTable) != nullptr,
+                      LookupSymbol("local_here", 0, &gLocalSymTable) != nullptr, declared->value,
+                      gLastDebugLine});
+    gLastDebugLine = 3;  // a statement debug point further on
+    MatchBlock(kBlockBrace, GetSourceLine(), GetSourceColumn());
+    ReadCompilerLine();  // the statement reads on into the next lines
+    ReadCompilerLine();
+    DeclareSymbol("made_here", 0, 2, 0, kSymGlobal, nullptr, 0);
+    DeclareSymbol("local_here", 0, 2, -2, kSymAuto, nullptr, 0);
+    EmitAsmLine("inner: nop");  // a local label
+    EmitAsmLine("ext:: nop");   // a label over an older declaration
+    SixBytes();
+    SixBytes();
+  });
+  ASSERT_EQ(starts.size(), 2u);
+  for (const Start& s : starts) {
+    EXPECT_EQ(s.text, " = 1;");
+    EXPECT_EQ(s.line, 1);
+    EXPECT_EQ(s.column, 2);
+    EXPECT_EQ(s.blocks, 0u);
+    EXPECT_FALSE(s.global);
+    EXPECT_FALSE(s.local);
+    EXPECT_EQ(s.extValue, 0);
+    EXPECT_EQ(s.debugLine, 1);
+  }
+  // The second pass defined every name once, in the following origin.
+  EXPECT_TRUE(session_.Messages().empty());
+  EXPECT_EQ(declared->address, MakeAddr24(0x20, 0xE001));
+  EXPECT_EQ(gBlockStack.size(), 1u);
+  ASSERT_TRUE(ReadCompilerLine());
+  EXPECT_STREQ(gSrcCursor, "w = 4;");
+  EXPECT_EQ(GetSourceLine(), 4);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "compcore/input/input_pipeline.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -64,6 +66,9 @@ TEST_F(CompilerTablesTest, PassResetReportsUnresolvedLocalsAndEmptiesTheLocalTab
 }
 
 TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
+  // The routine's address is taken into the static variables' origin.
+  ResetEmitCaches();
+  ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
   InitCompilerTables();
   LocateExitRoutine();
   EXPECT_EQ(gDiagnostics.all, 1);  // serious warning 3037
@@ -74,6 +79,7 @@ TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
   EXPECT_EQ(gExitRoutineAddress, 0x1234);
   EXPECT_EQ(gDiagnostics.all, 1);
   TermFunctionRecords();
+  ResetOrigins();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "compcore/symbols/fixup_undo.h"
 #include "image/memory_map.h"
+#include "isa/cpu_kind.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/compcore/fake_fixup_host.h"
@@ -95,12 +96,14 @@ TEST_F(FixupsTest, OtherPatchKinds) {
   ReferenceSymbol("jump", 0x3041, kFixGlobal, 0, 0xC3, nullptr);
   ReferenceSymbol("far", 0x3050, kFixGlobal | kFixFar, 0, 0, nullptr);
   ReferenceSymbol("xmem", 0x3060, kFixGlobal | kFixRootOnly, 0, 0, nullptr);
-  SetMemoryLayoutHost(nullptr);
+  // On the Z180 the directory maps nothing: addresses stay as they are.
+  const CpuKind kind = gTargetCpuKind;
+  gTargetCpuKind = CpuKind::Z180;
   DefineSymbol("bank", 0x2000, kFixGlobal);
   DefineSymbol("jump", 0x4444, kFixGlobal);
   DefineSymbol("far", MakeAddr24(0x50, 0xE123), kFixGlobal);
   DefineSymbol("xmem", MakeAddr24(0x50, 0xE000), kFixGlobal);
-  // Remapping needs a layout host; without one addresses stay as they are.
+  gTargetCpuKind = kind;
   EXPECT_EQ(Byte(0x3000), 0 + 3);
   EXPECT_EQ(Word(0x3010), 0x100);
   EXPECT_EQ(Byte(0x3020), 0xEE);

@@ -10,6 +10,8 @@
 
 #include "image/build_flags.h"
 #include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
 #include "support/addr24.h"
 
 namespace {
@@ -33,6 +35,7 @@ class ListingTest : public ::testing::Test {
     gWriteTargetMemoryHook = nullptr;
     gReadTargetMemoryHook = nullptr;
     gIncludeBiosFlag = false;
+    ResetOrigins();
   }
   std::string Text() {
     std::fflush(file_);
@@ -167,6 +170,9 @@ TEST_F(ListingTest, BiosCopiedFromTheBoardIntoAFlashImage) {
   };
   gIncludeBiosFlag = true;
   gListingTrailer.startupCodeBase = 0x1000;
+  // The BIOS addresses are taken into the static variables' origin.
+  ResetEmitCaches();
+  ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
   gLoadFlags = 0x11;
   char name[] = "/tmp/vek_listing_XXXXXX.c";
   int fd = mkstemps(name, 2);

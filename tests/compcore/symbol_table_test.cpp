@@ -156,6 +156,52 @@ TEST_F(SymbolTableTest, RestoringTheMarkTakesBackLaterGlobals) {
   EXPECT_EQ(LookupSymbol("later1", 0, &gGlobalSymTable), again);
 }
 
+// Compiling a statement again starts from the tables as they were before it.
+TEST_F(SymbolTableTest, RestoringTheMarksPutsBothTablesBackAsTheyWere) {
+  gScopeLevel = 1;
+  SymbolEntry* table = Global("table", kSymExtern, {0});
+  SymbolEntry* counter = DeclareSymbol("counter", 0, 2, -2, kSymAuto, nullptr, 0);
+  const i32 globalNames = gGlobalSymTable.nameFill;
+  const i32 localNames = gLocalSymTable.nameFill;
+  SetSymbolMark();
+  SetLocalSymbolMark();
+
+  host.line = 9;
+  Global("table", kSymGlobal, {12});  // completes the older declaration in place
+  Global("later");
+  DeclareSymbol("temp", 0, 2, -4, kSymAuto, nullptr, 0);
+  NoteSymbolChange(counter);
+  counter->value = 1;
+  NoteSymbolChange(counter);  // kept once: the first state counts
+  counter->value = 2;
+  RestoreSymbolMark();
+  RestoreLocalSymbolMark();
+
+  EXPECT_EQ(LookupSymbol("later", 0, &gGlobalSymTable), nullptr);
+  EXPECT_EQ(LookupSymbol("temp", 0, &gLocalSymTable), nullptr);
+  EXPECT_EQ(LookupSymbol("table", 0, &gGlobalSymTable), table);
+  EXPECT_EQ(table->dims, std::vector<i16>{0});
+  EXPECT_EQ(table->line, 3);
+  EXPECT_EQ(counter->value, -2);
+  EXPECT_EQ(gGlobalSymTable.nameFill, globalNames);
+  EXPECT_EQ(gLocalSymTable.nameFill, localNames);
+  // The same names are declared again without a duplicate.
+  EXPECT_EQ(Global("table", kSymGlobal, {12})->dims, std::vector<i16>{12});
+  Global("later");
+  DeclareSymbol("temp", 0, 2, -4, kSymAuto, nullptr, 0);
+  EXPECT_EQ(host.reports, std::vector<std::string>{});
+
+  // An empty local table may move before its first symbol: the mark follows.
+  ClearLocalSymbols();
+  gScopeLevel = 0;
+  SetLocalSymbolMark();
+  Global("moves_the_area");
+  DeclareSymbol("first", 0, 2, -2, kSymAuto, nullptr, 0);
+  RestoreLocalSymbolMark();
+  EXPECT_TRUE(gLocalSymTable.entries.empty());
+  EXPECT_EQ(LookupSymbol("first", 0, &gLocalSymTable), nullptr);
+}
+
 TEST_F(SymbolTableTest, FullRecordAreaStopsTheCompile) {
   AllocSymbolTables(128);
   bool stopped = false;

@@ -10,6 +10,7 @@
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
+#include "compcore/input/input_position.h"
 #include "compcore/input/library_input_adapter.h"
 #include "support/xerr.h"
 #include "tests/compcore/fake_fixup_host.h"
@@ -125,6 +126,38 @@ TEST_F(LibraryAdapterTest, TheLibrariesABiosUsesAreRecordedAndTheirChangesNotice
   EXPECT_EQ(CheckLibrariesChanged(), 0);  // noticed once: its time is taken
   Touch("mylib.lib");
   EXPECT_EQ(CheckLibrariesChanged(), 1);
+}
+
+// The restart of a statement reads a linked body again from the kept place,
+// also after its end closed the library file.
+TEST_F(LibraryAdapterTest, ALinkedBodyIsReadAgainFromAKeptPlace) {
+  Write("mylib.lib", "/*** BeginHeader foo */\nint foo();\n/*** EndHeader */\nint foo() {\n  return 1;\n}\n");
+  gLibDirTime = 0;
+  ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+  FakeFixupHost fixups;
+  SetFixupHost(&fixups);
+  CreateFixupTables();
+  ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
+  StartProgramOnly("#use mylib.lib\nint y;");
+  auto here = [] { return std::to_string(GetSourceLine()) + " " + gSrcCursor; };
+  while (ReadCompilerLine() && std::string(gSrcCursor) != "int foo() {") {
+  }
+  ASSERT_EQ(gInputState.state, kInputBodiesAfter);
+  InputPosition position;
+  SourceCursorMark cursor;
+  SaveInputPosition(&position);
+  SaveSourceCursor(&cursor);
+  std::vector<std::string> first;
+  while (ReadCompilerLine()) first.push_back(here());
+  RestoreInputPosition(position);
+  RestoreSourceCursor(cursor);
+  EXPECT_EQ(here(), "4 int foo() {");
+  std::vector<std::string> again;
+  while (ReadCompilerLine()) again.push_back(here());
+  FreeFixupTables();
+  SetFixupHost(nullptr);
+  EXPECT_EQ(first, (std::vector<std::string>{"5 return 1;", "6 }"}));
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace

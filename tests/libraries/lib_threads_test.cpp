@@ -104,6 +104,30 @@ TEST_P(LineSourceTest, BodyRangesRunToTheNextModuleOrTheEnd) {
   body.Close();
 }
 
+// The restart of a statement reads a module again from a place told before,
+// also after the end of the part has closed the file.
+TEST_P(LineSourceTest, ReadingGoesBackToAToldPlaceOfTheSameModule) {
+  ModBodyThread body;
+  body.SetModule(Module("mylib", 0));
+  std::vector<char> buffer(250);
+  ASSERT_EQ(body.GetLine(buffer.data(), 250), kLineRead);
+  LibraryReadMark mark = body.TellRead();
+  std::vector<Got> rest = ReadAll(body);
+  ASSERT_EQ(rest.size(), 6u);
+  EXPECT_FALSE(body.HasMore());
+  ASSERT_TRUE(body.SeekRead(mark));
+  EXPECT_EQ(ReadAll(body), rest);
+
+  body.SetModule(Module("mylib", 1));
+  EXPECT_FALSE(body.SeekRead(mark));  // another module
+  ReadAll(body);
+  LibraryReadMark atEnd = body.TellRead();
+  EXPECT_EQ(atEnd.position, -1);
+  ASSERT_TRUE(body.SeekRead(atEnd));
+  EXPECT_FALSE(body.HasMore());
+  body.Close();
+}
+
 TEST_P(LineSourceTest, ALongLineComesInPiecesThatFitTheBuffer) {
   UseLibrarySet("long.lib\n",
                 {{"long.lib", "/*** beginheader l */\n" + std::string(30, 'w') + "\n/*** endheader */\n"}});

@@ -211,7 +211,10 @@ TEST_F(AsmNamesWiring, OperandsSeeSymbolsLabelsAndNumericMacros) {
   i16 number = 0;
   EXPECT_TRUE(AsmNames().MacroNumber("SIZE", &number));
   EXPECT_EQ(number, 0x20);
-  EXPECT_EQ(AsmNames().TypeSize("table"), 0u);
+  AsmOperandName found;
+  ASSERT_TRUE(AsmNames().LookupOperand("table", 0, &found));
+  EXPECT_EQ(found.size, 2u);  // an int
+  EXPECT_EQ(found.structType, 0);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "compcore/symbols/tags.h"
 #include "debug/disasm.h"
 #include "debug/disasm_compiler_services.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
 #include "tests/wiring/fake_symbol_host.h"
 
 namespace {
@@ -29,8 +31,12 @@ class DisasmServicesWiring : public testing::Test {
     gScopeLevel = 0;
     AllocSymbolTables(400);
     ResetDisassembler();
+    // Addresses are taken into the static variables' origin.
+    ResetEmitCaches();
+    ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
   }
   ~DisasmServicesWiring() override {
+    ResetOrigins();
     ResetDisassembler();
     FreeSymbolTables();
     SetSymbolHost(nullptr);
@@ -69,7 +75,8 @@ TEST_F(DisasmServicesWiring, ResetInstallsTheCompilerServices) {
   EXPECT_EQ(Decode({0xCD, 0x34, 0x12}).find("main"), std::string::npos);
   ResetDisassembler();
   EXPECT_NE(Decode({0xCD, 0x34, 0x12}).find("main"), std::string::npos);
-  // Without a memory layout the current origin leaves bank 0 and remapping changes nothing.
+  // A window address lies outside the root data origin: bank 0; the empty
+  // directory remaps nothing.
   DisasmServices services = CompilerDisasmServices();
   EXPECT_EQ(services.addressInCurrentOrigin(0xE100), MakeAddr24(0, 0xE100));
   EXPECT_EQ(services.remapXmemAddress(MakeAddr24(0x12, 0xE100)), MakeAddr24(0x12, 0xE100));

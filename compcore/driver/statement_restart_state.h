@@ -1,0 +1,8 @@
+// The compiler's state that the restart of a statement saves and puts back
+// besides the caches, debug points, fixups and image: the last statement
+// position, the block stack, the symbol fills, the input position and the
+// source cursor.
+#pragma once
+
+// Registers the participants once (further calls change nothing).
+void RegisterStatementRestartState();

@@ -1,0 +1,57 @@
+#include "compcore/input/input_position.h"
+
+#include "compcore/input/conditionals.h"
+#include "compcore/input/macro_expand.h"
+#include "compcore/input/scanner.h"
+#include "support/xerr.h"
+
+namespace {
+
+InThread* CurrentSource() {
+  switch (gInputState.state) {
+    case kInputProgram:
+      return &gProgThread;
+    case kInputHeaders:
+      return gInputStackTop != nullptr ? gInputStackTop->headers.get() : nullptr;
+    case kInputBodiesAfter:
+    case kInputBodiesForced:
+      return gLibBodyThread;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void SaveInputPosition(InputPosition* p) {
+  p->state = gInputState.state;
+  p->line = gInputState.line;
+  p->column = gInputState.column;
+  p->prologueStep = gInputState.prologueStep;
+  p->linePosition = gInputState.linePosition;
+  p->currentLineNo = gCurrentLineNo;
+  p->endOfInput = gEndOfInput;
+  p->prevLineEndsInQuote = gPrevLineEndsInQuote;
+  p->source = CurrentSource();
+  p->stackTop = gInputStackTop;
+  p->stream = p->source != nullptr ? p->source->TellStream() : StreamMark{};
+  p->conditionals = gConditionalStack;
+  p->conditionalsTaken = gConditionalTaken;
+  SaveLineReaders(&p->readers);
+}
+
+void RestoreInputPosition(const InputPosition& p) {
+  bool sameSource = p.state == gInputState.state && p.stackTop == gInputStackTop && p.source == CurrentSource();
+  if (!sameSource) VEK_THROW(xInternal);
+  if (p.source != nullptr && (p.stream.stream == nullptr || !p.source->SeekStream(p.stream))) VEK_THROW(xInternal);
+  gInputState.line = p.line;
+  gInputState.column = p.column;
+  gInputState.prologueStep = p.prologueStep;
+  gInputState.linePosition = p.linePosition;
+  gCurrentLineNo = p.currentLineNo;
+  gEndOfInput = p.endOfInput;
+  gPrevLineEndsInQuote = p.prevLineEndsInQuote;
+  gConditionalStack = p.conditionals;
+  gConditionalTaken = p.conditionalsTaken;
+  RestoreLineReaders(p.readers);
+}

@@ -1,0 +1,35 @@
+// A place in the compiler input to read from again (the restart of a
+// statement): the line source with the position of its stream, the input
+// state's counters, the conditional stacks and the line readers.
+#pragma once
+
+#include <vector>
+
+#include "compcore/input/input_stack.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/seam_line_sources.h"
+#include "platform/types.h"
+
+struct InputPosition {
+  i16 state = kInputProgram;
+  u16 line = 0;
+  u8 column = 0;
+  i16 prologueStep = 0;
+  i32 linePosition = 0;
+  i16 currentLineNo = 0;
+  i16 endOfInput = 0;
+  u8 prevLineEndsInQuote = 0;
+  // The line source of the state (none for the prologue and internal lines,
+  // whose place is the counters) and the library headers' stack item.
+  InThread* source = nullptr;
+  _glineStkItem* stackTop = nullptr;
+  StreamMark stream;
+  std::vector<u8> conditionals;
+  std::vector<u8> conditionalsTaken;
+  LineReaderMark readers;
+};
+
+void SaveInputPosition(InputPosition* position);
+// Throws xInternal when the input has left the line source it read at the
+// save (another library module, or the input stack popped).
+void RestoreInputPosition(const InputPosition& position);

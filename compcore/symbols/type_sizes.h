@@ -1,0 +1,32 @@
+// Sizes of types in bytes: the basic types by their codes, structures and
+// unions from the tag table, and a declared object with its derivations.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+// Basic type codes.
+enum : i16 {
+  kTypeChar = 1,
+  kTypeInt = 2,
+  kTypeUnsigned = 3,
+  kTypeLong = 4,
+  kTypeUnsignedLong = 5,
+  kTypeFloat = 7,
+  kTypeLabel = 11,
+  kTypeVoid = 12,
+};
+
+// Derivation kinds of one level (4 bits) of a modifier word, from the
+// outermost level in the lowest bits.
+enum : i32 { kDeriveNone = 0, kDeriveArray = 1, kDerivePointer = 2, kDeriveFunction = 3 };
+inline constexpr int kMaxDerivations = 7;
+
+// 1 char; 2 int and unsigned; 4 long, unsigned long and float; a structure
+// or union its tag's size; 0 for every other type.
+i16 TypeSize(i32 type);
+// The size of an object declared with these derivations and array
+// dimensions (outermost first): arrays multiply, a pointer or function is 2
+// bytes, the base type ends the walk. At most 0x7FFF.
+i32 DeclaredSize(i32 modifiers, i32 type, const std::vector<i16>& dims);
