@@ -171,11 +171,11 @@ i16 LbRegLnkThread::GetLine(char* buffer, int size) {
 
 KModEntry* nextUnresolvedModule(LbRegLnkThread& source) {
   if (LibDiag().HasErrors()) return nullptr;
+  if (source.master() == nullptr) return nullptr;  // nothing to link from: the names stay unresolved
   LibraryLinkHooks& hooks = LibLink();
   hooks.PruneResolvedNames();
   KxString name;
   bool have = hooks.TakeUnresolvedName(&name);
-  if (source.master() == nullptr) return nullptr;
   for (; have; have = hooks.TakeUnresolvedName(&name)) {
     KModEntry* module = source.master()->FindModule(ModName{name, nullptr});
     if (module == nullptr) continue;
