@@ -50,14 +50,11 @@ void FreeValue(macroinfo* m) {
 }  // namespace
 
 template <typename T>
-MacroSymbolTable<T>::MacroSymbolTable(u16 count) : bucketCount(count), buckets(new MacroSymbol<T>[count]) {
-  for (u16 i = 0; i < count; ++i) buckets[i] = MacroSymbol<T>{0, nullptr, nullptr, nullptr};
-}
+MacroSymbolTable<T>::MacroSymbolTable(u16 count) : bucketCount(count) {}
 
 template <typename T>
 MacroSymbolTable<T>::~MacroSymbolTable() {
   Clear(1);
-  delete[] buckets;
 }
 
 template <typename T>
@@ -74,7 +71,8 @@ u32 MacroSymbolTable<T>::MacroHash(const char* name) const {
 
 template <typename T>
 MacroSymbol<T>* MacroSymbolTable<T>::FindSymbol(const char* name) const {
-  for (MacroSymbol<T>* e = &buckets[MacroHash(name)]; e != nullptr; e = e->next)
+  if (buckets.empty()) return nullptr;
+  for (MacroSymbol<T>* e = const_cast<MacroSymbol<T>*>(&buckets[MacroHash(name)]); e != nullptr; e = e->next)
     if (e->name != nullptr && std::strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
@@ -87,6 +85,7 @@ T* MacroSymbolTable<T>::Lookup(const char* name) const {
 
 template <typename T>
 void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
+  if (buckets.empty()) buckets = ZeroedArray<MacroSymbol<T>>(bucketCount);
   MacroSymbol<T>* e = &buckets[MacroHash(name)];
   while (e->value != nullptr) {
     if (e->next == nullptr) e->next = new MacroSymbol<T>{0, nullptr, nullptr, nullptr};
@@ -119,7 +118,7 @@ void MacroSymbolTable<T>::Remove(const char* name) {
 
 template <typename T>
 void MacroSymbolTable<T>::Clear(int mode) {
-  for (u16 i = 0; i < bucketCount; ++i) {
+  for (u16 i = 0; i < buckets.size(); ++i) {
     MacroSymbol<T>* e = &buckets[i];
     while (e != nullptr) {
       MacroSymbol<T>* next = e->next;
@@ -138,6 +137,7 @@ void MacroSymbolTable<T>::Clear(int mode) {
     }
     buckets[i].next = nullptr;
   }
+  buckets = ZeroedArray<MacroSymbol<T>>();
   (void)mode;  // chain entries are freed in both modes
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/zeroed_array.h"
 
 struct macroinfo {
   i16 activeCount;  // expansions of this macro open on the line being expanded
@@ -34,7 +35,9 @@ class MacroSymbolTable {
   void Clear(int mode);
 
   u16 bucketCount;
-  MacroSymbol<T>* buckets;
+  // Made at the first insertion and given back when the table is cleared, so
+  // an unused table costs nothing to make, clear or destroy.
+  ZeroedArray<MacroSymbol<T>> buckets;
 };
 
 class macrotable : public MacroSymbolTable<macroinfo> {
