@@ -86,9 +86,14 @@ T* MacroSymbolTable<T>::Lookup(const char* name) const {
 template <typename T>
 void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
   if (buckets.empty()) buckets = ZeroedArray<MacroSymbol<T>>(bucketCount);
-  MacroSymbol<T>* e = &buckets[MacroHash(name)];
+  u32 bucket = MacroHash(name);
+  MacroSymbol<T>* e = &buckets[bucket];
+  if (e->listed == 0) {
+    e->listed = 1;
+    usedBuckets.push_back(static_cast<u16>(bucket));
+  }
   while (e->value != nullptr) {
-    if (e->next == nullptr) e->next = new MacroSymbol<T>{0, nullptr, nullptr, nullptr};
+    if (e->next == nullptr) e->next = new MacroSymbol<T>{};
     e = e->next;
   }
   delete[] e->name;
@@ -118,7 +123,7 @@ void MacroSymbolTable<T>::Remove(const char* name) {
 
 template <typename T>
 void MacroSymbolTable<T>::Clear(int mode) {
-  for (u16 i = 0; i < buckets.size(); ++i) {
+  for (u16 i : usedBuckets) {
     MacroSymbol<T>* e = &buckets[i];
     while (e != nullptr) {
       MacroSymbol<T>* next = e->next;
@@ -135,9 +140,9 @@ void MacroSymbolTable<T>::Clear(int mode) {
       if (e != &buckets[i]) delete e;
       e = next;
     }
-    buckets[i].next = nullptr;
+    buckets[i] = MacroSymbol<T>{};
   }
-  buckets = ZeroedArray<MacroSymbol<T>>();
+  usedBuckets.clear();
   (void)mode;  // chain entries are freed in both modes
 }
 
