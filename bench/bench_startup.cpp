@@ -1,6 +1,6 @@
 // Start-up cost: the stage tool started as a program (printing one text,
 // assembling one line, running one instruction) and, in process, the set-up of
-// an assembly session, of the compiler's tables and of the CPU emulator.
+// an assembly session with one line and of a compile.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,7 +23,6 @@
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
-#include "sim/cpu.h"
 
 extern char** environ;
 
@@ -130,25 +129,18 @@ void BM_AsmSessionOneLine(benchmark::State& state) {
   std::fclose(listing);
 }
 
-// The compiler's tables made at the default capacity, then freed.
-void BM_CompilerTablesSetUp(benchmark::State& state) {
+// The set-up every compile goes through: input reset and the compiler's tables
+// (made at the default capacity by the first compile, reset by later ones).
+void BM_CompileSetUp(benchmark::State& state) {
   InstallCompilerHosts();
+  gCfgSym = 4000;
   for (auto _ : state) {
     ResetInputPipeline();
     InitCompilerTables();
     benchmark::DoNotOptimize(CompilerTablesMade());
-    FreeCompilerTables();
   }
+  FreeCompilerTables();
   ResetInputPipeline();
-}
-
-// An emulator made, given one instruction and run to its stop.
-void BM_EmulatorSetUp(benchmark::State& state) {
-  for (auto _ : state) {
-    SimCpu cpu(CpuKind::Z180);
-    cpu.WritePhysical(0, 0x76);
-    benchmark::DoNotOptimize(cpu.Run(100));
-  }
 }
 
 }  // namespace
@@ -157,5 +149,4 @@ BENCHMARK(BM_StartupStageText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageAsmOneLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageRunOneInstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AsmSessionOneLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CompilerTablesSetUp)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EmulatorSetUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileSetUp)->Unit(benchmark::kMicrosecond);
