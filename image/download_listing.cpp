@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "image/build_flags.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr u32 kImageSize = 0x100000;
 constexpr u32 kUnit = 128;
 constexpr int kChunk = 400;
+constexpr u32 kShadowPageSize = 4096;
 
 struct MapUndo {
   u8* byte;
@@ -41,27 +45,34 @@ bool gListingOwned = false;
 long gListingCheckpoint = 0;
 u8 gWrittenMap[1024];
 std::vector<MapUndo> gWrittenMapUndo;
-std::vector<u8> gShadow;
-std::vector<bool> gShadowWritten;
+// The shadow holds only the 4 KB pages written to; the others read as 0xFF.
+struct ShadowPage {
+  ShadowPage() { bytes.fill(0xFF); }
+  std::array<u8, kShadowPageSize> bytes;
+  std::bitset<kShadowPageSize> written;
+};
+std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
 std::vector<ShadowUndo> gShadowUndo;
 
 bool ListingWanted() { return (gLoadFlags & 0x30) != 0; }
 
-void EnsureShadow() {
-  if (gShadow.empty()) {
-    gShadow.assign(kImageSize, 0xFF);
-    gShadowWritten.assign(kImageSize, false);
-  }
+ShadowPage& ShadowPageOf(u32 physical) {
+  std::unique_ptr<ShadowPage>& page = gShadow[physical / kShadowPageSize];
+  if (!page) page = std::make_unique<ShadowPage>();
+  return *page;
 }
 
+const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShadowPageSize].get(); }
+
 void WriteShadow(ADDR24 address, int count, const u8* bytes) {
-  EnsureShadow();
   u32 p = ImagePhysical(address);
   for (int i = 0; i < count; ++i) {
     u32 q = (p + static_cast<u32>(i)) % kImageSize;
-    gShadowUndo.push_back(ShadowUndo{q, gShadow[q], gShadowWritten[q]});
-    gShadow[q] = bytes[i];
-    gShadowWritten[q] = true;
+    ShadowPage& page = ShadowPageOf(q);
+    u32 at = q % kShadowPageSize;
+    gShadowUndo.push_back(ShadowUndo{q, page.bytes[at], page.written[at]});
+    page.bytes[at] = bytes[i];
+    page.written[at] = true;
   }
 }
 
@@ -204,8 +215,9 @@ void SaveImageCheckpoint() {
 
 void RestoreImageCheckpoint() {
   for (auto it = gShadowUndo.rbegin(); it != gShadowUndo.rend(); ++it) {
-    gShadow[it->physical] = it->previous;
-    gShadowWritten[it->physical] = it->wasWritten;
+    ShadowPage& page = ShadowPageOf(it->physical);
+    page.bytes[it->physical % kShadowPageSize] = it->previous;
+    page.written[it->physical % kShadowPageSize] = it->wasWritten;
   }
   gShadowUndo.clear();
   if (gListingFile == nullptr) return;
@@ -222,14 +234,18 @@ void RestoreImageCheckpoint() {
 }
 
 void ReadShadowImage(ADDR24 address, int count, u8* out) {
-  EnsureShadow();
   u32 p = ImagePhysical(address);
-  for (int i = 0; i < count; ++i) out[i] = gShadow[(p + static_cast<u32>(i)) % kImageSize];
+  for (int i = 0; i < count; ++i) {
+    u32 q = (p + static_cast<u32>(i)) % kImageSize;
+    const ShadowPage* page = FindShadowPage(q);
+    out[i] = page != nullptr ? page->bytes[q % kShadowPageSize] : 0xFF;
+  }
 }
 
 bool IsShadowByteWritten(ADDR24 address) {
-  EnsureShadow();
-  return gShadowWritten[ImagePhysical(address)];
+  u32 p = ImagePhysical(address);
+  const ShadowPage* page = FindShadowPage(p);
+  return page != nullptr && page->written[p % kShadowPageSize];
 }
 
 void ResetDownloadListing() {
@@ -239,7 +255,6 @@ void ResetDownloadListing() {
   gListingCheckpoint = 0;
   ClearWrittenMap();
   gWrittenMapUndo.clear();
-  gShadow.clear();
-  gShadowWritten.clear();
+  for (std::unique_ptr<ShadowPage>& page : gShadow) page.reset();
   gShadowUndo.clear();
 }

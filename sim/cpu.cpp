@@ -63,7 +63,7 @@ const char* SimStopName(SimStop stop) {
 }
 
 SimCpu::SimCpu(CpuKind kind)
-    : kind_(kind), quendle_(kind == CpuKind::Quendle), memory_(kMemorySize, 0), ports_(2 * 0x10000, 0) {
+    : kind_(kind), quendle_(kind == CpuKind::Quendle), memory_(kMemorySize), ports_(2 * 0x10000) {
   Reset();
 }
 

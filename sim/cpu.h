@@ -10,6 +10,7 @@
 
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
+#include "platform/zeroed_array.h"
 
 
 enum class SimStop : u8 {
@@ -159,9 +160,9 @@ class SimCpu {
   CpuKind kind_;
   bool quendle_;
   SimRegisters regs_;
-  std::vector<u8> memory_;
+  ZeroedArray<u8> memory_;  // zero until written; untouched pages cost nothing
   std::array<u32, 16> pageBase_{};
-  std::vector<u8> ports_;  // 2 x 64 KB
+  ZeroedArray<u8> ports_;  // 2 x 64 KB
   SimIoDevice* ioDevice_ = nullptr;
   u8 segsize_ = 0xFF, dataseg_ = 0, stackseg_ = 0;
   u8 cbar_ = 0xF0, cbr_ = 0, bbr_ = 0;

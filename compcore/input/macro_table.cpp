@@ -48,14 +48,11 @@ void FreeValue(macroinfo* m) {
 }  // namespace
 
 template <typename T>
-MacroSymbolTable<T>::MacroSymbolTable(u16 count) : bucketCount(count), buckets(new MacroSymbol<T>[count]) {
-  for (u16 i = 0; i < count; ++i) buckets[i] = MacroSymbol<T>{0, nullptr, nullptr, nullptr};
-}
+MacroSymbolTable<T>::MacroSymbolTable(u16 count) : bucketCount(count) {}
 
 template <typename T>
 MacroSymbolTable<T>::~MacroSymbolTable() {
   Clear(1);
-  delete[] buckets;
 }
 
 template <typename T>
@@ -72,7 +69,8 @@ u32 MacroSymbolTable<T>::MacroHash(const char* name) const {
 
 template <typename T>
 MacroSymbol<T>* MacroSymbolTable<T>::FindSymbol(const char* name) const {
-  for (MacroSymbol<T>* e = &buckets[MacroHash(name)]; e != nullptr; e = e->next)
+  if (buckets.empty()) return nullptr;
+  for (MacroSymbol<T>* e = const_cast<MacroSymbol<T>*>(&buckets[MacroHash(name)]); e != nullptr; e = e->next)
     if (e->name != nullptr && std::strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
@@ -85,9 +83,15 @@ T* MacroSymbolTable<T>::Lookup(const char* name) const {
 
 template <typename T>
 void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
-  MacroSymbol<T>* e = &buckets[MacroHash(name)];
+  if (buckets.empty()) buckets = ZeroedArray<MacroSymbol<T>>(bucketCount);
+  u32 bucket = MacroHash(name);
+  MacroSymbol<T>* e = &buckets[bucket];
+  if (e->listed == 0) {
+    e->listed = 1;
+    usedBuckets.push_back(static_cast<u16>(bucket));
+  }
   while (e->value != nullptr) {
-    if (e->next == nullptr) e->next = new MacroSymbol<T>{0, nullptr, nullptr, nullptr};
+    if (e->next == nullptr) e->next = new MacroSymbol<T>{};
     e = e->next;
   }
   delete[] e->name;
@@ -117,7 +121,7 @@ void MacroSymbolTable<T>::Remove(const char* name) {
 
 template <typename T>
 void MacroSymbolTable<T>::Clear(int mode) {
-  for (u16 i = 0; i < bucketCount; ++i) {
+  for (u16 i : usedBuckets) {
     MacroSymbol<T>* e = &buckets[i];
     while (e != nullptr) {
       MacroSymbol<T>* next = e->next;
@@ -134,8 +138,9 @@ void MacroSymbolTable<T>::Clear(int mode) {
       if (e != &buckets[i]) delete e;
       e = next;
     }
-    buckets[i].next = nullptr;
+    buckets[i] = MacroSymbol<T>{};
   }
+  usedBuckets.clear();
   (void)mode;  // chain entries are freed in both modes
 }
 

@@ -1,7 +1,10 @@
 // The macro table: a chained hash table of macro definitions.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
+#include "platform/zeroed_array.h"
 
 struct macroinfo {
   i16 activeCount;  // expansions of this macro open on the line being expanded
@@ -13,6 +16,7 @@ struct macroinfo {
 template <typename T>
 struct MacroSymbol {
   u8 ownsValue;
+  u8 listed;  // a bucket's first entry: the bucket is in the table's list of used buckets
   char* name;
   T* value;
   MacroSymbol* next;
@@ -34,7 +38,10 @@ class MacroSymbolTable {
   void Clear(int mode);
 
   u16 bucketCount;
-  MacroSymbol<T>* buckets;
+  // Made at the first insertion, so an unused table costs nothing to make;
+  // a clear visits only the buckets used since the last one.
+  ZeroedArray<MacroSymbol<T>> buckets;
+  std::vector<u16> usedBuckets;
 };
 
 class macrotable : public MacroSymbolTable<macroinfo> {

@@ -138,6 +138,25 @@ TEST_F(ListingTest, RestoredCheckpointLeavesListingMapAndShadowAsBefore) {
   EXPECT_EQ(Text().find("00:2000[12c]"), before.size());
 }
 
+TEST_F(ListingTest, ShadowAcrossPagesAndTheImageEndUntilAReset) {
+  std::vector<u8> b = {1, 2, 3, 4};
+  EmitDownloadBytes(4, MakeAddr24(0xFF, 0x0FFE), b.data());  // physical FFFFE, wraps to 00000
+  EmitDownloadBytes(4, MakeAddr24(0x00, 0x4FFE), b.data());  // across a 4 KB page
+  u8 shadow[6];
+  ReadShadowImage(MakeAddr24(0xFF, 0x0FFC), 6, shadow);
+  EXPECT_EQ(std::vector<u8>(shadow, shadow + 6), (std::vector<u8>{0xFF, 0xFF, 1, 2, 3, 4}));
+  ReadShadowImage(MakeAddr24(0x00, 0x4FFD), 6, shadow);
+  EXPECT_EQ(std::vector<u8>(shadow, shadow + 6), (std::vector<u8>{0xFF, 1, 2, 3, 4, 0xFF}));
+  EXPECT_TRUE(IsShadowByteWritten(MakeAddr24(0x00, 0x0001)));
+  EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0x00, 0x0002)));
+  EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0x80, 0x0000)));  // a page never written
+
+  ResetDownloadListing();
+  ReadShadowImage(MakeAddr24(0x00, 0x4FFD), 6, shadow);
+  EXPECT_EQ(std::vector<u8>(shadow, shadow + 6), std::vector<u8>(6, 0xFF));
+  EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0x00, 0x0001)));
+}
+
 TEST_F(ListingTest, FlagsDecideWhereBytesGo) {
   static std::vector<ADDR24> board;
   board.clear();

@@ -182,6 +182,25 @@ TEST_F(MacroTest, MacroHashIsTheElfHashOverSignedBytes) {
   EXPECT_EQ(table.MacroHash("\xff"), 0x0FFFFF0Fu % 4001u);
 }
 
+TEST_F(MacroTest, TableChainsCollisionsAndIsEmptyAfterAClear) {
+  macrotable table(3);  // "a" and "d" share a bucket
+  EXPECT_EQ(table.Find("a"), nullptr);
+  table.Undefine("a");
+  table.Clear(0);
+  EXPECT_TRUE(table.Define("a", "1", 0, 0));
+  EXPECT_TRUE(table.Define("d", "2", 0, 0));
+  EXPECT_STREQ(table.Find("a")->body, "1");
+  EXPECT_STREQ(table.Find("d")->body, "2");
+  table.Undefine("a");
+  EXPECT_EQ(table.Find("a"), nullptr);
+  EXPECT_STREQ(table.Find("d")->body, "2");
+  table.Clear(0);
+  EXPECT_EQ(table.Find("d"), nullptr);
+  EXPECT_TRUE(table.Define("d", "3", 0, 0));
+  EXPECT_STREQ(table.Find("d")->body, "3");
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
 TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {
   SetDiagnosticFile("prog.c", 1);
   TextBuffer text;

@@ -1,0 +1,152 @@
+// Start-up cost: the stage tool started as a program (printing one text,
+// assembling one line, running one instruction) and, in process, the set-up of
+// an assembly session with one line and of a compile.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "codegen/asm_names_memory.h"
+#include "codegen/asm_session.h"
+#include "codegen/code_output.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/compiler_hosts.h"
+#include "compcore/driver/compiler_tables.h"
+#include "compcore/input/input_pipeline.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
+
+extern char** environ;
+
+namespace {
+
+const char kOneLine[] = "#rcodorg rootcode 0x00 0x3000 0x1000 apply\n    ld a,b\n";
+
+// A file holding one assembly line (with its origin), removed again.
+class OneLineFile {
+ public:
+  OneLineFile() {
+    char name[] = "/tmp/vek_bench_startupXXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) return;
+    path_ = name;
+    if (write(fd, kOneLine, sizeof kOneLine - 1) != static_cast<ssize_t>(sizeof kOneLine - 1)) path_.clear();
+    close(fd);
+  }
+  ~OneLineFile() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  OneLineFile(const OneLineFile&) = delete;
+  OneLineFile& operator=(const OneLineFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the stage tool with its output thrown away; its exit status, or -1.
+// Adds the processor time the tool used to *cpuSeconds.
+int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
+  std::vector<char*> argv;
+  std::string program = VEK_STAGE_TOOL;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return WEXITSTATUS(status);
+}
+
+// Wall time per start; the counter tool_cpu is the tool's own processor time
+// (user and system) per start, which a busy machine disturbs less.
+void SpawnStageTool(benchmark::State& state, const std::vector<std::string>& args, int expected) {
+  double cpuSeconds = 0;
+  for (auto _ : state) {
+    int status = RunStageTool(args, &cpuSeconds);
+    if (status != expected) {
+      state.SkipWithError(("vekstage exited with " + std::to_string(status)).c_str());
+      return;
+    }
+  }
+  state.counters["tool_cpu"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
+void BM_StartupStageText(benchmark::State& state) { SpawnStageTool(state, {"text", "1"}, 1); }
+
+void BM_StartupStageAsmOneLine(benchmark::State& state) {
+  OneLineFile file;
+  if (file.path().empty()) {
+    state.SkipWithError("cannot write the one-line file");
+    return;
+  }
+  SpawnStageTool(state, {"asm", file.path()}, 0);
+}
+
+void BM_StartupStageRunOneInstruction(benchmark::State& state) {
+  SpawnStageTool(state, {"run", "--cpu", "z180", "--bytes", "76"}, 0);
+}
+
+// A fresh assembly session with a listing, an origin and one assembled line.
+void BM_AsmSessionOneLine(benchmark::State& state) {
+  std::FILE* listing = std::tmpfile();
+  for (auto _ : state) {
+    std::rewind(listing);
+    BeginAsmSession(CpuKind::Quendle);
+    MemoryAsmNames names;
+    SetAsmNameTable(&names);
+    gLoadFlags = 0x11;
+    gCompileKind = 0;
+    AttachDownloadListing(listing);
+    SelectEmitCacheSet();
+    ParseOriginDirective(1, gRootCodeCache, "rootcode 0x00 0x3000 0x1000 apply");
+    AssembleText("ld a,b", false);
+    gRootCodeCache->Flush();
+    benchmark::DoNotOptimize(gRootCodeCache->current);
+    AttachDownloadListing(nullptr);
+    SetAsmNameTable(nullptr);
+  }
+  ResetDownloadListing();
+  std::fclose(listing);
+}
+
+// The set-up every compile goes through: input reset and the compiler's tables
+// (made at the default capacity by the first compile, reset by later ones).
+void BM_CompileSetUp(benchmark::State& state) {
+  InstallCompilerHosts();
+  gCfgSym = 4000;
+  for (auto _ : state) {
+    ResetInputPipeline();
+    InitCompilerTables();
+    benchmark::DoNotOptimize(CompilerTablesMade());
+  }
+  FreeCompilerTables();
+  ResetInputPipeline();
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupStageText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageAsmOneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageRunOneInstruction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsmSessionOneLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileSetUp)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,53 @@
+// Arrays of plain values that start as all zero bytes without being cleared:
+// the memory comes from the system already zero, so a large array costs
+// nothing until its pages are first touched.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+template <typename T>
+class ZeroedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "a ZeroedArray holds plain values whose zero bytes are a valid value");
+
+ public:
+  ZeroedArray() = default;
+  explicit ZeroedArray(std::size_t size) : data_(Allocate(size)), size_(size) {}
+  ~ZeroedArray() { std::free(data_); }
+  ZeroedArray(const ZeroedArray& other) : ZeroedArray(other.size_) {
+    if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(T));
+  }
+  ZeroedArray(ZeroedArray&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  ZeroedArray& operator=(ZeroedArray other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  // Every element zero again, through fresh memory rather than by clearing.
+  void Clear() { *this = ZeroedArray(size_); }
+
+ private:
+  static T* Allocate(std::size_t size) {
+    if (size == 0) return nullptr;
+    void* memory = std::calloc(size, sizeof(T));
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
