@@ -7,6 +7,7 @@
 #include "codegen/asm_scanner.h"
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
+#include "support/session_reset.h"
 
 i32 gAsmLocalsBase = 0;
 i32 gAsmReturnValueOffset = 0;
@@ -494,3 +495,12 @@ void ResetAsmExpressionState() {
   gAsmLocalsBase = 0;
   gAsmReturnValueOffset = 0;
 }
+
+namespace {
+void ResetAsmExpressionSession() {
+  ResetAsmExpressionState();
+  gMapFunctionEntryHook = nullptr;
+  gMapFunctionEndHook = nullptr;
+}
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/asm_expr", ResetAsmExpressionSession);
+}  // namespace

@@ -11,6 +11,7 @@
 #include "codegen/statement_restart.h"
 #include "image/origins.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 u8 gAsmFeedActive = 0;
 i16 gWatchBodyActive = 0;
@@ -119,4 +120,8 @@ void ResetCodeOutput() {
   gWatchBodyActive = 0;
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/code_output", ResetCodeOutput);
 }

@@ -11,6 +11,7 @@
 #include "image/download_listing.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/origins.h"
+#include "support/session_reset.h"
 
 i32 gStatementDepth = 0;
 
@@ -202,4 +203,8 @@ void ResetStatementRestart() {
   gAsmMode = 1;
   gStatementDepth = 0;
   gParticipants.clear();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/statement_restart", ResetStatementRestart);
 }

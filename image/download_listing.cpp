@@ -12,6 +12,7 @@
 #include "support/error_box.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 ListingTrailerValues gListingTrailer;
 void (*gWriteTargetMemoryHook)(ADDR24, int, const u8*) = nullptr;
@@ -242,3 +243,15 @@ void ResetDownloadListing() {
   gShadowWritten.clear();
   gShadowUndo.clear();
 }
+
+namespace {
+void ResetListingSession() {
+  ResetDownloadListing();
+  gListingTrailer = ListingTrailerValues{};
+  gWriteTargetMemoryHook = nullptr;
+  gReadTargetMemoryHook = nullptr;
+  gIncludeBiosFlag = false;
+}
+const SessionReset kCompileReset(ResetRank::kImage, StateLife::kCompile, "image/download_listing", ClearWrittenMap);
+const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/download_listing", ResetListingSession);
+}  // namespace

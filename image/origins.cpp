@@ -8,6 +8,7 @@
 #include "image/image_report.h"
 #include "image/emit_cache.h"
 #include "image/origin_constant.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -268,4 +269,8 @@ void OriginCollision::CheckOriginOverlaps() {
       }
     }
   }
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kImage, StateLife::kBuild, "image/origins", ResetOrigins);
 }

@@ -23,6 +23,7 @@
 #include "support/error_box.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 u8 gRebuildNeeded = 0;
@@ -299,4 +300,8 @@ void ResetCompileEntry() {
   gUsedLibraryNames.clear();
   gBiosSignature = BiosSignature{};
   gBuildDriver = nullptr;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compile_entry", ResetCompileEntry);
 }

@@ -15,6 +15,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -34,35 +35,13 @@ int InitCompilerTables() {
     AllocTagTables();
     AllocSymbolTables(gCfgSym);
   }
-  SetSymbolMark();
   gTablesFirstUse = false;
   CreateFixupTables();
-  if (gCompilingBios) FreeFileNameList();
-
-  if (gModuleMaster != nullptr) ClearLinkedFlags();
-  ClearWrittenMap();
-
+  // The local table goes after the globals the last compile left; a BIOS
+  // compile then empties the global side with the rest of its build state.
   PlaceLocalSymbolArea();
-  ClearLocalSymbols();
-  gScopeLevel = 0;
-
-  if (gCompilingBios) {
-    ResetGlobalSymbols();
-    ClearGlobalTags();
-    gBiosCodeEnd = 0;
-  }
-
-  ResetConditionals();
+  ResetCompileSession(gCompilingBios ? StateLife::kBuild : StateLife::kCompile);
   DefinePredefinedMacros();
-  DiscardCurrentLine();
-  gLinesFetched = 0;
-  ResetLocalSide();
-
-  gFunctionCount = 0;
-  gEndOfInput = 0;
-  gAsmMode = 1;
-  gReportsEnabled = 1;
-  CompilerStateReset();
   return 0;
 }
 
@@ -89,4 +68,8 @@ void FreeCompilerTables() {
   FreeTagTables();
   FreeFixupTables();
   gTablesFirstUse = true;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_tables", FreeCompilerTables);
 }

@@ -4,6 +4,7 @@
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/session_reset.h"
 
 namespace {
 CompileHost gDefaultHost;
@@ -26,3 +27,13 @@ DirectiveHandlers& Directives() {
   return gDefaultDirectives;
 }
 void SetDirectiveHandlers(DirectiveHandlers* handlers) { gDirectives = handlers; }
+
+namespace {
+void ResetFrontEndSeams() {
+  SetCompileHost(nullptr);
+  SetFrontEndServices(nullptr);
+  SetDirectiveHandlers(nullptr);
+  gDefaultDirectives.calls.clear();
+}
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/seams", ResetFrontEndSeams);
+}  // namespace

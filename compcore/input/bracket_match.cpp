@@ -5,6 +5,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "platform/resource_module.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
 u8 gNoBracketCheck = 0;
@@ -99,4 +100,8 @@ void ClearBlockStack() {
 void ResetBracketMatching() {
   while (!gBlockStack.empty()) gBlockStack.pop();
   gNoBracketCheck = 0;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/bracket_match", ResetBracketMatching);
 }

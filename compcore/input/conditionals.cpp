@@ -6,6 +6,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/session_reset.h"
 
 std::vector<u8> gConditionalStack;
 std::vector<u8> gConditionalTaken;
@@ -106,4 +107,8 @@ void ProcessConditional() {
 void ResetConditionals() {
   gConditionalStack.clear();
   gConditionalTaken.clear();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kCompile, "input/conditionals", ResetConditionals);
 }

@@ -10,6 +10,7 @@
 #include "compcore/input/input_foreign_state.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 DiagnosticsRecord gDiagnostics = {nullptr, 0, 0, 0, 0, 0, nullptr, 1};
@@ -228,3 +229,18 @@ void FreeFileNameList() {
   }
   gFileNameList.head = gFileNameList.tail = nullptr;
 }
+
+namespace {
+// A report flag set only around the report of an unclosed bracket.
+void ResetReportFlags() {
+  gBracketReportActive = 0;
+  gReportNumber = 0;
+}
+void ResetDiagnosticsSession() {
+  ClearDiagnostics();
+  FreeFileNameList();
+}
+const SessionReset kCompileReset(ResetRank::kInputReports, StateLife::kCompile, "input/diagnostics", ResetReportFlags);
+const SessionReset kBuildReset(ResetRank::kInputReports, StateLife::kBuild, "input/diagnostics", FreeFileNameList);
+const SessionReset kRunReset(ResetRank::kInputReports, StateLife::kRun, "input/diagnostics", ResetDiagnosticsSession);
+}  // namespace

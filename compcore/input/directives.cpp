@@ -14,6 +14,7 @@
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 BiosExitJump gBiosExitJump = {0, 0};
 u32 gBiosCodeEnd = 0;
@@ -221,3 +222,9 @@ void ResetDirectives() {
   gStaticVarsStart = 0;
   gXmemReservedPage = 0;
 }
+
+namespace {
+void ResetBiosCodeEnd() { gBiosCodeEnd = 0; }
+const SessionReset kBuildReset(ResetRank::kInput, StateLife::kBuild, "input/directives", ResetBiosCodeEnd);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/directives", ResetDirectives);
+}  // namespace

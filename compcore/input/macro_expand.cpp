@@ -11,6 +11,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/session_reset.h"
 
 i16 gExpansionDepth = 0;
 macroinfo* gActiveMacros[kActiveMacroSlots] = {};
@@ -633,3 +634,12 @@ void ResetExpansionState() {
   gMacroResult = nullptr;
   gExpansionOutput = nullptr;
 }
+
+namespace {
+void ResetExpansionSession() {
+  ResetExpansionState();
+  gPrevLineEndsInQuote = 0;
+}
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/macro_expand", ResetExpansionState);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/macro_expand", ResetExpansionSession);
+}  // namespace

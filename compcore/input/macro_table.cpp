@@ -9,6 +9,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
+#include "support/session_reset.h"
 
 macrotable gMacroTable(kMacroTableBuckets);
 
@@ -188,4 +189,8 @@ void SetMacroBody(const char* name, const char* text) {
 void ResetMacroTable() {
   ResetExpansionState();  // no active slot may point at a freed record
   gMacroTable.Clear(0);
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/macro_table", ResetMacroTable);
 }

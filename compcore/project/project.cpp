@@ -9,6 +9,7 @@
 #include "platform/ui_facade.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 ProjectSettings gProjectSettings;
 std::unique_ptr<TVKProject> gProject;
@@ -197,4 +198,8 @@ void ResetProjectState() {
   gProjectSaveAsDir.clear();
   gLinkSettingsApplied = false;
   gTargetlessBoard = TargetlessBoard();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project", ResetProjectState);
 }

@@ -1,6 +1,7 @@
 #include "compcore/project/project_seams.h"
 
 #include "compcore/project/project_macro_sink.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 namespace {
@@ -20,3 +21,8 @@ ProjectMacroSink& ProjectMacros() { return gSeams.macros != nullptr ? *gSeams.ma
 ProjectCompilerOptions& ProjectCompiler() { return Require(gSeams.compiler); }
 ProjectLinkSettings& ProjectLink() { return Require(gSeams.link); }
 ProjectShell& ProjectShellSeam() { return Require(gSeams.shell); }
+
+namespace {
+void ResetProjectSeams() { gSeams = ProjectSeams{}; }
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_seams", ResetProjectSeams);
+}  // namespace

@@ -6,6 +6,7 @@
 #include "compcore/symbols/symbol_host.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -62,3 +63,7 @@ int CheckReservedWord(const char* name) {
 }
 
 void ResetReservedWords() { gReserved = ReservedTable{}; }
+
+namespace {
+const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/reserved_words", ResetReservedWords);
+}

@@ -11,6 +11,7 @@
 #include "compcore/input/input_pipeline.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -18,16 +19,11 @@ namespace {
 class CompilerTablesTest : public testing::Test {
  protected:
   CompilerTablesTest() : texts_({{3037, "3037:%s"}, {785, "785:%s"}, {739, "ERROR"}}) {
-    ResetInputPipeline();
+    ResetCompileSession();
     InstallCompilerHosts();
     gCfgSym = 400;
   }
-  ~CompilerTablesTest() override {
-    FreeCompilerTables();
-    gCompilingBios = 0;
-    gCfgSym = 4000;
-    ResetInputPipeline();
-  }
+  ~CompilerTablesTest() override { ResetCompileSession(); }
   ScopedResourceModule texts_;
 };
 

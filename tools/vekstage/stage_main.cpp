@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/resource_module.h"
+#include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
   }
   gResModule = module.get();
   StageArgs withCpu(cpu, args.operands());
+  // Every subcommand starts one session with every module at its start-up state.
+  ResetCompileSession();
   int rc = command->run(withCpu);
   gResModule = nullptr;
   return rc;
