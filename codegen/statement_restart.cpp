@@ -11,6 +11,7 @@
 #include "image/download_listing.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/origins.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 i32 gStatementDepth = 0;
@@ -137,10 +138,8 @@ void XmemCache::JumpToFollowingOrigin() {
   OriginDirective* following = GetOrigin().FollowingOrigin();
   if (following == nullptr) return;
   // The long jump goes into this cache, whichever cache receives code now.
-  EmitCache* before = gCurrentCodeCache;
-  gCurrentCodeCache = this;
+  ScopedValue current(gCurrentCodeCache, this);
   EmitLongJump(following->start);
-  gCurrentCodeCache = before;
 }
 
 bool XmemCache::CrossPage(int n, bool emitJump) {

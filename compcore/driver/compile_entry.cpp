@@ -23,6 +23,7 @@
 #include "support/error_box.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
@@ -109,22 +110,15 @@ i16 CompileCurrentFile(i16 mode) {
   }
   gCompileMemoryKind = gInRam;
   if (gCompileBiosFirst) {
-    std::string mainFile = gMainFileName;
-    gMainFileName = gBiosSourcePath;
-    gCompilingBios = 1;
-    SuppressStatusLines();
     i16 result = kCompileFailed;
-    try {
+    {
+      // The BIOS compiles silently under its own name; both come back on every way out.
+      ScopedValue mainFile(gMainFileName, gBiosSourcePath);
+      ScopedValue compilingBios(gCompilingBios, 1);
+      ScopedValue quiet(gStatusLinesQuiet, 1);
       result = RunDriver(gMainFileName, mode);
-    } catch (...) {
-      ResumeStatusLines();
-      gMainFileName = mainFile;
-      gCompilingBios = 0;
-      throw;
     }
     ResumeStatusLines();
-    gMainFileName = mainFile;
-    gCompilingBios = 0;
     if (result & kCompileFailed) return result;
   }
   if (!Ui().ProgressBoxShown()) Ui().ShowProgressBox("", "");

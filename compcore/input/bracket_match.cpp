@@ -5,6 +5,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "platform/resource_module.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
@@ -20,16 +21,15 @@ constexpr int kUnmatchedText[] = {2087, 2088, 2090, 2089, 2085, 2086, 464, 2094,
 constexpr const char* kCloserToken[] = {"}", "]", ")", "*/", "#endasm"};
 
 void ReportAt(const MatchBlockInfo& at, int msgNo, const char* token, int line) {
-  gBracketReportActive = 1;
-  gReportNumber = msgNo;
+  // A report that throws (a watch compile) must not leave the flags set.
+  ScopedValue active(gBracketReportActive, 1);
+  ScopedValue number(gReportNumber, msgNo);
   std::string format = LoadResString(msgNo);
   if (token != nullptr) {
     ReportError(at.line, at.column, format.c_str(), token, line);
   } else {
     ReportError(at.line, at.column, "%s", format.c_str());
   }
-  gReportNumber = 0;
-  gBracketReportActive = 0;
 }
 
 }  // namespace

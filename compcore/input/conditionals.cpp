@@ -6,6 +6,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 std::vector<u8> gConditionalStack;
@@ -29,10 +30,9 @@ void Push(u8 active) {
 }
 
 u8 EvaluateCondition() {
-  gConstExprMode = 1;
+  ScopedValue mode(gConstExprMode, 1);
   ReadExpandedLine(gLogicalLine);
   i16 value = FrontEnd().EvalConstInt();
-  gConstExprMode = 0;
   return value != 0 ? 1 : 0;
 }
 

@@ -14,6 +14,7 @@
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"
 #include "support/bounded_format.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 BiosExitJump gBiosExitJump = {0, 0};
@@ -38,10 +39,8 @@ void SkipSpacesTabs() {
 }
 
 i16 EvalOperand() {
-  gConstExprMode = 1;
-  i16 value = FrontEnd().EvalConstInt();
-  gConstExprMode = 0;
-  return value;
+  ScopedValue mode(gConstExprMode, 1);
+  return FrontEnd().EvalConstInt();
 }
 
 void HandlePragma() {
@@ -209,10 +208,8 @@ i32 EvalConstantOperand(int severity) {
     }
     return 0;
   }
-  gConstExprMode = 1;
-  i32 value = FrontEnd().EvalConstLong();
-  gConstExprMode = 0;
-  return value;
+  ScopedValue mode(gConstExprMode, 1);
+  return FrontEnd().EvalConstLong();
 }
 
 void ResetDirectives() {

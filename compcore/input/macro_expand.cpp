@@ -11,6 +11,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 i16 gExpansionDepth = 0;
@@ -235,12 +236,11 @@ void AppendPreExpanded(const TextBuffer* arg) {
   source->PutBlock(arg->data, arg->end);
   source->pos = 0;
   TextBuffer* expanded = TakeText();
-  TextBuffer* savedOutput = gExpansionOutput;
-  TextBuffer* savedResult = gMacroResult;
-  gExpansionOutput = expanded;
-  ReadExpandedLine(source);
-  gExpansionOutput = savedOutput;
-  gMacroResult = savedResult;
+  {
+    ScopedValue output(gExpansionOutput, expanded);
+    ScopedValue result(gMacroResult, gMacroResult);
+    ReadExpandedLine(source);
+  }
   gMacroResult->PutBlock(expanded->data, expanded->end);
   GiveText(expanded);
   GiveText(source);
