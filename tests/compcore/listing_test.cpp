@@ -11,14 +11,14 @@
 #include "image/build_flags.h"
 #include "image/download_listing.h"
 #include "support/addr24.h"
+#include "support/session_reset.h"
 
 namespace {
 
 class ListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDownloadListing();
-    ResetAddressWindow();
+    ResetCompileSession();
     gLoadFlags = 0x31;
     gCompileKind = 0;
     file_ = std::tmpfile();
@@ -27,12 +27,7 @@ class ListingTest : public ::testing::Test {
   void TearDown() override {
     AttachDownloadListing(nullptr);
     std::fclose(file_);
-    ResetDownloadListing();
-    gLoadFlags = 0;
-    gListingTrailer = ListingTrailerValues{};
-    gWriteTargetMemoryHook = nullptr;
-    gReadTargetMemoryHook = nullptr;
-    gIncludeBiosFlag = false;
+    ResetCompileSession();
   }
   std::string Text() {
     std::fflush(file_);

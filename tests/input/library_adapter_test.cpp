@@ -10,6 +10,7 @@
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/input/library_input_adapter.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/input/input_fixture.h"
@@ -31,10 +32,8 @@ class LibraryAdapterTest : public InputTest {
     previousDir_ = fs::current_path();
     fs::current_path(root_);
     host_.programDir = root_.string() + "/";
+    ResetCompileSession();
     SetLibraryHost(&host_);
-    ResetLibraryDirectoryState();
-    ResetEncryptionCache();
-    DestroyLibraryReader();
     CreateLibraryMasters();
     EXPECT_EQ(ReadLibraryDirectory(host_.programDir), 0);
     libraries_ = std::make_unique<MasterLibraries>();
@@ -42,13 +41,8 @@ class LibraryAdapterTest : public InputTest {
   }
   ~LibraryAdapterTest() override {
     EndProgramInput();
-    SetLibraryServices(nullptr);
+    ResetCompileSession();
     libraries_.reset();
-    DestroyLibraryMasters();
-    DestroyLibraryReader();
-    ResetEncryptionCache();
-    ResetLibraryDirectoryState();
-    SetLibraryHost(nullptr);
     fs::current_path(previousDir_);
     fs::remove_all(root_);
   }
