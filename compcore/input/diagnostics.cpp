@@ -231,7 +231,7 @@ void FreeFileNameList() {
 }
 
 namespace {
-// A report flag set only around the report of an unclosed bracket.
+// Flags that are set only while a report is made.
 void ResetReportFlags() {
   gBracketReportActive = 0;
   gReportNumber = 0;

@@ -237,6 +237,8 @@ void AppendPreExpanded(const TextBuffer* arg) {
   source->pos = 0;
   TextBuffer* expanded = TakeText();
   {
+    // The expansion writes into `expanded` and may move the result buffer:
+    // both come back, also when it throws.
     ScopedValue output(gExpansionOutput, expanded);
     ScopedValue result(gMacroResult, gMacroResult);
     ReadExpandedLine(source);
