@@ -26,9 +26,13 @@ build: setup build/release/build.ninja
 run: build
 	@bash scripts/run.sh build/release
 
+# Unit tests run in a shuffled order: the seed comes from VEK_TEST_SEED (1..99999)
+# or from the clock, and is printed so that a failing order can be repeated.
 test: setup build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	@seed=$${VEK_TEST_SEED:-$$(( $$(date +%s) % 99999 + 1 ))}; echo "test seed: $$seed"; \
+	  cd build/asan && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$$seed ctest --output-on-failure -j $(JOBS) || \
+	  { echo "test seed: $$seed (repeat the order with VEK_TEST_SEED=$$seed make test)"; exit 1; }
 
 # Rewrites the expected output of every golden test from the current stage tool.
 golden-update: setup build/asan/build.ninja

@@ -12,6 +12,7 @@
 #include "compcore/input/logical_line.h"
 #include "compcore/input/scanner.h"
 #include "platform/resource_module.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ void BM_LinePipeline(benchmark::State& state) {
   MemoryLibraries libraries;
   libraries.AddLibrary("default.h", "");
   StandInDirectiveHandlers handlers;
-  ResetInputForeignState();
-  ResetInputPipeline();
+  ResetCompileSession();
   SetProgramText(&program);
   SetLibraryServices(&libraries);
   SetDirectiveHandlers(&handlers);
@@ -67,7 +67,7 @@ void BM_LinePipeline(benchmark::State& state) {
   SetDirectiveHandlers(nullptr);
   SetLibraryServices(nullptr);
   SetProgramText(nullptr);
-  ResetInputPipeline();
+  ResetCompileSession();
   gResModule = nullptr;
 }
 BENCHMARK(BM_LinePipeline)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include "compcore/driver/compiler_hosts.h"
 #include "compcore/driver/compiler_tables.h"
 #include "compcore/input/input_pipeline.h"
+#include "support/session_reset.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
@@ -135,12 +136,10 @@ void BM_CompileSetUp(benchmark::State& state) {
   InstallCompilerHosts();
   gCfgSym = 4000;
   for (auto _ : state) {
-    ResetInputPipeline();
     InitCompilerTables();
     benchmark::DoNotOptimize(CompilerTablesMade());
   }
-  FreeCompilerTables();
-  ResetInputPipeline();
+  ResetCompileSession();
 }
 
 }  // namespace

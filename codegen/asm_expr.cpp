@@ -8,6 +8,7 @@
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 i32 gAsmLocalsBase = 0;
 i32 gAsmReturnValueOffset = 0;
@@ -525,3 +526,12 @@ void ResetAsmExpressionState() {
   gAsmLocalsBase = 0;
   gAsmReturnValueOffset = 0;
 }
+
+namespace {
+void ResetAsmExpressionSession() {
+  ResetAsmExpressionState();
+  gMapFunctionEntryHook = nullptr;
+  gMapFunctionEndHook = nullptr;
+}
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/asm_expr", ResetAsmExpressionSession);
+}  // namespace

@@ -14,6 +14,7 @@
 #include "isa/cpu_kind.h"
 #include "image/debug_points.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 AsmInstructionFlags gAsmFlags;
 i16 gAltdCount = 0;
@@ -231,3 +232,12 @@ void ResetAssemblerState() {
   gIoPrefixPendingMark = 0;
   gIoPrefixArmedMark = 0;
 }
+
+namespace {
+void ResetAssemblerSession() {
+  ResetAssemblerState();
+  gAsmCStatementHook = nullptr;
+  gInstructionColumn = 1;
+}
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/asm_line", ResetAssemblerSession);
+}  // namespace

@@ -8,6 +8,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 namespace {
 AsmNameTable* gNames = nullptr;
@@ -65,3 +66,8 @@ void ApplyAsmReference(const AsmReference& reference, ADDR24 value) {
   StoreWord(reference.location, static_cast<u16>(target));
   if (kind & kRefBank24) StoreByte(Addr24Add(reference.location, 2), Addr24Bank(target));
 }
+
+namespace {
+void ResetAsmNameSeam() { SetAsmNameTable(nullptr); }
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/asm_names", ResetAsmNameSeam);
+}  // namespace

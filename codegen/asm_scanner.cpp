@@ -6,6 +6,7 @@
 #include "image/image_hooks.h"
 #include "image/image_report.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 AsmScannerState gAsmScan;
 const char* gAsmLineStart = nullptr;
@@ -167,3 +168,12 @@ i16 NextAsmToken() {
     gAsmScan.cursor = p + 1;
   }
 }
+
+namespace {
+void ResetAsmScanner() {
+  gAsmScan = AsmScannerState{};
+  gAsmLineStart = nullptr;
+  gAsmSizeofHook = nullptr;
+}
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/asm_scanner", ResetAsmScanner);
+}  // namespace

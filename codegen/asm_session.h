@@ -1,7 +1,6 @@
-// Puts every module of the assembler path (instruction set, scanner state,
-// emit caches, origins, listing, debug points, restart state, reports) back
-// to a fresh start for one assembly session: a compile, a test or the stage
-// tool.
+// Starts one assembly session of a test or the stage tool: every module back
+// to its start-up state (ResetCompileSession), then the instruction set of the
+// processor kind selected. A compile resets through InitCompilerTables.
 #pragma once
 
 #include "isa/cpu_kind.h"

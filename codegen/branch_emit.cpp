@@ -7,6 +7,7 @@
 #include "codegen/statement_restart.h"
 #include "isa/cpu_kind.h"
 #include "image/memory_map.h"
+#include "support/session_reset.h"
 
 u8 gNoBouncers = 0;
 
@@ -173,3 +174,8 @@ ADDR24 EmitConditionalCall(const std::string& routine, int condition) {
   }
   return site;
 }
+
+namespace {
+void ResetBranchOptions() { gNoBouncers = 0; }
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/branch_emit", ResetBranchOptions);
+}  // namespace

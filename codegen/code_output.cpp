@@ -12,6 +12,7 @@
 #include "image/origins.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 u8 gAsmFeedActive = 0;
 i16 gWatchBodyActive = 0;
@@ -120,4 +121,8 @@ void ResetCodeOutput() {
   gWatchBodyActive = 0;
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/code_output", ResetCodeOutput);
 }

@@ -2,6 +2,7 @@
 
 #include "compcore/input/macro_table.h"
 #include "image/emit_cache.h"
+#include "support/session_reset.h"
 
 u8 gBiosCodeMode = 0;
 u8 gProgramCodeMode = 1;
@@ -28,3 +29,7 @@ void ResetCompileModes() {
   gBiosCodeMode = 0;
   gProgramCodeMode = 1;
 }
+
+namespace {
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/compile_modes", ResetCompileModes);
+}  // namespace

@@ -12,6 +12,8 @@
 #include "compcore/symbols/fixup_undo.h"
 #include "image/origins.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 i32 gStatementDepth = 0;
 
@@ -138,10 +140,8 @@ void XmemCache::JumpToFollowingOrigin() {
   OriginDirective* following = GetOrigin().FollowingOrigin();
   if (following == nullptr) return;
   // The long jump goes into this cache, whichever cache receives code now.
-  EmitCache* before = gCurrentCodeCache;
-  gCurrentCodeCache = this;
+  ScopedValue current(gCurrentCodeCache, this);
   EmitLongJump(following->start);
-  gCurrentCodeCache = before;
 }
 
 bool XmemCache::CrossPage(int n, bool emitJump) {
@@ -203,4 +203,8 @@ void ResetStatementRestart() {
   gSaved = SavedState{};
   gAsmMode = 1;
   gStatementDepth = 0;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/statement_restart", ResetStatementRestart);
 }

@@ -6,11 +6,11 @@
 #include "debug/disasm_compiler_services.h"
 #include "isa/decode_tables.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 i16 gDisasmIndexPrefix = 0;
 i16 gDisasmDisplacement = 0;
 i16 gAltdPending = 0;
-
 
 namespace {
 
@@ -321,3 +321,13 @@ void ResetDisassembler() {
   gAltdPending = 0;
   gServices = CompilerDisasmServices();
 }
+
+namespace {
+void ResetDisassemblerSession() {
+  gDisasmIndexPrefix = 0;
+  gDisasmDisplacement = 0;
+  gAltdPending = 0;
+  gServices = CompilerDisasmServices();
+}
+const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "debug/disasm", ResetDisassemblerSession);
+}  // namespace

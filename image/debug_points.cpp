@@ -1,5 +1,6 @@
 #include "image/debug_points.h"
 
+#include "support/session_reset.h"
 #include "support/word_order.h"
 
 KBrkptTable gBrkptTable;
@@ -169,3 +170,7 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
 }
 
 void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }
+
+namespace {
+const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/debug_points", ResetDebugPoints);
+}

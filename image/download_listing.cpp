@@ -16,6 +16,7 @@
 #include "support/error_box.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 ListingTrailerValues gListingTrailer;
 void (*gWriteTargetMemoryHook)(ADDR24, int, const u8*) = nullptr;
@@ -258,3 +259,15 @@ void ResetDownloadListing() {
   for (std::unique_ptr<ShadowPage>& page : gShadow) page.reset();
   gShadowUndo.clear();
 }
+
+namespace {
+void ResetListingSession() {
+  ResetDownloadListing();
+  gListingTrailer = ListingTrailerValues{};
+  gWriteTargetMemoryHook = nullptr;
+  gReadTargetMemoryHook = nullptr;
+  gIncludeBiosFlag = false;
+}
+const SessionReset kCompileReset(ResetRank::kImage, StateLife::kCompile, "image/download_listing", ClearWrittenMap);
+const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/download_listing", ResetListingSession);
+}  // namespace

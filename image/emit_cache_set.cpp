@@ -1,4 +1,6 @@
 #include "image/emit_cache.h"
+#include "image/origins.h"
+#include "support/session_reset.h"
 
 NullCache gNullCache;
 EmitCache* gRootCodeCache = nullptr;
@@ -59,3 +61,12 @@ void FinishCompileCaches(bool watchCompile, bool compilingBios) {
     gVariableCachePtr->EnsureRoom();
   }
 }
+
+namespace {
+// The origins point at the caches they apply to: they go first.
+void ResetCachesAndOrigins() {
+  ResetOrigins();
+  ResetEmitCaches();
+}
+const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/emit_cache_set", ResetCachesAndOrigins);
+}  // namespace

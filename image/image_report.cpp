@@ -4,6 +4,7 @@
 
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 AsmSourcePosition gAsmSource;
@@ -51,3 +52,12 @@ void ReportNumbered(AsmSeverity severity, int number, int column, ...) {
 void ReportLiteral(AsmSeverity severity, int number, int column, const char* text) {
   Deliver(AsmDiagnostic{number, severity, gAsmSource.line, column, gAsmSource.file, text});
 }
+
+namespace {
+void ResetReportSession() {
+  ResetAsmReports();
+  gSink = nullptr;
+  gAsmSource = AsmSourcePosition{};
+}
+const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/image_report", ResetReportSession);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "image/memory_map.h"
 
+#include "support/session_reset.h"
+
 MemoryMap gMemoryMap;
 i16 gCfgLogr = 2;
 ADDR24 gCommonAreaEnd = 0;
@@ -104,3 +106,12 @@ void ResetMemoryMap() {
   gRootAddrDirectory.Clear();
   gWindowAddrDirectory.Clear();
 }
+
+namespace {
+void ResetMemoryMapSession() {
+  ResetMemoryMap();
+  gCfgLogr = 2;
+  SetMemoryLayoutHost(nullptr);
+}
+const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/memory_map", ResetMemoryMapSession);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "image/emit_cache.h"
 #include "image/origin_line.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -244,4 +245,8 @@ void OriginCollision::CheckOriginOverlaps() {
       }
     }
   }
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kImage, StateLife::kBuild, "image/origins", ResetOrigins);
 }

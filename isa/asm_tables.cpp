@@ -7,6 +7,7 @@
 
 #include "isa/asm_encoders.h"
 #include "isa/cpu_kind.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -263,3 +264,14 @@ bool CheckIoPrefixTarget(u8 byte) {
   gIoPrefixArmedMark = 0;
   return IsMemoryThroughHlOpcode(byte);
 }
+
+namespace {
+// The marks and the matched row live for one instruction.
+void ResetInstructionMarks() {
+  gAsmCurrentRow = nullptr;
+  gIoPrefixPendingMark = 0;
+  gIoPrefixArmedMark = 0;
+}
+const SessionReset kCompileReset(ResetRank::kIsa, StateLife::kCompile, "isa/asm_tables", ResetInstructionMarks);
+const SessionReset kRunReset(ResetRank::kIsa, StateLife::kRun, "isa/asm_tables", ResetInstructionSet);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "isa/cpu_kind.h"
 
+#include "support/session_reset.h"
+
 CpuKind gTargetCpuKind = CpuKind::Quendle;
 
 const char kConditionNamesZ180[] = "nz\0\0z\0\0\0nc\0\0c\0\0\0po\0\0pe\0\0p\0\0\0m\0\0";
@@ -17,3 +19,11 @@ const char* CpuKindName(CpuKind kind) { return kind == CpuKind::Z180 ? "Z180" : 
 const char* ConditionNamesFor(CpuKind kind) {
   return kind == CpuKind::Z180 ? kConditionNamesZ180 : kConditionNamesQuendle;
 }
+
+namespace {
+void ResetCpuKind() {
+  gTargetCpuKind = CpuKind::Quendle;
+  gConditionNames = kConditionNamesQuendle;
+}
+const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/cpu_kind", ResetCpuKind);
+}  // namespace

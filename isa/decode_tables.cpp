@@ -1,5 +1,7 @@
 #include "isa/decode_tables.h"
 
+#include "support/session_reset.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
@@ -349,3 +351,8 @@ void SelectLengthTables() { gLengthKind = gTargetCpuKind; }
 const DisasmTableSet& SelectedDecodeTables() { return DisasmTablesFor(gDecodeKind); }
 const DisasmTableSet& SelectedLengthTables() { return DisasmTablesFor(gLengthKind); }
 CpuKind SelectedDecodeKind() { return gDecodeKind; }
+
+namespace {
+void ResetSelectedTables() { gDecodeKind = gLengthKind = CpuKind::Quendle; }
+const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/decode_tables", ResetSelectedTables);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "support/addr24.h"
 
+#include "support/session_reset.h"
+
 i16 gCfgLogx = 14;
 u32 gXmemWindowStart = 14 * 4096;
 
@@ -41,4 +43,8 @@ bool Addr24Less(ADDR24 a, ADDR24 b) { return Addr24ToPhysical(a) < Addr24ToPhysi
 void ResetAddressWindow() {
   gCfgLogx = 14;
   gXmemWindowStart = 14 * 4096;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/addr24", ResetAddressWindow);
 }

@@ -1,5 +1,7 @@
 #include "support/file_utils.h"
 
+#include "support/session_reset.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,3 +121,8 @@ i16 GetVersionMinor() { return kVersionMinor; }
 i16 GetVersionRevision() { return kVersionRevision; }
 const char* GetVersionYear() { return "2002"; }
 const char* GetLegalNoticeText() { return "VEK development environment. All rights reserved."; }
+
+namespace {
+void ResetAllocCount() { gCompilerAllocCount = 0; }
+const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/file_utils", ResetAllocCount);
+}  // namespace

@@ -8,6 +8,7 @@
 #include "support/app_state.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 XErrTraceEntry gXErrTrace[kXErrTraceSize];
 i32 gXErrTraceCount = 0;
@@ -141,3 +142,11 @@ void xTCInit::FormatText(char* buffer, int size) const {
     AppendTrace(buffer, size);
   }
 }
+
+namespace {
+void ResetRaiseTrace() {
+  for (XErrTraceEntry& e : gXErrTrace) e = XErrTraceEntry{};
+  gXErrTraceCount = 0;
+}
+const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/xerr", ResetRaiseTrace);
+}  // namespace

@@ -27,6 +27,8 @@
 #include "support/error_box.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 u8 gRebuildNeeded = 0;
@@ -110,22 +112,15 @@ i16 CompileCurrentFile(i16 mode) {
   }
   gCompileMemoryKind = gInRam;
   if (gCompileBiosFirst) {
-    std::string mainFile = gMainFileName;
-    gMainFileName = gBiosSourcePath;
-    gCompilingBios = 1;
-    SuppressStatusLines();
     i16 result = kCompileFailed;
-    try {
+    {
+      // The BIOS compiles silently under its own name; both come back on every way out.
+      ScopedValue mainFile(gMainFileName, gBiosSourcePath);
+      ScopedValue compilingBios(gCompilingBios, 1);
+      ScopedValue quiet(gStatusLinesQuiet, 1);
       result = RunDriver(gMainFileName, mode);
-    } catch (...) {
-      ResumeStatusLines();
-      gMainFileName = mainFile;
-      gCompilingBios = 0;
-      throw;
     }
     ResumeStatusLines();
-    gMainFileName = mainFile;
-    gCompilingBios = 0;
     if (result & kCompileFailed) return result;
   }
   if (!Ui().ProgressBoxShown()) Ui().ShowProgressBox("", "");
@@ -302,4 +297,8 @@ void ResetCompileEntry() {
   gBiosSignature = BiosSignature{};
   gBuildDriver = nullptr;
   ResetBoardState();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compile_entry", ResetCompileEntry);
 }

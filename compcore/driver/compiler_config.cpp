@@ -5,6 +5,7 @@
 
 #include "support/addr24.h"
 #include "image/memory_map.h"
+#include "support/session_reset.h"
 
 i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit, gCfgMac, gCfgSym;
 i16 gCfgUstk, gCfgAstk, gCfgHeap, gCfgFree, gCfgLogxs, gCfgLogrs;
@@ -79,3 +80,15 @@ std::vector<ConfigRefusal> TakeConfigRefusals() {
   refusals.swap(gRefusals);
   return refusals;
 }
+
+namespace {
+// Back to the values before the file is first read: the parameters defined here
+// are 0 (logr and logx belong to the memory map and the address window).
+void ResetCompilerConfig() {
+  for (const CompilerParamRow* row = gCompilerParamTable; row->target != nullptr; ++row) {
+    if (row->target != &gCfgLogr && row->target != &gCfgLogx) *row->target = 0;
+  }
+  gRefusals.clear();
+}
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_config", ResetCompilerConfig);
+}  // namespace

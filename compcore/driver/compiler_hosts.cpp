@@ -15,6 +15,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/status_line.h"
 #include "compcore/symbols/symbol_table.h"
+#include "support/scoped_value.h"
 
 namespace {
 
@@ -42,15 +43,13 @@ void CompilerFixupHost::PatchJump(u8 opcode, ADDR24 site, ADDR24 target, u16) {
 }
 
 void CompilerFixupHost::ReportErrorAt(int msgNo, int line, int column, const char* text) {
-  gReportNumber = msgNo;
+  ScopedValue number(gReportNumber, msgNo);
   ReportError(line, column, "%s", text);
-  gReportNumber = 0;
 }
 
 void CompilerFixupHost::ReportWarningAt(int msgNo, int serious, int line, int column, const char* text) {
-  gReportNumber = msgNo;
+  ScopedValue number(gReportNumber, msgNo);
   ReportWarning(serious, line, column, "%s", text);
-  gReportNumber = 0;
 }
 
 void CompilerFixupHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }

@@ -6,17 +6,13 @@
 #include "compcore/driver/statement_restart_state.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/input/conditionals.h"
-#include "compcore/input/diagnostics.h"
-#include "compcore/input/directives.h"
-#include "image/download_listing.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/input/input_foreign_state.h"
-#include "compcore/input/input_stack.h"
-#include "compcore/libraries/lib_master.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -37,35 +33,13 @@ int InitCompilerTables() {
     AllocSymbolTables(gCfgSym);
     RegisterStatementRestartState();
   }
-  SetSymbolMark();
   gTablesFirstUse = false;
   CreateFixupTables();
-  if (gCompilingBios) FreeFileNameList();
-
-  if (gModuleMaster != nullptr) ClearLinkedFlags();
-  ClearWrittenMap();
-
+  // The local table goes after the globals the last compile left; a BIOS
+  // compile then empties the global side with the rest of its build state.
   PlaceLocalSymbolArea();
-  ClearLocalSymbols();
-  gScopeLevel = 0;
-
-  if (gCompilingBios) {
-    ResetGlobalSymbols();
-    ClearGlobalTags();
-    gBiosCodeEnd = 0;
-  }
-
-  ResetConditionals();
+  ResetCompileSession(gCompilingBios ? StateLife::kBuild : StateLife::kCompile);
   DefinePredefinedMacros();
-  DiscardCurrentLine();
-  gLinesFetched = 0;
-  ResetLocalSide();
-
-  gFunctionCount = 0;
-  gEndOfInput = 0;
-  gAsmMode = 1;
-  gReportsEnabled = 1;
-  CompilerStateReset();
   return 0;
 }
 
@@ -93,4 +67,8 @@ void FreeCompilerTables() {
   FreeTagTables();
   FreeFixupTables();
   gTablesFirstUse = true;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_tables", FreeCompilerTables);
 }

@@ -5,7 +5,9 @@
 
 #include "platform/types.h"
 
-// First allocation (once a run) and full reset, before every compile.
+// First allocation (once a run), then the session reset of one compile
+// (ResetCompileSession; a BIOS compile also resets the build's state), before
+// every compile.
 int InitCompilerTables();
 // The reset between the passes of one compile.
 void ResetCompilerPass();

@@ -1,5 +1,7 @@
 #include "compcore/expr/expr_parser.h"
 
+#include "support/session_reset.h"
+
 #include <cstdint>
 #include <unordered_set>
 
@@ -190,4 +192,8 @@ int CParser::addTypeQualifier(int have, int added) {
     return have;
   }
   return have | added;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kExpr, StateLife::kRun, "expr/expr_parser", ExprParserReset);
 }

@@ -4,6 +4,7 @@
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"
+#include "support/session_reset.h"
 
 namespace {
 CompileHost gDefaultHost;
@@ -22,3 +23,12 @@ void SetFrontEndServices(FrontEndServices* services) { gFrontEnd = services; }
 
 DirectiveHandlers& Directives() { return gDirectives != nullptr ? *gDirectives : gDefaultDirectives; }
 void SetDirectiveHandlers(DirectiveHandlers* handlers) { gDirectives = handlers; }
+
+namespace {
+void ResetFrontEndSeams() {
+  SetCompileHost(nullptr);
+  SetFrontEndServices(nullptr);
+  SetDirectiveHandlers(nullptr);
+}
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/seams", ResetFrontEndSeams);
+}  // namespace

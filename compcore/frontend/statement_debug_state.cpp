@@ -1,4 +1,5 @@
 #include "compcore/frontend/statement_debug_state.h"
+#include "support/session_reset.h"
 
 i16 gLastDebugLine = 0;
 i16 gLastDebugColumn = 0;
@@ -10,3 +11,8 @@ void ResetStatementDebugState() {
   gLastDebugColumn = 0;
   gAfterDebugPoint = (gAfterDebugPoint & 0xFF0000) | 0xFFFF;
 }
+
+namespace {
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/statement_debug_state",
+                          ResetStatementDebugState);
+}  // namespace

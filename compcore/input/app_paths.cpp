@@ -1,5 +1,7 @@
 #include "compcore/input/app_paths.h"
 
+#include "support/session_reset.h"
+
 namespace {
 constexpr const char* kDefaultLibDirFile = "lib.dir";
 }
@@ -7,3 +9,7 @@ constexpr const char* kDefaultLibDirFile = "lib.dir";
 std::string gLibDirFile = kDefaultLibDirFile;
 
 void ResetAppPaths() { gLibDirFile = kDefaultLibDirFile; }
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/app_paths", ResetAppPaths);
+}

@@ -6,6 +6,8 @@
 #include "platform/resource_module.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
 u8 gNoBracketCheck = 0;
@@ -19,16 +21,15 @@ constexpr int kUnmatchedText[] = {kMsgBraceUnclosed,   kMsgBraceUnopened,   kMsg
 constexpr const char* kCloserToken[] = {"}", "]", ")", "*/", "#endasm"};
 
 void ReportAt(const MatchBlockInfo& at, int msgNo, const char* token, int line) {
-  gBracketReportActive = 1;
-  gReportNumber = msgNo;
+  // A report that throws (a watch compile) must not leave the flags set.
+  ScopedValue active(gBracketReportActive, 1);
+  ScopedValue number(gReportNumber, msgNo);
   std::string format = LoadResString(msgNo);
   if (token != nullptr) {
     ReportError(at.line, at.column, format.c_str(), token, line);
   } else {
     ReportError(at.line, at.column, "%s", format.c_str());
   }
-  gReportNumber = 0;
-  gBracketReportActive = 0;
 }
 
 }  // namespace
@@ -99,4 +100,8 @@ void ClearBlockStack() {
 void ResetBracketMatching() {
   while (!gBlockStack.empty()) gBlockStack.pop();
   gNoBracketCheck = 0;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/bracket_match", ResetBracketMatching);
 }

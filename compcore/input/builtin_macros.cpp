@@ -7,6 +7,7 @@
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/macro_table.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 std::time_t (*gBuiltinMacroClock)() = nullptr;
 
@@ -63,3 +64,8 @@ void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   value += '"';
   SetMacroBody("__FILE__", value.c_str());
 }
+
+namespace {
+void ResetMacroClock() { gBuiltinMacroClock = nullptr; }
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/builtin_macros", ResetMacroClock);
+}  // namespace

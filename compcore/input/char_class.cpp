@@ -1,5 +1,7 @@
 #include "compcore/input/char_class.h"
 
+#include "support/session_reset.h"
+
 u32 gCharClass[256];
 int (*gExtraAlphaTest)(int) = nullptr;
 int (*gLeadByteTest)(int) = nullptr;
@@ -43,3 +45,12 @@ void BuildCharClassTable() {
     gCharClass[b] = cls;
   }
 }
+
+namespace {
+void ResetCharClasses() {
+  gExtraAlphaTest = nullptr;
+  gLeadByteTest = nullptr;
+  BuildCharClassTable();
+}
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/char_class", ResetCharClasses);
+}  // namespace

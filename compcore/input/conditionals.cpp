@@ -7,6 +7,8 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 std::vector<u8> gConditionalStack;
 std::vector<u8> gConditionalTaken;
@@ -26,10 +28,9 @@ void Push(u8 active) {
 }
 
 u8 EvaluateCondition() {
-  gConstExprMode = 1;
+  ScopedValue mode(gConstExprMode, 1);
   ReadExpandedLine(gLogicalLine);
   i16 value = FrontEnd().EvalConstInt();
-  gConstExprMode = 0;
   return value != 0 ? 1 : 0;
 }
 
@@ -104,4 +105,8 @@ void ProcessConditional() {
 void ResetConditionals() {
   gConditionalStack.clear();
   gConditionalTaken.clear();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kCompile, "input/conditionals", ResetConditionals);
 }

@@ -11,6 +11,7 @@
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 DiagnosticsRecord gDiagnostics = {nullptr, 0, 0, 0, 0, 0, nullptr, 1};
@@ -229,3 +230,18 @@ void FreeFileNameList() {
   }
   gFileNameList.head = gFileNameList.tail = nullptr;
 }
+
+namespace {
+// Flags that are set only while a report is made.
+void ResetReportFlags() {
+  gBracketReportActive = 0;
+  gReportNumber = 0;
+}
+void ResetDiagnosticsSession() {
+  ClearDiagnostics();
+  FreeFileNameList();
+}
+const SessionReset kCompileReset(ResetRank::kInputReports, StateLife::kCompile, "input/diagnostics", ResetReportFlags);
+const SessionReset kBuildReset(ResetRank::kInputReports, StateLife::kBuild, "input/diagnostics", FreeFileNameList);
+const SessionReset kRunReset(ResetRank::kInputReports, StateLife::kRun, "input/diagnostics", ResetDiagnosticsSession);
+}  // namespace

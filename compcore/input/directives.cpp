@@ -15,6 +15,8 @@
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 BiosExitJump gBiosExitJump = {0, 0};
 u32 gBiosCodeEnd = 0;
@@ -35,10 +37,8 @@ void SkipSpacesTabs() {
 }
 
 i16 EvalOperand() {
-  gConstExprMode = 1;
-  i16 value = FrontEnd().EvalConstInt();
-  gConstExprMode = 0;
-  return value;
+  ScopedValue mode(gConstExprMode, 1);
+  return FrontEnd().EvalConstInt();
 }
 
 void HandlePragma() {
@@ -204,10 +204,8 @@ i32 EvalConstantOperand(int severity) {
     }
     return 0;
   }
-  gConstExprMode = 1;
-  i32 value = FrontEnd().EvalConstLong();
-  gConstExprMode = 0;
-  return value;
+  ScopedValue mode(gConstExprMode, 1);
+  return FrontEnd().EvalConstLong();
 }
 
 void ResetDirectives() {
@@ -217,3 +215,9 @@ void ResetDirectives() {
   gStaticVarsStart = 0;
   gXmemReservedPage = 0;
 }
+
+namespace {
+void ResetBiosCodeEnd() { gBiosCodeEnd = 0; }
+const SessionReset kBuildReset(ResetRank::kInput, StateLife::kBuild, "input/directives", ResetBiosCodeEnd);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/directives", ResetDirectives);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "compcore/input/input_foreign_state.h"
 
+#include "support/session_reset.h"
+
 i16 gMaxWarningsShown[2] = {50, 50};
 i16 gMaxErrorsShown = 10;
 u8 gTargetlessCompile = 0;
@@ -20,12 +22,9 @@ i16 gErrorCount = 0;
 i16 gCompileAborted = 0;
 
 void ResetInputForeignState() {
-  gCompileKind = 0;
-  gLoadFlags = 0;
   gMaxWarningsShown[0] = 50;
   gMaxWarningsShown[1] = 50;
   gMaxErrorsShown = 10;
-  gIncludeBiosFlag = false;
   gTargetlessCompile = 0;
   gWatchCompileActive = 0;
   gDefaultUseFile = "default.h";
@@ -34,13 +33,21 @@ void ResetInputForeignState() {
   gRunMode = 0;
   gSeriousWarningsOn = 1;
   gTrivialWarningsOn = 1;
-  gAsmMode = 1;
-  gTargetCpuKind = CpuKind::Quendle;
   for (int i = 0; i < 3; ++i) gDefaultFuncFlags[i] = gCurFuncFlags[i] = 0;
   gNoUseIxDefault = 0;
+  gExprFailed = 0;
+  ResetCompileCounters();
+}
+
+void ResetCompileCounters() {
   gFunctionCount = 0;
   gReportsEnabled = 1;
-  gExprFailed = 0;
   gErrorCount = 0;
   gCompileAborted = 0;
 }
+
+namespace {
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/input_foreign_state",
+                                 ResetCompileCounters);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/input_foreign_state", ResetInputForeignState);
+}  // namespace

@@ -1,7 +1,7 @@
 // State that the compiler input reads but that other modules own: the build
 // driver, the application shell, the code generator, the unit compile loop
 // and the compile entry. The input modules define it here until those modules
-// take it over; ResetInputForeignState gives every value its start-up default.
+// take it over.
 #pragma once
 
 #include <string>
@@ -44,5 +44,7 @@ extern i16 gErrorCount;
 extern i16 gCompileAborted;
 
 
-// Gives every value above its start-up default, also those defined elsewhere.
+// Gives every value defined here its start-up default (a session reset).
 void ResetInputForeignState();
+// The part every compile set-up resets: function count, error counts, reports on.
+void ResetCompileCounters();

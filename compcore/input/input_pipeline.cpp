@@ -1,32 +1,15 @@
 #include "compcore/input/input_pipeline.h"
 
-#include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/directives.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
-
-void ResetInputPipeline() {
-  ResetExpansionState();
-  ResetMacroTable();
-  ResetInputStack();
-  ResetLogicalLineReader();
-  ResetConditionals();
-  ResetBracketMatching();
-  ResetDirectives();
-  ResetScanner();
-  ClearDiagnostics();
-  FreeFileNameList();
-  gPrevLineEndsInQuote = 0;
-  BuildCharClassTable();
-}
 
 void BeginInputCompile() {
   ResetExpansionState();

@@ -1,12 +1,8 @@
-// The compiler input as a whole: resets every module of the line pipeline and
-// reads the lines a compile would see.
+// The compiler input as a whole: reads the lines a compile would see (a
+// session starts with ResetCompileSession).
 #pragma once
 
 #include "platform/types.h"
-
-// Gives every module of the compiler input its start-up state: no macros,
-// no diagnostics, empty stacks, the default seams' state untouched.
-void ResetInputPipeline();
 
 // Prepares a compile of the program text (SetProgramText): predefined and
 // built-in macros, diagnostics cleared, prologue first.

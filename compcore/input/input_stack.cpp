@@ -18,6 +18,7 @@
 #include "compcore/input/seam_directive_handlers.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 InputStateRecord gInputState{};
 ProgThread gProgThread;
@@ -326,3 +327,17 @@ void ResetInputStack() {
   gLinesFetched = 0;
   gCurrentLineNo = 0;
 }
+
+namespace {
+void ResetLineCounters() {
+  gLinesFetched = 0;
+  gCurrentLineNo = 0;
+}
+void ResetInputStackSession() {
+  ResetInputStack();
+  SetProgramText(nullptr);
+  SetLibraryServices(nullptr);
+}
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/input_stack", ResetLineCounters);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/input_stack", ResetInputStackSession);
+}  // namespace

@@ -13,6 +13,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 const char* gRawLine = nullptr;
 const char* gRawLineOriginal = nullptr;
@@ -333,4 +334,8 @@ void ResetLogicalLineReader() {
   gLogicalLineLines->Reset();
   gLogicalLineColumns->Reset();
   gLineAlreadyRead = 0;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/logical_line", ResetLogicalLineReader);
 }

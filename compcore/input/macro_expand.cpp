@@ -12,6 +12,8 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 i16 gExpansionDepth = 0;
 macroinfo* gActiveMacros[kActiveMacroSlots] = {};
@@ -230,12 +232,13 @@ void AppendPreExpanded(const TextBuffer* arg) {
   source->PutBlock(arg->data, arg->end);
   source->pos = 0;
   TextBuffer* expanded = TakeText();
-  TextBuffer* savedOutput = gExpansionOutput;
-  TextBuffer* savedResult = gMacroResult;
-  gExpansionOutput = expanded;
-  ReadExpandedLine(source);
-  gExpansionOutput = savedOutput;
-  gMacroResult = savedResult;
+  {
+    // The expansion writes into `expanded` and may move the result buffer:
+    // both come back, also when it throws.
+    ScopedValue output(gExpansionOutput, expanded);
+    ScopedValue result(gMacroResult, gMacroResult);
+    ReadExpandedLine(source);
+  }
   gMacroResult->PutBlock(expanded->data, expanded->end);
   GiveText(expanded);
   GiveText(source);
@@ -629,3 +632,12 @@ void ResetExpansionState() {
   gMacroResult = nullptr;
   gExpansionOutput = nullptr;
 }
+
+namespace {
+void ResetExpansionSession() {
+  ResetExpansionState();
+  gPrevLineEndsInQuote = 0;
+}
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/macro_expand", ResetExpansionState);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/macro_expand", ResetExpansionSession);
+}  // namespace

@@ -10,6 +10,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 macrotable gMacroTable(kMacroTableBuckets);
 
@@ -191,4 +192,8 @@ void SetMacroBody(const char* name, const char* text) {
 void ResetMacroTable() {
   ResetExpansionState();  // no active slot may point at a freed record
   gMacroTable.Clear(0);
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/macro_table", ResetMacroTable);
 }

@@ -7,6 +7,7 @@
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
 #include "compcore/input/directives.h"
+#include "support/session_reset.h"
 
 namespace {
 char gEmptyLine[1] = {0};
@@ -162,3 +163,12 @@ void ResetScanner() {
   gConstExprMode = 0;
   gEndOfInput = 0;
 }
+
+namespace {
+void ResetScannerLine() {
+  DiscardCurrentLine();
+  gEndOfInput = 0;
+}
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/scanner", ResetScannerLine);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/scanner", ResetScanner);
+}  // namespace

@@ -8,6 +8,7 @@
 #include "compcore/input/scanner.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
 #include "support/xerr.h"
 
 char gReportText[1024];
@@ -34,16 +35,17 @@ void ReportFormatted(Kind kind, int msgNo) {
   if (kind == Kind::Trivial && gTrivialWarningsOn == 0) return;
   if (kind == Kind::Error) gExprFailed = 1;
   if (gCompileKind != 0) ThrowWatchText();
-  gReportNumber = msgNo;
-  int line = GetSourceLine();
-  int column = GetSourceColumn();
   int stop = 0;
-  if (kind == Kind::Error) {
-    stop = ReportError(line, column, "%s", gReportText);
-  } else {
-    ReportWarning(kind == Kind::Serious ? 1 : 0, line, column, "%s", gReportText);
+  {
+    ScopedValue number(gReportNumber, msgNo);
+    int line = GetSourceLine();
+    int column = GetSourceColumn();
+    if (kind == Kind::Error) {
+      stop = ReportError(line, column, "%s", gReportText);
+    } else {
+      ReportWarning(kind == Kind::Serious ? 1 : 0, line, column, "%s", gReportText);
+    }
   }
-  gReportNumber = 0;
   if (stop != 0) VEK_THROW(xCCErrOvflo);
 }
 
@@ -53,9 +55,10 @@ void FatalFormatted(int line, int column, int msgNo) {
     ++gCompileAborted;
     ThrowWatchText();
   }
-  gReportNumber = msgNo;
-  ReportError(line, column, "%s", gReportText);
-  gReportNumber = 0;
+  {
+    ScopedValue number(gReportNumber, msgNo);
+    ReportError(line, column, "%s", gReportText);
+  }
   ++gCompileAborted;
   VEK_THROW(xCCErrOvflo);
 }

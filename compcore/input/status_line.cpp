@@ -7,6 +7,7 @@
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 u8 gStatusLinesQuiet = 0;
 
@@ -32,3 +33,7 @@ void StatusLine(u8 flags, const char* format, ...) {
 
 void SuppressStatusLines() { gStatusLinesQuiet = 1; }
 void ResumeStatusLines() { gStatusLinesQuiet = 0; }
+
+namespace {
+const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/status_line", ResumeStatusLines);
+}

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "compcore/libraries/library_file.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -143,4 +144,8 @@ u8 TKxEncrypt::DecryptByte(u8 byte) {
 u8 TKxEncrypt::EncryptByte(u8 byte) {
   if (!encrypted_) return 0;
   return KxEncipher(table_, byte, chain_, static_cast<u32>(position_));
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/kx_encrypt", ResetEncryptionCache);
 }

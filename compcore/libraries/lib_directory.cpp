@@ -13,6 +13,7 @@
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 std::string gLibBaseDir;
@@ -120,4 +121,9 @@ i16 ReadLibraryDirectory(const std::string& directory) {
 void ResetLibraryDirectoryState() {
   gLibBaseDir.clear();
   gLibDirTime = 0;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_directory",
+                          ResetLibraryDirectoryState);
 }

@@ -8,6 +8,7 @@
 #include "platform/path_resolver.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 KLibMaster* gModuleMaster = nullptr;
@@ -216,3 +217,8 @@ void EnumDescriptions(DescriptionList& list) {
     list.AddText(text);
   });
 }
+
+namespace {
+const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_master", ClearLinkedFlags);
+const SessionReset kRunReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_master", DestroyLibraryMasters);
+}  // namespace

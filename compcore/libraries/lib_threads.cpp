@@ -5,6 +5,7 @@
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 TKxE* gLibraryReader = nullptr;
 
@@ -195,4 +196,8 @@ std::unique_ptr<OneLbHdrThread> OpenLibraryHeaders(KLibEntry* library) {
   auto headers = std::make_unique<OneLbHdrThread>();
   headers->SetLibrary(library);
   return headers;
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_threads", DestroyLibraryReader);
 }

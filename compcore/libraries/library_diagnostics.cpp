@@ -4,6 +4,7 @@
 
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 namespace {
@@ -55,3 +56,9 @@ void LibFatalAt(int line, int column, int msgNo, ...) {
   va_end(args);
   LibDiag().ReportFatalAt(line, column, msgNo, text);
 }
+
+namespace {
+void ResetDiagnosticsSeam() { SetLibraryDiagnostics(nullptr); }
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_diagnostics",
+                          ResetDiagnosticsSeam);
+}  // namespace

@@ -1,5 +1,6 @@
 #include "compcore/libraries/library_host.h"
 
+#include "support/session_reset.h"
 
 namespace {
 LibraryHost* gLibraryHost = nullptr;
@@ -7,3 +8,8 @@ LibraryHost* gLibraryHost = nullptr;
 
 LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : StandardLibraryHost(); }
 void SetLibraryHost(LibraryHost* host) { gLibraryHost = host; }
+
+namespace {
+void ResetHostSeam() { SetLibraryHost(nullptr); }
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_host", ResetHostSeam);
+}  // namespace

@@ -1,5 +1,6 @@
 #include "compcore/libraries/library_input_seam.h"
 
+#include "support/session_reset.h"
 
 namespace {
 LibraryLinkHooks* gLinkHooks = nullptr;
@@ -19,3 +20,8 @@ void LibraryInThread::Close() {
   hooks.ClearBlockStack();
   hooks.EndDebugPointFile(hooks.CurrentSourceLine(), hooks.CurrentSourceColumn(), hooks.CurrentCodeAddress());
 }
+
+namespace {
+void ResetLinkHooksSeam() { SetLibraryLinkHooks(nullptr); }
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_input_seam", ResetLinkHooksSeam);
+}  // namespace

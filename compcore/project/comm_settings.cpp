@@ -1,4 +1,5 @@
 #include "compcore/project/comm_settings.h"
+#include "support/session_reset.h"
 
 CommSettings gCommSettings;
 BaudRates gBaudRates;
@@ -9,3 +10,7 @@ void ResetLinkSettings() {
   gBaudRates = BaudRates();
   gLoaderTiming = LoaderTimingOptions();
 }
+
+namespace {
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/comm_settings", ResetLinkSettings);
+}  // namespace

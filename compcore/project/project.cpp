@@ -11,6 +11,7 @@
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 ProjectSettings gProjectSettings;
 std::unique_ptr<TVKProject> gProject;
@@ -208,4 +209,8 @@ void ResetProjectState() {
   gLinkSettingsApplied = false;
   gTargetlessBoard = TargetlessBoard();
   CloseStandardProjectEditors();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project", ResetProjectState);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 i16 gInRam;
 u8 gRestrictWatch;
@@ -54,4 +55,9 @@ void ResetProjectLiveOptions() {
   CopyToPathBuffer(gStdioLogName, "VK.OUT");
   for (RecentFileRecord& r : gRecentFiles) r = RecentFileRecord();
   std::memset(gRecentFileOrder, 0, sizeof gRecentFileOrder);
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_live_options",
+                          ResetProjectLiveOptions);
 }

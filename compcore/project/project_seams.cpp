@@ -1,6 +1,8 @@
 #include "compcore/project/project_seams.h"
 
 #include "compcore/project/project_macro_sink.h"
+#include "support/session_reset.h"
+#include "support/xerr.h"
 
 namespace {
 ProjectSeams gSeams;
@@ -15,3 +17,8 @@ ProjectCompilerOptions& ProjectCompiler() {
 }
 ProjectLinkSettings& ProjectLink() { return gSeams.link != nullptr ? *gSeams.link : StandardProjectLink(); }
 ProjectShell& ProjectShellSeam() { return gSeams.shell != nullptr ? *gSeams.shell : StandardProjectShell(); }
+
+namespace {
+void ResetProjectSeams() { gSeams = ProjectSeams{}; }
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_seams", ResetProjectSeams);
+}  // namespace

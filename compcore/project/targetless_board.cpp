@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/bounded_format.h"
+#include "support/session_reset.h"
 
 TargetlessBoard gTargetlessBoard;
 
@@ -143,3 +144,8 @@ void FormatCrystalMHz(i32 hz, char* buffer, int size) {
   *result.ptr = '\0';
   FormatInto(buffer, size, "%s", digits);
 }
+
+namespace {
+void ResetTargetlessBoard() { gTargetlessBoard = TargetlessBoard(); }
+const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/targetless_board", ResetTargetlessBoard);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compcore/symbols/fixup_host.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -122,4 +123,8 @@ void RestoreFixupState() {
     }
     FreeItems(e.items);
   }
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixup_undo", ClearFixupJournal);
 }

@@ -8,6 +8,7 @@
 #include "support/bounded_format.h"
 #include "image/memory_map.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 FixupTable* gGlobalFixups = nullptr;
@@ -359,3 +360,18 @@ void CheckUnresolved(u16 scope) {
 }
 
 bool UsesAltRootCache(ADDR24) { return false; }
+
+namespace {
+void ResetOpcodeCapture() { gOpcodeCaptureSlot = nullptr; }
+void ResetFixupSession() {
+  FreeFixupTables();
+  gFixupsEnabled = 1;
+  gOpcodeCaptureAddress = 0;
+  gUnresolvedFound = 0;
+  gUnresolvedQuiet = 0;
+  gUnresolvedText[0] = 0;
+  SetFixupHost(nullptr);
+}
+const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/fixups", ResetOpcodeCapture);
+const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixups", ResetFixupSession);
+}  // namespace

@@ -11,6 +11,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "platform/fixed_pool.h"
 #include "image/memory_map.h"
+#include "support/session_reset.h"
 
 FunctionRecord* gFunctionRecords = nullptr;
 u16 gExitRoutineAddress = 0;
@@ -119,3 +120,12 @@ void TermFunctionRecords() {
   if (gFunctionRecordPool != nullptr) MemPoolFree(gFunctionRecordPool);
   gFunctionRecordPool = nullptr;
 }
+
+namespace {
+void ResetFunctionRecords() {
+  FreeFunctionRecords();
+  gExitRoutineAddress = 0;
+  gContext = FunctionRecordContext{};
+}
+const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/function_records", ResetFunctionRecords);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -61,3 +62,7 @@ int CheckReservedWord(const char* name) {
 }
 
 void ResetReservedWords() { gReserved = ReservedTable{}; }
+
+namespace {
+const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/reserved_words", ResetReservedWords);
+}

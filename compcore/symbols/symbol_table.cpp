@@ -9,6 +9,7 @@
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 SymbolTableDesc gGlobalSymTable;
@@ -424,3 +425,20 @@ void PlaceLocalSymbolArea() {
     gLocalSymTable.nameEnd = names;
   }
 }
+
+namespace {
+void ResetLocalSide() {
+  ClearLocalSymbols();
+  SetSymbolMark();
+}
+void ResetSymbolSession() {
+  FreeSymbolTables();
+  gGlobalSymMark = 0;
+  gRecordPoolEnd = 0;
+  gSlotListCapacity = 0;
+  SetSymbolHost(nullptr);
+}
+const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/symbol_table", ResetLocalSide);
+const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/symbol_table", ResetGlobalSymbols);
+const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/symbol_table", ResetSymbolSession);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "compcore/symbols/tags.h"
 
+#include "support/session_reset.h"
+
 #include <cstring>
 #include <vector>
 
@@ -186,3 +188,14 @@ u8 IsTagComplete(int code) {
   TagEntry* tag = Resolve(code);
   return tag != nullptr ? tag->complete : 0;
 }
+
+namespace {
+void ResetScopeLevel() { gScopeLevel = 0; }
+void ResetTagSession() {
+  FreeTagTables();
+  gScopeLevel = 0;
+}
+const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/tags", ResetScopeLevel);
+const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/tags", ClearGlobalTags);
+const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/tags", ResetTagSession);
+}  // namespace

@@ -14,6 +14,7 @@
 #include "image/build_flags.h"
 #include "image/download_listing.h"
 #include "image/origins.h"
+#include "support/session_reset.h"
 
 AsmSession::AsmSession(CpuKind cpu, bool withOrigin) : texts_(std::map<int, std::string>{}) {
   BeginAsmSession(cpu);
@@ -24,12 +25,7 @@ AsmSession::AsmSession(CpuKind cpu, bool withOrigin) : texts_(std::map<int, std:
   if (withOrigin) ParseOriginDirective(1, gRootCodeCache, "code 0x00 0x1000 0x6000 apply");
 }
 
-AsmSession::~AsmSession() {
-  SetAsmNameTable(nullptr);
-  SetAsmReportSink(nullptr);
-  ResetDownloadListing();
-  gLoadFlags = 0;
-}
+AsmSession::~AsmSession() { ResetCompileSession(); }
 
 void AsmSession::Assemble(const std::vector<std::string>& lines, bool debug) {
   int number = 0;

@@ -228,11 +228,11 @@ TEST(AssemblerLabels, BankAndLogicalPartsOfExtendedMemoryLabels) {
 TEST(AssemblerLabels, GlobalLabelsOpenMapEntries) {
   static std::vector<std::string> events;
   events.clear();
+  AsmSession session;  // the session starts with no hooks
   gMapFunctionEntryHook = [](const std::string& name, ADDR24 a) {
     events.push_back("open " + name + " " + std::to_string(Addr24Logical(a)));
   };
   gMapFunctionEndHook = [](ADDR24 a) { events.push_back("end " + std::to_string(Addr24Logical(a))); };
-  AsmSession session;
   session.Assemble({"f:: nop", "local: nop", "g:: ret"});
   gMapFunctionEntryHook = nullptr;
   gMapFunctionEndHook = nullptr;

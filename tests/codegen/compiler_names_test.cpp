@@ -24,19 +24,8 @@ class CompilerNamesSession : public AsmSession {
   CompilerNamesSession() {
     SetAsmNameTable(nullptr);
     InstallCompilerHosts();
-    BuildCharClassTable();
-    ResetReservedWords();
-    gScopeLevel = 0;
     AllocSymbolTables(400);
     CreateFixupTables();
-    ResetDiagnostics();
-  }
-  ~CompilerNamesSession() {
-    FreeFixupTables();
-    FreeSymbolTables();
-    ResetDiagnostics();
-    SetFixupHost(nullptr);
-    SetSymbolHost(nullptr);
   }
 };
 

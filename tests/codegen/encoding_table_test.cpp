@@ -8,6 +8,7 @@
 
 #include "asm_fixture.h"
 #include "isa/asm_tables.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST(InstructionTables, RowCountsAndLookupFromEverySlot) {
   gTargetCpuKind = CpuKind::Quendle;
   SelectInstructionSet();
   EXPECT_EQ(LookupMnemonic("otir"), nullptr);
-  ResetInstructionSet();
+  ResetCompileSession();
 }
 
 TEST(InstructionTables, RegistersAndConditions) {
@@ -228,7 +229,7 @@ TEST(InstructionTables, RegistersAndConditions) {
     std::snprintf(name, sizeof name, "%s", c.name);
     EXPECT_EQ(ConditionValue(name), c.value) << c.name;
   }
-  ResetInstructionSet();
+  ResetCompileSession();
 }
 
 TEST(InstructionTables, IoPrefixHazardBytes) {

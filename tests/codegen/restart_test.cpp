@@ -231,8 +231,6 @@ class RestartStatementSideTest : public RestartTest {
     SetAsmNameTable(nullptr);
     InstallCompilerHosts();
     ResetReservedWords();
-    ResetInputForeignState();
-    ResetInputPipeline();
     gCompileKind = 0;
     gScopeLevel = 1;  // inside a function
     AllocSymbolTables(400);
@@ -245,8 +243,6 @@ class RestartStatementSideTest : public RestartTest {
   void TearDown() override {
     EndProgramInput();
     SetProgramText(nullptr);
-    ResetInputPipeline();
-    ResetInputForeignState();
     FreeFixupTables();
     FreeSymbolTables();
     SetSymbolHost(nullptr);

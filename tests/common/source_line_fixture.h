@@ -1,5 +1,5 @@
 // A test whose source cursor stands at the start of a line it sets, with the
-// character classes built and the scanner reset around it.
+// session reset around it (character classes built, scanner at an empty line).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,18 +8,12 @@
 
 #include "compcore/input/char_class.h"
 #include "compcore/input/scanner.h"
+#include "support/session_reset.h"
 
 class SourceLineTest : public testing::Test {
  protected:
-  SourceLineTest() {
-    BuildCharClassTable();
-    ResetScanner();
-  }
-  ~SourceLineTest() override {
-    gLeadByteTest = nullptr;
-    BuildCharClassTable();
-    ResetScanner();
-  }
+  SourceLineTest() { ResetCompileSession(); }
+  ~SourceLineTest() override { ResetCompileSession(); }
   // Puts the cursor at the start of text, column 0.
   void Line(const std::string& text) {
     text_ = text;

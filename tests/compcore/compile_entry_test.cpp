@@ -18,6 +18,7 @@
 #include "compcore/project/project_live_options.h"
 #include "compcore/input/status_line.h"
 #include "platform/ui_facade.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 
@@ -49,29 +50,20 @@ class CompileEntryTest : public testing::Test {
   CompileEntryTest()
       : texts_({{5000, "Error"}, {4028, "cannot open [%s]"}, {5901, "unreadable [%s]"}, {16, "Status"}, {137, "reading the library directory"}}),
         dir_(fs::temp_directory_path() / ("vek_entry_" + std::to_string(getpid()))) {
+    ResetCompileSession();
     fs::create_directories(dir_);
     host_.programDir = dir_.string() + "/";
     host_.libDirFile = (dir_ / "lib.dir").string();
     SetLibraryHost(&host_);
     SetBuildDriver(&driver_);
     SetUi(&ui_);
-    ResetCompileEntry();
-    SetBuildDriver(&driver_);
     gMainFileName = (dir_ / "prog.c").string();
     gBiosSourcePath = (dir_ / "bios.c").string();
     std::ofstream(gMainFileName) << "main(){}\n";
     std::ofstream(gBiosSourcePath) << "// bios\n";
   }
   ~CompileEntryTest() override {
-    SetLibraryHost(nullptr);
-    SetUi(nullptr);
-    ResetCompileEntry();
-    ResumeStatusLines();
-    gCompilingBios = 0;
-    ResetProjectLiveOptions();
-    ReadCompilerConfig("/nonexistent/vek.cfg");
-    ResetLibraryDirectoryState();
-    FreeCompilerTables();
+    ResetCompileSession();
     fs::remove_all(dir_);
   }
   void WriteLibDir() { std::ofstream(dir_ / "lib.dir") << "; no libraries\n"; }

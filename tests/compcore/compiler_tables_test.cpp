@@ -13,6 +13,7 @@
 #include "compcore/symbols/tags.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
+#include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -20,16 +21,11 @@ namespace {
 class CompilerTablesTest : public testing::Test {
  protected:
   CompilerTablesTest() : texts_({{3037, "3037:%s"}, {785, "785:%s"}, {739, "ERROR"}}) {
-    ResetInputPipeline();
+    ResetCompileSession();
     InstallCompilerHosts();
     gCfgSym = 400;
   }
-  ~CompilerTablesTest() override {
-    FreeCompilerTables();
-    gCompilingBios = 0;
-    gCfgSym = 4000;
-    ResetInputPipeline();
-  }
+  ~CompilerTablesTest() override { ResetCompileSession(); }
   ScopedResourceModule texts_;
 };
 

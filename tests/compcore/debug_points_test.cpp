@@ -8,16 +8,14 @@
 #include <string>
 
 #include "support/addr24.h"
+#include "support/session_reset.h"
 
 namespace {
 
 class DebugPointsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetDebugPoints();
-    ResetAddressWindow();
-  }
-  void TearDown() override { ResetDebugPoints(); }
+  void SetUp() override { ResetCompileSession(); }
+  void TearDown() override { ResetCompileSession(); }
   static std::string Dump() {
     std::FILE* f = std::tmpfile();
     WriteDebugPointDump(f);

@@ -13,14 +13,14 @@
 #include "image/emit_cache.h"
 #include "image/origins.h"
 #include "support/addr24.h"
+#include "support/session_reset.h"
 
 namespace {
 
 class ListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDownloadListing();
-    ResetAddressWindow();
+    ResetCompileSession();
     gLoadFlags = 0x31;
     gCompileKind = 0;
     file_ = std::tmpfile();
@@ -29,13 +29,7 @@ class ListingTest : public ::testing::Test {
   void TearDown() override {
     AttachDownloadListing(nullptr);
     std::fclose(file_);
-    ResetDownloadListing();
-    gLoadFlags = 0;
-    gListingTrailer = ListingTrailerValues{};
-    gWriteTargetMemoryHook = nullptr;
-    gReadTargetMemoryHook = nullptr;
-    gIncludeBiosFlag = false;
-    ResetOrigins();
+    ResetCompileSession();
   }
   std::string Text() {
     std::fflush(file_);

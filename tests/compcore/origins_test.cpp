@@ -12,6 +12,7 @@
 #include "codegen/asm_session.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
+#include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -23,10 +24,7 @@ class OriginsTest : public ::testing::Test {
     SelectEmitCacheSet();
     ClearDiagnostics();
   }
-  void TearDown() override {
-    ResetOrigins();
-    ClearDiagnostics();
-  }
+  void TearDown() override { ResetCompileSession(); }
 
   void Root(const char* rest) { ParseOriginDirective(1, gRootCodeCache, rest); }
   void Xmem(const char* rest) { ParseOriginDirective(2, gXmemCodeCache, rest); }

@@ -9,6 +9,7 @@
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_host.h"
 #include "compcore/symbols/tags.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 
@@ -38,16 +39,11 @@ class SymbolTableTest : public testing::Test {
   SymbolTableTest()
       : texts_({{491, "491:%s"}, {498, "498:"}, {499, "499:"}, {514, "514:"}, {515, "515:"}, {516, "516:"},
                 {613, "613:"}, {2096, "2096:%s"}, {2133, "2133:%d|%s"}}) {
+    ResetCompileSession();
     SetSymbolHost(&host);
-    ResetReservedWords();
-    gScopeLevel = 0;
     AllocSymbolTables(4000);
   }
-  ~SymbolTableTest() override {
-    FreeSymbolTables();
-    SetSymbolHost(nullptr);
-    gScopeLevel = 0;
-  }
+  ~SymbolTableTest() override { ResetCompileSession(); }
 
   SymbolEntry* Global(const char* name, i16 kind = kSymGlobal, std::vector<i16> dims = {}) {
     return DeclareSymbol(name, 0, 2, 0, kind, dims.data(), static_cast<u16>(dims.size()));

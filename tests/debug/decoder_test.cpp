@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "isa/decode_tables.h"
+#include "support/session_reset.h"
 #include "tests/debug/decode.h"
 
 namespace {
 
 class Decoder : public ::testing::Test {
  protected:
-  void TearDown() override { ResetDisassembler(); }
+  void TearDown() override { ResetCompileSession(); }
 };
 
 struct AnswerCase {

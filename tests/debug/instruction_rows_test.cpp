@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/addr24.h"
+#include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/debug/decode.h"
 
@@ -268,7 +269,7 @@ const PrefixRow kPrefixRows[] = {
 
 class InstructionRows : public ::testing::Test {
  protected:
-  void TearDown() override { ResetDisassembler(); }
+  void TearDown() override { ResetCompileSession(); }
 };
 
 TEST_F(InstructionRows, EveryRowDecodesToItsTextAndLength) {

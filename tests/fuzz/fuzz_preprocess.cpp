@@ -15,6 +15,7 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "platform/resource_module.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 namespace {
@@ -46,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   libraries.SetLinkedBodies(header);
   StandInDirectiveHandlers handlers;
 
-  ResetInputForeignState();
-  ResetInputPipeline();
+  ResetCompileSession();
   gMainFileName = "fuzz.c";
   gCompilingBios = data[0] & 1;
   gTargetCpuKind = ((data[0] >> 1) & 1) != 0 ? CpuKind::Quendle : CpuKind::Z180;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetDirectiveHandlers(nullptr);
   SetLibraryServices(nullptr);
   SetProgramText(nullptr);
-  ResetInputPipeline();
+  ResetCompileSession();
   gResModule = nullptr;
   return 0;
 }

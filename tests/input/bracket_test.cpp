@@ -48,6 +48,9 @@ TEST_F(BracketTest, WatchCompileReportsAWrongCloserAsUnmatched) {
   } catch (const xWatch& w) {
     EXPECT_NE(w.Text().find("2088:"), std::string::npos) << w.Text();
   }
+  // The report threw: its flags are down again, so later compiles keep the diagnostic cap.
+  EXPECT_EQ(gBracketReportActive, 0);
+  EXPECT_EQ(gReportNumber, 0);
 }
 
 TEST_F(BracketTest, NoBracketCheckLeavesTheStackAlone) {

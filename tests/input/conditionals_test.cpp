@@ -1,5 +1,8 @@
 // Conditional compilation.
 #include "compcore/input/macro_table.h"
+#include "compcore/input/scanner.h"
+#include "image/build_flags.h"
+#include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 
 namespace {
@@ -37,6 +40,12 @@ TEST_F(ConditionalsTest, SelectsTheActiveLines) {
 TEST_F(ConditionalsTest, AnIfExpressionNeverReadsTheNextLine) {
   EXPECT_EQ(Texts("#if 1 +\n2\n#endif"), (std::vector<std::string>{}));
   EXPECT_EQ(Numbers(), (std::vector<int>{427}));
+}
+
+TEST_F(ConditionalsTest, AnIfThatThrowsLeavesTheConstantModeOff) {
+  gCompileKind = 2;  // a watch compile: the report of a bad expression throws
+  EXPECT_THROW(Read("#if 1 +\n#endif"), xErr);
+  EXPECT_EQ(gConstExprMode, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/input/input_fixture.h"
 
 #include "compcore/input/logical_line.h"
+#include "support/session_reset.h"
 
 std::map<int, std::string> InputCatalogue() {
   std::map<int, std::string> texts;
@@ -18,8 +19,7 @@ std::map<int, std::string> InputCatalogue() {
 }
 
 InputTest::InputTest() : catalogue_(InputCatalogue()) {
-  ResetInputForeignState();
-  ResetInputPipeline();
+  ResetCompileSession();
   libraries_.AddLibrary("lib/default.h", "");
   SetLibraryServices(&libraries_);
   SetDirectiveHandlers(&handlers_);
@@ -33,8 +33,7 @@ InputTest::~InputTest() {
   SetDirectiveHandlers(nullptr);
   SetCompileHost(nullptr);
   SetProgramText(nullptr);
-  ResetInputPipeline();
-  ResetInputForeignState();
+  ResetCompileSession();
 }
 
 std::vector<ReadLine> InputTest::Read(const std::string& text) {

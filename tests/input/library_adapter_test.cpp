@@ -12,6 +12,7 @@
 #include "compcore/symbols/fixups.h"
 #include "compcore/input/input_position.h"
 #include "compcore/input/library_input_adapter.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/input/input_fixture.h"
@@ -33,10 +34,8 @@ class LibraryAdapterTest : public InputTest {
     previousDir_ = fs::current_path();
     fs::current_path(root_);
     host_.programDir = root_.string() + "/";
+    ResetCompileSession();
     SetLibraryHost(&host_);
-    ResetLibraryDirectoryState();
-    ResetEncryptionCache();
-    DestroyLibraryReader();
     CreateLibraryMasters();
     EXPECT_EQ(ReadLibraryDirectory(host_.programDir), 0);
     libraries_ = std::make_unique<MasterLibraries>();
@@ -45,13 +44,8 @@ class LibraryAdapterTest : public InputTest {
   ~LibraryAdapterTest() override {
     gUsedLibraryNames.clear();
     EndProgramInput();
-    SetLibraryServices(nullptr);
+    ResetCompileSession();
     libraries_.reset();
-    DestroyLibraryMasters();
-    DestroyLibraryReader();
-    ResetEncryptionCache();
-    ResetLibraryDirectoryState();
-    SetLibraryHost(nullptr);
     fs::current_path(previousDir_);
     fs::remove_all(root_);
   }

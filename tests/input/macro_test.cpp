@@ -5,6 +5,7 @@
 #include "compcore/input/expandable_buffer.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 
@@ -211,7 +212,7 @@ TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {
       for (;;) text.Put('x'), xCCErrOvflo);
   EXPECT_EQ(text.capacity, 65024);
   EXPECT_EQ(text.allocBytes, 65025);
-  ResetInputPipeline();
+  ResetCompileSession();
   gCompileAborted = 0;
   SetDiagnosticFile("prog.c", 1);
   PositionBuffer positions;

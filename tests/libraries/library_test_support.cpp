@@ -12,6 +12,7 @@
 #include "compcore/libraries/kx_cipher.h"
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_directory.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 
 void RecordingDiagnostics::StatusLine(unsigned flags, const std::string& text) {
@@ -126,25 +127,16 @@ LibraryTest::LibraryTest() : texts_(OpenEnglishModule()) {
   fs::current_path(root_);
   host_.programDir = root_.string();
   host_.libDirFile = "lib.dir";
+  ResetCompileSession();
   SetLibraryHost(&host_);
   SetLibraryDiagnostics(&diag_);
   SetLibraryLinkHooks(&hooks_);
   SetUi(&ui_);
-  ResetLibraryDirectoryState();
-  ResetEncryptionCache();
-  DestroyLibraryReader();
   CreateLibraryMasters();
 }
 
 LibraryTest::~LibraryTest() {
-  DestroyLibraryMasters();
-  DestroyLibraryReader();
-  ResetEncryptionCache();
-  ResetLibraryDirectoryState();
-  SetUi(nullptr);
-  SetLibraryLinkHooks(nullptr);
-  SetLibraryDiagnostics(nullptr);
-  SetLibraryHost(nullptr);
+  ResetCompileSession();
   fs::current_path(previousDir_);
   fs::remove_all(root_);
 }

@@ -1,17 +1,7 @@
 #include "tests/project/project_test_env.h"
 
 #include "compcore/project/project_live_options.h"
-
-namespace {
-
-void ResetAll() {
-  ResetProjectState();
-  ResetProjectLiveOptions();
-  SetProjectSeams({});
-  SetUi(nullptr);
-}
-
-}  // namespace
+#include "support/session_reset.h"
 
 ProjectTestEnv::ProjectTestEnv()
     : texts_(std::map<int, std::string>{{1201, "Read-only project"},
@@ -21,12 +11,12 @@ ProjectTestEnv::ProjectTestEnv()
                                         {2136, "Project defines"},
                                         {2138, "Error at \"%s\". Correct it?"},
                                         {5000, "Error"}}) {
-  ResetAll();
+  ResetCompileSession();
   SetProjectSeams({&macros, &compiler, &link, &shell});
   SetUi(&ui);
 }
 
-ProjectTestEnv::~ProjectTestEnv() { ResetAll(); }
+ProjectTestEnv::~ProjectTestEnv() { ResetCompileSession(); }
 
 void ProjectTestEnv::SetSpecialPaths() {
   gFactoryProjectPath = Path("factory.vkp");

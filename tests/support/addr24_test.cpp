@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "image/memory_map.h"
+#include "support/session_reset.h"
 
 namespace {
 
 class Addr24Test : public testing::Test {
  protected:
-  ~Addr24Test() override { ResetAddressWindow(); }
+  ~Addr24Test() override { ResetCompileSession(); }
 };
 
 TEST_F(Addr24Test, PhysicalConversionsAroundTheWindow) {
@@ -90,10 +91,6 @@ class FakeLayoutHost : public MemoryLayoutHost {
 class MemoryMapTest : public Addr24Test {
  protected:
   MemoryMapTest() { SetMemoryLayoutHost(&host); }
-  ~MemoryMapTest() override {
-    SetMemoryLayoutHost(nullptr);
-    ResetMemoryMap();
-  }
   FakeLayoutHost host;
 };
 

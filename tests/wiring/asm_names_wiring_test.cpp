@@ -9,6 +9,7 @@
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/wiring/fake_symbol_host.h"
@@ -19,24 +20,13 @@ class AsmNamesWiring : public testing::Test {
  protected:
   AsmNamesWiring()
       : texts_({{547, "547:"}, {771, "771:"}, {786, "786:%s"}, {787, "787:%s"}, {3035, "3035:%s|%s|%d|%s"}, {743, "%.0s%s"}, {809, "%.0s%s"}}) {
+    ResetCompileSession();
     SetFixupHost(&fixups);
     SetSymbolHost(&symbols);
-    ResetReservedWords();
-    gScopeLevel = 0;
     AllocSymbolTables(400);
     CreateFixupTables();
-    ResetMacroTable();
-    ResetDiagnostics();
-    SetAsmNameTable(nullptr);
   }
-  ~AsmNamesWiring() override {
-    FreeFixupTables();
-    FreeSymbolTables();
-    ResetMacroTable();
-    ResetDiagnostics();
-    SetSymbolHost(nullptr);
-    SetFixupHost(nullptr);
-  }
+  ~AsmNamesWiring() override { ResetCompileSession(); }
 
   u16 Word(ADDR24 a) { return static_cast<u16>(fixups.image[a] | fixups.image[a + 1] << 8); }
   std::vector<std::string> FixupReports() {

@@ -18,6 +18,7 @@
 #include "compcore/input/directives.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
+#include "support/session_reset.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
@@ -39,13 +40,14 @@ namespace {
 class DirectiveWiring : public testing::Test {
  protected:
   DirectiveWiring() : texts_(std::map<int, std::string>{{743, "%.0s%s"}, {809, "%.0s%s"}, {2112, "%s"}, {3037, "%s"}}) {
-    ResetInputForeignState();
-    ResetInputPipeline();
-    ResetCompileEntry();
+    libraries_.AddLibrary("lib/default.h", "");
+    StartSession();
+  }
+  // A fresh session with the compiler's own directive handlers.
+  void StartSession() {
     BeginAsmSession(CpuKind::Quendle);
     SelectEmitCacheSet();
     gLoadFlags = 0x11;  // the image's bytes are kept
-    libraries_.AddLibrary("lib/default.h", "");
     SetLibraryServices(&libraries_);
     SetDirectiveHandlers(nullptr);  // the compiler's own
     gMainFileName = "prog.c";
@@ -55,13 +57,8 @@ class DirectiveWiring : public testing::Test {
     SetLibraryServices(nullptr);
     SetProgramText(nullptr);
     SetTargetCpu(CpuKind::Quendle);
-    ResetInputPipeline();
-    ResetInputForeignState();
-    BeginAsmSession(CpuKind::Quendle);
-    ResetCompileEntry();
-    ReadCompilerConfig("/nonexistent/vek.cfg");
     TermFunctionRecords();
-    gMemoryMap = MemoryMap{};
+    ResetCompileSession();
   }
 
   // The non-empty lines the compiler reads of text (a program, or the BIOS).
@@ -222,11 +219,7 @@ TEST_F(DirectiveWiring, CompileProgramEndsTheBios) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetOrigins();
-    ResetMacroTable();
-    BeginAsmSession(CpuKind::Quendle);
-    SelectEmitCacheSet();
-    ResetDownloadListing();
+    StartSession();
     gBiosReady = 0;
     gTargetNeedsReset = 1;
     gRebuildNeeded = 1;

@@ -19,6 +19,7 @@
 #include "compcore/input/status_line.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/compcore/fake_fixup_host.h"
@@ -28,25 +29,12 @@ namespace {
 class LibraryWiring : public testing::Test {
  protected:
   LibraryWiring() : texts_({{16, "Status"}, {743, "%.0s%s"}, {809, "%.0s%s"}, {140, "140:%s|%s"}, {521, "521:%s|%s"}, {527, "527:%s|%s"}}) {
+    ResetCompileSession();
     SetFixupHost(&fixups);
     CreateFixupTables();
-    ResetDiagnostics();
-    ResetBracketMatching();
-    ResetDebugPoints();
-    ResetInputStack();
     SetUi(&ui);
   }
-  ~LibraryWiring() override {
-    SetUi(nullptr);
-    ResetInputStack();
-    ResetDebugPoints();
-    ResetBracketMatching();
-    ResetDiagnostics();
-    FreeFixupTables();
-    SetFixupHost(nullptr);
-    gCompileBiosFirst = 0;
-    ResetAppPaths();
-  }
+  ~LibraryWiring() override { ResetCompileSession(); }
   std::vector<int> Numbers() {
     std::vector<int> numbers;
     for (sError* e = gDiagnostics.head; e != nullptr; e = e->next) numbers.push_back(e->number);

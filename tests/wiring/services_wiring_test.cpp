@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/session_reset.h"
 #include "tests/common/source_line_fixture.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/macro_table.h"
@@ -26,21 +27,13 @@ namespace {
 class DisasmServicesWiring : public testing::Test {
  protected:
   DisasmServicesWiring() {
+    ResetCompileSession();
     SetSymbolHost(&symbols);
-    ResetReservedWords();
-    gScopeLevel = 0;
     AllocSymbolTables(400);
-    ResetDisassembler();
     // Addresses are taken into the static variables' origin.
-    ResetEmitCaches();
     ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
   }
-  ~DisasmServicesWiring() override {
-    ResetOrigins();
-    ResetDisassembler();
-    FreeSymbolTables();
-    SetSymbolHost(nullptr);
-  }
+  ~DisasmServicesWiring() override { ResetCompileSession(); }
   SymbolEntry* Global(const char* name, ADDR24 address) {
     SymbolEntry* e = DeclareSymbol(name, 0, 2, 0, kSymGlobal, nullptr, 0);
     e->address = address;
@@ -107,11 +100,8 @@ TEST_F(FrontEndWiring, IdentifiersComeFromTheSymbolTablesReader) {
 
 class ProjectMacrosWiring : public testing::Test {
  protected:
-  ProjectMacrosWiring() {
-    SetProjectSeams(ProjectSeams{});
-    ResetMacroTable();
-  }
-  ~ProjectMacrosWiring() override { ResetMacroTable(); }
+  ProjectMacrosWiring() { ResetCompileSession(); }
+  ~ProjectMacrosWiring() override { ResetCompileSession(); }
 };
 
 TEST_F(ProjectMacrosWiring, ProjectDefinesGoIntoTheMacroTable) {

@@ -100,10 +100,8 @@ int RunAsm(StageArgs& args) {
   std::string contents;
   if (int rc = ReadStageFile(file, &contents); rc != kStageOk) return rc;
 
-  ResetInputForeignState();
-  ResetInputPipeline();
-  SetDiagnosticFile(file.c_str(), 1);
   BeginAsmSession(args.cpu());
+  SetDiagnosticFile(file.c_str(), 1);
   StageAsmNames names;
   SetAsmNameTable(&names);
   int errors = 0;

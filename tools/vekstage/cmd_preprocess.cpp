@@ -60,8 +60,6 @@ int RunPreprocess(StageArgs& args) {
   MemoryProgramText program(text);
   StandInDirectiveHandlers handlers;
 
-  ResetInputForeignState();
-  ResetInputPipeline();
   gMainFileName = file;
   gCompilingBios = bios ? 1 : 0;
   gTargetCpuKind = args.cpu();
@@ -110,7 +108,6 @@ int RunPreprocess(StageArgs& args) {
   SetLibraryServices(nullptr);
   SetProgramText(nullptr);
   gBuiltinMacroClock = nullptr;
-  ResetInputPipeline();
   return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/resource_module.h"
+#include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   }
   gResModule = module.get();
   StageArgs withCpu(cpu, args.operands());
+  // Every subcommand starts one session with every module at its start-up state.
+  ResetCompileSession();
   int rc = command->run(withCpu);
   gResModule = nullptr;
   return rc;
