@@ -23,11 +23,22 @@ TextBuffer gLogicalLineStore;
 PositionBuffer gLogicalLineLinesStore;
 PositionBuffer gLogicalLineColumnsStore;
 constexpr int kMsgBadAltRegister = 665;
+constexpr int kMsgNulByte = 465;
+constexpr int kMsgLoneCr = 467;
 
 void ForgetRawLine() {
   if (gRawLine != nullptr && gRawLine != gRawLineOriginal) delete[] gRawLine;
   gRawLine = nullptr;
   gRawLineOriginal = nullptr;
+}
+
+// Warns of what the input stack found in the new physical line.
+void ReportRawLineNotes() {
+  RawLineNotes notes = gRawLineNotes;
+  gRawLineNotes = {0, 0};
+  int line = static_cast<u16>(gCurrentLineNo);
+  if (notes.nulColumn != 0) ReportSeriousWarningAt(line, notes.nulColumn, kMsgNulByte);
+  if (notes.loneCrColumn != 0) ReportSeriousWarningAt(line, notes.loneCrColumn, kMsgLoneCr);
 }
 }  // namespace
 
@@ -50,6 +61,7 @@ RawCharRecord NextRawCharAtLineEdge() {
     ++gCurrentLineNo;
     DefineBuiltinMacros(1, gCurrentLineNo, 0);
     gRawLineIndex = 0;
+    ReportRawLineNotes();
   }
   RawCharRecord r{gRawLine[gRawLineIndex], static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
   if (r.c == 0) {

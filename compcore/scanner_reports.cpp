@@ -28,15 +28,13 @@ void FormatReport(int msgNo, va_list args) {
   VEK_THROW(xWatch, message);
 }
 
-void ReportFormatted(Kind kind, int msgNo) {
+void ReportFormattedAt(Kind kind, int msgNo, int line, int column) {
   if (gReportsEnabled == 0) return;
   if (kind == Kind::Serious && gSeriousWarningsOn == 0) return;
   if (kind == Kind::Trivial && gTrivialWarningsOn == 0) return;
   if (kind == Kind::Error) gExprFailed = 1;
   if (gCompileKind != 0) ThrowWatchText();
   gReportNumber = msgNo;
-  int line = GetSourceLine();
-  int column = GetSourceColumn();
   int stop = 0;
   if (kind == Kind::Error) {
     stop = ReportError(line, column, "%s", gReportText);
@@ -46,6 +44,8 @@ void ReportFormatted(Kind kind, int msgNo) {
   gReportNumber = 0;
   if (stop != 0) VEK_THROW(xCCErrOvflo);
 }
+
+void ReportFormatted(Kind kind, int msgNo) { ReportFormattedAt(kind, msgNo, GetSourceLine(), GetSourceColumn()); }
 
 void FatalFormatted(int line, int column, int msgNo) {
   if (gCompileAborted != 0) return;
@@ -73,6 +73,14 @@ void ReportErrorHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Error); }
 void ReportSeriousWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Serious); }
 void ReportTrivialWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Trivial); }
 #undef VEK_REPORT_BODY
+
+void ReportSeriousWarningAt(int line, int column, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  FormatReport(msgNo, args);
+  va_end(args);
+  ReportFormattedAt(Kind::Serious, msgNo, line, column);
+}
 
 void ReportTextHere(int kind, const char* text, int msgNo) {
   FormatInto(gReportText, sizeof gReportText, "%s", text);
