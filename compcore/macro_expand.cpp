@@ -123,6 +123,16 @@ void SyncOutputMaps(const MapTrack& t, int upTo) {
   }
 }
 
+// The map of a new input: the replacement's characters at the macro name's
+// position, then the positions of the rest of the old input (another map).
+void BuildReplacementMap(PositionBuffer* map, u16 namePosition, int replacementVisible, const PositionBuffer* rest,
+                         int restStart) {
+  map->Reset();
+  map->Fill(namePosition, replacementVisible);
+  if (restStart < 0) restStart = 0;
+  if (restStart < rest->end) map->PutBlock(rest->data + restStart, rest->end - restStart);
+}
+
 void EmptyActiveSlots() {
   for (int k = 1; k < kActiveMacroSlots; ++k) {
     if (gActiveMacros[k] != nullptr) gActiveMacros[k]->activeCount = 0;
@@ -604,18 +614,8 @@ void ReadExpandedLine(TextBuffer* input) {
       gAltMapToggle = static_cast<i16>(gAltMapToggle ^ 1);
       PositionBuffer* lines = &gAltLineMaps[gAltMapToggle];
       PositionBuffer* columns = &gAltColumnMaps[gAltMapToggle];
-      static std::vector<u16> restL;
-      static std::vector<u16> restC;
-      restL.clear();
-      restC.clear();
-      for (int i = restStart; i < restLines->end; ++i) restL.push_back(restLines->data[i]);
-      for (int i = restStart; i < restColumns->end; ++i) restC.push_back(restColumns->data[i]);
-      lines->Reset();
-      columns->Reset();
-      lines->Fill(nameLine, replacementVisible);
-      columns->Fill(nameColumn, replacementVisible);
-      lines->PutBlock(restL.data(), static_cast<int>(restL.size()));
-      columns->PutBlock(restC.data(), static_cast<int>(restC.size()));
+      BuildReplacementMap(lines, nameLine, replacementVisible, restLines, restStart);
+      BuildReplacementMap(columns, nameColumn, replacementVisible, restColumns, restStart);
       track.inLines = lines;
       track.inColumns = columns;
       track.inBase = 0;
