@@ -1,5 +1,7 @@
 // The line pipeline over a generated source of 10,000 lines with macros and
-// conditionals: logical lines per second (items_per_second).
+// conditionals: logical lines per second (items_per_second); and one line of
+// macro calls nested in arguments, from a usual depth to 10,000 levels (which
+// end with the limit error): bytes of the line per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "compcore/input/scanner.h"
 #include "platform/resource_module.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 
 namespace {
 
@@ -42,34 +45,73 @@ std::string GeneratedSource() {
   return text;
 }
 
+// The compiler input set up over one program text for the life of the object.
+class Pipeline {
+ public:
+  explicit Pipeline(const std::string& source)
+      : texts_({{463, "long"}, {739, "ERROR"}, {809, "%s: %s"}, {743, "%s: %s"}}), program_(source) {
+    gResModule = &texts_;
+    libraries_.AddLibrary("default.h", "");
+    ResetCompileSession();
+    SetProgramText(&program_);
+    SetLibraryServices(&libraries_);
+    SetDirectiveHandlers(&handlers_);
+    gMainFileName = "bench.c";
+  }
+  ~Pipeline() {
+    SetDirectiveHandlers(nullptr);
+    SetLibraryServices(nullptr);
+    SetProgramText(nullptr);
+    ResetCompileSession();
+    gResModule = nullptr;
+  }
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  // Reads every line; false when the compile stopped with a fatal error.
+  bool Run() {
+    bool complete = true;
+    BeginInputCompile();
+    try {
+      while (ReadCompilerLine()) benchmark::DoNotOptimize(*gSrcCursor);
+    } catch (const xCCErrOvflo&) {
+      complete = false;
+    }
+    EndProgramInput();
+    handlers_.calls.clear();
+    return complete;
+  }
+
+ private:
+  TableResourceModule texts_;
+  MemoryProgramText program_;
+  MemoryLibraries libraries_;
+  StandInDirectiveHandlers handlers_;
+};
+
 void BM_LinePipeline(benchmark::State& state) {
-  TableResourceModule texts({{739, "ERROR"}, {809, "%s: %s"}, {743, "%s: %s"}});
-  gResModule = &texts;
-  std::string source = GeneratedSource();
-  MemoryProgramText program(source);
-  MemoryLibraries libraries;
-  libraries.AddLibrary("default.h", "");
-  StandInDirectiveHandlers handlers;
-  ResetCompileSession();
-  SetProgramText(&program);
-  SetLibraryServices(&libraries);
-  SetDirectiveHandlers(&handlers);
-  gMainFileName = "bench.c";
+  Pipeline pipeline(GeneratedSource());
   i64 lines = 0;
   for (auto _ : state) {
-    BeginInputCompile();
-    while (ReadCompilerLine()) benchmark::DoNotOptimize(*gSrcCursor);
-    EndProgramInput();
+    pipeline.Run();
     lines += gCurrentLineNo;
-    handlers.calls.clear();
   }
   state.SetItemsProcessed(lines);
-  SetDirectiveHandlers(nullptr);
-  SetLibraryServices(nullptr);
-  SetProgramText(nullptr);
-  ResetCompileSession();
-  gResModule = nullptr;
 }
 BENCHMARK(BM_LinePipeline)->Unit(benchmark::kMillisecond);
+
+// f(f(...f(1)...)); with the given depth.
+void BM_NestedCallsInArguments(benchmark::State& state) {
+  const auto depth = static_cast<size_t>(state.range(0));
+  std::string line;
+  for (size_t i = 0; i < depth; ++i) line += "f(";
+  line += "1" + std::string(depth, ')') + ";";
+  Pipeline pipeline("#define f(x) x\n" + line);
+  bool complete = true;
+  for (auto _ : state) complete = pipeline.Run();
+  state.SetBytesProcessed(static_cast<i64>(state.iterations() * line.size()));
+  state.SetLabel(complete ? "expanded" : "limit error");
+}
+BENCHMARK(BM_NestedCallsInArguments)->Arg(10)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

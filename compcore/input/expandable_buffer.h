@@ -68,16 +68,22 @@ class ExpandableBuffer {
     if (allocBytes + step * static_cast<int>(sizeof(T)) > kExpandableBufferLimit) ReportBufferTooLong();
     allocBytes = static_cast<u16>(allocBytes + step * sizeof(T));
     capacity = static_cast<u16>(capacity + step);
+    if (allocBytes <= blockBytes) return;
+    // The heap block at least doubles, so that a buffer filled in steps is
+    // copied a few times and not once per step.
+    int doubled = 2 * blockBytes < kExpandableBufferLimit ? 2 * blockBytes : kExpandableBufferLimit;
+    int bytes = allocBytes > doubled ? allocBytes : doubled;
     if (data == &inlineElement) {
-      T* block = static_cast<T*>(std::malloc(allocBytes));
+      T* block = static_cast<T*>(std::malloc(static_cast<size_t>(bytes)));
       if (block == nullptr) throw std::bad_alloc();
       block[0] = inlineElement;
       data = block;
     } else {
-      T* block = static_cast<T*>(std::realloc(data, allocBytes));
+      T* block = static_cast<T*>(std::realloc(data, static_cast<size_t>(bytes)));
       if (block == nullptr) throw std::bad_alloc();
       data = block;
     }
+    blockBytes = bytes;
   }
 
   void Put(T x) {
@@ -200,6 +206,7 @@ class ExpandableBuffer {
 
   u16 allocBytes = sizeof(T);
   u16 capacity = 0;
+  int blockBytes = 0;  // size of the heap block, at least allocBytes
   u16 end = 0;
   u16 pos = 0;
   T* data = &inlineElement;

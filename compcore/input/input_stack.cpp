@@ -1,5 +1,6 @@
 #include "compcore/input/input_stack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -26,6 +27,7 @@ InThread* gLibBodyThread = nullptr;
 _glineStkItem* gInputStackTop = nullptr;
 i32 gLinesFetched = 0;
 i16 gCurrentLineNo = 0;
+RawLineNotes gRawLineNotes{};
 
 namespace {
 
@@ -59,12 +61,25 @@ void StartLinkedBodies() {
   gLibBodyThread->Reset();
 }
 
+// The line buffer from position from on, its NUL bytes made blanks, with
+// what it holds noted in gRawLineNotes.
+const char* DeliverLine(size_t from, bool endedByLoneCr) {
+  std::string& text = gInputState.lineBuffer;
+  from = std::min(from, text.size());
+  size_t nul = text.find('\0', from);
+  if (nul != std::string::npos) {
+    gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(), '\0', ' ');
+  }
+  if (endedByLoneCr) gRawLineNotes.loneCrColumn = static_cast<i32>(text.size() - from + 1);
+  return text.c_str() + from;
+}
+
 const char* FinishProgramLine(u8 column) {
   gInputState.column = 0;
   gCurrentLineNo = static_cast<i16>(gInputState.line);
   if (gInputState.statusLinesOn != 0 && gInputState.state == kInputProgram) ShowProgressLine();
-  const std::string& text = gInputState.lineBuffer;
-  return text.c_str() + (column < text.size() ? column : text.size());
+  return DeliverLine(column, gProgThread.EndedByLoneCr());
 }
 
 }  // namespace
@@ -81,6 +96,8 @@ void ProgThread::Reset() {
   Directives().SetDebugMode(gDefaultFuncFlags, 1);
   gCurrentLineNo = 0;
   line = column = 0;
+  index = 0;
+  loneCrSeen_ = endedByLoneCr_ = false;
   gInputState.line = 0;
   gInputState.column = 0;
   gInputState.statusCountdown = 0;
@@ -89,22 +106,26 @@ void ProgThread::Reset() {
   Host().BeginDebugPointFile(gMainFileName.c_str(), 0, 0);
 }
 
-bool ProgThread::HasMore() { return gInputState.state == kInputProgram && Program().HasMore(line); }
+bool ProgThread::HasMore() { return gInputState.state == kInputProgram && Program().HasMore(index); }
 
 int ProgThread::GetLine(std::string* text) {
   if (!HasMore()) return 0;
-  gInputState.linePosition = Program().LinePosition(line);
-  Program().GetLineText(line, text);
+  gInputState.linePosition = Program().LinePosition(index);
+  Program().GetLineText(index, text);
+  endedByLoneCr_ = !loneCrSeen_ && Program().EndsWithLoneCr(index);
+  loneCrSeen_ = loneCrSeen_ || endedByLoneCr_;
+  ++index;
   ++line;
   column = 0;
   return 1;
 }
 
-// The program text is read by line index: the line counter is the position.
-StreamMark ProgThread::TellStream() { return {&Program(), line, line, column}; }
+// The program text is read by line index (full width; the line counter wraps at 16 bits).
+StreamMark ProgThread::TellStream() { return {&Program(), static_cast<i64>(index), line, column}; }
 
 bool ProgThread::SeekStream(const StreamMark& mark) {
-  if (mark.stream != &Program()) return false;
+  if (mark.stream != &Program() || mark.position < 0) return false;
+  index = static_cast<size_t>(mark.position);
   line = mark.line;
   column = mark.column;
   return true;
@@ -113,6 +134,7 @@ bool ProgThread::SeekStream(const StreamMark& mark) {
 const char* GetNextSourceLine() {
   for (;;) {
     ++gLinesFetched;
+    gRawLineNotes = {0, 0};
     if (gInputState.state == kInputPrologue) {
       std::string& buf = gInputState.lineBuffer;
       bool bios = gCompilingBios != 0;
@@ -159,7 +181,7 @@ const char* GetNextSourceLine() {
       LoadPosition(gLibBodyThread);
       if (gLibBodyThread->GetLine(&gInputState.lineBuffer) != 0) {
         gCurrentLineNo = static_cast<i16>(gInputState.line);
-        return gInputState.lineBuffer.c_str();
+        return DeliverLine(0, gLibBodyThread->EndedByLoneCr());
       }
       gLibBodyThread->Close();
       return nullptr;
@@ -169,7 +191,7 @@ const char* GetNextSourceLine() {
       if (top != nullptr && top->headers->HasMore() && top->headers->GetLine(&gInputState.lineBuffer) != 0) {
         LoadPosition(top->headers.get());
         gCurrentLineNo = static_cast<i16>(gInputState.line);
-        return gInputState.lineBuffer.c_str();
+        return DeliverLine(0, top->headers->EndedByLoneCr());
       }
       ClearBlockStack();
       PopInputStack();
@@ -197,6 +219,7 @@ void BeginProgramInput(i16 line, u8 column) {
     gInputState.column = static_cast<u8>(column - 1);
     Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
     gProgThread.line = gInputState.line;
+    gProgThread.index = gInputState.line;
     gProgThread.column = gInputState.column;
     gInputState.prologueStep = 0;
     return;
@@ -300,6 +323,9 @@ void SetInputFileName(const char* name, i16 programFileFlag) {
 }
 
 void SavePosition(ProgThread* source) {
+  // The line counter wraps at 16 bits: the index goes back by the same distance.
+  size_t back = static_cast<u16>(source->line - gInputState.line);
+  source->index -= std::min(back, source->index);
   source->line = gInputState.line;
   source->column = gInputState.column;
 }
@@ -323,6 +349,8 @@ void ResetInputStack() {
   gInputState.linePosition = 0;
   gInputState.lineBuffer.clear();
   gProgThread.line = gProgThread.column = 0;
+  gProgThread.index = 0;
+  gRawLineNotes = {0, 0};
   gLibBodyThread = nullptr;
   gLinesFetched = 0;
   gCurrentLineNo = 0;

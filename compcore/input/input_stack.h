@@ -26,6 +26,13 @@ class ProgThread : public InThread {
   int GetLine(std::string* line) override;
   StreamMark TellStream() override;
   bool SeekStream(const StreamMark& mark) override;
+  bool EndedByLoneCr() const override { return endedByLoneCr_; }
+  // The program text's index of the next line: line wraps at 16 bits, this does not.
+  size_t index = 0;
+
+ private:
+  bool loneCrSeen_ = false;
+  bool endedByLoneCr_ = false;
 };
 
 inline constexpr int kInternalLineSlots = 16;
@@ -62,6 +69,16 @@ extern _glineStkItem* gInputStackTop;
 
 extern i32 gLinesFetched;
 extern i16 gCurrentLineNo;
+
+// What GetNextSourceLine found in the line it delivered last, as 1-based
+// columns of that text (0: nothing): the first NUL byte (every NUL is
+// delivered as a blank) and the CR that ended the line alone (the first
+// such line of its file).
+struct RawLineNotes {
+  i32 nulColumn;
+  i32 loneCrColumn;
+};
+extern RawLineNotes gRawLineNotes;
 
 // The program text and the libraries the input reads from (by default the
 // library masters, MasterLibraries).

@@ -30,6 +30,15 @@ void ForgetRawLine() {
   gRawLine = nullptr;
   gRawLineOriginal = nullptr;
 }
+
+// Warns of what the input stack found in the new physical line.
+void ReportRawLineNotes() {
+  RawLineNotes notes = gRawLineNotes;
+  gRawLineNotes = {0, 0};
+  int line = static_cast<u16>(gCurrentLineNo);
+  if (notes.nulColumn != 0) ReportSeriousWarningAt(line, notes.nulColumn, kMsgNulByte);
+  if (notes.loneCrColumn != 0) ReportSeriousWarningAt(line, notes.loneCrColumn, kMsgLoneCr);
+}
 }  // namespace
 
 TextBuffer* gLogicalLine = &gLogicalLineStore;
@@ -51,6 +60,7 @@ RawCharRecord NextRawCharAtLineEdge() {
     ++gCurrentLineNo;
     DefineBuiltinMacros(1, gCurrentLineNo, 0);
     gRawLineIndex = 0;
+    ReportRawLineNotes();
   }
   RawCharRecord r{gRawLine[gRawLineIndex], static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
   if (r.c == 0) {

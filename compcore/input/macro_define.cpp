@@ -35,6 +35,13 @@ void SkipLineBlanks() {
   gSrcColumn = static_cast<i16>(gSrcColumn + (gSrcCursor - before));
 }
 
+// Adds a character of the text to a body with markers: an escape byte is
+// doubled, so that it never reads as a marker.
+void PutText(std::string& body, char c) {
+  body += c;
+  if (c == kParamMarker) body += c;
+}
+
 // Rebuilds a body with parameter uses replaced by markers.
 std::string MarkParameters(const std::vector<std::string>& params) {
   std::string body;
@@ -65,9 +72,9 @@ std::string MarkParameters(const std::vector<std::string>& params) {
       body += TakeChar();
       while (*gSrcCursor != 0) {
         char d = TakeChar();
-        body += d;
+        PutText(body, d);
         if (d == '\\' && *gSrcCursor != 0) {
-          body += TakeChar();
+          PutText(body, TakeChar());
           continue;
         }
         if (d == c) break;
@@ -82,7 +89,7 @@ std::string MarkParameters(const std::vector<std::string>& params) {
       }
       continue;
     }
-    body += TakeChar();
+    PutText(body, TakeChar());
     if (IsLeadByte(c) && *gSrcCursor != 0) body += TakeChar();
   }
   return body;

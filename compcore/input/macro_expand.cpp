@@ -39,6 +39,15 @@ ReuseExpandableBuffers<unsigned short> gPositionBufferPool(16);
 namespace {
 
 constexpr int kMaxArgs = 32;
+// Arguments are expanded on their own before they replace their parameter,
+// so a call nested n deep in arguments is read n times. The bytes so read for
+// one line are bounded, which keeps the cost of a line linear in its length;
+// past the bound the line ends with the buffer's fatal error, as a line whose
+// expansion is too large. (Each level of nesting also adds two markers, 8
+// bytes, to the result: a nesting of more than about 8,190 levels never fits
+// a buffer anyway.)
+constexpr i32 kMaxArgumentBytesPerLine = 16 * kExpandableBufferLimit;
+i32 gArgumentBytesRead = 0;
 
 // Every buffer the expander takes from the pools, so that an expansion ended
 // by a fatal error leaks nothing.
@@ -112,6 +121,16 @@ void SyncOutputMaps(const MapTrack& t, int upTo) {
   }
 }
 
+// The map of a new input: the replacement's characters at the macro name's
+// position, then the positions of the rest of the old input (another map).
+void BuildReplacementMap(PositionBuffer* map, u16 namePosition, int replacementVisible, const PositionBuffer* rest,
+                         int restStart) {
+  map->Reset();
+  map->Fill(namePosition, replacementVisible);
+  if (restStart < 0) restStart = 0;
+  if (restStart < rest->end) map->PutBlock(rest->data + restStart, rest->end - restStart);
+}
+
 void EmptyActiveSlots() {
   for (int k = 1; k < kActiveMacroSlots; ++k) {
     if (gActiveMacros[k] != nullptr) gActiveMacros[k]->activeCount = 0;
@@ -176,14 +195,14 @@ void JoinAdjacentLiterals() {
   gExpandedLineColumns->PutBlock(columns.data, columns.end);
 }
 
-// Reads a parameter marker (escape, decimal index, escape) at p; returns its
-// length and the index, or 0 when none stands there.
-int ParamMarkerAt(const char* p, int* index) {
-  if (p[0] != kParamMarker) return 0;
+// Reads a parameter marker (escape, decimal index below paramCount, escape)
+// at p; returns its length and the index, or 0 when none stands there.
+int ParamMarkerAt(const char* p, int paramCount, int* index) {
+  if (paramCount == 0 || p[0] != kParamMarker) return 0;
   int i = 1;
   int value = 0;
-  while (p[i] >= '0' && p[i] <= '9') value = value * 10 + (p[i++] - '0');
-  if (i == 1 || p[i] != kParamMarker) return 0;
+  while (p[i] >= '0' && p[i] <= '9' && value < paramCount) value = value * 10 + (p[i++] - '0');
+  if (i == 1 || value >= paramCount || p[i] != kParamMarker) return 0;
   *index = value;
   return i + 1;
 }
@@ -227,25 +246,31 @@ void AppendStringized(const TextBuffer* arg) {
   gMacroResult->Put('"');
 }
 
-void AppendPreExpanded(const TextBuffer* arg) {
-  TextBuffer* source = TakeText();
-  source->PutBlock(arg->data, arg->end);
-  source->pos = 0;
+// Expands an argument on its own (it is read in place, from its start) and
+// appends the result.
+void AppendPreExpanded(TextBuffer* arg) {
+  gArgumentBytesRead += arg->end;
+  if (gArgumentBytesRead > kMaxArgumentBytesPerLine) ReportBufferTooLong();
+  arg->pos = 0;
+  arg->markChars = 0;
+  arg->pushedBack = 0;
+  arg->current = 0;
+  arg->pendingMarks.clear();
   TextBuffer* expanded = TakeText();
   {
     // The expansion writes into `expanded` and may move the result buffer:
     // both come back, also when it throws.
     ScopedValue output(gExpansionOutput, expanded);
     ScopedValue result(gMacroResult, gMacroResult);
-    ReadExpandedLine(source);
+    ReadExpandedLine(arg);
   }
   gMacroResult->PutBlock(expanded->data, expanded->end);
   GiveText(expanded);
-  GiveText(source);
 }
 
 void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
   const char* p = macro->body;
+  const int paramCount = macro->paramCount;
   bool pasteNext = false;
   while (*p != 0) {
     const char* q = p;
@@ -257,8 +282,8 @@ void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
       continue;
     }
     int index = 0;
-    if (int len = ParamMarkerAt(q, &index)) {
-      const TextBuffer* arg = index < static_cast<int>(args.size()) ? args[static_cast<size_t>(index)] : nullptr;
+    if (int len = ParamMarkerAt(q, paramCount, &index)) {
+      TextBuffer* arg = index < static_cast<int>(args.size()) ? args[static_cast<size_t>(index)] : nullptr;
       const char* r = q + len;
       while (IsBlankChar(*r)) ++r;
       bool pasteBefore = r[0] == '#' && r[1] == '#';
@@ -277,11 +302,16 @@ void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
     if (q[0] == '#') {
       const char* r = q + 1;
       while (IsBlankChar(*r)) ++r;
-      if (int len = ParamMarkerAt(r, &index)) {
+      if (int len = ParamMarkerAt(r, paramCount, &index)) {
         if (index < static_cast<int>(args.size())) AppendStringized(args[static_cast<size_t>(index)]);
         p = r + len;
         continue;
       }
+    }
+    if (paramCount > 0 && p[0] == kParamMarker && p[1] == kParamMarker) {
+      gMacroResult->Put(kParamMarker);  // an escape byte of the text itself
+      p += 2;
+      continue;
     }
     gMacroResult->Put(*p);
     if (IsLeadByte(*p) && p[1] != 0) gMacroResult->Put(*++p);
@@ -372,7 +402,11 @@ int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
   std::vector<TextBuffer*> args;
   if (macro->isFunctionLike != 0) {
     if (gExpansionDepth == 1) reader->refill = 1;
+    // The call's text is cut from the output afterwards: it is not recorded.
+    TextBuffer* recorder = reader->recorder;
+    reader->recorder = nullptr;
     args = ReadArguments(reader);
+    reader->recorder = recorder;
     reader->refill = 0;
   }
   auto giveArgs = [&] {
@@ -409,6 +443,7 @@ void ReadExpandedLine(TextBuffer* input) {
   TextBuffer* out = nullptr;
   MapTrack track;
   if (depth == 1) {
+    gArgumentBytesRead = 0;
     if (input->end > 0 && input->data[input->end - 1] == '"' && gPrevLineEndsInQuote != 0) {
       ReportErrorHere(kMsgQuoteLines);
       input->Clear();
@@ -578,18 +613,8 @@ void ReadExpandedLine(TextBuffer* input) {
       gAltMapToggle = static_cast<i16>(gAltMapToggle ^ 1);
       PositionBuffer* lines = &gAltLineMaps[gAltMapToggle];
       PositionBuffer* columns = &gAltColumnMaps[gAltMapToggle];
-      static std::vector<u16> restL;
-      static std::vector<u16> restC;
-      restL.clear();
-      restC.clear();
-      for (int i = restStart; i < restLines->end; ++i) restL.push_back(restLines->data[i]);
-      for (int i = restStart; i < restColumns->end; ++i) restC.push_back(restColumns->data[i]);
-      lines->Reset();
-      columns->Reset();
-      lines->Fill(nameLine, replacementVisible);
-      columns->Fill(nameColumn, replacementVisible);
-      lines->PutBlock(restL.data(), static_cast<int>(restL.size()));
-      columns->PutBlock(restC.data(), static_cast<int>(restC.size()));
+      BuildReplacementMap(lines, nameLine, replacementVisible, restLines, restStart);
+      BuildReplacementMap(columns, nameColumn, replacementVisible, restColumns, restStart);
       track.inLines = lines;
       track.inColumns = columns;
       track.inBase = 0;
@@ -626,6 +651,7 @@ void ReadExpandedLine(TextBuffer* input) {
 void ResetExpansionState() {
   gAltMapToggle = 0;
   gExpansionDepth = 0;
+  gArgumentBytesRead = 0;
   EmptyActiveSlots();
   for (TextBuffer* b : gTakenText) gCharBufferPool.Give(b);
   gTakenText.clear();

@@ -10,7 +10,9 @@ struct macroinfo {
   i16 activeCount;  // expansions of this macro open on the line being expanded
   i16 paramCount;
   u8 isFunctionLike;
-  char* body;       // parameter uses are markers: escape, index, escape
+  // With parameters, their uses are markers (escape, index, escape) and an
+  // escape byte of the text is doubled; without, the body is plain text.
+  char* body;
 };
 
 template <typename T>

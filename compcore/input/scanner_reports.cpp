@@ -29,7 +29,7 @@ void FormatReport(int msgNo, va_list args) {
   VEK_THROW(xWatch, message);
 }
 
-void ReportFormatted(Kind kind, int msgNo) {
+void ReportFormattedAt(Kind kind, int msgNo, int line, int column) {
   if (gReportsEnabled == 0) return;
   if (kind == Kind::Serious && gSeriousWarningsOn == 0) return;
   if (kind == Kind::Trivial && gTrivialWarningsOn == 0) return;
@@ -38,8 +38,6 @@ void ReportFormatted(Kind kind, int msgNo) {
   int stop = 0;
   {
     ScopedValue number(gReportNumber, msgNo);
-    int line = GetSourceLine();
-    int column = GetSourceColumn();
     if (kind == Kind::Error) {
       stop = ReportError(line, column, "%s", gReportText);
     } else {
@@ -48,6 +46,8 @@ void ReportFormatted(Kind kind, int msgNo) {
   }
   if (stop != 0) VEK_THROW(xCCErrOvflo);
 }
+
+void ReportFormatted(Kind kind, int msgNo) { ReportFormattedAt(kind, msgNo, GetSourceLine(), GetSourceColumn()); }
 
 void FatalFormatted(int line, int column, int msgNo) {
   if (gCompileAborted != 0) return;
@@ -76,6 +76,14 @@ void ReportErrorHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Error); }
 void ReportSeriousWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Serious); }
 void ReportTrivialWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Trivial); }
 #undef VEK_REPORT_BODY
+
+void ReportSeriousWarningAt(int line, int column, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  FormatReport(msgNo, args);
+  va_end(args);
+  ReportFormattedAt(Kind::Serious, msgNo, line, column);
+}
 
 void ReportTextHere(int kind, const char* text, int msgNo) {
   FormatInto(gReportText, sizeof gReportText, "%s", text);

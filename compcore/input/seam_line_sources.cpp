@@ -2,17 +2,19 @@
 
 #include <strings.h>
 
-std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts) {
+std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts,
+                                          std::vector<bool>* loneCr) {
   std::vector<std::string> lines;
   size_t at = 0;
   for (;;) {
     if (starts != nullptr) starts->push_back(static_cast<i32>(at));
-    size_t nl = bytes.find('\n', at);
-    std::string line = bytes.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-    if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (nl == std::string::npos) break;
-    at = nl + 1;
+    size_t end = bytes.find_first_of("\r\n", at);
+    lines.push_back(bytes.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    bool crLf = end != std::string::npos && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bool alone = end != std::string::npos && bytes[end] == '\r' && !crLf;
+    if (loneCr != nullptr) loneCr->push_back(alone);
+    if (end == std::string::npos) break;
+    at = end + (crLf ? 2 : 1);
   }
   return lines;
 }
@@ -24,9 +26,11 @@ std::string PathBaseName(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-MemoryProgramText::MemoryProgramText(const std::string& bytes) { lines_ = SplitSourceLines(bytes, &starts_); }
+MemoryProgramText::MemoryProgramText(const std::string& bytes) {
+  lines_ = SplitSourceLines(bytes, &starts_, &loneCr_);
+}
 
-void MemoryProgramText::GetLineText(u16 index, std::string* line) const {
+void MemoryProgramText::GetLineText(size_t index, std::string* line) const {
   if (index < lines_.size()) {
     *line = lines_[index];
   } else {
@@ -34,7 +38,7 @@ void MemoryProgramText::GetLineText(u16 index, std::string* line) const {
   }
 }
 
-i32 MemoryProgramText::LinePosition(u16 index) const { return index < starts_.size() ? starts_[index] : 0; }
+i32 MemoryProgramText::LinePosition(size_t index) const { return index < starts_.size() ? starts_[index] : 0; }
 
 namespace {
 
@@ -42,23 +46,29 @@ class LinesThread : public InThread {
  public:
   // A header reader's line counter is the index of the line read last; a body
   // reader's is the number of lines read, the index of the next one.
-  LinesThread(std::vector<std::string> lines, bool once, bool countRead)
-      : lines_(std::move(lines)), once_(once), countRead_(countRead) {}
+  LinesThread(std::vector<std::string> lines, std::vector<bool> loneCr, bool once, bool countRead)
+      : lines_(std::move(lines)), loneCr_(std::move(loneCr)), once_(once), countRead_(countRead) {}
   void Reset() override {
     if (once_ && next_ > 0) return;
-    next_ = 0;
-    line = 0;
+    Restart();
     column = 0;
   }
   bool HasMore() override { return next_ < lines_.size(); }
   int GetLine(std::string* text) override {
     if (!HasMore()) return 0;
+    endedByLoneCr_ = !loneCrSeen_ && next_ < loneCr_.size() && loneCr_[next_];
+    loneCrSeen_ = loneCrSeen_ || endedByLoneCr_;
     *text = lines_[next_++];
     line = static_cast<u16>(countRead_ ? next_ : next_ - 1);
     column = 0;
     return 1;
   }
-  void Restart() { next_ = 0; line = 0; }
+  bool EndedByLoneCr() const override { return endedByLoneCr_; }
+  void Restart() {
+    next_ = 0;
+    line = 0;
+    loneCrSeen_ = endedByLoneCr_ = false;
+  }
   StreamMark TellStream() override { return {this, static_cast<i64>(next_), line, column}; }
   bool SeekStream(const StreamMark& mark) override {
     if (mark.stream != this || mark.position < 0 || static_cast<size_t>(mark.position) > lines_.size()) return false;
@@ -70,14 +80,18 @@ class LinesThread : public InThread {
 
  private:
   std::vector<std::string> lines_;
+  std::vector<bool> loneCr_;
   size_t next_ = 0;
   bool once_;
   bool countRead_;
+  bool loneCrSeen_ = false;
+  bool endedByLoneCr_ = false;
 };
 
 }  // namespace
 
-MemoryLibraries::MemoryLibraries() : bodies_(std::make_unique<LinesThread>(std::vector<std::string>{}, true, true)) {}
+MemoryLibraries::MemoryLibraries()
+    : bodies_(std::make_unique<LinesThread>(std::vector<std::string>{}, std::vector<bool>{}, true, true)) {}
 MemoryLibraries::~MemoryLibraries() = default;
 
 void MemoryLibraries::AddLibrary(const std::string& path, const std::string& headerText) {
@@ -89,8 +103,9 @@ void MemoryLibraries::AddLibrary(const std::string& path, const std::string& hea
 
 void MemoryLibraries::SetLinkedBodies(const std::string& text) {
   std::vector<std::string> lines;
-  if (!text.empty()) lines = SplitSourceLines(text, nullptr);
-  bodies_ = std::make_unique<LinesThread>(std::move(lines), true, true);
+  std::vector<bool> loneCr;
+  if (!text.empty()) lines = SplitSourceLines(text, nullptr, &loneCr);
+  bodies_ = std::make_unique<LinesThread>(std::move(lines), std::move(loneCr), true, true);
 }
 
 LibraryRef* MemoryLibraries::FindLibrary(const std::string& baseName) {
@@ -106,10 +121,11 @@ std::string MemoryLibraries::LibraryPath(LibraryRef* library) { return Of(librar
 
 std::unique_ptr<InThread> MemoryLibraries::OpenHeaders(LibraryRef* library) {
   std::vector<std::string> lines;
+  std::vector<bool> loneCr;
   const std::string& text = Of(library)->text;
-  if (!text.empty()) lines = SplitSourceLines(text, nullptr);
+  if (!text.empty()) lines = SplitSourceLines(text, nullptr, &loneCr);
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return std::make_unique<LinesThread>(std::move(lines), false, false);
+  return std::make_unique<LinesThread>(std::move(lines), std::move(loneCr), false, false);
 }
 
 InThread* MemoryLibraries::LinkedBodies() { return bodies_.get(); }

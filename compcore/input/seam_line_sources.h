@@ -33,34 +33,43 @@ class InThread {
   virtual StreamMark TellStream() { return {}; }
   // Reads from the mark on; false when the source has left that stream.
   virtual bool SeekStream(const StreamMark&) { return false; }
+  // True when the line read last ended with a CR alone, the first such line
+  // of the source's file.
+  virtual bool EndedByLoneCr() const { return false; }
   u16 line = 0;
   u16 column = 0;
 };
 
-// The program's text, read line by line by index.
+// The program's text, read line by line by a 0-based index of full width
+// (the line counters of the input are 16 bits wide and wrap; the index does not).
 class ProgramText {
  public:
   virtual ~ProgramText() = default;
-  // True while the line with this 0-based index can be read.
-  virtual bool HasMore(u16 index) const = 0;
-  virtual void GetLineText(u16 index, std::string* line) const = 0;
+  // True while the line with this index can be read.
+  virtual bool HasMore(size_t index) const = 0;
+  virtual void GetLineText(size_t index, std::string* line) const = 0;
   // Stream position of the start of the line (0 for an editor).
-  virtual i32 LinePosition(u16 index) const = 0;
+  virtual i32 LinePosition(size_t index) const = 0;
+  // True when the line was ended by a CR alone.
+  virtual bool EndsWithLoneCr(size_t) const { return false; }
 };
 
-// The bytes of a program file. Lines end with LF; one CR before it is
-// dropped from a non-empty line. A final newline is followed by one more,
-// empty line, as a stream reader that stops at its end flag delivers it.
+// The bytes of a program file. Lines end with LF, CR LF or a CR alone; a CR
+// before an LF is dropped from a non-empty line. A final line end is followed
+// by one more, empty line, as a stream reader that stops at its end flag
+// delivers it.
 class MemoryProgramText : public ProgramText {
  public:
   explicit MemoryProgramText(const std::string& bytes);
-  bool HasMore(u16 index) const override { return index < lines_.size(); }
-  void GetLineText(u16 index, std::string* line) const override;
-  i32 LinePosition(u16 index) const override;
+  bool HasMore(size_t index) const override { return index < lines_.size(); }
+  void GetLineText(size_t index, std::string* line) const override;
+  i32 LinePosition(size_t index) const override;
+  bool EndsWithLoneCr(size_t index) const override { return index < loneCr_.size() && loneCr_[index]; }
 
  private:
   std::vector<std::string> lines_;
   std::vector<i32> starts_;
+  std::vector<bool> loneCr_;
 };
 
 // One library of the library list, as the library services know it.
@@ -121,8 +130,10 @@ class MemoryLibraries : public LibraryServices {
   std::unique_ptr<InThread> bodies_;
 };
 
-// Splits a text into lines as the program reader does.
-std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts);
+// Splits a text into lines as the program reader does; loneCr (when given)
+// receives for each line whether a CR alone ended it.
+std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts,
+                                          std::vector<bool>* loneCr = nullptr);
 
 // The base name of a path: no directory, no extension.
 std::string PathBaseName(const std::string& path);

@@ -43,7 +43,9 @@ TEST_F(InputStackTest, ProgramFileLinesFollowTheStreamRules) {
   } cases[] = {
       {"a\r\nb", {"a", "b"}},
       {"a\nb\n", {"a", "b", ""}},
-      {"a\r\n\r\nb\r", {"a", "", "b\r"}},
+      {"a\r\n\r\nb\r", {"a", "", "b", ""}},
+      {"a\rb\r\rc", {"a", "b", "", "c"}},
+      {"a\r\r\nb", {"a", "", "b"}},
       {"", {""}},
   };
   for (const Case& c : cases) {
@@ -59,6 +61,60 @@ TEST_F(InputStackTest, LongLinesAreDeliveredWhole) {
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[5], longLine);
   EXPECT_EQ(lines[6], "b");
+}
+
+TEST_F(InputStackTest, ProgramsOfMoreThan65535LinesAreReadOnce) {
+  constexpr int kLines = 70000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += "p" + std::to_string(i) + "\n";
+  // The prologue, every line once, the empty line after the last newline.
+  std::vector<std::string> lines = RawLines(text, kLines + 100);
+  ASSERT_EQ(lines.size(), 4u + kLines + 1u);
+  EXPECT_EQ(lines[4 + 65536], "p65536");
+  EXPECT_EQ(lines[4 + kLines - 1], "p69999");
+}
+
+TEST_F(InputStackTest, ForcedBodiesReturnToTheLineReadLastPastThe16BitCounter) {
+  libraries_.SetLinkedBodies("lib1");
+  std::string text;
+  for (int i = 0; i < 65540; ++i) text += "p" + std::to_string(i) + "\n";
+  StartProgramOnly(text);
+  for (int i = 0; i <= 65537; ++i) ASSERT_STREQ(GetNextSourceLine(), ("p" + std::to_string(i)).c_str());
+  SwitchToLibraryBodies(1);
+  EXPECT_STREQ(gSrcCursor, "lib1");
+  DiscardCurrentLine();
+  SkipBlanks();
+  SwitchToLibraryBodies(0);
+  EXPECT_STREQ(gSrcCursor, "p65537");
+}
+
+TEST_F(InputStackTest, NulBytesAndLoneCarriageReturnsAreReportedWhereTheyStand) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    std::vector<std::vector<int>> reports;  // number, line, column
+  } cases[] = {
+      // A NUL is read as a blank: what follows it stays on the line.
+      {std::string("int a;\0#error boom\nint b;", 25), {"int a; #error boom", "int b;"}, {{465, 1, 7}}},
+      {std::string("a\0\0b\nc\0", 7), {"a b", "c"}, {{465, 1, 2}, {465, 2, 2}}},
+      {std::string("s = \"x\0y\";", 10), {"s = \"x y\";"}, {{465, 1, 7}}},
+      // A CR alone ends its line; the first one of the file is reported.
+      {"a;\rb;\rc;", {"a;", "b;", "c;"}, {{467, 1, 3}}},
+      {"a;\r\nbb;\rc;\r", {"a;", "bb;", "c;"}, {{467, 2, 4}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Texts(c.text), c.lines) << c.text;
+    std::vector<std::vector<int>> reports;
+    for (const Diag& d : Diagnostics()) {
+      EXPECT_EQ(d.kind, kDiagSeriousWarning) << c.text;
+      reports.push_back({d.number, d.line, d.column});
+    }
+    EXPECT_EQ(reports, c.reports) << c.text;
+  }
+  // Library headers follow the same rules.
+  libraries_.AddLibrary("lib/mac.lib", "h1;\rh2;\r");
+  EXPECT_EQ(Texts("#use mac.lib\nx;"), (std::vector<std::string>{"h1;", "h2;", "x;"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{467}));
 }
 
 TEST_F(InputStackTest, LineNumbersStartAtOneAfterThePrologue) {

@@ -72,6 +72,9 @@ TEST_F(MacroTest, DefineParsesParameterLists) {
       {"#define __LINE__ 3", "__LINE__", nullptr, 0, 0, {490}},
       {"#define", "", nullptr, 0, 0, {490}},
       {"#define Q(x) x+'a'", "Q", "\x1b" "0\x1b+'a'", 1, 1, {}},
+      // An escape byte of the text is doubled in a body with markers, and kept in one without.
+      {"#define T(x) x\x1b\"\x1b\"", "T", "\x1b" "0\x1b\x1b\x1b\"\x1b\x1b\"", 1, 1, {}},
+      {"#define O \x1b" "0\x1b", "O", "\x1b" "0\x1b", 0, 0, {}},
   };
   for (const Case& c : cases) {
     ResetMacroTable();
@@ -89,6 +92,38 @@ TEST_F(MacroTest, DefineParsesParameterLists) {
     }
     EXPECT_EQ(Numbers(), c.numbers) << c.line;
   }
+}
+
+TEST_F(MacroTest, EscapeBytesInBodiesAreText) {
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"#define A \x1b" "4294967295\x1b\nA;", "\x1b" "4294967295\x1b;"},
+      {"#define B x\x1by\nB;", "x\x1by;"},
+      {"#define F(a) a\x1b" "0\x1b\nF(1);", "1\x1b" "0\x1b;"},
+      {"#define G(a,b) \x1b" "1\x1b b \"\x1b" "0\x1b\"\nG(1,2);", "\x1b" "1\x1b 2 \"\x1b" "0\x1b\";"},
+      {"#define S(a) #a\x1b\nS(q);", "\"q\"\x1b;"},
+      {"#define P(a) a##\x1b" "0\x1b\nP(x);", "x\x1b" "0\x1b;"},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    EXPECT_EQ(Texts(c.text), (std::vector<std::string>{c.line})) << c.text;
+    EXPECT_TRUE(Diagnostics().empty()) << c.text;
+  }
+}
+
+TEST_F(MacroTest, CallsNestedInArgumentsAreBoundedPerLine) {
+  auto nested = [](int depth) {
+    std::string text = "#define f(x) x\n";
+    for (int i = 0; i < depth; ++i) text += "f(";
+    return text + "1" + std::string(static_cast<size_t>(depth), ')') + ";";
+  };
+  EXPECT_EQ(Texts(nested(300)), (std::vector<std::string>{"1;"}));
+  EXPECT_TRUE(Diagnostics().empty());
+  // Every level reads its argument again: 10,000 levels end with the limit error.
+  EXPECT_THROW(Texts(nested(10000)), xCCErrOvflo);
+  EXPECT_EQ(Numbers(), (std::vector<int>{463}));
 }
 
 TEST_F(MacroTest, ThirtyThreeParametersOrArgumentsAreRefused) {
