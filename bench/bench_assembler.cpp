@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "codegen/asm_names_memory.h"
-#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
-#include "isa/cpu_kind.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/cpu_kind.h"
 #include "support/bounded_format.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "compcore/driver/compiler_hosts.h"
 #include "compcore/driver/compiler_tables.h"
 #include "compcore/input/input_pipeline.h"
-#include "support/session_reset.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
+#include "support/session_reset.h"
 
 extern char** environ;
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "codegen/asm_names.h"
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
 #include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/memory_map.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // Set by the function compiler: what @SP and @RETVAL stand for.
 extern i32 gAsmLocalsBase;

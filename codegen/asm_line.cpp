@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "codegen/asm_expr.h"
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "isa/asm_tables.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "isa/cpu_kind.h"
 #include "image/debug_points.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
+#include "isa/asm_tables.h"
+#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 

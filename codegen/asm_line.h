@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "compcore/input/source_mode.h"
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // The bytes of one instruction (any length: data lines of any size fit), and
 // whether the encoder emitted the code itself.

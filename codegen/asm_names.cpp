@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "codegen/asm_names_compiler.h"
-#include "image/image_report.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "image/image_report.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 

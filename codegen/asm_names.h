@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // Reference kinds: how a pending reference is completed (bit values).
 enum : u16 {

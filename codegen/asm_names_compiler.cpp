@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "compcore/symbols/fixups.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "codegen/asm_expr.h"
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
+#include "image/image_report.h"
 #include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"

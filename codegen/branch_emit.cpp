@@ -1,12 +1,12 @@
 #include "codegen/branch_emit.h"
 
 #include "codegen/asm_names.h"
-#include "image/image_report.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "isa/cpu_kind.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/memory_map.h"
+#include "isa/cpu_kind.h"
 #include "support/session_reset.h"
 
 u8 gNoBouncers = 0;

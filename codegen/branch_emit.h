@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // A branch emitted earlier: the opcode actually emitted (0: read it back from
 // the code) and the address of its first operand byte.

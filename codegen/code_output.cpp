@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "codegen/asm_line.h"
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "isa/asm_tables.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/asm_tables.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/session_reset.h"

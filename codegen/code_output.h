@@ -2,8 +2,8 @@
 // back-patches of bytes emitted earlier.
 #pragma once
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 extern u8 gAsmFeedActive;
 extern i16 gWatchBodyActive;

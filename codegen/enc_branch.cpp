@@ -2,16 +2,16 @@
 // choose the form that reaches them; relative jumps are encoded here.
 #include <string>
 
-#include "isa/asm_encoders.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
 #include "codegen/asm_operands.h"
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
-#include "isa/asm_tables.h"
 #include "codegen/branch_emit.h"
 #include "image/emit_cache.h"
+#include "image/image_report.h"
+#include "isa/asm_encoders.h"
+#include "isa/asm_tables.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 

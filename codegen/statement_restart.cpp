@@ -2,15 +2,15 @@
 
 #include <map>
 
-#include "image/image_report.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/branch_emit.h"
-#include "image/emit_cache.h"
-#include "isa/cpu_kind.h"
+#include "compcore/symbols/fixup_undo.h"
 #include "image/debug_points.h"
 #include "image/download_listing.h"
-#include "compcore/symbols/fixup_undo.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"

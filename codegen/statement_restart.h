@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "compcore/input/source_mode.h"
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 extern i32 gStatementDepth;
 

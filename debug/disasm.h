@@ -7,8 +7,8 @@
 
 #include "isa/cpu_kind.h"
 #include "isa/decode_tables.h"
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 
 // Decoder state of the decode in progress.

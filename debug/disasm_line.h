@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // The line for one decoded instruction. cycleValue receives the cycles as a
 // number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2".

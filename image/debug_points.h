@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // The file name of a point (an interned string once the shared string type is
 // in place).

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "image/build_flags.h"
+#include "image/memory_map.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/error_box.h"
-#include "image/memory_map.h"
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // Values of the listing's trailer lines (the memory map and vek.cfg fill them).
 struct ListingTrailerValues {

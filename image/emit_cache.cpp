@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "image/image_report.h"
 #include "image/download_listing.h"
 #include "image/image_hooks.h"
+#include "image/image_report.h"
 #include "image/origins.h"
 #include "resources/message_names.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/types.h"
 #include "resources/message_names.h"
 #include "support/addr24.h"
-#include "platform/types.h"
 
 struct OriginDirective;
 

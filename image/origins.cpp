@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "image/image_report.h"
 #include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/origin_line.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"

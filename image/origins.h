@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 class EmitCache;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/fixed_pool.h"
-#include "support/ta_hash.h"
 #include "platform/types.h"
+#include "support/ta_hash.h"
 #include "support/word_order.h"
 
 // An owned zero-terminated text; the empty value shares one static text.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/ta_list.h"
 #include "platform/types.h"
+#include "support/ta_list.h"
 
 // The hash of a name: h = (h << 2) XOR byte over its bytes. Tables use its low 16 bits.
 u32 KxStringHash(const char* text);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/addr24.h"
 #include "image/memory_map.h"
+#include "support/addr24.h"
 #include "support/session_reset.h"
 
 i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit, gCfgMac, gCfgSym;

@@ -4,17 +4,17 @@
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
-#include "isa/cpu_kind.h"
-#include "image/build_flags.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_stack.h"
-#include "compcore/libraries/lib_master.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/status_line.h"
+#include "compcore/libraries/lib_master.h"
 #include "compcore/symbols/symbol_table.h"
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
 #include "support/scoped_value.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // The generated token numbers must precede the run time's token headers.
 #include "tokens.h"
 // The run time's headers follow.
-#include "AToken.h"
-#include "ATokPtr.h"
 #include "ASTBase.h"
+#include "ATokPtr.h"
+#include "AToken.h"
 #include "platform/types.h"
 
 // Thrown where the parser's run time would print a message and end the

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "isa/asm_tables.h"
 #include "compcore/input/read_identifier.h"
+#include "isa/asm_tables.h"
 
 int CompilerFrontEnd::ReadIdentifier(char* name) {
   if (::ReadIdentifier(name, 0) == 0) return 0;

@@ -3,8 +3,8 @@
 // right after its code. A statement at another position gets a new point.
 #pragma once
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 extern i16 gLastDebugLine;
 extern i16 gLastDebugColumn;

@@ -3,8 +3,8 @@
 
 #include "compcore/input/seam_directive_handlers.h"  // OriginKind
 #include "compcore/input/source_mode.h"  // gDataWaitsUsed
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 struct BiosExitJump {
   u8 opcode;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "compcore/libraries/lib_threads.h"
 #include "compcore/input/seam_line_sources.h"
+#include "compcore/libraries/lib_threads.h"
 
 // An input-stack line source over a library line source; lines are read whole
 // up to 65535 characters.

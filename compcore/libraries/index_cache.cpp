@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "support/file_utils.h"
 #include "compcore/libraries/index_cache_format.h"
 #include "compcore/libraries/lib_scanner.h"
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
 #include "resources/message_names.h"
+#include "support/file_utils.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "support/file_utils.h"
 #include "compcore/libraries/index_cache.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
 #include "resources/message_names.h"
+#include "support/file_utils.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 

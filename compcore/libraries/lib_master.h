@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/fixed_pool.h"
+#include "platform/types.h"
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
 #include "support/ta_list.h"
-#include "platform/types.h"
 
 class KLibEntry;
 class KLibMaster;

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/types.h"
 #include "support/addr24.h"
 #include "support/kx_string.h"
-#include "platform/types.h"
 
 // GetLine results.
 enum : i16 { kLineNone = 0, kLineRead = 1, kLineNextModule = 2 };

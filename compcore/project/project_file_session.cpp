@@ -2,8 +2,8 @@
 
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
-#include "support/error_box.h"
 #include "support/bounded_format.h"
+#include "support/error_box.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
 

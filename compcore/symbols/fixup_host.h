@@ -8,8 +8,8 @@
 #include <string>
 
 #include "isa/cpu_kind.h"
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 struct FixupSymbolInfo {
   i16 line = 0;

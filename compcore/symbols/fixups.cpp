@@ -4,9 +4,9 @@
 
 #include "compcore/symbols/fixup_host.h"
 #include "compcore/symbols/fixup_undo.h"
+#include "image/memory_map.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
-#include "image/memory_map.h"
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "resources/message_names.h"
-#include "support/file_utils.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
-#include "platform/fixed_pool.h"
 #include "image/memory_map.h"
+#include "platform/fixed_pool.h"
+#include "resources/message_names.h"
+#include "support/file_utils.h"
 #include "support/session_reset.h"
 
 FunctionRecord* gFunctionRecords = nullptr;

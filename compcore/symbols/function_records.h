@@ -2,8 +2,8 @@
 // by the watch compiler and the debugger windows.
 #pragma once
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 struct FunctionRecord {
   char* name;  // own copy

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/addr24.h"
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // Symbol kinds.
 enum : i16 {

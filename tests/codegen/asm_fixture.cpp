@@ -10,9 +10,9 @@
 
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
+#include "image/emit_cache.h"
 #include "image/origins.h"
 #include "support/session_reset.h"
 

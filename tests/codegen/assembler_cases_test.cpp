@@ -9,8 +9,8 @@
 #include "asm_fixture.h"
 #include "codegen/asm_expr.h"
 #include "codegen/asm_line.h"
-#include "image/emit_cache.h"
 #include "image/debug_points.h"
+#include "image/emit_cache.h"
 #include "image/origins.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "asm_fixture.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
+#include "image/emit_cache.h"
 #include "image/origins.h"
 
 namespace {

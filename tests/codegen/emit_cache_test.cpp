@@ -10,8 +10,8 @@
 
 #include "asm_fixture.h"
 #include "codegen/code_output.h"
-#include "image/download_listing.h"
 #include "compcore/symbols/fixups.h"
+#include "image/download_listing.h"
 #include "image/origins.h"
 #include "support/xerr.h"
 

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "asm_fixture.h"
+#include "codegen/asm_names.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
-#include "image/debug_points.h"
-#include "image/download_listing.h"
-#include "image/origins.h"
-#include "support/xerr.h"
 #include "compcore/driver/compiler_hosts.h"
 #include "compcore/driver/statement_restart_state.h"
 #include "compcore/frontend/statement_debug_state.h"
@@ -26,7 +22,11 @@
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
-#include "codegen/asm_names.h"
+#include "image/debug_points.h"
+#include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
+#include "support/xerr.h"
 
 namespace {
 

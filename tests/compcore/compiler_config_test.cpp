@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/addr24.h"
 #include "image/memory_map.h"
+#include "support/addr24.h"
 
 namespace {
 

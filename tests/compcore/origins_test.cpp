@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "compcore/input/diagnostics.h"
-#include "image/image_report.h"
 #include "codegen/asm_session.h"
+#include "compcore/input/diagnostics.h"
 #include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "isa/cpu_kind.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"

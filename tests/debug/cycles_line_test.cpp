@@ -1,8 +1,8 @@
 // Listing lines and the clock cycles read back from them.
 #include <gtest/gtest.h>
 
-#include "isa/cycle_tables.h"
 #include "debug/disasm_line.h"
+#include "isa/cycle_tables.h"
 #include "tests/debug/decode.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "codegen/asm_names_memory.h"
-#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
-#include "isa/cpu_kind.h"
 #include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/cpu_kind.h"
 #include "support/xerr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "compcore/input/bracket_match.h"
-#include "compcore/input/directives.h"
 #include "compcore/frontend/directive_stand_in.h"
 #include "compcore/frontend/front_end_stand_in.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/directives.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"

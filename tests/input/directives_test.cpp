@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "compcore/input/directives.h"
-#include "support/xerr.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/macro_table.h"
+#include "support/xerr.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "compcore/driver/compile_entry.h"
+#include "compcore/input/input_position.h"
+#include "compcore/input/library_input_adapter.h"
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
-#include "compcore/input/input_position.h"
-#include "compcore/input/library_input_adapter.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/compcore/fake_fixup_host.h"

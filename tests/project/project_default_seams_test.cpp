@@ -2,11 +2,11 @@
 // parameters and message limits, the live link settings and the editor record.
 #include <gtest/gtest.h>
 
-#include "compcore/project/comm_settings.h"
 #include "compcore/driver/compile_entry.h"
 #include "compcore/driver/compiler_config.h"
-#include "compcore/input/input_foreign_state.h"
 #include "compcore/driver/project_default_seams.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/project/comm_settings.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/targetless_board.h"
 #include "platform/ini_file.h"

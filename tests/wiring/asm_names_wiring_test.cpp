@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/symbols/fixups.h"
 #include "compcore/input/macro_table.h"
+#include "compcore/symbols/fixups.h"
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"

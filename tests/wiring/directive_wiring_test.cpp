@@ -18,7 +18,6 @@
 #include "compcore/input/directives.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
-#include "support/session_reset.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
@@ -32,6 +31,7 @@
 #include "image/origins.h"
 #include "isa/asm_tables.h"
 #include "isa/decode_tables.h"
+#include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 

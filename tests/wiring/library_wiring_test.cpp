@@ -5,18 +5,18 @@
 
 #include <algorithm>
 
-#include "image/emit_cache.h"
+#include "compcore/driver/compile_entry.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/input/bracket_match.h"
-#include "compcore/driver/compile_entry.h"
-#include "image/debug_points.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/symbols/fixups.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/library_input_adapter.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/status_line.h"
+#include "compcore/symbols/fixups.h"
+#include "image/debug_points.h"
+#include "image/emit_cache.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "support/session_reset.h"

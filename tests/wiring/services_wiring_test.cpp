@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "support/session_reset.h"
-#include "tests/common/source_line_fixture.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/macro_table.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/seam_front_end.h"
 #include "compcore/project/project_macro_sink.h"
 #include "compcore/project/project_seams.h"
 #include "compcore/symbols/reserved_words.h"
-#include "compcore/input/scanner.h"
-#include "compcore/input/seam_front_end.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
 #include "debug/disasm.h"
 #include "debug/disasm_compiler_services.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
+#include "support/session_reset.h"
+#include "tests/common/source_line_fixture.h"
 #include "tests/wiring/fake_symbol_host.h"
 
 namespace {

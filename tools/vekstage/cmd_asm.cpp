@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "codegen/asm_names_memory.h"
-#include "image/image_report.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "image/emit_cache.h"
 #include "codegen/statement_restart.h"
 #include "compcore/driver/compile_output_end.h"
 #include "compcore/frontend/origin_directives.h"
@@ -29,10 +27,12 @@
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
-#include "isa/cpu_kind.h"
 #include "image/build_flags.h"
 #include "image/debug_points.h"
 #include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/image_report.h"
+#include "isa/cpu_kind.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "compcore/frontend/directive_stand_in.h"
+#include "compcore/frontend/front_end_stand_in.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/frontend/directive_stand_in.h"
-#include "compcore/frontend/front_end_stand_in.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"
