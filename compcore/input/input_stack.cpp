@@ -20,6 +20,7 @@
 #include "support/file_utils.h"
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
+#include "support/source_lines.h"
 
 InputStateRecord gInputState{};
 ProgThread gProgThread;
@@ -66,11 +67,8 @@ void StartLinkedBodies() {
 const char* DeliverLine(size_t from, bool endedByLoneCr) {
   std::string& text = gInputState.lineBuffer;
   from = std::min(from, text.size());
-  size_t nul = text.find('\0', from);
-  if (nul != std::string::npos) {
-    gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
-    std::replace(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(), '\0', ' ');
-  }
+  size_t nul = BlankNulBytes(&text, from);
+  if (nul != std::string::npos) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
   if (endedByLoneCr) gRawLineNotes.loneCrColumn = static_cast<i32>(text.size() - from + 1);
   return text.c_str() + from;
 }

@@ -1,13 +1,9 @@
 #include "compcore/input/library_input_adapter.h"
 
-#include <vector>
-
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_master.h"
 
 namespace {
-
-constexpr int kLibraryLineLimit = 65536;
 
 KLibEntry* Native(LibraryRef* library) { return reinterpret_cast<KLibEntry*>(library); }
 
@@ -34,13 +30,9 @@ void LibraryThreadReader::Reset() {
 }
 
 int LibraryThreadReader::GetLine(std::string* text) {
-  static std::vector<char> buffer(kLibraryLineLimit);
-  buffer[0] = 0;
-  i16 result = source_->GetLine(buffer.data(), kLibraryLineLimit);
+  i16 result = source_->GetLine(text);
   TakePosition();
-  if (result == kLineNone) return 0;
-  text->assign(buffer.data());
-  return result;
+  return result == kLineNone ? 0 : result;
 }
 
 StreamMark LibraryThreadReader::TellStream() {

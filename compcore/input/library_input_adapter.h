@@ -2,9 +2,9 @@
 // library line sources: #use finds libraries in gModuleMaster and reads their
 // headers through OneLbHdrThread; the linked bodies come from an
 // LbRegLnkThread over gModuleMaster. The input stack uses them unless other
-// services are installed (SetLibraryServices). The library line sources keep
-// their bounded reads into a buffer; LibraryThreadReader hands their lines to
-// the input stack, which takes whole lines of any length.
+// services are installed (SetLibraryServices). LibraryThreadReader hands the
+// library line sources' lines to the input stack whole, NUL bytes and all
+// (the input stack reads them as blanks and reports them).
 #pragma once
 
 #include <memory>
@@ -13,8 +13,7 @@
 #include "compcore/input/seam_line_sources.h"
 #include "compcore/libraries/lib_threads.h"
 
-// An input-stack line source over a library line source; lines are read whole
-// up to 65535 characters.
+// An input-stack line source over a library line source.
 class LibraryThreadReader : public InThread {
  public:
   explicit LibraryThreadReader(LibraryInThread* source) : source_(source) {}
@@ -22,6 +21,7 @@ class LibraryThreadReader : public InThread {
   bool HasMore() override { return source_->HasMore(); }
   int GetLine(std::string* line) override;
   void Close() override { source_->Close(); }
+  bool EndedByLoneCr() const override { return source_->EndedByLoneCr(); }
   StreamMark TellStream() override;
   bool SeekStream(const StreamMark& mark) override;
 

@@ -2,19 +2,19 @@
 
 #include <strings.h>
 
+#include "support/source_lines.h"
+
 std::vector<std::string> SplitSourceLines(const std::string& bytes, std::vector<i32>* starts,
                                           std::vector<bool>* loneCr) {
   std::vector<std::string> lines;
   size_t at = 0;
   for (;;) {
     if (starts != nullptr) starts->push_back(static_cast<i32>(at));
-    size_t end = bytes.find_first_of("\r\n", at);
-    lines.push_back(bytes.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    bool crLf = end != std::string::npos && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-    bool alone = end != std::string::npos && bytes[end] == '\r' && !crLf;
-    if (loneCr != nullptr) loneCr->push_back(alone);
-    if (end == std::string::npos) break;
-    at = end + (crLf ? 2 : 1);
+    SourceLine line = SourceLineAt(bytes, at);
+    lines.push_back(bytes.substr(at, line.end - at));
+    if (loneCr != nullptr) loneCr->push_back(line.loneCr);
+    if (line.next == line.end) break;
+    at = line.next;
   }
   return lines;
 }

@@ -1,5 +1,7 @@
 #include "compcore/libraries/kx_encrypt.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -21,19 +23,25 @@ std::map<std::string, EncryptionAnswer>& EncryptionCache() {
 
 u32 gEncryptionTestOpens = 0;
 
-// Reads the header length and key block of a valid encrypted file.
-bool ExamineFile(std::FILE* file, u32 length, u32* headerLength, u8 keyBlock[kKxKeyBlockSize]) {
-  if (length == 0) return false;
-  char head[kKxHeaderLimit];
-  std::size_t got = std::fread(head, 1, sizeof head, file);
-  if (got == 0) return false;
-  head[got - 1] = '\0';
-  u32 header = static_cast<u32>(std::strlen(head)) + 1;
-  if (header >= kKxHeaderLimit || header + kKxKeyBlockSize >= length) return false;
-  if (std::fseek(file, static_cast<long>(header), SEEK_SET) != 0) return false;
-  if (std::fread(keyBlock, 1, kKxKeyBlockSize, file) != kKxKeyBlockSize) return false;
+// The header length and key block of a valid encrypted file of length bytes
+// whose first got bytes are at bytes.
+bool ExamineBytes(const u8* bytes, std::size_t got, u32 length, u32* headerLength, u8 keyBlock[kKxKeyBlockSize]) {
+  if (length == 0 || got == 0) return false;
+  // The header ends at the first NUL among the first kKxHeaderLimit - 1 bytes.
+  std::size_t limit = std::min<std::size_t>(got, kKxHeaderLimit) - 1;
+  const void* nul = std::memchr(bytes, 0, limit);
+  u32 header = static_cast<u32>(nul != nullptr ? static_cast<const u8*>(nul) - bytes : limit) + 1;
+  if (header >= kKxHeaderLimit || header + kKxKeyBlockSize >= length || header + kKxKeyBlockSize > got) return false;
+  std::memcpy(keyBlock, bytes + header, kKxKeyBlockSize);
   *headerLength = header;
   return validateKeyBlock(keyBlock);
+}
+
+// Reads the header length and key block of a valid encrypted file.
+bool ExamineFile(std::FILE* file, u32 length, u32* headerLength, u8 keyBlock[kKxKeyBlockSize]) {
+  u8 head[kKxHeaderLimit + kKxKeyBlockSize];
+  std::size_t got = std::fread(head, 1, sizeof head, file);
+  return ExamineBytes(head, got, length, headerLength, keyBlock);
 }
 
 }  // namespace
@@ -62,6 +70,27 @@ bool IsEncryptedFile(const std::string& name) {
   }
   if (examinable) cache[name] = EncryptionAnswer{answer, time, length};
   return answer;
+}
+
+bool DecipherEncryptedBytes(std::string* bytes, u32* bodyStart) {
+  const u8* in = reinterpret_cast<const u8*>(bytes->data());
+  u32 length = static_cast<u32>(bytes->size());
+  u32 header = 0;
+  u8 keyBlock[kKxKeyBlockSize];
+  KxCipherTable table;
+  if (bytes->size() > UINT32_MAX || !ExamineBytes(in, bytes->size(), length, &header, keyBlock) ||
+      !BuildKxCipherTable(keyBlock, kKxCipherVersion, &table))
+    return false;
+  u32 start = header + kKxKeyBlockSize;
+  std::string plain(length - start, '\0');
+  u8 chain = table.startChain;
+  for (u32 at = start; at < length; ++at) {
+    plain[at - start] = static_cast<char>(KxDecipher(table, in[at], chain, at));
+    chain = in[at];
+  }
+  *bytes = std::move(plain);
+  *bodyStart = start;
+  return true;
 }
 
 void ResetEncryptionCache() {

@@ -64,6 +64,11 @@ class TKxEncrypt {
 // length are unchanged.
 bool IsEncryptedFile(const std::string& name);
 
+// When the bytes are a whole valid encrypted file: replaces them with its
+// deciphered body, sets bodyStart (the file offset of the body's first byte)
+// and gives true. Otherwise leaves them and gives false.
+bool DecipherEncryptedBytes(std::string* bytes, u32* bodyStart);
+
 // Builds the reader's table from its key block; true for version 1 only.
 bool buildCipherTable(TKxEncrypt& reader, int version);
 

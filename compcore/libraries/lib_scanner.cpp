@@ -6,6 +6,7 @@
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "resources/message_names.h"
+#include "support/source_lines.h"
 
 namespace {
 
@@ -41,29 +42,23 @@ std::string TakeName(const char*& cursor, std::size_t limit) {
   return std::string(start, length < limit ? length : limit);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 bool IsLibraryNameChar(u8 c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-bool LibraryScanSource::ReadLine(char* buffer) {
-  lineStart_ = Position();
-  if (reader_ != nullptr) return reader_->ReadDecryptedLine(buffer, kScanLineSize - 1) != nullptr;
-  return std::fgets(buffer, kScanLineSize - 1, stream_) != nullptr;
+bool LibraryScanSource::ReadLine(std::string* line) {
+  lineStart_ = next_;
+  if (next_ >= text_.plain.size()) return false;
+  SourceLine found = SourceLineAt(text_.plain, next_);
+  line->assign(text_.plain, found.start, found.end - found.start);
+  BlankNulBytes(line);
+  next_ = found.next;
+  return true;
 }
 
-u32 LibraryScanSource::Position() const {
-  if (reader_ != nullptr) return reader_->LastEnd();
-  long offset = std::ftell(stream_);
-  return offset < 0 ? 0 : static_cast<u32>(offset);
-}
-
-void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line, int& lineCounter) {
+void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, std::string& line, int& lineCounter) {
   for (;;) {
     for (; *cursor != '\0'; ++cursor) {
       if (cursor[0] == '*' && cursor[1] == '/') {
@@ -71,13 +66,14 @@ void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line
         return;
       }
     }
-    if (!source.ReadLine(line)) return;
+    if (!source.ReadLine(&line)) return;
     ++lineCounter;
-    cursor = line;
+    cursor = line.c_str();
   }
 }
 
-void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter, KModEntry& module) {
+void parseHeaderNames(LibraryScanSource& source, std::string& line, const char* cursor, int& lineCounter,
+                      KModEntry& module) {
   for (;;) {
     cursor = SkipBlanks(cursor);
     std::string name = TakeName(cursor, kModuleNameLimit);
@@ -92,22 +88,21 @@ void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor,
       ++cursor;
       continue;
     }
-    if (!source.ReadLine(line)) return;
+    if (!source.ReadLine(&line)) return;
     ++lineCounter;
-    cursor = line;
+    cursor = line.c_str();
   }
 }
 
-KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& lineCounter,
+KModEntry* readDescriptionBlock(LibraryScanSource& source, std::string& line, int& lineCounter,
                                 KLibEntry* descriptionLibrary) {
   u32 start = source.Position();
-  line[0] = '\0';
-  while (source.ReadLine(line)) {
+  line.clear();
+  while (source.ReadLine(&line)) {
     ++lineCounter;
-    if (line[0] != '\r' && line[0] != '\n') break;
-    line[0] = '\0';
+    if (!line.empty()) break;
   }
-  const char* cursor = line;
+  const char* cursor = line.c_str();
   std::string name = TakeName(cursor, kDescriptionNameLimit);
   skipToCommentEnd(source, cursor, line, lineCounter);
   auto* entry = new KModEntry(descriptionLibrary);
@@ -118,35 +113,30 @@ KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& line
 }
 
 int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry* descriptionLibrary) {
-  auto reader = std::make_unique<TKxEncrypt>(file);
-  std::unique_ptr<std::FILE, FileCloser> stream;
-  if (!reader->IsEncrypted()) {
-    stream.reset(OpenLibraryFile(file, "rb"));
-    if (!stream) {
-      LibStatus(1, kMsgCannotOpenLibrary, file.c_str());
-      return 0;
-    }
+  LibraryText text;
+  if (!ReadLibraryText(file, &text)) {
+    LibStatus(1, kMsgCannotOpenLibrary, file.c_str());
+    return 0;
   }
   u32 time = 0;
   LibraryFileStatus(file, &time, nullptr);
   moduleLibrary->modificationTime = time;
   descriptionLibrary->modificationTime = time;
 
-  LibraryScanSource source(reader->IsEncrypted() ? reader.get() : nullptr, stream.get());
+  LibraryScanSource source(text);
   auto fatal = [&](int line, int msgNo) {
-    stream.reset();
     LibDiag().SetDiagnosticFile(file, false);
     LibFatalAt(line, 0, msgNo);
   };
   std::unique_ptr<KModEntry> current;
   bool inHeader = false;
   int lineCounter = 0;
-  char line[LibraryScanSource::kScanLineSize];
-  while (source.ReadLine(line)) {
+  std::string line;
+  while (source.ReadLine(&line)) {
     i32 lineStart = static_cast<i32>(source.LineStart());
-    if (IsMarker(line, kDescriptionMarker)) {
+    if (IsMarker(line.c_str(), kDescriptionMarker)) {
       descriptionLibrary->modules.Put(readDescriptionBlock(source, line, lineCounter, descriptionLibrary));
-    } else if (IsMarker(line, kBeginHeaderMarker)) {
+    } else if (IsMarker(line.c_str(), kBeginHeaderMarker)) {
       if (inHeader) {
         fatal(lineCounter + 1, kMsgBeginHeaderInHeader);
         return 0;
@@ -156,11 +146,11 @@ int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry
         moduleLibrary->modules.Put(current.release());
       }
       current.reset(new KModEntry(moduleLibrary));
-      parseHeaderNames(source, line, line + std::strlen(kBeginHeaderMarker), lineCounter, *current);
+      parseHeaderNames(source, line, line.c_str() + std::strlen(kBeginHeaderMarker), lineCounter, *current);
       current->headerStart = static_cast<i32>(source.Position());
       current->headerLine = static_cast<i16>(lineCounter);
       inHeader = true;
-    } else if (IsMarker(line, kEndHeaderMarker)) {
+    } else if (IsMarker(line.c_str(), kEndHeaderMarker)) {
       if (!inHeader) {
         fatal(lineCounter + 1, kMsgEndHeaderOutsideHeader);
         return 0;
@@ -169,7 +159,7 @@ int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry
       current->headerEnd = lineStart;
       current->bodyLine = static_cast<i16>(lineCounter);
       inHeader = false;
-      const char* cursor = line;
+      const char* cursor = line.c_str();
       skipToCommentEnd(source, cursor, line, lineCounter);
     }
     ++lineCounter;

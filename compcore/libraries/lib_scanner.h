@@ -3,49 +3,49 @@
 // for each function description block.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 
-#include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_text.h"
 
-// Lines of a library file as the scanner reads them: deciphered through the
-// reader when the file is encrypted (at most 512 bytes a line), else from the
-// plain stream (at most 511). Buffers hold kScanLineSize bytes.
+// Lines of a library's text as the scanner reads them: split as the line
+// sources split them, of any length, NUL bytes read as blanks.
 class LibraryScanSource {
  public:
-  static constexpr int kScanLineSize = 513;
-
-  LibraryScanSource(TKxEncrypt* reader, std::FILE* stream) : reader_(reader), stream_(stream) {}
-  // The next line with its line end; false at the end of the file.
-  bool ReadLine(char* buffer);
+  explicit LibraryScanSource(const LibraryText& text) : text_(text) {}
+  // The next line without its line end; false at the end of the text.
+  bool ReadLine(std::string* line);
   // The file offset just after the last line read.
-  u32 Position() const;
+  u32 Position() const { return text_.base + static_cast<u32>(next_); }
   // The file offset where the last line read starts.
-  u32 LineStart() const { return lineStart_; }
+  u32 LineStart() const { return text_.base + static_cast<u32>(lineStart_); }
 
  private:
-  TKxEncrypt* reader_;
-  std::FILE* stream_;
-  u32 lineStart_ = 0;
+  const LibraryText& text_;
+  std::size_t next_ = 0;
+  std::size_t lineStart_ = 0;
 };
 
 // Scans the file into the two (empty) library entries: modules into the
 // module library, descriptions into the description library; both get the
-// file's time. A file that cannot be opened is reported (728) and gives no
-// entries. Misplaced markers are fatal compile errors (2122, 2123, 2124).
+// file's time. A file that cannot be read (missing, not a regular file, or a
+// read that fails) is reported (728) and gives no entries. Misplaced markers
+// are fatal compile errors (2122, 2123, 2124).
 int scanLibraryFile(const std::string& file, KLibEntry* moduleLibrary, KLibEntry* descriptionLibrary);
 
 // Reads the names of a beginheader comment from the cursor on, over further
 // lines until the comment closes.
-void parseHeaderNames(LibraryScanSource& source, char* line, const char* cursor, int& lineCounter, KModEntry& module);
+void parseHeaderNames(LibraryScanSource& source, std::string& line, const char* cursor, int& lineCounter,
+                      KModEntry& module);
 
 // Reads a description block whose marker line was just read; the new entry
 // belongs to the description library.
-KModEntry* readDescriptionBlock(LibraryScanSource& source, char* line, int& lineCounter, KLibEntry* descriptionLibrary);
+KModEntry* readDescriptionBlock(LibraryScanSource& source, std::string& line, int& lineCounter,
+                                KLibEntry* descriptionLibrary);
 
 // Moves the cursor past the next "*/", reading further lines as needed.
-void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, char* line, int& lineCounter);
+void skipToCommentEnd(LibraryScanSource& source, const char*& cursor, std::string& line, int& lineCounter);
 
 // Name characters of module and function names: letters, digits, '_' and '.'.
 bool IsLibraryNameChar(u8 c);

@@ -1,51 +1,21 @@
 #include "compcore/libraries/lib_threads.h"
 
-#include <cstring>
+#include <set>
 
+#include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/library_diagnostics.h"
-#include "compcore/libraries/library_file.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
-
-TKxE* gLibraryReader = nullptr;
+#include "support/source_lines.h"
 
 namespace {
 
-void CutLineEnd(char* buffer) { buffer[std::strcspn(buffer, "\r\n")] = '\0'; }
+// The library files whose first line ended by a CR alone was flagged in this compile.
+std::set<std::string> gLoneCrFiles;
 
-void DropStream(LibraryInThread& source) {
-  if (source.stream != nullptr) std::fclose(source.stream);
-  source.stream = nullptr;
-}
-
-// The shared reader, opened on the path unless it is open there already.
-TKxEncrypt& ReaderFor(const std::string& path) {
-  if (gLibraryReader == nullptr) gLibraryReader = new TKxE();
-  TKxE& shared = *gLibraryReader;
-  if (!shared.reader || shared.name != path) {
-    shared.reader = std::make_unique<TKxEncrypt>(path);
-    shared.name = path;
-    LibraryFileStatus(path, &shared.time, &shared.length);
-  }
-  return *shared.reader;
-}
-
-// Drops the shared reader when it is open on the path but the file has been
-// replaced since (checked once per module opened, not per line).
-void ForgetStaleReader(const std::string& path) {
-  if (gLibraryReader == nullptr || !gLibraryReader->reader || gLibraryReader->name != path) return;
-  u32 time = 0;
-  u32 length = 0;
-  LibraryFileStatus(path, &time, &length);
-  if (time != gLibraryReader->time || length != gLibraryReader->length) gLibraryReader->reader.reset();
-}
+void ForgetLoneCrFiles() { gLoneCrFiles.clear(); }
 
 }  // namespace
-
-void DestroyLibraryReader() {
-  delete gLibraryReader;
-  gLibraryReader = nullptr;
-}
 
 void ModThread::SetModule(KModEntry* module) {
   Close();
@@ -53,73 +23,70 @@ void ModThread::SetModule(KModEntry* module) {
   ModThread::Reset();
 }
 
+void ModThread::ReleaseFile() { text_.reset(); }
+
 void ModThread::Reset() {
   if (module_ == nullptr) return;
   Close();
   const std::string& path = module_->owner->filePath;
-  ForgetStaleReader(path);
-  stream = OpenLibraryFile(path, "rb");
+  text_ = SharedLibraryText(path);
   lineCount = static_cast<u16>(PartLine());
   column = 0;
-  if (stream == nullptr) return;
+  endedByLoneCr_ = false;
+  if (!text_) return;
   LibDiag().SetInputFileName(path, 0);
-  if (PartStart() < 0 || std::fseek(stream, PartStart(), SEEK_SET) != 0) {
-    DropStream(*this);
+  if (PartStart() < 0 || static_cast<u32>(PartStart()) < text_->base) {
+    text_.reset();
     return;
   }
+  next_ = static_cast<std::size_t>(PartStart()) - text_->base;
   LibraryLinkHooks& hooks = LibLink();
   hooks.BeginDebugPointFile(path, lineCount, 0, hooks.CurrentCodeAddress());
 }
 
-bool ModThread::HasMore() { return module_ != nullptr && stream != nullptr; }
+bool ModThread::HasMore() { return module_ != nullptr && text_ != nullptr; }
 
-i16 ModThread::GetLine(char* buffer, int size) {
-  if (stream == nullptr || module_ == nullptr || buffer == nullptr || size < 2) return kLineNone;
-  TKxEncrypt& reader = ReaderFor(module_->owner->filePath);
-  bool got = false;
-  if (reader.IsEncrypted()) {
-    long at = std::ftell(stream);
-    // The reader writes a terminator after size bytes: leave it room.
-    got = at >= 0 && reader.SeekTo(static_cast<u32>(at)) && reader.ReadDecryptedLine(buffer, size - 1) != nullptr;
-    if (got) std::fseek(stream, static_cast<long>(reader.LastEnd()), SEEK_SET);
-  } else {
-    got = std::fgets(buffer, size, stream) != nullptr;
-  }
+i16 ModThread::GetLine(std::string* line) {
+  endedByLoneCr_ = false;
+  if (!text_ || module_ == nullptr || line == nullptr) return kLineNone;
   ++lineCount;
-  if (!got) {
-    DropStream(*this);
+  const std::string& plain = text_->plain;
+  if (next_ >= plain.size()) {
+    text_.reset();
     return kLineNone;
   }
-  long after = std::ftell(stream);
-  if (after < 0 || after > PartEnd()) {
-    DropStream(*this);
+  SourceLine found = SourceLineAt(plain, next_);
+  // A line whose end lies past the part is not the part's.
+  if (static_cast<i64>(text_->base) + static_cast<i64>(found.next) > PartEnd()) {
+    text_.reset();
     return kLineNone;
   }
-  CutLineEnd(buffer);
+  line->assign(plain, found.start, found.end - found.start);
+  next_ = found.next;
+  endedByLoneCr_ = found.loneCr && gLoneCrFiles.insert(module_->owner->filePath).second;
   return kLineRead;
 }
 
 LibraryReadMark ModThread::TellRead() const {
   LibraryReadMark mark{module_, -1, lineCount, column};
-  if (stream != nullptr) mark.position = std::ftell(stream);
+  if (text_) mark.position = static_cast<i64>(text_->base) + static_cast<i64>(next_);
   return mark;
 }
 
 bool ModThread::SeekRead(const LibraryReadMark& mark) {
   if (module_ == nullptr || mark.part != module_) return false;
   if (mark.position < 0) {
-    DropStream(*this);
+    text_.reset();
   } else {
-    if (stream == nullptr) {
-      ForgetStaleReader(module_->owner->filePath);
-      stream = OpenLibraryFile(module_->owner->filePath, "rb");
-      if (stream == nullptr) return false;
-    }
-    if (std::fseek(stream, static_cast<long>(mark.position), SEEK_SET) != 0) return false;
-    std::clearerr(stream);
+    if (!text_) text_ = SharedLibraryText(module_->owner->filePath);
+    if (!text_ || mark.position < static_cast<i64>(text_->base) ||
+        mark.position - static_cast<i64>(text_->base) > static_cast<i64>(text_->plain.size()))
+      return false;
+    next_ = static_cast<std::size_t>(mark.position - static_cast<i64>(text_->base));
   }
   lineCount = mark.lineCount;
   column = mark.column;
+  endedByLoneCr_ = false;
   return true;
 }
 
@@ -135,9 +102,9 @@ void OneLbThread::Reset() {
 
 bool OneLbThread::HasMore() { return library_ != nullptr && ModThread::HasMore(); }
 
-i16 OneLbThread::GetLine(char* buffer, int size) {
+i16 OneLbThread::GetLine(std::string* line) {
   i16 result = kLineRead;
-  while (ModThread::GetLine(buffer, size) == kLineNone) {
+  while (ModThread::GetLine(line) == kLineNone) {
     result = kLineNextModule;
     while (!ModThread::HasMore() && cursor_ != nullptr) {
       cursor_ = cursor_->next;
@@ -148,7 +115,6 @@ i16 OneLbThread::GetLine(char* buffer, int size) {
       return kLineNone;
     }
   }
-  CutLineEnd(buffer);
   return result;
 }
 
@@ -158,9 +124,9 @@ void LbRegLnkThread::Reset() {
 
 bool LbRegLnkThread::HasMore() { return master_ != nullptr && ModThread::HasMore(); }
 
-i16 LbRegLnkThread::GetLine(char* buffer, int size) {
+i16 LbRegLnkThread::GetLine(std::string* line) {
   i16 result = kLineRead;
-  while (ModThread::GetLine(buffer, size) == kLineNone) {
+  while (ModThread::GetLine(line) == kLineNone) {
     result = kLineNextModule;
     Close();
     KModEntry* next = nextUnresolvedModule(*this);
@@ -199,5 +165,6 @@ std::unique_ptr<OneLbHdrThread> OpenLibraryHeaders(KLibEntry* library) {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_threads", DestroyLibraryReader);
+const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_threads",
+                                 ForgetLoneCrFiles);
 }

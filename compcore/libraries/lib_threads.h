@@ -5,12 +5,13 @@
 // automatic linking).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
-#include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_input_seam.h"
+#include "compcore/libraries/library_text.h"
 
 class ModThread : public virtual LibraryInThread {
  public:
@@ -18,9 +19,12 @@ class ModThread : public virtual LibraryInThread {
   void SetModule(KModEntry* module);
   void Reset() override;
   bool HasMore() override;
-  i16 GetLine(char* buffer, int size) override;
-  // The part is the module; its file is opened again when the end of the
-  // part closed it.
+  // The lines whose line ends lie in the part, split as the scanner splits
+  // them (SourceLineAt over the library's text).
+  i16 GetLine(std::string* line) override;
+  bool EndedByLoneCr() const override { return endedByLoneCr_; }
+  // The part is the module; its file is read again when the end of the part
+  // let it go.
   LibraryReadMark TellRead() const override;
   bool SeekRead(const LibraryReadMark& mark) override;
 
@@ -30,8 +34,14 @@ class ModThread : public virtual LibraryInThread {
   virtual i32 PartStart() const = 0;
   virtual i32 PartEnd() const = 0;
   virtual i16 PartLine() const = 0;
+  void ReleaseFile() override;
 
   KModEntry* module_ = nullptr;
+
+ private:
+  std::shared_ptr<const LibraryText> text_;  // null: the part is not being read
+  std::size_t next_ = 0;                     // where the next line starts in the text
+  bool endedByLoneCr_ = false;
 };
 
 class ModHdrThread : public virtual ModThread {
@@ -55,7 +65,7 @@ class OneLbThread : public virtual ModThread {
   void SetLibrary(KLibEntry* library);
   void Reset() override;
   bool HasMore() override;
-  i16 GetLine(char* buffer, int size) override;
+  i16 GetLine(std::string* line) override;
 
  private:
   KLibEntry* library_ = nullptr;
@@ -73,7 +83,7 @@ class LbRegLnkThread : public ModBodyThread {
   KLibMaster* master() const { return master_; }
   void Reset() override;
   bool HasMore() override;
-  i16 GetLine(char* buffer, int size) override;
+  i16 GetLine(std::string* line) override;
 
  private:
   KLibMaster* master_;
@@ -84,18 +94,6 @@ class LbRegLnkThread : public ModBodyThread {
 // after an error, when no such name is left, or (with error 521) when that
 // module was linked already.
 KModEntry* nextUnresolvedModule(LbRegLnkThread& source);
-
-// The decrypting reader shared by all library line sources, with the name of
-// the file it was opened on and that file's time and length then: a library
-// replaced since is opened again.
-struct TKxE {
-  std::unique_ptr<TKxEncrypt> reader;
-  std::string name;
-  u32 time = 0;
-  u32 length = 0;
-};
-extern TKxE* gLibraryReader;
-void DestroyLibraryReader();
 
 // A source of the headers of every module of the library: what the #use
 // handling pushes on the input stack once it has found the library

@@ -9,13 +9,10 @@ LibraryLinkHooks* gLinkHooks = nullptr;
 LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : StandardLibraryLinkHooks(); }
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks = hooks; }
 
-LibraryInThread::~LibraryInThread() {
-  if (stream != nullptr) std::fclose(stream);
-}
+LibraryInThread::~LibraryInThread() = default;
 
 void LibraryInThread::Close() {
-  if (stream != nullptr) std::fclose(stream);
-  stream = nullptr;
+  ReleaseFile();
   LibraryLinkHooks& hooks = LibLink();
   hooks.ClearBlockStack();
   hooks.EndDebugPointFile(hooks.CurrentSourceLine(), hooks.CurrentSourceColumn(), hooks.CurrentCodeAddress());

@@ -1,7 +1,7 @@
 // The seam between the library line sources and the compiler's input stack.
 //
 // LibraryInThread is what the input stack asks of a line source (it stands
-// for the compiler's InThread: a stream, a column and a line counter, and
+// for the compiler's InThread: a file read, a column and a line counter, and
 // Reset, HasMore, GetLine, Close). LibraryLinkHooks is what the library line
 // sources and automatic linking ask of the compiler: the unresolved names,
 // the block stack, the debug-point files and the current source position and
@@ -10,7 +10,6 @@
 // pushed by the #use handling: see OpenLibraryHeaders.)
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "platform/types.h"
@@ -39,12 +38,15 @@ class LibraryInThread {
 
   virtual void Reset() = 0;
   virtual bool HasMore() = 0;
-  // Reads the next line (without its line end) into buffer of size bytes:
-  // kLineNone at the end, kLineRead, or kLineNextModule for the first line
-  // after moving to another module.
-  virtual i16 GetLine(char* buffer, int size) = 0;
+  // Reads the next line whole, without its line end (LF, CR LF or a CR
+  // alone; NUL bytes are kept): kLineNone at the end, kLineRead, or
+  // kLineNextModule for the first line after moving to another module.
+  virtual i16 GetLine(std::string* line) = 0;
+  // True when the line read last was ended by a CR alone, the first such line
+  // of its file in this compile.
+  virtual bool EndedByLoneCr() const { return false; }
 
-  // Ends the reading of the current file: closes the stream, clears the block
+  // Ends the reading of the current file: lets the file go, clears the block
   // stack and ends the debug-point file.
   void Close();
 
@@ -53,9 +55,12 @@ class LibraryInThread {
   virtual LibraryReadMark TellRead() const { return {}; }
   virtual bool SeekRead(const LibraryReadMark&) { return false; }
 
-  std::FILE* stream = nullptr;  // owned
   u16 column = 0;
   u16 lineCount = 0;
+
+ protected:
+  // Lets the current file go.
+  virtual void ReleaseFile() {}
 };
 
 class LibraryLinkHooks {

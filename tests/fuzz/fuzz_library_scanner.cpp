@@ -14,6 +14,7 @@
 #include "compcore/libraries/lib_scanner.h"
 #include "compcore/libraries/lib_threads.h"
 #include "compcore/libraries/library_diagnostics.h"
+#include "compcore/libraries/library_text.h"
 #include "support/xerr.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string Encrypt(const std::string& plain) {
 
 void ScanAndRead(const std::string& path) {
   ResetEncryptionCache();
-  DestroyLibraryReader();
+  ForgetSharedLibraryText();
   auto* modules = new KLibEntry(path);
   auto* descriptions = new KLibEntry(path);
   try {
@@ -64,11 +65,11 @@ void ScanAndRead(const std::string& path) {
   }
   ModHdrThread header;
   ModBodyThread body;
-  char line[64];
+  std::string line;
   for (auto* node = modules->modules.First(); node != nullptr; node = node->next) {
     for (ModThread* source : {static_cast<ModThread*>(&header), static_cast<ModThread*>(&body)}) {
       source->SetModule(node->element);
-      for (int i = 0; i < 200 && source->GetLine(line, sizeof line) != kLineNone; ++i) {
+      for (int i = 0; i < 200 && source->GetLine(&line) != kLineNone; ++i) {
       }
     }
   }

@@ -1,8 +1,7 @@
 // #use and linked bodies read through the library masters and line sources.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "compcore/driver/compile_entry.h"
 #include "compcore/input/input_position.h"
@@ -16,17 +15,17 @@
 #include "support/xerr.h"
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/input/input_fixture.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class LibraryAdapterTest : public InputTest {
  protected:
   LibraryAdapterTest() {
-    root_ = fs::temp_directory_path() / ("vek_input_libs_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = temp_.path();
     Write("lib.dir", "default.h\nmylib.lib\n");
     Write("default.h", "/*** BeginHeader */\n/*** EndHeader */\n");
     Write("mylib.lib",
@@ -47,10 +46,19 @@ class LibraryAdapterTest : public InputTest {
     ResetCompileSession();
     libraries_.reset();
     fs::current_path(previousDir_);
-    fs::remove_all(root_);
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / name, std::ios::binary) << text; }
+  // Writes a new version of a library and reads the directory again. Each
+  // version gets a later time, so that no index cache of an earlier one is taken.
+  void ReplaceLibrary(const std::string& name, const std::string& text) {
+    Write(name, text);
+    fs::last_write_time(root_ / name, fs::file_time_type::clock::now() + std::chrono::seconds(2 * ++versions_));
+    gLibDirTime = 0;
+    ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+  }
 
+  TempDir temp_;
+  int versions_ = 0;
   fs::path root_;
   fs::path previousDir_;
   DefaultLibraryHost host_;
@@ -122,36 +130,105 @@ TEST_F(LibraryAdapterTest, TheLibrariesABiosUsesAreRecordedAndTheirChangesNotice
   EXPECT_EQ(CheckLibrariesChanged(), 1);
 }
 
-// The restart of a statement reads a linked body again from the kept place,
-// also after its end closed the library file.
-TEST_F(LibraryAdapterTest, ALinkedBodyIsReadAgainFromAKeptPlace) {
-  Write("mylib.lib", "/*** BeginHeader foo */\nint foo();\n/*** EndHeader */\nint foo() {\n  return 1;\n}\n");
-  gLibDirTime = 0;
-  ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+// Library headers read as the program text is read: a NUL byte is a blank
+// reported at its place, a CR alone ends a line and is reported once per
+// library file, lines are of any length.
+TEST_F(LibraryAdapterTest, LibraryLinesFollowTheProgramTextRules) {
+  const std::string wide(70000, ' ');
+  const struct {
+    std::string library;
+    std::vector<std::string> texts;
+    std::vector<std::vector<int>> reports;  // number, line, column
+  } cases[] = {
+      {"/*** BeginHeader foo */\nint foo();\0int bar();\n#define FOO_MAX 9\n/*** EndHeader */\n"s,
+       {"int foo(); int bar();", "int x = 9;"},
+       {{465, 2, 11}}},
+      {"/*** BeginHeader foo */\rint foo();\r#define FOO_MAX 9\r/*** EndHeader */\rint foo() { return 1; }\r",
+       {"int foo();", "int x = 9;"},
+       {{467, 2, 11}}},
+      {"/*** BeginHeader foo */\r\nint foo();\n#define FOO_MAX 9\r/*** EndHeader */\r\n",
+       {"int foo();", "int x = 9;"},
+       {{467, 3, 18}}},
+      {"/*** BeginHeader foo */\nint foo();" + wide + "int bar();\n#define FOO_MAX 9\n/*** EndHeader */\n",
+       {"int foo(); int bar();", "int x = 9;"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library.substr(0, 60));
+    ReplaceLibrary("mylib.lib", c.library);
+    ResetCompileSession(StateLife::kCompile);
+    EXPECT_EQ(Texts("#use mylib.lib\nint x = FOO_MAX;"), c.texts);
+    std::vector<std::vector<int>> reports;
+    for (const Diag& d : Diagnostics()) {
+      EXPECT_EQ(d.kind, kDiagSeriousWarning);
+      EXPECT_EQ(fs::path(d.file).filename(), "mylib.lib");
+      reports.push_back({d.number, d.line, d.column});
+    }
+    EXPECT_EQ(reports, c.reports);
+  }
+}
+
+// Headers and the linked body of one library file: its first CR alone is
+// reported once in a compile, and again in the next compile.
+TEST_F(LibraryAdapterTest, ACrAloneIsReportedOncePerLibraryFileInACompile) {
+  ReplaceLibrary("mylib.lib", "/*** BeginHeader foo */\rint foo();\r/*** EndHeader */\rint foo() {\r  return 1;\r}\r");
   FakeFixupHost fixups;
   SetFixupHost(&fixups);
-  CreateFixupTables();
-  ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
-  StartProgramOnly("#use mylib.lib\nint y;");
-  auto here = [] { return std::to_string(GetSourceLine()) + " " + gSrcCursor; };
-  while (ReadCompilerLine() && std::string(gSrcCursor) != "int foo() {") {
+  for (int compile = 0; compile < 2; ++compile) {
+    // As a compile starts: the libraries' names are registered anew.
+    ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
+    ResetCompileSession(StateLife::kCompile);
+    CreateFixupTables();
+    ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
+    std::vector<std::string> texts = Texts("#use mylib.lib\nint y;");
+    FreeFixupTables();
+    EXPECT_EQ(texts, (std::vector<std::string>{"int foo();", "int y;", "int foo() {", "return 1;", "}"}));
+    EXPECT_EQ(Numbers(), std::vector<int>{467}) << "compile " << compile;
   }
-  ASSERT_EQ(gInputState.state, kInputBodiesAfter);
-  InputPosition position;
-  SourceCursorMark cursor;
-  SaveInputPosition(&position);
-  SaveSourceCursor(&cursor);
-  std::vector<std::string> first;
-  while (ReadCompilerLine()) first.push_back(here());
-  RestoreInputPosition(position);
-  RestoreSourceCursor(cursor);
-  EXPECT_EQ(here(), "4 int foo() {");
-  std::vector<std::string> again;
-  while (ReadCompilerLine()) again.push_back(here());
-  FreeFixupTables();
   SetFixupHost(nullptr);
-  EXPECT_EQ(first, (std::vector<std::string>{"5 return 1;", "6 }"}));
-  EXPECT_EQ(again, first);
+}
+
+// The restart of a statement reads a linked body again from the kept place,
+// also after its end closed the library file, whatever its line ends.
+TEST_F(LibraryAdapterTest, ALinkedBodyIsReadAgainFromAKeptPlace) {
+  FakeFixupHost fixups;
+  SetFixupHost(&fixups);
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end[0] == '\n' ? "LF" : end[1] == '\n' ? "CR LF" : "CR");
+    const std::string e = end;
+    ReplaceLibrary("mylib.lib", "/*** BeginHeader foo */" + e + "int foo();" + e + "/*** EndHeader */" + e +
+                                    "int foo() {" + e + "  return\0 1;"s + e + "}" + e);
+    ResetCompileSession(StateLife::kCompile);
+    CreateFixupTables();
+    ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
+    StartProgramOnly("#use mylib.lib\nint y;");
+    auto here = [] { return std::to_string(GetSourceLine()) + " " + gSrcCursor; };
+    while (ReadCompilerLine() && std::string(gSrcCursor) != "int foo() {") {
+    }
+    ASSERT_EQ(gInputState.state, kInputBodiesAfter);
+    InputPosition position;
+    SourceCursorMark cursor;
+    SaveInputPosition(&position);
+    SaveSourceCursor(&cursor);
+    std::vector<std::string> first;
+    while (ReadCompilerLine()) first.push_back(here());
+    RestoreInputPosition(position);
+    RestoreSourceCursor(cursor);
+    EXPECT_EQ(here(), "4 int foo() {");
+    std::vector<std::string> again;
+    while (ReadCompilerLine()) again.push_back(here());
+    FreeFixupTables();
+    EndProgramInput();
+    EXPECT_EQ(first, (std::vector<std::string>{"5 return 1;", "6 }"}));
+    EXPECT_EQ(again, first);
+    // The body's NUL and the file's first CR alone, where they stand.
+    std::set<std::vector<int>> reports;
+    for (const Diag& d : Diagnostics()) reports.insert({d.number, d.line, d.column});
+    std::set<std::vector<int>> expected = {{465, 5, 9}};
+    if (e == "\r") expected.insert({467, 2, 11});
+    EXPECT_EQ(reports, expected);
+  }
+  SetFixupHost(nullptr);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include "compcore/libraries/lib_scanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "compcore/libraries/library_diagnostics.h"
 #include "resources/message_names.h"
 #include "support/xerr.h"
 #include "tests/libraries/library_test_support.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 struct Position {
   i32 headerStart, headerEnd;
@@ -187,25 +191,68 @@ TEST_F(ScannerTest, MisplacedMarkersAreFatalAtTheirLine) {
   }
 }
 
-TEST_F(ScannerTest, AFileThatCannotBeOpenedIsReportedAndGivesNoEntries) {
-  modules_->modificationTime = 77;
-  Scan("missing.lib");
-  auto boxes = diag_.Of("box");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("missing.lib"), std::string::npos);
-  EXPECT_TRUE(modules_->modules.IsEmpty());
-  EXPECT_EQ(modules_->modificationTime, 77u);
+TEST_F(ScannerTest, AFileThatCannotBeReadIsReportedAndGivesNoEntries) {
+  // Neither a directory nor a FIFO is read (as empty, or without end).
+  fs::create_directories(Path("dir.lib"));
+  ASSERT_EQ(mkfifo(Path("fifo.lib").c_str(), 0600), 0);
+  for (const char* name : {"missing.lib", "dir.lib", "fifo.lib"}) {
+    diag_.all.clear();
+    modules_->modificationTime = 77;
+    Scan(name);
+    auto boxes = diag_.Of("box");
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    EXPECT_EQ(boxes[0].text, LibText(kMsgCannotOpenLibrary, Path(name).c_str())) << name;
+    EXPECT_TRUE(modules_->modules.IsEmpty()) << name;
+    EXPECT_TRUE(descriptions_->modules.IsEmpty()) << name;
+    EXPECT_EQ(modules_->modificationTime, 77u) << name;
+  }
 }
 
-TEST_F(ScannerTest, LongLinesAreTakenInPieces) {
-  std::string longLine(2000, 'z');
-  ScanText(longLine + "\n/*** beginheader after */\n/*** endheader */\n");
-  auto positions = Positions(*modules_);
-  ASSERT_EQ(positions.size(), 1u);
-  EXPECT_EQ(positions[0].names, std::vector<std::string>{"after"});
-  // 2001 bytes read as four pieces of 511 and a rest: lines 0..3, the marker is line 4.
-  EXPECT_EQ(positions[0].headerLine, 4);
-  EXPECT_EQ(positions[0].headerStart, 2001 + 26);
+TEST_F(ScannerTest, ADirectoryListedAsALibraryIsReportedWhenIndexed) {
+  fs::create_directories(Path("folder.lib"));
+  WriteFile("lib.dir", "folder.lib\nmylib.lib\n");
+  ReadDirectory();
+  auto boxes = diag_.Of("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, LibText(kMsgCannotOpenLibrary, Path("folder.lib").c_str()));
+  ASSERT_NE(ModuleLibrary("folder"), nullptr);
+  EXPECT_TRUE(ModuleLibrary("folder")->modules.IsEmpty());
+  EXPECT_EQ(ModuleLibrary("mylib")->modules.Count(), 2u);
+}
+
+// Lines end with LF, CR LF or a CR alone and are of any length, as the line
+// sources read them; a NUL byte is a blank. Plain and encrypted alike.
+TEST_F(ScannerTest, LinesAreCountedAsTheLineSourcesSplitThem) {
+  const struct {
+    const char* label;
+    std::string text;
+    std::vector<Position> modules;
+  } cases[] = {
+      {"a long line", std::string(70000, 'z') + "\n/*** beginheader after */\n/*** endheader */\n",
+       {{70027, 70027, 1, 70027, 70045, 2, {"after"}}}},
+      {"CR alone", "/*** beginheader a */\rint a;\r/*** endheader */\rint a = 1;\r", {{22, 29, 0, 29, 58, 2, {"a"}}}},
+      {"mixed", "x\r\n/*** beginheader m */\ry\n/*** endheader */\r\nz", {{25, 27, 1, 27, 47, 3, {"m"}}}},
+      {"CR alone after a description and over an endheader comment",
+       "/* START FUNCTION DESCRIPTION\r\rfn\r*/\r/*** beginheader m */\r/*** endheader\r*/\rbody\r",
+       {{59, 59, 4, 59, 82, 5, {"m"}}}},
+      {"a NUL in a name list", "/*** beginheader p,\0q */\nint p;\n/*** endheader */\n"s,
+       {{25, 32, 0, 32, 50, 2, {"p", "q"}}}},
+  };
+  const u8 key[8] = {8, 6, 4, 2, 1, 3, 5, 7};
+  for (bool encrypted : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (encrypted ? " (encrypted)" : ""));
+      modules_->DropModules(*gModuleMaster);
+      descriptions_->DropModules(*gDescriptionMaster);
+      ScanText(encrypted ? EncryptText(c.text, "enc", key) : c.text);
+      std::vector<Position> expected = c.modules;
+      const i32 shift = encrypted ? 4 + 16 : 0;
+      for (Position& p : expected) {
+        for (i32* offset : {&p.headerStart, &p.headerEnd, &p.bodyStart, &p.bodyEnd}) *offset += shift;
+      }
+      ExpectPositions(Positions(*modules_), expected);
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const u8 kKey[8] = {0x5E, 0xC2, 0x37, 0x01, 0xAA, 0x90, 0x4B, 0x6D};
 
 struct Got {
@@ -28,13 +30,13 @@ std::ostream& operator<<(std::ostream& out, const Got& g) {
 }
 
 // Every line the source gives until it gives none.
-std::vector<Got> ReadAll(LibraryInThread& source, int size = 250) {
+std::vector<Got> ReadAll(LibraryInThread& source) {
   std::vector<Got> lines;
-  std::vector<char> buffer(static_cast<std::size_t>(size));
+  std::string line;
   for (int guard = 0; guard < 1000; ++guard) {
-    i16 result = source.GetLine(buffer.data(), size);
+    i16 result = source.GetLine(&line);
     if (result == kLineNone) break;
-    lines.push_back({result, source.lineCount, buffer.data()});
+    lines.push_back({result, source.lineCount, line});
   }
   return lines;
 }
@@ -109,8 +111,8 @@ TEST_P(LineSourceTest, BodyRangesRunToTheNextModuleOrTheEnd) {
 TEST_P(LineSourceTest, ReadingGoesBackToAToldPlaceOfTheSameModule) {
   ModBodyThread body;
   body.SetModule(Module("mylib", 0));
-  std::vector<char> buffer(250);
-  ASSERT_EQ(body.GetLine(buffer.data(), 250), kLineRead);
+  std::string line;
+  ASSERT_EQ(body.GetLine(&line), kLineRead);
   LibraryReadMark mark = body.TellRead();
   std::vector<Got> rest = ReadAll(body);
   ASSERT_EQ(rest.size(), 6u);
@@ -128,16 +130,58 @@ TEST_P(LineSourceTest, ReadingGoesBackToAToldPlaceOfTheSameModule) {
   body.Close();
 }
 
-TEST_P(LineSourceTest, ALongLineComesInPiecesThatFitTheBuffer) {
-  UseLibrarySet("long.lib\n",
-                {{"long.lib", "/*** beginheader l */\n" + std::string(30, 'w') + "\n/*** endheader */\n"}});
-  ModHdrThread header;
-  header.SetModule(Module("long", 0));
-  std::vector<Got> lines = ReadAll(header, 12);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].text, std::string(11, 'w'));
-  EXPECT_EQ(lines[2].text, std::string(8, 'w'));
-  header.Close();
+// Lines as the scanner counts them: of any length, NUL bytes kept, ended by
+// LF, CR LF or a CR alone (the first such line of the file flagged). Header
+// lines count from 0, body lines from 1. A body is read again from a told
+// place after its first line.
+TEST_P(LineSourceTest, LinesAreSplitAsTheScannerCountsThem) {
+  const struct {
+    std::string text;
+    std::vector<std::string> header;
+    std::vector<std::string> body;
+  } cases[] = {
+      {"/*** beginheader a */\rint a;\r/*** endheader */\rint a = 1;\r",
+       {"1 int a; <CR>"},
+       {"3 /*** endheader */", "4 int a = 1;"}},
+      {"x\r\n/*** beginheader m */\ny\rw\n/*** endheader */\r\nz",
+       {"2 y <CR>", "3 w"},
+       {"5 /*** endheader */", "6 z"}},
+      {"/*** beginheader l */\n" + std::string(70000, 'w') + "\n/*** endheader */\nint l;",
+       {"1 " + std::string(70000, 'w')},
+       {"3 /*** endheader */", "4 int l;"}},
+      {"/*** beginheader n */\nint n;\0 int m;\n/*** endheader */\r\nint n\0;\n"s,
+       {"1 int n;\0 int m;"s},
+       {"3 /*** endheader */", "4 int n\0;"s}},
+  };
+  auto lines = [](LibraryInThread& source) {
+    std::vector<std::string> read;
+    std::string line;
+    while (source.GetLine(&line) != kLineNone)
+      read.push_back(std::to_string(source.lineCount) + " " + line + (source.EndedByLoneCr() ? " <CR>" : ""));
+    return read;
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    // A library of its own for each case: a CR alone is flagged once per file.
+    std::string name = "split" + std::to_string(index++);
+    UseLibrarySet(name + ".lib\n", {{name + ".lib", c.text}});
+    ModHdrThread header;
+    header.SetModule(Module(name.c_str(), 0));
+    EXPECT_EQ(lines(header), c.header) << name;
+    header.Close();
+    ModBodyThread body;
+    body.SetModule(Module(name.c_str(), 0));
+    std::string first;
+    ASSERT_EQ(body.GetLine(&first), kLineRead) << name;
+    std::vector<std::string> all = {std::to_string(body.lineCount) + " " + first};
+    LibraryReadMark mark = body.TellRead();
+    std::vector<std::string> rest = lines(body);
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_EQ(all, c.body) << name;
+    ASSERT_TRUE(body.SeekRead(mark)) << name;
+    EXPECT_EQ(lines(body), rest) << name;
+    body.Close();
+  }
 }
 
 TEST_P(LineSourceTest, TheHeadersOfALibraryComeOneModuleAfterAnother) {

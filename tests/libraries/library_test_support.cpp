@@ -1,7 +1,6 @@
 #include "tests/libraries/library_test_support.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include <cctype>
@@ -73,13 +72,13 @@ void MiniCompile::Use(const std::string& name) {
 }
 
 void MiniCompile::Drain(LibraryInThread& source, const char* tag) {
-  char buffer[250];
+  std::string line;
   for (;;) {
-    i16 result = source.GetLine(buffer, sizeof buffer);
+    i16 result = source.GetLine(&line);
     if (result == kLineNone) return;
     delivered.push_back(std::string(tag) + "|" + std::to_string(result) + "|" + std::to_string(source.lineCount) + "|" +
-                        buffer);
-    Compile(buffer);
+                        line);
+    Compile(line);
   }
 }
 
@@ -118,10 +117,7 @@ void MiniCompile::Run(const std::vector<std::string>& program) {
 }
 
 LibraryTest::LibraryTest() : texts_(OpenEnglishModule()) {
-  root_ = fs::temp_directory_path() / ("vek_libraries_" + std::to_string(getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(root_);
-  fs::create_directories(root_);
+  root_ = temp_.path();
   fs::copy(fs::path(VEK_TEST_DATA), root_, fs::copy_options::recursive);
   previousDir_ = fs::current_path();
   fs::current_path(root_);
@@ -138,7 +134,6 @@ LibraryTest::LibraryTest() : texts_(OpenEnglishModule()) {
 LibraryTest::~LibraryTest() {
   ResetCompileSession();
   fs::current_path(previousDir_);
-  fs::remove_all(root_);
 }
 
 void LibraryTest::WriteFile(const std::string& relative, const std::string& text) {

@@ -19,6 +19,7 @@
 #include "compcore/libraries/library_input_seam.h"
 #include "platform/ui_facade.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/platform/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -95,8 +96,9 @@ class MiniCompile {
   FakeLinkHooks& hooks_;
 };
 
-// A scratch copy of tests/libraries/data made the program directory, with the
-// recording stand-ins installed and fresh masters.
+// A scratch copy of tests/libraries/data in a fresh temporary directory made
+// the program directory, with the recording stand-ins installed and fresh
+// masters.
 class LibraryTest : public testing::Test {
  protected:
   LibraryTest();
@@ -113,6 +115,7 @@ class LibraryTest : public testing::Test {
   KLibEntry* ModuleLibrary(const std::string& baseName) const;
   KLibEntry* DescriptionLibrary(const std::string& baseName) const;
 
+  TempDir temp_;
   fs::path root_;
   fs::path previousDir_;
   DefaultLibraryHost host_;

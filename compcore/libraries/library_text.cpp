@@ -1,0 +1,70 @@
+#include "compcore/libraries/library_text.h"
+
+#include <sys/stat.h>
+
+#include "compcore/libraries/kx_encrypt.h"
+#include "compcore/libraries/library_file.h"
+#include "platform/file_read.h"
+#include "support/session_reset.h"
+
+namespace {
+
+// What tells one state of a file from another.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  time_t seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  *identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  return true;
+}
+
+bool ReadResolved(const std::string& resolved, LibraryText* text) {
+  text->plain.clear();
+  text->base = 0;
+  if (resolved.empty() || ReadRegularFile(resolved, &text->plain) != FileReadStatus::kRead) return false;
+  DecipherEncryptedBytes(&text->plain, &text->base);
+  return true;
+}
+
+// The text read last, with the file it came from.
+struct SharedText {
+  std::string resolved;
+  FileIdentity identity;
+  std::shared_ptr<const LibraryText> text;
+};
+SharedText gShared;
+
+}  // namespace
+
+bool ReadLibraryText(const std::string& path, LibraryText* text) {
+  return ReadResolved(ResolveLibraryPath(path), text);
+}
+
+std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
+  std::string resolved = ResolveLibraryPath(path);
+  FileIdentity identity;
+  if (resolved.empty() || !IdentityOf(resolved, &identity)) return nullptr;
+  if (gShared.text && gShared.resolved == resolved && gShared.identity == identity) return gShared.text;
+  auto text = std::make_shared<LibraryText>();
+  if (!ReadResolved(resolved, text.get())) {
+    gShared = {};
+    return nullptr;
+  }
+  // Taken before the read: a change during it makes the next request read again.
+  gShared = {resolved, identity, std::move(text)};
+  return gShared.text;
+}
+
+void ForgetSharedLibraryText() { gShared = {}; }
+
+namespace {
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_text", ForgetSharedLibraryText);
+}
