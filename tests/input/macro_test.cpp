@@ -266,6 +266,7 @@ TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
   macroinfo m{0, 0, 0, nullptr};
   gActiveMacros[3] = &m;
   TextBuffer b;
+  b.markers = 1;
   b.PutMarker(-3);
   b.Put('x');
   b.PutMarker(3);
@@ -283,6 +284,7 @@ TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
   EXPECT_EQ(b.VisibleConsumed(), 1);
   // What is not read yet, markers included, moves to another buffer.
   TextBuffer rest;
+  rest.markers = 1;
   rest.Append(b);
   EXPECT_EQ(rest.end, 5);
   EXPECT_EQ(rest.data[4], 'y');
