@@ -317,6 +317,31 @@ void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
   }
 }
 
+// One level of ReadExpandedLine, left the same way on every way out, an
+// exception included: the depth comes back, the caller's input stops feeding
+// the expander's buffers, and the end of a line's expansion leaves no macro
+// active. (Buffers taken by an expansion that threw go back to the pool with
+// the next reset.)
+class ExpansionLevel {
+ public:
+  explicit ExpansionLevel(TextBuffer* input) : input_(input), depth_(gExpansionDepth, gExpansionDepth + 1) {}
+  ~ExpansionLevel() {
+    input_->recorder = nullptr;
+    input_->markEcho = nullptr;
+    input_->applyMarks = 0;
+    input_->echoMarks = 0;
+    if (gExpansionDepth != 1) return;
+    EmptyActiveSlots();
+    gMacroResult = nullptr;
+  }
+  ExpansionLevel(const ExpansionLevel&) = delete;
+  ExpansionLevel& operator=(const ExpansionLevel&) = delete;
+
+ private:
+  TextBuffer* input_;
+  ScopedValue<i16> depth_;
+};
+
 // Reads the arguments of a function-like invocation after its '('.
 std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
   std::vector<TextBuffer*> args;
@@ -435,7 +460,7 @@ int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
 }
 
 void ReadExpandedLine(TextBuffer* input) {
-  ++gExpansionDepth;
+  ExpansionLevel level(input);
   const int depth = gExpansionDepth;
   TextBuffer* const callerInput = input;
   TextBuffer* out = nullptr;
@@ -631,7 +656,6 @@ void ReadExpandedLine(TextBuffer* input) {
   if (depth == 1) {
     SyncOutputMaps(track, out->end);
     if (input != callerInput) GiveText(input);
-    EmptyActiveSlots();
     if (doubleQuoted >= 2) JoinAdjacentLiterals();
     gSrcLineMap = gExpandedLineLines;
     gSrcColumnMap = gExpandedLineColumns;
@@ -639,11 +663,6 @@ void ReadExpandedLine(TextBuffer* input) {
   } else if (input != callerInput) {
     GiveText(input);
   }
-  callerInput->recorder = nullptr;
-  callerInput->markEcho = nullptr;
-  callerInput->applyMarks = 0;
-  callerInput->echoMarks = 0;
-  --gExpansionDepth;
 }
 
 void ResetExpansionState() {

@@ -126,6 +126,30 @@ TEST_F(MacroTest, CallsNestedInArgumentsAreBoundedPerLine) {
   EXPECT_EQ(Numbers(), (std::vector<int>{463}));
 }
 
+TEST_F(MacroTest, AnExpansionThatThrowsLeavesNoLevelOrMacroActive) {
+  // In a watch compile the report of a wrong argument count throws: on the
+  // line itself, in a pre-expanded argument, and in a macro's replacement.
+  gCompileKind = 2;
+  for (const char* text : {"#define G(x) x\nG(1,2);", "#define G(x) x\nG(G(1,2));",
+                           "#define G(x) x\n#define F G(1,2)\nF;"}) {
+    ResetMacroTable();
+    try {
+      Read(text);
+      ADD_FAILURE() << "no exception: " << text;
+    } catch (const xWatch& w) {
+      EXPECT_NE(w.Text().find("536:"), std::string::npos) << w.Text();
+    }
+    EXPECT_EQ(gExpansionDepth, 0) << text;
+    for (const char* name : {"G", "F"}) {
+      macroinfo* m = gMacroTable.Find(name);
+      if (m != nullptr) {
+        EXPECT_EQ(m->activeCount, 0) << text << " " << name;
+      }
+    }
+    EXPECT_EQ(gActiveMacroCount, 0) << text;
+  }
+}
+
 TEST_F(MacroTest, ThirtyThreeParametersOrArgumentsAreRefused) {
   std::string params;
   std::string args;
