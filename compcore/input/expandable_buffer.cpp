@@ -30,6 +30,25 @@ char ExpandableBuffer<char>::SkipBlanks(int skip) {
 
 template <>
 void ExpandableBuffer<char>::TrimTrailingBlanks() {
+  if (markers) {
+    // Read forward: a marker's bytes may look like blanks from behind.
+    int keep = 0;
+    bool trailNext = false;  // the next character is the second byte of a double-byte one
+    for (int i = 0; i < end;) {
+      int size = MarkedUnitSize(data + i, end - i);
+      if (size == kMarkerSize) {
+        keep = i + size;
+      } else {
+        if (trailNext || !IsBlankChar(data[i])) keep = i + size;
+        trailNext = !trailNext && IsLeadByte(data[i]);
+      }
+      i += size;
+    }
+    end = static_cast<u16>(keep);
+    data[end] = 0;
+    if (pos > end) pos = end;
+    return;
+  }
   while (end > 0 && IsBlankChar(data[end - 1])) {
     if (end >= 2 && IsLeadByte(data[end - 2])) break;
     --end;
@@ -44,7 +63,7 @@ int ExpandableBuffer<char>::VisibleLength() {
   applyMarks = 0;
   recorder = nullptr;
   pos = 0;
-  markChars = 0;
+  hiddenBytes = 0;
   current = 0;
   pushedBack = 0;
   u8 savedRefill = refill;
@@ -56,7 +75,7 @@ int ExpandableBuffer<char>::VisibleLength() {
 }
 
 void RefillExpandableBuffer(ExpandableBuffer<char>* buffer) {
-  buffer->markChars = 0;
+  buffer->hiddenBytes = 0;
   expandLine();
   if (buffer != gLogicalLine) {
     u8 savedRefill = buffer->refill;
@@ -66,7 +85,7 @@ void RefillExpandableBuffer(ExpandableBuffer<char>* buffer) {
     buffer->Append(*gLogicalLine);
   }
   buffer->pos = 0;
-  buffer->markChars = 0;
+  buffer->hiddenBytes = 0;
   buffer->current = 0;
   buffer->pushedBack = 0;
   SetCurrentLine(buffer->data);

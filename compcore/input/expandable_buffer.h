@@ -2,6 +2,9 @@
 // position maps. A text buffer is also a reader that understands the
 // expansion markers of the macro expander and can refill itself from the
 // next logical line.
+//
+// A text buffer is plain (its bytes are the text) or carries markers; then an
+// escape byte of the text is stored doubled, so that no text reads as a marker.
 #pragma once
 
 #include <cstdlib>
@@ -17,6 +20,16 @@ inline constexpr char kMarkEsc = 27;
 inline constexpr char kMark2 = 26;
 inline constexpr char kMark3 = 29;
 inline constexpr int kMarkerSize = 4;
+
+// The bytes of the unit at p in a buffer that carries markers, `left` bytes
+// remaining: a marker, a doubled escape byte (one character), or one byte.
+inline int MarkedUnitSize(const char* p, int left) {
+  if (left >= 2 && p[0] == kMarkEsc) {
+    if (p[1] == kMarkEsc) return 2;
+    if (left >= kMarkerSize && p[1] == kMark2 && p[2] == kMark3) return kMarkerSize;
+  }
+  return 1;
+}
 // The largest storage block a buffer may have.
 inline constexpr int kExpandableBufferLimit = 0xFFFB;
 
@@ -51,7 +64,7 @@ class ExpandableBuffer {
   void Clear() {
     end = pos = 0;
     data[0] = 0;
-    markChars = 0;
+    hiddenBytes = 0;
     pendingMarks.clear();
     if (refill == 0) {
       echoMarks = 0;
@@ -116,13 +129,38 @@ class ExpandableBuffer {
 
   T Last() const { return end > 0 ? data[end - 1] : T(0); }
 
-  // Appends what src has not handed out yet (text buffers).
+  // Appends a character of the text (text buffers).
+  void PutText(char c) {
+    if (c == kMarkEsc && markers) Put(static_cast<T>(c));
+    Put(static_cast<T>(c));
+  }
+
+  // Appends n characters of plain text (text buffers).
+  void PutTextBlock(const char* p, int n) {
+    while (markers && n > 0) {
+      const void* esc = std::memchr(p, kMarkEsc, static_cast<size_t>(n));
+      if (esc == nullptr) break;
+      int run = static_cast<int>(static_cast<const char*>(esc) - p);
+      PutBlock(p, run);
+      PutText(kMarkEsc);
+      p += run + 1;
+      n -= run + 1;
+    }
+    PutBlock(p, n);
+  }
+
+  // Appends what src has not handed out yet (text buffers); a plain buffer
+  // takes only from a plain one.
   void Append(ExpandableBuffer& src) {
     if (src.pushedBack) {
       for (signed char m : src.pendingMarks) PutMarker(m);
-      if (src.current != 0) Put(static_cast<T>(src.current));
+      if (src.current != 0) PutText(src.current);
     }
-    PutBlock(src.data + src.pos, src.end - src.pos);
+    if (src.markers) {
+      PutBlock(src.data + src.pos, src.end - src.pos);
+    } else {
+      PutTextBlock(src.data + src.pos, src.end - src.pos);
+    }
     src.pos = src.end;
     src.pushedBack = 0;
   }
@@ -158,13 +196,13 @@ class ExpandableBuffer {
 
   char GetChar() {
     if (!pushedBack) {
-      // The common case: a plain character.
+      // The common case: a character that is not an escape byte.
       char c = static_cast<char>(data[pos]);
-      if (c != 0 && c != kMarkEsc) {
+      if (c != 0 && (c != kMarkEsc || !markers)) {
         ++pos;
         pendingMarks.clear();
         current = c;
-        if (recorder != nullptr) recorder->Put(c);
+        if (recorder != nullptr) recorder->PutText(c);
         return c;
       }
     }
@@ -174,7 +212,14 @@ class ExpandableBuffer {
     } else {
       pendingMarks.clear();
       char c = static_cast<char>(NextElement());
-      while (c == kMarkEsc && data[pos] == kMark2 && data[pos + 1] == kMark3) {
+      while (c == kMarkEsc && markers) {
+        if (data[pos] == kMarkEsc) {
+          // A doubled escape byte: one escape byte of the text.
+          ++pos;
+          ++hiddenBytes;
+          break;
+        }
+        if (data[pos] != kMark2 || data[pos + 1] != kMark3) break;
         pos = static_cast<u16>(pos + 2);
         signed char m = static_cast<signed char>(NextElement());
         if (echoMarks && markEcho != nullptr) markEcho->PutMarker(m);
@@ -183,17 +228,20 @@ class ExpandableBuffer {
           pendingMarks.push_back(m);
         }
         c = static_cast<char>(NextElement());
-        markChars = static_cast<u16>(markChars + kMarkerSize);
+        hiddenBytes = static_cast<u16>(hiddenBytes + kMarkerSize);
       }
       current = c;
     }
-    if (recorder != nullptr && current != 0) recorder->Put(current);
+    if (recorder != nullptr && current != 0) recorder->PutText(current);
     return current;
   }
 
   void UngetChar() {
     pushedBack = 1;
-    if (recorder != nullptr && current != 0 && recorder->end > 0) recorder->Truncate(recorder->end - 1);
+    if (recorder != nullptr && current != 0) {
+      int size = current == kMarkEsc && recorder->markers ? 2 : 1;
+      if (recorder->end >= size) recorder->Truncate(recorder->end - size);
+    }
     for (signed char m : pendingMarks) ApplyExpansionMarker(m, -1);
   }
 
@@ -202,7 +250,7 @@ class ExpandableBuffer {
   void TrimTrailingBlanks();
   int VisibleLength();
   // Visible characters handed out so far.
-  int VisibleConsumed() const { return pos - markChars - (pushedBack ? 1 : 0); }
+  int VisibleConsumed() const { return pos - hiddenBytes - (pushedBack ? 1 : 0); }
 
   u16 allocBytes = sizeof(T);
   u16 capacity = 0;
@@ -215,7 +263,8 @@ class ExpandableBuffer {
   u8 refilled = 0;
   u8 echoMarks = 0;
   u8 applyMarks = 0;
-  u16 markChars = 0;  // marker bytes consumed (4 per marker)
+  u16 hiddenBytes = 0;  // bytes consumed that are no characters: markers, the second of a doubled escape
+  u8 markers = 0;       // 1: the text carries markers and its escape bytes are doubled
   i16 blankCount = 0;
   char current = 0;
   u8 pushedBack = 0;

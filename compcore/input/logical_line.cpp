@@ -244,7 +244,7 @@ void expandLine() {
     prev = c;
   }
   gLogicalLine->pos = 0;
-  gLogicalLine->markChars = 0;
+  gLogicalLine->hiddenBytes = 0;
   gLogicalLine->current = 0;
   gLogicalLine->pushedBack = 0;
   gLogicalLineLines->pos = gLogicalLineColumns->pos = 0;

@@ -53,8 +53,10 @@ i32 gArgumentBytesRead = 0;
 // by a fatal error leaks nothing.
 std::vector<TextBuffer*> gTakenText;
 
+// The expander's own buffers carry markers.
 TextBuffer* TakeText() {
   TextBuffer* b = gCharBufferPool.Take();
+  b->markers = 1;
   gTakenText.push_back(b);
   return b;
 }
@@ -68,19 +70,13 @@ void GiveText(TextBuffer* b) {
     }
 }
 
-bool IsMarkerAt(const char* p, int left) {
-  return left >= kMarkerSize && p[0] == kMarkEsc && p[1] == kMark2 && p[2] == kMark3;
-}
-
+// The characters of a buffer with markers.
 int CountVisible(const char* p, int n) {
   int visible = 0;
   for (int i = 0; i < n;) {
-    if (IsMarkerAt(p + i, n - i)) {
-      i += kMarkerSize;
-    } else {
-      ++visible;
-      ++i;
-    }
+    int size = MarkedUnitSize(p + i, n - i);
+    if (size != kMarkerSize) ++visible;
+    i += size;
   }
   return visible;
 }
@@ -214,12 +210,14 @@ void AppendStringized(const TextBuffer* arg) {
   char quote = 0;
   const char* d = arg->data;
   for (int i = 0; i < arg->end;) {
-    if (IsMarkerAt(d + i, arg->end - i)) {
-      gMacroResult->PutBlock(d + i, kMarkerSize);
-      i += kMarkerSize;
+    int size = MarkedUnitSize(d + i, arg->end - i);
+    if (size == kMarkerSize) {
+      gMacroResult->PutBlock(d + i, size);
+      i += size;
       continue;
     }
-    char c = d[i++];
+    char c = d[i];
+    i += size;
     if (c == '"') {
       gMacroResult->Put('\\');
       gMacroResult->Put('"');
@@ -227,7 +225,7 @@ void AppendStringized(const TextBuffer* arg) {
       gMacroResult->Put('\\');
       gMacroResult->Put('\\');
     } else {
-      gMacroResult->Put(c);
+      gMacroResult->PutText(c);
     }
     if (!inLiteral) {
       if (c == '"' || c == '\'') {
@@ -252,7 +250,7 @@ void AppendPreExpanded(TextBuffer* arg) {
   gArgumentBytesRead += arg->end;
   if (gArgumentBytesRead > kMaxArgumentBytesPerLine) ReportBufferTooLong();
   arg->pos = 0;
-  arg->markChars = 0;
+  arg->hiddenBytes = 0;
   arg->pushedBack = 0;
   arg->current = 0;
   arg->pendingMarks.clear();
@@ -309,15 +307,40 @@ void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
       }
     }
     if (paramCount > 0 && p[0] == kParamMarker && p[1] == kParamMarker) {
-      gMacroResult->Put(kParamMarker);  // an escape byte of the text itself
+      gMacroResult->PutText(kParamMarker);  // an escape byte of the text itself
       p += 2;
       continue;
     }
-    gMacroResult->Put(*p);
-    if (IsLeadByte(*p) && p[1] != 0) gMacroResult->Put(*++p);
+    gMacroResult->PutText(*p);
+    if (IsLeadByte(*p) && p[1] != 0) gMacroResult->PutText(*++p);
     ++p;
   }
 }
+
+// One level of ReadExpandedLine, left the same way on every way out, an
+// exception included: the depth comes back, the caller's input stops feeding
+// the expander's buffers, and the end of a line's expansion leaves no macro
+// active. (Buffers taken by an expansion that threw go back to the pool with
+// the next reset.)
+class ExpansionLevel {
+ public:
+  explicit ExpansionLevel(TextBuffer* input) : input_(input), depth_(gExpansionDepth, gExpansionDepth + 1) {}
+  ~ExpansionLevel() {
+    input_->recorder = nullptr;
+    input_->markEcho = nullptr;
+    input_->applyMarks = 0;
+    input_->echoMarks = 0;
+    if (gExpansionDepth != 1) return;
+    EmptyActiveSlots();
+    gMacroResult = nullptr;
+  }
+  ExpansionLevel(const ExpansionLevel&) = delete;
+  ExpansionLevel& operator=(const ExpansionLevel&) = delete;
+
+ private:
+  TextBuffer* input_;
+  ScopedValue<i16> depth_;
+};
 
 // Reads the arguments of a function-like invocation after its '('.
 std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
@@ -346,36 +369,36 @@ std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
         arg->Put(' ');
       } else if (c == '(') {
         ++nest;
-        arg->Put(c);
+        arg->PutText(c);
       } else if (c == ')') {
         if (--nest == 0) {
           done = true;
           break;
         }
-        arg->Put(c);
+        arg->PutText(c);
       } else if (c == ',' && nest == 1) {
         break;
       } else if ((c == '"' || c == '\'') && prev != '\\') {
-        arg->Put(c);
+        arg->PutText(c);
         reader->echoMarks = 0;
         for (;;) {
           char d = reader->GetChar();
           if (d == 0) break;
-          arg->Put(d);
+          arg->PutText(d);
           if (d == '\\') {
             char e = reader->GetChar();
             if (e == 0) break;
-            arg->Put(e);
+            arg->PutText(e);
             continue;
           }
           if (d == c) break;
         }
         reader->echoMarks = 1;
       } else {
-        arg->Put(c);
+        arg->PutText(c);
         if (IsLeadByte(c)) {
           char t = reader->GetChar();
-          if (t != 0) arg->Put(t);
+          if (t != 0) arg->PutText(t);
         }
       }
       prev = c;
@@ -437,7 +460,7 @@ int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
 }
 
 void ReadExpandedLine(TextBuffer* input) {
-  ++gExpansionDepth;
+  ExpansionLevel level(input);
   const int depth = gExpansionDepth;
   TextBuffer* const callerInput = input;
   TextBuffer* out = nullptr;
@@ -468,7 +491,7 @@ void ReadExpandedLine(TextBuffer* input) {
     int offset = (at >= base && at <= base + input->end) ? static_cast<int>(at - base) : 0;
     input->pos = static_cast<u16>(offset);
     input->pushedBack = 0;
-    input->markChars = 0;
+    input->hiddenBytes = 0;
     track.inBase = offset;
     input->echoMarks = 0;
     input->markEcho = nullptr;
@@ -605,7 +628,7 @@ void ReadExpandedLine(TextBuffer* input) {
     if (input != callerInput) GiveText(input);
     input = result;
     input->pos = 0;
-    input->markChars = 0;
+    input->hiddenBytes = 0;
     input->pushedBack = 0;
     input->current = 0;
     input->pendingMarks.clear();
@@ -633,7 +656,6 @@ void ReadExpandedLine(TextBuffer* input) {
   if (depth == 1) {
     SyncOutputMaps(track, out->end);
     if (input != callerInput) GiveText(input);
-    EmptyActiveSlots();
     if (doubleQuoted >= 2) JoinAdjacentLiterals();
     gSrcLineMap = gExpandedLineLines;
     gSrcColumnMap = gExpandedLineColumns;
@@ -641,11 +663,6 @@ void ReadExpandedLine(TextBuffer* input) {
   } else if (input != callerInput) {
     GiveText(input);
   }
-  callerInput->recorder = nullptr;
-  callerInput->markEcho = nullptr;
-  callerInput->applyMarks = 0;
-  callerInput->echoMarks = 0;
-  --gExpansionDepth;
 }
 
 void ResetExpansionState() {

@@ -126,6 +126,30 @@ TEST_F(MacroTest, CallsNestedInArgumentsAreBoundedPerLine) {
   EXPECT_EQ(Numbers(), (std::vector<int>{463}));
 }
 
+TEST_F(MacroTest, AnExpansionThatThrowsLeavesNoLevelOrMacroActive) {
+  // In a watch compile the report of a wrong argument count throws: on the
+  // line itself, in a pre-expanded argument, and in a macro's replacement.
+  gCompileKind = 2;
+  for (const char* text : {"#define G(x) x\nG(1,2);", "#define G(x) x\nG(G(1,2));",
+                           "#define G(x) x\n#define F G(1,2)\nF;"}) {
+    ResetMacroTable();
+    try {
+      Read(text);
+      ADD_FAILURE() << "no exception: " << text;
+    } catch (const xWatch& w) {
+      EXPECT_NE(w.Text().find("536:"), std::string::npos) << w.Text();
+    }
+    EXPECT_EQ(gExpansionDepth, 0) << text;
+    for (const char* name : {"G", "F"}) {
+      macroinfo* m = gMacroTable.Find(name);
+      if (m != nullptr) {
+        EXPECT_EQ(m->activeCount, 0) << text << " " << name;
+      }
+    }
+    EXPECT_EQ(gActiveMacroCount, 0) << text;
+  }
+}
+
 TEST_F(MacroTest, ThirtyThreeParametersOrArgumentsAreRefused) {
   std::string params;
   std::string args;
@@ -266,6 +290,7 @@ TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
   macroinfo m{0, 0, 0, nullptr};
   gActiveMacros[3] = &m;
   TextBuffer b;
+  b.markers = 1;
   b.PutMarker(-3);
   b.Put('x');
   b.PutMarker(3);
@@ -283,6 +308,7 @@ TEST_F(MacroTest, BufferReaderAppliesAndUndoesMarkers) {
   EXPECT_EQ(b.VisibleConsumed(), 1);
   // What is not read yet, markers included, moves to another buffer.
   TextBuffer rest;
+  rest.markers = 1;
   rest.Append(b);
   EXPECT_EQ(rest.end, 5);
   EXPECT_EQ(rest.data[4], 'y');
