@@ -1,0 +1,325 @@
+#include "image/image_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "image/crc16.h"
+#include "image/download_listing.h"
+#include "platform/safe_file_write.h"
+#include "support/session_reset.h"
+#include "support/xerr.h"
+
+u32 gImageLowAddress = 0;
+bool gImageIsBin = false;
+u32 gImageOrigin = 0;
+
+namespace {
+
+constexpr u32 kSpace = 0x100000;
+constexpr u32 kKB = 1024;
+constexpr std::size_t kMaxBlockBytes = 512;
+
+std::vector<ListingBlock> gBiosBlocks;
+
+void ResetImageFiles() {
+  gBiosBlocks.clear();
+  gBiosBlocks.shrink_to_fit();
+  gImageLowAddress = 0;
+  gImageIsBin = false;
+  gImageOrigin = 0;
+}
+
+const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files", ResetImageFiles);
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Marks the image's units [physical, physical + count) as written.
+void MarkBlockUnits(u32 physical, u32 count) { MarkWrittenUnits(physical, count); }
+
+}  // namespace
+
+u32 BlockPhysical(const ListingBlock& block) {
+  return (static_cast<u32>(block.bank) * 4096 + block.logical) % kSpace;
+}
+
+int ListingReader::Next(ListingBlock& block) {
+  auto skipBlanks = [&] {
+    while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+  };
+  // Up to `width` hex digits after optional white space; -1 when none.
+  auto hex = [&](int width) -> long {
+    skipBlanks();
+    long value = 0;
+    int digits = 0;
+    while (digits < width && at_ < text_.size() && HexDigit(text_[at_]) >= 0) {
+      value = value * 16 + HexDigit(text_[at_++]);
+      ++digits;
+    }
+    return digits > 0 ? value : -1;
+  };
+  auto literal = [&](char c) {
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  };
+  for (;;) {
+    skipBlanks();
+    if (at_ >= text_.size()) return -1;
+    if (text_[at_] != '*') break;
+    std::size_t end = text_.find('\n', at_);
+    at_ = end == std::string_view::npos ? text_.size() : end + 1;
+  }
+  long bank = hex(2);
+  if (bank < 0 || !literal(':')) return -2;
+  long logical = hex(4);
+  if (logical < 0 || !literal('[')) return -2;
+  long count = hex(4);
+  if (count < 0 || !literal(']')) return -2;
+  skipBlanks();
+  if (!literal('-') || !literal('>')) return -2;
+  if (static_cast<std::size_t>(count) > kMaxBlockBytes) return -2;
+  block.bank = static_cast<u16>(bank);
+  block.logical = static_cast<u16>(logical);
+  block.count = static_cast<u16>(count);
+  u32 sum = 0;
+  for (long i = 0; i < count; ++i) {
+    long value = hex(2);
+    // A record cut short is a damaged listing, not its end.
+    if (value < 0) return -2;
+    block.data[i] = static_cast<u8>(value);
+    sum += static_cast<u32>(value);
+  }
+  block.sum = static_cast<u16>(sum);
+  return 0;
+}
+
+DLSegment MergeSegment(const DLSegment& a, const DLSegment& b) {
+  u32 start = std::min(a.start, b.start);
+  u32 end = std::max(a.start + a.length, b.start + b.length);
+  return DLSegment{start, end - start};
+}
+
+namespace {
+
+// The ranges overlap or leave a gap of at most one byte (end = start +
+// length); a range covering the other also touches it.
+bool Touches(const DLSegment& r, const DLSegment& s) {
+  u64 rEnd = static_cast<u64>(r.start) + r.length;
+  u64 sEnd = static_cast<u64>(s.start) + s.length;
+  return s.start <= rEnd + 1 && r.start <= sEnd + 1;
+}
+
+}  // namespace
+
+void DLSegList::Add(const DLSegment& segment) {
+  auto hit = std::find_if(segments_.begin(), segments_.end(),
+                          [&](const DLSegment& r) { return Touches(r, segment); });
+  if (hit == segments_.end()) {
+    auto after = std::find_if(segments_.begin(), segments_.end(),
+                              [&](const DLSegment& r) { return r.start >= segment.start; });
+    segments_.insert(after, segment);
+    return;
+  }
+  *hit = MergeSegment(*hit, segment);
+  auto next = hit + 1;
+  while (next != segments_.end() && Touches(*hit, *next)) {
+    *hit = MergeSegment(*hit, *next);
+    next = segments_.erase(next);
+    hit = next - 1;
+  }
+}
+
+ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options, DLSegList* segments) {
+  ImageGeometry g;
+  ListingReader reader(listing);
+  ListingBlock block;
+  bool any = false;
+  u32 top = 0;
+  for (;;) {
+    int got = reader.Next(block);
+    if (got == -1) break;
+    if (got == -2) {
+      g.error = true;
+      return g;
+    }
+    u32 start = BlockPhysical(block);
+    if (segments != nullptr) segments->Add(DLSegment{start, block.count});
+    if (block.count == 0) continue;
+    any = true;
+    u32 last = (start + block.count - 1) % kSpace;
+    g.lowAddress = std::min(g.lowAddress, start);
+    // The 4 KB margin never takes the top past the end of the space.
+    if (last > top * kKB) top = std::min<u32>(last / kKB + 4, 1024);
+    if (start < static_cast<u32>(g.baseKB) * kKB) g.baseKB = static_cast<u16>(start / kKB);
+  }
+  if (!any) {
+    g.baseKB = 0;
+    g.lowAddress = 0;
+  }
+  // An image the board reads at physical addresses starts at 0.
+  if (options.biosCodeMode || options.flashEraseNeeded || options.tcpLink) {
+    g.baseKB = 0;
+    g.lowAddress = 0;
+  }
+  g.topKB = static_cast<u16>(top);
+  g.spanKB = static_cast<u16>(top - std::min<u32>(top, g.baseKB));
+  return g;
+}
+
+namespace {
+
+// Writes bytes at physical addresses into the image, growing it with 0xFF when
+// they lie past its end; bytes below the origin are left out.
+void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
+  for (u32 i = 0; i < count; ++i) {
+    u32 p = (physical + i) % kSpace;
+    if (p < image.origin) continue;
+    u32 at = p - image.origin;
+    if (at >= image.bytes.size()) image.bytes.resize(at + 1, 0xFF);
+    image.bytes[at] = bytes[i];
+  }
+}
+
+void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {
+  if (options.biosCodeMode) return;
+  for (const ListingBlock& block : gBiosBlocks) {
+    u32 start = BlockPhysical(block);
+    if (start + block.count <= image.origin) continue;
+    PutBytes(image, start, block.data, block.count);
+    if (options.flashEraseNeeded || options.tcpLink) MarkBlockUnits(start, block.count);
+  }
+}
+
+bool CopyListingToImage(std::string_view listing, BinaryImage& image, const ImageOptions& options) {
+  if (options.biosCodeMode) gBiosBlocks.clear();
+  ListingReader reader(listing);
+  ListingBlock block;
+  for (;;) {
+    int got = reader.Next(block);
+    if (got == -1) return true;
+    if (got == -2) return false;
+    PutBytes(image, BlockPhysical(block), block.data, block.count);
+    if (options.biosCodeMode) gBiosBlocks.push_back(block);
+  }
+}
+
+bool InField(u32 physical, u32 field, u32 width) { return physical >= field && physical - field < width; }
+
+}  // namespace
+
+bool StampImageCrc(BinaryImage& image, const ImageOptions& options) {
+  u32 field = options.skipWordOffset;
+  if (field < image.origin || field - image.origin + 2 > image.bytes.size()) return false;
+  u16 crc = 0;
+  // Offsets below the origin hold only the two fields, as zero bytes, which
+  // leave a zero CRC unchanged.
+  for (std::size_t k = 0; k < image.bytes.size(); ++k) {
+    u32 physical = image.origin + static_cast<u32>(k);
+    bool skipped = InField(physical, options.skipWordOffset, 2) || InField(physical, options.skipLongOffset, 4);
+    crc = Crc16Update(skipped ? 0 : image.bytes[k], kCrc16Polynomial, crc);
+  }
+  std::size_t at = field - image.origin;
+  image.bytes[at] = options.includeTimeStamp ? static_cast<u8>(crc & 0xFF) : 0xFF;
+  image.bytes[at + 1] = options.includeTimeStamp ? static_cast<u8>(crc >> 8) : 0xFF;
+  return true;
+}
+
+u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out) {
+  if (segments != nullptr) segments->Clear();
+  ImageGeometry g = ScanListing(listing, options, segments);
+  if (g.error) return 2;
+  u16 span = g.spanKB;
+  u16 base = g.baseKB;
+  if (options.isBin) {
+    base = 0;
+    span = g.topKB;
+  }
+  gImageIsBin = options.isBin;
+  gImageLowAddress = g.lowAddress;
+  out.baseKB = base;
+  out.origin = options.isBin && !options.zeroPad ? g.lowAddress : static_cast<u32>(base) * kKB;
+  u32 end = static_cast<u32>(base + span) * kKB;
+  out.bytes.assign(end > out.origin ? end - out.origin : 0, 0xFF);
+  gImageOrigin = out.origin;
+  if (options.includeBios) WriteBiosBlocks(out, options);
+  if (!CopyListingToImage(listing, out, options)) return 4;
+  if (options.includeBios && !options.biosCodeMode && !StampImageCrc(out, options)) return 5;
+  return 0;
+}
+
+std::string MakeHexText(const std::vector<u8>& image) {
+  std::string text;
+  text.reserve(image.size() / 32 * 76 + 32);
+  char line[80];
+  u32 segment = 0;
+  u32 offset = 0;
+  for (std::size_t at = 0; at < image.size(); at += 32) {
+    if (offset == 0) {
+      std::snprintf(line, sizeof line, ":02000002%02X00%02X\n", segment, (0x100 - ((4 + segment) & 0xFF)) & 0xFF);
+      text += line;
+    }
+    std::snprintf(line, sizeof line, ":20%04X00", offset);
+    text += line;
+    u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
+    for (std::size_t i = at; i < at + 32; ++i) {
+      u8 b = i < image.size() ? image[i] : 0xFF;
+      std::snprintf(line, sizeof line, "%02X", b);
+      text += line;
+      sum += b;
+    }
+    std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    text += line;
+    offset += 32;
+    if (offset == 0x8000) {
+      offset = 0;
+      segment += 8;
+    }
+  }
+  text += ":00000001FF\n";
+  return text;
+}
+
+std::string MakeImageFileName(const std::string& source, const char* ext) {
+  std::size_t slash = source.find_last_of('/');
+  std::size_t dot = source.find_last_of('.');
+  bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  std::string stem = hasExt ? source.substr(0, dot) : source;
+  if (stem.empty() || stem.back() == '/' || ext == nullptr || *ext == '\0') throw xInternal(__FILE__, __LINE__);
+  return stem + "." + ext;
+}
+
+u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,
+                    const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB) {
+  std::string listingName = MakeImageFileName(file, listingExt);
+  std::string hexName = MakeImageFileName(file, hexExt);
+  std::string binName = MakeImageFileName(file, binExt);
+  std::ifstream in(listingName, std::ios::binary);
+  if (!in) return 1;
+  std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return 1;
+  in.close();
+  std::string ext(binExt);
+  options.isBin = ext.size() >= 3 && (ext[0] | 0x20) == 'b' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n';
+  BinaryImage image;
+  u16 result = BuildBinaryImage(listing, options, segments, image);
+  if (baseKB != nullptr) *baseKB = image.baseKB;
+  if (result != 0) return result;
+  std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size());
+  if (!WriteFileReplacing(binName, bytes)) return 1;
+  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return 6;
+  if (!keepListing) std::remove(listingName.c_str());
+  return 0;
+}
+
+const std::vector<ListingBlock>& SavedBiosBlocks() { return gBiosBlocks; }
