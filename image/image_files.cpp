@@ -23,15 +23,20 @@ constexpr std::size_t kMaxBlockBytes = 512;
 
 std::vector<ListingBlock> gBiosBlocks;
 
-void ResetImageFiles() {
-  gBiosBlocks.clear();
-  gBiosBlocks.shrink_to_fit();
+void ResetImageGeometry() {
   gImageLowAddress = 0;
   gImageIsBin = false;
   gImageOrigin = 0;
 }
 
-const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files", ResetImageFiles);
+// The BIOS blocks outlive builds: a BIOS build leaves them for the programs.
+void ResetBiosBlocks() {
+  gBiosBlocks.clear();
+  gBiosBlocks.shrink_to_fit();
+}
+
+const SessionReset kBuildReset(ResetRank::kImage, StateLife::kBuild, "image/image_files", ResetImageGeometry);
+const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files", ResetBiosBlocks);
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

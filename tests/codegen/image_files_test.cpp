@@ -164,7 +164,9 @@ TEST_F(ImageFilesTest, AssembledOriginsLandAtTheirAddressesWithFillAndAVerifiedC
            p == 0x2000 || p == 0x2001;
   };
   size_t unfilled = 0;
-  for (size_t k = 0; k < image.bytes.size(); ++k) unfilled += !written(0x1000 + static_cast<u32>(k)) && image.bytes[k] != 0xFF;
+  for (size_t k = 0; k < image.bytes.size(); ++k) {
+    unfilled += !written(0x1000 + static_cast<u32>(k)) && image.bytes[k] != 0xFF;
+  }
   EXPECT_EQ(unfilled, 0u);
 
   std::vector<u8> zeroed = image.bytes;
@@ -387,7 +389,9 @@ TEST(ImageBiosBlocksTest, ABiosBuildSavesItsRecordsForTheProgramImagesAfterIt) {
   EXPECT_TRUE(IsBlockWritten(0x800, 128));
   EXPECT_TRUE(IsBlockWritten(0x0, 128));
   EXPECT_FALSE(IsBlockWritten(0x400, 128));
-  // A program build keeps the saved blocks.
+  // Program builds, and the reset between builds, keep the saved blocks.
+  EXPECT_EQ(SavedBiosBlocks().size(), 2u);
+  ResetCompileSession(StateLife::kBuild);
   EXPECT_EQ(SavedBiosBlocks().size(), 2u);
   ResetCompileSession();
   EXPECT_TRUE(SavedBiosBlocks().empty());
@@ -454,7 +458,9 @@ TEST(ImageFilesOnDiskTest, ListingToImagesWritesTheImageAndHexAndDropsTheListing
   EXPECT_EQ(binImage[0x1000], 0x10);
   // The listing is gone now.
   EXPECT_EQ(ListingToImages(source, true, "rom", "HEX", "bin", ImageOptions{}, nullptr, nullptr), 1);
-  for (const char* name : {"prog.BDL", "prog.HDL", "prog.bin", "prog.HEX"}) std::remove((std::string(dir) + "/" + name).c_str());
+  for (const char* name : {"prog.BDL", "prog.HDL", "prog.bin", "prog.HEX"}) {
+    std::remove((std::string(dir) + "/" + name).c_str());
+  }
   rmdir(dir);
   EXPECT_EQ(MakeImageFileName("/p/test.c", "BIN"), "/p/test.BIN");
   EXPECT_EQ(MakeImageFileName("/p.d/test", "HEX"), "/p.d/test.HEX");
