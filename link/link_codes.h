@@ -1,0 +1,16 @@
+// Result codes of the target link. A connection call or its reader returns one
+// of these; 0 means done (for a reader: it ended because it was asked to stop).
+#pragma once
+
+constexpr int kLinkOk = 0;
+constexpr int kLinkErrEventWait = 42;        // waiting for a serial port event failed
+constexpr int kLinkErrNoWindowProc = 4096;   // no window procedure to save
+constexpr int kLinkErrNoReader = 4097;       // the reader thread could not be created
+constexpr int kLinkErrNotRaw = 4098;         // raw I/O while the connection is framed
+constexpr int kLinkErrUnregistered = 4099;   // a packet without a handler entry
+constexpr int kLinkErrTooLarge = 4100;       // a request with more data than a frame may carry
+constexpr int kLinkErrNoAnswer = 4105;       // no answer after all resends
+constexpr int kLinkErrRefused = 4122;        // the target refused the request
+constexpr int kLinkErrBadFrame = 4123;       // a bad frame: check word or declared length
+constexpr int kLinkErrCancelled = 4124;      // the user cancelled
+constexpr int kLinkErrQuit = 4125;           // the program is quitting
