@@ -356,11 +356,11 @@ void ResetInputStack() {
 }
 
 namespace {
-// The map's entries take the file and line of the current input source.
+// The map's entries take the file and line counter of the current input source.
 bool MapSourcePosition(std::string* file, i32* line) {
   if (gInputState.inputFileName[0] == 0) return false;
   *file = gInputState.inputFileName;
-  *line = gInputState.line;
+  *line = static_cast<u16>(gCurrentLineNo);
   return true;
 }
 void InstallMapSourcePosition() { gMapSourcePositionHook = MapSourcePosition; }
