@@ -6,6 +6,7 @@
 #include "codegen/asm_scanner.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
+#include "image/map_file.h"
 #include "image/memory_map.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
@@ -495,9 +496,14 @@ ADDR24 EvalAsmExpressionDefined(bool* undefined, std::string* name) {
 
 void DefineLabel(const std::string& name, ADDR24 address, bool global) {
   if (global) {
-    if (!gCurrentMapLabel.empty() && gMapFunctionEndHook != nullptr) gMapFunctionEndHook(CurrentCodeAddress());
+    ADDR24 here = CurrentCodeAddress();
+    if (!gCurrentMapLabel.empty()) {
+      SetFunctionEnd(gCurrentMapLabel, here);
+      if (gMapFunctionEndHook != nullptr) gMapFunctionEndHook(here);
+    }
     gCurrentMapLabel = name;
-    if (gMapFunctionEntryHook != nullptr) gMapFunctionEntryHook(name, CurrentCodeAddress());
+    AddFunctionEntry(name, here, 0);
+    if (gMapFunctionEntryHook != nullptr) gMapFunctionEntryHook(name, here);
   }
   if (AsmNames().DefineLabel(name, address & 0xFFFFFF, global) == AsmDefineResult::Duplicate)
     ReportNumbered(AsmSeverity::Error, kMsgDuplicateName, AsmTokenColumn(), name.c_str());

@@ -28,8 +28,8 @@ void EquateLabel(const std::string& name, bool global);
 bool GetMacroNumber(const std::string& name, i16* value);
 i32 GetAsmSymbolValue(const std::string& name);
 
-// The name of the last global label that opened a map entry, and the map
-// file's hooks (the map file installs them; null does nothing).
+// The name of the last global label that opened a map entry, and hooks told
+// of each entry a global label opens and ends (null does nothing).
 extern std::string gCurrentMapLabel;
 extern void (*gMapFunctionEntryHook)(const std::string& name, ADDR24 address);
 extern void (*gMapFunctionEndHook)(ADDR24 address);

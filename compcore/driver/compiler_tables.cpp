@@ -12,6 +12,7 @@
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
+#include "image/map_file.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -39,6 +40,7 @@ int InitCompilerTables() {
   // compile then empties the global side with the rest of its build state.
   PlaceLocalSymbolArea();
   ResetCompileSession(gCompilingBios ? StateLife::kBuild : StateLife::kCompile);
+  OpenMapFile(gMainFileName);
   DefinePredefinedMacros();
   return 0;
 }

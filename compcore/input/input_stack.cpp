@@ -15,6 +15,7 @@
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/used_libraries.h"
+#include "image/map_file.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/file_utils.h"
@@ -355,6 +356,16 @@ void ResetInputStack() {
 }
 
 namespace {
+// The map's entries take the file and line counter of the current input source.
+bool MapSourcePosition(std::string* file, i32* line) {
+  if (gInputState.inputFileName[0] == 0) return false;
+  *file = gInputState.inputFileName;
+  *line = static_cast<u16>(gCurrentLineNo);
+  return true;
+}
+void InstallMapSourcePosition() { gMapSourcePositionHook = MapSourcePosition; }
+const bool kMapSourceInstalled = (InstallMapSourcePosition(), true);
+
 void ResetLineCounters() {
   gLinesFetched = 0;
   gCurrentLineNo = 0;
@@ -363,6 +374,7 @@ void ResetInputStackSession() {
   ResetInputStack();
   SetProgramText(nullptr);
   SetLibraryServices(nullptr);
+  InstallMapSourcePosition();
 }
 const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/input_stack", ResetLineCounters);
 const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/input_stack", ResetInputStackSession);

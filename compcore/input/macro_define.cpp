@@ -11,6 +11,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "image/map_file.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -150,6 +151,7 @@ void parseDefine() {
     return;
   }
   SkipLineBlanks();
+  AddMacroEntry(name);
   if (params.empty()) {
     gMacroTable.Define(name, gSrcCursor, 0, functionLike);
     return;

@@ -9,6 +9,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
+#include "image/map_file.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -177,7 +178,10 @@ bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8
   return true;
 }
 
-bool DefineMacro(const char* name, const char* body) { return gMacroTable.Define(name, body, 0, 0); }
+bool DefineMacro(const char* name, const char* body) {
+  AddMacroEntry(name);
+  return gMacroTable.Define(name, body, 0, 0);
+}
 void UndefineMacro(const char* name) { gMacroTable.Undefine(name); }
 
 char* LookupMacroBody(const char* name) {

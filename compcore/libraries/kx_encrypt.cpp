@@ -6,6 +6,7 @@
 #include <map>
 
 #include "compcore/libraries/library_file.h"
+#include "image/map_file.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -96,6 +97,7 @@ bool DecipherEncryptedBytes(std::string* bytes, u32* bodyStart) {
 void ResetEncryptionCache() {
   EncryptionCache().clear();
   gEncryptionTestOpens = 0;
+  gMapEncryptedFileHook = IsEncryptedFile;  // the map hides names of encrypted files
 }
 
 u32 EncryptionTestOpenCount() { return gEncryptionTestOpens; }
@@ -176,5 +178,6 @@ u8 TKxEncrypt::EncryptByte(u8 byte) {
 }
 
 namespace {
+const bool kMapHookInstalled = (gMapEncryptedFileHook = IsEncryptedFile, true);
 const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/kx_encrypt", ResetEncryptionCache);
 }

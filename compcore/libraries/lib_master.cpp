@@ -5,6 +5,7 @@
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "compcore/libraries/library_host.h"
+#include "image/map_file.h"
 #include "platform/path_resolver.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -219,6 +220,13 @@ void EnumDescriptions(DescriptionList& list) {
 }
 
 namespace {
+// The map shows names of encrypted files only when they have a description.
+bool HasDescription(const std::string& name) { return FindDescription(name.c_str(), nullptr, nullptr); }
+void ResetLibraryMasters() {
+  DestroyLibraryMasters();
+  gMapHasDescriptionHook = HasDescription;
+}
+const bool kMapHookInstalled = (gMapHasDescriptionHook = HasDescription, true);
 const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_master", ClearLinkedFlags);
-const SessionReset kRunReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_master", DestroyLibraryMasters);
+const SessionReset kRunReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_master", ResetLibraryMasters);
 }  // namespace

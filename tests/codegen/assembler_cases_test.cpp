@@ -11,6 +11,7 @@
 #include "codegen/asm_line.h"
 #include "image/debug_points.h"
 #include "image/emit_cache.h"
+#include "image/map_file.h"
 #include "image/origins.h"
 
 namespace {
@@ -239,6 +240,22 @@ TEST(AssemblerLabels, GlobalLabelsOpenMapEntries) {
   std::vector<std::string> expected = {"open f 4096", "end 4098", "open g 4098"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(gCurrentMapLabel, "g");
+}
+
+TEST(AssemblerLabels, GlobalLabelsAreListedInTheMap) {
+  AsmSession session;
+  AddFunctionEntry("before", 0x1000, 1);  // ended without code: takes the next size
+  SetFunctionEnd("before", 0x1000);
+  session.Assemble({"f:: nop", "local: nop", "g:: ret"});
+  const std::string map = MapFileText(MapSegments{});
+  auto line = [](const char* address, const char* size, const std::string& name) {
+    std::string padded = name + std::string(31 - name.size(), ' ');
+    return std::string("\n    ") + address + std::string(8, ' ') + size + "   " + padded + " \n";
+  };
+  EXPECT_NE(map.find(line("1000", "2", "before") + line("1000", "*", "f").substr(1) + line("1002", "*", "g").substr(1)),
+            std::string::npos)
+      << map;
+  EXPECT_EQ(map.find("   local"), std::string::npos);  // not global
 }
 
 TEST(AssemblerLabels, MacroNumbersServeAsBitNumbers) {

@@ -12,6 +12,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
 #include "image/emit_cache.h"
+#include "image/map_file.h"
 #include "image/origins.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
@@ -47,6 +48,20 @@ TEST_F(CompilerTablesTest, BiosGlobalsSurviveIntoTheProgramCompile) {
   InitCompilerTables();
   EXPECT_EQ(LookupSymbol("bios_entry", 0, &gGlobalSymTable), nullptr);
   EXPECT_EQ(FindTag("bios_tag"), -1);
+}
+
+TEST_F(CompilerTablesTest, EveryCompileStartsAFreshMapBesideTheSource) {
+  gMainFileName = "/home/user/work.d/prog.c";
+  AddFunctionEntry("premain", 0x1000, 1);  // left over from an unfinished compile
+  InitCompilerTables();
+  EXPECT_EQ(MapFilePath(), "/home/user/work.d/prog.map");
+  const std::string map = MapFileText(MapSegments{});
+  EXPECT_NE(map.find("No call graph information available."), std::string::npos);
+  EXPECT_NE(map.find("\n   NO_BIOS "), std::string::npos) << map;  // predefined macros are listed
+
+  gMainFileName.clear();
+  InitCompilerTables();
+  EXPECT_TRUE(MapFilePath().empty());
 }
 
 TEST_F(CompilerTablesTest, PassResetReportsUnresolvedLocalsAndEmptiesTheLocalTable) {

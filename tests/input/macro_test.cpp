@@ -5,6 +5,7 @@
 #include "compcore/input/expandable_buffer.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
+#include "image/map_file.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
@@ -12,6 +13,20 @@
 namespace {
 
 using MacroTest = InputTest;
+
+TEST_F(MacroTest, DefinitionsAreListedInTheMapWithTheirSourceLine) {
+  Texts("x\n#define N 99\ny\n#define F(a) a\n#define N 99\nz");
+  const std::string map = MapFileText(MapSegments{});
+  const std::string file = std::string(31 - 6, ' ') + " ";
+  EXPECT_NE(map.find("\n   N" + std::string(30, ' ') + " prog.c" + file + "    2\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("\n   F" + std::string(30, ' ') + " prog.c" + file + "    4\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("\n   N" + std::string(30, ' ') + " prog.c" + file + "    5\n"), std::string::npos) << map;
+  // A definition outside the input has no file column.
+  EndProgramInput();
+  ResetInputStack();
+  DefineMacro("LATE", "1");
+  EXPECT_NE(MapFileText(MapSegments{}).find("\n   LATE" + std::string(27, ' ') + " \n"), std::string::npos);
+}
 
 TEST_F(MacroTest, ExpandsLines) {
   struct Case {

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "image/map_file.h"
 #include "tests/libraries/library_test_support.h"
 
 namespace {
@@ -139,6 +140,17 @@ TEST_F(EncryptTest, TheAnswerIsKeptPerNameUntilTheFileChanges) {
   WriteFile("enc.lib", "now plain text\n");
   EXPECT_FALSE(IsEncryptedFile(name));
   EXPECT_EQ(EncryptionTestOpenCount(), 2u);
+}
+
+TEST_F(EncryptTest, TheMapHidesNamesFromEncryptedFiles) {
+  WriteFile("enc.lib", EncryptText(PlainText(), "hdr", kKeyA));
+  WriteFile("plain.lib", PlainText());
+  AddMapSymbol(MapSymbol{0xC000, 1, "secret", Path("enc.lib").string(), 1, "char"});
+  AddMapSymbol(MapSymbol{0xC001, 1, "open", Path("plain.lib").string(), 1, "char"});
+  const std::string map = MapFileText(MapSegments{});
+  EXPECT_EQ(map.rfind("Encrypted file symbols will show as \"####\"\n", 0), 0U);
+  EXPECT_EQ(map.find("secret"), std::string::npos);
+  EXPECT_NE(map.find("   open "), std::string::npos);
 }
 
 TEST_F(EncryptTest, APlainFileGivesAReaderWithoutFile) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "compcore/libraries/lib_directory.h"
+#include "image/map_file.h"
 #include "resources/message_names.h"
 #include "support/xerr.h"
 #include "tests/libraries/library_test_support.h"
@@ -138,6 +139,17 @@ class TextCollector : public DescriptionList {
   void AddText(const char* text) override { texts.emplace_back(text); }
   std::vector<std::string> texts;
 };
+
+TEST_F(MasterTest, TheMapShowsNamesOfEncryptedFilesThatHaveADescription) {
+  ReadDirectory();
+  gMapEncryptedFileHook = [](const std::string&) { return true; };
+  for (const char* name : {"square", "foo", "nothing"}) AddMapSymbol(MapSymbol{0xC000, 2, name, "x.c", 1, "int"});
+  const std::string map = MapFileText(MapSegments{});
+  EXPECT_NE(map.find("   square "), std::string::npos);
+  EXPECT_EQ(map.find("   foo "), std::string::npos);  // two descriptions: none is the one
+  EXPECT_EQ(map.find("   nothing "), std::string::npos);
+  EXPECT_NE(map.find("   #### "), std::string::npos);
+}
 
 TEST_F(MasterTest, EnumeratedDescriptionsAreFoundBack) {
   ReadDirectory();

@@ -1,0 +1,335 @@
+#include "image/map_file.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/safe_file_write.h"
+#include "support/session_reset.h"
+
+bool (*gMapSourcePositionHook)(std::string*, i32*) = nullptr;
+bool (*gMapEncryptedFileHook)(const std::string&) = nullptr;
+bool (*gMapHasDescriptionHook)(const std::string&) = nullptr;
+
+namespace {
+
+struct MapFileEntry {
+  i32 size = 0;
+  u8 kind = 0;
+  std::string name;
+  std::string file;
+  i32 line = 0;
+  ADDR24 start = 0;
+  std::set<std::string> callees;
+  bool printed = false;
+};
+
+using EntryList = std::vector<std::unique_ptr<MapFileEntry>>;
+
+constexpr u16 kLastRootLogical = 0xDFFF;
+
+EntryList gRootFunctions;
+EntryList gXmemFunctions;
+EntryList gMacros;
+std::unordered_map<std::string, MapFileEntry*> gNameIndex;
+std::vector<MapFileEntry*> gZeroSize;
+std::vector<MapSymbol> gSymbols;
+MapFileEntry* gRecent = nullptr;
+std::string gMapPath;
+std::vector<std::string> gVisitStack;
+
+std::unique_ptr<MapFileEntry> NewEntry(const std::string& name, ADDR24 start, u8 kind) {
+  auto entry = std::make_unique<MapFileEntry>();
+  entry->name = name;
+  entry->start = start;
+  entry->kind = kind;
+  std::string file;
+  i32 line = 0;
+  if (gMapSourcePositionHook != nullptr && gMapSourcePositionHook(&file, &line)) {
+    entry->file = file;
+    entry->line = kind == 1 ? line - 1 : line;
+  }
+  gRecent = entry.get();
+  return entry;
+}
+
+// Text helpers: widths are minimums, longer values are written whole.
+void PadLeft(std::string& out, const std::string& text, size_t width, char pad = ' ') {
+  if (text.size() < width) out.append(width - text.size(), pad);
+  out += text;
+}
+
+void PadRight(std::string& out, const std::string& text, size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+std::string Decimal(i64 value) { return std::to_string(value); }
+
+std::string Hex(u32 value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
+  return buffer;
+}
+
+bool Hidden(const std::string& file, const std::string& name) {
+  if (gMapEncryptedFileHook == nullptr || !gMapEncryptedFileHook(file)) return false;
+  return gMapHasDescriptionHook == nullptr || !gMapHasDescriptionHook(name);
+}
+
+std::string ShownName(const std::string& file, const std::string& name) {
+  return Hidden(file, name) ? "####" : name;
+}
+
+void WriteMapAddress(std::string& out, ADDR24 address) {
+  address &= 0xFFFFFF;
+  if (address > 0xFFFF)
+    out += Hex(Addr24Bank(address), 2) + ":" + Hex(Addr24Logical(address), 4);
+  else
+    out += "   " + Hex(Addr24Logical(address), 4);
+}
+
+void WriteFileAndLine(std::string& out, const std::string& file, i32 line) {
+  PadRight(out, MapFileName(file), 31);
+  out += ' ';
+  PadLeft(out, Decimal(line), 5);
+}
+
+void WriteSegment(std::string& out, const char* name, ADDR24 origin, u32 size) {
+  PadRight(out, name, 20);
+  out += Hex(Addr24Bank(origin), 2) + ":" + Hex(Addr24Logical(origin), 4) + "    ";
+  PadLeft(out, Hex(size, 1), 6, '0');
+  out += '\n';
+}
+
+u32 NormalisedPhysical(ADDR24 a) { return Addr24ToPhysical(PhysicalToAddr24(Addr24ToPhysical(a))); }
+
+void WriteSegments(std::string& out, const MapSegments& s) {
+  out += "// Compilers view of MMU. Note these values are determined by the origin statements in the BIOS.\n";
+  PadRight(out, "//Segment ", 20);
+  PadRight(out, "Origin", 11);
+  out += "Size\n";
+  WriteSegment(out, "Root Code", s.rootCodeStart, s.rootCodeEnd - s.rootCodeStart);
+  WriteSegment(out, "Root Data", s.rootDataTop, s.rootDataTop - s.rootDataBottom);
+  u32 xmemSize = NormalisedPhysical(s.xmemCodeEnd) - NormalisedPhysical(s.xmemCodeStart);
+  WriteSegment(out, "Xmem Code", s.xmemCodeStart, xmemSize);
+  out += "\n\n\n";
+}
+
+void WriteMapEntries(std::string& out, const EntryList& list) {
+  for (const auto& e : list) {
+    out += ' ';
+    WriteMapAddress(out, e->start);
+    PadLeft(out, e->kind == 0 || e->size == 0 ? std::string("*") : Decimal(e->size), 9);
+    out += "   ";
+    PadRight(out, ShownName(e->file, e->name), 31);
+    out += ' ';
+    if (!e->file.empty()) WriteFileAndLine(out, e->file, e->line);
+    out += '\n';
+  }
+}
+
+void WriteSymbolTail(std::string& out, const MapSymbol& s) {
+  PadLeft(out, Decimal(s.size), 9);
+  out += "   ";
+  PadRight(out, ShownName(s.file, s.name), 31);
+  out += ' ';
+  WriteFileAndLine(out, s.file, s.line);
+  out += "  ";
+  PadRight(out, s.typeText, 16);
+  out += '\n';
+}
+
+void WriteSymbolHeader(std::string& out) {
+  PadLeft(out, "Size", 9);
+  out += "   ";
+  PadRight(out, "Symbol", 32);
+  PadRight(out, "File", 29);
+  out += "Line Num  Type\n";
+}
+
+void WriteSymbols(std::string& out) {
+  out += "// Global/static data symbol mapping and source reference.\n";
+  PadRight(out, "//  Addr", 8);
+  WriteSymbolHeader(out);
+  for (const MapSymbol& s : gSymbols) {
+    if (s.kind == 2) continue;
+    out += ' ';
+    WriteMapAddress(out, s.address);
+    WriteSymbolTail(out, s);
+  }
+  out += '\n';
+  out += "// Parameter and local auto symbol mapping and source reference.\n";
+  PadRight(out, "//Offset", 8);
+  PadLeft(out, "Rel. to", 8);
+  WriteSymbolHeader(out);
+  for (const MapSymbol& s : gSymbols) {
+    if (s.kind != 2) continue;
+    out += "   ";
+    PadLeft(out, Decimal(s.frameOffset), 5);
+    PadLeft(out, s.ixRelative ? "IX" : "SP", 8);
+    WriteSymbolTail(out, s);
+  }
+  out += "\n\n";
+}
+
+void WriteMacros(std::string& out) {
+  out += "// Macro listing and source reference.\n";
+  PadRight(out, "//  Name", 35);
+  PadRight(out, "File", 29);
+  out += "Line Num\n";
+  for (const auto& e : gMacros) {
+    out += "   ";
+    PadRight(out, ShownName(e->file, e->name), 31);
+    out += ' ';
+    if (!e->file.empty()) WriteFileAndLine(out, e->file, e->line);
+    out += '\n';
+  }
+  out += "\n\n";
+}
+
+MapFileEntry* Indexed(const std::string& name) {
+  auto it = gNameIndex.find(name);
+  return it == gNameIndex.end() ? nullptr : it->second;
+}
+
+void WriteCallTree(std::string& out, MapFileEntry& e, size_t depth) {
+  out.append(3 * depth, ' ');
+  out += ShownName(e.file, e.name);
+  bool onStack = false;
+  for (const std::string& n : gVisitStack) onStack = onStack || n == e.name;
+  if (onStack) {
+    out += "->***recurses***\n";
+    return;
+  }
+  if (e.printed && !e.callees.empty()) {
+    out += "->**see above**\n";
+    return;
+  }
+  e.printed = true;
+  gVisitStack.push_back(e.name);
+  out += '\n';
+  for (const std::string& callee : e.callees) {
+    if (MapFileEntry* c = Indexed(callee)) WriteCallTree(out, *c, depth + 1);
+  }
+  gVisitStack.pop_back();
+}
+
+void WriteCallGraph(std::string& out) {
+  out += "// Function call graph.\n";
+  for (EntryList* list : {&gRootFunctions, &gXmemFunctions})
+    for (const auto& e : *list) e->printed = false;
+  gVisitStack.clear();
+  if (MapFileEntry* root = Indexed("premain"))
+    WriteCallTree(out, *root, 0);
+  else
+    out += "No call graph information available.\n";
+  gVisitStack.clear();
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+void ResetMapSession() {
+  ClearMapData();
+  gMapPath.clear();
+  gMapSourcePositionHook = nullptr;
+  gMapEncryptedFileHook = nullptr;
+  gMapHasDescriptionHook = nullptr;
+}
+
+const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/map_file", ResetMapSession);
+
+}  // namespace
+
+void OpenMapFile(const std::string& mainFile) {
+  ClearMapData();
+  gMapPath = mainFile.empty() ? std::string() : MapFileNameFor(mainFile);
+}
+
+void AddFunctionEntry(const std::string& name, ADDR24 start, u8 kind) {
+  std::unique_ptr<MapFileEntry> e = NewEntry(name, start, kind);
+  gNameIndex.emplace(name, e.get());
+  EntryList& list = Addr24Logical(start) > kLastRootLogical ? gXmemFunctions : gRootFunctions;
+  list.push_back(std::move(e));
+}
+
+void SetFunctionEnd(const std::string& name, ADDR24 end) {
+  MapFileEntry* e = Indexed(name);
+  if (e == nullptr) return;
+  e->size = static_cast<i32>(Addr24ToPhysical(end) - Addr24ToPhysical(e->start));
+  if (e->size == 0) {
+    gZeroSize.push_back(e);
+    return;
+  }
+  for (MapFileEntry* waiting : gZeroSize) waiting->size = e->size;
+  gZeroSize.clear();
+}
+
+void AddMapCall(const std::string& callee) {
+  if (gRecent != nullptr) gRecent->callees.insert(callee);
+}
+
+void AddMacroEntry(const std::string& name) { gMacros.emplace_back(NewEntry(name, 0, 0)); }
+
+void AddMapSymbol(const MapSymbol& symbol) { gSymbols.push_back(symbol); }
+
+std::string MapFileText(const MapSegments& segments) {
+  std::string out;
+  bool encrypted = false;
+  for (const MapSymbol& s : gSymbols)
+    encrypted = encrypted || (gMapEncryptedFileHook != nullptr && gMapEncryptedFileHook(s.file));
+  if (encrypted) out += "Encrypted file symbols will show as \"####\"\n";
+  WriteSegments(out, segments);
+  out += "// Function mapping and source reference.\n";
+  out += "// * The size of labels is indeterminate and so is denoted with an asterisk.\n";
+  PadRight(out, "//  Addr", 8);
+  PadLeft(out, "Size", 9);
+  out += "   ";
+  PadRight(out, "Function", 32);
+  PadRight(out, "File", 29);
+  out += "Line Num\n";
+  WriteMapEntries(out, gRootFunctions);
+  WriteMapEntries(out, gXmemFunctions);
+  out += "\n\n";
+  WriteSymbols(out);
+  WriteMacros(out);
+  WriteCallGraph(out);
+  return out;
+}
+
+void writeMapFile(const MapSegments& segments) {
+  if (!gMapPath.empty()) WriteFileReplacing(gMapPath, MapFileText(segments));
+  gMapPath.clear();
+  ClearMapData();
+}
+
+void ClearMapData() {
+  gSymbols.clear();
+  gRootFunctions.clear();
+  gXmemFunctions.clear();
+  gMacros.clear();
+  gRecent = nullptr;
+  gNameIndex.clear();
+  gZeroSize.clear();
+}
+
+std::string MapFileNameFor(const std::string& source) {
+  size_t nameStart = 0;
+  for (size_t i = 0; i < source.size(); ++i)
+    if (IsSeparator(source[i])) nameStart = i + 1;
+  size_t dot = source.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return source + ".map";
+  return source.substr(0, dot + 1) + "map";
+}
+
+std::string MapFileName(const std::string& path) {
+  std::string tail = path.size() > 31 ? path.substr(path.size() - 31) : path;
+  for (size_t i = tail.size(); i > 0; --i)
+    if (IsSeparator(tail[i - 1])) return tail.substr(i - 1);
+  return tail;
+}
+
+const std::string& MapFilePath() { return gMapPath; }
