@@ -62,10 +62,13 @@ int BuildFrame(FrameKind kind, u8 type, u8 subtype, std::span<const u8> data, st
     StuffBytes(data, frame);
     StuffBytes(check, frame);
   } else {
-    frame.reserve(kPacketHeaderSize + data.size() + kFrameCheckSize);
-    frame.insert(frame.end(), header.begin(), header.end());
-    frame.insert(frame.end(), data.begin(), data.end());
-    frame.insert(frame.end(), check, check + kFrameCheckSize);
+    // Sized first and filled in place (an insert of the small header trips a
+    // false bounds warning of the optimiser).
+    frame.resize(kPacketHeaderSize + data.size() + kFrameCheckSize);
+    u8* out = frame.data();
+    for (u8 b : header) *out++ = b;
+    for (u8 b : data) *out++ = b;
+    for (u8 b : check) *out++ = b;
   }
   return kLinkOk;
 }

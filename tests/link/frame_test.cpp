@@ -214,7 +214,8 @@ TEST(FrameDecoder, DeclaredLengthLimit) {
     const PacketHeader header = MakePacketHeader(kDebugPacket, kDbgWatchResults, 0x8000);
     const u16 check = LinkChecksum(data, LinkChecksum(header, 0));
     std::vector<u8> body(header.begin(), header.end());
-    body.insert(body.end(), data.begin(), data.end());
+    body.reserve(body.size() + data.size() + 2);
+    for (u8 b : data) body.push_back(b);  // an insert here trips a false bounds warning of the optimiser
     body.push_back(static_cast<u8>(check & 0xFF));
     body.push_back(static_cast<u8>(check >> 8));
     const std::vector<Received> got = DecodeAll(kind, OnWire(kind, body), {1000});
