@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "image/image_hooks.h"  // CaptureOpcodeByte: defined here, called by the code cache
 #include "support/addr24.h"
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
@@ -91,6 +92,4 @@ void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags);
 void CheckUnresolved(u16 scope);
 u16 PruneResolvedNames();
 void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name);
-// Hands a byte the code cache stores to a waiting opcode capture.
-void CaptureOpcodeByte(ADDR24 address, u8 byte);
 bool UsesAltRootCache(ADDR24 address);
