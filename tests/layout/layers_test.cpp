@@ -32,7 +32,8 @@ const std::vector<std::string> kLayers = {
     "link",
     "debug",
     "sim",
-    "gui",
+    "gui/common",
+    "gui/widgets",
     "tools",
 };
 
