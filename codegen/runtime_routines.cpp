@@ -20,13 +20,13 @@ using A = RtArea;
 
 constexpr std::array kRoutines = {
     // Two-byte integers.
-    RuntimeRoutine{"c_mult", A::Int, kRtOnBoth, 0, kKeepOthers, 0, "HL, DE", "HL = low 16 bits of HL * DE"},
+    RuntimeRoutine{"c_mult", A::Int, kRtOnBoth, 0, kKeepOthers | kRtDE, 0, "HL, DE", "HL = low 16 bits of HL * DE"},
     RuntimeRoutine{"c_div", A::Int, kRtOnBoth, 0, kKeepOthers, 0, kDivide,
                    "HL = quotient toward 0, DE = remainder with the dividend's sign; divisor 0: HL = 1 for a "
                    "negative dividend, else -1, DE = dividend"},
     RuntimeRoutine{"c_udv", A::Int, kRtOnBoth, 0, kKeepOthers, 0, kDivide,
                    "HL = quotient, DE = remainder (unsigned); divisor 0: HL = FFFFh, DE = dividend"},
-    RuntimeRoutine{"c_divt", A::Int, kRtOnBoth, 0, kKeepOthers & ~kRtAltAF, 0,
+    RuntimeRoutine{"c_divt", A::Int, kRtOnBoth, 0, kKeepOthers | kRtDE, 0,
                    "HL = dividend, A = k (divisor 2^k, 1..14), B = 80h for a negative divisor else 0",
                    "HL = quotient toward 0"},
     RuntimeRoutine{"c_asl", A::Int, kRtOnBoth, 0, kKeepIntBinary, 0, "DE = value, HL = count (unsigned)",
