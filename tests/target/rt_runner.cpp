@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-RtRunner::RtRunner(CpuKind cpu, const std::vector<std::string>& names)
-    : cpu_(cpu), image_(LinkRoutines(cpu, names)), machine_(cpu) {
+RtRunner::RtRunner(CpuKind cpu, const std::vector<std::string>& names, const std::vector<std::string>& program)
+    : cpu_(cpu), image_(LinkRoutines(cpu, names, program)), machine_(cpu) {
   for (const std::string& p : image_.problems) ADD_FAILURE() << CpuKindName(cpu) << ": " << p;
   machine_.Load(kRtCodeAt, image_.code);
   machine_.Load(kRtReturnAt, {0xEF});
 }
 
 RtOutcome RtRunner::Call(const std::string& routine, const RtRegs& in, const std::vector<u16>& stack,
-                         u64 maxCycles) {
+                         u16 returnTo, u64 maxCycles) {
   SimCpu& cpu = machine_.cpu;
   SimRegisters& r = cpu.regs();
   r.sp = kStackTop;
@@ -21,9 +21,10 @@ RtOutcome RtRunner::Call(const std::string& routine, const RtRegs& in, const std
   }
   RtOutcome out;
   out.spBefore = r.sp;
+  out.returnTo = returnTo;
   r.sp = static_cast<u16>(r.sp - 2);
-  cpu.WriteLogical(r.sp, static_cast<u8>(kRtReturnAt));
-  cpu.WriteLogical(static_cast<u16>(r.sp + 1), static_cast<u8>(kRtReturnAt >> 8));
+  cpu.WriteLogical(r.sp, static_cast<u8>(returnTo));
+  cpu.WriteLogical(static_cast<u16>(r.sp + 1), static_cast<u8>(returnTo >> 8));
   r.SetPair(kRegH, in.hl);
   r.SetPair(kRegD, in.de);
   r.SetPair(kRegB, in.bc);

@@ -20,23 +20,25 @@ struct RtRegs {
 struct RtOutcome {
   SimStop stop = SimStop::None;
   u16 pc = 0;  // where the run stopped
+  u16 returnTo = kRtReturnAt;
   SimRegisters before, after;
   u16 spBefore = 0;  // SP at the call, before the return address
   u64 cycles = 0;
   // The word at SP+offset after the return.
   std::vector<u16> stackAfter;
-  bool Returned() const { return stop == SimStop::Rst28 && pc == kRtReturnAt; }
+  bool Returned() const { return stop == SimStop::Rst28 && pc == returnTo; }
   i32 Popped() const { return static_cast<i32>(after.sp) - static_cast<i32>(spBefore); }
   u32 BCDE() const { return static_cast<u32>(after.bc()) << 16 | after.de(); }
 };
 
 class RtRunner {
  public:
-  RtRunner(CpuKind cpu, const std::vector<std::string>& names);
+  RtRunner(CpuKind cpu, const std::vector<std::string>& names, const std::vector<std::string>& program = {});
   // Calls the routine with the registers; stack[0] lies at SP+2 on entry.
-  // Every other register holds a pattern so that changes show.
+  // Every other register holds a pattern so that changes show. The return
+  // address is returnTo (where a rst 28h must stand).
   RtOutcome Call(const std::string& routine, const RtRegs& in, const std::vector<u16>& stack = {},
-                 u64 maxCycles = 2'000'000);
+                 u16 returnTo = kRtReturnAt, u64 maxCycles = 2'000'000);
   Machine& machine() { return machine_; }
   const RtImage& image() const { return image_; }
   CpuKind cpu() const { return cpu_; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 #include "codegen/asm_names_memory.h"
@@ -180,7 +181,7 @@ void AssembleBody(const std::string& body, const std::string& file, std::vector<
   SetProgramText(nullptr);
 }
 
-RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted) {
+RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted, const std::vector<std::string>& program) {
   const TargetLibrary& library = TargetLibrary::Get();  // indexed before the session starts
   ScopedResourceModule texts(OpenEnglishModule());
   RtImage image;
@@ -197,9 +198,15 @@ RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted) {
   // What the BIOS and the compiler would define.
   AssembleText("__xexit__:: rst 28h", false);
   AssembleText("prog_param:: equ 0B000h", false);
+  int number = 0;
+  for (const std::string& line : program) {
+    gAsmSource = AsmSourcePosition{"program", ++number};
+    AssembleText(line.c_str(), false);
+  }
 
   std::set<const TargetModule*> linked;
   std::vector<std::string> needed = wanted;
+  for (const std::string& n : names.Unresolved()) needed.push_back(n);
   while (!needed.empty()) {
     std::string name = needed.back();
     needed.pop_back();
@@ -226,10 +233,11 @@ RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted) {
 
 }  // namespace
 
-const RtImage& LinkRoutines(CpuKind cpu, const std::vector<std::string>& names) {
-  static std::map<std::pair<CpuKind, std::vector<std::string>>, RtImage> images;
-  auto key = std::make_pair(cpu, names);
+const RtImage& LinkRoutines(CpuKind cpu, const std::vector<std::string>& names,
+                            const std::vector<std::string>& program) {
+  static std::map<std::tuple<CpuKind, std::vector<std::string>, std::vector<std::string>>, RtImage> images;
+  auto key = std::make_tuple(cpu, names, program);
   auto it = images.find(key);
-  if (it == images.end()) it = images.emplace(key, Link(cpu, names)).first;
+  if (it == images.end()) it = images.emplace(key, Link(cpu, names, program)).first;
   return it->second;
 }

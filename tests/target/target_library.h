@@ -49,5 +49,8 @@ struct RtImage {
 inline constexpr u16 kRtCodeAt = 0x1000;
 inline constexpr u16 kRtProgParam = 0xB000;
 
-// Assembled once per processor and set of names, then kept.
-const RtImage& LinkRoutines(CpuKind cpu, const std::vector<std::string>& names);
+// Assembled once per processor, set of names and program, then kept. The
+// program's lines (a test's own code) come first; the routines it calls are
+// linked as well.
+const RtImage& LinkRoutines(CpuKind cpu, const std::vector<std::string>& names,
+                            const std::vector<std::string>& program = {});
