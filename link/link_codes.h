@@ -14,3 +14,6 @@ constexpr int kLinkErrRefused = 4122;        // the target refused the request
 constexpr int kLinkErrBadFrame = 4123;       // a bad frame: check word or declared length
 constexpr int kLinkErrCancelled = 4124;      // the user cancelled
 constexpr int kLinkErrQuit = 4125;           // the program is quitting
+constexpr int kLinkErrNotRunning = 4126;     // a request while the link is closed, stopped or raw
+constexpr int kLinkErrClosed = 4127;         // the link was closed while a request waited
+constexpr int kLinkErrAnswerTooLong = 4128;  // an answer longer than the request can take
