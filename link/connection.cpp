@@ -105,7 +105,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
   int resendsLeft = std::max(retries_, 0);
   i64 deadline = host_.NowMs() + timeoutMs_;
   while (!slot.done) {
-    if (closed_) return kLinkErrClosed;
+    if (closed_ || state_ == State::kIdle) return kLinkErrClosed;
     if (state_ == State::kEnded) return endCode_ != kLinkOk ? endCode_ : kLinkErrClosed;
     if (cancel_) return kLinkErrCancelled;
     if (host_.QuitRequested()) return kLinkErrQuit;
@@ -151,6 +151,7 @@ void Connection::StopReader() {
     reader_.join();
   }
   host_.Discard(this);
+  if (state_ == State::kRunning) state_ = State::kIdle;
   std::lock_guard lock(queueMutex_);
   queued_ = 0;
 }

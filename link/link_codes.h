@@ -17,3 +17,9 @@ constexpr int kLinkErrQuit = 4125;           // the program is quitting
 constexpr int kLinkErrNotRunning = 4126;     // a request while the link is closed, stopped or raw
 constexpr int kLinkErrClosed = 4127;         // the link was closed while a request waited
 constexpr int kLinkErrAnswerTooLong = 4128;  // an answer longer than the request can take
+// Serial ports.
+constexpr int kLinkErrPortOpen = 2000;       // the port cannot be opened, or is in use
+constexpr int kLinkErrPortSettings = 2001;   // the port rejects the line settings
+constexpr int kLinkErrReadFailed = 2002;     // a read failed or nothing came in time
+constexpr int kLinkErrWriteFailed = 4102;    // a write failed
+constexpr int kLinkErrWriteWait = 4104;      // a write could not go on in time
