@@ -23,3 +23,12 @@ constexpr int kLinkErrPortSettings = 2001;   // the port rejects the line settin
 constexpr int kLinkErrReadFailed = 2002;     // a read failed or nothing came in time
 constexpr int kLinkErrWriteFailed = 4102;    // a write failed
 constexpr int kLinkErrWriteWait = 4104;      // a write could not go on in time
+// Network links and discovery.
+constexpr int kLinkErrNoSocket = 3002;          // no socket can be created
+constexpr int kLinkErrConnect = 3004;           // the connection cannot be made
+constexpr int kLinkErrPeerClosed = 3007;        // the board closed the connection
+constexpr int kLinkErrDiscoveryBind = 3009;     // the discovery reply port cannot be bound
+constexpr int kLinkErrDiscoverySend = 3010;     // the discovery broadcast cannot be sent
+constexpr int kLinkErrDiscoveryReceive = 3011;  // a discovery receive failed
+constexpr int kLinkErrChallenge = 4129;         // the board's challenge is not one the link can answer
+constexpr int kLinkErrPassPhraseRejected = 4130; // the board dropped the link after the pass-phrase answer

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,8 @@ class BoardPeer {
   using Responder = std::function<std::vector<u8>(const PeerPacket& packet)>;
 
   BoardPeer(int fd, FrameKind kind, Responder responder) : fd_(fd), decoder_(kind), responder_(std::move(responder)) {
+    // A board writing to a link that has gone gets an error, not a signal.
+    signal(SIGPIPE, SIG_IGN);
     if (pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) stop_[0] = stop_[1] = -1;
     thread_ = std::thread([this] { Run(); });
   }
