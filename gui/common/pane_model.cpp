@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compcore/input/char_class.h"
+#include "gui/common/message_pane.h"
 #include "platform/ui_facade.h"
 
 namespace {
@@ -32,7 +33,7 @@ int ScreenColumn(u32 s) { return static_cast<int>(s & 0xFFFF); }
 
 PaneModel::PaneModel() : host_(&gQuietHost) {}
 
-PaneModel::~PaneModel() = default;
+PaneModel::~PaneModel() { MessagePaneModel::ForgetEditors(); }
 
 void PaneModel::SetHost(PaneHost* host) { host_ = host != nullptr ? host : &gQuietHost; }
 

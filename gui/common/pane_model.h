@@ -124,17 +124,19 @@ class PaneModel {
 
   // --- Input ---
   // A navigation key; true when the pane handled it.
-  bool HandleKey(PaneKey key, bool ctrl, bool shift);
-  void MouseDown(int x, int y, bool shift);
+  virtual bool HandleKey(PaneKey key, bool ctrl, bool shift);
+  // F1 and the help command; false when the pane has no help of its own.
+  virtual bool Help() { return false; }
+  virtual void MouseDown(int x, int y, bool shift);
   void MouseMove(int x, int y);
   void MouseUp();
-  void DoubleClick(int x, int y);
+  virtual void DoubleClick(int x, int y);
   // The auto-scroll timer's tick with the mouse's client position.
   void AutoScrollTick(int x, int y);
   void StartMouseSelection();
   void StopAutoScroll();
   void FocusIn();
-  void FocusOut();
+  virtual void FocusOut();
   bool has_focus() const { return host_->HasFocus(); }
 
   // --- Colour ranges ---
