@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "gui/widgets/text_pane_widget.h"
+
 int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job) {
   QRect device = printer.pageLayout().paintRectPixels(printer.resolution());
   if (device.isEmpty()) return 0;
@@ -16,8 +18,16 @@ int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job) {
   int linesPerPage = PrintLinesPerPage(height, lineHeight, job.screenDpi, job.margins);
   if (linesPerPage <= 0) return 0;
   int pages = PrintPageCount(pane.GetLineCount(), linesPerPage);
-  int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
-  int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+  int first = 1;
+  int last = pages;
+  if (job.selectionOnly) {
+    // Only the pages that hold lines of the selection: no blank pages.
+    first = std::min(PositionLine(pane.saved_sel_anchor), PositionLine(pane.saved_sel_end)) / linesPerPage + 1;
+    last = std::max(PositionLine(pane.saved_sel_anchor), PositionLine(pane.saved_sel_end)) / linesPerPage + 1;
+  }
+  if (printer.fromPage() > 0) first = std::max(first, printer.fromPage());
+  if (printer.toPage() > 0) last = std::min(last, printer.toPage());
+  last = std::min(last, pages);
 
   QPainter painter;
   if (!painter.begin(&printer)) return 0;
@@ -46,4 +56,19 @@ int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job) {
   }
   painter.end();
   return printed;
+}
+
+int PrintPaneWindow(TextPaneWidget& window, QPrinter& printer, bool selectionOnly,
+                    const std::function<bool(QPrinter&)>& ask) {
+  PaneModel& pane = window.model();
+  pane.SaveSelectionForPrint();
+  int pages = 0;
+  if (!ask || ask(printer)) {
+    PanePrintJob job;
+    job.font = window.displayOptions().font;
+    job.selectionOnly = selectionOnly;
+    pages = PrintPane(pane, printer, job);
+  }
+  pane.RestoreSavedSelection();
+  return pages;
 }

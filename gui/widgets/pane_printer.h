@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QFont>
+#include <functional>
 
 #include "gui/common/pane_model.h"
 #include "gui/common/print_layout.h"
 
 class QPrinter;
+class TextPaneWidget;
 
 struct PanePrintJob {
   QFont font;
@@ -21,3 +23,10 @@ struct PanePrintJob {
 // Prints the printer's page range (all pages when it has none); returns the
 // number of pages printed, 0 when not one line fits on a page.
 int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job);
+
+// The pane side of the print command: saves the pane's selection, lets `ask`
+// (the print dialog, when given) set up the printer or cancel (false), prints
+// with the pane's font, and shows the saved selection again, whatever the
+// dialog's focus changes did to it. Returns the pages printed.
+int PrintPaneWindow(TextPaneWidget& window, QPrinter& printer, bool selectionOnly,
+                    const std::function<bool(QPrinter&)>& ask = {});

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "gui/widgets/text_pane_widget.h"
 #include "tests/gui_panes/test_panes.h"
 #include "tests/gui_widgets/qt_environment.h"
 
@@ -62,6 +63,35 @@ TEST(PanePrinter, PrintsWholePagesToAPdfFile) {
   printer.setOutputFileName(dir.filePath(QStringLiteral("selection.pdf")));
   printer.setFromTo(1, 1);
   EXPECT_EQ(PrintPane(pane, printer, job), 1);
+}
+
+// The selection is the same after the print; a print of the selection prints
+// its lines even when the focus went away meanwhile.
+TEST(PanePrinter, PrintCommandKeepsTheSelection) {
+  QTemporaryDir dir;
+  std::vector<std::string> lines(300, "text");
+  VectorPane pane(lines);
+  TextPaneWidget window(pane);
+  pane.SetSelection(PackPosition(120, 2), PackPosition(5, 1));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("whole.pdf")));
+  // The dialog takes the focus, which clears the pane's selection.
+  auto dialog = [&](QPrinter&) {
+    pane.FocusOut();
+    return !pane.HasSelection();
+  };
+  int perPage = PrintLinesPerPage(
+      printer.pageLayout().paintRectPixels(printer.resolution()).height() * 96 / printer.resolution(),
+      QFontMetrics(window.displayOptions().font).height() + QFontMetrics(window.displayOptions().font).leading(), 96,
+      kDefaultPrintMargins);
+  ASSERT_GT(perPage, 0);
+  EXPECT_EQ(PrintPaneWindow(window, printer, true, dialog), 120 / perPage + 1);
+  EXPECT_EQ(pane.selection_anchor(), PackPosition(120, 2));
+  EXPECT_EQ(pane.selection_end(), PackPosition(5, 1));
+  // A cancelled dialog prints nothing and keeps the selection too.
+  EXPECT_EQ(PrintPaneWindow(window, printer, false, [](QPrinter&) { return false; }), 0);
+  EXPECT_EQ(pane.selection_anchor(), PackPosition(120, 2));
 }
 
 }  // namespace
