@@ -418,17 +418,19 @@ void EditModel::KeyDelete() {
 
 // ---------------------------------------------------------------- undo, clipboard
 
-void EditModel::Undo() {
+bool EditModel::Undo() {
   SetUndoMarker(caret_);
   i32 pos = buffer_->UndoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
   TextChanged(0, -1, -1, -1);
+  return pos >= 0;
 }
 
-void EditModel::Redo() {
+bool EditModel::Redo() {
   i32 pos = buffer_->RedoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
   TextChanged(0, -1, -1, -1);
+  return pos >= 0;
 }
 
 std::string EditModel::SelectedText() const {
