@@ -652,7 +652,7 @@ bool EditModel::SaveAs(const std::string& name) {
     }
   }
   bool ok = buffer_->SaveBuffer(name, true);
-  if (!ok) ShowSaveFailed(buffer_->GetName());
+  if (!ok) ShowSaveFailed(name);
   TextChanged(0, 0, 0, -1);
   return ok;
 }
