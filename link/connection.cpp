@@ -56,7 +56,7 @@ LinkErrorRecord Connection::TakeLinkError() {
 
 void Connection::SetLinkError(LinkErrorKind kind, i32 type, i32 subtype) { error_ = {kind, type, subtype, true}; }
 
-int Connection::RunningCode() const {
+int Connection::Status() const {
   if (state_ == State::kRunning && !closed_) return kLinkOk;
   if (state_ == State::kEnded && endCode_ != kLinkOk) return endCode_;
   return kLinkErrNotRunning;
@@ -65,7 +65,7 @@ int Connection::RunningCode() const {
 int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply,
                         std::size_t* replyLength) {
   if (replyLength != nullptr) *replyLength = 0;
-  if (const int code = RunningCode()) return code;
+  if (const int code = Status()) return code;
   const Entry* entry = Find(type, subtype);
   if (entry == nullptr || !entry->handler.registered) return kLinkErrUnregistered;
   if (data.size() > kMaxSendDataLength) return kLinkErrTooLarge;
@@ -75,7 +75,7 @@ int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span
 
 int Connection::Listen(u8 type, u8 subtype, std::span<u8> reply, std::size_t* replyLength) {
   if (replyLength != nullptr) *replyLength = 0;
-  if (const int code = RunningCode()) return code;
+  if (const int code = Status()) return code;
   const Entry* entry = Find(type, subtype);
   if (entry == nullptr || !entry->handler.registered) return kLinkErrUnregistered;
   return Wait(type, subtype, {}, reply, replyLength, true);
@@ -240,6 +240,8 @@ void Connection::Dispatch(const Received& frame) {
     if (slot == nullptr) return;
     if (refused) {
       slot->error = kLinkErrRefused;
+    } else if (slot->buffer.data() == nullptr) {
+      // The request does not read its answer: any length will do.
     } else if (frame.data.size() > slot->buffer.size()) {
       slot->error = kLinkErrAnswerTooLong;
     } else {

@@ -65,6 +65,8 @@ class Connection {
 
   // Sends the packet and, when its entry waits, waits for the answer and copies
   // its data into reply (*replyLength gets its size). kLinkOk or a link code.
+  // An answer longer than reply fails the request; a request whose reply has
+  // no buffer at all does not read its answer and takes any length.
   int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
               std::size_t* replyLength = nullptr);
   // Sends one frame; no waiting.
@@ -85,6 +87,8 @@ class Connection {
   LinkErrorRecord TakeLinkError();
   void SetLinkError(LinkErrorKind kind, i32 type, i32 subtype);
 
+  // kLinkOk while requests can be made, else the code they fail with.
+  int Status() const;
   // True while frames are received and requests can be made.
   bool Running() const { return state_ == State::kRunning; }
   // The code the link ended with (kLinkOk while it runs or when it was
@@ -142,7 +146,6 @@ class Connection {
   Entry* Find(u8 type, u8 subtype);
   int Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
            bool listenOnly);
-  int RunningCode() const;
   void ReaderMain();
   void Dispatch(const Received& frame);
   void FrameHandled();
