@@ -130,11 +130,22 @@ class Connection {
     std::size_t length = 0;
     bool done = false;
     int error = 0;
+    int sends = 0;
+  };
+  struct Stray {
+    i64 until;
+    bool any;
+    std::vector<u8> data;
   };
   struct Entry {
     PacketHandler handler;
     std::deque<ReplySlot*> waiting;
-  };
+    // After a request that went out more than once, the board may answer each
+    // copy: answers equal to the one taken (any answers, after a request that
+    // gave up) that come within two time-outs are dropped instead of answering
+    // a later request, which then sends again. The link has no sequence
+    // numbers; this keeps a late or repeated answer from passing for the next.
+    std::vector<Stray> strays;  };
   struct Received {
     bool good;
     PacketHeader header;
@@ -149,6 +160,8 @@ class Connection {
   void ReaderMain();
   void Dispatch(const Received& frame);
   void FrameHandled();
+  // Main thread: handles the frames already received, before a new request.
+  void DrainReceived();
 
   LinkHost& host_;
   FrameKind kind_;
