@@ -115,12 +115,14 @@ class TargetComm {
   void ReportLinkError(int code);
   // The poll's message for a link error record.
   void ShowLinkMessage(const LinkErrorRecord& record);
+  // Sets the program's handlers on a connection (each new one gets them before
+  // it receives).
+  void RegisterPacketHandlers(Connection& connection);
 
  private:
   void Status(const char* text);
   void Check(int code);
   void Run(const char* status, const std::function<int()>& call);
-  void RegisterPacketHandlers(Connection& connection);
 
   TargetLink& link_;
   TargetEvents events_;
