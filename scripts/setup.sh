@@ -8,6 +8,7 @@ packages=(
   pccts
   libssl-dev
   clang libclang-rt-14-dev
+  qt6-base-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()
