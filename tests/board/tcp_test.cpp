@@ -59,6 +59,29 @@ TEST(BoardTcp, ARefusedAnswerOrAnotherPacketFirstEndsTheSession) {
   }
 }
 
+TEST(BoardTcp, ThePassPhraseAnswerOpensTheMonitorAndAnotherDoesNot) {
+  BoardServerOptions options = TcpBoard();
+  const char phrase[] = "secret";
+  options.verifier = PassPhraseVerifier(PassPhraseDigest(std::span<const char>(phrase, 6)));
+  RunningBoard board(options);
+  for (const char* typed : {"secret", "secreT"}) {
+    auto peer = BoardPeer::ConnectTcp(board.server().TcpPort());
+    ASSERT_NE(peer, nullptr);
+    Packet challenge = peer->Expect(kDebugPacket, kDbgChallenge);
+    Md5Digest digest = PassPhraseDigest(std::span<const char>(typed, 6));
+    Md5Digest answer{};
+    ASSERT_EQ(AnswerChallengeData(challenge.data, &digest, answer), ChallengeStatus::kAnswered);
+    peer->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(answer.begin(), answer.end()));
+    if (typed == std::string(phrase)) {
+      peer->Request(kDebugPacket, kDbgChallengeCommand, {kChallengeCommandValue});
+      peer->Request(kSystemPacket, kSysPoll);
+    } else {
+      peer->Expect(kSystemPacket, kSysTargetText);
+      EXPECT_TRUE(peer->Closed());
+    }
+  }
+}
+
 TEST(BoardTcp, ABadFrameEndsTheSessionAndASecondPeerIsTurnedAway) {
   RunningBoard board(TcpBoard());
   {
