@@ -39,7 +39,8 @@ Program Assemble(CpuKind cpu, const std::vector<std::string>& lines, const std::
 std::vector<u8> HookTable(const Program& p) {
   auto at = [&p](const char* name) { return p.labels.count(name) ? p.labels.at(name) : u16{0}; };
   std::vector<u8> table(kBiosHookSignature, kBiosHookSignature + 4);
-  for (u16 v : {at("putc"), at("getc"), at("xexit"), at("watch"), u16{0}, u16{0}, u16{0}}) table = Cat(table, U16(v));
+  for (u16 v : {at("putc"), at("getc"), at("xexit"), at("watch"), at("tick"), at("tickPeriod"), u16{0}})
+    table = Cat(table, U16(v));
   return table;
 }
 
@@ -324,6 +325,74 @@ TEST(BoardDebug, WatchesRunInTheStoppedProgramsContext) {
   s.peer().Request(kDebugPacket, kDbgDeleteAllWatches);
   s.peer().Request(kDebugPacket, kDbgEvaluateWatches);
   EXPECT_TRUE(s.peer().Expect(kDebugPacket, kDbgWatchResults).data.empty());
+}
+
+TEST(BoardDebug, TheTimerTickInterruptsARunningProgram) {
+  Program p = Assemble(CpuKind::Quendle,
+                       {"      ld sp,0D000h", "      ld hl,0", "      ld (3000h),hl", "      rst 28h",
+                        "here: rst 28h", "      inc de", "      jr here",
+                        "tick: push af", "      ld a,(3000h)", "      inc a", "      ld (3000h),a", "      pop af",
+                        "      ipres", "      ret"},
+                       {"tick", "here"});
+  p.labels["tickPeriod"] = 1;
+  DebugSession s(CpuKind::Quendle);
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  // Instruction steps take no tick.
+  for (int i = 0; i < 3; ++i) s.Step(0x05);
+  EXPECT_EQ(s.Read(0x3000, 1), std::vector<u8>{0});
+  s.Run();
+  s.peer().Request(kSystemPacket, kSysPoll);
+  s.peer().Request(kSystemPacket, kSysPoll);
+  s.peer().Request(kDebugPacket, kDbgStop);
+  std::vector<u8> regs = s.StopSequence();
+  EXPECT_EQ(GetU16(regs, kPc), p["here"] + 1);
+  EXPECT_EQ(GetU16(regs, kSp), 0xD000) << "every tick returned";
+  EXPECT_EQ(regs[24] & 0x03, 0) << "the priority came back";
+  EXPECT_GT(s.Read(0x3000, 1)[0], 0);
+}
+
+TEST(BoardDebug, ANewPeerHearsNothingBeforeItsFirstRequest) {
+  Program p = Assemble(CpuKind::Quendle,
+                       {"      ld sp,0D000h", "      rst 28h", "more: ld l,58h", "      call putc", "      ld l,0Ah",
+                        "      call putc", "      jr more", "putc: ret"},
+                       {"putc"});
+  BoardServerOptions options;
+  options.tcpPort = 0;
+  options.loopbackOnly = true;
+  RunningBoard board(options);
+  {
+    auto first = BoardPeer::ConnectTcp(board.server().TcpPort());
+    ASSERT_NE(first, nullptr);
+    first->Expect(kDebugPacket, kDbgChallenge);
+    first->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(16, 0));
+    first->Send(kSystemPacket, kSysStartMode, {kStartModeOne});
+    std::vector<u8> code = Cat({0xC3, 0x00, 0x10}, {});
+    first->Request(kSystemPacket, kSysWriteMemory, Cat(Cat({kAddressPhysical}, U16(3)), Cat(U32(0), code)));
+    first->Request(kSystemPacket, kSysWriteMemory,
+                   Cat(Cat({kAddressPhysical}, U16(static_cast<u16>(HookTable(p).size()))),
+                       Cat(U32(kBiosHookTableAddress), HookTable(p))));
+    first->Request(kSystemPacket, kSysWriteMemory,
+                   Cat(Cat({kAddressPhysical}, U16(static_cast<u16>(p.code.size()))), Cat(U32(0x1000), p.code)));
+    first->Send(kDebugPacket, kDbgStart);
+    first->Expect(kDebugPacket, kDbgReadRegisters);
+    first->Expect(kDebugPacket, kDbgStart);
+    first->Request(kDebugPacket, kDbgRun);
+    first->Expect(kDebugPacket, kDbgStdio);
+    // Gone without acknowledging the output.
+  }
+  auto second = BoardPeer::ConnectTcp(board.server().TcpPort());
+  ASSERT_NE(second, nullptr);
+  second->Expect(kDebugPacket, kDbgChallenge);
+  second->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(16, 0));
+  second->Request(kDebugPacket, kDbgChallengeCommand, {kChallengeCommandValue});
+  // What the program wrote meanwhile comes after the answer.
+  std::vector<u8> out = second->Expect(kDebugPacket, kDbgStdio).data;
+  ASSERT_FALSE(out.empty());
+  EXPECT_LE(out.size(), kBoardStdioPacket);
+  for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i % 2 == 0 ? 'X' : '\n');
+  second->Send(kDebugPacket, kDbgStdioAck);
+  second->Expect(kDebugPacket, kDbgStdio);
 }
 
 TEST(BoardDebug, RegistersWrittenAreTheOnesRead) {
