@@ -8,41 +8,12 @@
 #include "link/packets.h"
 #include "sim/board_hooks.h"
 #include "tests/board/board_peer.h"
-#include "tests/codegen/asm_fixture.h"
+#include "tests/board/board_program.h"
 
 namespace {
 
 // The register block: offsets of the fields the tests look at.
 constexpr std::size_t kSp = 0, kHlAlt = 10, kBc = 14, kDe = 16, kHl = 18, kIx = 20, kPc = 25;
-
-// An assembled program at 00:1000, the boot jump at 0 and the hook table,
-// naming the hooks putc, getc, xexit and watch when the program has them.
-struct Program {
-  std::vector<u8> code;
-  std::map<std::string, u16> labels;
-  u16 operator[](const std::string& name) const { return labels.at(name); }
-};
-
-Program Assemble(CpuKind cpu, const std::vector<std::string>& lines, const std::vector<std::string>& names) {
-  AsmSession session(cpu);
-  session.Assemble(lines);
-  EXPECT_TRUE(session.Messages().empty());
-  Program program{session.Bytes(), {}};
-  for (const std::string& name : names) {
-    ADDR24 value = 0;
-    EXPECT_TRUE(session.names.Lookup(name, &value)) << name;
-    program.labels[name] = Addr24Logical(value);
-  }
-  return program;
-}
-
-std::vector<u8> HookTable(const Program& p) {
-  auto at = [&p](const char* name) { return p.labels.count(name) ? p.labels.at(name) : u16{0}; };
-  std::vector<u8> table(kBiosHookSignature, kBiosHookSignature + 4);
-  for (u16 v : {at("putc"), at("getc"), at("xexit"), at("watch"), at("tick"), at("tickPeriod"), u16{0}})
-    table = Cat(table, U16(v));
-  return table;
-}
 
 class DebugSession {
  public:
@@ -72,7 +43,7 @@ class DebugSession {
   // Downloads the program with the boot jump and hook table, sets the send
   // flags and starts it: the registers of the start stop.
   std::vector<u8> Load(const Program& program, u8 flags = 0) {
-    Write(0, {0xC3, 0x00, 0x10});
+    Write(0, kBootJump);
     Write(kBiosHookTableAddress, HookTable(program));
     Write(0x1000, program.code);
     peer_->Request(kDebugPacket, kDbgSendFlags, {flags});
@@ -367,8 +338,7 @@ TEST(BoardDebug, ANewPeerHearsNothingBeforeItsFirstRequest) {
     first->Expect(kDebugPacket, kDbgChallenge);
     first->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(16, 0));
     first->Send(kSystemPacket, kSysStartMode, {kStartModeOne});
-    std::vector<u8> code = Cat({0xC3, 0x00, 0x10}, {});
-    first->Request(kSystemPacket, kSysWriteMemory, Cat(Cat({kAddressPhysical}, U16(3)), Cat(U32(0), code)));
+    first->Request(kSystemPacket, kSysWriteMemory, Cat(Cat({kAddressPhysical}, U16(3)), Cat(U32(0), kBootJump)));
     first->Request(kSystemPacket, kSysWriteMemory,
                    Cat(Cat({kAddressPhysical}, U16(static_cast<u16>(HookTable(p).size()))),
                        Cat(U32(kBiosHookTableAddress), HookTable(p))));
