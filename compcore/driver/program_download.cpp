@@ -90,7 +90,7 @@ bool OpenTargetlessImage(const std::string& source) {
   // The file must be creatable; it is written whole when it is closed.
   std::FILE* probe = std::fopen(path.c_str(), "ab");
   if (probe == nullptr) {
-    ReportErrorHere(kMsgTargetlessImageNotCreated, path.c_str());
+    ReportErrorHere(kMsgCannotCreateFile, path.c_str());
     return false;
   }
   std::fclose(probe);
