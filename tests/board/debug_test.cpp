@@ -365,6 +365,23 @@ TEST(BoardDebug, ANewPeerHearsNothingBeforeItsFirstRequest) {
   second->Expect(kDebugPacket, kDbgStdio);
 }
 
+TEST(BoardDebug, StandaloneResetRunsTheProgramWithoutStops) {
+  Program p = Assemble(CpuKind::Quendle,
+                       {"      ld sp,0D000h", "      ld hl,0", "      ld (3000h),hl", "more: rst 28h",
+                        "      ld hl,(3000h)", "      inc hl", "      ld (3000h),hl", "      jr more"},
+                       {"more"});
+  DebugSession s(CpuKind::Quendle);
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  s.peer().Request(kDebugPacket, kDbgResetCommand, {kResetCommandStandalone});
+  // It counts on by itself; only answers come back.
+  u16 first = GetU16(s.Read(0x3000, 2), 0);
+  u16 later = first;
+  for (int i = 0; i < 200 && later == first; ++i) later = GetU16(s.Read(0x3000, 2), 0);
+  EXPECT_NE(later, first);
+  s.peer().Request(kSystemPacket, kSysPoll);
+}
+
 TEST(BoardDebug, RegistersWrittenAreTheOnesRead) {
   Program p = Assemble(CpuKind::Quendle, kCounter, {"s2"});
   DebugSession s(CpuKind::Quendle);
