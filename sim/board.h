@@ -47,6 +47,10 @@ constexpr std::size_t kBoardStdinQueue = 256;
 // A stdin request without an answer is asked again after this time.
 constexpr i32 kBoardStdinRetryMs = 1000;
 
+// Reasons of the board's (0,0) refusal [reason][type][subtype].
+constexpr u8 kBoardNakUnknown = 1;  // a packet the board does not know
+constexpr u8 kBoardNakNotNow = 2;   // a debug packet before the BIOS runs
+
 class Board {
  public:
   using Sink = std::function<void(u8 type, u8 subtype, std::span<const u8> data)>;

@@ -129,8 +129,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
       return;
     default:
       // The board's own notifications, and numbers the catalogue lacks.
-      const u8 data3[] = {1, kDebugPacket, subtype};
-      Answer(kSystemPacket, kSysNak, data3);
+      Nak(kBoardNakUnknown, kDebugPacket, subtype);
   }
 }
 

@@ -135,7 +135,11 @@ void Board::Drive(u64 instructions) {
     switch (event) {
       case Event::kBlocked:
         blocked_ = true;
-        if (stopRequested_ || starting_) Stop();
+        if (stopRequested_ || starting_) {
+          Stop();
+        } else {
+          FlushStdio();  // a prompt before the program waits for its key
+        }
         return;
       case Event::kExit:
       case Event::kFault:

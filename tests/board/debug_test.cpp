@@ -192,18 +192,18 @@ INSTANTIATE_TEST_SUITE_P(Both, DebugOnBoth, ::testing::Values(CpuKind::Z180, Cpu
 
 TEST(BoardDebug, StdioThroughTheHooks) {
   Program p = Assemble(CpuKind::Quendle,
-                       {"      ld sp,0D000h", "      rst 28h", "      ld l,4Fh", "      call putc", "      ld l,4Bh",
-                        "      call putc", "      ld l,0Ah", "      call putc", "      call getc", "      inc l",
-                        "      call putc", "      ld l,0Ah", "      call putc", "loop: rst 28h", "      jr loop",
-                        "putc: ret", "getc: ret"},
+                       {"      ld sp,0D000h", "      rst 28h", "      ld l,3Fh", "      call putc", "      call getc",
+                        "      inc l", "      call putc", "      ld l,0Ah", "      call putc", "loop: rst 28h",
+                        "      jr loop", "putc: ret", "getc: ret"},
                        {"putc", "getc", "loop"});
   DebugSession s(CpuKind::Quendle);
   ASSERT_TRUE(s.ok());
   s.Load(p);
   s.Run();
-  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{'O', 'K', '\n'}));
+  // The prompt goes out although the program now waits for a key.
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, std::vector<u8>{'?'});
   s.peer().Send(kDebugPacket, kDbgStdioAck);
-  // The program waits for a key: the board asks once keys are reported.
+  // The board asks for the key once keys are reported.
   s.peer().Request(kDebugPacket, kDbgStdinCount, {1});
   s.peer().Expect(kDebugPacket, kDbgStdin);
   s.peer().Send(kDebugPacket, kDbgStdin, {'a'});
@@ -211,6 +211,20 @@ TEST(BoardDebug, StdioThroughTheHooks) {
   s.peer().Send(kDebugPacket, kDbgStdioAck);
   s.peer().Request(kDebugPacket, kDbgStop);
   EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["loop"] + 1);
+}
+
+TEST(BoardDebug, AStopWhileTheProgramWaitsForAKeyStopsAtTheHook) {
+  Program p = Assemble(CpuKind::Quendle, {"      ld sp,0D000h", "      rst 28h", "      call getc", "getc: ret"},
+                       {"getc"});
+  DebugSession s(CpuKind::Quendle);
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  s.Run();
+  s.peer().Request(kDebugPacket, kDbgStop);
+  EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["getc"]);
+  // A key given meanwhile is taken by the next run.
+  s.peer().Send(kDebugPacket, kDbgStdin, {'z'});
+  EXPECT_EQ(GetU16(s.Step(0x05), kHl), 'z');
 }
 
 TEST(BoardDebug, OutputWaitsForItsAcknowledgement) {

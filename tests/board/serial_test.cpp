@@ -110,7 +110,7 @@ TEST(BoardSerial, TheResetCueBringsTheBootstrapBackFromTheFramedLine) {
   SendPilot(*peer, {0xCC, 0x22, 0x33});
   // The pilot monitor turns debug packets away.
   peer->Send(kDebugPacket, kDbgReadRegisters);
-  EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{2, kDebugPacket, kDbgReadRegisters}));
+  EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{kBoardNakNotNow, kDebugPacket, kDbgReadRegisters}));
 }
 
 TEST(BoardSerial, LoaderCommandsReadAndWriteMemory) {
