@@ -36,6 +36,13 @@ TEST(BoardTcp, WithoutPassPhraseAnyAnswerOpensTheMonitor) {
   ASSERT_NE(peer, nullptr);
   peer->Request(kSystemPacket, kSysPoll);
   peer->Request(kDebugPacket, kDbgPoll);
+  // Packets the board does not know are refused with their type and subtype.
+  const std::vector<u8> unknown[] = {{2, 1}, {kSystemPacket, 7}, {kDebugPacket, 4}, {kDebugPacket, kDbgStopped}};
+  peer->Send(kSystemPacket, kSysStartMode, {kStartModeOne});
+  for (const std::vector<u8>& packet : unknown) {
+    peer->Send(packet[0], packet[1]);
+    EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{kBoardNakUnknown, packet[0], packet[1]}));
+  }
 }
 
 TEST(BoardTcp, ARefusedAnswerOrAnotherPacketFirstEndsTheSession) {
