@@ -128,8 +128,9 @@ void Board::HandleSystem(u8 subtype, std::span<const u8> data) {
       return;
     }
     case kSysStartMode:
-      // No answer: the IDE reopens the line at the BIOS's rate.
-      EnterBios(data.empty() ? 0 : data[0]);
+      // No answer: the IDE reopens the line at the BIOS's rate. Both start
+      // modes start the BIOS monitor alike.
+      EnterBios();
       return;
     case kSysSetBaudRate:
       if (data.size() != 4 || GetU32(data, 0) == 0 || GetU32(data, 0) > options_.maxBaud) {
@@ -191,8 +192,7 @@ void Board::EraseFlash(std::span<const u8> data) {
   Answer(kSystemPacket, kSysEraseFlash);
 }
 
-void Board::EnterBios(u8 startMode) {
-  startMode_ = startMode;
+void Board::EnterBios() {
   phase_ = BoardPhase::kBios;
   ResetProgram();
 }

@@ -111,7 +111,7 @@ class Board {
   void HandleLoader(u8 subtype, std::span<const u8> data);
   void MemoryRequest(u8 subtype, std::span<const u8> data);
   void EraseFlash(std::span<const u8> data);
-  void EnterBios(u8 startMode);
+  void EnterBios();
 
   // board_debug.cpp: the debug packets.
   void HandleDebug(u8 subtype, std::span<const u8> data);
@@ -137,7 +137,7 @@ class Board {
   void Stop();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
-  bool EvaluateWatch(Watch& watch);
+  void EvaluateWatch(Watch& watch);
   void FlushStdio();
   void AskForStdin();
   u16 Pop();
@@ -167,7 +167,6 @@ class Board {
   u16 returnPc_ = 0;
   u16 returnSp_ = 0;
   u8 sendFlags_ = 0;
-  u8 startMode_ = 0;
   u64 nextTick_ = 0;
   std::vector<Breakpoint> breakpoints_;
   std::vector<Watch> watches_;

@@ -216,7 +216,7 @@ void Board::EvaluateWatches() {
   SendUnasked(kDebugPacket, kDbgWatchResults, rows);
 }
 
-bool Board::EvaluateWatch(Watch& watch) {
+void Board::EvaluateWatch(Watch& watch) {
   const SimRegisters saved = cpu_.regs();
   const u8 page = cpu_.WindowPage();
   const bool blocked = blocked_;
@@ -240,7 +240,6 @@ bool Board::EvaluateWatch(Watch& watch) {
   cpu_.regs() = saved;
   SetWindowPage(page);
   blocked_ = blocked;
-  return done;
 }
 
 void Board::FlushStdio() {
