@@ -136,11 +136,11 @@ i16 WriteOutputs(const std::string& file, i16 mode) {
   BinaryImage image;
   u16 baseKB = 0;
   bool dlp = (gLoadFlags & kLoadDlp) != 0;
-  u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, "ROM", (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
+  u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, kListingExtension, (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
                                     BinaryExtension(gLoadFlags), ImageOptionsForBuild(), dlp ? &segments : nullptr,
                                     &baseKB, &image);
   if (imageResult != 0) {
-    ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, "ROM"));
+    ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, kListingExtension));
     return kBuildFailed;
   }
   i16 result = 0;
@@ -234,8 +234,9 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
     return static_cast<i16>(result | kBuildFailed);
   }
 
-  u16 rootCodeEnd = gMemoryMap.codeExtentBelow;
-  u16 rootDataBottom = gMemoryMap.codeExtentAbove;
+  // Code ends before its next free byte; data starts at its lowest byte.
+  u16 rootCodeEnd = Addr24Logical(gCompileInfo.rootCodeEnd);
+  u16 rootDataBottom = Addr24Logical(gCompileInfo.rootDataBottom);
   if (rootDataBottom <= rootCodeEnd) {
     ShowErrorBox(FormatString(256, LoadResString(kMsgCodeReachesData), rootCodeEnd - rootDataBottom));
     result |= kBuildFailed;
