@@ -22,6 +22,7 @@
 #include "image/origins.h"
 #include "support/file_utils.h"
 #include "tests/codegen/asm_fixture.h"
+#include "tests/codegen/round_trip.h"
 
 namespace {
 
@@ -224,8 +225,11 @@ TEST_F(StartupZ180Test, Z180SetsUpInterruptsStackAndTheBouncerVector) {
   Label("vrst30", 0xDF00);
   ASSERT_EQ(BuildStartupCode(0, false), 1);
   EXPECT_EQ(Image(0x1000 + 24, 11), "21 00 DF 36 C3 23 36 23 23 36 01");
+  std::vector<u8> code = session_.ImageBytes(MakeAddr24(0, 0x1000), 49);
   EXPECT_EQ(BuildStartupCode(0, true), 38 + 11 + 90);
   EXPECT_EQ(Reports().size(), 2u);
+  // Last: the check runs sessions of its own.
+  EXPECT_EQ(RoundTripFailures(CpuKind::Z180, MakeAddr24(0, 0x1000), code), std::vector<std::string>{});
 }
 
 }  // namespace
