@@ -209,7 +209,8 @@ i16 BuildStartupCode(i16 mode, bool sizeOnly) {
   if (!FindRoutines(sizeOnly, &routines)) return 0;
   StartupBytes out;
   EmitCode(routines, out);
-  if (sizeOnly) gStartupParamOffset = static_cast<i16>(out.Size());
+  int codeSize = out.Size();
+  if (sizeOnly) gStartupParamOffset = static_cast<i16>(codeSize);
   for (u8 b : SerializeCompileInfo(gCompileInfo)) out.Byte(b);
   u32 base = gMemoryMap.startupFirst;
   gImageSkipWordOffset = base + static_cast<u32>(out.Size());
@@ -221,6 +222,13 @@ i16 BuildStartupCode(i16 mode, bool sizeOnly) {
   out.Word(stamp);
   out.Word(stamp >> 16);
   if (sizeOnly) return static_cast<i16>(out.Size());
+  // The program is placed after the size the layout reserved, and the BIOS
+  // finds prog_param where the size-only build put it: a start-up code that
+  // came out otherwise would overwrite code or move the block.
+  if (gMemoryMap.startupSize != 0 && (out.Size() != gMemoryMap.startupSize || codeSize != gStartupParamOffset)) {
+    ReportErrorHere(kMsgStartupSizeChanged, out.Size(), static_cast<int>(gMemoryMap.startupSize));
+    return 0;
+  }
   EmitDownloadBytes(static_cast<u16>(out.Size()), MakeAddr24(0, base), out.Bytes().data());
   if ((gDefaultFuncFlags[0] & 0x08) != 0) WritePointerCheckTable();
   return 1;

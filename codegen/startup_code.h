@@ -38,7 +38,8 @@ u32 StartupTimeStamp(std::time_t now);
 // Builds the start-up code. With sizeOnly: returns its length (code, the
 // 84-byte record, the word and the time stamp) and sets gStartupParamOffset.
 // Otherwise writes it at the memory map's start-up area and returns 1; 0 when
-// a routine it needs is missing (reported). Without the BIOS in the image
+// a routine it needs is missing, or when it no longer fits the size and the
+// prog_param offset that the size-only build gave the layout (reported). Without the BIOS in the image
 // nothing is built and the result is 1.
 i16 BuildStartupCode(i16 mode, bool sizeOnly);
 

@@ -182,6 +182,17 @@ TEST_F(StartupTest, MissingPiecesStopTheStartupCode) {
   gNoBouncers = 0;
 }
 
+// The layout reserved the size-only length; a start-up code that grew since
+// (here: the allocator appeared) would overwrite the program's first code.
+TEST_F(StartupTest, AStartupCodeThatNoLongerFitsItsLayoutIsRefused) {
+  Routines();
+  gMemoryMap.startupSize = static_cast<u16>(BuildStartupCode(0, true));
+  EXPECT_EQ(BuildStartupCode(0, false), 1);
+  Label("alloc_h", 0xC000);
+  EXPECT_EQ(BuildStartupCode(0, false), 0);
+  EXPECT_EQ(Reports(), std::vector<int>{9710});
+}
+
 TEST_F(StartupTest, NothingWithoutTheBiosInTheImage) {
   gIncludeBiosFlag = false;
   EXPECT_EQ(BuildStartupCode(0, false), 1);
