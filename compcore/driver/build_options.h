@@ -12,6 +12,7 @@ struct BuildOptions {
   u32 xmemDataBottom = 0;
   bool layoutChoice = false;
   bool includeTimeStamp = true;
+  bool assumeQuendleCpu = false;  // the start-up code enters main through dkInitDebug and premain
   bool zeroPadBinFile = true;
 };
 

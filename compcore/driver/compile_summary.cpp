@@ -4,7 +4,6 @@
 #include "support/session_reset.h"
 
 CompileInfo gCompileInfo;
-u16 gFlashCodeLimit = 0;
 u32 gXdataBase = 0;
 
 namespace {
@@ -23,7 +22,6 @@ class LittleEndianWriter {
 
 void ResetSummary() {
   gCompileInfo = CompileInfo{};
-  gFlashCodeLimit = 0;
   gXdataBase = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "codegen/memory_config.h"  // gFlashCodeLimit
 #include "platform/types.h"
 
 struct CompileInfo {
@@ -39,9 +40,9 @@ std::array<u8, kCompileInfoBytes> EncodeCompileInfo(const CompileInfo& info);
 
 extern CompileInfo gCompileInfo;
 
-// Kept beside the summary for a flash image: the cap on its code addresses
-// ((roms + romx) x 4096) and the base of its xdata ((rams + logx - logr) x 4096).
-extern u16 gFlashCodeLimit;
+// Kept beside the summary for a flash image: the base of its xdata
+// ((rams + logx - logr) x 4096). The cap on its code addresses, gFlashCodeLimit
+// ((roms + romx) x 4096), is the memory configuration's.
 extern u32 gXdataBase;
 
 // The time stamp of a build's start and end: the tick count in ms, or all ones
