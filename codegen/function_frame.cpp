@@ -170,7 +170,7 @@ void EmitFunctionProlog(i16 autoBytes, i16 registerBytes) {
   gPrologTotalBytes = static_cast<i16>(autoBytes + registerBytes);
   gFrameFlags = 0;
   gFrameFlags2 = 0;
-  if (CompiledForSize() && (StepFunction() || gUseIxFrame != 0 || FrameSize() != 0)) gFrameFlags |= kFrameByRoutine;
+  if (FunctionCompiledForSize() && (StepFunction() || gUseIxFrame != 0 || FrameSize() != 0)) gFrameFlags |= kFrameByRoutine;
   if (StepFunction()) gFrameFlags |= kFrameStep;
   if (StackChecks()) gFrameFlags |= kFrameStackChecks;
   int interrupt = InterruptKind();

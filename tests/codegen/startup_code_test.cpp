@@ -30,7 +30,7 @@ std::time_t Year2000() { return 946684800; }  // 2000-01-01T00:00:00Z
 // A session with the compiler's names, the BIOS in the image and a start-up
 // area at 0x1000.
 class StartupTest : public ::testing::Test {
- protected:
+ public:
   explicit StartupTest(CpuKind cpu = CpuKind::Quendle) : session_(cpu) {
     SetAsmNameTable(nullptr);
     InstallCompilerHosts();
