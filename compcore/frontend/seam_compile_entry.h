@@ -12,3 +12,5 @@ void SetConfiguredRamSegment(u8 segment);
 void SetBiosReady(u8 ready);
 // The board need not be reset before the next load.
 void ClearTargetNeedsReset();
+// Whether the board's BIOS has reached its load point.
+u8 GetBiosReady();
