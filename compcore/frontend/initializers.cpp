@@ -178,6 +178,10 @@ i32 ParseInitializer(u32 modifiers, i16 type, i16* dims, i32 state, i16 initiali
   } else {
     return 0;
   }
+  // An aggregate written without its own braces takes its values from the
+  // enclosing list, which goes on where its last element stopped.
+  bool aggregate = kind == kDeriveArray || (kind == kDeriveNone && type >= kFirstTagCode);
+  if (aggregate && !braced && incoming < 0) return state;
   if (braced) {
     SkipBlanks();
     TakeChar(',');

@@ -129,6 +129,11 @@ void DeclareTableName(const char* name, u32 value, bool xmem) {
   if (xmem) SelectCodeCache(CurrentXmemAddress());
 }
 
+// After a list that could not be read: the rest of the line up to ';'.
+void SkipToDeclarationEnd() {
+  while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
+}
+
 bool ReadTableName(char* name) {
   SkipBlanks();
   if (IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 1) != 0) return true;
@@ -176,6 +181,7 @@ i16 ParseXDeclaration() {
       value = CompileXstringInit();
     } else {
       ReportExpectedWord("{...}");
+      SkipToDeclarationEnd();
     }
   } else if (MatchToken("xdata")) {
     if (!ReadTableName(name)) return 1;
@@ -187,6 +193,7 @@ i16 ParseXDeclaration() {
       TakeChar(']');
     } else {
       ReportExpectedWord("{...} / [...]");
+      SkipToDeclarationEnd();
     }
   } else {
     return 0;
