@@ -190,6 +190,8 @@ i16 ParseEnum() {
     if (TakeChar(',')) continue;
     if (TakeChar('}')) break;
     ReportErrorHere(kMsgEnumSeparator);
+    // A missing comma: the next enumerator follows.
+    if (IsIdentStart(*gSrcCursor)) continue;
     if (*gSrcCursor == ';' || *gSrcCursor == 0) {
       ReportErrorHere(kMsgEnumUnclosed);
       break;

@@ -42,9 +42,10 @@ i32 ConvertConstant(const InitValue& v, i16 declaredType, bool pointer) {
 }
 
 // The 16-bit address of a static object or literal label, with a fixup on
-// the slot when it is not placed yet.
-u16 ReferenceAddress(const std::string& name, i32 offset, ADDR24 slot) {
-  ADDR24 at = ReferenceSymbol(name.c_str(), slot, kFixGlobal | kFixLocal, static_cast<u16>(offset), 0, nullptr);
+// the slot when it is not placed yet: in the scope of the name, so that its
+// definition patches the slot.
+u16 ReferenceAddress(const std::string& name, i32 offset, ADDR24 slot, u32 flags) {
+  ADDR24 at = ReferenceSymbol(name.c_str(), slot, flags, static_cast<u16>(offset), 0, nullptr);
   if (at == gNoAddress) return 0;
   return static_cast<u16>(Addr24Logical(at) + offset);
 }
@@ -76,8 +77,11 @@ void EmitScalar(u32 modifiers, i16 type, int size, i32 state) {
         break;
       }
       ADDR24 slot = gCurrentDataCache->current;
-      u16 address = v.kind == InitValue::kString ? ReferenceAddress(v.label, 0, slot)
-                                                 : ReferenceAddress(v.name, v.offset, slot);
+      // Pooled literals are defined in the local scope; other names in their own.
+      bool local = v.kind == InitValue::kString || LookupSymbol(v.name.c_str(), 0, &gLocalSymTable) != nullptr;
+      u16 address = v.kind == InitValue::kString
+                        ? ReferenceAddress(v.label, 0, slot, kFixLocal | kFixGlobal)
+                        : ReferenceAddress(v.name, v.offset, slot, local ? kFixLocal : kFixGlobal);
       std::vector<u8> bytes = ConstantBytes(address, size);
       EmitDataBytes(bytes);
       break;
@@ -145,6 +149,7 @@ i32 ParseInitializer(u32 modifiers, i16 type, i16* dims, i32 state, i16 initiali
     state = 1;
   }
   u32 kind = NearestDerivation(modifiers);
+  bool fromList = true;  // an aggregate's values come from the list, not a string
   if (kind == kDeriveNone && type >= kFirstTagCode) {
     i32 cursor = -1;
     bool first = true;
@@ -164,7 +169,9 @@ i32 ParseInitializer(u32 modifiers, i16 type, i16* dims, i32 state, i16 initiali
     bool open = count == 0;
     u32 element = modifiers >> 4;
     bool charText = (element & 3) == kDeriveNone && type == kTypeChar && state != 0;
-    if (!(charText && StringForCharArray(dims))) {
+    if (charText && StringForCharArray(dims)) {
+      fromList = false;
+    } else {
       for (;;) {
         if (count == 0 && state == 0) break;
         state = ParseInitializer(element, type, dims + 1, state, initialised, nullptr);
@@ -181,7 +188,7 @@ i32 ParseInitializer(u32 modifiers, i16 type, i16* dims, i32 state, i16 initiali
   // An aggregate written without its own braces takes its values from the
   // enclosing list, which goes on where its last element stopped.
   bool aggregate = kind == kDeriveArray || (kind == kDeriveNone && type >= kFirstTagCode);
-  if (aggregate && !braced && incoming < 0) return state;
+  if (aggregate && fromList && !braced && incoming < 0) return state;
   if (braced) {
     SkipBlanks();
     TakeChar(',');

@@ -32,8 +32,10 @@ u32 gXdataFixedStart = 0;
 namespace {
 
 constexpr int kXstringTableEntries = 1024;
-constexpr u32 kFixStubToCome = 0x403;
-constexpr u32 kFixData = 3;
+// Both are global references, so that the definition that comes later
+// patches them.
+constexpr u32 kFixStubToCome = kFixRenewable | kFixGlobal;
+constexpr u32 kFixData = kFixGlobal;
 
 // An address item of an xdata list whose symbol is not resolved yet.
 struct XFixInfo {
