@@ -1,5 +1,6 @@
 # Compiler options shared by every target of the project.
 find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 # Warnings are errors in the project's own code.
 # GCC 12 reports overlapping copies inside std::string at -O3 where there are
@@ -26,3 +27,9 @@ endif()
 
 # Raise points name source files relative to the project.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# A compiler cache may hand the compiler paths relative to the build folder.
+file(RELATIVE_PATH vek_source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" vek_source_from_build "${vek_source_from_build}")
+if(vek_source_from_build)
+  add_compile_options(-fmacro-prefix-map=${vek_source_from_build}/=)
+endif()

@@ -4,6 +4,7 @@
 
 #include "codegen/asm_names.h"
 #include "codegen/asm_scanner.h"
+#include "codegen/operand_move.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "image/map_file.h"
@@ -495,6 +496,7 @@ ADDR24 EvalAsmExpressionDefined(bool* undefined, std::string* name) {
 }
 
 void DefineLabel(const std::string& name, ADDR24 address, bool global) {
+  ForgetLastHlStore();  // a jump may arrive here
   if (global) {
     ADDR24 here = CurrentCodeAddress();
     if (!gCurrentMapLabel.empty()) {

@@ -2,6 +2,7 @@
 
 #include "codegen/asm_names.h"
 #include "codegen/code_output.h"
+#include "codegen/operand_move.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
@@ -118,6 +119,7 @@ void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) 
 }
 
 void PatchJump(const JumpRecord& record, ADDR24 target) {
+  if (Addr24Equal(target, CurrentCodeAddress())) ForgetLastHlStore();  // a jump arrives here
   if (IsRootAddress(target)) {
     StoreWord(record.site, Addr24Logical(target));
     return;

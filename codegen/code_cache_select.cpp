@@ -1,5 +1,6 @@
 #include "codegen/code_cache_select.h"
 
+#include "codegen/memory_config.h"
 #include "image/build_flags.h"
 #include "image/emit_cache.h"
 
@@ -14,9 +15,7 @@ EmitCache* SelectCodeCache(ADDR24 address) {
       cache->RestartAt(address);
     }
   }
-  // Constants go with the code: no memory configuration keeps them apart (the
-  // separate-constants switch is never set).
-  gCurrentDataCache = gCurrentCodeCache;
+  gCurrentDataCache = gMemoryConfiguration->KeepsConstantsApart() ? gConstantCachePtr : gCurrentCodeCache;
   return gCurrentDataCache;
 }
 

@@ -1,11 +1,14 @@
 #include "codegen/target_cpu.h"
 
+#include "codegen/memory_config.h"
 #include "compcore/input/macro_table.h"
 #include "isa/asm_tables.h"
 #include "isa/decode_tables.h"
 
 void SetTargetCpu(CpuKind kind) {
   gTargetCpuKind = kind;
+  gMemoryConfiguration = kind == CpuKind::Quendle ? static_cast<MemoryConfiguration*>(&gQNKMemoryConfiguration)
+                                                  : &gZ180MemoryConfiguration;
   DefineTargetCpuMacro();
   SelectInstructionSet();
   SelectDisasmTables();

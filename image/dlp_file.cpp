@@ -78,10 +78,6 @@ bool WriteDlpFile(const std::string& source, const BinaryImage& image, const DLS
     ShowNumberedErrorBox(kMsgDlpNotCreated, name);
     return false;
   }
-  if (!compilingBios) {
-    std::string text = LoadResString(kMsgImageFilesWritten);
-    std::string caption = LoadResString(kMsgCaptionAlt);
-    Ui().MessageBox(text, caption, kBoxOk | kBoxIconInfo);
-  }
+  if (!compilingBios) ShowNumberedInfoBox(kMsgImageFilesWritten);
   return true;
 }

@@ -305,7 +305,8 @@ std::string MakeImageFileName(const std::string& source, const char* ext) {
 }
 
 u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,
-                    const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB) {
+                    const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB,
+                    BinaryImage* imageOut) {
   std::string listingName = MakeImageFileName(file, listingExt);
   std::string hexName = MakeImageFileName(file, hexExt);
   std::string binName = MakeImageFileName(file, binExt);
@@ -324,6 +325,7 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
   if (!WriteFileReplacing(binName, bytes)) return 1;
   if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return 6;
   if (!keepListing) std::remove(listingName.c_str());
+  if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;
 }
 

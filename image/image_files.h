@@ -113,9 +113,10 @@ std::string MakeImageFileName(const std::string& source, const char* ext);
 // 1 a file could not be opened or written; 2 the listing scan failed; 4 the
 // records could not be placed; 5 the CRC could not be stored. With
 // keepListing false the listing is deleted after success. baseKB (when given)
-// receives the image base.
+// receives the image base, imageOut (when given) the image written.
 u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,
-                    const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB);
+                    const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB,
+                    BinaryImage* imageOut = nullptr);
 
 // The BIOS blocks of the last BIOS build.
 const std::vector<ListingBlock>& SavedBiosBlocks();

@@ -21,3 +21,7 @@ int ShowNumberedErrorBox(int msgNo, const std::string& argument) {
   int limit = static_cast<int>(format.size() + argument.size()) + 1;
   return ShowErrorBox(FormatString(limit, format.c_str(), argument.c_str()));
 }
+
+int ShowNumberedInfoBox(int msgNo) {
+  return Ui().MessageBox(LoadResString(msgNo), LoadResString(kMsgCaptionAlt), kBoxOk | kBoxIconInfo);
+}

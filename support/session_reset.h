@@ -33,6 +33,7 @@ enum class ResetRank : u8 {
   kFrontend,
   kDriver,
   kDebug,
+  kGui,  // the desktop program's window models
 };
 
 class SessionReset {

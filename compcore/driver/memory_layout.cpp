@@ -1,5 +1,6 @@
 #include "compcore/driver/memory_layout.h"
 
+#include "codegen/startup_code.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/input/directives.h"
 #include "compcore/project/project_seams.h"
@@ -13,7 +14,7 @@ CpuKind CompilerMemoryLayoutHost::TargetCpuKind() const { return gTargetCpuKind;
 
 u16 CompilerMemoryLayoutHost::FirstRootCodeAddress() const { return Addr24Logical(DriverCaches().root.current); }
 
-u16 CompilerMemoryLayoutHost::StartupCodeSize() const { VEK_THROW(xErr, kMsgStartupSizeUnknown); }
+u16 CompilerMemoryLayoutHost::StartupCodeSize() const { return static_cast<u16>(BuildStartupCode(0, true)); }
 
 bool CompilerMemoryLayoutHost::PointerChecks() const { return gCfgPtr != 0; }
 u16 CompilerMemoryLayoutHost::FreeSize() const { return static_cast<u16>(gCfgFree); }

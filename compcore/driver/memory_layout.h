@@ -10,8 +10,7 @@ class CompilerMemoryLayoutHost final : public MemoryLayoutHost {
  public:
   CpuKind TargetCpuKind() const override;
   u16 FirstRootCodeAddress() const override;
-  // The start-up code is not built yet: asking for its size stops the
-  // compile with error 9710.
+  // The start-up code builder's size-only answer.
   u16 StartupCodeSize() const override;
   bool PointerChecks() const override;
   u16 FreeSize() const override;

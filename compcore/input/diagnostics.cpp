@@ -55,14 +55,14 @@ std::string WrapReport(int wrapperId, const std::string& message) {
   VEK_THROW(xWatch, message.data());
 }
 
-void FreeEntry(sError* e) {
+}  // namespace
+
+void FreeDiagnostic(sError* e) {
   delete[] e->message;
   delete[] e->further;
   delete[] e->file;
   delete e;
 }
-
-}  // namespace
 
 int ReportError(int line, int column, const char* format, ...) {
   ++gErrorCount;
@@ -211,7 +211,7 @@ i16 GetDiagnosticSummary() {
 void ClearDiagnostics() {
   for (sError* e = gDiagnostics.head; e != nullptr;) {
     sError* next = e->next;
-    FreeEntry(e);
+    FreeDiagnostic(e);
     e = next;
   }
   gDiagnostics.head = nullptr;

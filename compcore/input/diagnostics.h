@@ -55,6 +55,8 @@ int ReportError(int line, int column, const char* format, ...) __attribute__((fo
 int ReportWarning(int serious, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));
 int AddDiagnostic(int kind, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));
 void InsertDiagnostic(sError* entry);
+// Frees an entry already unlinked from the list (texts made with new[]).
+void FreeDiagnostic(sError* entry);
 int SplitDiagnosticText(const char* text, char* message, char* further);
 void SetDiagnosticFile(const char* name, int programFileFlag);
 void RecordFileName(const char* name);

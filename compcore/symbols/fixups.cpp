@@ -23,6 +23,7 @@ ADDR24 gOpcodeCaptureAddress = 0;
 i16 gUnresolvedFound = 0;
 i16 gUnresolvedQuiet = 0;
 char gUnresolvedText[160];
+u32 gSymbolDefinitionCount = 0;
 
 namespace {
 
@@ -212,6 +213,7 @@ void CaptureOpcodeByte(ADDR24 address, u8 byte) {
 }
 
 void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
+  ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
   bool renewable = (flags & kFixRenewable) && host.NoBouncers();
   KxString key(name);

@@ -77,6 +77,9 @@ extern ADDR24 gOpcodeCaptureAddress;
 extern i16 gUnresolvedFound;
 extern i16 gUnresolvedQuiet;
 extern char gUnresolvedText[160];
+// Counts every definition (code that relies on a register keeping a value
+// across straight-line code compares it: a label may lie in between).
+extern u32 gSymbolDefinitionCount;
 
 void CreateFixupTables();
 void FreeFixupTables();

@@ -12,6 +12,7 @@
 #include "compcore/input/directives.h"
 #include "compcore/project/project_seams.h"
 #include "image/build_flags.h"
+#include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "image/origins.h"
@@ -119,14 +120,12 @@ TEST_F(MemoryLayoutTest, TheCompilersStateShapesTheMapWithoutATestHost) {
 }
 
 TEST_F(MemoryLayoutTest, WhatIsMissingIsReportedNotGuessed) {
-  // The start-up code cannot be sized yet: a clear error, nothing filled in.
-  try {
-    SetMemoryLayoutDefaults(0x1200);
-    ADD_FAILURE() << "no error";
-  } catch (const xErr& e) {
-    EXPECT_EQ(e.msgNo(), kMsgStartupSizeUnknown);
-    EXPECT_NE(e.Text().find("start-up code"), std::string::npos) << e.Text();
-  }
+  // The start-up size is the start-up code builder's: a Quendle program with
+  // the BIOS in the image and no allocator symbols.
+  gIncludeBiosFlag = true;
+  SetMemoryLayoutDefaults(0x1200);
+  EXPECT_EQ(gMemoryMap.startupSize, 107);
+  gIncludeBiosFlag = false;
   // A variable cache without an origin reports it once and gives no address.
   EXPECT_EQ(Addr24InCurrentOrigin(0xA800), gNoAddress);
   EXPECT_EQ(Addr24InCurrentOrigin(0xA800), gNoAddress);

@@ -1,0 +1,177 @@
+#include "codegen/access_templates.h"
+
+#include "codegen/code_output.h"
+#include "codegen/value_move.h"
+#include "compcore/input/scanner_reports.h"
+#include "isa/cpu_kind.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+AccessTemplate gStepTemplate;
+AccessTemplate gFinishTemplate;
+int gLastTemplateRegister = kRPrimary;
+int gLastTemplateLocation = kClassNone;
+i16 gTemplateOperandBytes = 0;
+
+namespace {
+
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "access templates", [] {
+  gStepTemplate = AccessTemplate{};
+  gFinishTemplate = AccessTemplate{};
+  gLastTemplateRegister = kRPrimary;
+  gLastTemplateLocation = kClassNone;
+  gTemplateOperandBytes = 0;
+});
+
+constexpr AccessTemplate kNone{};
+constexpr AccessTemplate T1(u8 a, int imm = 0) { return AccessTemplate{static_cast<u8>(1 | imm << 4), {a, 0, 0}}; }
+constexpr AccessTemplate T2(u8 a, u8 b) { return AccessTemplate{2, {a, b, 0}}; }
+constexpr AccessTemplate T3(u8 a, u8 b, u8 c) { return AccessTemplate{3, {a, b, c}}; }
+constexpr AccessTemplate kIncHl = T1(0x23);
+
+constexpr int kRows = 10;
+constexpr int kNoColumn = -1;
+
+// Column of each addressing class in the four tables.
+constexpr int kQuendleLoadColumn[7] = {0, 1, 2, 3, kNoColumn, 4, kNoColumn};
+constexpr int kZ180LoadColumn[7] = {0, 1, 2, 3, kNoColumn, kNoColumn, kNoColumn};
+constexpr int kQuendleStoreColumn[7] = {kNoColumn, 0, 1, 2, kNoColumn, 3, kNoColumn};
+constexpr int kZ180StoreColumn[7] = {kNoColumn, 0, 1, 2, kNoColumn, kNoColumn, kNoColumn};
+
+// Main templates of the Z180 loads (constant, direct, via HL, IX+d).
+constexpr AccessTemplate kZ180Load[kRows][4] = {
+    {T1(0x06, 1), kNone, T1(0x46), T2(0xDD, 0x46)},
+    {T1(0x0E, 1), kNone, T1(0x4E), T2(0xDD, 0x4E)},
+    {T1(0x16, 1), kNone, T1(0x56), T2(0xDD, 0x56)},
+    {T1(0x1E, 1), kNone, T1(0x5E), T2(0xDD, 0x5E)},
+    {T1(0x26, 1), kNone, T1(0x66), T2(0xDD, 0x66)},
+    {T1(0x2E, 1), kNone, T1(0x6E), T2(0xDD, 0x6E)},
+    {T1(0x3E, 1), T1(0x3A), T1(0x7E), T2(0xDD, 0x7E)},
+    {T1(0x01, 2), T2(0xED, 0x4B), kNone, kNone},
+    {T1(0x11, 2), T2(0xED, 0x5B), kNone, kNone},
+    {T1(0x21, 2), T1(0x2A), kNone, kNone},
+};
+
+// Quendle loads (constant, direct, via HL, IX+d, SP+n); the rest comes from
+// the Z180 table.
+struct Cell {
+  AccessTemplate main, step, finish;
+};
+Cell QuendleLoad(int reg, int column) {
+  if (reg == kRBC && column == 4) return {T1(0xC4), kNone, T2(0x44, 0x4D)};
+  if (reg == kRDE && column == 4) return {T1(0xC4), kNone, T1(0xEB)};
+  if (reg == kRHL && column == 2) return {T3(0xDD, 0xE4, 0x00), kNone, kNone};
+  if (reg == kRHL && column == 3) return {T1(0xE4), kNone, kNone};
+  if (reg == kRHL && column == 4) return {T1(0xC4), kNone, kNone};
+  return {};
+}
+
+Cell Z180Load(int reg, int column) {
+  Cell c{kZ180Load[reg][column], kNone, kNone};
+  if (column == 2) c.step = kIncHl;
+  return c;
+}
+
+Cell Z180Store(int reg, int column) {
+  Cell c{};
+  if (column == 0) {
+    if (reg < kRA) c.main = T2(static_cast<u8>(0x78 + reg), 0x32);
+    if (reg == kRA) c.main = T1(0x32);
+    if (reg == kRBC) c.main = T2(0xED, 0x43);
+    if (reg == kRDE) c.main = T2(0xED, 0x53);
+    if (reg == kRHL) c.main = T1(0x22);
+  } else if (column == 1 && reg <= kRA) {
+    c.main = T1(static_cast<u8>(reg == kRA ? 0x77 : 0x70 + reg));
+    c.step = kIncHl;
+  } else if (column == 2 && reg <= kRA) {
+    c.main = T2(0xDD, static_cast<u8>(reg == kRA ? 0x77 : 0x70 + reg));
+  }
+  return c;
+}
+
+Cell QuendleStore(int reg, int column) {
+  if (reg == kRHL && column == 2) return {T1(0xF4), kNone, kNone};
+  if (reg == kRHL && column == 3) return {T1(0xD4), kNone, kNone};
+  return {};
+}
+
+bool ValidClass(int c) { return c >= 0 && c <= kClassNone; }
+
+// The lookup shared by loads and stores.
+void EmitAccess(bool load, int reg, int addressingClass) {
+  gLastTemplateLocation = addressingClass;
+  if (reg < 0 || reg >= kRows || !ValidClass(addressingClass)) {
+    ReportErrorHere(kMsgTemplateColumn);
+    return;
+  }
+  Cell cell{};
+  if (IsQuendle()) {
+    int column = (load ? kQuendleLoadColumn : kQuendleStoreColumn)[addressingClass];
+    if (column == kNoColumn) {
+      ReportErrorHere(kMsgTemplateColumn);
+      return;
+    }
+    // Loads from SP+n pass through HL: a value waiting there is secured first.
+    if (load && addressingClass == kClassSp && reg != kRHL) SecurePendingHl();
+    cell = load ? QuendleLoad(reg, column) : QuendleStore(reg, column);
+  }
+  int z180Column = (load ? kZ180LoadColumn : kZ180StoreColumn)[addressingClass];
+  if (cell.main.Empty()) {
+    if (z180Column == kNoColumn) {
+      ReportErrorHere(kMsgTemplateColumn);
+      return;
+    }
+    cell = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
+  } else if (z180Column != kNoColumn) {
+    Cell z = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
+    if (cell.step.Empty()) cell.step = z.step;
+    if (cell.finish.Empty()) cell.finish = z.finish;
+  }
+  if (cell.main.Empty()) {
+    ReportErrorHere(load ? kMsgNoLoadTemplate : kMsgNoStoreTemplate);
+    return;
+  }
+  EmitTemplate(cell.main);
+  gStepTemplate = cell.step;
+  gFinishTemplate = cell.finish;
+  gLastTemplateRegister = reg;
+}
+
+}  // namespace
+
+void EmitTemplate(const AccessTemplate& t) {
+  int count = t.header & 0x0F;
+  for (int i = 0; i < count && i < 3; ++i) EmitCodeByte(t.bytes[i]);
+  gTemplateOperandBytes = static_cast<i16>(t.OperandBytes());
+}
+
+void EmitLoadTemplate(int reg, int addressingClass) { EmitAccess(true, reg, addressingClass); }
+
+void EmitStoreTemplate(int reg, int addressingClass) { EmitAccess(false, reg, addressingClass); }
+
+void EmitStoreImmediateTemplate(int size, int addressingClass) {
+  gLastTemplateLocation = addressingClass;
+  AccessTemplate t{};
+  if (size == 1 && addressingClass == kClassViaHl) t = T1(0x36, 1);
+  if (size == 1 && addressingClass == kClassIx) t = AccessTemplate{static_cast<u8>(2 | 1 << 4), {0xDD, 0x36, 0}};
+  if (t.Empty()) {
+    ReportErrorHere(kMsgNoImmediateTemplate);
+    return;
+  }
+  EmitTemplate(t);
+  if (addressingClass == kClassViaHl) gStepTemplate = kIncHl;
+  gLastTemplateRegister = kRPrimary;
+}
+
+void EmitPendingFinish() {
+  EmitTemplate(gFinishTemplate);
+  gFinishTemplate = AccessTemplate{};
+}
+
+void EmitPendingStep(i16 bytesRemaining) {
+  if (bytesRemaining > 0) {
+    EmitTemplate(gStepTemplate);
+  } else {
+    gStepTemplate = AccessTemplate{};
+  }
+}

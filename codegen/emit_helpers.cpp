@@ -1,0 +1,275 @@
+#include "codegen/emit_helpers.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "codegen/access_templates.h"
+#include "codegen/asm_expr.h"
+#include "codegen/code_output.h"
+#include "codegen/operand.h"
+#include "codegen/operand_move.h"
+#include "codegen/runtime_names.h"
+#include "codegen/value_move.h"
+#include "compcore/symbols/type_sizes.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/source_mode.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+i16 gConditionInFlags = 0;
+i16 gConditionDone = 0;
+
+namespace {
+
+u32 gLabelCounter = 0;
+
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "emit helpers", [] {
+  gConditionInFlags = 0;
+  gConditionDone = 0;
+  gLabelCounter = 0;
+});
+
+const char* const kPairNames[] = {"bc", "de", "hl", "af", "ix", "iy"};
+
+bool PushableRegister(int reg) { return reg >= kRBC && reg <= kRIY; }
+
+}  // namespace
+
+void ClearConditionState() {
+  gConditionInFlags = 0;
+  gConditionDone = 0;
+}
+
+std::string MakeInternalLabel(const char* prefix) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%s__Kx%08X", prefix, ++gLabelCounter);
+  return std::string(text).substr(0, 32);
+}
+
+void DefineLabelHere(const std::string& name) {
+  DefineLabel(name, CurrentCodeAddress(), false);
+  ForgetLastHlStore();
+}
+
+void EmitReturn(u8 interrupt) {
+  if (interrupt != 0) {
+    EmitAsmLine("reti");
+  } else if (IsQuendle() && Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart) {
+    EmitAsmLine("lret");
+  } else {
+    EmitAsmLine("ret");
+  }
+}
+
+void EmitFrameEnter(i16 frameSize) {
+  EmitAsmLine("push ix");
+  EmitAsmLine("ld ix, 0");
+  EmitAsmLine("add ix, sp");
+  EmitStackAdjust(static_cast<i16>(-frameSize), true);
+}
+
+void EmitFrameLeave() {
+  EmitAsmLine("ld sp, ix");
+  EmitAsmLine("pop ix");
+}
+
+// The Z180 has no interrupt priorities: any priority above 0 disables the
+// interrupts, priority 0 and the restore enable them.
+void EmitEnableInterrupts() {
+  if (IsQuendle()) {
+    EmitIpRes();
+  } else {
+    EmitAsmLine("ei");
+  }
+}
+
+void EmitDisableInterrupts(i16 priority) {
+  if (IsQuendle()) {
+    EmitAsmLine("ipset %d", priority);
+  } else {
+    EmitAsmLine("di");
+  }
+}
+
+void EmitIpSet(i16 priority) {
+  if (priority < 0 || priority > 3) {
+    ReportErrorHere(kMsgConstantOutOfRange);
+    return;
+  }
+  if (IsQuendle()) {
+    EmitAsmLine("ipset %d", priority);
+  } else {
+    EmitAsmLine(priority == 0 ? "ei" : "di");
+  }
+}
+
+void EmitIpRes() { EmitAsmLine(IsQuendle() ? "ipres" : "ei"); }
+void EmitRst28() { EmitAsmLine("rst 0x28"); }
+void EmitExDeHl() { EmitAsmLine("ex de, hl"); }
+void EmitAddHlDe() { EmitAsmLine("add hl, de"); }
+void EmitAddHlSp() { EmitAsmLine("add hl, sp"); }
+void EmitAddHlHl() { EmitAsmLine("add hl, hl"); }
+void EmitLdSpHl() { EmitAsmLine("ld sp, hl"); }
+void EmitLdAL() { EmitAsmLine("ld a, l"); }
+
+void EmitSubHlDe() {
+  EmitAsmLine("or a");
+  EmitAsmLine("sbc hl, de");
+}
+
+void EmitShiftRightLogical() {
+  if (IsQuendle()) {
+    EmitAsmLine("or a");
+    EmitAsmLine("rr hl");
+  } else {
+    EmitAsmLine("srl h");
+    EmitAsmLine("rr l");
+  }
+}
+
+// The carry takes the sign bit of H before the rotate.
+void EmitShiftRightArith() {
+  if (IsQuendle()) {
+    EmitAsmLine("ld a, h");
+    EmitAsmLine("rla");
+    EmitAsmLine("rr hl");
+  } else {
+    EmitAsmLine("sra h");
+    EmitAsmLine("rr l");
+  }
+}
+
+void EmitZeroExtendA() {
+  EmitAsmLine("ld l, a");
+  EmitLoadTemplate(kRH, kClassImmediate);
+  EmitImmediateByte(0);
+}
+
+void EmitSwapTop(i32 type) {
+  i16 size = type == kTypeVoid ? 2 : TypeSize(type);
+  if (size == 2) {
+    EmitAsmLine("ex (sp), hl");
+  } else if (size == 4) {
+    EmitRuntimeCall(kRtSwap4);
+  } else {
+    ReportErrorHere(kMsgSwapSize);
+  }
+}
+
+void EmitPushRegister(int reg) {
+  if (!PushableRegister(reg)) {
+    ReportErrorHere(kMsgPushRegisterCode);
+    return;
+  }
+  EmitAsmLine("push %s", kPairNames[reg - kRBC]);
+  gStackDepth = static_cast<i16>(gStackDepth - 2);
+}
+
+void EmitPopRegister(int reg) {
+  if (!PushableRegister(reg)) {
+    ReportErrorHere(kMsgPushRegisterCode);
+    return;
+  }
+  EmitAsmLine("pop %s", kPairNames[reg - kRBC]);
+  gStackDepth = static_cast<i16>(gStackDepth + 2);
+}
+
+void EmitStackAdjust(i16 n, bool keepHL) {
+  if (n == 0) return;
+  int magnitude = std::abs(static_cast<int>(n));
+  if (!IsQuendle() && n % 2 == 0) {
+    int k = magnitude / 2;
+    bool usePushes = FunctionCompiledForSize() ? k <= (keepHL ? 7 : 5) : 10 * k <= (keepHL ? 26 : 20);
+    if (usePushes) {
+      for (int i = 0; i < k; ++i) EmitAsmLine(n < 0 ? "push af" : "pop af");
+      gConditionInFlags = 0;
+      return;
+    }
+  }
+  if (IsQuendle() && magnitude <= 381) {
+    int left = n;
+    while (left != 0) {
+      int step = left < -128 ? -128 : (left > 127 ? 127 : left);
+      EmitAsmLine("add sp, %d", step);
+      left -= step;
+    }
+    gConditionInFlags = 0;
+    return;
+  }
+  if (keepHL) EmitAsmLine("exx");
+  EmitAsmLine("ld hl, %d", n);
+  EmitAsmLine("add hl, sp");
+  EmitAsmLine("ld sp, hl");
+  if (keepHL) EmitAsmLine("exx");
+  gConditionInFlags = 0;
+}
+
+i16 SaveInterruptState(i16 priority) {
+  if (IsQuendle()) {
+    EmitAsmLine("push ip");
+    EmitIpSet(priority);
+    gIpSaveDepth = static_cast<i16>(gIpSaveDepth - 1);
+    return -1;
+  }
+  EmitAsmLine("ld a, i");
+  EmitAsmLine("push af");
+  EmitDisableInterrupts(priority);
+  gIpSaveDepth = static_cast<i16>(gIpSaveDepth - 2);
+  return -2;
+}
+
+i16 RestoreInterruptState() {
+  if (IsQuendle()) {
+    EmitAsmLine("pop ip");
+    gIpSaveDepth = static_cast<i16>(gIpSaveDepth + 1);
+    return 1;
+  }
+  EmitAsmLine("pop af");
+  EmitCodeByte(0xE2);  // jp po: interrupts were disabled at the save
+  ADDR24 site = CurrentCodeAddress();
+  EmitWord(0);
+  EmitAsmLine("ei");
+  StoreWord(site, Addr24Logical(CurrentCodeAddress()));
+  gIpSaveDepth = static_cast<i16>(gIpSaveDepth + 2);
+  return 2;
+}
+
+void EmitBlockCopy(const object* operand, u16 size) {
+  if (StorageClassBits(operand) == 1) {
+    EmitRuntimeCall(kRtBlockCopyShared);
+    return;
+  }
+  if (operand->ioi) {
+    EmitCodeByte(0xD3);
+  } else if (operand->ioe) {
+    EmitCodeByte(0xDB);
+  }
+  // Data waits are a Quendle matter; the Z180 always uses ldir.
+  if (!IsQuendle() || !gDataWaitsUsed || operand->ioi || operand->ioe) {
+    EmitAsmLine("ldir");
+    return;
+  }
+  if (size == 0 || size >= 26) {
+    EmitRuntimeCall(kRtBlockCopyWaits);
+    return;
+  }
+  std::string label = MakeInternalLabel(".VKLAB");
+  DefineLabelHere(label);
+  EmitAsmLine("ldi");
+  EmitAsmLine("jp lo, %s", label.c_str());
+}
+
+void EmitTruthValue(int sense) {
+  if (IsQuendle()) {
+    EmitAsmLine("bool hl");
+    return;
+  }
+  EmitLoadTemplate(kRHL, kClassImmediate);
+  EmitImmediateWord(0);
+  std::string label = MakeInternalLabel(".VKLAB");
+  EmitAsmLine(sense != 0 ? "jr z, %s" : "jr nz, %s", label.c_str());
+  EmitAsmLine("inc hl");
+  DefineLabelHere(label);
+}

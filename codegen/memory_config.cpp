@@ -1,0 +1,60 @@
+#include "codegen/memory_config.h"
+
+#include <algorithm>
+
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
+#include "support/session_reset.h"
+
+Z180MemoryConfiguration gZ180MemoryConfiguration;
+QNKMemoryConfiguration gQNKMemoryConfiguration;
+MemoryConfiguration* gMemoryConfiguration = &gQNKMemoryConfiguration;
+u16 gFlashCodeLimit = 0;
+
+namespace {
+
+bool FlashImage() { return (gLoadFlags & 0x01) != 0; }
+
+u16 CurrentLogical(const EmitCache* cache) {
+  return cache != nullptr ? Addr24Logical(cache->current) : static_cast<u16>(0);
+}
+
+}  // namespace
+
+u16 RoundToFlashPage(u16 address) {
+  if (!FlashImage()) return address;
+  return static_cast<u16>(std::min(address, gFlashCodeLimit) & 0xF000);
+}
+
+u16 RoundToFlashPageAbove(u16 address) {
+  u16 rounded = RoundToFlashPage(address);
+  return FlashImage() ? static_cast<u16>(rounded + 0x1000) : rounded;
+}
+
+u16 Z180MemoryConfiguration::DataBoundary() { return RoundToFlashPageAbove(CurrentLogical(gRootCodeCache)); }
+
+u16 Z180MemoryConfiguration::VariablesBoundary() { return RoundToFlashPage(CurrentLogical(gVariableCachePtr)); }
+
+u16 QNKMemoryConfiguration::DataBoundary() {
+  EmitCache* cache = gVariableCachePtr;
+  if (cache == nullptr) return 0;
+  if (cache->origin == nullptr) cache->WarnNoOrigin();
+  const OriginDirective& o = cache->GetOrigin();
+  i32 size = static_cast<i32>(o.size);
+  u32 start = Addr24Logical(o.start);
+  return static_cast<u16>(o.FillsUpward() ? start + size - 1 : start - size + 1);
+}
+
+u16 QNKMemoryConfiguration::VariablesBoundary() { return RoundToFlashPage(CurrentLogical(gVariableCachePtr)); }
+
+bool QNKMemoryConfiguration::KeepsConstantsApart() { return separateConstants != 0 && !FlashImage(); }
+
+namespace {
+void ResetMemoryConfiguration() {
+  gQNKMemoryConfiguration.separateConstants = 0;
+  gMemoryConfiguration = &gQNKMemoryConfiguration;
+  gFlashCodeLimit = 0;
+}
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/memory_config", ResetMemoryConfiguration);
+}  // namespace

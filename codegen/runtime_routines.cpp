@@ -1,0 +1,240 @@
+#include "codegen/runtime_routines.h"
+
+#include <array>
+
+namespace {
+
+// What the arithmetic routines keep: everything but AF and the main pairs
+// that carry their operands and results.
+constexpr u16 kKeepOthers = kRtIX | kRtIY | kRtAltAF | kRtAltSet;
+constexpr u16 kKeepIntBinary = kKeepOthers | kRtBC;  // two-byte routines leave BC alone
+constexpr u16 kKeepPairs = kKeepOthers | kRtMainPairs;
+constexpr u16 kKeepFloat = kRtIX | kRtIY;
+
+constexpr const char* kS2R = "S = [SP+2], R = HL";
+constexpr const char* kS4R = "S = [SP+2..5], R = BC:DE";
+constexpr const char* kDivide = "DE = dividend, HL = divisor";
+constexpr const char* kTruth = "HL = 1 when true, else 0; Z set when 0";
+
+using A = RtArea;
+
+constexpr std::array kRoutines = {
+    // Two-byte integers.
+    RuntimeRoutine{"c_mult", A::Int, kRtOnBoth, 0, kKeepOthers | kRtDE, 0, "HL, DE", "HL = low 16 bits of HL * DE"},
+    RuntimeRoutine{"c_div", A::Int, kRtOnBoth, 0, kKeepOthers, 0, kDivide,
+                   "HL = quotient toward 0, DE = remainder with the dividend's sign; divisor 0: HL = 1 for a "
+                   "negative dividend, else -1, DE = dividend"},
+    RuntimeRoutine{"c_udv", A::Int, kRtOnBoth, 0, kKeepOthers, 0, kDivide,
+                   "HL = quotient, DE = remainder (unsigned); divisor 0: HL = FFFFh, DE = dividend"},
+    RuntimeRoutine{"c_divt", A::Int, kRtOnBoth, 0, kKeepOthers | kRtDE, 0,
+                   "HL = dividend, A = k (divisor 2^k, 1..14), B = 80h for a negative divisor else 0",
+                   "HL = quotient toward 0"},
+    RuntimeRoutine{"c_asl", A::Int, kRtOnBoth, 0, kKeepIntBinary, 0, "DE = value, HL = count (unsigned)",
+                   "HL = DE << count; 0 for counts of 16 and more"},
+    RuntimeRoutine{"c_asr", A::Int, kRtOnBoth, 0, kKeepIntBinary, 0, "DE = value, HL = count (unsigned)",
+                   "HL = DE >> count, sign filled"},
+    RuntimeRoutine{"c_usr", A::Int, kRtOnBoth, 0, kKeepIntBinary, 0, "DE = value, HL = count (unsigned)",
+                   "HL = DE >> count, zero filled"},
+    RuntimeRoutine{"c_neg", A::Int, kRtOnBoth, 0, kKeepIntBinary | kRtDE, 0, "HL", "HL = -HL"},
+    RuntimeRoutine{"c_com", A::Int, kRtOnBoth, 0, kKeepIntBinary | kRtDE, 0, "HL", "HL = ~HL"},
+    RuntimeRoutine{"c_not", A::Int, kRtOnBoth, 0, kKeepIntBinary | kRtDE, kRtTruthInHL, "HL", "HL = !HL"},
+    RuntimeRoutine{"e_", A::Int, kRtOnBoth, 2, kKeepIntBinary, kRtTruthInHL, kS2R, "HL = S == R"},
+    RuntimeRoutine{"n_", A::Int, kRtOnBoth, 2, kKeepIntBinary, kRtTruthInHL, kS2R, "HL = S != R"},
+    RuntimeRoutine{"o_", A::Int, kRtOnBoth, 2, kKeepIntBinary, 0, kS2R, "HL = S | R"},
+    RuntimeRoutine{"a_", A::Int, kRtOnBoth, 2, kKeepIntBinary, 0, kS2R, "HL = S & R"},
+    RuntimeRoutine{"x_", A::Int, kRtOnBoth, 2, kKeepIntBinary, 0, kS2R, "HL = S ^ R"},
+
+    // Four-byte integers: S op R, S removed.
+    RuntimeRoutine{"L_add", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S + R"},
+    RuntimeRoutine{"L_sub", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S - R"},
+    RuntimeRoutine{"G_mul", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = low 32 bits of S * R"},
+    RuntimeRoutine{"L_div", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R,
+                   "BC:DE = S / R toward 0; R = 0: 1 for a negative S, else -1"},
+    RuntimeRoutine{"G_div", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S / R unsigned; R = 0: FFFFFFFFh"},
+    RuntimeRoutine{"L_mod", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R,
+                   "BC:DE = S % R with the sign of S; R = 0: S"},
+    RuntimeRoutine{"G_mod", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S % R unsigned; R = 0: S"},
+    RuntimeRoutine{"L_asl", A::Long, kRtOnBoth, 4, kKeepOthers, 0, "S = value, R = count (unsigned)",
+                   "BC:DE = S << R; 0 for counts of 32 and more"},
+    RuntimeRoutine{"L_asr", A::Long, kRtOnBoth, 4, kKeepOthers, 0, "S = value, R = count (unsigned)",
+                   "BC:DE = S >> R, sign filled"},
+    RuntimeRoutine{"G_asr", A::Long, kRtOnBoth, 4, kKeepOthers, 0, "S = value, R = count (unsigned)",
+                   "BC:DE = S >> R, zero filled"},
+    RuntimeRoutine{"L_or", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S | R"},
+    RuntimeRoutine{"L_xor", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S ^ R"},
+    RuntimeRoutine{"L_and", A::Long, kRtOnBoth, 4, kKeepOthers, 0, kS4R, "BC:DE = S & R"},
+    RuntimeRoutine{"L_neg", A::Long, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE", "BC:DE = -BC:DE"},
+    RuntimeRoutine{"L_com", A::Long, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE", "BC:DE = ~BC:DE"},
+    RuntimeRoutine{"L_not", A::Long, kRtOnBoth, 0, kKeepOthers | kRtBC | kRtDE, kRtTruthInHL, "BC:DE",
+                   "HL = !BC:DE"},
+    RuntimeRoutine{"eq_4", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, kTruth},
+    RuntimeRoutine{"neq_4", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, kTruth},
+    RuntimeRoutine{"cl_lt", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S < R (signed)"},
+    RuntimeRoutine{"cl_le", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S <= R (signed)"},
+    RuntimeRoutine{"cl_gt", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S > R (signed)"},
+    RuntimeRoutine{"cl_ge", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S >= R (signed)"},
+    RuntimeRoutine{"cg_lt", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S < R (unsigned)"},
+    RuntimeRoutine{"cg_le", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S <= R (unsigned)"},
+    RuntimeRoutine{"cg_gt", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S > R (unsigned)"},
+    RuntimeRoutine{"cg_ge", A::Long, kRtOnBoth, 4, kKeepOthers, kRtTruthInHL, kS4R, "HL = S >= R (unsigned)"},
+    RuntimeRoutine{"long_0", A::Long, kRtOnBoth, 0, kKeepPairs, kRtZeroTest, "BC:DE", "Z set when BC:DE is 0"},
+
+    // IEEE single floats, rounded to nearest even.
+    RuntimeRoutine{"F_add", A::Float, kRtOnBoth, 0, kKeepFloat, kRtCallerDrops, kS4R, "BC:DE = S + R"},
+    RuntimeRoutine{"F_sub", A::Float, kRtOnBoth, 0, kKeepFloat, kRtCallerDrops, kS4R, "BC:DE = S - R"},
+    RuntimeRoutine{"F_mul", A::Float, kRtOnBoth, 0, kKeepFloat, kRtCallerDrops, kS4R, "BC:DE = S * R"},
+    RuntimeRoutine{"F_div", A::Float, kRtOnBoth, 0, kKeepFloat, kRtCallerDrops, kS4R, "BC:DE = S / R"},
+    RuntimeRoutine{"F_neg", A::Float, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE", "BC:DE = -BC:DE (sign flipped)"},
+    RuntimeRoutine{"F_not", A::Float, kRtOnBoth, 0, kKeepOthers | kRtBC | kRtDE, kRtTruthInHL, "BC:DE",
+                   "HL = 1 for +0 and -0, else 0"},
+    RuntimeRoutine{"cf_eq", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S == R (NaN: 0)"},
+    RuntimeRoutine{"cf_ne", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S != R (NaN: 1)"},
+    RuntimeRoutine{"cf_lt", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S < R (NaN: 0)"},
+    RuntimeRoutine{"cf_le", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S <= R (NaN: 0)"},
+    RuntimeRoutine{"cf_gt", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S > R (NaN: 0)"},
+    RuntimeRoutine{"cf_ge", A::Float, kRtOnBoth, 4, kKeepFloat, kRtTruthInHL, kS4R, "HL = S >= R (NaN: 0)"},
+    RuntimeRoutine{"flt_0", A::Float, kRtOnBoth, 0, kKeepPairs, kRtZeroTest, "BC:DE",
+                   "Z set when BC:DE is +0 or -0"},
+
+    // Conversions of the value under the return address, in place; the
+    // stacked size changes between 2 and 4 bytes. BC, DE and HL are kept.
+    // Letters: C char, I int, U unsigned, L long, G unsigned long, F float.
+    // Float to integer truncates toward 0 and keeps the low bits of the
+    // exact integer (NaN and infinities give 0); integer to float rounds to
+    // nearest even.
+    RuntimeRoutine{"C__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] char", "[SP+2..5] long"},
+    RuntimeRoutine{"C__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] char", "[SP+2..5] unsigned long"},
+    RuntimeRoutine{"I__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int", "[SP+2..5] long"},
+    RuntimeRoutine{"I__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int",
+                   "[SP+2..5] unsigned long, sign extended"},
+    RuntimeRoutine{"I__F", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int", "[SP+2..5] float"},
+    RuntimeRoutine{"U__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned", "[SP+2..5] long"},
+    RuntimeRoutine{"U__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned", "[SP+2..5] unsigned long"},
+    RuntimeRoutine{"U__F", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned or char", "[SP+2..5] float"},
+    RuntimeRoutine{"L__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] long", "[SP+2] low word"},
+    RuntimeRoutine{"L__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] long", "[SP+2] low word"},
+    RuntimeRoutine{"L__F", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] long", "[SP+2..5] float"},
+    RuntimeRoutine{"G__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
+    RuntimeRoutine{"G__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
+    RuntimeRoutine{"G__F", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2..5] float"},
+    RuntimeRoutine{"F__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] float", "[SP+2] int"},
+    RuntimeRoutine{"F__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] float", "[SP+2] unsigned"},
+    RuntimeRoutine{"F__L", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] float", "[SP+2..5] long"},
+    RuntimeRoutine{"F__G", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] float", "[SP+2..5] unsigned long"},
+    // Conversions in registers: H = HL, B = BC:DE, then the type letter.
+    RuntimeRoutine{"Hc_Bl", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "L = char", "BC:DE = long"},
+    RuntimeRoutine{"Hc_Bg", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "L = char", "BC:DE = unsigned long"},
+    RuntimeRoutine{"Hc_Bf", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "L = char", "BC:DE = float"},
+    RuntimeRoutine{"Hi_Bl", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "HL = int", "BC:DE = long"},
+    RuntimeRoutine{"Hi_Bg", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "HL = int",
+                   "BC:DE = unsigned long, sign extended"},
+    RuntimeRoutine{"Hi_Bf", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "HL = int", "BC:DE = float"},
+    RuntimeRoutine{"Hu_Bl", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "HL = unsigned or pointer", "BC:DE = long"},
+    RuntimeRoutine{"Hu_Bg", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "HL = unsigned or pointer",
+                   "BC:DE = unsigned long"},
+    RuntimeRoutine{"Hu_Bf", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "HL = unsigned", "BC:DE = float"},
+    RuntimeRoutine{"Bl_Bf", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = long", "BC:DE = float"},
+    RuntimeRoutine{"Bg_Bf", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = unsigned long", "BC:DE = float"},
+    RuntimeRoutine{"Bf_Hc", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "HL = char (H = 0)"},
+    RuntimeRoutine{"Bf_Hi", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "HL = int"},
+    RuntimeRoutine{"Bf_Hu", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "HL = unsigned"},
+    RuntimeRoutine{"Bf_Bl", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "BC:DE = long"},
+    RuntimeRoutine{"Bf_Bg", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "BC:DE = unsigned long"},
+
+    // Memory. _s forms run with interrupts held off; all keep the alternate set.
+    RuntimeRoutine{"llong_", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address", "BC:DE = [HL..HL+3]"},
+    RuntimeRoutine{"llong_s", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address",
+                   "BC:DE = [HL..HL+3], read with interrupts held off"},
+    RuntimeRoutine{"slong_", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+                   "[HL..HL+3] = BC:DE"},
+    RuntimeRoutine{"slong_s", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+                   "[HL..HL+3] = BC:DE, written with interrupts held off"},
+    RuntimeRoutine{"slong_ss", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+                   "[HL..HL+3] = BC:DE, written with interrupts held off"},
+    RuntimeRoutine{"st4_", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+                   "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes"},
+    RuntimeRoutine{"st4_s", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+                   "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes, interrupts held off"},
+    RuntimeRoutine{"st4_ss", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+                   "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes, interrupts held off"},
+    RuntimeRoutine{"swap4_", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE, [SP+2..5]",
+                   "the two values exchanged"},
+    RuntimeRoutine{"doldir_s", A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
+                   "copied upward with interrupts held off; HL, DE past the ends, BC = 0; count 0 copies nothing"},
+    RuntimeRoutine{"ldir_func", A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
+                   "copied upward as ldir; count 0 copies nothing"},
+    RuntimeRoutine{"lddr_func", A::Memory, kRtOnBoth, 0, kKeepOthers, 0,
+                   "HL = last source byte, DE = last destination byte, BC = count",
+                   "copied downward as lddr; count 0 copies nothing"},
+
+    // Frames. Entered after exx: HL' = -frame size on entry, +frame size on
+    // exit; with register variables DE' = their area, BC' = their bytes. The
+    // copy of the register variables lies at the bottom of the frame. On the
+    // Quendle each exit routine is called and returns to the function's ret;
+    // on the Z180 it is jumped to and returns for the function, except the
+    // stack-checking ones (fn, f, rf), which are called and drop their own
+    // return address. The stack check stops with code 230 when SP falls below
+    // the stack area start of prog_param (offset 36).
+    RuntimeRoutine{"sspixffn_", A::Frame, kRtOnBoth, 0, kRtIX | kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "frame reserved"},
+    RuntimeRoutine{"sspixff_", A::Frame, kRtOnBoth, 0, kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "push ix; IX = SP; frame reserved"},
+    RuntimeRoutine{"sspixfn_", A::Frame, kRtOnBoth, 0, kRtIX | kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "frame reserved, stack checked"},
+    RuntimeRoutine{"sspixf_", A::Frame, kRtOnBoth, 0, kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "push ix; IX = SP; frame reserved, stack checked"},
+    RuntimeRoutine{"sspixrffw_", A::Frame, kRtOnBoth, 0, kRtMainPairs, kRtAfterExx, "HL', DE', BC'",
+                   "push ix; IX = SP; frame reserved; register variables copied to its bottom"},
+    RuntimeRoutine{"sspixrff_", A::Frame, kRtOnBoth, 0, kRtMainPairs, kRtAfterExx, "HL', DE', BC'",
+                   "push ix; IX = SP; frame reserved; register variables copied to its bottom"},
+    RuntimeRoutine{"sspixrf_", A::Frame, kRtOnBoth, 0, kRtMainPairs, kRtAfterExx, "HL', DE', BC'",
+                   "push ix; IX = SP; frame reserved, stack checked; register variables copied to its bottom"},
+    RuntimeRoutine{"rspixffn_", A::Frame, kRtOnBoth, 0, kRtIX | kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "frame released"},
+    RuntimeRoutine{"rspixff_", A::Frame, kRtOnBoth, 0, kRtIY | kRtMainPairs, kRtAfterExx, "",
+                   "SP = IX; pop ix"},
+    RuntimeRoutine{"rspixfn_", A::Frame, kRtOnBoth, 0, kRtIX | kRtIY | kRtMainPairs, kRtAfterExx, "HL'",
+                   "frame released"},
+    RuntimeRoutine{"rspixf_", A::Frame, kRtOnBoth, 0, kRtIY | kRtMainPairs, kRtAfterExx, "", "SP = IX; pop ix"},
+    RuntimeRoutine{"rspixrff_", A::Frame, kRtOnBoth, 0, kRtMainPairs, kRtAfterExx, "DE', BC'",
+                   "register variables copied back; SP = IX; pop ix"},
+    RuntimeRoutine{"rspixrf_", A::Frame, kRtOnBoth, 0, kRtMainPairs, kRtAfterExx, "DE', BC'",
+                   "register variables copied back; SP = IX; pop ix"},
+
+    // Interrupt functions: push af; push hl; call entint_; ld hl,intrN;
+    // push hl. entint_ saves BC, DE, IY and the alternate set; the function's
+    // ret enters intrN, which restores them with HL and AF and returns from
+    // the interrupt: intr1 with reti, intr2 with ret, intr3 with retn (Z180).
+    RuntimeRoutine{"entint_", A::Interrupt, kRtOnBoth, -12, kRtIX | kRtIY | kRtAltAF | kRtAltSet | kRtMainPairs, 0,
+                   "AF and HL pushed", "the rest saved on the stack"},
+    RuntimeRoutine{"intr1", A::Interrupt, kRtOnBoth, 0, kRtIX, kRtNoReturn, "entint_'s stack", "reti"},
+    RuntimeRoutine{"intr2", A::Interrupt, kRtOnBoth, 0, kRtIX, kRtNoReturn, "entint_'s stack", "ret"},
+    RuntimeRoutine{"intr3", A::Interrupt, kRtOnZ180, 0, kRtIX, kRtNoReturn, "entint_'s stack", "retn"},
+
+    // Control.
+    RuntimeRoutine{"_switch", A::Control, kRtOnBoth, 0, kRtIX | kRtIY | kRtAltAF | kRtAltSet, kRtJumpsAway,
+                   "HL = value, BC = count, DE = table of 5-byte rows (i16 value, u16 address, u8 page); the "
+                   "return address is DE",
+                   "jumps to the matching row's address (page selected above E000h), else to DE + 5 * BC"},
+
+    // Checks: stop at __xexit__ with HL = page << 8 | code, HL' = the call's address.
+    RuntimeRoutine{"abound_e", A::Check, kRtOnBoth, 0, kRtIX, kRtNoReturn, "called when an index is out of range",
+                   "code 228"},
+    RuntimeRoutine{"bound_e", A::Check, kRtOnBoth, 0, kRtIX, kRtNoReturn,
+                   "called when a pointer store targets a page not writable", "code 229"},
+};
+
+}  // namespace
+
+std::span<const RuntimeRoutine> RuntimeRoutines() { return kRoutines; }
+
+const RuntimeRoutine* FindRuntimeRoutine(std::string_view name) {
+  for (const RuntimeRoutine& r : kRoutines) {
+    if (name == r.name) return &r;
+  }
+  return nullptr;
+}
+
+bool RuntimeRoutineOn(const RuntimeRoutine& routine, CpuKind cpu) {
+  return (routine.processors & (1 << CpuKindNumber(cpu))) != 0;
+}

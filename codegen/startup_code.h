@@ -1,0 +1,47 @@
+// The start-up code at the start of the program image: it calls the BIOS's
+// start-up routine, hands the heap to the allocator, pushes the compiler
+// version, calls main and exits; the compile summary (prog_param), a CRC word
+// and the build's time stamp follow it. With pointer checks the page table of
+// static data and stack pages is written too.
+#pragma once
+
+#include <ctime>
+
+#include "platform/types.h"
+#include "support/addr24.h"
+
+// What the parameter file and the options decide for the start-up code (the
+// build driver and the shell fill it).
+struct StartupSettings {
+  u8 ramPage = 0x7E;              // low byte of vek.cfg rams - logr (Z180)
+  u16 heapSize = 0;               // vek.cfg heap
+  bool assumeQuendleCpu = false;  // option "Assume Quendle CPU": main through dkInitDebug and premain
+  bool includeTimeStamp = true;   // option "Include Time Stamp"
+};
+extern StartupSettings gStartupSettings;
+
+// The address of main (biosmain in BIOS code mode), found by the build.
+extern ADDR24 gMainAddress;
+// Offset of prog_param in the start-up code, set by the size-only build.
+extern i16 gStartupParamOffset;
+// Image addresses of the CRC word and of the time stamp after prog_param.
+extern u32 gImageSkipWordOffset;
+extern u32 gImageSkipLongOffset;
+// The clock of the time stamp (tests replace it); null: the system clock.
+extern std::time_t (*gStartupClockHook)();
+
+inline constexpr int kStartupBufferSize = 512;
+
+// Local seconds since 1 January 1980 at the time given.
+u32 StartupTimeStamp(std::time_t now);
+
+// Builds the start-up code. With sizeOnly: returns its length (code, the
+// 84-byte record, the word and the time stamp) and sets gStartupParamOffset.
+// Otherwise writes it at the memory map's start-up area and returns 1; 0 when
+// a routine it needs is missing (reported). Without the BIOS in the image
+// nothing is built and the result is 1.
+i16 BuildStartupCode(i16 mode, bool sizeOnly);
+
+// The address of a global function, stored in out and returned; a name that
+// is missing or has no address yet is reported (744) and gives 0.
+ADDR24 LookupFunctionAddress(ADDR24* out, const char* name);

@@ -1,0 +1,296 @@
+#include "codegen/value_move.h"
+
+#include <string>
+
+#include "codegen/access_templates.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+object* gPendingPrimary = nullptr;
+i16 gPendingIsAddress = 0;
+object* gFlushedOperand = nullptr;
+u8 gTopIsComparison = 0;
+std::vector<JumpFixupMap> gJumpFixupStack;
+
+namespace {
+
+const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "value moves", [] {
+  gPendingPrimary = nullptr;
+  gPendingIsAddress = 0;
+  gFlushedOperand = nullptr;
+  gTopIsComparison = 0;
+  gJumpFixupStack.assign(1, JumpFixupMap{});
+});
+
+// Conditional branches by sense: jp nz, jp z, jp nc, jp c, then the jr forms.
+constexpr u8 kBranchOpcodes[8] = {0xC2, 0xCA, 0xD2, 0xDA, 0x20, 0x28, 0x30, 0x38};
+
+// The 8-bit registers (and index registers) a register record occupies.
+u32 RegisterMask(int reg) {
+  switch (reg) {
+    case kRBC: return 1u << kRB | 1u << kRC;
+    case kRDE: return 1u << kRD | 1u << kRE;
+    case kRHL: return 1u << kRH | 1u << kRL;
+    case kRAF: return 1u << kRA;
+    case kRPrimary: return 0;
+    default: return 1u << reg;
+  }
+}
+
+u32 RecordMask(const PrimaryRegister& r) {
+  u32 mask = 0;
+  for (int i = 0; i < r.count; ++i) mask |= RegisterMask(r.entries[i].pair);
+  return mask;
+}
+
+void TestFourBytes() {
+  EmitAsmLine("ld a, b");
+  EmitAsmLine("or c");
+  EmitAsmLine("or d");
+  EmitAsmLine("or e");
+}
+
+}  // namespace
+
+// --- Pending primary value -----------------------------------------------------
+
+void SetPendingPrimary(object* operand, bool isAddress) {
+  if (operand->location != kLocPrimary) return;
+  FlushPendingValue();
+  gPendingIsAddress = isAddress ? 1 : 0;
+  gPendingPrimary = operand;
+}
+
+void FlushPendingValue() {
+  if (gPendingPrimary == nullptr) return;
+  gFlushedOperand = gPendingPrimary;
+  gPendingPrimary = nullptr;
+  MoveObject(gFlushedOperand).LoadObject(kRPrimary, gPendingIsAddress != 0, false);
+  PushObjectValue(gFlushedOperand);
+}
+
+object* TakePendingPrimary(object* operand) {
+  object* pending = gPendingPrimary;
+  if (pending == operand) gPendingPrimary = nullptr;
+  return pending;
+}
+
+void SecurePendingHl() {
+  if (gPendingPrimary == nullptr) return;
+  PrimaryRegister hl;
+  hl.AddRegister(kRHL);
+  if (ARegisterCollision(gPendingPrimary, hl, gPendingIsAddress != 0).collision) FlushPendingValue();
+}
+
+i32 RegisterTypeOfOperand(const object* o) {
+  i32 t = o->type;
+  if (t == kTypeChar && !o->charInA) t = kTypeInt;
+  if (HasFixedAddress(o) && !IsFunctionPointer(o)) return IsStructType(o->type) ? kTypeVoid : t;
+  if (o->location == kLocPrimary) return (!IsDirect(o) || o->lvalue) ? kTypeVoid : t;
+  return (!IsDirect(o) || IsStructType(o->type)) ? kTypeVoid : t;
+}
+
+ARegisterCollision::ARegisterCollision(const object* held, const PrimaryRegister& wanted, bool addressMode) {
+  if (held->location == kLocPrimary) {
+    if (addressMode && held->lvalue) {
+      collision = true;
+      return;
+    }
+  } else {
+    if (!HasFixedAddress(held) || IsFunctionPointer(held)) return;
+    if (held->type == kTypeVoid && ((held->indirection >> 4) & 0xF) == 0) return;
+  }
+  wideChar = false;
+  i32 type = RegisterTypeOfOperand(held);
+  if (type != kTypeChar && type != kTypeInt && type != kTypeUnsigned && type != kTypeLong &&
+      type != kTypeUnsignedLong && type != kTypeFloat && type != kTypeVoid) {
+    return;
+  }
+  SelectForType(type, kRHL);
+  collision = (RecordMask(*this) & RecordMask(wanted)) != 0;
+}
+
+// --- Wrappers ---------------------------------------------------------------------
+
+void LoadPrimary(object* operand) { MoveObject(operand).LoadObject(kRPrimary, false, false); }
+
+void LoadPrimaryCharInA(object* operand) {
+  if (operand->type == kTypeChar && IsDirect(operand) && operand->location == kLocPrimary && !operand->lvalue) {
+    if (!operand->charInA) operand->type = kTypeInt;
+    return;
+  }
+  MoveObject(operand).LoadObject(kRPrimary, false, true);
+}
+
+void LoadAddressHL(object* operand) { MoveObject(operand).LoadObject(kRHL, true, false); }
+void LoadBC(object* operand) { MoveObject(operand).LoadObject(kRBC, false, false); }
+void StoreValueInto(object* operand) { MoveObject(operand).StoreValue(); }
+void StoreConstantInto(object* destination, object* constant) { MoveObject(destination).StoreConstant(constant); }
+
+void PushObjectValue(object* operand) {
+  MoveObject(operand).PushObject(kRPrimary);
+  if (gPendingPrimary != nullptr && gPendingPrimary != operand) ReportErrorHere(kMsgPushNotInRegister);
+}
+
+void PopObjectValue(object* operand) { MoveObject(operand).PopObject(kRPrimary); }
+
+void LoadHLConstant(i32 n) { LoadRegisterConstant(kRHL, n); }
+void LoadDEConstant(i32 n) { LoadRegisterConstant(kRDE, n); }
+void LoadBCConstant(i32 n) { LoadRegisterConstant(kRBC, n); }
+void PushHL() { EmitPushRegister(kRHL); }
+void PushBCDE() {
+  EmitPushRegister(kRBC);
+  EmitPushRegister(kRDE);
+}
+void PopDE() { EmitPopRegister(kRDE); }
+void PopHL() { EmitPopRegister(kRHL); }
+void DoubleHL() { EmitAddHlHl(); }
+void SwapDEHL() { EmitExDeHl(); }
+
+// --- Labels and routines ----------------------------------------------------------
+
+i16 GetAddressKind(u8 opcode, u16 flags) {
+  if (opcode != 0) return 1;
+  if (flags & 0x1000) return 3;
+  if (flags & 0x800) return 2;
+  return 1;
+}
+
+u16 AddressKindFlags(u8 opcode) {
+  switch (GetAddressKind(opcode, 0)) {
+    case 2: return 0x800;
+    case 3: return 0x1000;
+    default: return 0;
+  }
+}
+
+ADDR24 ReferenceLabelAt(const char* name, u32 flags, u8 extra) {
+  std::string label(name);
+  for (char& c : label) {
+    if (c == '.') c = '_';
+  }
+  SymbolEntry* symbol = LookupSymbol(label.c_str(), 0, &gGlobalSymTable);
+  if (symbol != nullptr && Addr24Logical(symbol->address) != 0) return symbol->address;
+  ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
+  return ReferenceSymbol(label.c_str(), site, flags | kFixGlobal, 0, extra, nullptr);
+}
+
+ADDR24 ReferenceLabel(const char* name, u16 flags, u8 extra) { return ReferenceLabelAt(name, flags, extra); }
+
+ADDR24 ReferenceLabelNoCreate(const char* name) { return ReferenceLabel(name, kFixLookupOnly, 0); }
+
+void EmitRuntimeCall(const char* name) {
+  SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);
+  FlushPendingValue();
+  ADDR24 address = ReferenceLabel(name, static_cast<u16>(AddressKindFlags(0xCD) | kFixCaptureOpcode), 0xCD);
+  CallSymbol declared{4};
+  EmitCall(address, 0xCD, nullptr, symbol != nullptr ? &declared : nullptr);
+}
+
+JumpRecord EmitJumpToRoutine(const char* name) {
+  ADDR24 address = ReferenceLabel(name, static_cast<u16>(AddressKindFlags(0xC3) | kFixCaptureOpcode), 0);
+  return EmitJump(address, 0xC3, false);
+}
+
+// --- Branches ---------------------------------------------------------------------
+
+void EmitTestNonZero(object* c) {
+  if (gConditionDone != 0) {
+    c->type = kTypeInt;
+    return;
+  }
+  LoadPrimaryCharInA(c);
+  i32 type = IsDirect(c) ? c->type : kTypeVoid;
+  if (type == kTypeChar && c->charInA) {
+    EmitAsmLine("or a");
+  } else if (type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat) {
+    // Minus zero is false too.
+    if (type == kTypeFloat) EmitAsmLine("res 7, b");
+    if (IsQuendle()) {
+      EmitAsmLine("ld h, b");
+      EmitAsmLine("ld l, c");
+      EmitAsmLine("or hl, de");
+    } else {
+      TestFourBytes();
+    }
+  } else {
+    EmitAsmLine("ld a, h");
+    EmitAsmLine("or l");
+  }
+  c->type = kTypeInt;
+  c->charInA = false;
+  gConditionDone = 1;
+  gConditionInFlags = 1;
+}
+
+JumpRecord EmitBranchOnValue(object* c, i32 target, int sense, bool relative) {
+  if (c->trailLength != 0 && gTopIsComparison != 0) {
+    if (c->zSense != 0) sense = sense == 0 ? 1 : 0;
+    EmitCache* cache = gCurrentCodeCache;
+    ADDR24 current = cache->current;
+    u16 logical = static_cast<u16>(Addr24Logical(current) + c->trailLength);
+    cache->RestartAt(MakeAddr24(Addr24Bank(cache->start), logical));
+    if (relative) target -= c->trailLength;
+  } else {
+    c->carrySense = 0;
+  }
+  if (sense < 0 || sense > 7) {
+    ReportErrorHere(kMsgBranchSense);
+    sense = 0;
+  } else if (c->carrySense != 0) {
+    if (c->carrySense < 0) sense = sense == 0 ? 1 : 0;
+    sense += 2;
+  } else if (c->zSense != 0) {
+    if (c->zSense < 0) sense = sense == 0 ? 1 : 0;
+  } else {
+    u32 before = Addr24ToPhysical(CurrentCodeAddress());
+    EmitTestNonZero(c);
+    if (relative) target -= static_cast<i32>(Addr24ToPhysical(CurrentCodeAddress()) - before);
+  }
+  ClearConditionState();
+  c->zSense = c->carrySense = c->trailLength = 0;
+  gTopIsComparison = 0;
+  if (!relative) return EmitJump(static_cast<ADDR24>(target), kBranchOpcodes[sense & 3], false);
+  // A backward displacement that one byte reaches takes the jr form; any other
+  // becomes an absolute jump to the same place.
+  i32 displacement = static_cast<i16>(target);
+  if (displacement >= -128 && displacement < 0) {
+    return EmitJump(static_cast<u8>(displacement), kBranchOpcodes[(sense & 3) + 4], false);
+  }
+  ADDR24 absolute = Addr24Add(CurrentCodeAddress(), displacement + 2);
+  return EmitJump(absolute, kBranchOpcodes[sense & 3], false);
+}
+
+void PatchPendingJumps(i16 level) {
+  if (gJumpFixupStack.empty()) return;
+  JumpFixupMap& map = gJumpFixupStack.back();
+  auto [first, last] = map.equal_range(level);
+  if (first == last) return;
+  for (auto it = first; it != last; ++it) PatchJump(it->second, CurrentCodeAddress());
+  map.erase(first, last);
+  ForgetLastHlStore();
+}
+
+// --- Queries --------------------------------------------------------------------------
+
+bool IsFourByteScalar(const object* o) {
+  return IsDirect(o) && (o->type == kTypeLong || o->type == kTypeUnsignedLong || o->type == kTypeFloat);
+}
+
+u8 StorageClassBits(const object* o) {
+  if (o->storageKind == 0 && o->symbol != nullptr) return SymbolStorageKind(o->symbol);
+  return o->storageKind;
+}
+
+bool ReadCodeByte(ADDR24 address, u8* byte) {
+  *byte = gCurrentCodeCache->ReadByte(address);
+  return true;
+}

@@ -1,0 +1,251 @@
+#include "compcore/driver/compile_and_load.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "codegen/code_cache_select.h"
+#include "codegen/compile_modes.h"
+#include "codegen/startup_code.h"
+#include "codegen/target_cpu.h"
+#include "compcore/driver/build_hooks.h"
+#include "compcore/driver/build_options.h"
+#include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/program_download.h"
+#include "compcore/driver/run_compile.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/input/status_line.h"
+#include "compcore/symbols/function_records.h"
+#include "image/debug_points.h"
+#include "image/dlp_file.h"
+#include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/image_files.h"
+#include "image/map_file.h"
+#include "image/memory_map.h"
+#include "image/origins.h"
+#include "image/rom_split.h"
+#include "isa/cpu_kind.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/error_box.h"
+#include "support/kx_string.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+// The parameter file values a build to the board may change and puts back.
+struct SavedRamValues {
+  i16 rams = gCfgRams, rame = gCfgRame, ramg = gCfgRamg, rome = gCfgRome;
+  void Restore() const {
+    gCfgRams = rams;
+    gCfgRame = rame;
+    gCfgRamg = ramg;
+    gCfgRome = rome;
+  }
+};
+
+// The debug-point dump, open for the compile.
+class BrkFile {
+ public:
+  explicit BrkFile(const std::string& source) : path_(MakeImageFileName(source, "brk")) {}
+  ~BrkFile() { Close(); }
+  void Open() {
+    file_ = std::fopen(path_.c_str(), "w");
+    if (file_ != nullptr) return;
+    if (access(path_.c_str(), F_OK) == 0 && access(path_.c_str(), W_OK) != 0)
+      VEK_THROW(xFileOpen, kMsgBrkFileReadOnly, path_.c_str());
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    VEK_THROW(xFileOpen, kMsgBrkFileNotCreated, folder.empty() ? "." : folder.c_str());
+  }
+  void WriteAndClose() {
+    if (file_ == nullptr) return;
+    WriteDebugPointDump(file_);
+    Close();
+  }
+
+ private:
+  void Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// Watch code start and end: one below the origin's extreme byte.
+void FillWatchSummary() {
+  const EmitCache* watch = gWatchCodeCache;
+  if (watch->origin == nullptr || watch->origin == &gNullOrigin) return;
+  const OriginDirective& o = *watch->origin;
+  gCompileInfo.watchCodeStart = Addr24Logical(o.start);
+  u32 size = o.size;
+  gCompileInfo.watchCodeEnd =
+      static_cast<u16>(o.FillsUpward() ? Addr24Logical(o.start) + size - 2 : Addr24Logical(o.start) - size);
+}
+
+// What follows the compile on every way out: the input ended, the map file
+// written, root code current, the end of root code's page noted.
+void AfterCompile() {
+  EndProgramInput();
+  writeMapFile(MapSegments{});
+  SelectCodeCache(gRootCodeCache->current);
+  FillWatchSummary();
+}
+
+ImageOptions ImageOptionsForBuild() {
+  ImageOptions options;
+  options.includeBios = gIncludeBiosFlag;
+  options.biosCodeMode = gBiosCodeMode != 0;
+  options.zeroPad = gBuildOptions.zeroPadBinFile;
+  options.includeTimeStamp = gStartupSettings.includeTimeStamp;
+  options.flashEraseNeeded = gFlashEraseNeeded;
+  options.tcpLink = gTargetlessCompile == 0 && GetDownloadHost() != nullptr && GetDownloadHost()->UsesTcp();
+  return options;
+}
+
+DlpLayout DlpLayoutFromSummary() {
+  DlpLayout layout;
+  layout.rootCodeStart = Addr24ToPhysical(gCompileInfo.rootCodeStart);
+  layout.rootCodeEnd = Addr24ToPhysical(gCompileInfo.rootCodeEnd);
+  layout.xmemCodeStart = Addr24ToPhysical(gCompileInfo.xmemCodeStart);
+  layout.xmemCodeEnd = Addr24ToPhysical(gCompileInfo.xmemCodeEnd);
+  layout.stackStart = gCompileInfo.stackStart;
+  layout.rootRamTop = Addr24ToPhysical(gCompileInfo.rootDataTop);
+  layout.xdataStart = Addr24ToPhysical(gCompileInfo.xdataStart);
+  layout.xdataEnd = Addr24ToPhysical(gCompileInfo.xdataEnd);
+  return layout;
+}
+
+const char* BinaryExtension(u8 loadFlags) {
+  if (loadFlags & kLoadBoard) return "BDL";
+  return gCfgRomc == 1 ? "BPF" : "BIN";
+}
+
+// Steps after a compile that produced a listing: the image files, then the
+// DLP file, the download or the announcement, then the per-ROM images.
+i16 WriteOutputs(const std::string& file, i16 mode) {
+  DLSegList segments;
+  BinaryImage image;
+  u16 baseKB = 0;
+  bool dlp = (gLoadFlags & kLoadDlp) != 0;
+  u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, "ROM", (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
+                                    BinaryExtension(gLoadFlags), ImageOptionsForBuild(), dlp ? &segments : nullptr,
+                                    &baseKB, &image);
+  if (imageResult != 0) {
+    ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, "ROM"));
+    return kBuildFailed;
+  }
+  i16 result = 0;
+  if (dlp) {
+    if (!WriteDlpFile(file, image, segments, DlpLayoutFromSummary(), gCompilingBios != 0)) result |= kBuildFailed;
+  } else if (gLoadFlags & kLoadBoard) {
+    if (!DownloadProgram(file, baseKB)) result |= kBuildFailed;
+  } else if (!gCompilingBios) {
+    ShowNumberedInfoBox(kMsgImageFilesWritten);
+  }
+  bool splitWanted = mode == kBuildToFiles || (gLoadFlags & kLoadListing) || gTargetlessCompile;
+  if (!gFlashEraseNeeded && splitWanted && !SplitImagesByRom(file, image)) result |= kBuildFailed;
+  return result;
+}
+
+}  // namespace
+
+u8 LoadFlagsFor(i16 mode, i16 romc, bool layoutChoice, bool biosFirst) {
+  u8 flags = 0;
+  if (mode == kBuildToBoard) {
+    flags = 0x31;
+  } else {
+    switch (romc) {
+      case 0: flags = 0x11; break;
+      case 1: flags = 0x10; break;
+      case 3: flags = layoutChoice ? 0x13 : 0x12; break;
+      default: flags = 0x01; break;
+    }
+  }
+  if (biosFirst) flags &= static_cast<u8>(~(kLoadListing | kLoadBoard));
+  return flags;
+}
+
+i16 CompileAndLoad(const std::string& file, i16 mode) {
+  KxStringPurge();
+  SavedRamValues saved;
+
+  SetTargetCpu(gTargetCpuKind);
+  ResetDiagnostics();
+  if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+
+  SetMemoryLayoutDefaults(static_cast<u16>(gBuildOptions.rootCodeTop));
+  ComputeMemoryMap(static_cast<u16>(gBuildOptions.rootDataBottom));
+
+  gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, false);
+  StatusLine(0, "%s", LoadResString(mode == kBuildToBoard ? kMsgCompilingToTarget : kMsgCompilingToFiles));
+
+  gWatchCompileActive = 0;
+  BeginProgramInput(1, 1);
+  ResetDebugPoints();
+  FreeFunctionRecords();
+  if (gCompilingBios) ClearOrigins();
+
+  u8 compileFlags = CompileFlagsFromConfig();
+  gCompileInfo.startTime = gCompileInfo.endTime = SummaryTime(gStartupSettings.includeTimeStamp);
+
+  ADDR24 rootStart = 0;
+  ADDR24 dataStart = 0;
+  if (!gCompilingBios) {
+    rootStart = Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup);
+    dataStart = Addr24InCurrentOrigin(gMemoryMap.dataTop);
+  }
+  gCompileKind = 0;
+  gBiosCodeMode = 0;
+  gProgramCodeMode = 0;
+  if (gCompileBiosFirst) gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, true);
+
+  BrkFile brk(file);
+  i16 compiled = 0;
+  try {
+    brk.Open();
+    compiled = RunCompile(rootStart, dataStart, 0, 0, compileFlags);
+    ResumeStatusLines();
+    brk.WriteAndClose();
+  } catch (...) {
+    brk.WriteAndClose();
+    AfterCompile();
+    gCompileInfo.stackStart = 0xD000;
+    gCompileInfo.stackEnd = 0xDFFF;
+    gMemoryMap.stackEnd = 0xDFFF;
+    if (mode == kBuildToBoard) saved.Restore();
+    throw;
+  }
+  AfterCompile();
+
+  i16 result = GetDiagnosticSummary();
+  bool failed = compiled == 0 || gErrorCount > 0;
+  if (!failed && !gCompilingBios && BuildStartupCode(mode, false) == 0) failed = true;
+  if (failed) {
+    if (mode == kBuildToBoard) saved.Restore();
+    return static_cast<i16>(result | kBuildFailed);
+  }
+
+  u16 rootCodeEnd = gMemoryMap.codeExtentBelow;
+  u16 rootDataBottom = gMemoryMap.codeExtentAbove;
+  if (rootDataBottom <= rootCodeEnd) {
+    ShowErrorBox(FormatString(256, LoadResString(kMsgCodeReachesData), rootCodeEnd - rootDataBottom));
+    result |= kBuildFailed;
+  }
+
+  bool stopHere = mode == kBuildToBoard && (gLoadFlags & kLoadListing) == 0;
+  if (!stopHere) {
+    FinishDownloadListing(0);
+    if (gLoadFlags & (kLoadListing | kLoadBoard)) result |= WriteOutputs(file, mode);
+  }
+  if (mode == kBuildToBoard) saved.Restore();
+  return result;
+}

@@ -1,0 +1,290 @@
+#include "compcore/driver/run_compile.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "codegen/code_cache_select.h"
+#include "codegen/compile_modes.h"
+#include "compcore/driver/build_hooks.h"
+#include "compcore/driver/build_options.h"
+#include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/compiler_tables.h"
+#include "codegen/memory_config.h"
+#include "codegen/startup_code.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/builtin_macros.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/input/macro_table.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_line_sources.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/function_records.h"
+#include "compcore/symbols/symbol_table.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
+#include "image/emit_cache.h"
+#include "image/memory_map.h"
+#include "image/origins.h"
+#include "platform/file_read.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+#include "support/session_reset.h"
+#include "support/xerr.h"
+
+ADDR24 gWatchCodeStart = 0;
+ADDR24 gWatchDataStart = 0;
+
+namespace {
+
+void ResetRunCompile() {
+  gWatchCodeStart = 0;
+  gWatchDataStart = 0;
+}
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/run_compile", ResetRunCompile);
+
+u32 ClearTopByte(u32 address) { return address & 0xFFFF; }
+
+// Compile flags spread into the compiler's globals.
+void SpreadCompileFlags(u8 flags) {
+  gCompileKind = flags & kCompileFlagWatch;
+  gDefaultFuncFlags[0] = 0;
+  if (flags & kCompileFlagIndexChecks) gDefaultFuncFlags[0] |= 0x04;
+  if (flags & kCompileFlagPointerChecks) gDefaultFuncFlags[0] |= 0x08;
+  if (flags & kCompileFlagStackChecks) gDefaultFuncFlags[0] |= 0x02;
+  gDefaultFuncFlags[1] = (flags & kCompileFlagOptimiseSize) ? 0x10 : 0;
+  gSeriousWarningsOn = (flags & kCompileFlagSeriousWarnings) ? 1 : 0;
+  gTrivialWarningsOn = (flags & kCompileFlagTrivialWarnings) ? 1 : 0;
+}
+
+// An image for RAM: the extended-memory code follows the RAM, or the xmem
+// code bound when one is set; the root code starts at the RAM's first page.
+void PlaceRamImage(u32 xmemCodeBound) {
+  EmitCacheSet& caches = DriverCaches();
+  u32 ramPage = static_cast<u32>(gCfgRams - gCfgLogr);
+  if (xmemCodeBound == 0) {
+    caches.xmem.RestartAt(MakeAddr24(ramPage & 0xFF, gXmemWindowStart));
+  } else {
+    u32 afterRam = static_cast<u32>(gCfgRams) * 4096 + 0xC000;
+    u32 physical = afterRam > xmemCodeBound ? afterRam : ((xmemCodeBound + 1 + 255) & ~0xFFu);
+    caches.xmem.RestartAt(PhysicalToAddr24(physical));
+  }
+  caches.root.RestartAt(PhysicalToAddr24(ramPage));
+}
+
+void ComputeFlashLayout() {
+  gFlashCodeLimit = static_cast<u16>((gCfgRoms + gCfgRomx) * 4096);
+  gXdataBase = static_cast<u32>(gCfgRams + gCfgLogx - gCfgLogr) * 4096;
+}
+
+void FillSummaryStart(bool biosCode) {
+  CompileInfo& info = gCompileInfo;
+  info.rootCodeStart = info.rootCodeEnd = Addr24InCurrentOrigin(0);
+  if (biosCode) info.rootDataTop = gVariableCachePtr->current;
+  info.xmemCodeStart = info.xmemCodeEnd = HighestUsedAddress(2);
+  info.xdataStart = info.xdataEnd = Hooks().XdataAddress();
+  info.auxStackStart = gMemoryMap.astkFirst;
+  info.auxStackEndPlus1 = static_cast<u16>(gMemoryMap.astkLast + 1);
+  info.freeStart = gMemoryMap.freeFirst;
+  info.freeEnd = gMemoryMap.freeLast;
+  info.heapStart = gMemoryMap.heapFirst;
+  info.heapEnd = gMemoryMap.heapLast;
+}
+
+u16 StackStartFromMacro() {
+  const char* body = LookupMacroBody("STACKORG");
+  if (body == nullptr) return 0xD000;
+  return static_cast<u16>(std::strtoul(body, nullptr, 0));
+}
+
+void FillSummaryEnd() {
+  CompileInfo& info = gCompileInfo;
+  info.stackStart = StackStartFromMacro();
+  info.stackEnd = 0xDFFF;
+  if (gXmemCodeCache->origin != nullptr) info.xmemCodeStart = gXmemCodeCache->origin->start;
+  info.xmemCodeEnd = HighestUsedAddress(2);
+  info.rootCodeEnd = ClearTopByte(gRootCodeCache->current);
+  info.rootCodeStart = ClearTopByte(info.rootCodeStart);
+  info.rootDataBottom = gVariableCachePtr->current;
+  info.xdataEnd = Hooks().XdataAddress();
+  info.linesCompiled = static_cast<u32>(gLinesFetched);
+  info.endTime = info.startTime == 0xFFFFFFFFu ? 0xFFFFFFFFu : SummaryTime(true);
+}
+
+// The program text: a modified editor buffer of the file, or the file itself
+// with the built-in macros of a file; an unreadable file compiles as empty.
+std::unique_ptr<MemoryProgramText> ChooseProgramText() {
+  std::string text;
+  if (!Hooks().ModifiedEditorText(gMainFileName, &text)) {
+    if (ReadRegularFile(gMainFileName, &text) != FileReadStatus::kRead) text.clear();
+    DefineBuiltinMacros(0, 0, 0);
+  }
+  return std::make_unique<MemoryProgramText>(text);
+}
+
+// main (biosmain in BIOS code) becomes the start address; a BIOS defines the
+// parameter block and the time stamp its programs refer to.
+void ResolveEntryPoints(bool biosCode) {
+  if (!gCompilingBios) {
+    const char* entry = biosCode ? "biosmain" : "main";
+    gMainAddress = ReferenceSymbol(entry, Addr24InCurrentOrigin(0), 2, 0, 0, nullptr);
+    SelectCodeCache(gRootCodeCache->current);
+    return;
+  }
+  if (LookupSymbol("prog_param", 0, &gGlobalSymTable) != nullptr)
+    DefineSymbol("prog_param", gRootCodeCache->current + static_cast<ADDR24>(gStartupParamOffset), 0);
+  if (LookupSymbol("vk_timestamp", 0, &gGlobalSymTable) != nullptr)
+    DefineSymbol("vk_timestamp", gImageSkipLongOffset, 0);
+}
+
+// What every way out of a stopped or failed compile does.
+void CleanUpAfterFailure(bool listingToo) {
+  gRootCodeCache->Reset();
+  gXmemCodeCache->Reset();
+  gWatchCodeCache->Reset();
+  gVariableCachePtr->Reset();
+  gCurrentDataCache->Reset();
+  if (gCompileKind == 0) FillSummaryEnd();
+  SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
+  CheckUnresolved(7);
+  if (listingToo && (gLoadFlags & kLoadListing)) FinishDownloadListing(0);
+  Hooks().FreeReversedArguments();
+}
+
+}  // namespace
+
+u8 CompileFlagsFromConfig() {
+  u8 flags = 0;
+  if (gCfgIndex) flags |= kCompileFlagIndexChecks;
+  if (gCfgPtr) flags |= kCompileFlagPointerChecks;
+  if (gCfgStack) flags |= kCompileFlagStackChecks;
+  if (gCfgSize) flags |= kCompileFlagOptimiseSize;
+  if (gCfgWarn >= 1) flags |= kCompileFlagSeriousWarnings;
+  if (gCfgWarn >= 2) flags |= kCompileFlagTrivialWarnings;
+  return flags;
+}
+
+i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart, ADDR24 watchDataStart,
+               u8 compileFlags) {
+  ClearBlockStack();
+  if (gCompilingBios) gDataWaitsUsed = false;
+  Hooks().EnsureJumpRecordMap();
+
+  gXmemWindowStart = static_cast<u32>(gCfgLogx) * 4096;
+  SpreadCompileFlags(compileFlags);
+  if (gCompileKind == 0)
+    InitCompilerTables();
+  else
+    ResetCompilerPass();
+  if (gCompilingBios) SelectBiosCompile();
+
+  EmitCacheSet& caches = DriverCaches();
+  caches.root.RestartAt(rootCodeStart);
+  caches.variables.RestartAt(rootDataStart);
+  gWatchCodeStart = watchCodeStart;
+  gWatchDataStart = watchDataStart;
+
+  if (gCompileKind == 0) {
+    if ((gLoadFlags & kLoadFlash) == 0)
+      PlaceRamImage(gBuildOptions.xmemCodeTop);
+    else
+      ComputeFlashLayout();
+    Hooks().SetXdataAddress(PhysicalToAddr24(static_cast<u32>(gCfgRame) * 4096));
+  }
+
+  bool biosCode = gBiosCodeMode != 0;
+  SelectEmitCacheSet();
+  if (biosCode) {
+    for (EmitCache* cache : {static_cast<EmitCache*>(&caches.root), static_cast<EmitCache*>(&caches.xmem),
+                             static_cast<EmitCache*>(&caches.watch), static_cast<EmitCache*>(&caches.variables),
+                             static_cast<EmitCache*>(&caches.watchVariables)})
+      cache->ArmNoOriginWarning();
+  }
+
+  if (gCompileKind == 0) {
+    FillSummaryStart(biosCode);
+    if ((gLoadFlags & kLoadListing) && StartDownloadListing(gMainFileName.c_str(), gCompilingBios) != 0) return 0;
+    Hooks().ResetMemmapStacks();
+  }
+  gRootAddrDirectory.Clear();
+  gWindowAddrDirectory.Clear();
+
+  i32 symbolMark = gGlobalSymMark;
+  std::unique_ptr<MemoryProgramText> program;
+  try {
+    SelectCodeCache(gRootCodeCache->current);
+    program = ChooseProgramText();
+    SetProgramText(program.get());
+    Hooks().CompileUnit();
+
+    if (gCompileKind == 0) {
+      OriginCollision collision(gOrigins.origins);
+      collision.CheckOriginOverlaps();
+    }
+    FinishCompileCaches(gCompileKind != 0, false);
+    SelectCodeCache(gRootCodeCache->current);
+    SetCodeExtent(Addr24Logical(gRootCodeCache->current), Addr24Logical(gVariableCachePtr->current));
+    if (biosCode) gMemoryMap.codeStart = Addr24Logical(gRootCodeCache->current);
+
+    SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
+    if (gCompilingBios) {
+      gXmemCodeCache->EnsureRoom();
+      gRootCodeCache->EnsureRoom();
+      gVariableCachePtr->EnsureRoom();
+    }
+    if (gCompileKind == 0) {
+      FillSummaryEnd();
+      ResolveEntryPoints(biosCode);
+    }
+    CheckUnresolved(gErrorCount == 0 ? 3 : 7);
+    gGlobalSymMark = gGlobalSymTable.fill;
+    Hooks().FreeReversedArguments();
+    SetProgramText(nullptr);
+    return static_cast<i16>(Hooks().StackVariableUses() + 1);
+  } catch (const xCCErrOvflo&) {
+    SetProgramText(nullptr);
+    CleanUpAfterFailure(true);
+    if (gCompileKind != 0) gGlobalSymMark = symbolMark;
+    return 0;
+  } catch (...) {
+    SetProgramText(nullptr);
+    CleanUpAfterFailure(gCompileKind == 0);
+    throw;
+  }
+}
+
+ADDR24 ReserveDataBytes(i32 count) {
+  i32 physical = static_cast<i32>(Addr24ToPhysical(gVariableCachePtr->current));
+  if (physical - count < static_cast<i32>(gMemoryConfiguration->DataBoundary())) {
+    ReportFatalHere(kMsgStaticDataPastBoundary);
+    return gVariableCachePtr->current;
+  }
+  gVariableCachePtr->Fill(0x00, count);
+  return gVariableCachePtr->current;
+}
+
+void ReportIncludeNotSupported() { ReportErrorHere(kMsgIncludeNotSupported); }
+
+u32 GetFlashSize() {
+  std::string name = "FLASH_SIZE";
+  std::string number;
+  // A macro chain that loops ends when a name comes back.
+  for (int step = 0; step < 256; ++step) {
+    const char* body = LookupMacroBody(name.c_str());
+    if (body == nullptr) break;
+    std::string text(body);
+    size_t first = text.find_first_not_of(" \t");
+    text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) number = text;
+    if (text == name || text.empty()) break;
+    name = text;
+  }
+  if (number.empty()) return 0;
+  return static_cast<u32>(std::strtoul(number.c_str(), nullptr, 0)) * 4096;
+}

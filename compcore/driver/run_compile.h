@@ -1,0 +1,48 @@
+// One compile: the emit caches and the memory layout set up, the program text
+// chosen, the unit compiled with the libraries it pulls in, the caches
+// flushed, the summary filled and the unresolved names reported.
+#pragma once
+
+#include "platform/types.h"
+#include "support/addr24.h"
+
+// Bits of the compile flags.
+enum : u8 {
+  kCompileFlagWatch = 0x01,
+  kCompileFlagIndexChecks = 0x02,
+  kCompileFlagPointerChecks = 0x04,
+  kCompileFlagStackChecks = 0x08,
+  kCompileFlagOptimiseSize = 0x10,
+  kCompileFlagSeriousWarnings = 0x20,
+  kCompileFlagTrivialWarnings = 0x40,
+};
+
+// Load flags.
+enum : u8 {
+  kLoadFlash = 0x01,
+  kLoadDlp = 0x02,
+  kLoadListing = 0x10,
+  kLoadBoard = 0x20,
+};
+
+// The compile flags from the parameter file's check, size and warning values.
+u8 CompileFlagsFromConfig();
+
+// 0 when the compile was stopped (too many errors, or the listing could not
+// be created); otherwise the stack-variable use count + 1. The watch code
+// start is not used by the compile.
+i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart, ADDR24 watchDataStart,
+               u8 compileFlags);
+
+// Where the last watch compile was asked to put its code and data.
+extern ADDR24 gWatchCodeStart;
+extern ADDR24 gWatchDataStart;
+
+// Reserves count zero bytes of static data in the variable cache (which fills
+// downward); fatal error 522 when they would pass the data boundary.
+ADDR24 ReserveDataBytes(i32 count);
+// Error 2128 at the current source position.
+void ReportIncludeNotSupported();
+// FLASH_SIZE (followed through the macros it names) times 4096; 0 when no
+// expansion is a number.
+u32 GetFlashSize();

@@ -1,0 +1,172 @@
+// The base of every target link: the handler table, requests with their
+// answers, time-outs and resends, and the reader thread that turns the bytes a
+// transport delivers into frames. Frames are handed to the main thread through
+// the link host; handlers, requests and waits all run there.
+//
+// Each waiting request owns a reply slot (its buffer and capacity), queued per
+// packet kind: answers are matched to requests in the order they were sent, a
+// nested request of the same kind gets its own answer, an answer longer than
+// the slot fails the request, and an answer that comes after its request gave
+// up touches nothing.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/link_host.h"
+#include "platform/types.h"
+
+// The handler of a packet that is not an awaited answer: its data, and the
+// subtype as received (the refusal and acknowledgement bits included).
+using PacketCallback = std::function<void(std::span<const u8> data, u8 subtype)>;
+
+struct PacketHandler {
+  PacketCallback callback;
+  bool wait = false;     // a request of this kind waits for its answer
+  bool awaited = false;  // an arriving packet answers a waiting request
+  bool registered = false;
+};
+
+// Why the link is not well: kinds of LinkErrorRecord.
+enum class LinkErrorKind : i32 { kRefused = 0, kUnregistered = 1, kBadFrame = 2, kLoaderDropped = 3 };
+
+struct LinkErrorRecord {
+  LinkErrorKind kind = LinkErrorKind::kRefused;
+  i32 type = 0;
+  i32 subtype = 0;
+  bool valid = false;
+};
+
+class Connection {
+ public:
+  Connection(LinkHost& host, FrameKind kind);
+  virtual ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  LinkHost& Host() { return host_; }
+  FrameKind Kind() const { return kind_; }
+
+  void SetHandler(u8 type, u8 subtype, PacketCallback callback, bool wait, bool awaited);
+  // A copy of the entry (all clear for a type other than 0 and 1).
+  PacketHandler GetHandler(u8 type, u8 subtype) const;
+  void PutHandler(u8 type, u8 subtype, PacketHandler handler);
+  // Sets every entry of the packet catalogue; callbacks from the table given,
+  // indexed [type][subtype], may be empty.
+  void RegisterCatalogue(const std::function<PacketCallback(u8 type, u8 subtype)>& callbackFor);
+
+  // Sends the packet and, when its entry waits, waits for the answer and copies
+  // its data into reply (*replyLength gets its size). kLinkOk or a link code.
+  int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
+              std::size_t* replyLength = nullptr);
+  // Sends one frame; no waiting.
+  int SendPacket(u8 type, u8 subtype, std::span<const u8> data);
+  // Waits for a packet of the kind without sending anything.
+  int Listen(u8 type, u8 subtype, std::span<u8> reply = {}, std::size_t* replyLength = nullptr);
+
+  int Timeout() const { return timeoutMs_; }
+  int Retries() const { return retries_; }
+  void SetTimeout(int ms) { timeoutMs_ = ms; }
+  void SetRetries(int n) { retries_ = n; }
+
+  // The user's cancel: the current wait ends with kLinkErrCancelled.
+  void Cancel() { cancel_ = true; }
+  void ClearCancel() { cancel_ = false; }
+  bool Cancelled() const { return cancel_; }
+
+  LinkErrorRecord TakeLinkError();
+  void SetLinkError(LinkErrorKind kind, i32 type, i32 subtype);
+
+  // True while frames are received and requests can be made.
+  bool Running() const { return state_ == State::kRunning; }
+  // The code the link ended with (kLinkOk while it runs or when it was
+  // stopped on purpose).
+  int EndCode() const { return endCode_; }
+
+  using SentTrace = std::function<void(std::span<const u8> frame)>;
+  using ReceivedTrace = std::function<void(const DecodedFrame& frame)>;
+  void SetSentTrace(SentTrace trace) { sentTrace_ = std::move(trace); }
+  // Called on the reader thread for every frame decoded, good or bad.
+  void SetReceivedTrace(ReceivedTrace trace) { receivedTrace_ = std::move(trace); }
+
+  // Feeds received bytes to the frame decoder. Reader thread (or a test peer).
+  void ReceiveBytes(std::span<const u8> bytes);
+
+ protected:
+  // Transport: writes all of bytes, or fails with a link code.
+  virtual int WriteBytes(std::span<const u8> bytes) = 0;
+  // Transport, reader thread: waits for input and reads what there is into
+  // buffer. got 0 with kLinkOk: woken to stop, or nothing there yet.
+  virtual int ReadSome(std::span<u8> buffer, std::size_t& got) = 0;
+  // Transport: makes a ReadSome that waits return.
+  virtual void WakeReader() = 0;
+
+  // Starts receiving: with a reader thread, or without one when a test peer
+  // feeds ReceiveBytes itself.
+  int StartReader(bool thread = true);
+  // Stops receiving and waits for the reader thread. Queued frames are dropped.
+  void StopReader();
+  // The link is closed: waits end with kLinkErrClosed, requests fail with
+  // kLinkErrNotRunning.
+  void MarkClosed();
+  // The link ends with code (main thread).
+  void End(int code);
+
+ private:
+  struct ReplySlot {
+    std::span<u8> buffer;
+    std::size_t length = 0;
+    bool done = false;
+    int error = 0;
+  };
+  struct Entry {
+    PacketHandler handler;
+    std::deque<ReplySlot*> waiting;
+  };
+  struct Received {
+    bool good;
+    PacketHeader header;
+    bool headerComplete;
+    std::vector<u8> data;
+  };
+  enum class State { kIdle, kRunning, kEnded };
+
+  Entry* Find(u8 type, u8 subtype);
+  int Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
+           bool listenOnly);
+  int RunningCode() const;
+  void ReaderMain();
+  void Dispatch(const Received& frame);
+  void FrameHandled();
+
+  LinkHost& host_;
+  FrameKind kind_;
+  Entry table_[2][64];
+  std::vector<u8> frame_;
+  int timeoutMs_ = 100;
+  int retries_ = 0;
+  bool cancel_ = false;
+  bool closed_ = false;
+  LinkErrorRecord error_;
+  State state_ = State::kIdle;
+  int endCode_ = 0;
+  SentTrace sentTrace_;
+  ReceivedTrace receivedTrace_;
+
+  // Reader side.
+  FrameDecoder decoder_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  // Frames posted and not yet dispatched; the reader waits while too many are.
+  std::mutex queueMutex_;
+  std::condition_variable queueRoom_;
+  std::size_t queued_ = 0;
+};

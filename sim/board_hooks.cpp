@@ -1,0 +1,18 @@
+#include "sim/board_hooks.h"
+
+BiosHooks ReadBiosHooks(const SimCpu& cpu) {
+  BiosHooks hooks;
+  for (std::size_t i = 0; i < sizeof kBiosHookSignature; ++i) {
+    if (cpu.ReadLogical(static_cast<u16>(kBiosHookTableAddress + i)) != kBiosHookSignature[i]) return hooks;
+  }
+  auto word = [&cpu](u16 offset) { return cpu.ReadLogicalWord(static_cast<u16>(kBiosHookTableAddress + offset)); };
+  hooks.present = true;
+  hooks.putc = word(4);
+  hooks.getc = word(6);
+  hooks.exit = word(8);
+  hooks.watch = word(10);
+  hooks.tick = word(12);
+  hooks.tickPeriod = word(14);
+  hooks.tagCell = word(16);
+  return hooks;
+}

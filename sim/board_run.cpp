@@ -1,0 +1,256 @@
+// The program on the processor: one instruction at a time with the BIOS hooks,
+// planted breakpoints and statement points, the run and step modes, the stop
+// sequence, watches and stdio.
+#include <algorithm>
+
+#include "link/packets.h"
+#include "sim/board.h"
+
+namespace {
+
+constexpr u16 kWindowStart = 0xE000;
+constexpr u8 kPlantedFirstKind = 0xDF;
+constexpr u8 kPlantedSecondKind = 0xE7;
+constexpr int kStackWords = 16;
+
+}  // namespace
+
+void Board::Push(u16 value) {
+  SimRegisters& r = cpu_.regs();
+  cpu_.WriteLogical(--r.sp, static_cast<u8>(value >> 8));
+  cpu_.WriteLogical(--r.sp, static_cast<u8>(value));
+}
+
+u16 Board::Pop() {
+  SimRegisters& r = cpu_.regs();
+  u8 lo = cpu_.ReadLogical(r.sp++);
+  u8 hi = cpu_.ReadLogical(r.sp++);
+  return static_cast<u16>(hi << 8 | lo);
+}
+
+void Board::ReturnFromHook() { cpu_.regs().pc = Pop(); }
+
+Board::Event Board::CarryOutHook(u16 entry) {
+  SimRegisters& r = cpu_.regs();
+  if (entry == hooks_.exit) return Event::kExit;
+  if (entry == hooks_.putc) {
+    if (mode_ != Mode::kStandalone) {
+      if (stdout_.size() >= kBoardStdioBuffer) {
+        FlushStdio();
+        return Event::kBlocked;
+      }
+      u8 c = r.main[kRegL];
+      stdout_.push_back(c);
+      if (c == '\n' || stdout_.size() >= kBoardStdioPacket) FlushStdio();
+    }
+    ReturnFromHook();
+    return Event::kNone;
+  }
+  if (entry == hooks_.getc) {
+    if (stdin_.empty()) {
+      if (evaluating_ == nullptr) AskForStdin();
+      return Event::kBlocked;
+    }
+    r.SetPair(kRegH, stdin_.front());
+    stdin_.pop_front();
+    ReturnFromHook();
+    return Event::kNone;
+  }
+  // The watch result: the argument block above the return address.
+  if (evaluating_ != nullptr) {
+    for (std::size_t i = 0; i < evaluating_->result.size(); ++i)
+      evaluating_->result[i] = cpu_.ReadLogical(static_cast<u16>(r.sp + 2 + i));
+  }
+  ReturnFromHook();
+  return Event::kNone;
+}
+
+void Board::TakeTick() {
+  SimRegisters& r = cpu_.regs();
+  if (cpu_.kind() == CpuKind::Quendle) {
+    if ((r.ip & 0x03) != 0) return;  // stays pending until the priority drops
+    r.ip = static_cast<u8>(r.ip << 2 | 0x01);
+  } else {
+    if (!r.iff1) return;
+    r.iff1 = r.iff2 = false;
+  }
+  Push(r.pc);
+  r.pc = hooks_.tick;
+  nextTick_ = cpu_.cycles() + static_cast<u64>(hooks_.tickPeriod) * kBiosTickUnit;
+}
+
+Board::Event Board::ExecuteOne(bool ticks) {
+  SimRegisters& r = cpu_.regs();
+  u16 pc = r.pc;
+  if (pc < kWindowStart && hooks_.IsEntry(pc)) return CarryOutHook(pc);
+  u32 store = cpu_.ToPhysical(pc);
+  u8 op = cpu_.ReadPhysical(store);
+  if ((op == kPlantedFirstKind || op == kPlantedSecondKind) &&
+      std::any_of(breakpoints_.begin(), breakpoints_.end(), [store](const Breakpoint& b) { return b.store == store; })) {
+    // The planted restart stops before it runs, at the statement it starts.
+    r.pc = static_cast<u16>(pc + 1);
+    return Event::kBreakpoint;
+  }
+  switch (cpu_.Step()) {
+    case SimStop::Rst28:
+      r.pc = static_cast<u16>(pc + 1);
+      return Event::kStatement;
+    case SimStop::Trap:
+    case SimStop::Halt:
+    case SimStop::Sleep:
+      return Event::kFault;
+    default:
+      break;
+  }
+  if (ticks && hooks_.tick != 0 && hooks_.tickPeriod != 0 && cpu_.cycles() >= nextTick_) TakeTick();
+  return Event::kNone;
+}
+
+bool Board::CallTaken(u16 pc, u16 sp) {
+  const SimRegisters& r = cpu_.regs();
+  u16 depth = static_cast<u16>(sp - r.sp);
+  if (depth != 2 && depth != 3) return false;  // a call pushes a return address, a far call the page too
+  u16 back = cpu_.ReadLogicalWord(r.sp);
+  u16 length = static_cast<u16>(back - pc);
+  if (length == 0 || length > 4 || r.pc == back) return false;
+  returnPc_ = back;
+  returnSp_ = sp;
+  return true;
+}
+
+void Board::Drive(u64 instructions) {
+  SimRegisters& r = cpu_.regs();
+  for (u64 n = 0; n < instructions && mode_ != Mode::kIdle && !blocked_; ++n) {
+    Mode mode = mode_;
+    u16 pc = r.pc;
+    u16 sp = r.sp;
+    bool ticks = mode == Mode::kRun || mode == Mode::kStepStatement || mode == Mode::kStandalone;
+    Event event = ExecuteOne(ticks);
+    if (stopRequested_ && stopCountdown_ > 0) --stopCountdown_;
+    if (mode == Mode::kStandalone) {
+      if (event == Event::kExit || event == Event::kFault) mode_ = Mode::kIdle;
+      if (event == Event::kBlocked) blocked_ = true;
+      continue;
+    }
+    switch (event) {
+      case Event::kBlocked:
+        blocked_ = true;
+        if (stopRequested_ || starting_) Stop();
+        return;
+      case Event::kExit:
+      case Event::kFault:
+      case Event::kBreakpoint:
+        Stop();
+        return;
+      case Event::kStatement: {
+        bool stepDone = mode == Mode::kStepStatement && (!stepOver_ || r.sp >= stepSp_);
+        if (stopRequested_ || starting_ || stepDone || mode == Mode::kStepInstruction) {
+          Stop();
+          return;
+        }
+        break;
+      }
+      case Event::kNone:
+        if (mode == Mode::kStepInstruction) {
+          if (stepOver_ && CallTaken(pc, sp)) {
+            mode_ = Mode::kStepOver;
+            break;
+          }
+          Stop();
+          return;
+        }
+        if (mode == Mode::kStepOver && r.pc == returnPc_ && r.sp == returnSp_) {
+          Stop();
+          return;
+        }
+        break;
+    }
+    if (stopRequested_ && stopCountdown_ == 0) {
+      Stop();
+      return;
+    }
+  }
+  FlushStdio();
+}
+
+void Board::Stop() {
+  bool start = starting_;
+  mode_ = Mode::kIdle;
+  stopRequested_ = false;
+  blocked_ = false;
+  FlushStdio();
+  SendStopSequence(start);
+}
+
+void Board::SendStopSequence(bool startAnswer) {
+  const SimRegisters& r = cpu_.regs();
+  std::vector<u8> block;
+  ReadRegisters(&block);
+  SendUnasked(kDebugPacket, kDbgReadRegisters, block);
+  if (sendFlags_ & 0x01) {
+    std::vector<u8> stack;
+    for (int i = 0; i < 2 * kStackWords; ++i) stack.push_back(cpu_.ReadLogical(static_cast<u16>(r.sp + i)));
+    SendUnasked(kDebugPacket, kDbgStack, stack);
+  }
+  if (sendFlags_ & 0x04) {
+    std::vector<u8> code;
+    for (std::size_t i = 0; i < kMaxCodeAnswerSize; ++i) code.push_back(cpu_.ReadLogical(static_cast<u16>(r.pc + i)));
+    SendUnasked(kDebugPacket, kDbgCode, code);
+  }
+  if ((sendFlags_ & 0x02) && !watches_.empty()) EvaluateWatches();
+  SendUnasked(kDebugPacket, startAnswer ? kDbgStart : kDbgStopped);
+}
+
+void Board::EvaluateWatches() {
+  std::vector<u8> rows;
+  for (Watch& watch : watches_) {
+    EvaluateWatch(watch);
+    rows.insert(rows.end(), watch.result.begin(), watch.result.end());
+    for (int shift = 0; shift < 32; shift += 8) rows.push_back(static_cast<u8>(watch.code >> shift));
+    rows.push_back(watch.length);
+  }
+  SendUnasked(kDebugPacket, kDbgWatchResults, rows);
+}
+
+bool Board::EvaluateWatch(Watch& watch) {
+  const SimRegisters saved = cpu_.regs();
+  const u8 page = cpu_.WindowPage();
+  const bool blocked = blocked_;
+  u16 entry = static_cast<u16>(watch.code);
+  if (entry >= kWindowStart) SetWindowPage(static_cast<u8>(watch.code >> 16));
+  // The watch code is called with its own start as the return address; it has
+  // finished when it returns there.
+  Push(entry);
+  u16 sp = cpu_.regs().sp;
+  cpu_.regs().pc = entry;
+  watch.result.fill(0);
+  evaluating_ = &watch;
+  bool done = false;
+  for (u64 n = 0; n < options_.watchBudget && !done; ++n) {
+    Event event = ExecuteOne(false);
+    if (event == Event::kExit || event == Event::kFault || event == Event::kBlocked) break;
+    done = cpu_.regs().pc == entry && cpu_.regs().sp == static_cast<u16>(sp + 2);
+  }
+  evaluating_ = nullptr;
+  if (!done) watch.result.fill(0);
+  cpu_.regs() = saved;
+  SetWindowPage(page);
+  blocked_ = blocked;
+  return done;
+}
+
+void Board::FlushStdio() {
+  if (mode_ == Mode::kStandalone) stdout_.clear();
+  if (stdioAckPending_ || stdout_.empty()) return;
+  std::size_t n = std::min(stdout_.size(), kBoardStdioPacket);
+  SendUnasked(kDebugPacket, kDbgStdio, std::span<const u8>(stdout_.data(), n));
+  stdout_.erase(stdout_.begin(), stdout_.begin() + static_cast<std::ptrdiff_t>(n));
+  stdioAckPending_ = true;
+}
+
+void Board::AskForStdin() {
+  if (keysReported_ == 0 || stdinAsked_) return;
+  SendUnasked(kDebugPacket, kDbgStdin);
+  stdinAsked_ = true;
+  stdinAskedAt_ = nowMs_;
+}

@@ -1,0 +1,263 @@
+#include "sim/board_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/clock.h"
+#include "sim/board_discovery.h"
+
+namespace {
+
+constexpr u64 kRunSlice = 20000;
+constexpr int kIdlePollMs = 50;
+constexpr std::size_t kReadChunk = 4096;
+
+void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+bool Fail(std::string* error, const char* what) {
+  *error = std::string(what) + ": " + std::strerror(errno);
+  return false;
+}
+
+// A socket of the kind bound to the address and port; -1 on failure.
+int BoundSocket(int type, u32 address, u16 port, u16* boundPort) {
+  int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(address);
+  at.sin_port = htons(port);
+  socklen_t size = sizeof at;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    close(fd);
+    return -1;
+  }
+  *boundPort = ntohs(at.sin_port);
+  NonBlocking(fd);
+  return fd;
+}
+
+Challenge RandomChallenge() {
+  std::random_device random;
+  Challenge challenge{};
+  for (u8& b : challenge) b = static_cast<u8>(random());
+  return challenge;
+}
+
+}  // namespace
+
+BoardServer::BoardServer(BoardServerOptions options) : options_(std::move(options)), board_(options_.board) {
+  board_.SetSink([this](u8 type, u8 subtype, std::span<const u8> data) {
+    if (route_ == Route::kTcp && session_) {
+      session_->SendPacket(type, subtype, data);
+    } else if (serial_) {
+      serial_->SendPacket(type, subtype, data);
+    }
+  });
+}
+
+BoardServer::~BoardServer() {
+  for (int fd : {wake_[0], wake_[1], pty_.fd, ptySlave_, listen_, client_.fd, udp_}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+bool BoardServer::Open(std::string* error) {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(error, "pipe");
+  u32 address = options_.loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY;
+  if (options_.pty) {
+    pty_.fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pty_.fd < 0 || grantpt(pty_.fd) != 0 || unlockpt(pty_.fd) != 0) return Fail(error, "pseudo-terminal");
+    char name[128];
+    if (ptsname_r(pty_.fd, name, sizeof name) != 0) return Fail(error, "pseudo-terminal name");
+    ptyPath_ = name;
+    // The board keeps the other end open too, so the line stays up while no
+    // peer has it open; the line is raw.
+    ptySlave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ptySlave_ < 0) return Fail(error, "pseudo-terminal");
+    termios raw{};
+    if (tcgetattr(ptySlave_, &raw) == 0) {
+      cfmakeraw(&raw);
+      tcsetattr(ptySlave_, TCSANOW, &raw);
+    }
+    NonBlocking(pty_.fd);
+    serial_ = std::make_unique<BoardSerialLine>(board_, [this](std::span<const u8> b) { Send(pty_, b); });
+  }
+  if (options_.tcpPort) {
+    listen_ = BoundSocket(SOCK_STREAM, address, *options_.tcpPort, &tcpPort_);
+    if (listen_ < 0 || listen(listen_, 4) != 0) return Fail(error, "TCP port");
+  }
+  if (options_.udpPort) {
+    udp_ = BoundSocket(SOCK_DGRAM, address, *options_.udpPort, &udpPort_);
+    if (udp_ < 0) return Fail(error, "UDP port");
+  }
+  return true;
+}
+
+void BoardServer::Stop() {
+  stopping_ = true;
+  if (wake_[1] >= 0) {
+    u8 b = 1;
+    [[maybe_unused]] ssize_t n = write(wake_[1], &b, 1);
+  }
+}
+
+void BoardServer::Send(Line& line, std::span<const u8> bytes) {
+  if (line.fd < 0) return;
+  if (line.out.size() + bytes.size() > kLineOutputLimit) {
+    // The peer does not read: what it has not taken is dropped.
+    line.out.clear();
+    if (&line == &client_) closeClient_ = true;
+    return;
+  }
+  line.out.insert(line.out.end(), bytes.begin(), bytes.end());
+  Flush(line);
+}
+
+bool BoardServer::Flush(Line& line) {
+  while (!line.out.empty()) {
+    ssize_t n = &line == &client_ ? send(line.fd, line.out.data(), line.out.size(), MSG_NOSIGNAL)
+                                  : write(line.fd, line.out.data(), line.out.size());
+    if (n > 0) {
+      line.out.erase(line.out.begin(), line.out.begin() + n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    line.out.clear();
+    return false;
+  }
+  return true;
+}
+
+void BoardServer::ReadPty(i32 now) {
+  u8 buffer[kReadChunk];
+  ssize_t n = read(pty_.fd, buffer, sizeof buffer);
+  if (n <= 0) return;
+  route_ = Route::kSerial;
+  serial_->Receive(std::span<const u8>(buffer, static_cast<std::size_t>(n)), now);
+}
+
+void BoardServer::Accept(i32 now) {
+  int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  if (client_.fd >= 0) {
+    close(fd);  // one peer at a time
+    return;
+  }
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  client_.fd = fd;
+  client_.out.clear();
+  closeClient_ = false;
+  session_ = std::make_unique<BoardTcpSession>(
+      board_, [this](std::span<const u8> b) { Send(client_, b); }, options_.verifier, RandomChallenge());
+  sessionStart_ = now;
+  route_ = Route::kTcp;
+  board_.PeerOpened();
+  session_->Begin();
+}
+
+void BoardServer::CloseClient() {
+  if (client_.fd >= 0) {
+    Flush(client_);
+    shutdown(client_.fd, SHUT_RDWR);
+    close(client_.fd);
+  }
+  client_.fd = -1;
+  client_.out.clear();
+  session_.reset();
+  closeClient_ = false;
+  if (serial_) route_ = Route::kSerial;
+}
+
+void BoardServer::ReadClient() {
+  u8 buffer[kReadChunk];
+  ssize_t n = recv(client_.fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) {
+    CloseClient();
+    return;
+  }
+  route_ = Route::kTcp;
+  if (!session_->Receive(std::span<const u8>(buffer, static_cast<std::size_t>(n)))) closeClient_ = true;
+}
+
+void BoardServer::AnswerDiscovery() {
+  u8 buffer[512];
+  sockaddr_in from{};
+  socklen_t size = sizeof from;
+  ssize_t n = recvfrom(udp_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+  if (n <= 0 || size != sizeof from) return;
+  DiscoveryIdentity identity;
+  identity.status = board_.Status();
+  identity.name = options_.name;
+  identity.mac = options_.mac;
+  identity.port = tcpPort_;
+  // The address the board has toward the requester.
+  sockaddr_in to = from;
+  to.sin_port = htons(options_.udpReplyPort != 0 ? options_.udpReplyPort : static_cast<u16>(udpPort_ + 1));
+  int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  socklen_t localSize = sizeof local;
+  if (probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+      getsockname(probe, reinterpret_cast<sockaddr*>(&local), &localSize) == 0) {
+    std::memcpy(identity.ipv4.data(), &local.sin_addr.s_addr, 4);
+  }
+  if (probe >= 0) close(probe);
+  auto reply = DiscoveryReply(std::span<const u8>(buffer, static_cast<std::size_t>(n)), identity);
+  if (reply) sendto(udp_, reply->data(), reply->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+void BoardServer::Serve() {
+  while (!stopping_) {
+    std::vector<pollfd> fds;
+    fds.push_back({wake_[0], POLLIN, 0});
+    auto add = [&fds](int fd, short events) {
+      if (fd < 0) return -1;
+      fds.push_back({fd, events, 0});
+      return static_cast<int>(fds.size() - 1);
+    };
+    int pty = add(pty_.fd, static_cast<short>(POLLIN | (pty_.out.empty() ? 0 : POLLOUT)));
+    int listener = add(listen_, POLLIN);
+    int client = add(client_.fd, static_cast<short>(POLLIN | (client_.out.empty() ? 0 : POLLOUT)));
+    int udp = add(udp_, POLLIN);
+    int timeout = board_.WantsTime() ? 0 : kIdlePollMs;
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    i32 now = NowMs();
+    if (fds[0].revents & POLLIN) {
+      u8 drain[64];
+      while (read(wake_[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (pty >= 0) {
+      if (fds[pty].revents & POLLIN) ReadPty(now);
+      if (fds[pty].revents & POLLOUT) Flush(pty_);
+    }
+    if (listener >= 0 && (fds[listener].revents & POLLIN)) Accept(now);
+    if (client >= 0 && client_.fd >= 0) {
+      if (fds[client].revents & (POLLIN | POLLHUP | POLLERR)) ReadClient();
+      if (client_.fd >= 0 && (fds[client].revents & POLLOUT) && !Flush(client_)) closeClient_ = true;
+    }
+    if (session_ && !session_->answered() && now - sessionStart_ > kChallengeTimeoutMs) {
+      session_->Refuse("challenge not answered");
+      closeClient_ = true;
+    }
+    if (closeClient_) CloseClient();
+    if (udp >= 0 && (fds[udp].revents & POLLIN)) AnswerDiscovery();
+    board_.Tick(now);
+    board_.Run(kRunSlice);
+  }
+}

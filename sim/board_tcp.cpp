@@ -1,0 +1,52 @@
+#include "sim/board_tcp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "link/packets.h"
+
+void BoardTcpSession::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
+  std::vector<u8> frame;
+  if (BuildFrame(FrameKind::kTcp, type, subtype, data, frame) == 0) writer_(frame);
+}
+
+void BoardTcpSession::Begin() {
+  std::vector<u8> data = {static_cast<u8>(verifier_ ? 1 : 0)};
+  data.insert(data.end(), challenge_.begin(), challenge_.end());
+  SendPacket(kDebugPacket, kDbgChallenge, data);
+}
+
+void BoardTcpSession::Refuse(const char* text) {
+  std::size_t size = std::strlen(text) + 1;
+  std::vector<u8> data = {0, 0, static_cast<u8>(size), static_cast<u8>(size >> 8)};
+  data.insert(data.end(), text, text + size);
+  SendPacket(kSystemPacket, kSysTargetText, data);
+  over_ = true;
+}
+
+bool BoardTcpSession::Receive(std::span<const u8> bytes) {
+  for (u8 byte : bytes) {
+    if (over_) return false;
+    FrameEvent event = decoder_.Push(byte);
+    if (event == FrameEvent::kNone) continue;
+    // Over TCP a bad frame leaves the stream without a way back in step.
+    if (event == FrameEvent::kBad) {
+      Refuse("bad frame");
+      return false;
+    }
+    const DecodedFrame& frame = decoder_.Frame();
+    std::vector<u8> data(frame.data.begin(), frame.data.end());
+    if (answered_) {
+      board_.HandlePacket(frame.Type(), frame.Subtype(), data);
+      continue;
+    }
+    bool isAnswer = frame.Type() == kDebugPacket && frame.SubtypeNumber() == kDbgChallengeAnswer &&
+                    data.size() == kChallengeAnswerSize;
+    if (!isAnswer || (verifier_ && !verifier_(challenge_, data))) {
+      Refuse("challenge not answered");
+      return false;
+    }
+    answered_ = true;
+  }
+  return !over_;
+}

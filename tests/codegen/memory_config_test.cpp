@@ -1,0 +1,85 @@
+// The processor switch and the memory configuration of each processor: the
+// data boundary, flash page rounding and where constants go.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen/code_cache_select.h"
+#include "codegen/memory_config.h"
+#include "codegen/target_cpu.h"
+#include "compcore/input/macro_table.h"
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "image/origins.h"
+#include "isa/asm_tables.h"
+#include "tests/codegen/asm_fixture.h"
+
+namespace {
+
+std::string TargetCpuMacro() {
+  const char* body = LookupMacroBody("TARGETCPU");
+  return body != nullptr ? body : "(none)";
+}
+
+TEST(MemoryConfig, TheProcessorSwitchSelectsConfigurationMacroAndTables) {
+  AsmSession session(CpuKind::Quendle);
+  SetTargetCpu(CpuKind::Z180);
+  EXPECT_EQ(gMemoryConfiguration, &gZ180MemoryConfiguration);
+  EXPECT_EQ(TargetCpuMacro(), "Z180");
+  SetTargetCpu(CpuKind::Quendle);
+  EXPECT_EQ(gTargetCpuKind, CpuKind::Quendle);
+  EXPECT_EQ(gMemoryConfiguration, &gQNKMemoryConfiguration);
+  EXPECT_EQ(TargetCpuMacro(), "QNK");
+  // The Quendle table is in force: a Quendle-only instruction assembles.
+  session.Assemble({"bool hl"});
+  EXPECT_EQ(ShowBytes(session.Bytes()), "CC");
+}
+
+TEST(MemoryConfig, FlashPagesCapAndRound) {
+  AsmSession session(CpuKind::Z180);
+  gFlashCodeLimit = 0xD000;
+  struct Case {
+    u8 loadFlags;
+    u16 address, page, above;
+  };
+  const Case cases[] = {
+      {0x12, 0x4567, 0x4567, 0x4567},  // RAM image: unchanged
+      {0x11, 0x4567, 0x4000, 0x5000},
+      {0x11, 0xE123, 0xD000, 0xE000},  // capped at the flash code limit
+  };
+  for (const Case& c : cases) {
+    gLoadFlags = c.loadFlags;
+    EXPECT_EQ(RoundToFlashPage(c.address), c.page) << std::hex << c.address;
+    EXPECT_EQ(RoundToFlashPageAbove(c.address), c.above) << std::hex << c.address;
+  }
+  // The Z180 data boundary is the root code address rounded up to its page.
+  gCurrentCodeCache->RestartAt(MakeAddr24(0, 0x2345));
+  gLoadFlags = 0x11;
+  EXPECT_EQ(gZ180MemoryConfiguration.DataBoundary(), 0x3000);
+  gLoadFlags = 0x12;
+  EXPECT_EQ(gZ180MemoryConfiguration.DataBoundary(), 0x2345);
+  EXPECT_FALSE(gZ180MemoryConfiguration.KeepsConstantsApart());
+}
+
+TEST(MemoryConfig, QuendleDataBoundaryIsTheFarEndOfTheVariablesOrigin) {
+  AsmSession session(CpuKind::Quendle);
+  // Without an origin the missing origin is reported first.
+  gQNKMemoryConfiguration.DataBoundary();
+  EXPECT_FALSE(session.Messages().empty());
+  ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
+  EXPECT_EQ(gQNKMemoryConfiguration.DataBoundary(), 0xA000);  // downward: 0xBFFF - 0x2000 + 1
+}
+
+TEST(MemoryConfig, ConstantsApartOnlyWithTheSwitchAndNoFlashImage) {
+  AsmSession session(CpuKind::Quendle);
+  ParseOriginDirective(7, gConstantCachePtr, "cons 0x00 0x6000 0x1000 apply");
+  gLoadFlags = 0x12;
+  EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gRootCodeCache);
+  gQNKMemoryConfiguration.separateConstants = 1;
+  EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gConstantCachePtr);
+  gLoadFlags = 0x11;
+  EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gRootCodeCache);
+  gQNKMemoryConfiguration.separateConstants = 0;
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "link/challenge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_test_util.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+std::vector<u8> Bytes(const Md5Digest& d) { return std::vector<u8>(d.begin(), d.end()); }
+
+std::vector<u8> ChallengeData(u8 mode) {
+  std::vector<u8> data{mode};
+  for (u8 i = 0; i < kChallengeSize; ++i) data.push_back(i);
+  return data;
+}
+
+TEST(Challenge, Md5KnownValues) {
+  EXPECT_EQ(Bytes(Md5({})), HexBytes("d41d8cd98f00b204e9800998ecf8427e"));
+  const std::string abc = "abc";
+  EXPECT_EQ(Bytes(PassPhraseDigest(abc)), HexBytes("900150983cd24fb0d6963f7d28e17f72"));
+  const std::string secret = "secret";
+  EXPECT_EQ(Bytes(PassPhraseDigest(secret)), HexBytes("5ebe2294ecd0e0f08eab7690d2a6ee69"));
+}
+
+TEST(Challenge, AnswersEachMode) {
+  const std::string secret = "secret";
+  const Md5Digest digest = PassPhraseDigest(secret);
+  Md5Digest answer{};
+
+  EXPECT_EQ(AnswerChallengeData(ChallengeData(kChallengeModePassPhrase), &digest, answer), ChallengeStatus::kAnswered);
+  EXPECT_EQ(Bytes(answer), HexBytes("0799194f8c3981397e0a722305e1fddf"));
+  // The same challenge and pass phrase give the same answer; the board checks it that way.
+  std::array<u8, kChallengeSize> challenge{};
+  for (u8 i = 0; i < kChallengeSize; ++i) challenge[i] = i;
+  EXPECT_TRUE(DigestsEqual(answer, ChallengeResponse(challenge, digest)));
+  EXPECT_FALSE(DigestsEqual(answer, ChallengeResponse(challenge, PassPhraseDigest(std::string("Secret")))));
+
+  // Mode 0 needs no pass phrase and answers zeros.
+  EXPECT_EQ(AnswerChallengeData(ChallengeData(kChallengeModeOpen), nullptr, answer), ChallengeStatus::kAnswered);
+  EXPECT_EQ(answer, Md5Digest{});
+
+  // Mode 1 without a digest asks for it; unknown modes and wrong sizes are refused
+  // with nothing to send.
+  answer.fill(0xAA);
+  EXPECT_EQ(AnswerChallengeData(ChallengeData(kChallengeModePassPhrase), nullptr, answer),
+            ChallengeStatus::kNeedPassPhrase);
+  EXPECT_EQ(answer, Md5Digest{});
+  answer.fill(0xAA);
+  EXPECT_EQ(AnswerChallengeData(ChallengeData(2), &digest, answer), ChallengeStatus::kMalformed);
+  EXPECT_EQ(answer, Md5Digest{});
+  std::vector<u8> shortData = ChallengeData(kChallengeModeOpen);
+  shortData.pop_back();
+  EXPECT_EQ(AnswerChallengeData(shortData, &digest, answer), ChallengeStatus::kMalformed);
+  shortData.push_back(0);
+  shortData.push_back(0);
+  EXPECT_EQ(AnswerChallengeData(shortData, &digest, answer), ChallengeStatus::kMalformed);
+}
+
+TEST(Challenge, PassPhraseFileTakesTheFirstLine) {
+  TempDir dir;
+  const struct {
+    const char* content;
+    const char* phrase;
+  } cases[] = {{"secret\n", "secret"}, {"secret\r\nsecond line\n", "secret"}, {"secret", "secret"}, {"", ""}};
+  for (const auto& c : cases) {
+    const std::string file = dir / "pass";
+    WriteBytes(file, c.content);
+    Md5Digest digest{};
+    ASSERT_TRUE(ReadPassPhraseFile(file, digest));
+    EXPECT_EQ(digest, PassPhraseDigest(std::string(c.phrase))) << c.content;
+  }
+  Md5Digest digest{};
+  EXPECT_FALSE(ReadPassPhraseFile(dir / "missing", digest));
+  EXPECT_FALSE(ReadPassPhraseFile(dir.path(), digest));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "link/tcp_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "board_peer.h"
+#include "link/headless_host.h"
+#include "link/link_codes.h"
+#include "link/packets.h"
+#include "socket_peer.h"
+
+namespace {
+
+std::vector<u8> TcpFrame(u8 type, u8 subtype, const std::vector<u8>& data = {}) {
+  return Frame(FrameKind::kTcp, type, subtype, data);
+}
+
+std::vector<u8> ChallengeFrame(u8 mode) {
+  std::vector<u8> data{mode};
+  for (u8 i = 0; i < 16; ++i) data.push_back(i);
+  return TcpFrame(kDebugPacket, kDbgChallenge, data);
+}
+
+// A network board on a loopback port: sends its challenge on accept, checks
+// the answer against its pass phrase, and answers every request.
+class NetBoard {
+ public:
+  NetBoard(u8 mode, std::string passPhrase) : mode_(mode), pass_(PassPhraseDigest(passPhrase)) {
+    acceptor_ = std::thread([this] {
+      fd_ = listener_.Accept();
+      if (fd_ < 0) return;
+      const auto challenge = ChallengeFrame(mode_);
+      (void)!::write(fd_, challenge.data(), challenge.size());
+      peer_ = std::make_unique<BoardPeer>(fd_, FrameKind::kTcp, [this](const PeerPacket& p) { return Respond(p); });
+    });
+  }
+  ~NetBoard() {
+    acceptor_.join();
+    if (peer_) peer_->Stop();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TcpSettings Settings() const { return {"127.0.0.1", listener_.Port(), 5000}; }
+  std::vector<PeerPacket> Received() {
+    acceptor_.join();
+    acceptor_ = std::thread([] {});
+    return peer_ ? peer_->Received() : std::vector<PeerPacket>{};
+  }
+
+ private:
+  std::vector<u8> Respond(const PeerPacket& p) {
+    if (p.type == kDebugPacket && p.subtype == kDbgChallengeAnswer) {
+      std::array<u8, kChallengeSize> challenge{};
+      for (u8 i = 0; i < 16; ++i) challenge[i] = i;
+      Md5Digest expected = mode_ == kChallengeModeOpen ? Md5Digest{} : ChallengeResponse(challenge, pass_);
+      Md5Digest got{};
+      std::copy_n(p.data.begin(), std::min<std::size_t>(p.data.size(), 16), got.begin());
+      if (p.data.size() != 16 || !DigestsEqual(got, expected)) ::shutdown(fd_, SHUT_RDWR);
+      return {};
+    }
+    return TcpFrame(p.type, p.subtype);
+  }
+
+  LoopbackListener listener_;
+  u8 mode_;
+  Md5Digest pass_;
+  int fd_ = -1;
+  std::thread acceptor_;
+  std::unique_ptr<BoardPeer> peer_;
+};
+
+struct OpenCase {
+  const char* name;
+  u8 mode;
+  std::optional<std::string> typed;  // nothing: the user cancels the prompt
+  int code;
+  bool answerSent;
+};
+
+TEST(TcpConnection, ChallengeOutcomes) {
+  const OpenCase cases[] = {
+      {"no pass phrase", kChallengeModeOpen, std::nullopt, kLinkOk, true},
+      {"right pass phrase", kChallengeModePassPhrase, "secret", kLinkOk, true},
+      {"wrong pass phrase", kChallengeModePassPhrase, "Secret", kLinkErrPassPhraseRejected, true},
+      {"prompt cancelled", kChallengeModePassPhrase, std::nullopt, kLinkErrCancelled, false},
+      {"unknown mode", 7, "secret", kLinkErrChallenge, false},
+  };
+  for (const auto& c : cases) {
+    NetBoard board(c.mode, "secret");
+    HeadlessHost host;
+    TcpConnection link(host);
+    link.RegisterCatalogue({});
+    link.SetTimeout(5000);
+    int asked = 0;
+    const int code = link.OpenWithChallenge(board.Settings(), [&]() -> std::optional<Md5Digest> {
+      ++asked;
+      if (!c.typed) return std::nullopt;
+      return PassPhraseDigest(*c.typed);
+    });
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(asked, c.mode == kChallengeModePassPhrase ? 1 : 0) << c.name;
+    if (code == kLinkOk) {
+      EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkOk) << c.name;
+    } else {
+      EXPECT_FALSE(link.IsOpen()) << c.name;
+    }
+    link.Close();
+    bool answered = false;
+    for (const PeerPacket& p : board.Received()) answered |= p.subtype == kDbgChallengeAnswer;
+    EXPECT_EQ(answered, c.answerSent) << c.name;
+  }
+}
+
+TEST(TcpConnection, ConnectFailuresAndABoardThatLeaves) {
+  HeadlessHost host;
+  TcpConnection link(host);
+  link.RegisterCatalogue({});
+  link.SetTimeout(5000);
+  u16 closedPort = 0;
+  {
+    LoopbackListener gone;
+    closedPort = gone.Port();
+  }
+  EXPECT_EQ(link.Connect({"127.0.0.1", closedPort, 5000}), kLinkErrConnect);
+  EXPECT_EQ(link.Connect({"not an address", 4244, 5000}), kLinkErrConnect);
+
+  LoopbackListener listener;
+  std::thread board([&] {
+    const int fd = listener.Accept();
+    std::array<u8, 64> buffer{};
+    (void)!::read(fd, buffer.data(), buffer.size());  // the first request, then leave
+    ::close(fd);
+  });
+  ASSERT_EQ(link.Connect({"127.0.0.1", listener.Port(), 5000}), kLinkOk);
+  EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkErrPeerClosed);
+  EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkErrPeerClosed);
+  board.join();
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// vekstage edit [--save-as FILE] SCRIPT FILE: opens FILE in the editor model
+// and applies SCRIPT, one editing command a line, then prints the text (one
+// "LINE|text" a line), the caret ("caret LINE:COL") and whether the buffer is
+// modified. LINE and COL count from 1; COL counts bytes.
+//
+// Commands: goto LINE COL, type TEXT, select LINE COL LINE COL, delete,
+// backspace, cut, copy, paste, undo, redo, indent on|off, overwrite on|off,
+// find TEXT, replace TEXT WITH, save. In texts, \n is Enter, \t Tab, \s a
+// blank, \\ a backslash; "replace" splits at its first blank. Blank lines and
+// lines starting with '#' are skipped.
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/common/edit_model.h"
+#include "gui/common/editor_options.h"
+#include "support/xerr.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 's' ? ' ' : c;
+  }
+  return out;
+}
+
+bool ParseNumbers(const std::string& args, std::size_t count, std::vector<int>* out) {
+  std::istringstream in(args);
+  std::string word;
+  while (in >> word) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value < 1) return false;
+    out->push_back(value);
+  }
+  return out->size() == count;
+}
+
+bool ParseSwitch(const std::string& args, bool* on) {
+  if (args == "on" || args == "off") {
+    *on = args == "on";
+    return true;
+  }
+  return false;
+}
+
+class ScriptRunner {
+ public:
+  ScriptRunner(EditModel& model, std::string scriptName, std::optional<std::string> saveAs)
+      : model_(model), scriptName_(std::move(scriptName)), saveAs_(std::move(saveAs)) {
+    model_.SetClipboard(&clipboard_);
+    model_.onBeep = [this] { std::fprintf(stderr, "%s:%d: beep\n", scriptName_.c_str(), lineNo_); };
+  }
+
+  // False when the line is no command.
+  bool Run(int lineNo, const std::string& line) {
+    lineNo_ = lineNo;
+    std::size_t blank = line.find(' ');
+    std::string command = line.substr(0, blank);
+    std::string args = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    std::vector<int> n;
+    bool on = false;
+    if (command == "goto" && ParseNumbers(args, 2, &n)) {
+      model_.SetCaretPosition(PackPos(n[0] - 1, n[1] - 1));
+    } else if (command == "select" && ParseNumbers(args, 4, &n)) {
+      model_.SetSelection(PackPos(n[0] - 1, n[1] - 1), PackPos(n[2] - 1, n[3] - 1));
+    } else if (command == "type" && blank != std::string::npos) {
+      for (char c : Unescape(args)) model_.OnChar(c == '\n' ? 13 : static_cast<unsigned char>(c));
+    } else if (command == "delete" && args.empty()) {
+      model_.KeyDelete();
+    } else if (command == "backspace" && args.empty()) {
+      model_.OnChar(8);
+    } else if (command == "cut" && args.empty()) {
+      model_.CutSelection();
+    } else if (command == "copy" && args.empty()) {
+      model_.CopySelection();
+    } else if (command == "paste" && args.empty()) {
+      model_.PasteClipboard();
+    } else if (command == "undo" && args.empty()) {
+      model_.Undo();
+    } else if (command == "redo" && args.empty()) {
+      model_.Redo();
+    } else if (command == "indent" && ParseSwitch(args, &on)) {
+      gAutoIndent = on ? 1 : 0;
+    } else if (command == "overwrite" && ParseSwitch(args, &on)) {
+      model_.SetOverwrite(on);
+    } else if (command == "find" && !args.empty()) {
+      model_.Find(Unescape(args));
+    } else if (command == "replace" && args.find(' ') != std::string::npos) {
+      std::size_t split = args.find(' ');
+      ReplaceRequest request;
+      request.find = Unescape(args.substr(0, split));
+      request.replacement = Unescape(args.substr(split + 1));
+      request.replaceAll = true;
+      i16 savedPrompt = gNoPromptReplace;
+      gNoPromptReplace = 1;
+      model_.Replace(request);
+      gNoPromptReplace = savedPrompt;
+    } else if (command == "save" && args.empty()) {
+      bool ok = saveAs_ ? model_.SaveAs(*saveAs_) : model_.Save();
+      saveAs_.reset();
+      if (!ok) failed_ = true;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  EditModel& model_;
+  std::string scriptName_;
+  std::optional<std::string> saveAs_;
+  MemoryClipboard clipboard_;
+  int lineNo_ = 0;
+  bool failed_ = false;
+};
+
+int RunEdit(StageArgs& args) {
+  std::optional<std::string> saveAs = args.TakeOption("--save-as");
+  if (!args.NoUnknownOptions("edit")) return kStageUsage;
+  if (args.operands().size() != 2) {
+    std::fprintf(stderr, "vekstage edit: give a script and a file\n");
+    return kStageUsage;
+  }
+  const std::string& scriptName = args.operands()[0];
+  const std::string& fileName = args.operands()[1];
+  std::string script;
+  if (int rc = ReadStageFile(scriptName, &script); rc != kStageOk) return rc;
+
+  std::unique_ptr<EditModel> model;
+  try {
+    model = EditModel::Open(fileName);
+  } catch (const xErr& e) {
+    std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", fileName.c_str(), e.Text().c_str());
+    return kStageNoInput;
+  }
+
+  ScriptRunner runner(*model, scriptName, saveAs);
+  int rc = kStageOk;
+  std::istringstream lines(script);
+  std::string line;
+  int lineNo = 0;
+  try {
+    while (std::getline(lines, line)) {
+      ++lineNo;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      if (!runner.Run(lineNo, line)) {
+        std::fprintf(stderr, "%s:%d: not a command: %s\n", scriptName.c_str(), lineNo, line.c_str());
+        rc = kStageFailed;
+      }
+    }
+  } catch (const xErr& e) {
+    std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), lineNo, e.Text().c_str());
+    rc = kStageFailed;
+  }
+  if (runner.failed()) rc = kStageFailed;
+
+  for (int i = 0; i < model->LineCount(); ++i) std::printf("%d|%s\n", i + 1, model->LineText(i).c_str());
+  std::printf("caret %d:%d\n", PosLine(model->caret()) + 1, PosByte(model->caret()) + 1);
+  std::printf("modified %s\n", model->buffer().IsModified() ? "yes" : "no");
+  return rc;
+}
+
+}  // namespace
+
+VEK_STAGE_COMMAND("edit", "[--save-as FILE] SCRIPT FILE",
+                  "applies a script of editing commands to FILE in the editor model and prints the text", RunEdit);
