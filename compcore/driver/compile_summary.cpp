@@ -1,9 +1,9 @@
 #include "compcore/driver/compile_summary.h"
 
+#include "compcore/frontend/xdata.h"
+
 #include "platform/clock.h"
 #include "support/session_reset.h"
-
-u32 gXdataBase = 0;
 
 namespace {
 void ResetSummary() { gXdataBase = 0; }

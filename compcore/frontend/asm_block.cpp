@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codegen/emit_helpers.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
@@ -33,6 +34,7 @@ bool AtEndasm() { return MatchWordAt(gSrcCursor, "#endasm"); }
 
 void CompileAsmBlock(u8 debug, u8 oneLine) {
   ScopedValue mode(gAsmMode, static_cast<i16>(0));
+  ClearConditionState();
   if (oneLine != 0) {
     AssembleCurrentLine(debug);
   } else {
@@ -59,4 +61,5 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
     }
   }
   DiscardCurrentLine();
+  ClearConditionState();
 }

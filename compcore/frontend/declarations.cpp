@@ -6,6 +6,7 @@
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
 #include "compcore/frontend/front_end_parts.h"
+#include "codegen/emit_helpers.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/initializers.h"
 #include "compcore/frontend/text_helpers.h"
@@ -210,6 +211,7 @@ void DeclareParameter(i16 context) {
 // static objects.
 SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24 address) {
   DeclaratorState& s = gDeclState;
+  ClearConditionState();
   SymbolEntry* before = LookupSymbol(s.name, 0, &gGlobalSymTable);
   bool earlierExtern = before != nullptr && before->kind == kSymExtern;
   SymbolEntry* e =

@@ -7,6 +7,7 @@
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/seam_compile_entry.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/download_listing.h"
@@ -94,12 +95,10 @@ ADDR24 EmitDataBytes(const std::vector<u8>& bytes) {
   return EmitDataBytes(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-ADDR24 ReserveDataBytes(int count) {
-  if (count <= 0) return Addr24Add(gVariableCachePtr->current, 1);
-  gVariableCachePtr->Fill(0, count);
-  ADDR24 low = Addr24Add(gVariableCachePtr->current, 1);
-  if (gTrace != nullptr) gTrace->Reserved(low, count);
-  return low;
+ADDR24 ReserveStaticData(i32 count) {
+  ADDR24 address = ReserveDataBytes(count);
+  if (gTrace != nullptr && count > 0) gTrace->Reserved(address, count);
+  return address;
 }
 
 void WriteXmemBytes(ADDR24 address, const std::vector<u8>& bytes) {

@@ -35,9 +35,9 @@ void TraceAsmLine(const char* text);
 // Appends bytes to the current data cache; returns the address of the first.
 ADDR24 EmitDataBytes(const u8* bytes, int count);
 ADDR24 EmitDataBytes(const std::vector<u8>& bytes);
-// Reserves zeroed static storage (the variable area grows downward);
-// returns the address of its lowest byte.
-ADDR24 ReserveDataBytes(int count);
+// Reserves zeroed static storage (ReserveDataBytes of the compile driver)
+// and tells the trace; returns the object's address.
+ADDR24 ReserveStaticData(i32 count);
 // Writes bytes at an extended-memory address straight into the image,
 // outside the caches.
 void WriteXmemBytes(ADDR24 address, const std::vector<u8>& bytes);

@@ -106,7 +106,8 @@ struct DeclarationState {
 extern DeclarationState gDecl;
 
 // Side tables of the front end. A statement compiled again after an overflow
-// puts them back as they were before its first attempt.
+// puts them back as they were before its first attempt. (Internal labels
+// need not go back: the labels of an abandoned attempt are never referenced.)
 inline constexpr int kMaxCostateEntries = 255;
 struct CostateEntry {
   ADDR24 stateBlock = 0;
@@ -118,7 +119,6 @@ struct FrontEndSideTables {
   std::multimap<std::string, std::string> stringPool;
   // Extended-memory functions whose root stub is still to come.
   std::deque<SymbolEntry*> farCallQueue;
-  i32 internalLabelCount = 0;
   i32 cofifCounter = 0;
   i32 wfdNumber = 0;
 };

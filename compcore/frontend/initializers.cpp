@@ -72,7 +72,7 @@ void EmitScalar(u32 modifiers, i16 type, int size, i32 state) {
     case InitValue::kAddress:
     case InitValue::kString: {
       if (!pointer && ((type > kTypeUnsignedLong && type != kTypeVoid) || size < 2)) {
-        ReportErrorHere(kMsgAddressNotScalar);
+        ReportErrorHere(kMsgConstantBytesType);
         EmitDataBytes(std::vector<u8>(static_cast<size_t>(size), 0));
         break;
       }
@@ -132,7 +132,7 @@ i32 ParseInitializer(u32 modifiers, i16 type, i16* dims, i32 state, i16 initiali
   if (initialised == 0) {
     char c = *gSrcCursor;
     if ((c == ',' || c == ';' || c == '}') && state == 2) {
-      ADDR24 reserved = ReserveDataBytes(gDeclState.totalSize);
+      ADDR24 reserved = ReserveStaticData(gDeclState.totalSize);
       if (address != nullptr) *address = reserved;
       return 0;
     }

@@ -1,5 +1,6 @@
 #include "compcore/frontend/literal_text.h"
 
+#include "codegen/emit_helpers.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "codegen/function_chains.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/front_end_parts.h"
 #include "compcore/frontend/front_end_state.h"
@@ -286,7 +287,7 @@ class PendingFrontEndParts : public FrontEndParts {
     return v;
   }
 
-  void EmitGlobalInitChain() override {}
+  void EmitGlobalInitChain() override { ::EmitGlobalInitChain(); }
 
   void HandlePrecompileList() override { DiscardCurrentLine(); }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // The rebuild flag of the program.
 void SetRebuildNeeded(u8 flag);
@@ -14,3 +15,5 @@ void SetBiosReady(u8 ready);
 void ClearTargetNeedsReset();
 // Whether the board's BIOS has reached its load point.
 u8 GetBiosReady();
+// Reserves count zeroed bytes of static data; the object's address.
+ADDR24 ReserveDataBytes(i32 count);

@@ -65,16 +65,6 @@ bool ExpectWord(const char* word) {
 
 void ReportDuplicateName(const char* name) { ReportErrorHere(kMsgDuplicateName, name); }
 
-std::string MakeInternalLabel(const char* prefix) {
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "__Kx%08X", static_cast<unsigned>(gSideTables.internalLabelCount));
-  ++gSideTables.internalLabelCount;
-  std::string label(prefix);
-  std::size_t room = 32 - std::char_traits<char>::length(suffix);
-  if (label.size() > room) label.resize(room);
-  return label + suffix;
-}
-
 namespace {
 void SkipCount(i16 count) {
   for (i16 i = 0; i < count && *gSrcCursor != 0; ++i) ConsumeChar();

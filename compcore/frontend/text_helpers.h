@@ -27,9 +27,6 @@ void SkipIdentifier();
 bool ExpectWord(const char* word);
 void ReportExpectedWord(const char* word);
 void ReportDuplicateName(const char* name);
-// A unique label: the prefix (cut to leave room) and "__Kx%08X" of a
-// running counter.
-std::string MakeInternalLabel(const char* prefix);
 // Skips count characters, then evaluates a constant expression.
 u16 SkipAndEvalConstInt(i16 count);
 i32 SkipAndEvalConstLong(i16 count);

@@ -9,6 +9,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/statement_restart.h"
+#include "codegen/emit_helpers.h"
 #include "compcore/driver/statement_restart_state.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_state.h"
@@ -126,11 +127,17 @@ TEST_F(EmissionTest, IdenticalLiteralsShareALabelWhileStringsAreMerged) {
   EXPECT_EQ(gSideTables.stringPool.count("ab"), 2u);
 }
 
-TEST_F(EmissionTest, InternalLabelsCountOn) {
-  gSideTables.internalLabelCount = 0x1F;
-  EXPECT_EQ(MakeInternalLabel(".VKLAB"), ".VKLAB__Kx0000001F");
-  EXPECT_EQ(MakeInternalLabel(".VKLAB"), ".VKLAB__Kx00000020");
-  EXPECT_EQ(MakeInternalLabel("a_prefix_much_longer_than_twenty_characters").size(), 32u);
+TEST_F(EmissionTest, InternalLabelsDifferInTheirCounterOnly) {
+  std::string first = MakeInternalLabel(".VKLAB");
+  std::string second = MakeInternalLabel(".VKLAB");
+  ASSERT_EQ(first.size(), 18u);
+  EXPECT_EQ(first.substr(0, 10), ".VKLAB__Kx");
+  EXPECT_EQ(std::stoul(second.substr(10), nullptr, 16), std::stoul(first.substr(10), nullptr, 16) + 1);
+  // A long prefix is cut; the counter's digits stay.
+  std::string longer = MakeInternalLabel("a_prefix_much_longer_than_twenty_characters");
+  EXPECT_EQ(longer.size(), 32u);
+  EXPECT_EQ(longer.substr(20, 4), "__Kx");
+  EXPECT_EQ(std::stoul(longer.substr(24), nullptr, 16), std::stoul(second.substr(10), nullptr, 16) + 1);
 }
 
 TEST_F(EmissionTest, EscapesOfLiterals) {
@@ -170,18 +177,15 @@ TEST_F(EmissionTest, TheCostatementTableStopsAtItsCapacity) {
 TEST_F(EmissionTest, ARestartedStatementPutsTheSideTablesBack) {
   RegisterStatementRestartState();
   PoolStringLiteral("kept");
-  gSideTables.internalLabelCount = 7;
   SaveFunctionState(0);
   PoolStringLiteral("abandoned");
   AddCostateEntry({0x1000, 0});
   gSideTables.farCallQueue.push_back(nullptr);
-  MakeInternalLabel(".VKLAB");
   RestartFunction();
   EXPECT_EQ(gSideTables.stringPool.size(), 1u);
   EXPECT_EQ(gSideTables.stringPool.count("kept"), 1u);
   EXPECT_TRUE(gSideTables.costates.empty());
   EXPECT_TRUE(gSideTables.farCallQueue.empty());
-  EXPECT_EQ(gSideTables.internalLabelCount, 7);
 }
 
 TEST_F(EmissionTest, SkipIdentifierPassesANameOrARunOfOtherCharacters) {

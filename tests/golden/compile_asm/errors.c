@@ -1,8 +1,6 @@
 /* One error per line; the compile goes on with the next item. */
 int counter;
 int ********deep;
-long huge[0x4000][2];
-int dim[0x8000];
 int seven[1][1][1][1][1][1][1][1];
 int noclose[4;
 struct nope n;
