@@ -43,9 +43,13 @@ void ClearConditionState() {
 }
 
 std::string MakeInternalLabel(const char* prefix) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%s__Kx%08X", prefix, ++gLabelCounter);
-  return std::string(text).substr(0, 32);
+  // The prefix is cut so that the counter's digits always stay.
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "__Kx%08X", ++gLabelCounter);
+  std::string label(prefix);
+  std::size_t room = 32 - std::char_traits<char>::length(suffix);
+  if (label.size() > room) label.resize(room);
+  return label + suffix;
 }
 
 void DefineLabelHere(const std::string& name) {

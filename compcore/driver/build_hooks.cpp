@@ -1,7 +1,8 @@
 #include "compcore/driver/build_hooks.h"
 
+#include "compcore/driver/compiler_build_hooks.h"
+
 #include "support/session_reset.h"
-#include "support/xerr.h"
 
 namespace {
 BuildHooks* gBuildHooks = nullptr;
@@ -11,7 +12,4 @@ const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/build_hoo
 
 void SetBuildHooks(BuildHooks* hooks) { gBuildHooks = hooks; }
 
-BuildHooks& Hooks() {
-  if (gBuildHooks == nullptr) VEK_THROW(xInternal);
-  return *gBuildHooks;
-}
+BuildHooks& Hooks() { return gBuildHooks != nullptr ? *gBuildHooks : CompilerHooks(); }

@@ -1,5 +1,5 @@
-// What a build needs of the front end and the editor: the compile driver calls these, the compiler installs its answers
-// and tests install their own.
+// What a build needs of the front end and the editor: the compile driver calls these; the compiler's answers
+// (CompilerBuildHooks) are in force unless a test installs its own.
 #pragma once
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "support/session_reset.h"
 
 CompileInfo gCompileInfo;
-u32 gXdataBase = 0;
+u32 gFlashXdataBase = 0;
 
 namespace {
 
@@ -22,7 +22,7 @@ class LittleEndianWriter {
 
 void ResetSummary() {
   gCompileInfo = CompileInfo{};
-  gXdataBase = 0;
+  gFlashXdataBase = 0;
 }
 
 const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "compile summary", ResetSummary);

@@ -43,7 +43,7 @@ extern CompileInfo gCompileInfo;
 // Kept beside the summary for a flash image: the base of its xdata
 // ((rams + logx - logr) x 4096). The cap on its code addresses, gFlashCodeLimit
 // ((roms + romx) x 4096), is the memory configuration's.
-extern u32 gXdataBase;
+extern u32 gFlashXdataBase;
 
 // The time stamp of a build's start and end: the tick count in ms, or all ones
 // when the time stamp option is off.

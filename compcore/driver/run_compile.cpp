@@ -82,7 +82,7 @@ void PlaceRamImage(u32 xmemCodeBound) {
 
 void ComputeFlashLayout() {
   gFlashCodeLimit = static_cast<u16>((gCfgRoms + gCfgRomx) * 4096);
-  gXdataBase = static_cast<u32>(gCfgRams + gCfgLogx - gCfgLogr) * 4096;
+  gFlashXdataBase = static_cast<u32>(gCfgRams + gCfgLogx - gCfgLogr) * 4096;
 }
 
 void FillSummaryStart(bool biosCode) {

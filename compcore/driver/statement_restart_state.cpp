@@ -2,6 +2,7 @@
 
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
+#include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/input_position.h"
@@ -71,6 +72,10 @@ void AddSourceCursor() {
   AddRestartParticipant({[] { SaveSourceCursor(&gSide.cursor); }, [] { RestoreSourceCursor(gSide.cursor); }});
 }
 
+// The front end's side tables: costatements, string pool, far-call queue and
+// label counters.
+void AddFrontEndSideTables() { AddRestartParticipant({SaveFrontEndSideTables, RestoreFrontEndSideTables}); }
+
 }  // namespace
 
 void RegisterStatementRestartState() {
@@ -82,4 +87,5 @@ void RegisterStatementRestartState() {
   AddSymbolFills();
   AddInputPosition();
   AddSourceCursor();
+  AddFrontEndSideTables();
 }

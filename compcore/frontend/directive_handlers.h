@@ -1,8 +1,8 @@
 // The compiler's directive handlers: #use, the message directives, the origin
 // directives and the pragma words that select the processor and frame the
-// BIOS are carried out. #funcchain, #makechain, #memmap, #class, #debug and
-// #nodebug belong to the unit compile loop, which does not exist yet: they are
-// passed over.
+// BIOS are carried out, and #memmap, #class, #debug and #nodebug by the unit
+// compile loop. #funcchain and #makechain belong to the chains of the code
+// generator, which do not exist yet: they are passed over.
 #pragma once
 
 #include "compcore/input/seam_directive_handlers.h"
@@ -13,11 +13,11 @@ class CompilerDirectiveHandlers : public DirectiveHandlers {
   void HandleMessageDirective(i16 kind) override;
   void HandleFuncchainDirective() override {}
   void HandleMakechainDirective() override {}
-  void HandleMemmapDirective() override {}
-  void HandleClassDirective() override {}
+  void HandleMemmapDirective() override;
+  void HandleClassDirective() override;
   void HandleOriginDirective(OriginKind kind) override;
   void ReportIncludeNotSupported() override;
-  void SetDebugMode(u8* /*flags*/, int /*on*/) override {}
+  void SetDebugMode(u8* flags, int on) override;
   void SetTargetCpu(CpuKind kind) override;
   void BeginBiosCompile() override;
   void EndBiosCompile() override;

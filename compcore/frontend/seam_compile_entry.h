@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "support/addr24.h"
 
 // The rebuild flag of the program.
 void SetRebuildNeeded(u8 flag);
@@ -12,3 +13,7 @@ void SetConfiguredRamSegment(u8 segment);
 void SetBiosReady(u8 ready);
 // The board need not be reset before the next load.
 void ClearTargetNeedsReset();
+// Whether the board's BIOS has reached its load point.
+u8 GetBiosReady();
+// Reserves count zeroed bytes of static data; the object's address.
+ADDR24 ReserveDataBytes(i32 count);

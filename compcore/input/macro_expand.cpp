@@ -535,7 +535,10 @@ void ReadExpandedLine(TextBuffer* input) {
           }
         }
         if (!closed) {
-          if (gAsmMode != 0 && !asmLine) ReportErrorHere(kMsgOpenLiteral, c);
+          if (gAsmMode != 0 && !asmLine) {
+            const char quote[2] = {c, 0};
+            ReportErrorHere(kMsgExpectedText, quote);
+          }
           break;
         }
       }

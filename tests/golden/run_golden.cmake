@@ -11,7 +11,7 @@ if(EXISTS ${ARGS_FILE})
   separate_arguments(extra_args UNIX_COMMAND "${args_text}")
 endif()
 
-execute_process(COMMAND ${STAGE} ${SUBCOMMAND} ${extra_args} ${input_name}
+execute_process(COMMAND ${STAGE} ${SUBCOMMAND} ${MODE_ARGS} ${extra_args} ${input_name}
                 WORKING_DIRECTORY ${dir}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 

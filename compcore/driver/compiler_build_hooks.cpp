@@ -1,0 +1,14 @@
+#include "compcore/driver/compiler_build_hooks.h"
+
+#include "compcore/frontend/unit_loop.h"
+#include "compcore/frontend/xdata.h"
+
+void CompilerBuildHooks::CompileUnit() { ::CompileUnit(); }
+void CompilerBuildHooks::ResetMemmapStacks() { ResetDirectiveStacks(); }
+ADDR24 CompilerBuildHooks::XdataAddress() { return PhysicalToAddr24(gXdataBase); }
+void CompilerBuildHooks::SetXdataAddress(ADDR24 address) { gXdataBase = Addr24ToPhysical(address); }
+
+CompilerBuildHooks& CompilerHooks() {
+  static CompilerBuildHooks hooks;
+  return hooks;
+}

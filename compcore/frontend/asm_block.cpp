@@ -1,0 +1,65 @@
+#include "compcore/frontend/asm_block.h"
+
+#include <string>
+
+#include "codegen/emit_helpers.h"
+#include "compcore/frontend/emission.h"
+#include "compcore/frontend/text_helpers.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/directives.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/source_mode.h"
+#include "image/emit_cache.h"
+#include "support/scoped_value.h"
+
+namespace {
+
+bool MatchWordAt(const char* text, const char* word) {
+  std::size_t n = std::char_traits<char>::length(word);
+  return std::char_traits<char>::compare(text, word, n) == 0 && !IsIdentChar(text[n]);
+}
+
+void AssembleCurrentLine(u8 debug) {
+  AssembleTraced(gSrcCursor, debug != 0);
+}
+
+void SkipLineBlanks() {
+  while (*gSrcCursor == ' ' || *gSrcCursor == '\t') ++gSrcCursor;
+}
+
+bool AtEndasm() { return MatchWordAt(gSrcCursor, "#endasm"); }
+
+}  // namespace
+
+void CompileAsmBlock(u8 debug, u8 oneLine) {
+  ScopedValue mode(gAsmMode, static_cast<i16>(0));
+  ClearConditionState();
+  if (oneLine != 0) {
+    AssembleCurrentLine(debug);
+  } else {
+    for (;;) {
+      ReadNextLine();
+      if (gEndOfInput != 0) {
+        ClearBlockStack();
+        break;
+      }
+      SkipLineBlanks();
+      // A directive inside the block is carried out; the line after it is
+      // the next one to assemble.
+      if (*gSrcCursor == '#' && !AtEndasm()) {
+        DispatchDirective();
+        if (gEndOfInput != 0) continue;
+        SkipLineBlanks();
+      }
+      if (AtEndasm()) {
+        MatchToken("#endasm");
+        MatchBlock(11, GetSourceLine(), GetSourceColumn());
+        break;
+      }
+      AssembleCurrentLine(debug);
+    }
+  }
+  DiscardCurrentLine();
+  ClearConditionState();
+}

@@ -1,0 +1,9 @@
+// Inline assembly of the front end: a block up to "#endasm", or the rest of
+// the current line.
+#pragma once
+
+#include "platform/types.h"
+
+// Assembles a block (oneLine 0) or the rest of the line (oneLine 1) into the
+// current code cache; debug puts the debug hook before each instruction.
+void CompileAsmBlock(u8 debug, u8 oneLine);

@@ -1,0 +1,170 @@
+// Declarators, types and storage of declarations.
+#include <gtest/gtest.h>
+
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/symbols/tags.h"
+#include "resources/message_names.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+using DeclarationsTest = FrontEndTest;
+
+TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
+  struct Case {
+    const char* text;
+    const char* name;
+    i32 modifiers;
+    i32 type;
+    std::vector<i16> dims;
+  } cases[] = {
+      {"int *a[3];", "a", 0x21, 2, {3}},
+      {"int (*p)[3];", "p", 0x12, 2, {3}},
+      {"long grid[2][3];", "grid", 0x11, 4, {2, 3}},
+      {"unsigned char uc;", "uc", 0, 1, {}},
+      {"short s;", "s", 0, 2, {}},
+      {"unsigned short us;", "us", 0, 3, {}},
+      {"unsigned long ul;", "ul", 0, 5, {}},
+      {"double d;", "d", 0, 7, {}},
+      {"const int k = 1;", "k", 4, 2, {}},
+      {"const int t[2] = {1, 2};", "t", 0x45, 2, {2}},
+      {"const char *cp;", "cp", 0x42, 1, {}},
+      {"char *const pc = 0;", "pc", 0x6, 1, {}},
+      {"int (*fp)();", "fp", 0x32, 2, {}},
+      {"typedef int Pair[2]; Pair pairs[3];", "pairs", 0x11, 2, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compile(c.text);
+    EXPECT_TRUE(Numbers().empty() || Numbers() == std::vector<int>{kMsgInitializedData});
+    SymbolEntry* e = Global(c.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->modifiers, c.modifiers);
+    EXPECT_EQ(e->type, c.type);
+    EXPECT_EQ(e->dims, c.dims);
+  }
+}
+
+TEST_F(DeclarationsTest, SizesOfObjectsFollowTheirDerivations) {
+  Compile("int *a[3];\nint (*p)[3];\nlong l[2][3];\nstruct s { char c; long v; int a[2]; } st;\nunion u { long l; char c; } un;");
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(gDeclState.totalSize, 4);  // the union
+  int s = FindTag("s");
+  int u = FindTag("u");
+  EXPECT_EQ(GetTagSize(s), 9);
+  EXPECT_EQ(GetTagSize(u), 4);
+  // Static storage grows downward: each object lies below the one before.
+  EXPECT_EQ(Global("a")->address - Global("p")->address, 2u);
+  EXPECT_EQ(Global("p")->address - Global("l")->address, 24u);
+  EXPECT_EQ(Global("l")->address - Global("st")->address, 9u);
+}
+
+TEST_F(DeclarationsTest, EnumeratorsCountOnFromAGivenValue) {
+  Compile("enum color { RED, GREEN = 5, BLUE };\nenum { A = -2, B };");
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Global("RED")->value, 0);
+  EXPECT_EQ(Global("GREEN")->value, 5);
+  EXPECT_EQ(Global("BLUE")->value, 6);
+  EXPECT_EQ(Global("B")->value, -1);
+  EXPECT_EQ(Global("BLUE")->kind, kSymGlobalEnumConst);
+}
+
+TEST_F(DeclarationsTest, CofunctionBracketsGiveTheInstanceCount) {
+  Compile("cofunc int f[4](int a);");
+  EXPECT_EQ(CofuncField(gUnit.declFuncFlags), 4);
+  Compile("cofunc int g(int a);");
+  EXPECT_EQ(CofuncField(gUnit.declFuncFlags), 1);
+  Compile("int h[4](int a);");
+  EXPECT_EQ(Numbers(), std::vector<int>{kMsgArrayOfFunctions});
+}
+
+TEST_F(DeclarationsTest, StorageClassesBecomeSymbolKinds) {
+  Compile("extern int e;\nstatic int s;\ntypedef long T;\nint g;\nint proto(int a);");
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Global("e")->kind, kSymExtern);
+  EXPECT_EQ(Global("e")->address, gNoAddress);
+  EXPECT_EQ(Global("s")->kind, kSymStatic);
+  EXPECT_EQ(Global("T")->kind, kSymGlobalTypedef);
+  EXPECT_EQ(Global("g")->kind, kSymGlobal);
+  EXPECT_NE(Global("g")->address, gNoAddress);
+  EXPECT_EQ(Global("proto")->kind, kSymExtern);
+  EXPECT_EQ(Global("proto")->modifiers & 3, 3);
+}
+
+TEST_F(DeclarationsTest, AGlobalDefinitionGivesAnEarlierExternItsAddress) {
+  Compile("extern int later;\nint later;");
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Global("later")->kind, kSymGlobal);
+  EXPECT_NE(Global("later")->address, gNoAddress);
+}
+
+TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> diagnostics;
+  } cases[] = {
+      {"int ********p;\nint ok;", {"1:14:416"}},
+      // Both arrays then need more static data than there is: a fatal error.
+      {"long x[0x4000][2];", {"1:18:545", "1:18:522"}},
+      {"int d[0x8000];", {"1:13:544", "1:14:522"}},
+      {"void v;", {"1:7:410", "1:7:415"}},
+      {"foo;\nint ok;", {"1:4:517", "1:4:408"}},
+      {"const int k;", {"1:12:549"}},
+      {"const int const c = 1;", {"1:16:560"}},
+      {"auto int a;\nregister int r;", {"1:5:525", "2:9:526"}},
+      {"struct nope n;", {"1:13:418"}},
+      {"union u { int i; };\nstruct u w;", {"2:10:567"}},
+      {"enum hue h;", {"1:10:568"}},
+      {"enum e { A B };", {"1:12:569"}},
+      {"enum e { A, , B };", {"1:13:570"}},
+      {"enum e { A = 70000 };", {"1:20:572"}},
+      {"struct s { undefined b; };", {"1:12:421"}},
+      {"struct s { struct s inner; };", {"1:26:422"}},
+      {"struct s { int x; };\nstruct s { int y; };", {"2:11:491"}},
+      {"static shared int ss;", {"1:21:413"}},
+      {"int (x;", {"1:7:2006", "1:5:2085"}},
+      {"int f[3]();", {"1:10:2009"}},
+      {"int z junk;", {"1:7:2100", "1:11:408", "1:11:517", "1:7:492"}},
+      {"cofunc nouseix int cf(void);", {"1:15:3000"}},
+      {"const int cf(void);", {"1:14:564"}},
+      {"int p(int, char c, x);", {"1:20:702"}},
+      {"int m(x, int y);", {"1:14:703"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compile(c.text);
+    EXPECT_EQ(Diagnostics(), c.diagnostics);
+  }
+}
+
+TEST_F(DeclarationsTest, AFunctionDefinitionIsReportedPlainlyAndItsBodyPassedOver) {
+  Compile("int add(int a, int b) {\n  return a + b;\n}\nint after = 1;");
+  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"1:23:9720", "4:12:548"}));
+  EXPECT_NE(Global("add"), nullptr);
+  EXPECT_NE(Global("after"), nullptr);
+}
+
+TEST_F(DeclarationsTest, OldStyleParameterDeclarationsMustNameParameters) {
+  Compile("long twice(x) int x; { return x; }\nlong other(a) int b; { return a; }");
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgFunctionNotCompiled, kMsgFunctionNotCompiled, kMsgNotAParameter}));
+}
+
+// Dialect rules kept on purpose.
+TEST_F(DeclarationsTest, DialectQuirksStay) {
+  // signed is not a type word: the name that follows is taken as an
+  // implicit-int item.
+  Compile("signed int s;");
+  EXPECT_FALSE(Numbers().empty());
+  // A function pointer declarator with a parameter list is not taken: the
+  // list is left at the cursor.
+  Compile("int (*fp)(int);");
+  EXPECT_FALSE(Numbers().empty());
+  // double is float: 4 bytes.
+  Compile("double a, b;");
+  EXPECT_EQ(Global("a")->address - Global("b")->address, 4u);
+  // "retn" is the Z180's interrupt kind only.
+  Compile("interrupt retn void isr(void);", CpuKind::Z180);
+  EXPECT_EQ(gUnit.declFuncFlags[1] & kFlag1Interrupt, 3);
+}
+
+}  // namespace

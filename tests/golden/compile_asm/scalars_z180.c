@@ -1,0 +1,20 @@
+/* Scalar initialisers of every type, and addresses. */
+const char c = 'A';
+const char esc = '\x41';
+const char oct = '\101';
+const char bin = '\B1010';
+const int i = -2;
+const unsigned u = 0xFFFF;
+const long l = 0x12345678;
+const unsigned long ul = 4000000000;
+const float f = 1.5;
+const float fi = 3;
+const int folded = (1 << 4) | 3;
+int target;
+int *const pt = &target;
+extern int later;
+int *const pl = &later;
+int later;
+const int arr[4] = { 1, 2, 3, 4 };
+int *const pe = &arr[2];
+int *const pa = arr;

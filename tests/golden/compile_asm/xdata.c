@@ -1,0 +1,9 @@
+/* xstring and xdata tables in extended memory, and #ximport. */
+int counter;
+int defined_later;
+xstring xs { "ab", "cde" };
+xdata xd { '\x01', 2L, "z", &counter };
+xdata xf { 1.5, 0x8000, &defined_later };
+xstring one { "only" };
+#ximport "blob.bin" BLOB
+const long where = BLOB;
