@@ -116,7 +116,9 @@ ConvertCheck::ConvertCheck(object* o, i32 t, bool p, u8 opts) : ConvertAValue(o,
   // Codes of one width need no code between them.
   i32 from = fromClass;
   i32 to = toClass;
-  if (BothIn(from, to, kConvInt, kConvUnsigned) || BothIn(from, to, kConvLong, kConvUnsignedLong)) apply = 0;
+  if (from == to || BothIn(from, to, kConvInt, kConvUnsigned) || BothIn(from, to, kConvLong, kConvUnsignedLong)) {
+    apply = 0;
+  }
 }
 
 void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
