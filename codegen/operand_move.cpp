@@ -530,6 +530,9 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       }
       SetTargetRegister(reg);
       lastReg = reg;
+      // A load from SP+n passes through HL: a value waiting there is pushed
+      // before the offset is taken.
+      if (IsQuendle() && operandClass == kClassSp && reg != kRHL) SecurePendingHl();
       PrepareOperandBytes(operandClass, operand);
       if (ReuseStoredHl(reg, moveStart)) {
         skipped = true;
@@ -677,6 +680,12 @@ void CodeGenForObject::PopRegisters() {
     return;
   }
   if (registers.count == 0) registers.SelectForType(operand->type == kTypeChar ? kTypeInt : operand->type, kRHL);
+  if (registers.total == 1) {
+    // A char wanted in A: its stack word comes off through HL.
+    EmitPopRegister(kRHL);
+    EmitLdAL();
+    return;
+  }
   int n = registers.total / 2;
   for (int i = 0; i < n; ++i) EmitPopRegister(registers.NextPart(false));
 }
@@ -887,9 +896,8 @@ void MoveObject::EmitStepTemplate(i16 bytesRemaining) { EmitPendingStep(bytesRem
 
 void MoveObject::EmitIoPrefix() {
   const object* o = operand;
-  u8 prefix = o->ioi ? 0xD3 : (o->ioe ? 0xDB : 0);
-  if (prefix == 0) return;
+  if (!o->ioi && !o->ioe) return;
   bool direct = IsDirect(o);
   bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
-  if (direct || addressInHl) EmitCodeByte(prefix);
+  if (direct || addressInHl) EmitIoPrefixByte(o);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compcore/frontend/seam_compile_entry.h"  // SetConfiguredRamSegment
+#include "codegen/conversion.h"  // gCfgTcdmtn
 #include "platform/types.h"
 
 struct CompilerParamRow {
@@ -20,8 +21,9 @@ extern const CompilerParamRow gCompilerParamTable[];
 extern i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit, gCfgMac, gCfgSym;
 extern i16 gCfgUstk, gCfgAstk, gCfgHeap, gCfgFree, gCfgLogxs, gCfgLogrs;
 extern i16 gCfgRoms, gCfgRome, gCfgRomx, gCfgRomg, gCfgRamcfg, gCfgRams, gCfgRame, gCfgRamx, gCfgRamg, gCfgRomc;
-extern i16 gCfgTcprot, gCfgTcdmtn, gCfgTcptr, gCfgCchexf, gCfgCcsvrm;
-// gCfgLogx (support/addr24.h) and gCfgLogr (image/memory_map.h) complete the table.
+extern i16 gCfgTcprot, gCfgTcptr, gCfgCchexf, gCfgCcsvrm;
+// gCfgLogx (support/addr24.h), gCfgLogr (image/memory_map.h) and gCfgTcdmtn
+// (codegen/conversion.h) complete the table.
 
 // A value the reader refused because the compiler could not work with it.
 struct ConfigRefusal {
