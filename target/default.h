@@ -9,4 +9,5 @@
 #use "rt_switch.lib"
 #use "rt_check.lib"
 #use "rt_frame.lib"
+#use "rt_conv.lib"
 /*** EndHeader */
