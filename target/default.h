@@ -10,4 +10,5 @@
 #use "rt_check.lib"
 #use "rt_frame.lib"
 #use "rt_conv.lib"
+#use "rt_float.lib"
 /*** EndHeader */

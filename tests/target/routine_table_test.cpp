@@ -11,24 +11,11 @@
 
 namespace {
 
-// Routines of the table that the library does not define yet: the float
-// arithmetic and the conversions to and from float. The list only shrinks: a
-// name defined by the library must leave it.
-const std::set<std::string> kNotYetWritten = {
-    "F_add", "F_sub", "F_mul", "F_div", "F_neg", "F_not", "cf_eq", "cf_ne", "cf_lt", "cf_le", "cf_gt",
-    "cf_ge", "flt_0", "I__F",  "U__F",  "L__F",  "G__F",  "F__I",  "F__U",  "F__L",  "F__G",  "Hc_Bf",
-    "Hi_Bf", "Hu_Bf", "Bl_Bf", "Bg_Bf", "Bf_Hc", "Bf_Hi", "Bf_Hu", "Bf_Bl", "Bf_Bg",
-};
-
 TEST(RoutineTable, EveryRoutineIsDefinedByTheLibraryOnItsProcessors) {
   const TargetLibrary& library = TargetLibrary::Get();
   for (const RuntimeRoutine& routine : RuntimeRoutines()) {
     std::string name = routine.name;
     const TargetModule* module = library.ModuleOf(name);
-    if (kNotYetWritten.count(name) != 0) {
-      EXPECT_EQ(module, nullptr) << name << " is defined now: take it off the list";
-      continue;
-    }
     ASSERT_NE(module, nullptr) << name << " is declared by no module of the library";
     for (CpuKind cpu : {CpuKind::Z180, CpuKind::Quendle}) {
       if (!RuntimeRoutineOn(routine, cpu)) continue;
