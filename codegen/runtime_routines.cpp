@@ -218,6 +218,17 @@ constexpr std::array kRoutines = {
                    "return address is DE",
                    "jumps to the matching row's address (page selected above E000h), else to DE + 5 * BC"},
 
+    // Costatements, called by the code around each one; the state block is a FuncBlk.
+    RuntimeRoutine{"funcblk_init", A::Control, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+                   "rows follow the call: u16 state block, u8 mode (2 on, 3 off); a row of zeros ends them",
+                   "each costatement set on or off, to start at its top"},
+    RuntimeRoutine{"funcblk_entry", A::Control, kRtOnBoth, 0, kKeepOthers | kRtBC | kRtHL, kRtJumpsAway,
+                   "HL = state block",
+                   "off: Z set; on with a valid resume record: goes on at its address, the return address dropped; "
+                   "else Z clear"},
+    RuntimeRoutine{"funcblk_exit", A::Control, kRtOnBoth, 0, kKeepPairs, 0, "HL = state block, B = 2 or 3",
+                   "on (2) or off (3), the next pass at the top"},
+
     // Checks: stop at __xexit__ with HL = page << 8 | code, HL' = the call's address.
     RuntimeRoutine{"abound_e", A::Check, kRtOnBoth, 0, kRtIX, kRtNoReturn, "called when an index is out of range",
                    "code 228"},

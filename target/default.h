@@ -11,4 +11,5 @@
 #use "rt_frame.lib"
 #use "rt_conv.lib"
 #use "rt_float.lib"
+#use "rt_costate.lib"
 /*** EndHeader */
