@@ -6,12 +6,15 @@
 #include <bit>
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "tests/target/rt_runner.h"
 
 namespace {
+
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4, "the host computes in IEEE single");
 
 float F(u32 bits) { return std::bit_cast<float>(bits); }
 u32 Bits(float f) { return std::bit_cast<u32>(f); }
