@@ -10,6 +10,7 @@ constexpr u16 kKeepOthers = kRtIX | kRtIY | kRtAltAF | kRtAltSet;
 constexpr u16 kKeepIntBinary = kKeepOthers | kRtBC;  // two-byte routines leave BC alone
 constexpr u16 kKeepPairs = kKeepOthers | kRtMainPairs;
 constexpr u16 kKeepFloat = kRtIX | kRtIY;
+constexpr u16 kKeepStackConversion = kRtIX | kRtAltAF | kRtAltSet | kRtMainPairs;  // IY is used
 
 constexpr const char* kS2R = "S = [SP+2], R = HL";
 constexpr const char* kS4R = "S = [SP+2..5], R = BC:DE";
@@ -97,30 +98,30 @@ constexpr std::array kRoutines = {
                    "Z set when BC:DE is +0 or -0"},
 
     // Conversions of the value under the return address, in place; the
-    // stacked size changes between 2 and 4 bytes. BC, DE and HL are kept.
+    // stacked size changes between 2 and 4 bytes. BC, DE and HL are kept, IY is not.
     // Letters: C char, I int, U unsigned, L long, G unsigned long, F float.
     // Float to integer truncates toward 0 and keeps the low bits of the
     // exact integer (NaN and infinities give 0); integer to float rounds to
     // nearest even.
-    RuntimeRoutine{"C__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] char", "[SP+2..5] long"},
-    RuntimeRoutine{"C__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] char", "[SP+2..5] unsigned long"},
-    RuntimeRoutine{"I__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int", "[SP+2..5] long"},
-    RuntimeRoutine{"I__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int",
+    RuntimeRoutine{"C__L", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] char", "[SP+2..5] long"},
+    RuntimeRoutine{"C__G", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] char", "[SP+2..5] unsigned long"},
+    RuntimeRoutine{"I__L", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] int", "[SP+2..5] long"},
+    RuntimeRoutine{"I__G", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] int",
                    "[SP+2..5] unsigned long, sign extended"},
-    RuntimeRoutine{"I__F", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] int", "[SP+2..5] float"},
-    RuntimeRoutine{"U__L", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned", "[SP+2..5] long"},
-    RuntimeRoutine{"U__G", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned", "[SP+2..5] unsigned long"},
-    RuntimeRoutine{"U__F", A::Conversion, kRtOnBoth, -2, kKeepPairs, 0, "[SP+2] unsigned or char", "[SP+2..5] float"},
-    RuntimeRoutine{"L__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] long", "[SP+2] low word"},
-    RuntimeRoutine{"L__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] long", "[SP+2] low word"},
-    RuntimeRoutine{"L__F", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] long", "[SP+2..5] float"},
-    RuntimeRoutine{"G__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
-    RuntimeRoutine{"G__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
-    RuntimeRoutine{"G__F", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] unsigned long", "[SP+2..5] float"},
-    RuntimeRoutine{"F__I", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] float", "[SP+2] int"},
-    RuntimeRoutine{"F__U", A::Conversion, kRtOnBoth, 2, kKeepPairs, 0, "[SP+2..5] float", "[SP+2] unsigned"},
-    RuntimeRoutine{"F__L", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] float", "[SP+2..5] long"},
-    RuntimeRoutine{"F__G", A::Conversion, kRtOnBoth, 0, kKeepPairs, 0, "[SP+2..5] float", "[SP+2..5] unsigned long"},
+    RuntimeRoutine{"I__F", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] int", "[SP+2..5] float"},
+    RuntimeRoutine{"U__L", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] unsigned", "[SP+2..5] long"},
+    RuntimeRoutine{"U__G", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] unsigned", "[SP+2..5] unsigned long"},
+    RuntimeRoutine{"U__F", A::Conversion, kRtOnBoth, -2, kKeepStackConversion, 0, "[SP+2] unsigned or char", "[SP+2..5] float"},
+    RuntimeRoutine{"L__I", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] long", "[SP+2] low word"},
+    RuntimeRoutine{"L__U", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] long", "[SP+2] low word"},
+    RuntimeRoutine{"L__F", A::Conversion, kRtOnBoth, 0, kKeepStackConversion, 0, "[SP+2..5] long", "[SP+2..5] float"},
+    RuntimeRoutine{"G__I", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
+    RuntimeRoutine{"G__U", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] unsigned long", "[SP+2] low word"},
+    RuntimeRoutine{"G__F", A::Conversion, kRtOnBoth, 0, kKeepStackConversion, 0, "[SP+2..5] unsigned long", "[SP+2..5] float"},
+    RuntimeRoutine{"F__I", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] float", "[SP+2] int"},
+    RuntimeRoutine{"F__U", A::Conversion, kRtOnBoth, 2, kKeepStackConversion, 0, "[SP+2..5] float", "[SP+2] unsigned"},
+    RuntimeRoutine{"F__L", A::Conversion, kRtOnBoth, 0, kKeepStackConversion, 0, "[SP+2..5] float", "[SP+2..5] long"},
+    RuntimeRoutine{"F__G", A::Conversion, kRtOnBoth, 0, kKeepStackConversion, 0, "[SP+2..5] float", "[SP+2..5] unsigned long"},
     // Conversions in registers: H = HL, B = BC:DE, then the type letter.
     RuntimeRoutine{"Hc_Bl", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "L = char", "BC:DE = long"},
     RuntimeRoutine{"Hc_Bg", A::Conversion, kRtOnBoth, 0, kKeepOthers, 0, "L = char", "BC:DE = unsigned long"},
@@ -216,6 +217,17 @@ constexpr std::array kRoutines = {
                    "HL = value, BC = count, DE = table of 5-byte rows (i16 value, u16 address, u8 page); the "
                    "return address is DE",
                    "jumps to the matching row's address (page selected above E000h), else to DE + 5 * BC"},
+
+    // Costatements, called by the code around each one; the state block is a FuncBlk.
+    RuntimeRoutine{"funcblk_init", A::Control, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+                   "rows follow the call: u16 state block, u8 mode (2 on, 3 off); a row of zeros ends them",
+                   "each costatement set on or off, to start at its top"},
+    RuntimeRoutine{"funcblk_entry", A::Control, kRtOnBoth, 0, kKeepOthers | kRtBC | kRtHL, kRtJumpsAway,
+                   "HL = state block",
+                   "off: Z set; on with a valid resume record: goes on at its address, the return address dropped; "
+                   "else Z clear"},
+    RuntimeRoutine{"funcblk_exit", A::Control, kRtOnBoth, 0, kKeepPairs, 0, "HL = state block, B = 2 or 3",
+                   "on (2) or off (3), the next pass at the top"},
 
     // Checks: stop at __xexit__ with HL = page << 8 | code, HL' = the call's address.
     RuntimeRoutine{"abound_e", A::Check, kRtOnBoth, 0, kRtIX, kRtNoReturn, "called when an index is out of range",

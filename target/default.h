@@ -9,4 +9,7 @@
 #use "rt_switch.lib"
 #use "rt_check.lib"
 #use "rt_frame.lib"
+#use "rt_conv.lib"
+#use "rt_float.lib"
+#use "rt_costate.lib"
 /*** EndHeader */
