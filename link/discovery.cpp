@@ -54,7 +54,7 @@ bool IsDiscoveryRequest(std::span<const u8> datagram) {
          datagram[2] == 0x00 && datagram[3] == 0x01;
 }
 
-std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardIdentity& board) {
+std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardAnnouncement& board) {
   std::array<u8, kDiscoveryReplySize> reply{};
   reply[kReplyStatusOffset] = static_cast<u8>(board.status & 0xFF);
   reply[kReplyStatusOffset + 1] = static_cast<u8>(board.status >> 8);

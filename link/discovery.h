@@ -40,14 +40,14 @@ struct BoardReply {
   std::string mac;      // "%02x:%02x:%02x:%02x:%02x:%02x"
 };
 
-struct BoardIdentity {
+struct BoardAnnouncement {
   u16 status = 1;
   std::string name;
   std::array<u8, 4> address{};
   std::array<u8, 6> mac{};
   u16 port = kNetLoaderPort;
 };
-std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardIdentity& board);
+std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardAnnouncement& board);
 // Decodes a reply; false unless it has exactly kDiscoveryReplySize bytes.
 bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply);
 

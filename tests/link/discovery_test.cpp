@@ -26,7 +26,7 @@ TEST(Discovery, RequestBytes) {
 }
 
 TEST(Discovery, ReplyDecoding) {
-  BoardIdentity board;
+  BoardAnnouncement board;
   board.status = 1;
   board.name = "qb1";
   board.address = {10, 0, 0, 7};
@@ -107,7 +107,7 @@ TEST(Discovery, FindsABoardOnLoopback) {
     from.sin_port = htons(static_cast<u16>(port + 1));
     const std::array<u8, 10> junk{};
     ::sendto(boardFd, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
-    BoardIdentity identity;
+    BoardAnnouncement identity;
     identity.name = "loop";
     identity.address = {127, 0, 0, 1};
     const auto reply = BuildDiscoveryReply(identity);

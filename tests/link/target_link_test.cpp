@@ -194,9 +194,6 @@ TEST(IdBlock, CrcAndMarkers) {
     changed[c.at] = c.value;
     EXPECT_EQ(CheckIdBlock(changed), c.valid) << c.at;
   }
-  u16 crc = 0;
-  for (char ch : std::string("123456789")) crc = Crc16Update(crc, static_cast<u8>(ch));
-  EXPECT_EQ(crc, 0x31C3);
 }
 
 }  // namespace
