@@ -19,7 +19,7 @@ namespace {
 TEST(Discovery, RequestBytes) {
   const auto request = BuildDiscoveryRequest();
   std::vector<u8> expected = HexBytes("01 00 00 01 6D 79 6E 61 6D 65 00");
-  expected.resize(kDiscoveryRequestSize, 0);
+  expected.resize(kDiscoveryRequestLength, 0);
   EXPECT_EQ(std::vector<u8>(request.begin(), request.end()), expected);
   EXPECT_TRUE(IsDiscoveryRequest(request));
   EXPECT_FALSE(IsDiscoveryRequest(std::span<const u8>(request.data(), 83)));
@@ -54,7 +54,7 @@ TEST(Discovery, ReplyDecoding) {
     EXPECT_EQ(reply.status, s.text) << s.status;
   }
   // A name without its zero is cut at 39 characters; short datagrams are no reply.
-  for (std::size_t i = 0; i < kDiscoveryNameSize; ++i) bytes[kReplyNameOffset + i] = 'n';
+  for (std::size_t i = 0; i < kDiscoveryNameLength; ++i) bytes[kReplyNameOffset + i] = 'n';
   ASSERT_TRUE(ParseDiscoveryReply(bytes, reply));
   EXPECT_EQ(reply.name, std::string(39, 'n'));
   EXPECT_FALSE(ParseDiscoveryReply(std::span<const u8>(bytes.data(), 85), reply));

@@ -179,7 +179,7 @@ TEST(IdBlock, CrcAndMarkers) {
   block[2] = 0x34;
   block[3] = 0x12;
   block[116] = 132;
-  for (std::size_t i = 0; i < kIdMarkers.size(); ++i) block[126 + i] = kIdMarkers[i];
+  for (std::size_t i = 0; i < kIdBlockMarkers.size(); ++i) block[126 + i] = kIdBlockMarkers[i];
   SealIdBlock(block);
   EXPECT_EQ(block[124], 0xDE);
   EXPECT_EQ(block[125], 0x37);
