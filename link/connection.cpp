@@ -91,8 +91,9 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
                      bool listenOnly) {
-  // Answers already here belong to earlier requests: they must not answer this one.
-  DrainReceived();
+  // Answers already here belong to earlier requests: they must not answer this
+  // one. (A packet listened for may be here already: it is left to the wait.)
+  if (!listenOnly) DrainReceived();
   if (const int code = Status()) return code;
   Entry& entry = *Find(type, subtype);
   ReplySlot slot{reply};

@@ -41,8 +41,8 @@ bool MakeAddress(const std::string& text, u16 port, sockaddr_in& address) {
 
 }  // namespace
 
-std::array<u8, kDiscoveryRequestSize> BuildDiscoveryRequest() {
-  std::array<u8, kDiscoveryRequestSize> request{};
+std::array<u8, kDiscoveryRequestLength> BuildDiscoveryRequest() {
+  std::array<u8, kDiscoveryRequestLength> request{};
   request[0] = 0x01;
   request[3] = 0x01;
   for (std::size_t i = 0; i < sizeof kRequestName; ++i) request[4 + i] = static_cast<u8>(kRequestName[i]);
@@ -50,15 +50,15 @@ std::array<u8, kDiscoveryRequestSize> BuildDiscoveryRequest() {
 }
 
 bool IsDiscoveryRequest(std::span<const u8> datagram) {
-  return datagram.size() == kDiscoveryRequestSize && datagram[0] == 0x01 && datagram[1] == 0x00 &&
+  return datagram.size() == kDiscoveryRequestLength && datagram[0] == 0x01 && datagram[1] == 0x00 &&
          datagram[2] == 0x00 && datagram[3] == 0x01;
 }
 
-std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardIdentity& board) {
-  std::array<u8, kDiscoveryReplySize> reply{};
+std::array<u8, kDiscoveryReplyLength> BuildDiscoveryReply(const BoardAnnouncement& board) {
+  std::array<u8, kDiscoveryReplyLength> reply{};
   reply[kReplyStatusOffset] = static_cast<u8>(board.status & 0xFF);
   reply[kReplyStatusOffset + 1] = static_cast<u8>(board.status >> 8);
-  for (std::size_t i = 0; i < board.name.size() && i < kDiscoveryNameSize - 1; ++i) {
+  for (std::size_t i = 0; i < board.name.size() && i < kDiscoveryNameLength - 1; ++i) {
     reply[kReplyNameOffset + i] = static_cast<u8>(board.name[i]);
   }
   for (std::size_t i = 0; i < 4; ++i) reply[kReplyAddressOffset + i] = board.address[i];
@@ -69,12 +69,12 @@ std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardIdentity& boa
 }
 
 bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply) {
-  if (datagram.size() != kDiscoveryReplySize) return false;
+  if (datagram.size() != kDiscoveryReplyLength) return false;
   const u8* d = datagram.data();
   reply.status = StatusText(GetLe16(d + kReplyStatusOffset));
   // The name may lack its zero: at most 39 characters are taken.
   std::size_t length = 0;
-  while (length < kDiscoveryNameSize - 1 && d[kReplyNameOffset + length] != 0) ++length;
+  while (length < kDiscoveryNameLength - 1 && d[kReplyNameOffset + length] != 0) ++length;
   reply.name.assign(reinterpret_cast<const char*>(d + kReplyNameOffset), length);
   char text[32];
   std::snprintf(text, sizeof text, "%d.%d.%d.%d", d[kReplyAddressOffset], d[kReplyAddressOffset + 1],
@@ -138,7 +138,7 @@ int Discovery::Poll(BoardReply& reply, bool& got) {
   }
   // A datagram comes whole: one of another size is no reply and is skipped.
   for (;;) {
-    u8 datagram[kDiscoveryReplySize + 1];
+    u8 datagram[kDiscoveryReplyLength + 1];
     const ssize_t n = ::recv(socket_, datagram, sizeof datagram, 0);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return kLinkOk;

@@ -14,9 +14,9 @@
 
 constexpr u16 kDiscoveryPort = 4242;
 constexpr u16 kNetLoaderPort = 4244;
-constexpr std::size_t kDiscoveryRequestSize = 84;
-constexpr std::size_t kDiscoveryReplySize = 86;
-constexpr std::size_t kDiscoveryNameSize = 40;
+constexpr std::size_t kDiscoveryRequestLength = 84;
+constexpr std::size_t kDiscoveryReplyLength = 86;
+constexpr std::size_t kDiscoveryNameLength = 40;
 // Reply offsets.
 constexpr std::size_t kReplyStatusOffset = 2;
 constexpr std::size_t kReplyNameOffset = 4;
@@ -28,7 +28,7 @@ constexpr int kDiscoveryBroadcasts = 3;
 constexpr int kDiscoveryResendMs = 1000;
 
 // The request: 01 00, 00 01, "myname" and its zero; every other byte zero.
-std::array<u8, kDiscoveryRequestSize> BuildDiscoveryRequest();
+std::array<u8, kDiscoveryRequestLength> BuildDiscoveryRequest();
 // True for a request a board answers.
 bool IsDiscoveryRequest(std::span<const u8> datagram);
 
@@ -40,15 +40,15 @@ struct BoardReply {
   std::string mac;      // "%02x:%02x:%02x:%02x:%02x:%02x"
 };
 
-struct BoardIdentity {
+struct BoardAnnouncement {
   u16 status = 1;
   std::string name;
   std::array<u8, 4> address{};
   std::array<u8, 6> mac{};
   u16 port = kNetLoaderPort;
 };
-std::array<u8, kDiscoveryReplySize> BuildDiscoveryReply(const BoardIdentity& board);
-// Decodes a reply; false unless it has exactly kDiscoveryReplySize bytes.
+std::array<u8, kDiscoveryReplyLength> BuildDiscoveryReply(const BoardAnnouncement& board);
+// Decodes a reply; false unless it has exactly kDiscoveryReplyLength bytes.
 bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply);
 
 // One discovery run: broadcasts the request, resends it, and collects the

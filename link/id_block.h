@@ -10,16 +10,16 @@
 
 using IdBlock = std::array<u8, kIdBlockSize>;
 
-constexpr std::size_t kIdBoardTypeOffset = 2;
-constexpr std::size_t kIdSizeOffset = 116;
-constexpr std::size_t kIdCrcOffset = 124;
-constexpr std::size_t kIdMarkerOffset = 126;
-constexpr std::size_t kIdCrcSkippedByte = 115;
-constexpr std::array<u8, 6> kIdMarkers{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+constexpr std::size_t kIdBlockTypeAt = 2;
+constexpr std::size_t kIdBlockSizeAt = 116;
+constexpr std::size_t kIdBlockCrcAt = 124;
+constexpr std::size_t kIdBlockMarkersAt = 126;
+constexpr std::size_t kIdBlockUncheckedByte = 115;
+constexpr std::array<u8, 6> kIdBlockMarkers{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 
 // The CRC the block should hold: bytes 0-131 without byte 115, the CRC field
 // taken as zero.
-u16 IdBlockCrc(const IdBlock& block);
+u16 ComputeIdBlockCrc(const IdBlock& block);
 // Markers first, then the CRC.
 bool CheckIdBlock(const IdBlock& block);
 // Fills in the CRC field (the board side and tests).

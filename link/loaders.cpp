@@ -274,12 +274,12 @@ int TargetLink::ReadIdBlock(IdBlock& block) {
   block.fill(0);
   // The top 16 bytes of memory: the block's size, CRC and markers.
   constexpr std::size_t kTop = 16;
-  if (const int code = LoaderReadMemory(0xF1, 0xEFF0, std::span<u8>(block.data() + kIdSizeOffset, kTop))) {
+  if (const int code = LoaderReadMemory(0xF1, 0xEFF0, std::span<u8>(block.data() + kIdBlockSizeAt, kTop))) {
     return code;
   }
-  if (!std::equal(kIdMarkers.begin(), kIdMarkers.end(), block.begin() + kIdMarkerOffset)) return kLinkErrNoIdBlock;
-  const u32 size = static_cast<u32>(block[kIdSizeOffset] | (block[kIdSizeOffset + 1] << 8) |
-                                    (block[kIdSizeOffset + 2] << 16) | (static_cast<u32>(block[kIdSizeOffset + 3]) << 24));
+  if (!std::equal(kIdBlockMarkers.begin(), kIdBlockMarkers.end(), block.begin() + kIdBlockMarkersAt)) return kLinkErrNoIdBlock;
+  const u32 size = static_cast<u32>(block[kIdBlockSizeAt] | (block[kIdBlockSizeAt + 1] << 8) |
+                                    (block[kIdBlockSizeAt + 2] << 16) | (static_cast<u32>(block[kIdBlockSizeAt + 3]) << 24));
   // The block holds 132 bytes, the top 16 of which are read already.
   if (size <= kTop || size > kIdBlockSize) return kLinkErrIdBlockSize;
   const u8 xpc = static_cast<u8>(((0x100000 - size) >> 12) - 14);

@@ -129,13 +129,15 @@ void TcpConnection::WakeReader() {
 
 int TcpConnection::OpenWithChallenge(const TcpSettings& settings, PassPhraseSource passPhrase) {
   challengeCode_ = kLinkOk;
+  challengeSeen_ = false;
   answeredWithPassPhrase_ = false;
   SetHandler(kDebugPacket, kDbgChallenge,
              [this, passPhrase](std::span<const u8> data, u8) { AnswerChallenge(data, passPhrase); }, true, false);
   SetHandler(kDebugPacket, kDbgChallengeAnswer, {}, false, false);
   SetHandler(kDebugPacket, kDbgChallengeCommand, {}, true, true);
   if (const int code = Connect(settings)) return code;
-  int code = Listen(kDebugPacket, kDbgChallenge);
+  int code = challengeSeen_ ? kLinkOk : Listen(kDebugPacket, kDbgChallenge);
+  if (code == kLinkOk && Cancelled()) code = kLinkErrCancelled;
   if (code == kLinkOk) code = challengeCode_;
   if (code != kLinkOk) {
     Close();
@@ -156,6 +158,7 @@ int TcpConnection::OpenWithChallenge(const TcpSettings& settings, PassPhraseSour
 }
 
 void TcpConnection::AnswerChallenge(std::span<const u8> data, const PassPhraseSource& passPhrase) {
+  challengeSeen_ = true;
   Md5Digest answer{};
   std::optional<Md5Digest> digest;
   ChallengeStatus status = AnswerChallengeData(data, nullptr, answer);

@@ -46,5 +46,6 @@ class TcpConnection : public Connection {
   int socket_ = -1;
   int wake_[2] = {-1, -1};
   int challengeCode_ = 0;
+  bool challengeSeen_ = false;
   bool answeredWithPassPhrase_ = false;
 };

@@ -19,14 +19,14 @@ namespace {
 TEST(Discovery, RequestBytes) {
   const auto request = BuildDiscoveryRequest();
   std::vector<u8> expected = HexBytes("01 00 00 01 6D 79 6E 61 6D 65 00");
-  expected.resize(kDiscoveryRequestSize, 0);
+  expected.resize(kDiscoveryRequestLength, 0);
   EXPECT_EQ(std::vector<u8>(request.begin(), request.end()), expected);
   EXPECT_TRUE(IsDiscoveryRequest(request));
   EXPECT_FALSE(IsDiscoveryRequest(std::span<const u8>(request.data(), 83)));
 }
 
 TEST(Discovery, ReplyDecoding) {
-  BoardIdentity board;
+  BoardAnnouncement board;
   board.status = 1;
   board.name = "qb1";
   board.address = {10, 0, 0, 7};
@@ -54,7 +54,7 @@ TEST(Discovery, ReplyDecoding) {
     EXPECT_EQ(reply.status, s.text) << s.status;
   }
   // A name without its zero is cut at 39 characters; short datagrams are no reply.
-  for (std::size_t i = 0; i < kDiscoveryNameSize; ++i) bytes[kReplyNameOffset + i] = 'n';
+  for (std::size_t i = 0; i < kDiscoveryNameLength; ++i) bytes[kReplyNameOffset + i] = 'n';
   ASSERT_TRUE(ParseDiscoveryReply(bytes, reply));
   EXPECT_EQ(reply.name, std::string(39, 'n'));
   EXPECT_FALSE(ParseDiscoveryReply(std::span<const u8>(bytes.data(), 85), reply));
@@ -107,7 +107,7 @@ TEST(Discovery, FindsABoardOnLoopback) {
     from.sin_port = htons(static_cast<u16>(port + 1));
     const std::array<u8, 10> junk{};
     ::sendto(boardFd, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
-    BoardIdentity identity;
+    BoardAnnouncement identity;
     identity.name = "loop";
     identity.address = {127, 0, 0, 1};
     const auto reply = BuildDiscoveryReply(identity);

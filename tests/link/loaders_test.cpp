@@ -126,7 +126,7 @@ TEST_F(LoaderTest, ReadIdBlockWithLoaderCommands) {
     target[116] = static_cast<u8>(c.size);
     target[117] = static_cast<u8>(c.size >> 8);
     if (c.markers) {
-      for (std::size_t i = 0; i < kIdMarkers.size(); ++i) target[126 + i] = kIdMarkers[i];
+      for (std::size_t i = 0; i < kIdBlockMarkers.size(); ++i) target[126 + i] = kIdBlockMarkers[i];
     }
     SealIdBlock(target);
     if (c.corrupt) target[10] ^= 1;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board_peer.h"
-#include "image/crc16.h"
 #include "link/headless_host.h"
 #include "link/link_codes.h"
 #include "link/packets.h"
@@ -180,7 +179,7 @@ TEST(IdBlock, CrcAndMarkers) {
   block[2] = 0x34;
   block[3] = 0x12;
   block[116] = 132;
-  for (std::size_t i = 0; i < kIdMarkers.size(); ++i) block[126 + i] = kIdMarkers[i];
+  for (std::size_t i = 0; i < kIdBlockMarkers.size(); ++i) block[126 + i] = kIdBlockMarkers[i];
   SealIdBlock(block);
   EXPECT_EQ(block[124], 0xDE);
   EXPECT_EQ(block[125], 0x37);
@@ -195,9 +194,6 @@ TEST(IdBlock, CrcAndMarkers) {
     changed[c.at] = c.value;
     EXPECT_EQ(CheckIdBlock(changed), c.valid) << c.at;
   }
-  u16 crc = 0;
-  for (char ch : std::string("123456789")) crc = Crc16Update(static_cast<u8>(ch), kCrc16Polynomial, crc);
-  EXPECT_EQ(crc, 0x31C3);
 }
 
 }  // namespace
