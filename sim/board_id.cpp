@@ -13,20 +13,20 @@ void PutU16(u8* at, u16 value) {
 
 IdBlock MakeIdBlock(const BoardIdentity& identity) {
   IdBlock block{};
-  PutU16(&block[kIdBoardTypeOffset], identity.boardType);
+  PutU16(&block[kIdBlockTypeAt], identity.boardType);
   PutU16(&block[kIdFlashSizeOffset], identity.flashUnits);
-  PutU16(&block[kIdSizeOffset], static_cast<u16>(kIdBlockSize));
-  std::copy(kIdMarkers.begin(), kIdMarkers.end(), block.begin() + kIdMarkerOffset);
+  PutU16(&block[kIdBlockSizeAt], static_cast<u16>(kIdBlockSize));
+  std::copy(kIdBlockMarkers.begin(), kIdBlockMarkers.end(), block.begin() + kIdBlockMarkersAt);
   SealIdBlock(block);
   return block;
 }
 
-std::array<u8, kBoardInfoBytes> MakeBoardInfo(const BoardIdentity& identity, const IdBlock& block) {
-  std::array<u8, kBoardInfoBytes> info{};
+std::array<u8, kBoardInfoAnswerSize> MakeBoardInfo(const BoardIdentity& identity, const IdBlock& block) {
+  std::array<u8, kBoardInfoAnswerSize> info{};
   PutU16(&info[0], identity.flashId);
   info[2] = identity.ramUnits;
   info[3] = identity.crystalDivider;
   PutU16(&info[4], identity.cpuId);
-  std::copy(block.begin(), block.end(), info.begin() + 8);
+  std::copy(block.begin(), block.end(), info.begin() + kBoardInfoIdBlockOffset);
   return info;
 }

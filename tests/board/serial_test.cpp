@@ -67,12 +67,12 @@ TEST(BoardSerial, BringUpThroughThePilotIntoTheBiosMonitor) {
   WritePhysical(*peer, 0x7EFFD, {0x34, 0x12});
   EXPECT_EQ(ReadPhysical(*peer, 0x4000, 4), (std::vector<u8>{0xCC, 0x11, 0x22, 0x33}));
   Packet info = peer->Request(kSystemPacket, kSysBoardInfo);
-  ASSERT_EQ(info.data.size(), kBoardInfoBytes);
+  ASSERT_EQ(info.data.size(), kBoardInfoAnswerSize);
   IdBlock block{};
   std::copy(info.data.begin() + 8, info.data.end(), block.begin());
   EXPECT_EQ(GetU16(info.data, 0), BoardIdentity{}.flashId);
-  EXPECT_EQ(GetU16(info.data, 8 + kIdBoardTypeOffset), BoardIdentity{}.boardType);
-  EXPECT_EQ(GetU16(info.data, 8 + kIdCrcOffset), IdBlockCrc(block));
+  EXPECT_EQ(GetU16(info.data, 8 + kIdBlockTypeAt), BoardIdentity{}.boardType);
+  EXPECT_TRUE(CheckIdBlock(block));
   EXPECT_EQ(ReadPhysical(*peer, 0xFFFF0, 16), std::vector<u8>(block.end() - 16, block.end()));
 
   // Flash sits high in the boot mapping: erase, download, read back.
