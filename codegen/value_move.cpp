@@ -290,8 +290,6 @@ u8 StorageClassBits(const object* o) {
   return o->storageKind;
 }
 
-void StartVariablesAt(ADDR24 address) { gVariableCachePtr->RestartAt(address); }
-
 bool ReadCodeByte(ADDR24 address, u8* byte) {
   *byte = gCurrentCodeCache->ReadByte(address);
   return true;

@@ -70,7 +70,6 @@ void PatchPendingJumps(i16 level);
 
 bool IsFourByteScalar(const object* o);
 u8 StorageClassBits(const object* o);
-void StartVariablesAt(ADDR24 address);
 bool ReadCodeByte(ADDR24 address, u8* byte);
 
 // Sets Z from the operand's value (Z set exactly when it is zero) unless the
