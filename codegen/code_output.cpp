@@ -73,6 +73,8 @@ void AssembleText(const char* line, bool debug) {
   }
 }
 
+void (*gAsmLineObserver)(const char* line) = nullptr;
+
 int EmitAsmLine(const char* format, ...) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
@@ -86,6 +88,7 @@ int EmitAsmLine(const char* format, ...) {
   FormatIntoV(line, sizeof line, format, args);
   va_end(args);
   if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
+  if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
   gAsmFeedActive = 1;
   gAsmMode = 0;
   AssembleText(line, gCurrentFunctionDebug);
@@ -121,6 +124,7 @@ void ResetCodeOutput() {
   gWatchBodyActive = 0;
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
+  gAsmLineObserver = nullptr;
 }
 
 namespace {

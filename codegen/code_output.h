@@ -15,6 +15,8 @@ void EmitWord(u16 word);
 void EmitRawBytes(const u8* bytes, int count);
 // Formats one assembly line and assembles it into the current code cache.
 int EmitAsmLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Told of every generated line before it is assembled (null: nobody).
+extern void (*gAsmLineObserver)(const char* line);
 void StoreByte(ADDR24 address, u8 byte);
 void StoreWord(ADDR24 address, u16 word);
 ADDR24 EmitBytes(ADDR24 address, u32 value, int n);

@@ -143,7 +143,9 @@ bool IsStringLiteral(const object* o) { return o->symbol != nullptr && o->symbol
 
 i16 GetStoredSize(const object* o) {
   i16 size = TypeSize(o->type);
-  if (IsDirect(o) && o->location == kLocPushed && size < 2) size = 2;
+  // A pushed value takes whole 16-bit slots (a pushed address designates
+  // the value itself).
+  if (IsDirect(o) && o->location == kLocPushed && !o->lvalue && size < 2) size = 2;
   return size;
 }
 
