@@ -236,18 +236,31 @@ i16 RestoreInterruptState() {
   return 2;
 }
 
+void EmitIoPrefixByte(const object* operand) {
+  u8 prefix = operand->ioi ? 0xD3 : (operand->ioe ? 0xDB : 0);
+  if (prefix == 0) return;
+  // The Z180 has no I/O prefixes: such an operand cannot be reached.
+  if (!IsQuendle()) {
+    ReportErrorHere(kMsgInvalidOperandTypes);
+    return;
+  }
+  EmitCodeByte(prefix);
+}
+
 void EmitBlockCopy(const object* operand, u16 size) {
   if (StorageClassBits(operand) == 1) {
     EmitRuntimeCall(kRtBlockCopyShared);
     return;
   }
-  if (operand->ioi) {
-    EmitCodeByte(0xD3);
-  } else if (operand->ioe) {
-    EmitCodeByte(0xDB);
+  if (operand->ioi || operand->ioe) {
+    // An I/O copy is the prefixed ldir itself, never the data-waits routine.
+    EmitIoPrefixByte(operand);
+    EmitCodeByte(0xED);
+    EmitCodeByte(0xB0);
+    return;
   }
   // Data waits are a Quendle matter; the Z180 always uses ldir.
-  if (!IsQuendle() || !gDataWaitsUsed || operand->ioi || operand->ioe) {
+  if (!IsQuendle() || !gDataWaitsUsed) {
     EmitAsmLine("ldir");
     return;
   }

@@ -39,6 +39,8 @@ void EmitStackAdjust(i16 n, bool keepHL);
 i16 SaveInterruptState(i16 priority);
 i16 RestoreInterruptState();
 
+// The ioi or ioe prefix byte of an operand in I/O space (Quendle only).
+void EmitIoPrefixByte(const object* operand);
 // Copies size bytes from (HL) to (DE), BC = size already loaded.
 void EmitBlockCopy(const object* operand, u16 size);
 // The Z flag as a value in HL: 1 exactly when Z is clear.

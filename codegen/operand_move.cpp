@@ -887,9 +887,8 @@ void MoveObject::EmitStepTemplate(i16 bytesRemaining) { EmitPendingStep(bytesRem
 
 void MoveObject::EmitIoPrefix() {
   const object* o = operand;
-  u8 prefix = o->ioi ? 0xD3 : (o->ioe ? 0xDB : 0);
-  if (prefix == 0) return;
+  if (!o->ioi && !o->ioe) return;
   bool direct = IsDirect(o);
   bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
-  if (direct || addressInHl) EmitCodeByte(prefix);
+  if (direct || addressInHl) EmitIoPrefixByte(o);
 }
