@@ -8,6 +8,7 @@
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
+#include "image/compile_info.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
@@ -18,6 +19,8 @@
 #include "support/file_utils.h"
 #include "support/session_reset.h"
 
+StartupSettings gStartupSettings;
+ADDR24 gMainAddress = 0;
 i16 gStartupParamOffset = 0;
 u32 gImageSkipWordOffset = 0;
 u32 gImageSkipLongOffset = 0;
@@ -65,7 +68,9 @@ struct Routines {
   bool hasAllocH = false, hasBfree = false, hasBAll = false, hasVrst30 = false;
 };
 
-bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
+bool HasXmemCode() { return gCompileInfo.xmemCodeStart != gCompileInfo.xmemCodeEnd; }
+
+bool FindRoutines(bool sizeOnly, Routines* r) {
   r->hasAllocH = FindAddress("alloc_h", &r->allocH);
   r->hasBfree = FindAddress("bfree", &r->bfree);
   r->hasBAll = AsmNames().Lookup("_b_all", &r->bAll);
@@ -75,17 +80,17 @@ bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
     ReportErrorHere(kMsgNoMain);
     return false;
   }
-  if (!gNoBouncers && Addr24InWindow(in.mainAddress)) {
+  if (!gNoBouncers && Addr24InWindow(gMainAddress)) {
     ReportErrorHere(kMsgMainNotInRoot);
     return false;
   }
   if (LookupFunctionAddress(&r->xexit, "__xexit") == 0) return false;
   if (LookupFunctionAddress(&r->dkStartup, "dkStartup") == 0) return false;
-  if (in.assumeQuendleCpu) {
+  if (gStartupSettings.assumeQuendleCpu) {
     if (LookupFunctionAddress(&r->dkInitDebug, "dkInitDebug") == 0) return false;
     if (LookupFunctionAddress(&r->premain, "premain") == 0) return false;
   }
-  if (!IsQuendle() && in.xmemCode) {
+  if (!IsQuendle() && HasXmemCode()) {
     if (!r->hasBAll) {
       ReportTextHere(0, "No Universal Bouncer");
       return false;
@@ -95,14 +100,14 @@ bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
       return false;
     }
   }
-  if (in.heapSize != 0 && !r->hasBfree) {
+  if (gStartupSettings.heapSize != 0 && !r->hasBfree) {
     ReportErrorHere(kMsgHeapWithoutBfree);
     return false;
   }
   return true;
 }
 
-void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
+void EmitCode(const Routines& r, StartupBytes& out) {
   const MemoryMap& m = gMemoryMap;
   bool z180 = !IsQuendle();
   if (z180) {
@@ -116,15 +121,15 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
     out.Op(0x21, m.codeExtentBelow);  // ld hl, root code end; push hl
     out.Byte(0xE5);
     out.Byte(0x06);  // ld b, RAM page
-    out.Byte(in.ramPage);
+    out.Byte(gStartupSettings.ramPage);
     out.Byte(0x0E);  // ld c, stack page | E0
-    out.Byte(static_cast<u8>((in.stackStart >> 12) | 0xE0));
+    out.Byte(static_cast<u8>((gCompileInfo.stackStart >> 12) | 0xE0));
   }
   out.Op(0xCD, Addr24Logical(r.dkStartup));
   if (z180) {
-    out.Op(0x31, static_cast<u16>(in.stackEnd + 1));  // ld sp, stack end + 1
+    out.Op(0x31, static_cast<u16>(gCompileInfo.stackEnd + 1));  // ld sp, stack end + 1
     out.Byte(0xFB);                                             // ei
-    if (in.xmemCode) {
+    if (HasXmemCode()) {
       // vrst30: jp _b_all
       out.Op(0x21, Addr24Logical(r.vrst30));
       out.Byte(0x36);
@@ -141,7 +146,7 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
     out.Op(0x21, 0);  // ld hl, 0; ld (alloc_h), hl
     out.Op(0x22, Addr24Logical(r.allocH));
   }
-  if (in.heapSize != 0) {
+  if (gStartupSettings.heapSize != 0) {
     // bfree(heap start, heap end)
     out.Op(0x21, m.heapLast);
     out.Byte(0xE5);
@@ -151,8 +156,8 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
   }
   out.Op(0x21, GetCompilerVersionWord());
   out.Byte(0xE5);
-  if (!in.assumeQuendleCpu) {
-    out.Op(0xCD, Addr24Logical(in.mainAddress));
+  if (!gStartupSettings.assumeQuendleCpu) {
+    out.Op(0xCD, Addr24Logical(gMainAddress));
   } else {
     out.Op(0xCD, Addr24Logical(r.dkInitDebug));
     out.Op(0xCD, Addr24Logical(r.premain));
@@ -163,7 +168,7 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
 }
 
 // Byte p marks a 256-byte root page of static variables or of the stack.
-void WritePointerCheckTable(const StartupInputs& in) {
+void WritePointerCheckTable() {
   if (gMemoryMap.pointerCheckTable == 0) return;
   std::array<u8, 256> table{};
   EmitCache* variables = gVariableCachePtr;
@@ -174,7 +179,7 @@ void WritePointerCheckTable(const StartupInputs& in) {
     u32 high = o.FillsUpward() ? (start + o.size - 1) & 0xFFFF : start;
     for (u32 p = (low >> 8) + 1; p <= (high >> 8) && p < 256; ++p) table[p] = 1;
   }
-  for (u32 p = in.stackStart >> 8u; p <= static_cast<u32>(in.stackEnd >> 8u); ++p)
+  for (u32 p = gCompileInfo.stackStart >> 8u; p <= static_cast<u32>(gCompileInfo.stackEnd >> 8u); ++p)
     table[p] = 1;
   EmitDownloadBytes(256, MakeAddr24(0, gMemoryMap.pointerCheckTable), table.data());
 }
@@ -197,22 +202,22 @@ ADDR24 LookupFunctionAddress(ADDR24* out, const char* name) {
   return address;
 }
 
-i16 BuildStartupCode(i16 mode, bool sizeOnly, const StartupInputs& in) {
+i16 BuildStartupCode(i16 mode, bool sizeOnly) {
   (void)mode;
   if (!gIncludeBiosFlag) return 1;
   Routines routines;
-  if (!FindRoutines(sizeOnly, in, &routines)) return 0;
+  if (!FindRoutines(sizeOnly, &routines)) return 0;
   StartupBytes out;
-  EmitCode(routines, in, out);
+  EmitCode(routines, out);
   int codeSize = out.Size();
   if (sizeOnly) gStartupParamOffset = static_cast<i16>(codeSize);
-  for (u8 b : in.paramBlock) out.Byte(b);
+  for (u8 b : SerializeCompileInfo(gCompileInfo)) out.Byte(b);
   u32 base = gMemoryMap.startupFirst;
   gImageSkipWordOffset = base + static_cast<u32>(out.Size());
   out.Word(0);
   gImageSkipLongOffset = base + static_cast<u32>(out.Size());
   u32 stamp = 0xFFFFFFFF;
-  if (in.includeTimeStamp)
+  if (gStartupSettings.includeTimeStamp)
     stamp = StartupTimeStamp(gStartupClockHook != nullptr ? gStartupClockHook() : std::time(nullptr));
   out.Word(stamp);
   out.Word(stamp >> 16);
@@ -225,12 +230,14 @@ i16 BuildStartupCode(i16 mode, bool sizeOnly, const StartupInputs& in) {
     return 0;
   }
   EmitDownloadBytes(static_cast<u16>(out.Size()), MakeAddr24(0, base), out.Bytes().data());
-  if ((gDefaultFuncFlags[0] & 0x08) != 0) WritePointerCheckTable(in);
+  if ((gDefaultFuncFlags[0] & 0x08) != 0) WritePointerCheckTable();
   return 1;
 }
 
 namespace {
 void ResetStartup() {
+  gStartupSettings = StartupSettings{};
+  gMainAddress = 0;
   gStartupParamOffset = 0;
   gImageSkipWordOffset = 0;
   gImageSkipLongOffset = 0;

@@ -90,7 +90,7 @@ bool OpenTargetlessImage(const std::string& source) {
   // The file must be creatable; it is written whole when it is closed.
   std::FILE* probe = std::fopen(path.c_str(), "ab");
   if (probe == nullptr) {
-    ReportErrorHere(kMsgTargetlessImageNotCreated, path.c_str());
+    ReportErrorHere(kMsgCannotCreateFile, path.c_str());
     return false;
   }
   std::fclose(probe);
@@ -172,7 +172,7 @@ bool DownloadProgram(const std::string& source, u16 baseKB) {
         StatusLine(0, "%lu/%lu", static_cast<unsigned long>(sent), static_cast<unsigned long>(total));
       }
       if (targetless && !biosCode) {
-        u32 cut = position >= programEnd ? 0 : std::min(count, programEnd - position + 1);
+        u32 cut = position >= programEnd ? 0 : std::min(count, programEnd - position);
         u32 offset = gBuildOptions.zeroPadBinFile ? position : position - gImageLowAddress;
         if (cut > 0) WriteTargetlessImage(cut, offset, block);
       }

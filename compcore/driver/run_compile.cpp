@@ -14,6 +14,8 @@
 #include "compcore/driver/compile_summary.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_tables.h"
+#include "codegen/memory_config.h"
+#include "codegen/startup_code.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/diagnostics.h"
@@ -36,14 +38,12 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
-ADDR24 gMainAddress = 0;
 ADDR24 gWatchCodeStart = 0;
 ADDR24 gWatchDataStart = 0;
 
 namespace {
 
 void ResetRunCompile() {
-  gMainAddress = 0;
   gWatchCodeStart = 0;
   gWatchDataStart = 0;
 }
@@ -90,7 +90,7 @@ void FillSummaryStart(bool biosCode) {
   info.xmemCodeStart = info.xmemCodeEnd = HighestUsedAddress(2);
   info.xdataStart = info.xdataEnd = Hooks().XdataAddress();
   info.auxStackStart = gMemoryMap.astkFirst;
-  info.auxStackEnd = static_cast<u16>(gMemoryMap.astkLast + 1);
+  info.auxStackEndPlus1 = static_cast<u16>(gMemoryMap.astkLast + 1);
   info.freeStart = gMemoryMap.freeFirst;
   info.freeEnd = gMemoryMap.freeLast;
   info.heapStart = gMemoryMap.heapFirst;
@@ -138,9 +138,9 @@ void ResolveEntryPoints(bool biosCode) {
     return;
   }
   if (LookupSymbol("prog_param", 0, &gGlobalSymTable) != nullptr)
-    DefineSymbol("prog_param", gRootCodeCache->current + Hooks().ParamBlockOffset(), 0);
+    DefineSymbol("prog_param", gRootCodeCache->current + static_cast<ADDR24>(gStartupParamOffset), 0);
   if (LookupSymbol("vk_timestamp", 0, &gGlobalSymTable) != nullptr)
-    DefineSymbol("vk_timestamp", Hooks().TimeStampImageOffset(), 0);
+    DefineSymbol("vk_timestamp", gImageSkipLongOffset, 0);
 }
 
 // What every way out of a stopped or failed compile does.
@@ -261,7 +261,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
 
 ADDR24 ReserveDataBytes(i32 count) {
   i32 physical = static_cast<i32>(Addr24ToPhysical(gVariableCachePtr->current));
-  if (physical - count < static_cast<i32>(Hooks().DataBoundary())) {
+  if (physical - count < static_cast<i32>(gMemoryConfiguration->DataBoundary())) {
     ReportFatalHere(kMsgStaticDataPastBoundary);
     return gVariableCachePtr->current;
   }

@@ -2,6 +2,8 @@
 // and the reservation of static data.
 #include <gtest/gtest.h>
 
+#include "codegen/memory_config.h"
+#include "codegen/target_cpu.h"
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/compile_and_load.h"
 #include "compcore/driver/compile_summary.h"
@@ -65,7 +67,7 @@ TEST_F(BuildFlagsTest, SummaryRecordIsLittleEndianAt84Bytes) {
   info.watchCodeEnd = 0xBEEF;
   info.linesCompiled = 7;
   info.endTime = 0xFFFFFFFF;
-  auto bytes = EncodeCompileInfo(info);
+  auto bytes = SerializeCompileInfo(info);
   ASSERT_EQ(bytes.size(), 84u);
   EXPECT_EQ(bytes[0], 0x44);
   EXPECT_EQ(bytes[3], 0x11);
@@ -105,14 +107,18 @@ TEST_F(BuildFlagsTest, FlashSizeFollowsTheMacroChain) {
 }
 
 TEST_F(BuildFlagsTest, StaticDataStopsAtTheDataBoundary) {
+  // On the Z180 the boundary of a RAM image is the end of the root code.
+  SetTargetCpu(CpuKind::Z180);
   SelectEmitCacheSet();
-  gVariableCachePtr->RestartAt(0xC000);
-  hooks_.dataBoundary = 0xBF00;
-  EXPECT_EQ(ReserveDataBytes(0x80), 0xBF80u);
-  EXPECT_EQ(ReserveDataBytes(0x80), 0xBF00u);  // exactly at the boundary
+  gRootCodeCache->RestartAt(0x4000);
+  u16 boundary = gMemoryConfiguration->DataBoundary();
+  ASSERT_EQ(boundary, 0x4000);
+  gVariableCachePtr->RestartAt(static_cast<ADDR24>(boundary + 0x100));
+  EXPECT_EQ(ReserveDataBytes(0x80), boundary + 0x80u);
+  EXPECT_EQ(ReserveDataBytes(0x80), static_cast<ADDR24>(boundary));  // exactly at the boundary
   EXPECT_EQ(gErrorCount, 0);
   EXPECT_THROW(ReserveDataBytes(1), xErr);
-  EXPECT_EQ(gVariableCachePtr->current, 0xBF00u);
+  EXPECT_EQ(gVariableCachePtr->current, static_cast<ADDR24>(boundary));
 }
 
 }  // namespace

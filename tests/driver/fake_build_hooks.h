@@ -19,10 +19,6 @@ class FakeBuildHooks : public BuildHooks {
   void EnsureJumpRecordMap() override {}
   ADDR24 XdataAddress() override { return xdata; }
   void SetXdataAddress(ADDR24 address) override { xdata = address; }
-  u16 BuildStartupCode(i16) override { return startupResult; }
-  u16 ParamBlockOffset() override { return 0x20; }
-  u32 TimeStampImageOffset() override { return 0x58; }
-  u16 DataBoundary() override { return dataBoundary; }
   bool ModifiedEditorText(const std::string&, std::string* text) override {
     if (!editorText) return false;
     *text = *editorText;
@@ -33,7 +29,5 @@ class FakeBuildHooks : public BuildHooks {
   int units = 0;
   i16 stackUses = 0;
   ADDR24 xdata = 0;
-  u16 startupResult = 1;
-  u16 dataBoundary = 0;
   const std::string* editorText = nullptr;
 };
