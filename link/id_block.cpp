@@ -2,26 +2,20 @@
 
 #include <algorithm>
 
+#include "image/crc16.h"
+
 namespace {
 
 u16 Le16(const u8* at) { return static_cast<u16>(at[0] | (at[1] << 8)); }
 
 }  // namespace
 
-u16 Crc16Update(u16 crc, u8 byte) {
-  crc = static_cast<u16>(crc ^ (byte << 8));
-  for (int bit = 0; bit < 8; ++bit) {
-    crc = (crc & 0x8000) != 0 ? static_cast<u16>((crc << 1) ^ 0x1021) : static_cast<u16>(crc << 1);
-  }
-  return crc;
-}
-
 u16 IdBlockCrc(const IdBlock& block) {
   u16 crc = 0;
   for (std::size_t i = 0; i < block.size(); ++i) {
     if (i == kIdCrcSkippedByte) continue;
     const bool crcField = i == kIdCrcOffset || i == kIdCrcOffset + 1;
-    crc = Crc16Update(crc, crcField ? 0 : block[i]);
+    crc = Crc16Update(crcField ? 0 : block[i], kCrc16Polynomial, crc);
   }
   return crc;
 }

@@ -17,8 +17,6 @@ constexpr std::size_t kIdMarkerOffset = 126;
 constexpr std::size_t kIdCrcSkippedByte = 115;
 constexpr std::array<u8, 6> kIdMarkers{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 
-// CRC-16 with polynomial 0x1021, MSB first, no final inversion.
-u16 Crc16Update(u16 crc, u8 byte);
 // The CRC the block should hold: bytes 0-131 without byte 115, the CRC field
 // taken as zero.
 u16 IdBlockCrc(const IdBlock& block);

@@ -38,7 +38,7 @@ enum class BoardPhase : u8 { kPilot, kBios };
 constexpr u32 kBoardStoreSize = 0x100000;
 constexpr u32 kBoardHalf = 0x80000;
 // Where the ID block lies in the run mapping: the top of flash.
-constexpr u32 kBoardIdBlockStore = kBoardHalf - kIdBlockBytes;
+constexpr u32 kBoardIdBlockStore = kBoardHalf - kIdBlockSize;
 // Stdio output: the most one (1,21) packet carries, and what the board keeps
 // waiting for an acknowledgement before the program waits.
 constexpr std::size_t kBoardStdioPacket = 256;

@@ -8,7 +8,6 @@
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
-#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/build_options.h"
@@ -16,6 +15,7 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/program_download.h"
 #include "compcore/driver/run_compile.h"
+#include "compcore/driver/startup_of_build.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
@@ -105,7 +105,7 @@ ImageOptions ImageOptionsForBuild() {
   options.includeBios = gIncludeBiosFlag;
   options.biosCodeMode = gBiosCodeMode != 0;
   options.zeroPad = gBuildOptions.zeroPadBinFile;
-  options.includeTimeStamp = gStartupSettings.includeTimeStamp;
+  options.includeTimeStamp = gBuildOptions.includeTimeStamp;
   options.flashEraseNeeded = gFlashEraseNeeded;
   options.tcpLink = gTargetlessCompile == 0 && GetDownloadHost() != nullptr && GetDownloadHost()->UsesTcp();
   return options;
@@ -195,7 +195,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (gCompilingBios) ClearOrigins();
 
   u8 compileFlags = CompileFlagsFromConfig();
-  gCompileInfo.startTime = gCompileInfo.endTime = SummaryTime(gStartupSettings.includeTimeStamp);
+  gCompileInfo.startTime = gCompileInfo.endTime = SummaryTime(gBuildOptions.includeTimeStamp);
 
   ADDR24 rootStart = 0;
   ADDR24 dataStart = 0;
@@ -228,7 +228,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
 
   i16 result = GetDiagnosticSummary();
   bool failed = compiled == 0 || gErrorCount > 0;
-  if (!failed && !gCompilingBios && BuildStartupCode(mode, false) == 0) failed = true;
+  if (!failed && !gCompilingBios && BuildStartupCodeOfBuild(mode) == 0) failed = true;
   if (failed) {
     if (mode == kBuildToBoard) saved.Restore();
     return static_cast<i16>(result | kBuildFailed);

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
-#include "image/compile_info.h"
+#include "compcore/driver/compile_summary.h"
 #include "image/emit_cache.h"
 #include "image/download_listing.h"
 #include "image/image_files.h"

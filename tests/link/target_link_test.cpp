@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_peer.h"
+#include "image/crc16.h"
 #include "link/headless_host.h"
 #include "link/link_codes.h"
 #include "link/packets.h"
@@ -195,7 +196,7 @@ TEST(IdBlock, CrcAndMarkers) {
     EXPECT_EQ(CheckIdBlock(changed), c.valid) << c.at;
   }
   u16 crc = 0;
-  for (char ch : std::string("123456789")) crc = Crc16Update(crc, static_cast<u8>(ch));
+  for (char ch : std::string("123456789")) crc = Crc16Update(static_cast<u8>(ch), kCrc16Polynomial, crc);
   EXPECT_EQ(crc, 0x31C3);
 }
 
