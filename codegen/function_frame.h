@@ -16,9 +16,15 @@
 // to the bottom of the reserved frame.
 //
 // Names shared with the front end: gUseIxFrame is the function compiler's
-// IX-frame mark, gRegisterVarBytes the sum of its register variables' sizes
-// (the "prolog extra" that the function compiler also adds to the locals
-// depth), gRegisterVarAreaTop the end of their static area.
+// IX-frame mark (its gIxFrame), gRegisterVarBytes the sum of its register
+// variables' sizes (its gPrologExtra, which it also adds to the locals depth),
+// gRegisterVarAreaTop the end of their static area (the end address of the
+// first register variable). The locals depth itself (gLocalsSize +
+// gPrologExtra) is the operands' gFrameBase. The front end's "FunctionProlog
+// built and destroyed" with (gLocalsSize, gPrologExtra) is one call of
+// EmitFunctionProlog, and each FunctionEpilog one call of EmitFunctionEpilog:
+// plain calls, because code is emitted there and emitting may throw. The
+// front end clears gStackDepth and gIpSaveDepth after the prolog.
 #pragma once
 
 #include "platform/types.h"
