@@ -15,7 +15,9 @@
 #include "codegen/runtime_call.h"
 #include "codegen/value_move.h"
 #include "compcore/symbols/type_sizes.h"
+#include "compcore/input/scanner_reports.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -364,6 +366,11 @@ void TargetExpressionHandling::ShiftRight() {
 void TargetExpressionHandling::Or() {
   IMDExpressionHandling::Or();
   if (!CodeNeeded()) return;
+  if (text[1] == text[0]) {
+    // && and || only fold here; their code is branches, never bitwise.
+    ReportErrorHere(kMsgUnknownOperator, text);
+    return;
+  }
   ClearConditionState();
   resultType = CodeType();
   switch (resultType) {
@@ -414,6 +421,11 @@ void TargetExpressionHandling::Xor() {
 void TargetExpressionHandling::And() {
   IMDExpressionHandling::And();
   if (!CodeNeeded()) return;
+  if (text[1] == text[0]) {
+    // && and || only fold here; their code is branches, never bitwise.
+    ReportErrorHere(kMsgUnknownOperator, text);
+    return;
+  }
   ClearConditionState();
   resultType = CodeType();
   switch (resultType) {

@@ -347,6 +347,7 @@ TEST_F(Emit, NumberedErrors) {
       {"+", kTypeVoid, kDerivePointer, false, kTypeInt, 0, false, kMsgElementSizeZero},
       {"+", kTypeVoid, 0, false, kTypeInt, 0, false, kMsgVoidOperand},
       {"?", kTypeInt, 0, false, kTypeInt, 0, false, kMsgUnknownOperator},
+      {"&&", kTypeInt, 0, false, kTypeInt, 0, false, kMsgUnknownOperator},
       {"<<", kTypeFloat, 0, false, kTypeInt, 0, false, kMsgInvalidOperatorType},
   };
   for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
