@@ -8,6 +8,7 @@
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
 #include "codegen/compile_modes.h"
+#include "codegen/value_move.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
@@ -110,7 +111,7 @@ void EmitChain(const std::string& name) {
   SaveBank();
   EmitAsmLine("push af");
   for (ADDR24 fragment : gChains.segchainMembers[name]) CallFragment(fragment);
-  for (const std::string& function : gChains.funcchainMembers[name]) EmitAsmLine("call %s", function.c_str());
+  for (const std::string& function : gChains.funcchainMembers[name]) EmitRuntimeCall(function.c_str());
   if (name == kGlobalInitChain && gEmitFuncblkInitsHook != nullptr) gEmitFuncblkInitsHook();
   ADDR24 tail = CurrentCodeAddress();
   EmitAsmLine("pop af");
@@ -141,7 +142,7 @@ void MakeFuncChain(const std::string& chain) { gChains.names.insert(chain); }
 void AddFuncToChain(const std::string& chain, const std::string& function) {
   gChains.names.insert(chain);
   gChains.funcchainMembers[chain].push_back(function);
-  ReferenceSymbol(function.c_str(), CurrentCodeAddress(), kFixNothing | kFixGlobal, 0, 0, nullptr);
+  ReferenceLabelAt(function.c_str(), kFixNothing, 0);
 }
 
 void AddSegchainFunction(const std::string& chain, ADDR24 start) {

@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/operand.h"
+#include "codegen/value_move.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
-#include "compcore/input/source_mode.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "image/build_flags.h"
-#include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
@@ -31,57 +32,11 @@ bool FarReturn() { return (gCurFuncFlags[0] & 0x01) != 0; }
 bool StackChecks() { return (gCurFuncFlags[0] & 0x02) != 0; }
 bool StepFunction() { return (gCurFuncFlags[0] & 0x10) != 0; }
 int InterruptKind() { return gCurFuncFlags[1] & 0x07; }
-bool CompiledForSize() { return (gCurFuncFlags[1] & 0x10) != 0; }
 constexpr u8 kUseIxFlag = 0x08;
 
-// The instructions frames are made of.
-
-// Moves SP by n bytes (negative reserves), by the cheapest form: pushes or
-// pops of AF on the Z180 while they cost less, "add sp" steps on the Quendle
-// up to 381 bytes, else through HL (kept with exx when asked).
-void StackAdjust(i16 n, bool keepHL) {
-  if (n == 0) return;
-  int magnitude = n < 0 ? -n : n;
-  if (!IsQuendle() && n % 2 == 0) {
-    int k = magnitude / 2;
-    bool pushes = CompiledForSize() ? k <= (keepHL ? 7 : 5) : 10 * k <= (keepHL ? 26 : 20);
-    if (pushes) {
-      for (int i = 0; i < k; ++i) EmitAsmLine(n < 0 ? "push af" : "pop af");
-      return;
-    }
-  }
-  if (IsQuendle() && magnitude <= 381) {
-    while (n != 0) {
-      int step = n < -128 ? -128 : (n > 127 ? 127 : n);
-      EmitAsmLine("add sp, %d", step);
-      n = static_cast<i16>(n - step);
-    }
-    return;
-  }
-  if (keepHL) EmitAsmLine("exx");
-  EmitAsmLine("ld hl, %d", n);
-  EmitAsmLine("add hl, sp");
-  EmitAsmLine("ld sp, hl");
-  if (keepHL) EmitAsmLine("exx");
-}
-
-void FrameEnter(i16 size) {
-  EmitAsmLine("push ix");
-  EmitAsmLine("ld ix, 0");
-  EmitAsmLine("add ix, sp");
-  StackAdjust(static_cast<i16>(-size), true);
-}
-
-void FrameLeave() {
-  EmitAsmLine("ld sp, ix");
-  EmitAsmLine("pop ix");
-}
-
-// "lret" for Quendle code in extended memory, else "ret".
-void Return() {
-  bool xmem = IsQuendle() && Addr24InWindow(CurrentCodeAddress());
-  EmitAsmLine(xmem ? "lret" : "ret");
-}
+// Register codes of the pushes.
+constexpr int kRegHL = 9;
+constexpr int kRegAF = 10;
 
 // The register variables in declaration order, up to gRegisterVarBytes.
 struct RegisterVariable {
@@ -129,10 +84,10 @@ u16 RegisterAreaStart() { return static_cast<u16>(gRegisterVarAreaTop - gRegiste
 // HL = -FrameSize (entry) or +FrameSize (exit); with the register variables
 // saved by the routine DE = their area and BC = their size.
 void LoadRoutineArguments(i16 frame) {
-  EmitAsmLine("ld hl, %d", frame);
+  LoadHLConstant(frame);
   if ((gFrameFlags & kFrameRegistersByRoutine) != 0) {
-    EmitAsmLine("ld de, %d", RegisterAreaStart());
-    EmitAsmLine("ld bc, %d", gPrologRegisterBytes);
+    LoadDEConstant(RegisterAreaStart());
+    LoadBCConstant(gPrologRegisterBytes);
   }
 }
 
@@ -160,11 +115,11 @@ const FrameRoutines* FindRoutines(u8 flags) {
 
 // An interrupt function's entry: its final return enters the exit routine.
 void InterruptEntry(int kind) {
-  EmitAsmLine("push af");
-  EmitAsmLine("push hl");
-  EmitAsmLine("call entint_");
+  EmitPushRegister(kRegAF);
+  EmitPushRegister(kRegHL);
+  EmitRuntimeCall("entint_");
   EmitAsmLine("ld hl, %s", kind == 1 ? "intr1" : kind == 3 ? "intr3" : "intr2");
-  EmitAsmLine("push hl");
+  EmitPushRegister(kRegHL);
 }
 
 }  // namespace
@@ -186,12 +141,13 @@ const char* FrameExitRoutine(u8 frameFlags) {
 
 void CopyRegisterVariableArea(bool restore) {
   // HL = the copy at the bottom of the frame, offset 0 from SP.
-  EmitAsmLine("ld hl, 0");
-  EmitAsmLine("add hl, sp");
-  EmitAsmLine("ld de, %d", RegisterAreaStart());
-  EmitAsmLine("ld bc, %d", gRegisterVarBytes);
-  if (!restore) EmitAsmLine("ex de, hl");
-  EmitAsmLine(gDataWaitsUsed ? "call ldir_func" : "ldir");
+  LoadHLConstant(0);
+  EmitAddHlSp();
+  LoadDEConstant(RegisterAreaStart());
+  LoadBCConstant(gRegisterVarBytes);
+  if (!restore) EmitExDeHl();
+  object area = MakeObject::FromInt(0);
+  EmitBlockCopy(&area, 0);
 }
 
 void MoveRegisterVariables(bool restore) {
@@ -214,7 +170,7 @@ void EmitFunctionProlog(i16 autoBytes, i16 registerBytes) {
   gPrologTotalBytes = static_cast<i16>(autoBytes + registerBytes);
   gFrameFlags = 0;
   gFrameFlags2 = 0;
-  if (CompiledForSize() && (StepFunction() || gUseIxFrame != 0 || FrameSize() != 0)) gFrameFlags |= kFrameByRoutine;
+  if (FunctionCompiledForSize() && (StepFunction() || gUseIxFrame != 0 || FrameSize() != 0)) gFrameFlags |= kFrameByRoutine;
   if (StepFunction()) gFrameFlags |= kFrameStep;
   if (StackChecks()) gFrameFlags |= kFrameStackChecks;
   int interrupt = InterruptKind();
@@ -224,11 +180,11 @@ void EmitFunctionProlog(i16 autoBytes, i16 registerBytes) {
     if (gFrameFlags != 0) {
       gFrameFlags |= kFrameIxByRoutine;
     } else {
-      FrameEnter(FrameSize());
+      EmitFrameEnter(FrameSize());
     }
   } else {
     gCurFuncFlags[1] = static_cast<u8>(gCurFuncFlags[1] & ~kUseIxFlag);
-    if (gPrologTotalBytes != 0 && gFrameFlags == 0) StackAdjust(static_cast<i16>(-FrameSize()), true);
+    if (gPrologTotalBytes != 0 && gFrameFlags == 0) EmitStackAdjust(static_cast<i16>(-FrameSize()), true);
   }
   if (registerBytes != 0) {
     if ((gFrameFlags & kFrameIxByRoutine) != 0) {
@@ -248,7 +204,7 @@ void EmitFunctionProlog(i16 autoBytes, i16 registerBytes) {
   }
   EmitAsmLine("exx");
   LoadRoutineArguments(static_cast<i16>(-FrameSize()));
-  EmitAsmLine("call %s", routine);
+  EmitRuntimeCall(routine);
   if ((gFrameFlags2 & 0x08) != 0) MoveRegisterVariables(false);
 }
 
@@ -264,14 +220,14 @@ void EmitFunctionEpilog(bool returnsValue) {
 
   if (gPrologRegisterBytes != 0 && gFrameFlags == 0) MoveRegisterVariables(true);
   if (gUseIxFrame != 0) {
-    if (gFrameFlags == 0) FrameLeave();
+    if (gFrameFlags == 0) EmitFrameLeave();
   } else if (gPrologTotalBytes != 0 && gFrameFlags == 0) {
-    StackAdjust(FrameSize(), false);
+    EmitStackAdjust(FrameSize(), false);
   }
 
   if (gFrameFlags == 0) {
     if (gEpilogExx != 0) EmitAsmLine("exx");
-    Return();
+    EmitReturn(0);
     return;
   }
   const char* routine = FrameExitRoutine(gFrameFlags);
@@ -282,16 +238,16 @@ void EmitFunctionEpilog(bool returnsValue) {
   if ((gFrameFlags2 & 0x08) != 0) MoveRegisterVariables(true);
   LoadRoutineArguments(FrameSize());
   if (IsQuendle()) {
-    EmitAsmLine("call %s", routine);
+    EmitRuntimeCall(routine);
     if (FarReturn()) {
       EmitAsmLine("lret");
     } else {
-      Return();
+      EmitReturn(0);
     }
   } else if (StackChecks()) {
-    EmitAsmLine("call %s", routine);
+    EmitRuntimeCall(routine);
   } else {
-    EmitAsmLine("jp %s", routine);
+    EmitJumpToRoutine(routine);
   }
 }
 

@@ -8,7 +8,6 @@
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
-#include "image/compile_info.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
@@ -19,8 +18,6 @@
 #include "support/file_utils.h"
 #include "support/session_reset.h"
 
-StartupSettings gStartupSettings;
-ADDR24 gMainAddress = 0;
 i16 gStartupParamOffset = 0;
 u32 gImageSkipWordOffset = 0;
 u32 gImageSkipLongOffset = 0;
@@ -68,9 +65,7 @@ struct Routines {
   bool hasAllocH = false, hasBfree = false, hasBAll = false, hasVrst30 = false;
 };
 
-bool HasXmemCode() { return gCompileInfo.xmemCodeStart != gCompileInfo.xmemCodeEnd; }
-
-bool FindRoutines(bool sizeOnly, Routines* r) {
+bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
   r->hasAllocH = FindAddress("alloc_h", &r->allocH);
   r->hasBfree = FindAddress("bfree", &r->bfree);
   r->hasBAll = AsmNames().Lookup("_b_all", &r->bAll);
@@ -80,17 +75,17 @@ bool FindRoutines(bool sizeOnly, Routines* r) {
     ReportErrorHere(kMsgNoMain);
     return false;
   }
-  if (!gNoBouncers && Addr24InWindow(gMainAddress)) {
+  if (!gNoBouncers && Addr24InWindow(in.mainAddress)) {
     ReportErrorHere(kMsgMainNotInRoot);
     return false;
   }
   if (LookupFunctionAddress(&r->xexit, "__xexit") == 0) return false;
   if (LookupFunctionAddress(&r->dkStartup, "dkStartup") == 0) return false;
-  if (gStartupSettings.assumeQuendleCpu) {
+  if (in.assumeQuendleCpu) {
     if (LookupFunctionAddress(&r->dkInitDebug, "dkInitDebug") == 0) return false;
     if (LookupFunctionAddress(&r->premain, "premain") == 0) return false;
   }
-  if (!IsQuendle() && HasXmemCode()) {
+  if (!IsQuendle() && in.xmemCode) {
     if (!r->hasBAll) {
       ReportTextHere(0, "No Universal Bouncer");
       return false;
@@ -100,14 +95,14 @@ bool FindRoutines(bool sizeOnly, Routines* r) {
       return false;
     }
   }
-  if (gStartupSettings.heapSize != 0 && !r->hasBfree) {
+  if (in.heapSize != 0 && !r->hasBfree) {
     ReportErrorHere(kMsgHeapWithoutBfree);
     return false;
   }
   return true;
 }
 
-void EmitCode(const Routines& r, StartupBytes& out) {
+void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
   const MemoryMap& m = gMemoryMap;
   bool z180 = !IsQuendle();
   if (z180) {
@@ -121,15 +116,15 @@ void EmitCode(const Routines& r, StartupBytes& out) {
     out.Op(0x21, m.codeExtentBelow);  // ld hl, root code end; push hl
     out.Byte(0xE5);
     out.Byte(0x06);  // ld b, RAM page
-    out.Byte(gStartupSettings.ramPage);
+    out.Byte(in.ramPage);
     out.Byte(0x0E);  // ld c, stack page | E0
-    out.Byte(static_cast<u8>((gCompileInfo.stackStart >> 12) | 0xE0));
+    out.Byte(static_cast<u8>((in.stackStart >> 12) | 0xE0));
   }
   out.Op(0xCD, Addr24Logical(r.dkStartup));
   if (z180) {
-    out.Op(0x31, static_cast<u16>(gCompileInfo.stackEnd + 1));  // ld sp, stack end + 1
+    out.Op(0x31, static_cast<u16>(in.stackEnd + 1));  // ld sp, stack end + 1
     out.Byte(0xFB);                                             // ei
-    if (HasXmemCode()) {
+    if (in.xmemCode) {
       // vrst30: jp _b_all
       out.Op(0x21, Addr24Logical(r.vrst30));
       out.Byte(0x36);
@@ -146,7 +141,7 @@ void EmitCode(const Routines& r, StartupBytes& out) {
     out.Op(0x21, 0);  // ld hl, 0; ld (alloc_h), hl
     out.Op(0x22, Addr24Logical(r.allocH));
   }
-  if (gStartupSettings.heapSize != 0) {
+  if (in.heapSize != 0) {
     // bfree(heap start, heap end)
     out.Op(0x21, m.heapLast);
     out.Byte(0xE5);
@@ -156,8 +151,8 @@ void EmitCode(const Routines& r, StartupBytes& out) {
   }
   out.Op(0x21, GetCompilerVersionWord());
   out.Byte(0xE5);
-  if (!gStartupSettings.assumeQuendleCpu) {
-    out.Op(0xCD, Addr24Logical(gMainAddress));
+  if (!in.assumeQuendleCpu) {
+    out.Op(0xCD, Addr24Logical(in.mainAddress));
   } else {
     out.Op(0xCD, Addr24Logical(r.dkInitDebug));
     out.Op(0xCD, Addr24Logical(r.premain));
@@ -168,7 +163,7 @@ void EmitCode(const Routines& r, StartupBytes& out) {
 }
 
 // Byte p marks a 256-byte root page of static variables or of the stack.
-void WritePointerCheckTable() {
+void WritePointerCheckTable(const StartupInputs& in) {
   if (gMemoryMap.pointerCheckTable == 0) return;
   std::array<u8, 256> table{};
   EmitCache* variables = gVariableCachePtr;
@@ -179,7 +174,7 @@ void WritePointerCheckTable() {
     u32 high = o.FillsUpward() ? (start + o.size - 1) & 0xFFFF : start;
     for (u32 p = (low >> 8) + 1; p <= (high >> 8) && p < 256; ++p) table[p] = 1;
   }
-  for (u32 p = gCompileInfo.stackStart >> 8u; p <= static_cast<u32>(gCompileInfo.stackEnd >> 8u); ++p)
+  for (u32 p = in.stackStart >> 8u; p <= static_cast<u32>(in.stackEnd >> 8u); ++p)
     table[p] = 1;
   EmitDownloadBytes(256, MakeAddr24(0, gMemoryMap.pointerCheckTable), table.data());
 }
@@ -202,34 +197,40 @@ ADDR24 LookupFunctionAddress(ADDR24* out, const char* name) {
   return address;
 }
 
-i16 BuildStartupCode(i16 mode, bool sizeOnly) {
+i16 BuildStartupCode(i16 mode, bool sizeOnly, const StartupInputs& in) {
   (void)mode;
   if (!gIncludeBiosFlag) return 1;
   Routines routines;
-  if (!FindRoutines(sizeOnly, &routines)) return 0;
+  if (!FindRoutines(sizeOnly, in, &routines)) return 0;
   StartupBytes out;
-  EmitCode(routines, out);
-  if (sizeOnly) gStartupParamOffset = static_cast<i16>(out.Size());
-  for (u8 b : SerializeCompileInfo(gCompileInfo)) out.Byte(b);
+  EmitCode(routines, in, out);
+  int codeSize = out.Size();
+  if (sizeOnly) gStartupParamOffset = static_cast<i16>(codeSize);
+  for (u8 b : in.paramBlock) out.Byte(b);
   u32 base = gMemoryMap.startupFirst;
   gImageSkipWordOffset = base + static_cast<u32>(out.Size());
   out.Word(0);
   gImageSkipLongOffset = base + static_cast<u32>(out.Size());
   u32 stamp = 0xFFFFFFFF;
-  if (gStartupSettings.includeTimeStamp)
+  if (in.includeTimeStamp)
     stamp = StartupTimeStamp(gStartupClockHook != nullptr ? gStartupClockHook() : std::time(nullptr));
   out.Word(stamp);
   out.Word(stamp >> 16);
   if (sizeOnly) return static_cast<i16>(out.Size());
+  // The program is placed after the size the layout reserved, and the BIOS
+  // finds prog_param where the size-only build put it: a start-up code that
+  // came out otherwise would overwrite code or move the block.
+  if (gMemoryMap.startupSize != 0 && (out.Size() != gMemoryMap.startupSize || codeSize != gStartupParamOffset)) {
+    ReportErrorHere(kMsgStartupSizeChanged, out.Size(), static_cast<int>(gMemoryMap.startupSize));
+    return 0;
+  }
   EmitDownloadBytes(static_cast<u16>(out.Size()), MakeAddr24(0, base), out.Bytes().data());
-  if ((gDefaultFuncFlags[0] & 0x08) != 0) WritePointerCheckTable();
+  if ((gDefaultFuncFlags[0] & 0x08) != 0) WritePointerCheckTable(in);
   return 1;
 }
 
 namespace {
 void ResetStartup() {
-  gStartupSettings = StartupSettings{};
-  gMainAddress = 0;
   gStartupParamOffset = 0;
   gImageSkipWordOffset = 0;
   gImageSkipLongOffset = 0;

@@ -5,23 +5,27 @@
 // static data and stack pages is written too.
 #pragma once
 
+#include <array>
 #include <ctime>
 
 #include "platform/types.h"
 #include "support/addr24.h"
 
-// What the parameter file and the options decide for the start-up code (the
-// build driver and the shell fill it).
-struct StartupSettings {
+// What a build hands the start-up code: the compile summary as the 84-byte
+// parameter block with the bounds read from it, the address of main, and what
+// the parameter file and the options decide.
+struct StartupInputs {
+  std::array<u8, 84> paramBlock{};  // the compile summary as the image holds it
+  ADDR24 mainAddress = 0;           // main (biosmain in BIOS code mode)
+  bool xmemCode = false;            // the summary's two extended-memory code addresses differ
+  u16 stackStart = 0xD000;
+  u16 stackEnd = 0xDFFF;
   u8 ramPage = 0x7E;              // low byte of vek.cfg rams - logr (Z180)
   u16 heapSize = 0;               // vek.cfg heap
   bool assumeQuendleCpu = false;  // option "Assume Quendle CPU": main through dkInitDebug and premain
   bool includeTimeStamp = true;   // option "Include Time Stamp"
 };
-extern StartupSettings gStartupSettings;
 
-// The address of main (biosmain in BIOS code mode), found by the build.
-extern ADDR24 gMainAddress;
 // Offset of prog_param in the start-up code, set by the size-only build.
 extern i16 gStartupParamOffset;
 // Image addresses of the CRC word and of the time stamp after prog_param.
@@ -38,9 +42,10 @@ u32 StartupTimeStamp(std::time_t now);
 // Builds the start-up code. With sizeOnly: returns its length (code, the
 // 84-byte record, the word and the time stamp) and sets gStartupParamOffset.
 // Otherwise writes it at the memory map's start-up area and returns 1; 0 when
-// a routine it needs is missing (reported). Without the BIOS in the image
+// a routine it needs is missing, or when it no longer fits the size and the
+// prog_param offset that the size-only build gave the layout (reported). Without the BIOS in the image
 // nothing is built and the result is 1.
-i16 BuildStartupCode(i16 mode, bool sizeOnly);
+i16 BuildStartupCode(i16 mode, bool sizeOnly, const StartupInputs& in);
 
 // The address of a global function, stored in out and returned; a name that
 // is missing or has no address yet is reported (744) and gives 0.

@@ -3,9 +3,11 @@
 
 #include "platform/types.h"
 
-// Load flags: 0x01 files, 0x02 RAM image, 0x10 listing and images, 0x20 board.
+// Load flags: 0x01 image for flash (clear: for RAM), 0x02 also the DLP file,
+// 0x10 the listing and the image files, 0x20 download to the board.
 extern u8 gLoadFlags;
-// 0 a full build, 1 the BIOS for its symbols, 2 a watch body.
+// 0 a full build, 1 a watch-expression compile, 2 the body of a watch
+// expression compiled into the watch cache.
 extern i16 gCompileKind;
 // 1 (the default) when the pilot BIOS is loaded again before the program;
 // the board's flash type decides.

@@ -120,7 +120,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
   gListingFile = nullptr;
   std::filesystem::path path(sourceFile != nullptr ? sourceFile : "");
-  path.replace_extension("rom");
+  path.replace_extension(kListingExtension);
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
   if (f == nullptr) {
     ShowNumberedErrorBox(kMsgListingNotCreated, path.string());

@@ -24,6 +24,8 @@ extern void (*gWriteTargetMemoryHook)(ADDR24 address, int count, const u8* bytes
 extern bool (*gReadTargetMemoryHook)(ADDR24 address, int count, u8* bytes);
 extern bool gIncludeBiosFlag;
 
+// The listing is the source's name with this extension.
+inline constexpr const char* kListingExtension = "rom";
 u16 StartDownloadListing(const char* sourceFile, int biosImage);
 // Writes the listing into an open stream instead of a file (the stream must
 // be a seekable file; the listing does not close it).

@@ -13,6 +13,8 @@ namespace {
 // waits, so a peer that floods the link cannot make it queue without bound.
 constexpr std::size_t kMaxQueuedFrames = 64;
 constexpr std::size_t kReadBufferSize = 16384;
+// How long after a resent or failed request its other answers may still come.
+constexpr i64 kStrayWindowTimeouts = 2;
 
 }  // namespace
 
@@ -56,7 +58,7 @@ LinkErrorRecord Connection::TakeLinkError() {
 
 void Connection::SetLinkError(LinkErrorKind kind, i32 type, i32 subtype) { error_ = {kind, type, subtype, true}; }
 
-int Connection::RunningCode() const {
+int Connection::Status() const {
   if (state_ == State::kRunning && !closed_) return kLinkOk;
   if (state_ == State::kEnded && endCode_ != kLinkOk) return endCode_;
   return kLinkErrNotRunning;
@@ -65,7 +67,7 @@ int Connection::RunningCode() const {
 int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply,
                         std::size_t* replyLength) {
   if (replyLength != nullptr) *replyLength = 0;
-  if (const int code = RunningCode()) return code;
+  if (const int code = Status()) return code;
   const Entry* entry = Find(type, subtype);
   if (entry == nullptr || !entry->handler.registered) return kLinkErrUnregistered;
   if (data.size() > kMaxSendDataLength) return kLinkErrTooLarge;
@@ -75,7 +77,7 @@ int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span
 
 int Connection::Listen(u8 type, u8 subtype, std::span<u8> reply, std::size_t* replyLength) {
   if (replyLength != nullptr) *replyLength = 0;
-  if (const int code = RunningCode()) return code;
+  if (const int code = Status()) return code;
   const Entry* entry = Find(type, subtype);
   if (entry == nullptr || !entry->handler.registered) return kLinkErrUnregistered;
   return Wait(type, subtype, {}, reply, replyLength, true);
@@ -89,6 +91,9 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
                      bool listenOnly) {
+  // Answers already here belong to earlier requests: they must not answer this one.
+  DrainReceived();
+  if (const int code = Status()) return code;
   Entry& entry = *Find(type, subtype);
   ReplySlot slot{reply};
   entry.waiting.push_back(&slot);
@@ -102,6 +107,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
   if (!listenOnly) {
     if (const int code = SendPacket(type, subtype, data)) return code;
   }
+  slot.sends = 1;
   int resendsLeft = std::max(retries_, 0);
   i64 deadline = host_.NowMs() + timeoutMs_;
   while (!slot.done) {
@@ -110,10 +116,19 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
     if (cancel_) return kLinkErrCancelled;
     if (host_.QuitRequested()) return kLinkErrQuit;
     if (host_.NowMs() >= deadline) {
-      if (resendsLeft == 0) return kLinkErrNoAnswer;
+      if (resendsLeft == 0) {
+        // The next answers of the kind within the window may be its late
+        // answers. (Without resends the caller chose a time-out long enough
+        // for the board: a lost request is the likelier cause.)
+        if (!listenOnly && entry.handler.awaited && slot.sends > 1) {
+          entry.strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), true, {}});
+        }
+        return kLinkErrNoAnswer;
+      }
       --resendsLeft;
       if (!listenOnly) {
         if (const int code = SendPacket(type, subtype, data)) return code;
+        ++slot.sends;
       }
       deadline = host_.NowMs() + timeoutMs_;
       continue;
@@ -201,6 +216,16 @@ void Connection::ReceiveBytes(std::span<const u8> bytes) {
   });
 }
 
+void Connection::DrainReceived() {
+  for (std::size_t i = 0; i < kMaxQueuedFrames; ++i) {
+    {
+      std::lock_guard lock(queueMutex_);
+      if (queued_ == 0) return;
+    }
+    host_.Pump(host_.NowMs());
+  }
+}
+
 void Connection::FrameHandled() {
   {
     std::lock_guard lock(queueMutex_);
@@ -226,6 +251,15 @@ void Connection::Dispatch(const Received& frame) {
     return;
   }
   const bool refused = (subtype & kSubtypeRefused) != 0;
+  // Only an answer that would be taken for a waiting request counts: one that
+  // nobody waits for is dropped anyway.
+  if (entry->handler.awaited && !entry->strays.empty() && !entry->waiting.empty()) {
+    const i64 now = host_.NowMs();
+    std::erase_if(entry->strays, [now](const Stray& stray) { return now >= stray.until; });
+    for (const Stray& stray : entry->strays) {
+      if (stray.any || (!refused && frame.data == stray.data)) return;
+    }
+  }
   ReplySlot* slot = nullptr;
   if (!entry->waiting.empty()) {
     slot = entry->waiting.front();
@@ -240,11 +274,16 @@ void Connection::Dispatch(const Received& frame) {
     if (slot == nullptr) return;
     if (refused) {
       slot->error = kLinkErrRefused;
+    } else if (slot->buffer.data() == nullptr) {
+      // The request does not read its answer: any length will do.
     } else if (frame.data.size() > slot->buffer.size()) {
       slot->error = kLinkErrAnswerTooLong;
     } else {
       std::copy(frame.data.begin(), frame.data.end(), slot->buffer.begin());
       slot->length = frame.data.size();
+    }
+    if (slot->sends > 1) {
+      entry->strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), false, frame.data});
     }
     slot->done = true;
     return;

@@ -65,6 +65,8 @@ class Connection {
 
   // Sends the packet and, when its entry waits, waits for the answer and copies
   // its data into reply (*replyLength gets its size). kLinkOk or a link code.
+  // An answer longer than reply fails the request; a request whose reply has
+  // no buffer at all does not read its answer and takes any length.
   int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
               std::size_t* replyLength = nullptr);
   // Sends one frame; no waiting.
@@ -85,6 +87,8 @@ class Connection {
   LinkErrorRecord TakeLinkError();
   void SetLinkError(LinkErrorKind kind, i32 type, i32 subtype);
 
+  // kLinkOk while requests can be made, else the code they fail with.
+  int Status() const;
   // True while frames are received and requests can be made.
   bool Running() const { return state_ == State::kRunning; }
   // The code the link ended with (kLinkOk while it runs or when it was
@@ -126,11 +130,22 @@ class Connection {
     std::size_t length = 0;
     bool done = false;
     int error = 0;
+    int sends = 0;
+  };
+  struct Stray {
+    i64 until;
+    bool any;
+    std::vector<u8> data;
   };
   struct Entry {
     PacketHandler handler;
     std::deque<ReplySlot*> waiting;
-  };
+    // After a request that went out more than once, the board may answer each
+    // copy: answers equal to the one taken (any answers, after a request that
+    // gave up) that come within two time-outs are dropped instead of answering
+    // a later request, which then sends again. The link has no sequence
+    // numbers; this keeps a late or repeated answer from passing for the next.
+    std::vector<Stray> strays;  };
   struct Received {
     bool good;
     PacketHeader header;
@@ -142,10 +157,11 @@ class Connection {
   Entry* Find(u8 type, u8 subtype);
   int Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
            bool listenOnly);
-  int RunningCode() const;
   void ReaderMain();
   void Dispatch(const Received& frame);
   void FrameHandled();
+  // Main thread: handles the frames already received, before a new request.
+  void DrainReceived();
 
   LinkHost& host_;
   FrameKind kind_;

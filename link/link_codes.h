@@ -53,3 +53,4 @@ constexpr int kLinkErrIdBlockSize = 6009;      // the ID block's size field is o
 constexpr int kLinkNoWatchSupport = 253;
 constexpr int kLinkNoStepSupport = 254;
 constexpr int kLinkNoBreakpointSupport = 255;
+constexpr int kLinkErrAnswerShort = 4131;    // an answer shorter than the request needs

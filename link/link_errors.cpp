@@ -31,6 +31,7 @@ int LinkErrorMessage(int code) {
       {kLinkErrNotRunning, kMsgLinkNotRunning},
       {kLinkErrClosed, kMsgLinkClosedWhileWaiting},
       {kLinkErrAnswerTooLong, kMsgAnswerTooLong},
+      {kLinkErrAnswerShort, kMsgAnswerShort},
       {kLinkErrChallenge, kMsgChallengeUnknown},
       {kLinkErrPassPhraseRejected, kMsgPassPhraseRejected},
       {kLinkErrNoDsrChange, kMsgColdLoadNoDsr},

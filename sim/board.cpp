@@ -11,10 +11,6 @@ constexpr u16 kWindowStart = 0xE000;
 constexpr u32 kPageSize = 0x1000;
 constexpr std::size_t kHeldLimit = 256;
 
-// Reasons of a (0,0) refusal.
-constexpr u8 kNakUnknown = 1;
-constexpr u8 kNakNotNow = 2;
-
 u16 GetU16(std::span<const u8> d, std::size_t at) { return static_cast<u16>(d[at] | d[at + 1] << 8); }
 u32 GetU32(std::span<const u8> d, std::size_t at) {
   return static_cast<u32>(d[at]) | static_cast<u32>(d[at + 1]) << 8 | static_cast<u32>(d[at + 2]) << 16 |
@@ -101,12 +97,12 @@ void Board::HandlePacket(u8 type, u8 subtype, std::span<const u8> data) {
     if (number >= kDbgNetBaud || number == kDbgPoll) {
       HandleLoader(number, data);
     } else if (phase_ != BoardPhase::kBios) {
-      Nak(kNakNotNow, type, subtype);
+      Nak(kBoardNakNotNow, type, subtype);
     } else {
       HandleDebug(subtype, data);
     }
   } else {
-    Nak(kNakUnknown, type, subtype);
+    Nak(kBoardNakUnknown, type, subtype);
   }
   if (!wasReady) {
     std::vector<std::vector<u8>> held;
@@ -132,8 +128,9 @@ void Board::HandleSystem(u8 subtype, std::span<const u8> data) {
       return;
     }
     case kSysStartMode:
-      // No answer: the IDE reopens the line at the BIOS's rate.
-      EnterBios(data.empty() ? 0 : data[0]);
+      // No answer: the IDE reopens the line at the BIOS's rate. Both start
+      // modes start the BIOS monitor alike.
+      EnterBios();
       return;
     case kSysSetBaudRate:
       if (data.size() != 4 || GetU32(data, 0) == 0 || GetU32(data, 0) > options_.maxBaud) {
@@ -146,7 +143,7 @@ void Board::HandleSystem(u8 subtype, std::span<const u8> data) {
       EraseFlash(data);
       return;
     default:
-      Nak(kNakUnknown, kSystemPacket, subtype);
+      Nak(kBoardNakUnknown, kSystemPacket, subtype);
   }
 }
 
@@ -195,8 +192,7 @@ void Board::EraseFlash(std::span<const u8> data) {
   Answer(kSystemPacket, kSysEraseFlash);
 }
 
-void Board::EnterBios(u8 startMode) {
-  startMode_ = startMode;
+void Board::EnterBios() {
   phase_ = BoardPhase::kBios;
   ResetProgram();
 }
@@ -237,6 +233,6 @@ void Board::HandleLoader(u8 subtype, std::span<const u8> data) {
       Answer(kDebugPacket, subtype);
       return;
     default:
-      Nak(kNakUnknown, kDebugPacket, subtype);
+      Nak(kBoardNakUnknown, kDebugPacket, subtype);
   }
 }

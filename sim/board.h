@@ -38,7 +38,7 @@ enum class BoardPhase : u8 { kPilot, kBios };
 constexpr u32 kBoardStoreSize = 0x100000;
 constexpr u32 kBoardHalf = 0x80000;
 // Where the ID block lies in the run mapping: the top of flash.
-constexpr u32 kBoardIdBlockStore = kBoardHalf - kIdBlockBytes;
+constexpr u32 kBoardIdBlockStore = kBoardHalf - kIdBlockSize;
 // Stdio output: the most one (1,21) packet carries, and what the board keeps
 // waiting for an acknowledgement before the program waits.
 constexpr std::size_t kBoardStdioPacket = 256;
@@ -46,6 +46,10 @@ constexpr std::size_t kBoardStdioBuffer = 1024;
 constexpr std::size_t kBoardStdinQueue = 256;
 // A stdin request without an answer is asked again after this time.
 constexpr i32 kBoardStdinRetryMs = 1000;
+
+// Reasons of the board's (0,0) refusal [reason][type][subtype].
+constexpr u8 kBoardNakUnknown = 1;  // a packet the board does not know
+constexpr u8 kBoardNakNotNow = 2;   // a debug packet before the BIOS runs
 
 class Board {
  public:
@@ -107,7 +111,7 @@ class Board {
   void HandleLoader(u8 subtype, std::span<const u8> data);
   void MemoryRequest(u8 subtype, std::span<const u8> data);
   void EraseFlash(std::span<const u8> data);
-  void EnterBios(u8 startMode);
+  void EnterBios();
 
   // board_debug.cpp: the debug packets.
   void HandleDebug(u8 subtype, std::span<const u8> data);
@@ -133,7 +137,7 @@ class Board {
   void Stop();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
-  bool EvaluateWatch(Watch& watch);
+  void EvaluateWatch(Watch& watch);
   void FlushStdio();
   void AskForStdin();
   u16 Pop();
@@ -163,7 +167,6 @@ class Board {
   u16 returnPc_ = 0;
   u16 returnSp_ = 0;
   u8 sendFlags_ = 0;
-  u8 startMode_ = 0;
   u64 nextTick_ = 0;
   std::vector<Breakpoint> breakpoints_;
   std::vector<Watch> watches_;

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr u8 kZ180CbrPort = 0x38;
+// A step runs this much at once; the rest runs like any run.
+constexpr u64 kStepSlice = 20000;
 
 u16 GetU16(std::span<const u8> d, std::size_t at) { return static_cast<u16>(d[at] | d[at + 1] << 8); }
 u32 GetU32(std::span<const u8> d, std::size_t at) {
@@ -127,8 +129,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
       return;
     default:
       // The board's own notifications, and numbers the catalogue lacks.
-      const u8 data3[] = {1, kDebugPacket, subtype};
-      Answer(kSystemPacket, kSysNak, data3);
+      Nak(kBoardNakUnknown, kDebugPacket, subtype);
   }
 }
 
@@ -271,7 +272,7 @@ void Board::Step(u8 how) {
     SendStopSequence(false);
     return;
   }
-  Drive(options_.stopBudget);
+  Drive(kStepSlice);
 }
 
 void Board::StdinChar(u8 c) {

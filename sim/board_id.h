@@ -6,19 +6,13 @@
 #include <array>
 #include <cstddef>
 
+#include "link/id_block.h"
 #include "platform/types.h"
 
-constexpr std::size_t kIdBlockBytes = 132;
 constexpr std::size_t kBoardInfoBytes = 140;
-// Fields of the ID block.
-constexpr std::size_t kIdBoardTypeOffset = 2;
+// Fields of the ID block the board fills beyond those the link reads.
 constexpr std::size_t kIdFlashSizeOffset = 19;  // i16, flash size in 4 KB units
-constexpr std::size_t kIdSizeOffset = 116;      // u32, the bytes the block takes
 constexpr std::size_t kIdSizeExtraOffset = 122; // i16, added to the size
-constexpr std::size_t kIdCrcOffset = 124;
-constexpr std::size_t kIdMarkersOffset = 126;
-// The one byte the CRC leaves out.
-constexpr std::size_t kIdCrcSkippedOffset = 115;
 
 struct BoardIdentity {
   u16 boardType = 0x0A01;
@@ -29,11 +23,6 @@ struct BoardIdentity {
   u16 flashUnits = 128;    // 4 KB units
 };
 
-using IdBlock = std::array<u8, kIdBlockBytes>;
-
-// CRC-16 (polynomial 1021h, from 0, no final XOR) over bytes 0-114 and
-// 116-131 with the CRC field taken as zero.
-u16 IdBlockCrc(const IdBlock& block);
 // A block with the board type, flash size, size fields, markers and CRC.
 IdBlock MakeIdBlock(const BoardIdentity& identity);
 // The board information answer: flash id, RAM units, crystal divider, CPU id,

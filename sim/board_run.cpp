@@ -135,7 +135,11 @@ void Board::Drive(u64 instructions) {
     switch (event) {
       case Event::kBlocked:
         blocked_ = true;
-        if (stopRequested_ || starting_) Stop();
+        if (stopRequested_ || starting_) {
+          Stop();
+        } else {
+          FlushStdio();  // a prompt before the program waits for its key
+        }
         return;
       case Event::kExit:
       case Event::kFault:
@@ -212,7 +216,7 @@ void Board::EvaluateWatches() {
   SendUnasked(kDebugPacket, kDbgWatchResults, rows);
 }
 
-bool Board::EvaluateWatch(Watch& watch) {
+void Board::EvaluateWatch(Watch& watch) {
   const SimRegisters saved = cpu_.regs();
   const u8 page = cpu_.WindowPage();
   const bool blocked = blocked_;
@@ -236,7 +240,6 @@ bool Board::EvaluateWatch(Watch& watch) {
   cpu_.regs() = saved;
   SetWindowPage(page);
   blocked_ = blocked;
-  return done;
 }
 
 void Board::FlushStdio() {

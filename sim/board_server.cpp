@@ -246,7 +246,7 @@ void BoardServer::Serve() {
       if (fds[pty].revents & POLLIN) ReadPty(now);
       if (fds[pty].revents & POLLOUT) Flush(pty_);
     }
-    if (listener >= 0 && (fds[listener].revents & POLLIN)) Accept(now);
+    // The peer first: a peer that has gone makes room for the next one.
     if (client >= 0 && client_.fd >= 0) {
       if (fds[client].revents & (POLLIN | POLLHUP | POLLERR)) ReadClient();
       if (client_.fd >= 0 && (fds[client].revents & POLLOUT) && !Flush(client_)) closeClient_ = true;
@@ -256,6 +256,7 @@ void BoardServer::Serve() {
       closeClient_ = true;
     }
     if (closeClient_) CloseClient();
+    if (listener >= 0 && (fds[listener].revents & POLLIN)) Accept(now);
     if (udp >= 0 && (fds[udp].revents & POLLIN)) AnswerDiscovery();
     board_.Tick(now);
     board_.Run(kRunSlice);

@@ -1,9 +1,19 @@
 #include "sim/board_tcp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "link/packets.h"
+
+ChallengeVerifier PassPhraseVerifier(const Md5Digest& passDigest) {
+  return [passDigest](const Challenge& challenge, std::span<const u8> answer) {
+    if (answer.size() != kMd5Size) return false;
+    Md5Digest given{};
+    std::copy(answer.begin(), answer.end(), given.begin());
+    return DigestsEqual(ChallengeResponse(challenge, passDigest), given);
+  };
+}
 
 void BoardTcpSession::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
   std::vector<u8> frame;
@@ -11,7 +21,7 @@ void BoardTcpSession::SendPacket(u8 type, u8 subtype, std::span<const u8> data) 
 }
 
 void BoardTcpSession::Begin() {
-  std::vector<u8> data = {static_cast<u8>(verifier_ ? 1 : 0)};
+  std::vector<u8> data = {verifier_ ? kChallengeModePassPhrase : kChallengeModeOpen};
   data.insert(data.end(), challenge_.begin(), challenge_.end());
   SendPacket(kDebugPacket, kDbgChallenge, data);
 }

@@ -10,14 +10,18 @@
 #include <functional>
 #include <span>
 
+#include "link/challenge.h"
 #include "link/frame.h"
 #include "platform/types.h"
 #include "sim/board.h"
 
-constexpr std::size_t kChallengeBytes = 16;
-using Challenge = std::array<u8, kChallengeBytes>;
+using Challenge = std::array<u8, kChallengeSize>;
 // True when answer is the right answer to challenge.
 using ChallengeVerifier = std::function<bool(const Challenge& challenge, std::span<const u8> answer)>;
+
+// Accepts the answer that proves the pass phrase of this digest; only the
+// digest is kept.
+ChallengeVerifier PassPhraseVerifier(const Md5Digest& passDigest);
 
 class BoardTcpSession {
  public:

@@ -8,7 +8,6 @@
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
-#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/build_options.h"
@@ -16,6 +15,7 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/program_download.h"
 #include "compcore/driver/run_compile.h"
+#include "compcore/driver/startup_of_build.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
@@ -105,7 +105,7 @@ ImageOptions ImageOptionsForBuild() {
   options.includeBios = gIncludeBiosFlag;
   options.biosCodeMode = gBiosCodeMode != 0;
   options.zeroPad = gBuildOptions.zeroPadBinFile;
-  options.includeTimeStamp = gStartupSettings.includeTimeStamp;
+  options.includeTimeStamp = gBuildOptions.includeTimeStamp;
   options.flashEraseNeeded = gFlashEraseNeeded;
   options.tcpLink = gTargetlessCompile == 0 && GetDownloadHost() != nullptr && GetDownloadHost()->UsesTcp();
   return options;
@@ -136,11 +136,11 @@ i16 WriteOutputs(const std::string& file, i16 mode) {
   BinaryImage image;
   u16 baseKB = 0;
   bool dlp = (gLoadFlags & kLoadDlp) != 0;
-  u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, "ROM", (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
+  u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, kListingExtension, (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
                                     BinaryExtension(gLoadFlags), ImageOptionsForBuild(), dlp ? &segments : nullptr,
                                     &baseKB, &image);
   if (imageResult != 0) {
-    ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, "ROM"));
+    ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, kListingExtension));
     return kBuildFailed;
   }
   i16 result = 0;
@@ -195,7 +195,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (gCompilingBios) ClearOrigins();
 
   u8 compileFlags = CompileFlagsFromConfig();
-  gCompileInfo.startTime = gCompileInfo.endTime = SummaryTime(gStartupSettings.includeTimeStamp);
+  gCompileInfo.startTime = gCompileInfo.endTime = SummaryTime(gBuildOptions.includeTimeStamp);
 
   ADDR24 rootStart = 0;
   ADDR24 dataStart = 0;
@@ -228,14 +228,15 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
 
   i16 result = GetDiagnosticSummary();
   bool failed = compiled == 0 || gErrorCount > 0;
-  if (!failed && !gCompilingBios && BuildStartupCode(mode, false) == 0) failed = true;
+  if (!failed && !gCompilingBios && BuildStartupCodeOfBuild(mode) == 0) failed = true;
   if (failed) {
     if (mode == kBuildToBoard) saved.Restore();
     return static_cast<i16>(result | kBuildFailed);
   }
 
-  u16 rootCodeEnd = gMemoryMap.codeExtentBelow;
-  u16 rootDataBottom = gMemoryMap.codeExtentAbove;
+  // Code ends before its next free byte; data starts at its lowest byte.
+  u16 rootCodeEnd = Addr24Logical(gCompileInfo.rootCodeEnd);
+  u16 rootDataBottom = Addr24Logical(gCompileInfo.rootDataBottom);
   if (rootDataBottom <= rootCodeEnd) {
     ShowErrorBox(FormatString(256, LoadResString(kMsgCodeReachesData), rootCodeEnd - rootDataBottom));
     result |= kBuildFailed;

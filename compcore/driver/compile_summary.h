@@ -1,11 +1,48 @@
-// What a build keeps beside its compile summary (image/compile_info.h): the
-// xdata base of a flash image, and the time stamps of the summary.
+// The compile summary: what a build compiled and where, shown by the
+// information dialog, written into the map file and copied whole into the
+// program's start-up code as its parameter block, so its byte layout is part
+// of the image.
 #pragma once
 
-#include "image/compile_info.h"
+#include <array>
+
+#include "codegen/memory_config.h"  // gFlashCodeLimit
 #include "platform/types.h"
 
-// The base of a flash image's xdata: (rams + logx - logr) x 4096.
+struct CompileInfo {
+  u32 rootCodeStart = 0;
+  u32 rootCodeEnd = 0;
+  u32 xmemCodeStart = 0;
+  u32 xmemCodeEnd = 0;
+  u32 rootDataTop = 0;
+  u32 rootDataBottom = 0;
+  u32 xdataStart = 0;
+  u32 xdataEnd = 0;
+  u16 auxStackStart = 0;
+  u16 auxStackEnd = 0;  // one past the last byte
+  u16 stackStart = 0;
+  u16 stackEnd = 0;
+  u16 freeStart = 0;
+  u16 freeEnd = 0;
+  u16 heapStart = 0;
+  u16 heapEnd = 0;
+  u16 watchCodeStart = 0;
+  u16 watchCodeEnd = 0;
+  u32 linesCompiled = 0;
+  u32 startTime = 0;
+  u32 endTime = 0;
+};
+
+inline constexpr int kCompileInfoBytes = 84;
+
+// The record as the image holds it: little-endian, the last 20 bytes zero.
+std::array<u8, kCompileInfoBytes> EncodeCompileInfo(const CompileInfo& info);
+
+extern CompileInfo gCompileInfo;
+
+// Kept beside the summary for a flash image: the base of its xdata
+// ((rams + logx - logr) x 4096). The cap on its code addresses, gFlashCodeLimit
+// ((roms + romx) x 4096), is the memory configuration's.
 extern u32 gXdataBase;
 
 // The time stamp of a build's start and end: the tick count in ms, or all ones

@@ -1,7 +1,7 @@
 #include "compcore/driver/memory_layout.h"
 
-#include "codegen/startup_code.h"
 #include "compcore/driver/compiler_config.h"
+#include "compcore/driver/startup_of_build.h"
 #include "compcore/input/directives.h"
 #include "compcore/project/project_seams.h"
 #include "image/build_flags.h"
@@ -14,7 +14,7 @@ CpuKind CompilerMemoryLayoutHost::TargetCpuKind() const { return gTargetCpuKind;
 
 u16 CompilerMemoryLayoutHost::FirstRootCodeAddress() const { return Addr24Logical(DriverCaches().root.current); }
 
-u16 CompilerMemoryLayoutHost::StartupCodeSize() const { return static_cast<u16>(BuildStartupCode(0, true)); }
+u16 CompilerMemoryLayoutHost::StartupCodeSize() const { return StartupCodeSizeOfBuild(); }
 
 bool CompilerMemoryLayoutHost::PointerChecks() const { return gCfgPtr != 0; }
 u16 CompilerMemoryLayoutHost::FreeSize() const { return static_cast<u16>(gCfgFree); }

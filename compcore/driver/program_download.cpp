@@ -172,7 +172,7 @@ bool DownloadProgram(const std::string& source, u16 baseKB) {
         StatusLine(0, "%lu/%lu", static_cast<unsigned long>(sent), static_cast<unsigned long>(total));
       }
       if (targetless && !biosCode) {
-        u32 cut = position >= programEnd ? 0 : std::min(count, programEnd - position + 1);
+        u32 cut = position >= programEnd ? 0 : std::min(count, programEnd - position);
         u32 offset = gBuildOptions.zeroPadBinFile ? position : position - gImageLowAddress;
         if (cut > 0) WriteTargetlessImage(cut, offset, block);
       }

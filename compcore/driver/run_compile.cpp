@@ -38,12 +38,14 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
+ADDR24 gMainAddress = 0;
 ADDR24 gWatchCodeStart = 0;
 ADDR24 gWatchDataStart = 0;
 
 namespace {
 
 void ResetRunCompile() {
+  gMainAddress = 0;
   gWatchCodeStart = 0;
   gWatchDataStart = 0;
 }
@@ -90,7 +92,7 @@ void FillSummaryStart(bool biosCode) {
   info.xmemCodeStart = info.xmemCodeEnd = HighestUsedAddress(2);
   info.xdataStart = info.xdataEnd = Hooks().XdataAddress();
   info.auxStackStart = gMemoryMap.astkFirst;
-  info.auxStackEndPlus1 = static_cast<u16>(gMemoryMap.astkLast + 1);
+  info.auxStackEnd = static_cast<u16>(gMemoryMap.astkLast + 1);
   info.freeStart = gMemoryMap.freeFirst;
   info.freeEnd = gMemoryMap.freeLast;
   info.heapStart = gMemoryMap.heapFirst;

@@ -34,6 +34,8 @@ u8 CompileFlagsFromConfig();
 i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart, ADDR24 watchDataStart,
                u8 compileFlags);
 
+// The address of main (biosmain in BIOS code) found by the last program compile.
+extern ADDR24 gMainAddress;
 // Where the last watch compile was asked to put its code and data.
 extern ADDR24 gWatchCodeStart;
 extern ADDR24 gWatchDataStart;

@@ -418,17 +418,19 @@ void EditModel::KeyDelete() {
 
 // ---------------------------------------------------------------- undo, clipboard
 
-void EditModel::Undo() {
+bool EditModel::Undo() {
   SetUndoMarker(caret_);
   i32 pos = buffer_->UndoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
   TextChanged(0, -1, -1, -1);
+  return pos >= 0;
 }
 
-void EditModel::Redo() {
+bool EditModel::Redo() {
   i32 pos = buffer_->RedoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
   TextChanged(0, -1, -1, -1);
+  return pos >= 0;
 }
 
 std::string EditModel::SelectedText() const {
@@ -650,7 +652,7 @@ bool EditModel::SaveAs(const std::string& name) {
     }
   }
   bool ok = buffer_->SaveBuffer(name, true);
-  if (!ok) ShowSaveFailed(buffer_->GetName());
+  if (!ok) ShowSaveFailed(name);
   TextChanged(0, 0, 0, -1);
   return ok;
 }

@@ -102,8 +102,9 @@ class EditModel {
   void OnChar(unsigned char c);  // typed characters, 8 Backspace, 13 Enter, 9 Tab
   void KeyInsert();
   void KeyDelete();
-  void Undo();
-  void Redo();
+  // One undo or redo step; false when there was none to replay.
+  bool Undo();
+  bool Redo();
   void CopySelection();
   void CutSelection();
   void PasteClipboard();

@@ -266,15 +266,17 @@ i32 cBufLine::UndoEdit() {
 i32 cBufLine::RedoEdit() {
   replaying_ = true;
   i32 result = -1;
+  bool replayed = false;
   while (cursor_ != 0) {
     int s = 0;
     while (alloc_.IsValid(stream_, s) && s + RecordLength(s) < cursor_) s += RecordLength(s);
     if (!RecordComplete(s) || s >= cursor_) break;
     cursor_ = s;
     Replay(s, false);
+    replayed = true;
     if (cursor_ == 0 || !alloc_.IsValid(stream_, cursor_) || RecordId(cursor_) == kMarker) break;
   }
-  if (alloc_.IsValid(stream_, cursor_) && RecordId(cursor_) == kMarker) {
+  if (replayed && alloc_.IsValid(stream_, cursor_) && RecordId(cursor_) == kMarker) {
     u64 marker = alloc_.Cell(stream_, cursor_);
     result = PackPos(static_cast<i16>((marker >> 32) & 0xFFFF), static_cast<int>((marker >> 8) & 0xFFFF));
   }

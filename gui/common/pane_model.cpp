@@ -354,6 +354,18 @@ void PaneModel::ExtendSelection() {
   selEnd_ = caret_;
 }
 
+void PaneModel::SaveSelectionForPrint() {
+  saved_sel_anchor = selAnchor_;
+  saved_sel_end = selEnd_;
+}
+
+void PaneModel::RestoreSavedSelection() {
+  if (saved_sel_anchor < 0 || saved_sel_end < 0) return;
+  selAnchor_ = saved_sel_anchor;
+  selEnd_ = saved_sel_end;
+  if (HasSelection()) InvalidateRange(SelectionStart(), SelectionStop());
+}
+
 std::string PaneModel::SelectionText() {
   std::string out;
   if (!HasSelection()) return out;

@@ -178,9 +178,12 @@ class PaneModel {
   bool dragging() const { return dragging_; }
   bool mouse_captured() const { return mouseCaptured_; }
 
-  // The selection saved while a print command runs.
+  // The selection saved while a print command runs: a dialog taking the focus
+  // must not lose it, and a print of the selection prints its lines.
   i32 saved_sel_anchor = kNoPosition;
   i32 saved_sel_end = kNoPosition;
+  void SaveSelectionForPrint();
+  void RestoreSavedSelection();
 
  protected:
   // The byte after the character at offset in text (two for a double-byte one).

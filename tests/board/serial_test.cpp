@@ -6,6 +6,7 @@
 #include "link/packets.h"
 #include "sim/board_id.h"
 #include "tests/board/board_peer.h"
+#include "tests/board/board_program.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(BoardSerial, TheResetCueBringsTheBootstrapBackFromTheFramedLine) {
   SendPilot(*peer, {0xCC, 0x22, 0x33});
   // The pilot monitor turns debug packets away.
   peer->Send(kDebugPacket, kDbgReadRegisters);
-  EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{2, kDebugPacket, kDbgReadRegisters}));
+  EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{kBoardNakNotNow, kDebugPacket, kDbgReadRegisters}));
 }
 
 TEST(BoardSerial, LoaderCommandsReadAndWriteMemory) {
@@ -139,6 +140,39 @@ TEST(BoardSerial, LoaderCommandsReadAndWriteMemory) {
   EXPECT_EQ(peer->ReadRaw(3), (std::vector<u8>{0x12, 0x34, static_cast<u8>(~(0x12 + 0x34))}));
   // The pilot header still follows.
   SendPilot(*peer, {0xCC});
+}
+
+TEST(BoardSerial, AProgramRunsUnderTheBiosMonitorWithItsStdio) {
+  // 7Eh and 7Dh in the output travel stuffed.
+  Program p = Assemble(CpuKind::Z180,
+                       {"      ld sp,0D000h", "      rst 28h", "      ld l,7Eh", "      call putc", "      ld l,7Dh",
+                        "      call putc", "      ld l,0Ah", "      call putc", "stop: rst 28h", "      jr stop",
+                        "putc: ret"},
+                       {"putc", "stop"});
+  BoardServerOptions options = PtyBoard();
+  options.board.cpu = CpuKind::Z180;
+  RunningBoard board(options);
+  auto peer = BoardPeer::OpenPty(board.server().PtyPath());
+  ASSERT_NE(peer, nullptr);
+  peer->WriteRaw(kColdLoad);
+  SendPilot(*peer, {0xCC});
+  // The download of the pilot monitor lands in flash, where the program runs.
+  WritePhysical(*peer, 0x80000, kBootJump);
+  WritePhysical(*peer, 0x80000 + kBiosHookTableAddress, HookTable(p));
+  WritePhysical(*peer, 0x81000, p.code);
+  peer->Send(kSystemPacket, kSysStartMode, {kStartModeTwo});
+  peer->Send(kDebugPacket, kDbgStart);
+  EXPECT_EQ(GetU16(peer->Expect(kDebugPacket, kDbgReadRegisters).data, 25), 0x1004);
+  peer->Expect(kDebugPacket, kDbgStart);
+  ASSERT_TRUE(peer->Request(kDebugPacket, kDbgToggleBreakpoint, Cat(Cat(U32(p["stop"]), {kBreakpointSet}), U16(0)))
+                  .data.empty());
+  peer->Request(kDebugPacket, kDbgRun);
+  EXPECT_EQ(peer->Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{0x7E, 0x7D, 0x0A}));
+  EXPECT_EQ(GetU16(peer->Expect(kDebugPacket, kDbgReadRegisters).data, 25), p["stop"] + 1);
+  peer->Expect(kDebugPacket, kDbgStopped);
+  peer->Send(kDebugPacket, kDbgStdioAck);
+  peer->Request(kDebugPacket, kDbgResetProgram);
+  EXPECT_EQ(ReadPhysical(*peer, p["stop"], 1), std::vector<u8>{0xEF}) << "the reset removed the breakpoint";
 }
 
 }  // namespace

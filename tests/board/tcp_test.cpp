@@ -36,6 +36,13 @@ TEST(BoardTcp, WithoutPassPhraseAnyAnswerOpensTheMonitor) {
   ASSERT_NE(peer, nullptr);
   peer->Request(kSystemPacket, kSysPoll);
   peer->Request(kDebugPacket, kDbgPoll);
+  // Packets the board does not know are refused with their type and subtype.
+  const std::vector<u8> unknown[] = {{2, 1}, {kSystemPacket, 7}, {kDebugPacket, 4}, {kDebugPacket, kDbgStopped}};
+  peer->Send(kSystemPacket, kSysStartMode, {kStartModeOne});
+  for (const std::vector<u8>& packet : unknown) {
+    peer->Send(packet[0], packet[1]);
+    EXPECT_EQ(peer->Expect(kSystemPacket, kSysNak).data, (std::vector<u8>{kBoardNakUnknown, packet[0], packet[1]}));
+  }
 }
 
 TEST(BoardTcp, ARefusedAnswerOrAnotherPacketFirstEndsTheSession) {
@@ -56,6 +63,29 @@ TEST(BoardTcp, ARefusedAnswerOrAnotherPacketFirstEndsTheSession) {
     EXPECT_EQ(GetU16(text.data, 2), text.data.size() - 4) << "the size counts the terminating zero";
     EXPECT_EQ(text.data.back(), 0);
     EXPECT_TRUE(peer->Closed());
+  }
+}
+
+TEST(BoardTcp, ThePassPhraseAnswerOpensTheMonitorAndAnotherDoesNot) {
+  BoardServerOptions options = TcpBoard();
+  const char phrase[] = "secret";
+  options.verifier = PassPhraseVerifier(PassPhraseDigest(std::span<const char>(phrase, 6)));
+  RunningBoard board(options);
+  for (const char* typed : {"secret", "secreT"}) {
+    auto peer = BoardPeer::ConnectTcp(board.server().TcpPort());
+    ASSERT_NE(peer, nullptr);
+    Packet challenge = peer->Expect(kDebugPacket, kDbgChallenge);
+    Md5Digest digest = PassPhraseDigest(std::span<const char>(typed, 6));
+    Md5Digest answer{};
+    ASSERT_EQ(AnswerChallengeData(challenge.data, &digest, answer), ChallengeStatus::kAnswered);
+    peer->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(answer.begin(), answer.end()));
+    if (typed == std::string(phrase)) {
+      peer->Request(kDebugPacket, kDbgChallengeCommand, {kChallengeCommandValue});
+      peer->Request(kSystemPacket, kSysPoll);
+    } else {
+      peer->Expect(kSystemPacket, kSysTargetText);
+      EXPECT_TRUE(peer->Closed());
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "image/emit_cache.h"
 #include "image/origins.h"
 #include "tests/codegen/asm_fixture.h"
+#include "tests/codegen/round_trip.h"
 #include "tests/sim/machine.h"
 
 namespace {
@@ -93,6 +94,8 @@ TEST_P(ChainTest, FragmentsNamedFunctionsAndTheFunctionBlockInitialisation) {
   ADDR24 tail = 0;
   ChainAddress(kGlobalInitChain, &tail);
   EXPECT_EQ(tail, MakeAddr24(0, 0x1001 + size - ChainTailSize()));
+  // Last: the check runs sessions of its own.
+  EXPECT_EQ(RoundTripFailures(GetParam(), MakeAddr24(0, 0x1001), HexBytes(expected)), std::vector<std::string>{});
 }
 
 TEST_P(ChainTest, ANamedFunctionDefinedLaterIsPatchedIntoTheChain) {

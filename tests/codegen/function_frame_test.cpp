@@ -21,6 +21,7 @@
 #include "image/emit_cache.h"
 #include "image/origins.h"
 #include "tests/codegen/asm_fixture.h"
+#include "tests/codegen/round_trip.h"
 #include "tests/sim/machine.h"
 
 namespace {
@@ -103,6 +104,7 @@ Emitted Emit(const FrameCase& c) {
   std::vector<u8> all = session.Bytes();
   out.epilog.assign(all.begin() + Addr24Distance(epilog, session.origin), all.end());
   EXPECT_EQ(gDiagnostics.head, nullptr) << c.name;
+  EXPECT_TRUE(session.Messages().empty()) << c.name;
   return out;
 }
 
@@ -116,9 +118,9 @@ const CpuKind Q = CpuKind::Quendle;
 const CpuKind Z = CpuKind::Z180;
 constexpr u8 kSize = 0x10, kUseix = 0x08;
 
-TEST(FunctionFrame, LinesOfEveryShape) {
-  const Lines hlMinus10 = {"exx", "ld hl, -10", "add hl, sp", "ld sp, hl", "exx"};
-  const LinesCase cases[] = {
+const std::vector<LinesCase>& FrameShapes() {
+  static const Lines hlMinus10 = {"exx", "ld hl, -10", "add hl, sp", "ld sp, hl", "exx"};
+  static const std::vector<LinesCase> cases = {
       {{"nothing", Q}, 0, {}, {"ret"}},
       {{"nothing", Z, 0, 0, 0, 0, {}, true}, 0, {}, {"ret"}},
       {{"speed 10 locals", Z, 0, 0, 0, 10, {}, true}, 0, hlMinus10,
@@ -175,7 +177,11 @@ TEST(FunctionFrame, LinesOfEveryShape) {
       {{"interrupt reti", Q, 0, 1}, 0, {"push af", "push hl", "call entint_", "ld hl, intr1", "push hl"}, {"ret"}},
       {{"interrupt plain", Q, 0, 2}, 0, {"push af", "push hl", "call entint_", "ld hl, intr2", "push hl"}, {"ret"}},
   };
-  for (const LinesCase& c : cases) {
+  return cases;
+}
+
+TEST(FunctionFrame, LinesOfEveryShape) {
+  for (const LinesCase& c : FrameShapes()) {
     std::string shown = std::string(c.frame.name) + " / " + CpuKindName(c.frame.cpu);
     Emitted e = Emit(c.frame);
     EXPECT_EQ(e.frameFlags, c.frameFlags) << shown;
@@ -183,6 +189,23 @@ TEST(FunctionFrame, LinesOfEveryShape) {
         << shown;
     EXPECT_EQ(ShowBytes(e.epilog), ShowBytes(Assembled(c.frame.cpu, c.epilog))) << shown;
   }
+}
+
+// Every frame the Z180 gets is made of Z180 instructions only.
+TEST(FunctionFrame, Z180FramesAssembleWithTheZ180Table) {
+  int shapes = 0;
+  for (const LinesCase& c : FrameShapes()) {
+    FrameCase z180 = c.frame;
+    z180.cpu = Z;
+    Emitted e = Emit(z180);
+    std::vector<u8> all = e.prolog;
+    all.insert(all.end(), e.epilog.begin(), e.epilog.end());
+    EXPECT_EQ(RoundTripFailures(Z, MakeAddr24(0, 0x1000), all), std::vector<std::string>{}) << c.frame.name;
+    ++shapes;
+  }
+  EXPECT_GT(shapes, 20);
+  // The check itself: the Quendle's "ld a, xpc" is no Z180 instruction.
+  EXPECT_FALSE(RoundTripFailures(Z, MakeAddr24(0, 0x1000), {0xED, 0x77}).empty());
 }
 
 TEST(FunctionFrame, KnownBytesOfTheFrameRoutineCall) {

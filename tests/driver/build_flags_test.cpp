@@ -67,7 +67,7 @@ TEST_F(BuildFlagsTest, SummaryRecordIsLittleEndianAt84Bytes) {
   info.watchCodeEnd = 0xBEEF;
   info.linesCompiled = 7;
   info.endTime = 0xFFFFFFFF;
-  auto bytes = SerializeCompileInfo(info);
+  auto bytes = EncodeCompileInfo(info);
   ASSERT_EQ(bytes.size(), 84u);
   EXPECT_EQ(bytes[0], 0x44);
   EXPECT_EQ(bytes[3], 0x11);

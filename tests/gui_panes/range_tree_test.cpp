@@ -140,19 +140,20 @@ TEST(ColorPair, EqualOnlyToAPairOfTheSameColours) {
 }
 
 // Random inserts, paints, removes and shifts against a plain per-position
-// model over a small axis; the tree stays ordered and colours what the model
-// says.
+// model; the tree stays ordered and colours what the model says. Operations
+// touch [0, 64); shifts move the content within a model of 2048 positions.
 TEST(RangeTree, RandomOperationsMatchAPlainModel) {
   constexpr u32 kAxis = 64;
+  constexpr u32 kModel = 2048;
   std::mt19937 rng(1234);
   for (int round = 0; round < 40; ++round) {
     RangeTree tree;
-    std::vector<long> model(kAxis, -1);
+    std::vector<long> model(kModel, -1);
     for (int step = 0; step < 200; ++step) {
       u32 a = rng() % kAxis;
       u32 b = rng() % kAxis;
       u32 colour = rng() % 3;
-      switch (rng() % 4) {
+      switch (rng() % 5) {
         case 0: {  // insert: only into one uncoloured interval
           bool free = false;
           for (auto iv : Intervals(tree))
@@ -173,17 +174,30 @@ TEST(RangeTree, RandomOperationsMatchAPlainModel) {
           u32 end = tree.Remove(a);
           if (lower == a) {
             ASSERT_NE(end, 0u);
-            for (u32 p = a; p < std::min(end, kAxis); ++p) model[p] = -1;
+            for (u32 p = a; p < std::min(end, kModel); ++p) model[p] = -1;
           } else {
             EXPECT_EQ(end, 0u);
           }
+          break;
+        }
+        case 3: {
+          // The leftmost interval stretches over what opens up at 0.
+          i32 delta = static_cast<i32>(rng() % 17) - 8;
+          tree.Shift(delta);
+          std::vector<long> shifted(kModel, -1);
+          for (u32 p = 0; p < kModel; ++p) {
+            i64 from = static_cast<i64>(p) - delta;
+            if (from < 0) from = 0;
+            if (from < kModel) shifted[p] = model[static_cast<size_t>(from)];
+          }
+          model = shifted;
           break;
         }
         default:
           break;
       }
       ASSERT_TRUE(tree.IsWellFormed()) << "round " << round << " step " << step;
-      for (u32 p = 0; p < kAxis; ++p) {
+      for (u32 p = 0; p < 2 * kAxis; ++p) {
         const RangeData* data = nullptr;
         tree.Lookup(p, nullptr, &data);
         long c = data != nullptr ? static_cast<long>(static_cast<const ColorPair*>(data)->background) : -1;

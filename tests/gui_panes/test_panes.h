@@ -61,3 +61,30 @@ inline void ShowPane(PaneModel& pane, int columns, int lines) {
   pane.SetCellSize(10, 20);
   pane.SetClientSize(5 + 10 * columns, 20 * lines);
 }
+
+#include "gui/common/viewer_pane.h"
+
+// Text for a viewer: lines lent one at a time, undo and redo recorded.
+class VectorText : public ViewerText {
+ public:
+  explicit VectorText(std::vector<std::string> lines) : lines(std::move(lines)) {}
+  const char* LockLine(int line) override {
+    if (line < 0 || line >= static_cast<int>(lines.size()) || lent != -1) return nullptr;
+    lent = line;
+    return lines[static_cast<size_t>(line)].c_str();
+  }
+  void UnlockLine(int line) override {
+    EXPECT_EQ(lent, line);
+    lent = -1;
+  }
+  int LineCount() override { return static_cast<int>(lines.size()); }
+  i32 Undo(i32 caret) override {
+    undoCarets.push_back(caret);
+    return undoResult;
+  }
+
+  std::vector<std::string> lines;
+  int lent = -1;
+  std::vector<i32> undoCarets;
+  i32 undoResult = kNoPosition;
+};

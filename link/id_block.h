@@ -1,0 +1,37 @@
+// The board's identification block and the board information answer that
+// carries it.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "link/packets.h"
+#include "platform/types.h"
+
+using IdBlock = std::array<u8, kIdBlockSize>;
+
+constexpr std::size_t kIdBoardTypeOffset = 2;
+constexpr std::size_t kIdSizeOffset = 116;
+constexpr std::size_t kIdCrcOffset = 124;
+constexpr std::size_t kIdMarkerOffset = 126;
+constexpr std::size_t kIdCrcSkippedByte = 115;
+constexpr std::array<u8, 6> kIdMarkers{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+
+// The CRC the block should hold: bytes 0-131 without byte 115, the CRC field
+// taken as zero.
+u16 IdBlockCrc(const IdBlock& block);
+// Markers first, then the CRC.
+bool CheckIdBlock(const IdBlock& block);
+// Fills in the CRC field (the board side and tests).
+void SealIdBlock(IdBlock& block);
+
+struct BoardInfo {
+  IdBlock idBlock{};
+  u16 boardType = 0;
+  u8 ramSize = 0;        // 32 KB units
+  u16 flashId = 0;
+  u16 cpuId = 0;
+  u8 crystalSpeed = 0;   // units of 614400 Hz
+};
+// Decodes the 140-byte board information answer; false when it is shorter.
+bool ParseBoardInfo(std::span<const u8> answer, BoardInfo& info);

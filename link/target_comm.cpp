@@ -1,0 +1,396 @@
+#include "link/target_comm.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "link/link_codes.h"
+#include "link/link_errors.h"
+#include "link/packets.h"
+#include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+constexpr char kTcSource[] = "compcore\\tc";
+constexpr char kCaptionError[] = "error";
+constexpr char kCaptionInfo[] = "info";
+
+u16 Le16(std::span<const u8> d, std::size_t at) { return static_cast<u16>(d[at] | (d[at + 1] << 8)); }
+
+void PutLe16(u8* at, u16 value) {
+  at[0] = static_cast<u8>(value & 0xFF);
+  at[1] = static_cast<u8>(value >> 8);
+}
+
+}  // namespace
+
+bool DecodeRegisters(std::span<const u8> d, RegisterRecord& r, u8& ip) {
+  if (d.size() < kRegisterBlockSize) return false;
+  r.sp = Le16(d, 0);
+  r.af2 = Le16(d, 4);
+  r.bc2 = Le16(d, 6);
+  r.de2 = Le16(d, 8);
+  r.hl2 = Le16(d, 10);
+  r.af = Le16(d, 12);
+  r.bc = Le16(d, 14);
+  r.de = Le16(d, 16);
+  r.hl = Le16(d, 18);
+  r.ix = Le16(d, 20);
+  r.iy = Le16(d, 22);
+  ip = d[24];
+  r.pc = MakeAddr24(d[2], Le16(d, 25));
+  return true;
+}
+
+std::array<u8, kRegisterBlockSize> EncodeRegisters(const RegisterRecord& r, const RegisterRecord& last, u8 ip) {
+  std::array<u8, kRegisterBlockSize> d{};
+  PutLe16(&d[0], r.sp);
+  PutLe16(&d[2], Addr24Bank(last.pc));
+  PutLe16(&d[4], r.af2);
+  PutLe16(&d[6], r.bc2);
+  PutLe16(&d[8], r.de2);
+  PutLe16(&d[10], r.hl2);
+  PutLe16(&d[12], r.af);
+  PutLe16(&d[14], r.bc);
+  PutLe16(&d[16], r.de);
+  PutLe16(&d[18], r.hl);
+  PutLe16(&d[20], r.ix);
+  PutLe16(&d[22], r.iy);
+  d[24] = ip;
+  PutLe16(&d[25], Addr24Logical(last.pc));
+  return d;
+}
+
+TargetComm::TargetComm(TargetLink& link) : link_(link) {
+  // Handlers are in place before a new connection receives its first packet.
+  link_.SetHandlerSetup([this](Connection& connection) { RegisterPacketHandlers(connection); });
+}
+
+TargetComm::~TargetComm() { link_.SetHandlerSetup({}); }
+
+void TargetComm::SetLogging(bool on, std::string path) {
+  logging_ = on;
+  tracePath_ = std::move(path);
+  if (!on) trace_.Close();
+}
+
+void TargetComm::Status(const char* text) {
+  if (events_.statusText) events_.statusText(text);
+}
+
+void TargetComm::ReportLinkError(int code) {
+  Status("Communication error");
+  if (LinkCodeIsNotice(code)) {
+    Ui().MessageBox(LinkErrorText(code), kCaptionError, kBoxOk | kBoxIconError);
+    return;
+  }
+  throw xTCErr(LinkErrorMessage(code), kTcSource, kTcErrLine);
+}
+
+void TargetComm::Check(int code) {
+  if (code != kLinkOk) ReportLinkError(code);
+}
+
+void TargetComm::Run(const char* status, const std::function<int()>& call) {
+  Status(status);
+  const int code = call();
+  if (code != kLinkOk) ReportLinkError(code);
+  Status("");
+}
+
+void TargetComm::ShowLinkMessage(const LinkErrorRecord& record) {
+  if (!record.valid) return;
+  if (record.kind == LinkErrorKind::kLoaderDropped) {
+    Ui().MessageBox("Loader dropped connection with Quillon", kCaptionError, kBoxOk | kBoxIconError);
+    return;
+  }
+  const int message = record.kind == LinkErrorKind::kRefused        ? kMsgTargetRefused
+                      : record.kind == LinkErrorKind::kUnregistered ? kMsgUnregisteredPacket
+                                                                    : kMsgBadFrameReceived;
+  char text[kResStringSize];
+  FormatInto(text, sizeof text, LoadResString(message), record.type, record.subtype);
+  Ui().MessageBox(text, kCaptionError, kBoxOk | kBoxIconError);
+}
+
+void TargetComm::OpenTargetLink(const LinkSettings& settings, LinkMode mode, PassPhraseSource passPhrase) {
+  Status("Opening Connection");
+  Check(link_.Open(settings, mode, std::move(passPhrase)));
+  sendFlags_ = kSendFlagsAfterOpen;
+  watchResults_.fill(0);
+  open_ = true;
+  startPending_ = false;
+  watchRunPending_ = false;
+  if (logging_) trace_.Open(tracePath_);
+  Status("");
+}
+
+void TargetComm::CloseTargetLink() {
+  Status("Closing Connection");
+  const int code = link_.Close();
+  if (code == kLinkErrBusy) {
+    CancelLinkRequest();
+    return;
+  }
+  Check(code);
+  open_ = false;
+  if (logging_) trace_.Close();
+  Status("");
+}
+
+LinkErrorRecord TargetComm::CheckTargetLink() {
+  Connection* c = link_.Current();
+  return c != nullptr ? c->TakeLinkError() : LinkErrorRecord{};
+}
+
+void TargetComm::RegisterPacketHandlers(Connection& c) {
+  auto ui = [](const std::string& text, const char* caption) {
+    Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  };
+  c.SetHandler(kSystemPacket, kSysNak, [ui](std::span<const u8> d, u8) {
+    char text[96];
+    std::snprintf(text, sizeof text, "System Nak - reason: %02x type: %02x, subtype: %02x", d.size() > 0 ? d[0] : 0,
+                  d.size() > 1 ? d[1] : 0, d.size() > 2 ? d[2] : 0);
+    ui(text, kCaptionError);
+  }, true, false);
+  c.SetHandler(kSystemPacket, kSysTargetText, [this, ui](std::span<const u8> d, u8) {
+    CancelLinkRequest();
+    // The text ends at its zero, at its declared size, or at the packet's end.
+    std::size_t size = d.size() >= kTargetTextOffset ? Le16(d, kTargetTextSizeOffset) : 0;
+    const std::span<const u8> text = d.size() > kTargetTextOffset ? d.subspan(kTargetTextOffset) : std::span<const u8>();
+    size = std::min(size, text.size());
+    const auto end = std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size), 0);
+    ui(std::string(text.begin(), end), kCaptionError);
+  }, true, false);
+  c.SetHandler(kDebugPacket, kDbgStopped, [this](std::span<const u8>, u8) {
+    if (events_.stopped) events_.stopped(ip_);
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgStart, [this](std::span<const u8>, u8) {
+    startPending_ = false;
+    if (events_.stopped) events_.stopped(ip_);
+  }, true, false);
+  c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8>, u8) {
+    if (events_.stdinRequested) events_.stdinRequested();
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgReadRegisters, [this](std::span<const u8> d, u8) {
+    DecodeRegisters(d, registers_, ip_);
+  }, true, false);
+  c.SetHandler(kDebugPacket, kDbgWatchResults, [this](std::span<const u8> d, u8) {
+    std::copy_n(d.begin(), std::min(d.size(), watchResults_.size()), watchResults_.begin());
+    if (!deletingWatch_ && !startPending_ && watchRunPending_) {
+      watchRunPending_ = false;
+      if (events_.watchResultsArrived) events_.watchResultsArrived();
+    }
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgCode, [this](std::span<const u8> d, u8) {
+    if (events_.codeSnapshot) events_.codeSnapshot(d.first(std::min(d.size(), kMaxCodeAnswerSize)));
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgStack, [this](std::span<const u8> d, u8) {
+    if (events_.stackData) events_.stackData(d);
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgStdio, [this, &c](std::span<const u8> d, u8) {
+    if (events_.stdioOutput) events_.stdioOutput(d);
+    c.Request(kDebugPacket, kDbgStdioAck, {});
+  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgLoaderDropped, [&c](std::span<const u8>, u8) {
+    c.SetLinkError(LinkErrorKind::kLoaderDropped, kDebugPacket, kDbgLoaderDropped);
+  }, false, false);
+  if (logging_) {
+    c.SetSentTrace([this](std::span<const u8> frame) { trace_.Sent(frame); });
+    c.SetReceivedTrace([this](const DecodedFrame& frame) { trace_.Received(frame); });
+  }
+}
+
+void TargetComm::ReadTargetMemory(u32 physical, std::span<u8> buffer) {
+  Run("Sending Read Packet", [&] { return link_.ReadMemory(physical, buffer); });
+}
+
+void TargetComm::ReadTargetMemoryAt(ADDR24 address, std::span<u8> buffer) {
+  Run("Sending Read Packet", [&] { return link_.ReadMemoryAt(Addr24Bank(address), Addr24Logical(address), buffer); });
+}
+
+void TargetComm::WriteTargetMemory(u32 physical, std::span<const u8> data) {
+  Run("Sending Write Packet", [&] { return link_.WriteMemory(physical, data); });
+}
+
+void TargetComm::WriteTargetMemoryAt(ADDR24 address, std::span<const u8> data) {
+  Run("Sending Write Packet", [&] { return link_.WriteMemoryAt(Addr24Bank(address), Addr24Logical(address), data); });
+}
+
+void TargetComm::DownloadFileToTarget(const std::string& path, u32 startOffset, u32 baseAddress, u32 count,
+                                      const TargetLink::SendPredicate& predicate, u32 fileOffset) {
+  Run("Sending Write Packets", [&] {
+    return link_.DownloadFile(path, startOffset, baseAddress, count, predicate, fileOffset,
+                              [this](const std::string& text) { Status(text.c_str()); });
+  });
+}
+
+void TargetComm::SendTargetReset() { Run("Reseting target", [&] { return link_.ResetTarget(); }); }
+void TargetComm::SendSystemPoll() { Run("Sending Poll", [&] { return link_.SystemPoll(); }); }
+void TargetComm::SendDebugPoll() { Run("Sending Poll", [&] { return link_.DebugPoll(); }); }
+
+void TargetComm::StartTargetProgram() {
+  startPending_ = true;
+  Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
+}
+
+void TargetComm::StopTargetProgram() {
+  Run("Stopping program", [&] { return link_.Request(kDebugPacket, kDbgStop, {}); });
+}
+
+void TargetComm::RunTargetProgram() {
+  Run("Running program", [&] { return link_.Request(kDebugPacket, kDbgRun, {}); });
+}
+
+void TargetComm::ReadTargetRegisters() {
+  Run("Reading registers", [&] { return link_.Request(kDebugPacket, kDbgReadRegisters, {}); });
+}
+
+void TargetComm::WriteTargetRegisters(const RegisterRecord& registers) {
+  const auto block = EncodeRegisters(registers, registers_, ip_);
+  Run("Writing registers", [&] { return link_.Request(kDebugPacket, kDbgWriteRegisters, block); });
+}
+
+void TargetComm::SendSingleStep(int a, int b) {
+  Run("Sending Singlestep", [&] { return link_.SingleStep(a, b); });
+}
+
+void TargetComm::RequestTargetOptions(u8& bits, u8& watchLimit, u8& breakpointLimit) {
+  Run("Getting enabled options", [&] { return link_.GetOptions(bits, watchLimit, breakpointLimit); });
+}
+
+void TargetComm::SendToggleBreakpoint(ADDR24 address, u8 operation, u16 value) {
+  const std::array<u8, kBreakpointRequestSize> data{
+      static_cast<u8>(address & 0xFF), static_cast<u8>((address >> 8) & 0xFF), static_cast<u8>((address >> 16) & 0xFF),
+      static_cast<u8>(address >> 24),  operation, static_cast<u8>(value & 0xFF), static_cast<u8>(value >> 8)};
+  Run("Toggling breakpoint", [&] { return link_.Request(kDebugPacket, kDbgToggleBreakpoint, data); });
+}
+
+void TargetComm::SendRemoveAllBreakpoints() {
+  Run("Removing all breakpoints", [&] { return link_.Request(kDebugPacket, kDbgRemoveAllBreakpoints, {}); });
+}
+
+void TargetComm::SendAddWatch(u8 xpc, u16 address, u8 length) {
+  const ADDR24 code = MakeAddr24(xpc, address);
+  const std::array<u8, kAddWatchRequestSize> data{static_cast<u8>(code & 0xFF), static_cast<u8>((code >> 8) & 0xFF),
+                                                  static_cast<u8>((code >> 16) & 0xFF), 0, length};
+  Run("Adding watch", [&] { return link_.Request(kDebugPacket, kDbgAddWatch, data); });
+}
+
+void TargetComm::SendDeleteWatch(u16 slot) {
+  const std::array<u8, 2> data{static_cast<u8>(slot & 0xFF), static_cast<u8>(slot >> 8)};
+  deletingWatch_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{deletingWatch_};
+  Run("Deleting watch", [&] { return link_.Request(kDebugPacket, kDbgDeleteWatch, data); });
+}
+
+void TargetComm::SendRunWatches() {
+  if (watchRunPending_) return;
+  Status("Running watches");
+  watchRunPending_ = true;
+  const int code = link_.Request(kDebugPacket, kDbgEvaluateWatches, {});
+  if (code != kLinkOk) {
+    watchRunPending_ = false;
+    ReportLinkError(code);
+  }
+  Status("");
+}
+
+void TargetComm::SendDeleteAllWatches() {
+  Run("Deleting watches", [&] { return link_.Request(kDebugPacket, kDbgDeleteAllWatches, {}); });
+}
+
+void TargetComm::SendStdinChar(u8 character) {
+  Run("Sending stdio char", [&] { return link_.Request(kDebugPacket, kDbgStdin, std::span<const u8>(&character, 1)); });
+}
+
+void TargetComm::SendStdioCharCount(u8 count) {
+  Run("Sending stdio char count",
+      [&] { return link_.Request(kDebugPacket, kDbgStdinCount, std::span<const u8>(&count, 1)); });
+}
+
+void TargetComm::SetSendFlag(int bit, bool on) {
+  if (on) {
+    sendFlags_ = static_cast<u8>(sendFlags_ | (1u << bit));
+  } else {
+    sendFlags_ = static_cast<u8>(sendFlags_ & ~(1u << bit));
+  }
+  Run("Setting send flags",
+      [&] { return link_.Request(kDebugPacket, kDbgSendFlags, std::span<const u8>(&sendFlags_, 1)); });
+}
+
+void TargetComm::ReadDebugTag(u16& tag, u32 offset) {
+  Status("Getting debug tag");
+  u16 read = tag;
+  if (link_.ReadDebugTag(read, offset) == kLinkOk) tag = read;
+  Status("");
+}
+
+void TargetComm::WriteDebugTag(u16 tag, u32 offset) {
+  Run("Setting debug tag", [&] { return link_.WriteDebugTag(tag, offset); });
+}
+
+void TargetComm::SendStandaloneReset() { Run("Reseting target", [&] { return link_.StandaloneReset(); }); }
+
+void TargetComm::ReadBoardInfo(BoardInfo& info) {
+  Run("Reading board info", [&] { return link_.ReadBoardInfo(info); });
+}
+
+bool TargetComm::SetTargetBaudRate(u32 baud) {
+  Status("Setting baud rate");
+  const int code = link_.SetBaudRate(baud);
+  Status("");
+  if (code == kLinkErrRefused) return false;
+  Check(code);
+  return true;
+}
+
+void TargetComm::SendBaudValue(u32 baud) { Check(link_.SendBaudValue(baud)); }
+void TargetComm::SendStartMode(u8 value) { Check(link_.SendStartMode(value)); }
+bool TargetComm::SendEraseFlash(u32 address) { return link_.EraseFlash(address) != kLinkOk; }
+
+bool TargetComm::SendColdLoaderFile(const std::string& path, u32 baud) {
+  Check(link_.SendColdLoader(path, baud));
+  return true;
+}
+
+void TargetComm::SendPilotBiosFile(const std::string& path, u32 pilotBaud) {
+  Run("Sending pilot bios", [&] { return link_.SendPilotBios(path, pilotBaud); });
+}
+
+bool TargetComm::ReadIdBlockChecked(IdBlock& block) {
+  const int code = link_.ReadIdBlock(block);
+  if (code == kLinkErrNoIdBlock) {
+    Ui().MessageBox("id block not present on target", kCaptionInfo, kBoxOk | kBoxIconInfo);
+    return false;
+  }
+  if (code == kLinkErrIdBlockCrc) {
+    Ui().MessageBox("id block crc failed", kCaptionInfo, kBoxOk | kBoxIconInfo);
+    return false;
+  }
+  Check(code);
+  return true;
+}
+
+ADDR24 TargetComm::GetWatchCodeAddress(int slot) const {
+  auto rowAddress = [this](int row) {
+    const u8* r = &watchResults_[static_cast<std::size_t>(row) * kWatchResultRowSize];
+    return static_cast<ADDR24>(r[10] | (r[11] << 8) | (r[12] << 16) | (static_cast<u32>(r[13]) << 24));
+  };
+  if (slot <= 0 || slot > static_cast<int>(kWatchResultRows)) return slot == 0 ? rowAddress(0) : 0;
+  const u8 length = watchResults_[static_cast<std::size_t>(slot - 1) * kWatchResultRowSize + 14];
+  return rowAddress(slot - 1) + length;
+}
+
+std::array<u8, kWatchResultSize> TargetComm::GetWatchResult(int slot) const {
+  std::array<u8, kWatchResultSize> result{};
+  if (slot < 0 || slot >= static_cast<int>(kWatchResultRows)) return result;
+  std::copy_n(watchResults_.begin() + static_cast<std::ptrdiff_t>(slot) * kWatchResultRowSize, kWatchResultSize,
+              result.begin());
+  return result;
+}

@@ -1,0 +1,140 @@
+// The front end the rest of the program calls to talk to the target: each
+// operation shows what it does in the status bar, calls the link, and turns a
+// failure into an xTCErr with its numbered message. It registers the packet
+// handlers (before a new connection receives anything), keeps the register
+// record, the watch results and the send-flags byte, and writes the packet
+// trace while logging is on.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "link/link_trace.h"
+#include "link/target_link.h"
+#include "support/addr24.h"
+
+struct RegisterRecord {
+  u16 af = 0, bc = 0, de = 0, hl = 0, sp = 0;
+  ADDR24 pc = 0;
+  u16 ix = 0, iy = 0;
+  u16 af2 = 0, bc2 = 0, de2 = 0, hl2 = 0;
+};
+
+// Decodes the 27-byte register block; false when it is shorter. ip gets the
+// interrupt priority byte.
+bool DecodeRegisters(std::span<const u8> data, RegisterRecord& registers, u8& ip);
+// The register block a register write sends: XPC, PC and IP from the last
+// answer, the rest from registers.
+std::array<u8, kRegisterBlockSize> EncodeRegisters(const RegisterRecord& registers, const RegisterRecord& last,
+                                                   u8 ip);
+
+// What the target's packets are handed to: the debugger core and windows fill
+// these in; an empty one ignores its packets.
+struct TargetEvents {
+  std::function<void(const std::string& text)> statusText;
+  std::function<void(u8 ip)> stopped;  // a stop, or the stop at the start
+  std::function<void()> stdinRequested;
+  std::function<void(std::span<const u8> bytes)> stdioOutput;
+  std::function<void(std::span<const u8> bytes)> codeSnapshot;
+  std::function<void(std::span<const u8> bytes)> stackData;
+  std::function<void()> watchResultsArrived;
+};
+
+constexpr std::size_t kWatchTableSize = kWatchResultRowSize * kWatchResultRows;
+constexpr u8 kSendFlagsAfterOpen = 8;
+constexpr i32 kTcErrLine = 1229;
+
+class TargetComm {
+ public:
+  explicit TargetComm(TargetLink& link);
+  ~TargetComm();
+  TargetComm(const TargetComm&) = delete;
+  TargetComm& operator=(const TargetComm&) = delete;
+
+  TargetEvents& Events() { return events_; }
+  TargetLink& Link() { return link_; }
+  // The trace file, while logging is on (created in the current directory at the next open).
+  void SetLogging(bool on, std::string path = "tcout.txt");
+
+  void OpenTargetLink(const LinkSettings& settings, LinkMode mode, PassPhraseSource passPhrase = {});
+  void CloseTargetLink();
+  bool IsTargetLinkOpen() const { return open_; }
+  void CancelLinkRequest() { link_.Cancel(); }
+  LinkErrorRecord CheckTargetLink();
+
+  void ReadTargetMemory(u32 physical, std::span<u8> buffer);
+  void ReadTargetMemoryAt(ADDR24 address, std::span<u8> buffer);
+  void WriteTargetMemory(u32 physical, std::span<const u8> data);
+  void WriteTargetMemoryAt(ADDR24 address, std::span<const u8> data);
+  void DownloadFileToTarget(const std::string& path, u32 startOffset, u32 baseAddress, u32 count,
+                            const TargetLink::SendPredicate& predicate, u32 fileOffset);
+  void SendTargetReset();
+  void SendSystemPoll();
+  void SendDebugPoll();
+  void StartTargetProgram();
+  void StopTargetProgram();
+  void RunTargetProgram();
+  void ReadTargetRegisters();
+  void WriteTargetRegisters(const RegisterRecord& registers);
+  void SendSingleStep(int a, int b);
+  void RequestTargetOptions(u8& bits, u8& watchLimit, u8& breakpointLimit);
+  void SendToggleBreakpoint(ADDR24 address, u8 operation, u16 value);
+  void SendRemoveAllBreakpoints();
+  void SendAddWatch(u8 xpc, u16 address, u8 length);
+  void SendDeleteWatch(u16 slot);
+  void SendRunWatches();
+  void SendDeleteAllWatches();
+  void SendStdinChar(u8 character);
+  void SendStdioCharCount(u8 count);
+  void SetSendFlag(int bit, bool on);
+  // A failure is not reported: tag keeps what the caller put in it.
+  void ReadDebugTag(u16& tag, u32 offset);
+  void WriteDebugTag(u16 tag, u32 offset);
+  void SendStandaloneReset();
+  void ReadBoardInfo(BoardInfo& info);
+  // False when the board refuses the rate.
+  bool SetTargetBaudRate(u32 baud);
+  void SendBaudValue(u32 baud);
+  void SendStartMode(u8 value);
+  // True when the erase failed (not reported).
+  bool SendEraseFlash(u32 address);
+  bool SendColdLoaderFile(const std::string& path, u32 baud);
+  void SendPilotBiosFile(const std::string& path, u32 pilotBaud);
+  bool ReadIdBlockChecked(IdBlock& block);
+
+  const RegisterRecord& Registers() const { return registers_; }
+  u8 TargetIp() const { return ip_; }
+  u8 SendFlags() const { return sendFlags_; }
+  ADDR24 GetWatchCodeAddress(int slot) const;
+  std::array<u8, kWatchResultSize> GetWatchResult(int slot) const;
+
+  // Reports code: notices are shown, everything else raises xTCErr after the
+  // status bar says "Communication error".
+  void ReportLinkError(int code);
+  // The poll's message for a link error record.
+  void ShowLinkMessage(const LinkErrorRecord& record);
+  // Sets the program's handlers on a connection (each new one gets them before
+  // it receives).
+  void RegisterPacketHandlers(Connection& connection);
+
+ private:
+  void Status(const char* text);
+  void Check(int code);
+  void Run(const char* status, const std::function<int()>& call);
+
+  TargetLink& link_;
+  TargetEvents events_;
+  LinkTrace trace_;
+  bool logging_ = false;
+  std::string tracePath_;
+  bool open_ = false;
+  u8 sendFlags_ = kSendFlagsAfterOpen;
+  std::array<u8, kWatchTableSize> watchResults_{};
+  RegisterRecord registers_;
+  u8 ip_ = 0;
+  bool deletingWatch_ = false;
+  bool startPending_ = false;
+  bool watchRunPending_ = false;
+};

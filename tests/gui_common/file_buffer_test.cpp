@@ -1,0 +1,219 @@
+// The file buffer: loading and saving byte for byte, long lines, the watch
+// file, the backup, shared buffers, and saves that fail without harming the
+// file on disk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/xerr.h"
+#include "tests/gui_common/edit_fixture.h"
+
+namespace {
+
+using FileBufferTest = EditorTest;
+
+struct SaveCallGuard {
+  ~SaveCallGuard() { SetFileSaveCall(nullptr); }
+};
+
+bool FailingSave(const std::string&, std::string_view) { return false; }
+
+std::vector<std::string> Lines(cBufLine& buffer) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < buffer.LinesUsed(); ++i) lines.push_back(buffer.LineText(i));
+  return lines;
+}
+
+// Loaded lines and the bytes a save gives back. A file is saved with the line
+// end it was loaded with.
+TEST_F(FileBufferTest, LoadAndSaveRoundTrip) {
+  const std::string k512(512, 'x'), k510(510, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::string saved;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b", ""}, "a\r\nb\r\n"},
+      {"a\nb", {"a", "b"}, "a\nb"},
+      {"", {""}, ""},
+      {"ab\rcd\r\n", {"ab", ""}, "ab\r\n"},
+      {"\xE9t\xE9\n\x80\xFF", {"\xE9t\xE9", "\x80\xFF"}, "\xE9t\xE9\n\x80\xFF"},
+      {k510 + "\r\n", {k510, ""}, k510 + "\r\n"},
+      {k512 + "\r\n", {k512, "", ""}, k512 + "\r\n\r\n"},
+      {k512, {k512, ""}, k512 + "\n"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / "f.c", c.bytes);
+    cBufFile buffer(dir / "f.c", false);
+    EXPECT_EQ(Lines(buffer), c.lines) << c.bytes.size();
+    EXPECT_FALSE(buffer.IsModified());
+    ASSERT_TRUE(buffer.SaveBuffer(dir / "out.c", false));
+    EXPECT_EQ(ReadBytes(dir / "out.c"), c.saved) << c.bytes.size();
+  }
+}
+
+TEST_F(FileBufferTest, LongLineWarnsWithItsNumber) {
+  WriteBytes(dir / "f.c", "ok\n" + std::string(600, 'y') + "\n");
+  cBufFile buffer(dir / "f.c", false);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "line 2 over 512");
+  EXPECT_EQ(ui.boxes[0].caption, "long line");
+  EXPECT_EQ(ui.boxes[0].flags, kBoxOk | kBoxIconWarning);
+  EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"ok", std::string(512, 'y'), std::string(88, 'y'), ""}));
+}
+
+TEST_F(FileBufferTest, MoreThanTenThousandLinesStopReading) {
+  std::string text;
+  for (int i = 0; i < 10005; ++i) text += "l\n";
+  WriteBytes(dir / "f.c", text);
+  cBufFile buffer(dir / "f.c", false);
+  EXPECT_EQ(buffer.LinesUsed(), 10000);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "too many lines");
+}
+
+// A missing file that can be made loads empty and is made by the first save;
+// one that can be neither read nor made is refused, and nothing is created.
+TEST_F(FileBufferTest, MissingFiles) {
+  {
+    cBufFile buffer(dir / "new.c", false);
+    EXPECT_EQ(Lines(buffer), std::vector<std::string>{""});
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.c"));
+    EXPECT_EQ(buffer.LineEnd(), "\n");
+  }
+  try {
+    cBufFile buffer(dir / "no/such/dir.c", false);
+    FAIL() << "loaded";
+  } catch (const xFileOpen& e) {
+    EXPECT_EQ(e.msgNo(), kMsgCannotCreateFile);
+  }
+  std::filesystem::create_directory(dir / "sub.c");
+  EXPECT_THROW(cBufFile(dir / "sub.c", false), xFileOpen);
+}
+
+TEST_F(FileBufferTest, WatchFileRoundTrip) {
+  WriteBytes(dir / "main.c", "x\n");
+  WriteBytes(dir / "main.DBG", "[Debug Environment]\nNumber of Watches=3\nWatch0=a\nWatch2=c\n");
+  {
+    cBufFile buffer(dir / "main.c", false);
+    EXPECT_EQ(buffer.GetDebugInfo().watches, (std::vector<std::string>{"a", ";", "c"}));
+    EXPECT_TRUE(buffer.GetDebugInfo().cbWatches.empty());
+    buffer.GetDebugInfo().watches = {"x", "p->y"};
+    buffer.GetDebugInfo().cbWatches = {"x"};
+  }
+  EXPECT_EQ(ReadBytes(dir / "main.DBG"),
+            "[Debug Environment]\nNumber of Watches=2\nWatch0=x\nWatch1=p->y\nNumber of cbWatches=1\ncbWatch0=x\n");
+  {
+    cBufFile buffer(dir / "main.c", false);
+    buffer.GetDebugInfo().watches.clear();
+    buffer.GetDebugInfo().cbWatches.clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "main.DBG"));
+}
+
+// A count from the file is bounded: a huge one cannot make the editor build
+// millions of entries.
+TEST_F(FileBufferTest, WatchFileCountsAreBounded) {
+  WriteBytes(dir / "main.DBG", "[Debug Environment]\nNumber of Watches=2000000000\nNumber of cbWatches=-5\n");
+  cDebugInfo info;
+  ReadWatchFile(dir / "main.c", info);
+  EXPECT_EQ(info.watches.size(), static_cast<std::size_t>(kMaxWatchFileEntries));
+  EXPECT_TRUE(info.cbWatches.empty());
+}
+
+// The backup keeps the buffer as it was: name, modified state and history.
+TEST_F(FileBufferTest, BackupLeavesTheBufferAlone) {
+  WriteBytes(dir / "MAIN.C", "one\r\ntwo");
+  auto buffer = std::make_shared<cBufFile>(dir / "MAIN.C", false);
+  EditModel model(buffer);
+  model.SetCaretPosition(PackPos(1, 3));
+  model.OnChar('!');
+  model.WriteBackup();
+  EXPECT_EQ(ReadBytes(dir / "MAIN.bak"), "one\r\ntwo!");
+  EXPECT_EQ(ReadBytes(dir / "MAIN.C"), "one\r\ntwo");
+  EXPECT_TRUE(buffer->IsModified());
+  EXPECT_EQ(buffer->GetName(), dir / "MAIN.C");
+  EXPECT_TRUE(model.Undo());
+  EXPECT_EQ(buffer->LineText(1), "two");
+}
+
+// Failed saves: the file on disk keeps its old bytes, the buffer its name and
+// modified state, and the user is told.
+TEST_F(FileBufferTest, FailedSaveKeepsTheOriginal) {
+  SaveCallGuard guard;
+  WriteBytes(dir / "keep.c", "old\n");
+  auto buffer = std::make_shared<cBufFile>(dir / "keep.c", false);
+  EditModel model(buffer);
+  model.ReplaceRange(0, PackPos(0, 3), "new");
+
+  SetFileSaveCall(FailingSave);
+  EXPECT_FALSE(model.Save());
+  EXPECT_EQ(ReadBytes(dir / "keep.c"), "old\n");
+  EXPECT_TRUE(buffer->IsModified());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "save failed: " + (dir / "keep.c"));
+  EXPECT_EQ(ui.boxes[0].flags, kBoxOk | kBoxIconWarning);
+  SetFileSaveCall(nullptr);
+
+  // A read-only file is not replaced.
+  ::chmod((dir / "keep.c").c_str(), 0444);
+  EXPECT_FALSE(model.Save());
+  EXPECT_EQ(ReadBytes(dir / "keep.c"), "old\n");
+
+  // Nor is a file in a folder that takes no new entries (root ignores modes).
+  if (::geteuid() != 0) {
+    ::chmod((dir / "keep.c").c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0555);
+    EXPECT_FALSE(model.Save());
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(ReadBytes(dir / "keep.c"), "old\n");
+  }
+  EXPECT_TRUE(buffer->IsModified());
+  EXPECT_EQ(buffer->GetName(), dir / "keep.c");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"keep.c"});
+}
+
+// A small full volume, when the machine lets us mount one, must fail the
+// save the same way; the free-space check refuses it before any write.
+TEST_F(FileBufferTest, SaveRefusedWhenTheVolumeIsFull) {
+  if (::geteuid() != 0 || std::system("command -v mount >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs mount";
+  std::string mountPoint = dir / "small";
+  std::filesystem::create_directory(mountPoint);
+  std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + mountPoint + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no tmpfs";
+  std::string file = mountPoint + "/f.c";
+  WriteBytes(file, "small\n");
+  {
+    auto buffer = std::make_shared<cBufFile>(file, false);
+    EditModel model(buffer);
+    std::string big;
+    for (int i = 0; i < 400; ++i) big += std::string(500, 'b') + "\n";
+    model.ReplaceRange(0, 0, big);
+    EXPECT_FALSE(model.Save());
+    EXPECT_EQ(ReadBytes(file), "small\n");
+  }
+  std::system(("umount '" + mountPoint + "'").c_str());
+}
+
+TEST_F(FileBufferTest, OpeningAFileTwiceSharesItsBuffer) {
+  WriteBytes(dir / "Main.c", "shared\n");
+  std::unique_ptr<EditModel> first = EditModel::Open(dir / "Main.c");
+  std::unique_ptr<EditModel> second = EditModel::Open(dir / "MAIN.C");
+  EXPECT_EQ(&first->buffer(), &second->buffer());
+  first->ReplaceRange(0, 0, ">");
+  EXPECT_EQ(second->LineText(0), ">shared");
+  std::unique_ptr<EditModel> untitledA = EditModel::Open("");
+  std::unique_ptr<EditModel> untitledB = EditModel::Open("");
+  EXPECT_NE(&untitledA->buffer(), &untitledB->buffer());
+  EXPECT_TRUE(untitledA->buffer().IsUntitled());
+  first.reset();
+  EXPECT_EQ(second->LineText(0), ">shared");
+}
+
+}  // namespace
