@@ -2,6 +2,7 @@
 // length in four bytes, then its bytes), NAME a macro of the block's
 // physical address. The file is opened and closed within the directive.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -36,7 +37,9 @@ std::optional<std::vector<u8>> ReadImportFile(const std::string& name) {
   std::string host = ToHostSeparators(name);
   for (const std::string& spelled : {host, ProgramDirectory() + host}) {
     std::optional<std::string> path = ResolveExistingPath(spelled);
-    if (!path) continue;
+    // Only a regular file: a device or a pipe could be read without end.
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) continue;
     std::ifstream in(*path, std::ios::binary);
     if (!in) continue;
     std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
