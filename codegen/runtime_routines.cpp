@@ -228,6 +228,26 @@ constexpr std::array kRoutines = {
                    "else Z clear"},
     RuntimeRoutine{"funcblk_exit", A::Control, kRtOnBoth, 0, kKeepPairs, 0, "HL = state block, B = 2 or 3",
                    "on (2) or off (3), the next pass at the top"},
+    RuntimeRoutine{"__wfdheader", A::Control, kRtOnBoth, 4, kRtHL | kRtIX | kRtIY | kRtAltAF | kRtAltSet, 0,
+                   "HL = state block, [SP+2] = number of busy bytes, [SP+4] = the last busy byte",
+                   "busy bytes FFh, result byte (offset 10) 0, flag bits 5 and 7 clear"},
+
+    // Slices: a costatement on its own stack in a buffer; the state block lies at buffer + 6.
+    RuntimeRoutine{"__slice_entry", A::Control, kRtOnBoth, 6, kRtIX, kRtJumpsAway,
+                   "[SP+2] = ticks, [SP+4] = size, [SP+6] = buffer; the return address is the jp to the leave "
+                   "point, the body follows it",
+                   "off: the leave point; suspended: goes on on the slice's stack; else the body at the top of the "
+                   "buffer"},
+    RuntimeRoutine{"__slice_exit", A::Control, kRtOnBoth, 0, kRtIX, kRtJumpsAway | kRtNoReturn,
+                   "HL = state block, B = 2 or 3",
+                   "on (2) or off (3), the next pass at the top; the leave point on the caller's stack"},
+    RuntimeRoutine{"__slice_yield", A::Control, kRtOnBoth, 0, kRtIX, kRtJumpsAway | kRtNoReturn, "HL = state block",
+                   "suspended, to go on after the call; the leave point on the caller's stack"},
+    RuntimeRoutine{"__slice_waitfor", A::Control, kRtOnBoth, 0, kRtIX, kRtJumpsAway | kRtNoReturn,
+                   "HL = state block with the resume record just stored",
+                   "suspended, to go on at the record's address (after the call without one); the leave point"},
+    RuntimeRoutine{"__slice_abort", A::Control, kRtOnBoth, 0, kRtIX, kRtJumpsAway | kRtNoReturn, "HL = state block",
+                   "as __slice_exit with B = 2"},
 
     // Checks: stop at __xexit__ with HL = page << 8 | code, HL' = the call's address.
     RuntimeRoutine{"abound_e", A::Check, kRtOnBoth, 0, kRtIX, kRtNoReturn, "called when an index is out of range",

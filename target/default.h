@@ -12,4 +12,5 @@
 #use "rt_conv.lib"
 #use "rt_float.lib"
 #use "rt_costate.lib"
+#use "rt_slice.lib"
 /*** EndHeader */
