@@ -53,7 +53,12 @@ void EmitStructCopy(object* source, object* destination, u16 size) {
     return;
   }
   if (destination->location != kLocPushed) SetPendingPrimary(source, true);
-  MoveObject(destination).LoadObject(kRDE, true, false);
+  if (destination->location == kLocPrimary && destination->lvalue) {
+    // The destination's address is in HL already.
+    SwapDEHL();
+  } else {
+    MoveObject(destination).LoadObject(kRDE, true, false);
+  }
   TakePendingPrimary(source);
   MoveObject(source).LoadObject(kRHL, true, false);
   EmitPushRegister(kRDE);
