@@ -774,6 +774,9 @@ void CodeGenForObject::StoreRegisters() {
       registers.SelectRegister(kRBC);
       LoadAddressOf(kRHL);
       StoreBytes();
+      // The stored value stays the value in the primary register.
+      EmitAsmLine("ld h, b");
+      EmitAsmLine("ld l, c");
       return;
     }
     if (o->location == kLocPushed) {

@@ -6,6 +6,9 @@
 //   st4_, st4_s, st4_ss      Z180: HL = address, the 4 constant bytes follow the call
 //   swap4_                   exchanges BC:DE with the 4 bytes under the return address
 //   doldir_s, ldir_func      HL = source, DE = destination, BC = count
+//   BIT, RES, SET (I.., E..: internal, external I/O space)
+//                            stack [ret][address][bit number], the caller drops
+//                            both words; BIT gives HL = 0 or 1
 #pragma once
 
 inline constexpr const char* kRtLoadLong = "llong_";
@@ -19,3 +22,12 @@ inline constexpr const char* kRtStoreConst4Protected = "st4_ss";
 inline constexpr const char* kRtSwap4 = "swap4_";
 inline constexpr const char* kRtBlockCopyShared = "doldir_s";
 inline constexpr const char* kRtBlockCopyWaits = "ldir_func";
+inline constexpr const char* kRtBitTest = "BIT";
+inline constexpr const char* kRtBitTestInternal = "IBIT";
+inline constexpr const char* kRtBitTestExternal = "EBIT";
+inline constexpr const char* kRtBitReset = "RES";
+inline constexpr const char* kRtBitResetInternal = "IRES";
+inline constexpr const char* kRtBitResetExternal = "ERES";
+inline constexpr const char* kRtBitSet = "SET";
+inline constexpr const char* kRtBitSetInternal = "ISET";
+inline constexpr const char* kRtBitSetExternal = "ESET";

@@ -5,6 +5,7 @@
 #include "codegen/access_templates.h"
 #include "codegen/code_output.h"
 #include "codegen/emit_helpers.h"
+#include "codegen/runtime_call.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
@@ -51,11 +52,43 @@ u32 RecordMask(const PrimaryRegister& r) {
   return mask;
 }
 
-void TestFourBytes() {
-  EmitAsmLine("ld a, b");
-  EmitAsmLine("or c");
-  EmitAsmLine("or d");
-  EmitAsmLine("or e");
+// Brings the value into the primary register and sets Z exactly when it is
+// zero; asValue: its truth as 0 or 1 in HL as well.
+void TestValue(object* c, bool asValue) {
+  LoadPrimaryCharInA(c);
+  bool pointer = !IsDirect(c) || (c->location == kLocPrimary && c->lvalue);
+  i32 type = pointer ? i32{kTypeVoid} : c->type;
+  // On the Quendle the 0/1 form ends with "bool hl", which tests HL itself.
+  bool boolFollows = asValue && IsQuendle();
+  if (type == kTypeChar && c->charInA) {
+    if (boolFollows) {
+      // H is cleared first so that the final test sees the char alone.
+      EmitAsmLine("bool hl");
+      EmitAsmLine("ld l, a");
+    } else {
+      EmitAsmLine("or a");
+    }
+  } else if (type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat) {
+    if (IsQuendle()) {
+      // Minus zero is false too.
+      if (type == kTypeFloat) EmitAsmLine("res 7, b");
+      EmitAsmLine("ld h, b");
+      EmitAsmLine("ld l, c");
+      EmitAsmLine("or hl, de");
+    } else {
+      CallRuntimeRoutine(type == kTypeFloat ? "flt_0" : "long_0");
+    }
+  } else if (!boolFollows) {
+    EmitAsmLine("ld a, h");
+    EmitAsmLine("or l");
+  }
+  if (asValue) EmitTruthValue(1);
+}
+
+void RetypeAsTruth(object* c) {
+  c->type = kTypeInt;
+  c->indirection = 0;
+  c->charInA = false;
 }
 
 }  // namespace
@@ -203,32 +236,24 @@ JumpRecord EmitJumpToRoutine(const char* name) {
 // --- Branches ---------------------------------------------------------------------
 
 void EmitTestNonZero(object* c) {
-  if (gConditionDone != 0) {
-    c->type = kTypeInt;
-    return;
-  }
-  LoadPrimaryCharInA(c);
-  i32 type = IsDirect(c) ? c->type : kTypeVoid;
-  if (type == kTypeChar && c->charInA) {
-    EmitAsmLine("or a");
-  } else if (type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat) {
-    // Minus zero is false too.
-    if (type == kTypeFloat) EmitAsmLine("res 7, b");
-    if (IsQuendle()) {
-      EmitAsmLine("ld h, b");
-      EmitAsmLine("ld l, c");
-      EmitAsmLine("or hl, de");
+  if (gConditionDone == 0) {
+    if (gConditionInFlags != 0) {
+      EmitTruthValue(1);
     } else {
-      TestFourBytes();
+      TestValue(c, true);
     }
-  } else {
-    EmitAsmLine("ld a, h");
-    EmitAsmLine("or l");
+    gConditionDone = 1;
+    gConditionInFlags = 1;
   }
-  c->type = kTypeInt;
-  c->charInA = false;
-  gConditionDone = 1;
-  gConditionInFlags = 1;
+  RetypeAsTruth(c);
+}
+
+void EmitZeroTest(object* c) {
+  if (gConditionDone == 0 && gConditionInFlags == 0) {
+    TestValue(c, false);
+    gConditionInFlags = 1;
+  }
+  RetypeAsTruth(c);
 }
 
 JumpRecord EmitBranchOnValue(object* c, i32 target, int sense, bool relative) {
@@ -252,7 +277,7 @@ JumpRecord EmitBranchOnValue(object* c, i32 target, int sense, bool relative) {
     if (c->zSense < 0) sense = sense == 0 ? 1 : 0;
   } else {
     u32 before = Addr24ToPhysical(CurrentCodeAddress());
-    EmitTestNonZero(c);
+    EmitZeroTest(c);
     if (relative) target -= static_cast<i32>(Addr24ToPhysical(CurrentCodeAddress()) - before);
   }
   ClearConditionState();

@@ -72,6 +72,9 @@ bool IsFourByteScalar(const object* o);
 u8 StorageClassBits(const object* o);
 bool ReadCodeByte(ADDR24 address, u8* byte);
 
+// Makes the operand an int truth value: 0 or 1 in HL, Z set exactly when it
+// is 0 (nothing when the value already is one).
+void EmitTestNonZero(object* c);
 // Sets Z from the operand's value (Z set exactly when it is zero) unless the
 // flags already tell; the operand becomes an int truth value.
-void EmitTestNonZero(object* c);
+void EmitZeroTest(object* c);

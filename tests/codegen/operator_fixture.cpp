@@ -18,8 +18,8 @@ const std::vector<std::string>& OperatorRoutineNames() {
   return names;
 }
 
-OperatorSession::OperatorSession(CpuKind cpu)
-    : routines(LinkRoutines(cpu, OperatorRoutineNames())), session(cpu) {
+OperatorSession::OperatorSession(CpuKind cpu, const std::vector<std::string>& names)
+    : routines(LinkRoutines(cpu, names)), session(cpu) {
   ParseOriginDirective(1, gRootCodeCache, "operators 0x00 0x7000 0x1000 apply");
   session.asmSession.origin = MakeAddr24(0, kOperatorCodeAt);
   for (const auto& [name, address] : routines.labels) {

@@ -18,7 +18,7 @@ const std::vector<std::string>& OperatorRoutineNames();
 
 class OperatorSession {
  public:
-  explicit OperatorSession(CpuKind cpu);
+  explicit OperatorSession(CpuKind cpu, const std::vector<std::string>& names = OperatorRoutineNames());
 
   // Runs the generated code with the routines loaded; stops at the rst 28h
   // appended to the code.

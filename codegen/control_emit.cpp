@@ -1,0 +1,76 @@
+#include "codegen/control_emit.h"
+
+#include <string>
+
+#include "codegen/access_templates.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/operand_move.h"
+#include "codegen/runtime_call.h"
+#include "codegen/value_move.h"
+#include "compcore/input/scanner_reports.h"
+#include "resources/message_names.h"
+
+void EmitIndirectCall(bool hlBusy) {
+  std::string label = MakeInternalLabel(".VKLAB");
+  if (hlBusy) {
+    EmitAsmLine("pop iy");
+    EmitAsmLine("ld de, %s", label.c_str());
+    EmitAsmLine("push de");
+    EmitAsmLine("jp (iy)");
+  } else {
+    EmitAsmLine("ld hl, %s", label.c_str());
+    EmitAsmLine("ex (sp), hl");
+    EmitAsmLine("jp (hl)");
+  }
+  DefineLabelHere(label);
+  // The callee's return took the slot of the pointer.
+  gStackDepth = static_cast<i16>(gStackDepth + 2);
+  ClearConditionState();
+}
+
+void EmitSwitch(std::span<const SwitchCase> cases) {
+  if (cases.empty()) return;
+  LoadBCConstant(static_cast<i32>(cases.size()));
+  std::string label = MakeInternalLabel(".VKSW");
+  EmitAsmLine("ld de, %s", label.c_str());
+  CallRuntimeRoutine("_switch");
+  DefineLabelHere(label);
+  for (const SwitchCase& c : cases) {
+    u16 value = static_cast<u16>(c.value);
+    u16 logical = Addr24Logical(c.label);
+    EmitCodeByte(static_cast<u8>(value));
+    EmitCodeByte(static_cast<u8>(value >> 8));
+    EmitCodeByte(static_cast<u8>(logical));
+    EmitCodeByte(static_cast<u8>(logical >> 8));
+    EmitCodeByte(Addr24Bank(c.label));
+  }
+}
+
+void EmitStructCopy(object* source, object* destination, u16 size) {
+  if (source->ioi || source->ioe) {
+    ReportErrorHere(kMsgStructCopyFromIo);
+    return;
+  }
+  if (destination->location != kLocPushed) SetPendingPrimary(source, true);
+  if (destination->location == kLocPrimary && destination->lvalue) {
+    // The destination's address is in HL already.
+    SwapDEHL();
+  } else {
+    MoveObject(destination).LoadObject(kRDE, true, false);
+  }
+  TakePendingPrimary(source);
+  MoveObject(source).LoadObject(kRHL, true, false);
+  EmitPushRegister(kRDE);
+  destination->location = kLocPushed;
+  LoadBCConstant(size);
+  // A shared operand on either side makes the copy shared.
+  object copy = *destination;
+  copy.storageKind = static_cast<u8>(StorageClassBits(source) | StorageClassBits(destination));
+  copy.symbol = nullptr;
+  EmitBlockCopy(&copy, size);
+  EmitPopRegister(kRHL);
+  destination->location = kLocPrimary;
+  destination->lvalue = true;
+  ClearConditionState();
+}
