@@ -30,10 +30,10 @@ void PutLe16(u8* at, u16 value) {
 bool DecodeRegisters(std::span<const u8> d, RegisterRecord& r, u8& ip) {
   if (d.size() < kRegisterBlockSize) return false;
   r.sp = Le16(d, 0);
-  r.af2 = Le16(d, 4);
-  r.bc2 = Le16(d, 6);
-  r.de2 = Le16(d, 8);
-  r.hl2 = Le16(d, 10);
+  r.afAlt = Le16(d, 4);
+  r.bcAlt = Le16(d, 6);
+  r.deAlt = Le16(d, 8);
+  r.hlAlt = Le16(d, 10);
   r.af = Le16(d, 12);
   r.bc = Le16(d, 14);
   r.de = Le16(d, 16);
@@ -49,10 +49,10 @@ std::array<u8, kRegisterBlockSize> EncodeRegisters(const RegisterRecord& r, cons
   std::array<u8, kRegisterBlockSize> d{};
   PutLe16(&d[0], r.sp);
   PutLe16(&d[2], Addr24Bank(last.pc));
-  PutLe16(&d[4], r.af2);
-  PutLe16(&d[6], r.bc2);
-  PutLe16(&d[8], r.de2);
-  PutLe16(&d[10], r.hl2);
+  PutLe16(&d[4], r.afAlt);
+  PutLe16(&d[6], r.bcAlt);
+  PutLe16(&d[8], r.deAlt);
+  PutLe16(&d[10], r.hlAlt);
   PutLe16(&d[12], r.af);
   PutLe16(&d[14], r.bc);
   PutLe16(&d[16], r.de);

@@ -12,15 +12,10 @@
 #include <string>
 
 #include "link/link_trace.h"
+#include "link/register_record.h"
 #include "link/target_link.h"
 #include "support/addr24.h"
 
-struct RegisterRecord {
-  u16 af = 0, bc = 0, de = 0, hl = 0, sp = 0;
-  ADDR24 pc = 0;
-  u16 ix = 0, iy = 0;
-  u16 af2 = 0, bc2 = 0, de2 = 0, hl2 = 0;
-};
 
 // Decodes the 27-byte register block; false when it is shorter. ip gets the
 // interrupt priority byte.

@@ -125,8 +125,8 @@ TEST(TargetCommCodec, RegisterBlock) {
   EXPECT_EQ(r.hl, 0x0102);
   EXPECT_EQ(r.ix, 0x0304);
   EXPECT_EQ(r.iy, 0x0506);
-  EXPECT_EQ(r.af2, 0x1111);
-  EXPECT_EQ(r.hl2, 0x4444);
+  EXPECT_EQ(r.afAlt, 0x1111);
+  EXPECT_EQ(r.hlAlt, 0x4444);
   const auto back = EncodeRegisters(r, r, ip);
   EXPECT_EQ(std::vector<u8>(back.begin(), back.end()), data);
   EXPECT_FALSE(DecodeRegisters(std::span<const u8>(data.data(), 26), r, ip));

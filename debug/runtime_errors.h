@@ -1,0 +1,23 @@
+// Run-time errors of the program on the board: it ends in the exit routine
+// with HL = XPC << 8 | error code and HL' = the logical address of the fault.
+// The report names the statement when one lies just before the fault in the
+// same function, else the address.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+#include "support/addr24.h"
+
+inline constexpr int kFirstRuntimeErrorCode = 228;
+inline constexpr int kLastRuntimeErrorCode = 253;
+
+// The message of a target error code; 0 outside 228..253.
+int RuntimeErrorMessage(int code);
+
+// Which compiled function holds the address: the index in the function
+// records' start addresses (the last one when none holds it).
+int FindFunctionIndex(ADDR24 address);
+
+// The text of the report of a run-time error.
+std::string RuntimeErrorText(u16 hl, u16 hlAlt);
