@@ -8,6 +8,7 @@
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
+#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/build_options.h"
@@ -107,6 +108,9 @@ ImageOptions ImageOptionsForBuild() {
   options.zeroPad = gBuildOptions.zeroPadBinFile;
   options.includeTimeStamp = gBuildOptions.includeTimeStamp;
   options.flashEraseNeeded = gFlashEraseNeeded;
+  // The start-up code's CRC word and time stamp (root addresses: physical).
+  options.skipWordOffset = gImageSkipWordOffset;
+  options.skipLongOffset = gImageSkipLongOffset;
   options.tcpLink = gTargetlessCompile == 0 && GetDownloadHost() != nullptr && GetDownloadHost()->UsesTcp();
   return options;
 }

@@ -20,6 +20,8 @@
 #xcodorg xmemcode 0x12 0xE000 0x2000 apply
 #wcodorg watcode 0x00 0xCC00 0x0200 apply
 #wvarorg watdata 0x00 0xCFFF 0x0200 apply
+#else
+#dorg 0x00 0xCBFF
 #endif
 
 /* The stack lies above the data, below the window. */
