@@ -115,6 +115,17 @@ ImageOptions ImageOptionsForBuild() {
   return options;
 }
 
+// Where the Z180's start-up code goes: after a 256-byte interrupt vector
+// table on the first page boundary after the BIOS's code (the I register takes
+// the page); its root data comes down from where the BIOS left the variables.
+void PlaceZ180VectorsAndData() {
+  MemoryMap& m = gMemoryMap;
+  m.codeStart = static_cast<u16>((m.codeStart + 0xFF) & 0xFF00);
+  m.vectorBase = MakeAddr24(0, static_cast<u16>(m.codeStart + 0xFF));
+  if (gVariableCachePtr != nullptr && gVariableCachePtr->current != gNoAddress)
+    m.dataTop = Addr24Logical(gVariableCachePtr->current);
+}
+
 DlpLayout DlpLayoutFromSummary() {
   DlpLayout layout;
   layout.rootCodeStart = Addr24ToPhysical(gCompileInfo.rootCodeStart);
@@ -187,6 +198,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
 
   SetMemoryLayoutDefaults(static_cast<u16>(gBuildOptions.rootCodeTop));
+  if (gTargetCpuKind != CpuKind::Quendle && !gCompilingBios) PlaceZ180VectorsAndData();
   ComputeMemoryMap(static_cast<u16>(gBuildOptions.rootDataBottom));
 
   gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, false);
@@ -204,8 +216,10 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   ADDR24 rootStart = 0;
   ADDR24 dataStart = 0;
   if (!gCompilingBios) {
-    rootStart = Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup);
-    dataStart = Addr24InCurrentOrigin(gMemoryMap.dataTop);
+    // The Z180 declares no origins: its root addresses are plain.
+    bool quendle = gTargetCpuKind == CpuKind::Quendle;
+    rootStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup) : MakeAddr24(0, gMemoryMap.codeAfterStartup);
+    dataStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.dataTop) : MakeAddr24(0, gMemoryMap.dataTop);
   }
   gCompileKind = 0;
   gBiosCodeMode = 0;

@@ -216,16 +216,17 @@ dkIdBlock:: equ 7F7Ch
    (CBAR E6h, BBR 7Ah); common area 1, the window, from E000h. */
 #asm
 dkInitMemory::
-      ld a,7Ah
 #if TARGETCPU == QNK
+      ld a,7Ah
       ioi ld (12h),a
       ioi ld (11h),a
       ld a,0D6h
       ioi ld (13h),a
 #else
+      ld a,0E6h                 ; the areas first: at reset the bank area
+      out0 (3Ah),a              ; starts at 0000h, where this code runs
+      ld a,7Ah
       out0 (39h),a
-      ld a,0E6h
-      out0 (3Ah),a
 #endif
       ret
 #endasm
@@ -247,7 +248,8 @@ extern char prog_param;
 extern unsigned long vk_timestamp;
 
 /* Cold start: interrupts off, memory, the stack, then the program's start-up
-   code, which follows the BIOS's code. */
+   code. On the Quendle it follows the BIOS's code; on the Z180 it follows a
+   256-byte interrupt vector table on the next page boundary. */
 #asm
 dkStartBios::
 #if TARGETCPU == QNK
@@ -261,6 +263,9 @@ dkStartBios::
       ipset 0
 #endif
 dkProgramStart::
+#if TARGETCPU != QNK
+      jp 100h + ((dkProgramStart + 102h) & 0FF00h)
+#endif
 #endasm
 
 #pragma CompileProgram
