@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "image/output_folder.h"
+
 #include "image/build_flags.h"
 #include "image/memory_map.h"
 #include "platform/ui_facade.h"
@@ -119,7 +121,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   if (!ListingWanted()) return 0;
   if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
   gListingFile = nullptr;
-  std::filesystem::path path(sourceFile != nullptr ? sourceFile : "");
+  std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
   if (f == nullptr) {

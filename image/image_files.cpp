@@ -7,6 +7,7 @@
 
 #include "image/crc16.h"
 #include "image/download_listing.h"
+#include "image/output_folder.h"
 #include "platform/safe_file_write.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
@@ -295,7 +296,8 @@ std::string MakeHexText(const std::vector<u8>& image) {
   return text;
 }
 
-std::string MakeImageFileName(const std::string& source, const char* ext) {
+std::string MakeImageFileName(const std::string& sourcePath, const char* ext) {
+  const std::string source = OutputPathFor(sourcePath);
   std::size_t slash = source.find_last_of('/');
   std::size_t dot = source.find_last_of('.');
   bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);

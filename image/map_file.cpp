@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/output_folder.h"
 #include "platform/safe_file_write.h"
 #include "support/session_reset.h"
 
@@ -246,7 +247,7 @@ const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/map_file", 
 
 void OpenMapFile(const std::string& mainFile) {
   ClearMapData();
-  gMapPath = mainFile.empty() ? std::string() : MapFileNameFor(mainFile);
+  gMapPath = mainFile.empty() ? std::string() : MapFileNameFor(OutputPathFor(mainFile));
 }
 
 void AddFunctionEntry(const std::string& name, ADDR24 start, u8 kind) {

@@ -1,16 +1,17 @@
 /* The prologue library: every program compile reads its header first. It
    brings in the run-time libraries, whose modules automatic linking takes
-   when compiled code calls their routines. */
+   when compiled code calls their routines. Each #use line carries a comment:
+   the scanner refuses a line ending in a string right after another one. */
 
 /*** BeginHeader */
-#use "rt_int.lib"
-#use "rt_long.lib"
-#use "rt_mem.lib"
-#use "rt_switch.lib"
-#use "rt_check.lib"
-#use "rt_frame.lib"
-#use "rt_conv.lib"
-#use "rt_float.lib"
-#use "rt_costate.lib"
-#use "rt_slice.lib"
+#use "rt_int.lib"       /* two-byte integers */
+#use "rt_long.lib"      /* four-byte integers */
+#use "rt_mem.lib"       /* four-byte loads and stores, block copies */
+#use "rt_switch.lib"    /* switch tables */
+#use "rt_check.lib"     /* run-time checks */
+#use "rt_frame.lib"     /* frames and interrupt entry */
+#use "rt_conv.lib"      /* integer conversions */
+#use "rt_float.lib"     /* floats */
+#use "rt_costate.lib"   /* costatements */
+#use "rt_slice.lib"     /* slices */
 /*** EndHeader */

@@ -8,6 +8,7 @@
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
+#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/build_options.h"
@@ -107,8 +108,22 @@ ImageOptions ImageOptionsForBuild() {
   options.zeroPad = gBuildOptions.zeroPadBinFile;
   options.includeTimeStamp = gBuildOptions.includeTimeStamp;
   options.flashEraseNeeded = gFlashEraseNeeded;
+  // The start-up code's CRC word and time stamp (root addresses: physical).
+  options.skipWordOffset = gImageSkipWordOffset;
+  options.skipLongOffset = gImageSkipLongOffset;
   options.tcpLink = gTargetlessCompile == 0 && GetDownloadHost() != nullptr && GetDownloadHost()->UsesTcp();
   return options;
+}
+
+// Where the Z180's start-up code goes: after a 256-byte interrupt vector
+// table on the first page boundary after the BIOS's code (the I register takes
+// the page); its root data comes down from where the BIOS left the variables.
+void PlaceZ180VectorsAndData() {
+  MemoryMap& m = gMemoryMap;
+  m.codeStart = static_cast<u16>((m.codeStart + 0xFF) & 0xFF00);
+  m.vectorBase = MakeAddr24(0, static_cast<u16>(m.codeStart + 0xFF));
+  if (gVariableCachePtr != nullptr && gVariableCachePtr->current != gNoAddress)
+    m.dataTop = Addr24Logical(gVariableCachePtr->current);
 }
 
 DlpLayout DlpLayoutFromSummary() {
@@ -183,6 +198,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
 
   SetMemoryLayoutDefaults(static_cast<u16>(gBuildOptions.rootCodeTop));
+  if (gTargetCpuKind != CpuKind::Quendle && !gCompilingBios) PlaceZ180VectorsAndData();
   ComputeMemoryMap(static_cast<u16>(gBuildOptions.rootDataBottom));
 
   gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, false);
@@ -200,8 +216,10 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   ADDR24 rootStart = 0;
   ADDR24 dataStart = 0;
   if (!gCompilingBios) {
-    rootStart = Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup);
-    dataStart = Addr24InCurrentOrigin(gMemoryMap.dataTop);
+    // The Z180 declares no origins: its root addresses are plain.
+    bool quendle = gTargetCpuKind == CpuKind::Quendle;
+    rootStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup) : MakeAddr24(0, gMemoryMap.codeAfterStartup);
+    dataStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.dataTop) : MakeAddr24(0, gMemoryMap.dataTop);
   }
   gCompileKind = 0;
   gBiosCodeMode = 0;

@@ -1,3 +1,9 @@
+// vekstage compile [--cpu quendle|z180] [--project FILE.vkp] [--out DIR] FILE.c
+// The full compile (the BIOS for its symbols, then the program): writes the
+// download listing, the binary image, the HEX file, the map file and the
+// debug-point dump in DIR (default: beside the source) and prints the
+// diagnostics and a summary.
+//
 // vekstage compile --asm [--cpu quendle|z180] [--no-bios] FILE.c
 // Compiles a C file through the unit compile loop and prints each source line
 // followed by what it became:
@@ -23,6 +29,7 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "support/kx_string.h"
+#include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -112,16 +119,27 @@ void PrintEntry(const LineTrace::Entry& e) {
   for (const std::string& line : e.lines) std::printf("         %s\n", line.c_str());
 }
 
+int RunFullCompile(StageArgs& args) {
+  StageBuildRequest request;
+  request.cpu = args.cpu();
+  request.project = args.TakeOption("--project").value_or("");
+  request.outDir = args.TakeOption("--out").value_or("");
+  if (!args.NoUnknownOptions("compile")) return kStageUsage;
+  if (args.operands().size() != 1) {
+    std::fprintf(stderr, "vekstage compile: give one file\n");
+    return kStageUsage;
+  }
+  request.source = args.operands()[0];
+  return RunStageBuild(request);
+}
+
 int RunCompile(StageArgs& args) {
   bool asmListing = args.TakeFlag("--asm");
+  if (!asmListing) return RunFullCompile(args);
   // Without a BIOS and libraries of the target there is nothing else to
   // compile with yet: both ways compile the file alone.
   args.TakeFlag("--no-bios");
   if (!args.NoUnknownOptions("compile")) return kStageUsage;
-  if (!asmListing) {
-    std::fprintf(stderr, "vekstage compile: give --asm\n");
-    return kStageUsage;
-  }
   if (args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage compile: give one file\n");
     return kStageUsage;
@@ -170,5 +188,7 @@ int RunCompile(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("compile", "--asm [--no-bios] FILE.c",
-                  "compile a C file; print each source line with its assembly lines and bytes", RunCompile);
+VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] FILE.c | --asm [--no-bios] FILE.c",
+                  "compile a program with the BIOS to its image files (with --asm: print each source line with its "
+                  "assembly lines and bytes)",
+                  RunCompile);

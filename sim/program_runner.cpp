@@ -1,0 +1,88 @@
+#include "sim/program_runner.h"
+
+namespace {
+
+constexpr u16 kWindowStart = 0xE000;
+// The character getc gives at the end of the input.
+constexpr u16 kEndOfInput = 0xFFFF;
+
+u16 Pop(SimCpu& cpu) {
+  SimRegisters& r = cpu.regs();
+  u16 value = cpu.ReadLogicalWord(r.sp);
+  r.sp = static_cast<u16>(r.sp + 2);
+  return value;
+}
+
+void Push(SimCpu& cpu, u16 value) {
+  SimRegisters& r = cpu.regs();
+  cpu.WriteLogical(--r.sp, static_cast<u8>(value >> 8));
+  cpu.WriteLogical(--r.sp, static_cast<u8>(value));
+}
+
+// The board's tick: taken like an interrupt when the processor lets it in.
+bool TakeTick(SimCpu& cpu, const BiosHooks& hooks) {
+  SimRegisters& r = cpu.regs();
+  if (cpu.kind() == CpuKind::Quendle) {
+    if ((r.ip & 0x03) != 0) return false;
+    r.ip = static_cast<u8>(r.ip << 2 | 0x01);
+  } else {
+    if (!r.iff1) return false;
+    r.iff1 = r.iff2 = false;
+  }
+  Push(cpu, r.pc);
+  r.pc = hooks.tick;
+  return true;
+}
+
+}  // namespace
+
+ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const ProgramIo& io) {
+  cpu.regs().pc = 0;
+  BiosHooks hooks = ReadBiosHooks(cpu);
+  bool ticks = hooks.present && hooks.tick != 0 && hooks.tickPeriod != 0;
+  u64 period = static_cast<u64>(hooks.tickPeriod) * kBiosTickUnit;
+  u64 nextTick = period;
+  u64 start = cpu.cycles();
+  ProgramOutcome out;
+  SimRegisters& r = cpu.regs();
+  auto finish = [&](ProgramEnd end) {
+    out.end = end;
+    out.stopAddress = r.pc;
+    out.cycles = cpu.cycles() - start;
+    return out;
+  };
+  while (cpu.cycles() - start < maxCycles) {
+    u16 pc = r.pc;
+    if (pc < kWindowStart) {
+      if (exitAddress != 0 && pc == exitAddress) return finish(ProgramEnd::kExited);
+      if (hooks.IsEntry(pc)) {
+        if (pc == hooks.exit) {
+          out.errorCode = static_cast<u16>(r.hl() & 0xFF);
+          out.errorPage = static_cast<u8>(r.hl() >> 8);
+          out.errorAddress = r.AltPair(kRegH);
+          return finish(ProgramEnd::kRunError);
+        }
+        if (pc == hooks.putc && io.put) io.put(r.main[kRegL]);
+        if (pc == hooks.getc) {
+          int c = io.get ? io.get() : -1;
+          r.SetPair(kRegH, c < 0 ? kEndOfInput : static_cast<u16>(c & 0xFF));
+        }
+        r.pc = Pop(cpu);
+        continue;
+      }
+    }
+    switch (cpu.Step()) {
+      case SimStop::Rst28:
+        r.pc = static_cast<u16>(pc + 1);
+        break;
+      case SimStop::Trap:
+      case SimStop::Halt:
+      case SimStop::Sleep:
+        return finish(ProgramEnd::kFault);
+      default:
+        break;
+    }
+    if (ticks && cpu.cycles() - start >= nextTick && TakeTick(cpu, hooks)) nextTick = cpu.cycles() - start + period;
+  }
+  return finish(ProgramEnd::kCycleLimit);
+}

@@ -1,0 +1,2 @@
+/* A compile error: exit status 1 with the diagnostics. */
+int x = ;

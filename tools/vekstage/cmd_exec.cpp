@@ -1,0 +1,104 @@
+// vekstage exec [--cpu quendle|z180] [--max-cycles N] [--stdin FILE] FILE.c
+// Compiles the program as `compile` does (the BIOS for its symbols, then the
+// program), loads the image with the BIOS into the simulated board's memory,
+// runs it from reset and copies its standard output to standard output (its
+// standard input from --stdin). Ends with 0 when the program exits, 3 at a
+// run-time error (message on standard error), 4 at the cycle limit.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "image/debug_points.h"
+#include "sim/program_runner.h"
+#include "support/addr24.h"
+#include "tools/vekstage/stage_build.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Generous enough for any test program.
+constexpr u64 kDefaultCycleLimit = 10'000'000'000ull;
+enum : int { kExecRunError = 3, kExecCycleLimit = 4 };
+
+std::string SourceLineOf(u8 page, u16 address) {
+  u16 line = 0;
+  u8 column = 0;
+  DebugPointFile file;
+  ADDR24 at = address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address);
+  if (!AddressToSource(at, &line, &column, &file)) return "";
+  return " line " + std::to_string(line);
+}
+
+// Loads the image with the BIOS and runs it from reset.
+int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit) {
+  std::string image;
+  if (ReadStageFile(built.binaryImage, &image) != kStageOk) return kStageNoInput;
+  SimCpu cpu(kind);
+  cpu.LoadPhysical(0, reinterpret_cast<const u8*>(image.data()), std::min<size_t>(image.size(), SimCpu::kMemorySize));
+
+  size_t next = 0;
+  ProgramIo io;
+  io.put = [](u8 c) { std::fputc(c, stdout); };
+  io.get = [&]() { return next < input.size() ? static_cast<u8>(input[next++]) : -1; };
+  ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
+  std::fflush(stdout);
+  switch (outcome.end) {
+    case ProgramEnd::kExited:
+      return kStageOk;
+    case ProgramEnd::kRunError:
+      std::fprintf(stderr, "vekstage exec: run-time error %u at %02X:%04X%s\n", outcome.errorCode, outcome.errorPage,
+                   outcome.errorAddress, SourceLineOf(outcome.errorPage, outcome.errorAddress).c_str());
+      return kExecRunError;
+    case ProgramEnd::kFault:
+      std::fprintf(stderr, "vekstage exec: the processor stopped at %04X (a trap or halt)\n", outcome.stopAddress);
+      return kExecRunError;
+    case ProgramEnd::kCycleLimit:
+      break;
+  }
+  std::fprintf(stderr, "vekstage exec: stopped at the cycle limit (%llu cycles)\n",
+               static_cast<unsigned long long>(limit));
+  return kExecCycleLimit;
+}
+
+int RunExec(StageArgs& args) {
+  u64 limit = kDefaultCycleLimit;
+  if (std::optional<std::string> text = args.TakeOption("--max-cycles")) {
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), limit, 10);
+    if (ec != std::errc() || end != text->data() + text->size() || limit == 0) {
+      std::fprintf(stderr, "vekstage exec: --max-cycles takes a positive decimal number\n");
+      return kStageUsage;
+    }
+  }
+  std::optional<std::string> stdinFile = args.TakeOption("--stdin");
+  if (!args.NoUnknownOptions("exec")) return kStageUsage;
+  if (args.operands().size() != 1) {
+    std::fprintf(stderr, "vekstage exec: give one file\n");
+    return kStageUsage;
+  }
+  std::string input;
+  if (stdinFile) {
+    if (int rc = ReadStageFile(*stdinFile, &input); rc != kStageOk) return rc;
+  }
+
+  ScratchFolder scratch;
+  if (scratch.path().empty()) {
+    std::fprintf(stderr, "vekstage exec: cannot make a scratch folder\n");
+    return kStageNoInput;
+  }
+  StageBuildRequest request;
+  request.cpu = args.cpu();
+  request.source = args.operands()[0];
+  request.outDir = scratch.path();
+  request.quiet = true;
+  request.report = stderr;
+  return RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit); });
+}
+
+}  // namespace
+
+VEK_STAGE_COMMAND("exec", "[--max-cycles N] [--stdin FILE] FILE.c",
+                  "compile a program with the BIOS and run it on the simulated board; its output to standard output",
+                  RunExec);

@@ -1,0 +1,183 @@
+#include "tools/vekstage/stage_build.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "codegen/target_cpu.h"
+#include "compcore/driver/compile_and_load.h"
+#include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_hosts.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_host.h"
+#include "compcore/project/project.h"
+#include "compcore/symbols/symbol_table.h"
+#include "image/download_listing.h"
+#include "image/image_files.h"
+#include "image/output_folder.h"
+#include "platform/resource_module.h"
+#include "platform/ui_facade.h"
+#include "support/kx_string.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
+#include "support/xerr.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLibraryDirectoryFile = "Lib.dir";
+constexpr const char* kBiosSource = "bios/QuendleBios.c";
+
+// The main file under the name it was given; other files by their paths.
+void PrintDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
+  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
+    std::string file = e->file != nullptr ? e->file : source;
+    PrintStageDiagnostic(out, file == source ? given : file, e->line, e->column, e->kind == kDiagError, e->number,
+                         e->message);
+  }
+}
+
+int ErrorCount() {
+  int errors = 0;
+  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next)
+    if (e->kind == kDiagError) ++errors;
+  return errors;
+}
+
+void PrintSummary(double seconds) {
+  const CompileInfo& i = gCompileInfo;
+  auto size = [](u32 start, u32 end) { return end >= start ? end - start : start - end; };
+  std::printf("root code   %05X-%05X  %u bytes\n", Addr24ToPhysical(i.rootCodeStart), Addr24ToPhysical(i.rootCodeEnd),
+              size(Addr24ToPhysical(i.rootCodeStart), Addr24ToPhysical(i.rootCodeEnd)));
+  std::printf("xmem code   %05X-%05X  %u bytes\n", Addr24ToPhysical(i.xmemCodeStart), Addr24ToPhysical(i.xmemCodeEnd),
+              i.xmemCodeEnd == 0 ? 0u : size(Addr24ToPhysical(i.xmemCodeStart), Addr24ToPhysical(i.xmemCodeEnd)));
+  std::printf("root data   %04X-%04X  %u bytes\n", Addr24Logical(i.rootDataBottom), Addr24Logical(i.rootDataTop),
+              size(Addr24Logical(i.rootDataBottom), Addr24Logical(i.rootDataTop)));
+  std::printf("xdata       %05X-%05X  %u bytes\n", Addr24ToPhysical(i.xdataStart), Addr24ToPhysical(i.xdataEnd),
+              size(Addr24ToPhysical(i.xdataStart), Addr24ToPhysical(i.xdataEnd)));
+  std::printf("stack       %04X-%04X\n", i.stackStart, i.stackEnd);
+  std::printf("lines       %u\n", i.linesCompiled);
+  std::printf("time        %.3f s\n", seconds);
+}
+
+// The BIOS loaded as into a board without one: compiled in BIOS code mode for
+// a targetless board, which keeps its blocks for the program images that
+// follow (they go in front of the program). Its own files are by-products.
+i16 LoadBios(const std::string& bios) {
+  ScratchFolder scratch;
+  std::string outDir = OutputFolder();
+  SetOutputFolder(scratch.path());
+  struct Restore {
+    std::string dir;
+    ~Restore() { SetOutputFolder(dir); }
+  } restore{outDir};
+  ScopedValue mainFile(gMainFileName, bios);
+  ScopedValue compilingBios(gCompilingBios, 1);
+  ScopedValue targetless(gTargetlessCompile, 1);
+  return CompileAndLoad(bios, kBuildToBoard);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "vekstage.XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
+  std::string probe;
+  if (int rc = ReadStageFile(request.source, &probe); rc != kStageOk) return rc;
+  std::error_code ec;
+  std::string source = fs::absolute(request.source, ec).lexically_normal().string();
+  if (!request.outDir.empty() && !fs::is_directory(request.outDir)) {
+    std::fprintf(stderr, "vekstage: %s: cannot write: not a folder\n", request.outDir.c_str());
+    return kStageNoInput;
+  }
+
+  KxStringInit();
+  DefaultLibraryHost host;
+  host.programDir = ProgramDirectory();
+  host.libDirFile = kLibraryDirectoryFile;
+  host.compileBiosFirst = true;
+  SetLibraryHost(&host);
+  InstallCompilerHosts();
+  // The library index, as the desktop program makes it at its start.
+  if (gModuleMaster == nullptr) CreateLibraryMasters();
+  // Boxes are kept: a failed build shows them with its diagnostics.
+  RecordingUi ui;
+  SetUi(&ui);
+  ProgramBuildDriver driver;
+  SetBuildDriver(&driver);
+  gTargetCpuKind = request.cpu;
+  SetTargetCpu(request.cpu);
+
+  std::unique_ptr<TVKProject> project;
+  if (!request.project.empty()) {
+    project = std::make_unique<TVKProject>(request.project);
+    if (!project->Load()) {
+      std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
+      SetLibraryHost(nullptr);
+      SetUi(nullptr);
+      KxStringTerm();
+      return kStageNoInput;
+    }
+  }
+  gTargetCpuKind = request.cpu;
+  SetTargetCpu(request.cpu);
+  SetOutputFolder(request.outDir);
+  gIncludeBiosFlag = true;
+  gMainFileName = source;
+  gBiosSourcePath = host.programDir + kBiosSource;
+
+  int used = kStageOk;
+  auto started = std::chrono::steady_clock::now();
+  i16 built = kCompileFailed;
+  std::string stopped;
+  try {
+    built = LoadBios(gBiosSourcePath);
+    if ((built & kCompileFailed) == 0) {
+      gCompileBiosFirst = 1;
+      built = CompileCurrentFile(kBuildToFiles);
+    }
+  } catch (const xErr& e) {
+    stopped = e.Text();
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  PrintDiagnostics(request.report, source, request.source);
+  int errors = ErrorCount();
+  bool failed = !stopped.empty() || (built & kCompileFailed) != 0 || errors > 0;
+  if (!stopped.empty()) std::fprintf(request.report, "-- compile stopped: %s\n", stopped.c_str());
+  if (!failed) {
+    if (!request.quiet) PrintSummary(seconds);
+    if (use) {
+      StageBuildResult result;
+      result.binaryImage = MakeImageFileName(source, "BIN");
+      SymbolEntry* exit = LookupSymbol("__xexit", 0, &gGlobalSymTable);
+      if (exit != nullptr) result.exitAddress = Addr24Logical(exit->address);
+      used = use(result);
+    }
+  } else {
+    for (const RecordingUi::Box& box : ui.boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
+    if (errors == 0 && stopped.empty()) std::fprintf(request.report, "-- compile failed\n");
+  }
+  SetUi(nullptr);
+  SetBuildDriver(nullptr);
+  SetLibraryHost(nullptr);
+  ResetCompileSession();
+  KxStringTerm();
+  return failed ? kStageFailed : used;
+}
