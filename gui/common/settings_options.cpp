@@ -62,6 +62,15 @@ void WriteDisplay(const char* section, const PaneDisplayOptions& d, int dpi) {
 
 std::string SettingsKeyPath(const char* section) { return std::string(kKeyPrefix) + gSettingsVersionText + "\\" + section; }
 
+PaneDisplayOptions EditorDisplayFor(int accessMode) {
+  if (accessMode != 1 && accessMode != 2) return gEditorDisplay;
+  PaneDisplayOptions d = accessMode == 1 ? gErrorEditorDisplay : gDebugEditorDisplay;
+  if (d.foreground.useDefault != 0) d.foreground = gEditorDisplay.foreground;
+  if (d.background.useDefault != 0) d.background = gEditorDisplay.background;
+  if (d.font.faceName[0] == '\0') d.font = gEditorDisplay.font;
+  return d;
+}
+
 void ReadFontOption(const char* section, FontOption& font, int dpi) {
   ScopedKey key(SettingsKeyPath(section));
   font = FontOption();

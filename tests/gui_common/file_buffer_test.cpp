@@ -130,7 +130,7 @@ TEST_F(FileBufferTest, BackupLeavesTheBufferAlone) {
   WriteBytes(dir / "MAIN.C", "one\r\ntwo");
   auto buffer = std::make_shared<cBufFile>(dir / "MAIN.C", false);
   EditModel model(buffer);
-  model.SetCaretPosition(PackPos(1, 3));
+  model.SetCaretPosition(PackPosition(1, 3));
   model.OnChar('!');
   model.WriteBackup();
   EXPECT_EQ(ReadBytes(dir / "MAIN.bak"), "one\r\ntwo!");
@@ -148,7 +148,7 @@ TEST_F(FileBufferTest, FailedSaveKeepsTheOriginal) {
   WriteBytes(dir / "keep.c", "old\n");
   auto buffer = std::make_shared<cBufFile>(dir / "keep.c", false);
   EditModel model(buffer);
-  model.ReplaceRange(0, PackPos(0, 3), "new");
+  model.ReplaceRange(0, PackPosition(0, 3), "new");
 
   SetFileSaveCall(FailingSave);
   EXPECT_FALSE(model.Save());
