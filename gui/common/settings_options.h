@@ -65,6 +65,10 @@ void WriteColorOption(const char* section, const char* name, const ColorOption& 
 void ReadWindowPlacement(const char* section, WindowPlacementSlot& slot);
 void WriteWindowPlacement(const char* section, const WindowPlacementSlot& slot);
 
+// A pane section's font and its four colours.
+void ReadDisplayOptions(const char* section, PaneDisplayOptions& d, int dpi);
+void WriteDisplayOptions(const char* section, const PaneDisplayOptions& d, int dpi);
+
 // The editor's group: "Tabs", "Auto Indent", "Remove Trailing Whitespace", the
 // fonts and colours of the three editor sections, and the search switches.
 void ReadEditorOptions(int dpi);
