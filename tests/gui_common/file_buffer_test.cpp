@@ -74,6 +74,15 @@ TEST_F(FileBufferTest, MoreThanTenThousandLinesStopReading) {
   EXPECT_EQ(buffer.LinesUsed(), 10000);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "too many lines");
+
+  // What was read is only part of the file: it is never saved over it, and
+  // a copy under another name is written.
+  buffer.SetLineText(0, "changed", true);
+  EXPECT_FALSE(buffer.SaveBuffer(dir / "F.C", true));
+  EXPECT_EQ(ReadBytes(dir / "f.c"), text);
+  EXPECT_TRUE(buffer.IsModified());
+  EXPECT_TRUE(buffer.SaveBuffer(dir / "part.c", true));
+  EXPECT_EQ(ReadBytes(dir / "part.c").substr(0, 10), "changed\nl\n");
 }
 
 // A missing file that can be made loads empty and is made by the first save;
