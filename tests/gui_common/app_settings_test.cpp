@@ -147,7 +147,11 @@ TEST_F(AppSettingsTest, ValuesUsedAsSizesStayInRange) {
   Put("Quillon Compiler", "Function Prototype Table Size", 0);
   Put("Quillon Stdio Window", "Cursor", 0x1DB);  // kept as read, not a switch
   Put("Quillon", "ToolBarOn", 7);
+  Put("Quillon Environment", "CustomColor5", std::string("x"));
+  Put("Quillon Environment", "CustomColor6", std::string("1,2,3"));
   ReadOptions(96, "");
+  EXPECT_EQ(gCustomColors[5], 0xFFFFFFu);
+  EXPECT_EQ(gCustomColors[6], 0x030201u);
   EXPECT_EQ(gTabSize, 3);
   EXPECT_EQ(gStdioMaxRows, 10000);
   EXPECT_EQ(gStdioMaxCols, 80);

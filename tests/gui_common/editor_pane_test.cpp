@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/common/mark_colours.h"
+#include "support/scoped_value.h"
 #include "tests/gui_common/edit_fixture.h"
 
 namespace {
@@ -134,6 +135,8 @@ TEST_F(EditorPaneTest, DebugAccessMakesEveryPaneOfTheBufferReadOnlyWithTheDebugL
   auto second = EditorPaneModel::Open(first->GetFileName());
   CountingHost host;
   second->SetHost(&host);
+  ScopedValue editorLook(gEditorDisplay, gEditorDisplay);
+  ScopedValue debugLook(gDebugEditorDisplay, gDebugEditorDisplay);
   gEditorDisplay.foreground = {0, 0x112233};
   gEditorDisplay.background = {0, 0x445566};
   gDebugEditorDisplay.background = {0, 0x778899};

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "gui/common/mark_colours.h"
+#include "support/scoped_value.h"
 #include "tests/gui_common/edit_fixture.h"
 #include "tests/gui_widgets/qt_environment.h"
 
@@ -142,6 +143,27 @@ TEST_F(EditorWindowTest, DebugAccessRefusesTypingAndPaintsTheMarks) {
   QImage image = GrabPane(*w);
   EXPECT_EQ(CellBackground(*w, image, 2, 2), ToQColor(gExecCursorColors.background));
   EXPECT_NE(CellBackground(*w, image, 1, 2), ToQColor(gExecCursorColors.background));
+}
+
+TEST_F(EditorWindowTest, TheLookComesFromTheStoredDisplayOptionsOfItsAccessMode) {
+  path = dir.path() + "/look.c";
+  std::ofstream(path, std::ios::binary) << "x\n";
+  ScopedValue editorLook(gEditorDisplay, gEditorDisplay);
+  ScopedValue debugLook(gDebugEditorDisplay, gDebugEditorDisplay);
+  gEditorDisplay.foreground = {0, 0x000080};
+  gEditorDisplay.background = {0, 0x00FFFF};
+  gDebugEditorDisplay.background = {0, 0x0000FF};
+  gDebugEditorDisplay.selectionBg = {1, 0};
+  gEditorDisplay.font.height = -15;
+  AnsweredEditor w(EditorPaneModel::Open(path));
+  EXPECT_EQ(w.displayOptions().background, std::optional<Colour>(0x00FFFF));
+  EXPECT_EQ(w.displayOptions().foreground, std::optional<Colour>(0x000080));
+  EXPECT_EQ(w.displayOptions().font.pixelSize(), 15);
+  w.setAccessMode(EditorAccess::kDebugReadOnly);
+  EXPECT_EQ(w.displayOptions().background, std::optional<Colour>(0x0000FF));
+  EXPECT_EQ(w.displayOptions().foreground, std::optional<Colour>(0x000080));  // the editor's
+  EXPECT_FALSE(w.displayOptions().selectionBackground.has_value());
+  EXPECT_EQ(w.model().background_colour(), 0x0000FFu);
 }
 
 }  // namespace
