@@ -27,6 +27,19 @@ SettingsKey* OpenSettingsKey(const std::string& path);
 // Writes the key's changes and frees it; null does nothing.
 void CloseSettingsKey(SettingsKey* key);
 
+// Opens a key for the length of a scope.
+class ScopedKey {
+ public:
+  explicit ScopedKey(const std::string& path) : key_(OpenSettingsKey(path)) {}
+  ~ScopedKey() { CloseSettingsKey(key_); }
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+  SettingsKey* get() const { return key_; }
+
+ private:
+  SettingsKey* key_;
+};
+
 // Reads a string value into buffer (size bytes with its NUL). On any failure
 // (null key, missing, a DWORD, a text that does not fit): copies def when
 // given and returns true, else leaves the buffer and returns false. def may be

@@ -80,13 +80,21 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-void ShowNotFound(std::string_view text) {
+void ShowNotFound(EditPrompter& prompter, std::string_view text) {
   std::string shown(text);
   std::string message = FormatString(kResStringSize + 256, LoadResString(kMsgTextNotFound), shown.c_str());
-  Ui().MessageBox(message, LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconWarning);
+  prompter.MessageBox(message, LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconWarning);
 }
 
+EditPrompter gFacadePrompter;
+
 }  // namespace
+
+int EditPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return Ui().MessageBox(text, caption, flags);
+}
+
+EditPrompter& EditModel::prompter() { return prompter_ != nullptr ? *prompter_ : gFacadePrompter; }
 
 EditModel::EditModel(std::shared_ptr<cBufFile> buffer) : buffer_(std::move(buffer)) {
   nextModel_ = gModels;
@@ -118,40 +126,40 @@ int EditModel::LastSearchFlags() { return gLastSearchFlags; }
 i32 EditModel::Clamp(i32 pos) const {
   int count = LineCount();
   if (count == 0 || pos < 0) return 0;
-  int line = PosLine(pos);
-  if (line >= count) return PackPos(count - 1, Length(count - 1));
-  return PackPos(line, std::min(PosByte(pos), Length(line)));
+  int line = PositionLine(pos);
+  if (line >= count) return PackPosition(count - 1, Length(count - 1));
+  return PackPosition(line, std::min(PositionColumn(pos), Length(line)));
 }
 
 bool EditModel::IsCharBoundary(i32 pos) const {
-  int line = PosLine(pos);
-  return pos >= 0 && line < LineCount() && PosByte(pos) <= Length(line);
+  int line = PositionLine(pos);
+  return pos >= 0 && line < LineCount() && PositionColumn(pos) <= Length(line);
 }
 
 i32 EditModel::PrevPosition(i32 pos) const {
-  int line = PosLine(pos);
-  if (PosByte(pos) > 0) return PackPos(line, PosByte(pos) - 1);
-  return line > 0 ? PackPos(line - 1, Length(line - 1)) : pos;
+  int line = PositionLine(pos);
+  if (PositionColumn(pos) > 0) return PackPosition(line, PositionColumn(pos) - 1);
+  return line > 0 ? PackPosition(line - 1, Length(line - 1)) : pos;
 }
 
 i32 EditModel::NextPosition(i32 pos) const {
-  int line = PosLine(pos);
-  if (PosByte(pos) < Length(line)) return PackPos(line, PosByte(pos) + 1);
-  return line + 1 < LineCount() ? PackPos(line + 1, 0) : pos;
+  int line = PositionLine(pos);
+  if (PositionColumn(pos) < Length(line)) return PackPosition(line, PositionColumn(pos) + 1);
+  return line + 1 < LineCount() ? PackPosition(line + 1, 0) : pos;
 }
 
 i32 EditModel::EndOfText() const {
   int count = LineCount();
-  return count == 0 ? 0 : PackPos(count - 1, Length(count - 1));
+  return count == 0 ? 0 : PackPosition(count - 1, Length(count - 1));
 }
 
 i32 EditModel::SelectionLow() const { return HasSelection() ? std::min(selAnchor_, caret_) : caret_; }
 i32 EditModel::SelectionHigh() const { return HasSelection() ? std::max(selAnchor_, caret_) : caret_; }
 
 void EditModel::CaretMoved() {
-  if (PosLine(caret_) != lastCaretLine_) {
+  if (PositionLine(caret_) != lastCaretLine_) {
     editKind_ = EditKind::kNone;
-    lastCaretLine_ = PosLine(caret_);
+    lastCaretLine_ = PositionLine(caret_);
   }
 }
 
@@ -200,7 +208,7 @@ i32 EditModel::ReplaceRange(i32 a, i32 b, std::string_view text) {
   text = text.substr(0, text.find('\0'));
   cBufFile& buf = *buffer_;
 
-  int la = PosLine(a), g = PosByte(a), e = PosLine(b), bb = PosByte(b);
+  int la = PositionLine(a), g = PositionColumn(a), e = PositionLine(b), bb = PositionColumn(b);
   std::string lineE = buf.LineText(e);
   std::string tail = lineE.substr(static_cast<std::size_t>(bb));
   std::string prefix = (la == e ? lineE : buf.LineText(la)).substr(0, static_cast<std::size_t>(g));
@@ -218,7 +226,7 @@ i32 EditModel::ReplaceRange(i32 a, i32 b, std::string_view text) {
     newCount = static_cast<int>(lines.size());
   }
   if (buf.LinesUsed() - (e - la + 1) + newCount > cBufLine::kMaxLines) {
-    Ui().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
+    prompter().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
     if (selectionReplaced) TextChanged(a, b, b, b);
     return a;
   }
@@ -237,14 +245,14 @@ i32 EditModel::ReplaceRange(i32 a, i32 b, std::string_view text) {
       } else {
         std::memcpy(p + g + n, tail.data(), static_cast<std::size_t>(t));
         p[length] = '\0';
-        result = PackPos(e, g + n);
-        redrawTo = PackPos(e + 1, 0);
+        result = PackPosition(e, g + n);
+        redrawTo = PackPosition(e + 1, 0);
       }
       buf.ReleaseText(e, true);
     } else {
       buf.SetLineText(e, prefix + std::string(text) + tail, true);
-      result = PackPos(e, g + n);
-      redrawTo = PackPos(e + 1, 0);
+      result = PackPosition(e, g + n);
+      redrawTo = PackPosition(e + 1, 0);
     }
     buf.EndChange(e);
   } else if (split) {
@@ -258,7 +266,7 @@ i32 EditModel::ReplaceRange(i32 a, i32 b, std::string_view text) {
     buf.InsertLines(e + 1, 1);
     buf.SetLineText(e + 1, tail, true);
     buf.EndChange(e + 1);
-    result = PackPos(e + 1, 0);
+    result = PackPosition(e + 1, 0);
   } else {
     buf.DeleteLines(la + 1, e - la);
     buf.SetLineText(la, lines[0], false);
@@ -266,16 +274,16 @@ i32 EditModel::ReplaceRange(i32 a, i32 b, std::string_view text) {
     buf.InsertLines(la + 1, extra);
     for (int i = 1; i <= extra; ++i) buf.SetLineText(la + i, lines[static_cast<std::size_t>(i)], false);
     buf.EndChange(la + extra);
-    result = PackPos(la + resultLine, resultByte);
-    if (la == e && lines.size() == 1) redrawTo = PackPos(e + 1, 0);
+    result = PackPosition(la + resultLine, resultByte);
+    if (la == e && lines.size() == 1) redrawTo = PackPosition(e + 1, 0);
   }
 
   if (selectionReplaced) {
     caret_ = result;
-  } else if (PosLine(caret_) == e && PosByte(caret_) >= bb) {
-    caret_ = PackPos(PosLine(result), PosByte(result) + PosByte(caret_) - bb);
-  } else if (PosLine(caret_) > e) {
-    caret_ = PackPos(PosLine(caret_) + PosLine(result) - e, PosByte(caret_));
+  } else if (PositionLine(caret_) == e && PositionColumn(caret_) >= bb) {
+    caret_ = PackPosition(PositionLine(result), PositionColumn(result) + PositionColumn(caret_) - bb);
+  } else if (PositionLine(caret_) > e) {
+    caret_ = PackPosition(PositionLine(caret_) + PositionLine(result) - e, PositionColumn(caret_));
   } else if (caret_ > a && caret_ < b) {
     caret_ = a;  // inside the stretch that went
   }
@@ -297,7 +305,7 @@ void EditModel::InsertCharAt(i32 pos, char c) {
 void EditModel::InsertCharAtCaret(char c) { InsertCharAt(caret_, c); }
 
 void EditModel::OverwriteCharAtCaret(char c) {
-  i32 next = PackPos(PosLine(caret_), PosByte(caret_) + 1);
+  i32 next = PackPosition(PositionLine(caret_), PositionColumn(caret_) + 1);
   i32 result = IsCharBoundary(next) ? ReplaceRange(caret_, next, std::string_view(&c, 1))
                                     : ReplaceRange(caret_, caret_, std::string_view(&c, 1));
   MoveCaret(result);
@@ -331,9 +339,9 @@ void EditModel::OnChar(unsigned char c) {
     i32 prev = PrevPosition(caret_);
     if (prev == caret_ && !HasSelection()) return;
     StartGroup(EditKind::kDeleting);
-    int line = PosLine(caret_);
+    int line = PositionLine(caret_);
     bool joinFits = line > 0 && Length(line - 1) + Length(line) < kMaxLineBytes + 1;
-    if (!overwrite_ && (PosByte(caret_) != 0 || joinFits || HasSelection())) {
+    if (!overwrite_ && (PositionColumn(caret_) != 0 || joinFits || HasSelection())) {
       DeleteRange(prev, caret_);
     } else {
       MoveCaret(prev);
@@ -349,14 +357,14 @@ void EditModel::OnChar(unsigned char c) {
 
 void EditModel::Enter() {
   StartGroup(EditKind::kInserting);
-  int line = PosLine(caret_);
-  bool atEndOfLastLine = line == LineCount() - 1 && PosByte(caret_) >= Length(line);
+  int line = PositionLine(caret_);
+  bool atEndOfLastLine = line == LineCount() - 1 && PositionColumn(caret_) >= Length(line);
   if (overwrite_ && !atEndOfLastLine) {
     if (line == LineCount() - 1) {
-      MoveCaret(PackPos(line, Length(line)));
+      MoveCaret(PackPosition(line, Length(line)));
       InsertAtCaret("\n");
     } else {
-      MoveCaret(PackPos(line + 1, 0));
+      MoveCaret(PackPosition(line + 1, 0));
     }
     return;
   }
@@ -364,8 +372,8 @@ void EditModel::Enter() {
     std::string text = LineText(line);
     std::size_t ws = LeadingBlanks(text);
     bool blank = ws == text.size();
-    if (!blank && ws >= static_cast<std::size_t>(PosByte(caret_)) && !HasSelection()) {
-      InsertCharAt(PackPos(line, 0), '\n');
+    if (!blank && ws >= static_cast<std::size_t>(PositionColumn(caret_)) && !HasSelection()) {
+      InsertCharAt(PackPosition(line, 0), '\n');
     } else {
       int source = line;
       std::string sourceText = text;
@@ -378,7 +386,7 @@ void EditModel::Enter() {
   } else {
     InsertAtCaret("\n");
   }
-  if (gRemoveTrailingWhitespace != 0) RemoveTrailingBlanks(PosLine(caret_) - 1);
+  if (gRemoveTrailingWhitespace != 0) RemoveTrailingBlanks(PositionLine(caret_) - 1);
 }
 
 void EditModel::RemoveTrailingBlanks(int line) {
@@ -386,7 +394,7 @@ void EditModel::RemoveTrailingBlanks(int line) {
   std::string text = LineText(line);
   std::size_t end = text.size();
   while (end > 0 && IsBlank(text[end - 1])) --end;
-  if (end < text.size()) DeleteRange(PackPos(line, static_cast<int>(end)), PackPos(line, static_cast<int>(text.size())));
+  if (end < text.size()) DeleteRange(PackPosition(line, static_cast<int>(end)), PackPosition(line, static_cast<int>(text.size())));
 }
 
 void EditModel::KeyInsert() {
@@ -411,8 +419,8 @@ void EditModel::KeyDelete() {
   i32 next = NextPosition(caret_);
   if (next == caret_) return;
   StartGroup(EditKind::kDeleting);
-  int line = PosLine(caret_);
-  if (PosByte(next) != 0 || Length(line) + Length(line + 1) < kMaxLineBytes + 1) DeleteRange(caret_, next);
+  int line = PositionLine(caret_);
+  if (PositionColumn(next) != 0 || Length(line) + Length(line + 1) < kMaxLineBytes + 1) DeleteRange(caret_, next);
   else MoveCaret(next);
 }
 
@@ -437,11 +445,11 @@ std::string EditModel::SelectedText() const {
   if (!HasSelection()) return std::string();
   i32 low = SelectionLow(), high = SelectionHigh();
   std::string out;
-  for (int line = PosLine(low); line <= PosLine(high); ++line) {
+  for (int line = PositionLine(low); line <= PositionLine(high); ++line) {
     std::string text = LineText(line);
-    std::size_t from = line == PosLine(low) ? static_cast<std::size_t>(PosByte(low)) : 0;
-    std::size_t to = line == PosLine(high) ? static_cast<std::size_t>(PosByte(high)) : text.size();
-    if (line != PosLine(low)) out += "\r\n";
+    std::size_t from = line == PositionLine(low) ? static_cast<std::size_t>(PositionColumn(low)) : 0;
+    std::size_t to = line == PositionLine(high) ? static_cast<std::size_t>(PositionColumn(high)) : text.size();
+    if (line != PositionLine(low)) out += "\r\n";
     if (from < to) out.append(text, from, to - from);
   }
   return out;
@@ -499,10 +507,10 @@ i32 EditModel::Search(std::string_view text, int flags, i32 from, i32 to) {
   if (count == 0 || wanted.empty()) return -1;
   std::string upper = Upper(wanted), lower = Lower(wanted);
 
-  if (from < 0 || PosLine(from) >= count) from = 0;
-  from = PackPos(PosLine(from), std::min(PosByte(from), Length(PosLine(from))));
-  if (to < 0 || PosLine(to) >= count) to = EndOfText();
-  int fl = PosLine(from), fb = PosByte(from), tl = PosLine(to), tb = PosByte(to);
+  if (from < 0 || PositionLine(from) >= count) from = 0;
+  from = PackPosition(PositionLine(from), std::min(PositionColumn(from), Length(PositionLine(from))));
+  if (to < 0 || PositionLine(to) >= count) to = EndOfText();
+  int fl = PositionLine(from), fb = PositionColumn(from), tl = PositionLine(to), tb = PositionColumn(to);
   int size = static_cast<int>(wanted.size());
 
   if (!backward) {
@@ -511,8 +519,8 @@ i32 EditModel::Search(std::string_view text, int flags, i32 from, i32 to) {
       for (int at = line == fl ? fb : 0; at + size <= static_cast<int>(s.size()); ++at) {
         if (line == tl && at >= tb) break;
         if (MatchAt(s, static_cast<std::size_t>(at), upper, lower, wanted, flags)) {
-          foundStart_ = PackPos(line, at);
-          foundEnd_ = PackPos(line, at + size);
+          foundStart_ = PackPosition(line, at);
+          foundEnd_ = PackPosition(line, at + size);
           SetSelection(foundStart_, foundEnd_);
           return foundStart_;
         }
@@ -527,8 +535,8 @@ i32 EditModel::Search(std::string_view text, int flags, i32 from, i32 to) {
     for (int at = line == fl ? fb : 0; at + size <= limit; ++at)
       if (MatchAt(s, static_cast<std::size_t>(at), upper, lower, wanted, flags)) best = at;
     if (best >= 0) {
-      foundStart_ = PackPos(line, best);
-      foundEnd_ = PackPos(line, best + size);
+      foundStart_ = PackPosition(line, best);
+      foundEnd_ = PackPosition(line, best + size);
       SetSelection(foundEnd_, foundStart_);
       return foundStart_;
     }
@@ -537,8 +545,8 @@ i32 EditModel::Search(std::string_view text, int flags, i32 from, i32 to) {
 }
 
 i32 EditModel::SearchLines(std::string_view text, int flags, int firstLine, int lastLine) {
-  i32 from = firstLine > 0 && firstLine < LineCount() ? PackPos(firstLine, 0) : 0;
-  i32 to = lastLine >= 0 && lastLine < LineCount() ? PackPos(lastLine, Length(lastLine)) : -1;
+  i32 from = firstLine > 0 && firstLine < LineCount() ? PackPosition(firstLine, 0) : 0;
+  i32 to = lastLine >= 0 && lastLine < LineCount() ? PackPosition(lastLine, Length(lastLine)) : -1;
   return Search(text, flags, from, to);
 }
 
@@ -551,7 +559,7 @@ i32 EditModel::Find(std::string_view text, bool backward) {
   int flags = (gCaseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (backward ? kSearchBackward : 0) |
               (gSearchFromCursor != 0 ? kSearchFromCaret : 0);
   i32 found = SearchLines(text, flags, 0, -1);
-  if (found < 0) ShowNotFound(text);
+  if (found < 0) ShowNotFound(prompter(), text);
   return found;
 }
 
@@ -575,14 +583,14 @@ int EditModel::Replace(const ReplaceRequest& request) {
 
   i32 found = Search(request.find, flags, from, to);
   if (found < 0) {
-    ShowNotFound(request.find);
+    ShowNotFound(prompter(), request.find);
     return 0;
   }
   SetUndoMarker(found);
   flags |= kSearchFromCaret;
   int count = 0;
   while (found >= 0) {
-    int answer = gNoPromptReplace != 0 ? kAnswerOk : Ui().MessageBox(question, caption, style);
+    int answer = gNoPromptReplace != 0 ? kAnswerOk : prompter().MessageBox(question, caption, style);
     if (answer == kAnswerCancel) break;
     if (answer == kAnswerOk || answer == kAnswerYes) {
       ReplaceSelection(request.replacement);
@@ -601,7 +609,7 @@ bool EditModel::GoToLine(int line) {
     Beep();
     return false;
   }
-  MoveCaret(PackPos(line - 1, 0));
+  MoveCaret(PackPosition(line - 1, 0));
   return true;
 }
 
@@ -609,21 +617,21 @@ bool EditModel::GoToLine(int line) {
 
 namespace {
 
-void ShowSaveFailed(const std::string& name) {
+void ShowSaveFailed(EditPrompter& prompter, const std::string& name) {
   std::string message = FormatString(kResStringSize + static_cast<int>(name.size()), LoadResString(kMsgSaveFailed),
                                      name.c_str());
-  Ui().MessageBox(message, "", kBoxOk | kBoxIconWarning);
+  prompter.MessageBox(message, "", kBoxOk | kBoxIconWarning);
 }
 
 }  // namespace
 
 bool EditModel::Save() {
   if (buffer_->IsUntitled()) {
-    std::optional<std::string> name = askSaveName ? askSaveName() : std::nullopt;
+    std::optional<std::string> name = askSaveName ? askSaveName() : prompter().AskSaveName(std::string());
     return name ? SaveAs(*name) : false;
   }
   if (buffer_->SaveBuffer(buffer_->GetName(), true)) return true;
-  ShowSaveFailed(buffer_->GetName());
+  ShowSaveFailed(prompter(), buffer_->GetName());
   return false;
 }
 
@@ -635,7 +643,7 @@ bool EditModel::SaveAs(const std::string& name) {
     if (other->IsModified()) {
       std::string question = FormatString(kResStringSize + static_cast<int>(name.size()),
                                           LoadResString(kMsgDiscardOtherBuffer), other->GetName().c_str());
-      if (Ui().MessageBox(question, LoadResString(kMsgStatusCaption), kBoxYesNo | kBoxIconQuestion) != kAnswerYes)
+      if (prompter().MessageBox(question, LoadResString(kMsgStatusCaption), kBoxYesNo | kBoxIconQuestion) != kAnswerYes)
         return false;
     }
   }
@@ -652,7 +660,7 @@ bool EditModel::SaveAs(const std::string& name) {
     }
   }
   bool ok = buffer_->SaveBuffer(name, true);
-  if (!ok) ShowSaveFailed(name);
+  if (!ok) ShowSaveFailed(prompter(), name);
   TextChanged(0, 0, 0, -1);
   return ok;
 }

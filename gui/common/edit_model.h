@@ -34,6 +34,19 @@ class MemoryClipboard : public TextClipboard {
   std::optional<std::string> text_;
 };
 
+// The questions and messages of the editing commands: the replace loop's
+// question for each match, "not found", "too many lines", a failed save and
+// the file name of a save. The default asks through the UI facade and has no
+// name to give; a window answers with its own dialogs.
+class EditPrompter {
+ public:
+  virtual ~EditPrompter() = default;
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  // The name to save under, starting from `current` (empty: untitled);
+  // nothing when cancelled.
+  virtual std::optional<std::string> AskSaveName(const std::string& /*current*/) { return std::nullopt; }
+};
+
 // Search flags.
 enum : int { kSearchMatchCase = 1, kSearchBackward = 2, kSearchFromCaret = 4 };
 
@@ -61,7 +74,7 @@ class EditModel {
   cBufFile& buffer() { return *buffer_; }
   const std::shared_ptr<cBufFile>& sharedBuffer() const { return buffer_; }
 
-  // Caret and selection. Positions are packed (see PackPos).
+  // Caret and selection. Positions are packed (see PackPosition).
   i32 caret() const { return caret_; }
   // Moves the caret to a position, brought into the text (a byte beyond its
   // line goes to the line's end); clears the selection.
@@ -134,6 +147,9 @@ class EditModel {
   // Asked for a file name by Save of an untitled buffer.
   std::function<std::optional<std::string>()> askSaveName;
   void SetClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+  // Not owned; null goes back to the UI facade's.
+  void SetPrompter(EditPrompter* prompter) { prompter_ = prompter; }
+  EditPrompter& prompter();
 
   // The last search (one for the program).
   static const std::string& LastSearchText();
@@ -165,4 +181,5 @@ class EditModel {
   i32 foundStart_ = -1;
   i32 foundEnd_ = -1;
   TextClipboard* clipboard_ = nullptr;
+  EditPrompter* prompter_ = nullptr;
 };

@@ -67,6 +67,7 @@ cBufFile::cBufFile(const cBufFile& other)
     : cBufLine(other.LinesUsed(), other.history()),
       name_(other.name_),
       untitled_(other.untitled_),
+      cutFile_(other.cutFile_),
       lineEnd_(other.lineEnd_) {
   replaying_ = true;
   cBufFile& source = const_cast<cBufFile&>(other);  // reading locks, nothing changes
@@ -119,6 +120,7 @@ void cBufFile::Load() {
   for (int i = 0; !atEnd; ++i) {
     if (!InsertLines(i, 1)) {
       Ui().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
+      cutFile_ = name_;
       break;
     }
     std::size_t start = pos;
@@ -166,6 +168,9 @@ i16 cBufFile::WriteLines(std::string& out) {
 
 bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   std::string target = ResolvePathForWrite(AbsoluteName(name));
+  // The text of a file that was cut while loading is only part of it: it
+  // never goes back over that file.
+  if (!cutFile_.empty() && EqualNoCase(target, ResolvePathForWrite(cutFile_))) return false;
   std::string bytes = Contents();
   std::uintmax_t needed = 0;
   for (int i = 0; i < LinesUsed(); ++i) needed += static_cast<std::uintmax_t>(LineLength(i)) + 2;

@@ -36,6 +36,8 @@ class cBufFile : public cBufLine {
   bool WriteBackup();
 
   bool IsUntitled() const { return untitled_; }
+  // The file whose lines did not all fit (empty: none); saving over it fails.
+  const std::string& cut_file() const { return cutFile_; }
   const std::string& GetName() const { return name_; }
   cDebugInfo& GetDebugInfo() { return debugInfo_; }
   // "\r\n" or "\n": what the lines are joined with on saving.
@@ -57,6 +59,7 @@ class cBufFile : public cBufLine {
 
   std::string name_;
   bool untitled_ = false;
+  std::string cutFile_;
   std::string lineEnd_ = "\n";
   cBufFile* next_ = nullptr;
   cBufFile* prev_ = nullptr;

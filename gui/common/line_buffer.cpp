@@ -168,8 +168,8 @@ void cBufLine::EndChange(int last) {
 }
 
 void cBufLine::SetMarker(i32 position) {
-  u64 cell = kMarker | static_cast<u64>(static_cast<u16>(PosByte(position))) << 8 |
-             static_cast<u64>(static_cast<u16>(PosLine(position))) << 32;
+  u64 cell = kMarker | static_cast<u64>(static_cast<u16>(PositionColumn(position))) << 8 |
+             static_cast<u64>(static_cast<u16>(PositionLine(position))) << 32;
   if (alloc_.IsValid(stream_, cursor_) && RecordId(cursor_) == kMarker) {
     alloc_.Cell(stream_, cursor_) = cell;
     return;
@@ -256,7 +256,7 @@ i32 cBufLine::UndoEdit() {
       cursor_ += RecordLength(cursor_);
     }
     u64 marker = alloc_.Cell(stream_, cursor_);
-    result = PackPos(static_cast<i16>((marker >> 32) & 0xFFFF), static_cast<int>((marker >> 8) & 0xFFFF));
+    result = PackPosition(static_cast<i16>((marker >> 32) & 0xFFFF), static_cast<int>((marker >> 8) & 0xFFFF));
   }
   replaying_ = false;
   editLine_ = -1;
@@ -278,7 +278,7 @@ i32 cBufLine::RedoEdit() {
   }
   if (replayed && alloc_.IsValid(stream_, cursor_) && RecordId(cursor_) == kMarker) {
     u64 marker = alloc_.Cell(stream_, cursor_);
-    result = PackPos(static_cast<i16>((marker >> 32) & 0xFFFF), static_cast<int>((marker >> 8) & 0xFFFF));
+    result = PackPosition(static_cast<i16>((marker >> 32) & 0xFFFF), static_cast<int>((marker >> 8) & 0xFFFF));
   }
   replaying_ = false;
   editLine_ = -1;

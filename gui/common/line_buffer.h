@@ -13,15 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/common/text_position.h"
 #include "gui/common/text_store.h"
 #include "gui/common/undo_alloc.h"
 #include "platform/types.h"
-
-// A text position: line (from 0) in the high 16 bits, byte offset in the line
-// in the low 16 bits; -1 is no position.
-inline constexpr i32 PackPos(int line, int byte) { return static_cast<i32>((static_cast<u32>(line) << 16) | (static_cast<u32>(byte) & 0xFFFFu)); }
-inline constexpr int PosLine(i32 pos) { return static_cast<i16>(static_cast<u32>(pos) >> 16); }
-inline constexpr int PosByte(i32 pos) { return static_cast<int>(static_cast<u32>(pos) & 0xFFFFu); }
 
 class cBufLine : public cTextBuf {
  public:

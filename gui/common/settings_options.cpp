@@ -26,22 +26,11 @@ const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/settings_option
   gDebugEditorDisplay = PaneDisplayOptions();
 });
 
-// Opens a key for the length of a scope.
-class ScopedKey {
- public:
-  explicit ScopedKey(const std::string& path) : key_(OpenSettingsKey(path)) {}
-  ~ScopedKey() { CloseSettingsKey(key_); }
-  ScopedKey(const ScopedKey&) = delete;
-  ScopedKey& operator=(const ScopedKey&) = delete;
-  SettingsKey* get() const { return key_; }
-
- private:
-  SettingsKey* key_;
-};
-
 i16 ReadI16(SettingsKey* key, const char* name, i16 def) { return static_cast<i16>(ReadDwordValue(key, name, def)); }
 
-void ReadDisplay(const char* section, PaneDisplayOptions& d, int dpi) {
+}  // namespace
+
+void ReadDisplayOptions(const char* section, PaneDisplayOptions& d, int dpi) {
   ReadFontOption(section, d.font, dpi);
   std::string path = SettingsKeyPath(section);
   ReadColorOption(path, "Foreground", d.foreground);
@@ -50,7 +39,7 @@ void ReadDisplay(const char* section, PaneDisplayOptions& d, int dpi) {
   ReadColorOption(path, "Selection Bg", d.selectionBg);
 }
 
-void WriteDisplay(const char* section, const PaneDisplayOptions& d, int dpi) {
+void WriteDisplayOptions(const char* section, const PaneDisplayOptions& d, int dpi) {
   WriteFontOption(section, d.font, dpi);
   WriteColorOption(section, "Foreground", d.foreground);
   WriteColorOption(section, "Background", d.background);
@@ -58,9 +47,16 @@ void WriteDisplay(const char* section, const PaneDisplayOptions& d, int dpi) {
   WriteColorOption(section, "Selection Bg", d.selectionBg);
 }
 
-}  // namespace
-
 std::string SettingsKeyPath(const char* section) { return std::string(kKeyPrefix) + gSettingsVersionText + "\\" + section; }
+
+PaneDisplayOptions EditorDisplayFor(int accessMode) {
+  if (accessMode != 1 && accessMode != 2) return gEditorDisplay;
+  PaneDisplayOptions d = accessMode == 1 ? gErrorEditorDisplay : gDebugEditorDisplay;
+  if (d.foreground.useDefault != 0) d.foreground = gEditorDisplay.foreground;
+  if (d.background.useDefault != 0) d.background = gEditorDisplay.background;
+  if (d.font.faceName[0] == '\0') d.font = gEditorDisplay.font;
+  return d;
+}
 
 void ReadFontOption(const char* section, FontOption& font, int dpi) {
   ScopedKey key(SettingsKeyPath(section));
@@ -139,9 +135,9 @@ void ReadEditorOptions(int dpi) {
     gAutoIndent = ReadI16(key.get(), "Auto Indent", gAutoIndent);
     gRemoveTrailingWhitespace = ReadI16(key.get(), "Remove Trailing Whitespace", gRemoveTrailingWhitespace);
   }
-  ReadDisplay(kSectionEditor, gEditorDisplay, dpi);
-  ReadDisplay(kSectionErrorEditor, gErrorEditorDisplay, dpi);
-  ReadDisplay(kSectionDebugEditor, gDebugEditorDisplay, dpi);
+  ReadDisplayOptions(kSectionEditor, gEditorDisplay, dpi);
+  ReadDisplayOptions(kSectionErrorEditor, gErrorEditorDisplay, dpi);
+  ReadDisplayOptions(kSectionDebugEditor, gDebugEditorDisplay, dpi);
   ScopedKey env(SettingsKeyPath(kSectionEnvironment));
   gCaseSensitiveSearch = ReadI16(env.get(), "Case Sensitive Search", gCaseSensitiveSearch);
   gSearchFromCursor = ReadI16(env.get(), "Search From Cursor", gSearchFromCursor);
@@ -155,9 +151,9 @@ void WriteEditorOptions(int dpi) {
     WriteDwordValue(key.get(), "Auto Indent", gAutoIndent);
     WriteDwordValue(key.get(), "Remove Trailing Whitespace", gRemoveTrailingWhitespace);
   }
-  WriteDisplay(kSectionEditor, gEditorDisplay, dpi);
-  WriteDisplay(kSectionErrorEditor, gErrorEditorDisplay, dpi);
-  WriteDisplay(kSectionDebugEditor, gDebugEditorDisplay, dpi);
+  WriteDisplayOptions(kSectionEditor, gEditorDisplay, dpi);
+  WriteDisplayOptions(kSectionErrorEditor, gErrorEditorDisplay, dpi);
+  WriteDisplayOptions(kSectionDebugEditor, gDebugEditorDisplay, dpi);
   ScopedKey env(SettingsKeyPath(kSectionEnvironment));
   WriteDwordValue(env.get(), "Case Sensitive Search", gCaseSensitiveSearch);
   WriteDwordValue(env.get(), "Search From Cursor", gSearchFromCursor);

@@ -51,6 +51,12 @@ extern PaneDisplayOptions gEditorDisplay;
 extern PaneDisplayOptions gErrorEditorDisplay;
 extern PaneDisplayOptions gDebugEditorDisplay;
 
+// The look of an editor pane in an access mode (0 editor, 1 error editor, 2
+// debug editor): the error and debug sets take the editor's foreground and
+// background where theirs is left default, and its font where theirs has no
+// face name; their selection colours are their own.
+PaneDisplayOptions EditorDisplayFor(int accessMode);
+
 // dpi: dots per inch of the screen (the font's height is kept in points).
 void ReadFontOption(const char* section, FontOption& font, int dpi);
 void WriteFontOption(const char* section, const FontOption& font, int dpi);
@@ -58,6 +64,10 @@ void ReadColorOption(const std::string& keyPath, const char* name, ColorOption& 
 void WriteColorOption(const char* section, const char* name, const ColorOption& colour);
 void ReadWindowPlacement(const char* section, WindowPlacementSlot& slot);
 void WriteWindowPlacement(const char* section, const WindowPlacementSlot& slot);
+
+// A pane section's font and its four colours.
+void ReadDisplayOptions(const char* section, PaneDisplayOptions& d, int dpi);
+void WriteDisplayOptions(const char* section, const PaneDisplayOptions& d, int dpi);
 
 // The editor's group: "Tabs", "Auto Indent", "Remove Trailing Whitespace", the
 // fonts and colours of the three editor sections, and the search switches.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <algorithm>
 #include <cstring>
 
 
@@ -37,6 +38,24 @@ QFont DefaultPaneFont() {
   return font;
 }
 
+PaneStyle PaneStyleFrom(const PaneDisplayOptions& settings) {
+  PaneStyle style;
+  style.font = DefaultPaneFont();
+  if (settings.font.faceName[0] != '\0') style.font.setFamily(QString::fromLatin1(settings.font.faceName));
+  if (settings.font.height < 0) style.font.setPixelSize(-settings.font.height);
+  else if (settings.font.height > 0) style.font.setPixelSize(settings.font.height);
+  style.font.setWeight(QFont::Weight(std::clamp(settings.font.weight, 1, 1000)));
+  auto colour = [](const ColorOption& option) -> std::optional<Colour> {
+    if (option.useDefault != 0) return std::nullopt;
+    return option.colour;
+  };
+  style.foreground = colour(settings.foreground);
+  style.background = colour(settings.background);
+  style.selectionForeground = colour(settings.selectionFg);
+  style.selectionBackground = colour(settings.selectionBg);
+  return style;
+}
+
 TextPaneWidget::TextPaneWidget(PaneModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -59,7 +78,7 @@ TextPaneWidget::TextPaneWidget(PaneModel& model, QWidget* parent) : QAbstractScr
     UpdateCaretArea();
   });
   model_.SetHost(this);
-  PaneDisplayOptions defaults;
+  PaneStyle defaults;
   defaults.font = DefaultPaneFont();
   applyDisplayOptions(defaults);
   model_.UpdateScrollRange();
@@ -70,7 +89,7 @@ TextPaneWidget::~TextPaneWidget() {
   model_.SetHost(nullptr);
 }
 
-void TextPaneWidget::applyDisplayOptions(const PaneDisplayOptions& options) {
+void TextPaneWidget::applyDisplayOptions(const PaneStyle& options) {
   options_ = options;
   QFont font = options.font;
   font.setFixedPitch(true);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "gui/common/pane_model.h"
+#include "gui/common/settings_options.h"
 #include "support/xerr.h"
 
 QColor ToQColor(Colour colour);
@@ -18,7 +19,7 @@ Colour FromQColor(const QColor& colour);
 
 // A pane section's display options: a font and four colours, each either set
 // or left to the window system's defaults.
-struct PaneDisplayOptions {
+struct PaneStyle {
   QFont font;
   std::optional<Colour> foreground;
   std::optional<Colour> background;
@@ -29,6 +30,10 @@ struct PaneDisplayOptions {
 // The font every pane starts with: fixed pitch, 10 points.
 QFont DefaultPaneFont();
 
+// A pane section's display settings as the window applies them: a font with a
+// face name and a negative (pixel) height, colours unless left default.
+PaneStyle PaneStyleFrom(const PaneDisplayOptions& settings);
+
 class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   Q_OBJECT
 
@@ -38,8 +43,8 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   ~TextPaneWidget() override;
 
   PaneModel& model() { return model_; }
-  void applyDisplayOptions(const PaneDisplayOptions& options);
-  const PaneDisplayOptions& displayOptions() const { return options_; }
+  void applyDisplayOptions(const PaneStyle& options);
+  const PaneStyle& displayOptions() const { return options_; }
 
   // Geometry of the grid in viewport pixels.
   QSize cellSize() const { return {model_.cell_width(), model_.cell_height()}; }
@@ -109,7 +114,7 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   void UpdateCaretArea();
 
   PaneModel& model_;
-  PaneDisplayOptions options_;
+  PaneStyle options_;
   int ascent_ = 0;
   QTimer autoScroll_;
   QTimer blink_;

@@ -40,11 +40,11 @@ class EditModelTest : public EditorTest {
 
 TEST_F(EditModelTest, MultiLineInsertKeepsTheCaretBetweenItsBytes) {
   auto m = Over("xyz");
-  m->SetCaretPosition(PackPos(0, 2));
+  m->SetCaretPosition(PackPosition(0, 2));
   m->SetUndoMarker(m->caret());
-  EXPECT_EQ(m->ReplaceRange(PackPos(0, 1), PackPos(0, 1), "a\r\nb"), PackPos(1, 1));
+  EXPECT_EQ(m->ReplaceRange(PackPosition(0, 1), PackPosition(0, 1), "a\r\nb"), PackPosition(1, 1));
   EXPECT_EQ(TextOf(m->buffer()), "xa\nbyz");
-  EXPECT_EQ(m->caret(), PackPos(1, 2));
+  EXPECT_EQ(m->caret(), PackPosition(1, 2));
 }
 
 TEST_F(EditModelTest, ReplaceRangeCases) {
@@ -55,14 +55,14 @@ TEST_F(EditModelTest, ReplaceRangeCases) {
     std::string want;
     i32 result;
   } cases[] = {
-      {"l0\nl1\nabcdef\nl3\nghijkl\nl5", PackPos(2, 3), PackPos(4, 2), "", "l0\nl1\nabcijkl\nl5", PackPos(2, 3)},
-      {"abc", PackPos(0, 1), PackPos(0, 2), "XY", "aXYc", PackPos(0, 3)},
-      {"abc", PackPos(0, 3), PackPos(0, 3), "1\n\n2", "abc1\n\n2", PackPos(2, 1)},
-      {"abc", PackPos(0, 1), PackPos(0, 1), "p\rq\n\rr", "ap\nq\nrbc", PackPos(2, 1)},
-      {std::string(511, 'x'), PackPos(0, 511), PackPos(0, 511), "yz", std::string(511, 'x') + "y\nz", PackPos(1, 1)},
-      {std::string(300, 'a') + "|" + std::string(200, 'b'), PackPos(0, 300), PackPos(0, 300), std::string(20, 'c'),
+      {"l0\nl1\nabcdef\nl3\nghijkl\nl5", PackPosition(2, 3), PackPosition(4, 2), "", "l0\nl1\nabcijkl\nl5", PackPosition(2, 3)},
+      {"abc", PackPosition(0, 1), PackPosition(0, 2), "XY", "aXYc", PackPosition(0, 3)},
+      {"abc", PackPosition(0, 3), PackPosition(0, 3), "1\n\n2", "abc1\n\n2", PackPosition(2, 1)},
+      {"abc", PackPosition(0, 1), PackPosition(0, 1), "p\rq\n\rr", "ap\nq\nrbc", PackPosition(2, 1)},
+      {std::string(511, 'x'), PackPosition(0, 511), PackPosition(0, 511), "yz", std::string(511, 'x') + "y\nz", PackPosition(1, 1)},
+      {std::string(300, 'a') + "|" + std::string(200, 'b'), PackPosition(0, 300), PackPosition(0, 300), std::string(20, 'c'),
        std::string(300, 'a') + std::string(20, 'c') + "|" + std::string(191, 'b') + "\n" + std::string(9, 'b'),
-       PackPos(0, 320)},
+       PackPosition(0, 320)},
   };
   for (const Case& c : cases) {
     auto m = Over(c.text);
@@ -95,11 +95,11 @@ TEST_F(EditModelTest, EnterIndentsAndRemovesTrailingBlanks) {
     std::string want;
     i32 caretAfter;
   } cases[] = {
-      {"    x", PackPos(0, 5), "    x\n    ", PackPos(1, 4)},
-      {"    x", PackPos(0, 2), "\n    x", PackPos(1, 2)},
-      {"a = 1;   ", PackPos(0, 9), "a = 1;\n", PackPos(1, 0)},
-      {"\tif\n\n  \nz", PackPos(2, 2), "\tif\n\n\n\t\nz", PackPos(3, 1)},
-      {"  \nz", PackPos(0, 2), "\n\nz", PackPos(1, 0)},
+      {"    x", PackPosition(0, 5), "    x\n    ", PackPosition(1, 4)},
+      {"    x", PackPosition(0, 2), "\n    x", PackPosition(1, 2)},
+      {"a = 1;   ", PackPosition(0, 9), "a = 1;\n", PackPosition(1, 0)},
+      {"\tif\n\n  \nz", PackPosition(2, 2), "\tif\n\n\n\t\nz", PackPosition(3, 1)},
+      {"  \nz", PackPosition(0, 2), "\n\nz", PackPosition(1, 0)},
   };
   for (const Case& c : cases) {
     auto m = Over(c.text);
@@ -111,7 +111,7 @@ TEST_F(EditModelTest, EnterIndentsAndRemovesTrailingBlanks) {
   ScopedValue<i16> noIndent(gAutoIndent, 0);
   ScopedValue<i16> keepBlanks(gRemoveTrailingWhitespace, 0);
   auto m = Over("  a  ");
-  m->SetCaretPosition(PackPos(0, 5));
+  m->SetCaretPosition(PackPosition(0, 5));
   m->OnChar(13);
   EXPECT_EQ(TextOf(m->buffer()), "  a  \n");
 }
@@ -123,31 +123,31 @@ TEST_F(EditModelTest, BackspaceAndDeleteJoinOnlyWhatFits) {
   } cases[] = {{300, 212, true}, {300, 213, false}};
   for (const Case& c : cases) {
     auto m = Over(std::string(static_cast<std::size_t>(c.previous), 'p') + "\n" + std::string(static_cast<std::size_t>(c.current), 'c'));
-    m->SetCaretPosition(PackPos(1, 0));
+    m->SetCaretPosition(PackPosition(1, 0));
     m->OnChar(8);
     EXPECT_EQ(m->LineCount(), c.joins ? 1 : 2);
-    EXPECT_EQ(m->caret(), PackPos(0, c.previous));
+    EXPECT_EQ(m->caret(), PackPosition(0, c.previous));
     auto d = Over(std::string(static_cast<std::size_t>(c.previous), 'p') + "\n" + std::string(static_cast<std::size_t>(c.current), 'c'));
-    d->SetCaretPosition(PackPos(0, c.previous));
+    d->SetCaretPosition(PackPosition(0, c.previous));
     d->KeyDelete();
     EXPECT_EQ(d->LineCount(), c.joins ? 1 : 2);
-    EXPECT_EQ(d->caret(), c.joins ? PackPos(0, c.previous) : PackPos(1, 0));
+    EXPECT_EQ(d->caret(), c.joins ? PackPosition(0, c.previous) : PackPosition(1, 0));
   }
 }
 
 TEST_F(EditModelTest, OverwriteMode) {
   auto m = Over("abc\ndef");
   m->SetOverwrite(true);
-  m->SetCaretPosition(PackPos(0, 1));
+  m->SetCaretPosition(PackPosition(0, 1));
   Type(*m, "XYZW");
   EXPECT_EQ(TextOf(m->buffer()), "aXYZW\ndef");
   m->OnChar(8);  // only moves
-  EXPECT_EQ(m->caret(), PackPos(0, 4));
+  EXPECT_EQ(m->caret(), PackPosition(0, 4));
   EXPECT_EQ(TextOf(m->buffer()), "aXYZW\ndef");
   m->OnChar(13);  // not the last line: to the next line's start
-  EXPECT_EQ(m->caret(), PackPos(1, 0));
+  EXPECT_EQ(m->caret(), PackPosition(1, 0));
   EXPECT_EQ(m->LineCount(), 2);
-  m->SetCaretPosition(PackPos(1, 3));
+  m->SetCaretPosition(PackPosition(1, 3));
   m->OnChar(13);  // end of the last line: a new line
   EXPECT_EQ(TextOf(m->buffer()), "aXYZW\ndef\n");
 }
@@ -166,7 +166,7 @@ TEST_F(EditModelTest, UndoGroups) {
     auto m = Over("one\ntwo\nthree");
     for (const std::string& a : c.actions) {
       if (a[0] == 't') Type(*m, a.substr(2));
-      if (a[0] == 'g') m->SetCaretPosition(PackPos(std::stoi(a.substr(2)), 0));
+      if (a[0] == 'g') m->SetCaretPosition(PackPosition(std::stoi(a.substr(2)), 0));
       if (a[0] == 'b') m->OnChar(8);
     }
     EXPECT_EQ(UndoSteps(*m), c.steps) << c.actions.size();
@@ -176,15 +176,15 @@ TEST_F(EditModelTest, UndoGroups) {
 
 TEST_F(EditModelTest, CutCopyPaste) {
   auto m = Over("alpha\nbeta\ngamma");
-  m->SetSelection(PackPos(0, 2), PackPos(2, 1));
+  m->SetSelection(PackPosition(0, 2), PackPosition(2, 1));
   m->CopySelection();
   EXPECT_EQ(clipboard.GetText(), "pha\r\nbeta\r\ng");
   m->CutSelection();
   EXPECT_EQ(TextOf(m->buffer()), "alamma");
-  m->SetCaretPosition(PackPos(0, 6));
+  m->SetCaretPosition(PackPosition(0, 6));
   m->PasteClipboard();
   EXPECT_EQ(TextOf(m->buffer()), "alammapha\nbeta\ng");
-  EXPECT_EQ(m->caret(), PackPos(2, 1));
+  EXPECT_EQ(m->caret(), PackPosition(2, 1));
   EXPECT_EQ(UndoSteps(*m), 2);
   EXPECT_EQ(TextOf(m->buffer()), "alpha\nbeta\ngamma");
 }
@@ -204,21 +204,21 @@ TEST_F(EditModelTest, ReadOnlyBeepsAndKeepsTheText) {
 
 TEST_F(EditModelTest, Search) {
   auto m = Over("ab ab ab\nxAB");
-  m->SetCaretPosition(PackPos(0, 7));
-  EXPECT_EQ(m->Search("ab", kSearchBackward | kSearchFromCaret, 0, -1), PackPos(0, 3));
-  EXPECT_EQ(m->SelectionLow(), PackPos(0, 3));
-  EXPECT_EQ(m->SelectionHigh(), PackPos(0, 5));
-  EXPECT_EQ(m->caret(), PackPos(0, 3));
+  m->SetCaretPosition(PackPosition(0, 7));
+  EXPECT_EQ(m->Search("ab", kSearchBackward | kSearchFromCaret, 0, -1), PackPosition(0, 3));
+  EXPECT_EQ(m->SelectionLow(), PackPosition(0, 3));
+  EXPECT_EQ(m->SelectionHigh(), PackPosition(0, 5));
+  EXPECT_EQ(m->caret(), PackPosition(0, 3));
 
-  m->SetCaretPosition(PackPos(0, 5));
-  EXPECT_EQ(m->Search("ab", kSearchFromCaret, 0, -1), PackPos(0, 6));
-  EXPECT_EQ(m->caret(), PackPos(0, 8));
-  EXPECT_EQ(m->SearchAgain(), PackPos(1, 1));
-  EXPECT_EQ(m->Search("AB", kSearchMatchCase, 0, -1), PackPos(1, 1));
+  m->SetCaretPosition(PackPosition(0, 5));
+  EXPECT_EQ(m->Search("ab", kSearchFromCaret, 0, -1), PackPosition(0, 6));
+  EXPECT_EQ(m->caret(), PackPosition(0, 8));
+  EXPECT_EQ(m->SearchAgain(), PackPosition(1, 1));
+  EXPECT_EQ(m->Search("AB", kSearchMatchCase, 0, -1), PackPosition(1, 1));
   EXPECT_EQ(m->Search("zz", 0, 0, -1), -1);
   EXPECT_EQ(EditModel::LastSearchText(), "zz");
 
-  m->SetCaretPosition(PackPos(1, 3));
+  m->SetCaretPosition(PackPosition(1, 3));
   EXPECT_EQ(m->Find("nothing"), -1);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "not found: nothing");
@@ -277,7 +277,7 @@ TEST_F(EditModelTest, SaveAsFromASharedBufferTakesACopy) {
 TEST_F(EditModelTest, GoToLine) {
   auto m = Over("a\nb\nc");
   EXPECT_TRUE(m->GoToLine(3));
-  EXPECT_EQ(m->caret(), PackPos(2, 0));
+  EXPECT_EQ(m->caret(), PackPosition(2, 0));
   EXPECT_FALSE(m->GoToLine(0));
   EXPECT_FALSE(m->GoToLine(4));
   EXPECT_EQ(beeps, 2);

@@ -74,6 +74,15 @@ TEST_F(FileBufferTest, MoreThanTenThousandLinesStopReading) {
   EXPECT_EQ(buffer.LinesUsed(), 10000);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "too many lines");
+
+  // What was read is only part of the file: it is never saved over it, and
+  // a copy under another name is written.
+  buffer.SetLineText(0, "changed", true);
+  EXPECT_FALSE(buffer.SaveBuffer(dir / "F.C", true));
+  EXPECT_EQ(ReadBytes(dir / "f.c"), text);
+  EXPECT_TRUE(buffer.IsModified());
+  EXPECT_TRUE(buffer.SaveBuffer(dir / "part.c", true));
+  EXPECT_EQ(ReadBytes(dir / "part.c").substr(0, 10), "changed\nl\n");
 }
 
 // A missing file that can be made loads empty and is made by the first save;
@@ -130,7 +139,7 @@ TEST_F(FileBufferTest, BackupLeavesTheBufferAlone) {
   WriteBytes(dir / "MAIN.C", "one\r\ntwo");
   auto buffer = std::make_shared<cBufFile>(dir / "MAIN.C", false);
   EditModel model(buffer);
-  model.SetCaretPosition(PackPos(1, 3));
+  model.SetCaretPosition(PackPosition(1, 3));
   model.OnChar('!');
   model.WriteBackup();
   EXPECT_EQ(ReadBytes(dir / "MAIN.bak"), "one\r\ntwo!");
@@ -148,7 +157,7 @@ TEST_F(FileBufferTest, FailedSaveKeepsTheOriginal) {
   WriteBytes(dir / "keep.c", "old\n");
   auto buffer = std::make_shared<cBufFile>(dir / "keep.c", false);
   EditModel model(buffer);
-  model.ReplaceRange(0, PackPos(0, 3), "new");
+  model.ReplaceRange(0, PackPosition(0, 3), "new");
 
   SetFileSaveCall(FailingSave);
   EXPECT_FALSE(model.Save());

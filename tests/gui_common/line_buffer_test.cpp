@@ -40,22 +40,22 @@ TEST_F(LineBufferTest, TypingRecordsOneStepAndUndoRestoresCleanState) {
   std::vector<bool> notices;
   buffer->onModified = [&](bool modified) { notices.push_back(modified); };
   EditModel model(buffer);
-  model.SetCaretPosition(PackPos(5, 2));
+  model.SetCaretPosition(PackPosition(5, 2));
   for (char c : std::string("abc")) model.OnChar(static_cast<unsigned char>(c));
   EXPECT_EQ(buffer->LineText(5), "L5abc");
   EXPECT_EQ(buffer->HistoryIds(), (std::vector<u8>{cBufLine::kChangedLine, cBufLine::kCleanMark, cBufLine::kMarker}));
   EXPECT_EQ(notices, std::vector<bool>{true});
 
-  model.SetCaretPosition(PackPos(1, 1));
+  model.SetCaretPosition(PackPosition(1, 1));
   ASSERT_TRUE(model.Undo());
   EXPECT_EQ(buffer->LineText(5), "L5");
-  EXPECT_EQ(model.caret(), PackPos(5, 2));
+  EXPECT_EQ(model.caret(), PackPosition(5, 2));
   EXPECT_FALSE(buffer->IsModified());
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
 
   ASSERT_TRUE(model.Redo());
   EXPECT_EQ(buffer->LineText(5), "L5abc");
-  EXPECT_EQ(model.caret(), PackPos(1, 1));
+  EXPECT_EQ(model.caret(), PackPosition(1, 1));
   EXPECT_TRUE(buffer->IsModified());
   EXPECT_EQ(notices, (std::vector<bool>{true, false, true}));
 
@@ -77,7 +77,7 @@ TEST_F(LineBufferTest, SplittingALineRecordsCompactOrBlockRecords) {
     auto buffer = std::make_shared<cBufFile>(dir / "big.c", false);
     EditModel model(buffer);
     ASSERT_LT(buffer->Entry(3000).handle, 0x10000u);
-    model.SetCaretPosition(PackPos(c.line, 1));
+    model.SetCaretPosition(PackPosition(c.line, 1));
     model.OnChar(13);
     EXPECT_EQ(buffer->HistoryIds(),
               (std::vector<u8>{cBufLine::kInsBlock, c.deleted, cBufLine::kCleanMark, cBufLine::kMarker}))
@@ -105,10 +105,10 @@ TEST_F(LineBufferTest, NewChangeAfterUndoDropsTheRedo) {
   WriteBytes(dir / "a.c", "one\ntwo\n");
   auto buffer = std::make_shared<cBufFile>(dir / "a.c", false);
   EditModel model(buffer);
-  model.SetCaretPosition(PackPos(0, 3));
+  model.SetCaretPosition(PackPosition(0, 3));
   model.OnChar('!');
   ASSERT_TRUE(model.Undo());
-  model.SetCaretPosition(PackPos(1, 0));
+  model.SetCaretPosition(PackPosition(1, 0));
   model.OnChar('?');
   EXPECT_FALSE(model.Redo());
   EXPECT_EQ(TextOf(*buffer), "one\n?two\n");
@@ -126,9 +126,9 @@ TEST_F(LineBufferTest, BuffersShareTheHistoryCells) {
   int steps = 0;
   for (; steps < 6000; ++steps) {
     for (EditModel* m : {&ma, &mb}) {
-      m->SetCaretPosition(PackPos(steps % 20, 0));
+      m->SetCaretPosition(PackPosition(steps % 20, 0));
       m->SetUndoMarker(m->caret());
-      m->ReplaceRange(PackPos(steps % 20, 0), PackPos(steps % 20 + 1, 0), "x\ny\n");
+      m->ReplaceRange(PackPosition(steps % 20, 0), PackPosition(steps % 20 + 1, 0), "x\ny\n");
     }
   }
   EXPECT_EQ(cells->BlocksInUse(), uAlloc::kBlocks);
@@ -153,9 +153,9 @@ struct PlainText {
 
   // False (and no change) when a line would pass 512 bytes.
   bool Replace(i32 a, i32 b, const std::string& text) {
-    int la = PosLine(a), e = PosLine(b);
-    std::string joined = lines[static_cast<std::size_t>(la)].substr(0, static_cast<std::size_t>(PosByte(a))) + text +
-                         lines[static_cast<std::size_t>(e)].substr(static_cast<std::size_t>(PosByte(b)));
+    int la = PositionLine(a), e = PositionLine(b);
+    std::string joined = lines[static_cast<std::size_t>(la)].substr(0, static_cast<std::size_t>(PositionColumn(a))) + text +
+                         lines[static_cast<std::size_t>(e)].substr(static_cast<std::size_t>(PositionColumn(b)));
     std::vector<std::string> pieces(1);
     for (std::size_t i = 0; i < joined.size(); ++i) {
       char c = joined[i];
@@ -195,7 +195,7 @@ std::string RandomText(std::mt19937& random, int maxLength) {
 i32 RandomPosition(std::mt19937& random, EditModel& model) {
   int line = static_cast<int>(random() % static_cast<unsigned>(model.LineCount()));
   int length = static_cast<int>(model.LineText(line).size());
-  return PackPos(line, static_cast<int>(random() % static_cast<unsigned>(length + 1)));
+  return PackPosition(line, static_cast<int>(random() % static_cast<unsigned>(length + 1)));
 }
 
 // Undone step by step, the text passes back through every text between edits
@@ -221,7 +221,7 @@ void CheckRoundTrip(const RecordingUi& ui, const std::string& path, const std::s
       i32 a = RandomPosition(random, model);
       i32 b = RandomPosition(random, model);
       if (b < a) std::swap(a, b);
-      if (PosLine(b) - PosLine(a) > 1) b = a;
+      if (PositionLine(b) - PositionLine(a) > 1) b = a;
       std::string text = RandomText(random, 12);
       if (!plain.Replace(a, b, text)) continue;
       model.ReplaceRange(a, b, text);
@@ -234,7 +234,7 @@ void CheckRoundTrip(const RecordingUi& ui, const std::string& path, const std::s
     } else {
       i32 a = RandomPosition(random, model);
       i32 b = RandomPosition(random, model);
-      if (std::abs(PosLine(b) - PosLine(a)) > 1) b = a;
+      if (std::abs(PositionLine(b) - PositionLine(a)) > 1) b = a;
       model.SetSelection(a, b);
       model.CutSelection();
       model.SetCaretPosition(RandomPosition(random, model));

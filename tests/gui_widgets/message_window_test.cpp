@@ -18,7 +18,7 @@ i32 P(int line, int byte) { return PackPosition(line, byte); }
 class EditorWindows : public MessageWindowPort {
  public:
   EditorWindows() : text(std::vector<std::string>(30, "value = value + 1;")), model(text), widget(model) {
-    PaneDisplayOptions options;
+    PaneStyle options;
     options.font = TestPaneFont();
     options.foreground = 0x000000;
     options.background = 0xFFFFFF;
@@ -41,7 +41,7 @@ TEST(MessageWindow, ClickOnAnEntryColoursItsSourceLine) {
   EditorWindows editors;
   {
     MessageWindowWidget window(20, &editors);
-    PaneDisplayOptions options;
+    PaneStyle options;
     options.font = TestPaneFont();
     window.applyDisplayOptions(options);
     window.resize(600, 200);

@@ -21,7 +21,7 @@ TEST(PaneScreenshot, ViewerWithSelectionAndColourRanges) {
                    "\tint i;", "\tfor (i = 0; i < 10; ++i) {", "\t\tcounter += i;", "\t}", "}"});
   ViewerPaneModel model(text);
   TextPaneWidget widget(model);
-  PaneDisplayOptions options;
+  PaneStyle options;
   options.font = DefaultPaneFont();
   widget.applyDisplayOptions(options);
   widget.resize(480, 260);

@@ -24,8 +24,8 @@ constexpr Colour kSelBackground = 0x800000;  // dark blue
 constexpr Colour kRangeText = 0x0000FF;      // red
 constexpr Colour kRangeBackground = 0x00FF00;
 
-PaneDisplayOptions TestOptions() {
-  PaneDisplayOptions options;
+PaneStyle TestOptions() {
+  PaneStyle options;
   options.font = TestPaneFont();
   options.foreground = kText;
   options.background = kBackground;

@@ -73,9 +73,9 @@ class ScriptRunner {
     std::vector<int> n;
     bool on = false;
     if (command == "goto" && ParseNumbers(args, 2, &n)) {
-      model_.SetCaretPosition(PackPos(n[0] - 1, n[1] - 1));
+      model_.SetCaretPosition(PackPosition(n[0] - 1, n[1] - 1));
     } else if (command == "select" && ParseNumbers(args, 4, &n)) {
-      model_.SetSelection(PackPos(n[0] - 1, n[1] - 1), PackPos(n[2] - 1, n[3] - 1));
+      model_.SetSelection(PackPosition(n[0] - 1, n[1] - 1), PackPosition(n[2] - 1, n[3] - 1));
     } else if (command == "type" && blank != std::string::npos) {
       for (char c : Unescape(args)) model_.OnChar(c == '\n' ? 13 : static_cast<unsigned char>(c));
     } else if (command == "delete" && args.empty()) {
@@ -171,7 +171,7 @@ int RunEdit(StageArgs& args) {
   if (runner.failed()) rc = kStageFailed;
 
   for (int i = 0; i < model->LineCount(); ++i) std::printf("%d|%s\n", i + 1, model->LineText(i).c_str());
-  std::printf("caret %d:%d\n", PosLine(model->caret()) + 1, PosByte(model->caret()) + 1);
+  std::printf("caret %d:%d\n", PositionLine(model->caret()) + 1, PositionColumn(model->caret()) + 1);
   std::printf("modified %s\n", model->buffer().IsModified() ? "yes" : "no");
   return rc;
 }

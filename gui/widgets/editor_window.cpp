@@ -1,0 +1,119 @@
+#include "gui/widgets/editor_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "platform/ui_facade.h"
+
+EditorWindow::EditorWindow(std::unique_ptr<EditorPaneModel> model, QWidget* parent)
+    : EditorModelHolder(std::move(model)), TextPaneWidget(*editorModel, parent) {
+  viewport()->setCursor(Qt::IBeamCursor);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
+  editorModel->edit().SetPrompter(this);
+  editorModel->edit().SetClipboard(this);
+  editorModel->onInsertMode = [this](bool insert) {
+    if (onInsertModeChanged) onInsertModeChanged(insert);
+  };
+}
+
+EditorWindow::~EditorWindow() {
+  editorModel->edit().SetPrompter(nullptr);
+  editorModel->edit().SetClipboard(nullptr);
+  editorModel->onInsertMode = nullptr;
+}
+
+bool EditorWindow::save() {
+  bool ok = false;
+  Guarded([&] { ok = editorModel->Save(); });
+  return ok;
+}
+
+bool EditorWindow::saveAs() {
+  bool ok = false;
+  Guarded([&] {
+    std::optional<std::string> name =
+        AskSaveName(editorModel->IsUntitled() ? std::string() : editorModel->GetFileName());
+    if (name) ok = editorModel->SaveAs(*name);
+  });
+  return ok;
+}
+
+void EditorWindow::setAccessMode(EditorAccess mode) {
+  editorModel->SetAccessMode(mode);
+  applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
+}
+
+int EditorWindow::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(this);
+  box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  box.setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+  switch (flags & 0xF0) {
+    case kBoxIconError: box.setIcon(QMessageBox::Critical); break;
+    case kBoxIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case kBoxIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case kBoxIconInfo: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  switch (flags & 0x0F) {
+    case kBoxOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case kBoxYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case kBoxYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  switch (runMessageBox(box)) {
+    case QMessageBox::Ok: return kAnswerOk;
+    case QMessageBox::Yes: return kAnswerYes;
+    case QMessageBox::No: return kAnswerNo;
+    default: return kAnswerCancel;
+  }
+}
+
+std::optional<std::string> EditorWindow::AskSaveName(const std::string& current) {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (!current.empty()) dialog.selectFile(QString::fromLocal8Bit(current.data(), static_cast<qsizetype>(current.size())));
+  if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QByteArray name = dialog.selectedFiles().front().toLocal8Bit();
+  return std::string(name.constData(), static_cast<std::size_t>(name.size()));
+}
+
+std::optional<std::string> EditorWindow::GetText() {
+  QString text = QGuiApplication::clipboard()->text();
+  if (text.isNull()) return std::nullopt;
+  QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+  Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  bool handled = true;
+  Guarded([&] {
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_Insert) {
+      editorModel->KeyInsert();
+    } else if (mods == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+      editorModel->KeyDelete();
+    } else if ((mods & ~Qt::ShiftModifier) == Qt::NoModifier && event->key() == Qt::Key_Backspace) {
+      editorModel->Char(8);
+    } else if ((mods & ~Qt::ShiftModifier) == Qt::NoModifier &&
+               (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      editorModel->Char(13);
+    } else if (mods == Qt::NoModifier && event->key() == Qt::Key_Tab) {
+      editorModel->Char(9);
+    } else if ((mods & ~Qt::ShiftModifier) == Qt::NoModifier && !event->text().isEmpty() &&
+               event->text().front().unicode() >= 32 && event->text().front().unicode() != 127) {
+      // The editor keeps bytes: characters outside Latin-1 cannot be typed.
+      for (QChar c : event->text()) {
+        if (c.unicode() >= 32 && c.unicode() < 256 && c.unicode() != 127) editorModel->Char(static_cast<unsigned char>(c.unicode()));
+        else Beep();
+      }
+    } else {
+      handled = false;
+    }
+  });
+  if (!handled) TextPaneWidget::keyPressEvent(event);
+}
