@@ -150,8 +150,19 @@ void CompileAssignment(object* lhs, const char* op) {
   lhs->charInA = rhs.charInA;
   lhs->valueLoaded = rhs.valueLoaded;
   lhs->storeDone = rhs.storeDone;
+  object stored = *lhs;
   StoreValueInto(lhs);
   lhs->storeDone = false;
+  if (wantValue && (loc == kLocGlobal || loc == kLocFrame || loc == kLocStatic || loc == kLocExtern)) {
+    // A store may pass the value through other registers: the value is
+    // read again from its place.
+    *lhs = stored;
+    lhs->storeDone = false;
+    lhs->valueLoaded = false;
+    lhs->charInA = false;
+    lhs->sideEffect = 1;
+    return;
+  }
   lhs->location = kLocPrimary;
   lhs->lvalue = false;
   lhs->valueLoaded = true;

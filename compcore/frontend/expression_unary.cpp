@@ -82,6 +82,11 @@ void Dereference(object* d) {
   }
 }
 
+bool IsFixedStorage(u8 location) {
+  return location == kLocGlobal || location == kLocFrame || location == kLocStatic || location == kLocMemory4 ||
+         location == kLocExtern;
+}
+
 // ++ or -- on the operand (prefix or postfix).
 void IncrementStep(object* d, const char* op, bool prefix) {
   if (!d->frontEndMark && !d->lvalue) ReportErrorHere(kMsgNotAssignable);
@@ -92,6 +97,7 @@ void IncrementStep(object* d, const char* op, bool prefix) {
     FlushPendingValue();
   }
   object target = *d;
+  const object place = *d;  // the store may change target
   if (d->location == kLocPushed) d->location = kLocPrimary;
   ApplyIntConstant(op, d, 1);
   if (d->location != kLocPrimary && !d->storeDone) LoadPrimary(d);
@@ -100,12 +106,14 @@ void IncrementStep(object* d, const char* op, bool prefix) {
   if (!d->storeDone) StoreValueInto(&target);
   d->storeDone = false;
   if (gIncrementStatement == 0) {
-    if (!prefix) {
-      LoadPrimary(d);
-      ApplyIntConstant(op[0] == '+' ? "-" : "+", d, 1);
-    } else {
-      LoadPrimary(d);
+    // A store may pass the value through other registers: storage in a
+    // fixed place is read again.
+    if (IsFixedStorage(place.location)) {
+      *d = place;
+      d->storeDone = false;
     }
+    LoadPrimary(d);
+    if (!prefix) ApplyIntConstant(op[0] == '+' ? "-" : "+", d, 1);
     d->sideEffect = 1;
   } else {
     d->valueLoaded = true;

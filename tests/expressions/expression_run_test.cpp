@@ -68,6 +68,21 @@ const Case kCases[] = {
     {"d = a++ + a", kTypeInt, [](const Values& v) { return I(v.a + I(v.a + 1)); }},
     {"d = ++a", kTypeInt, [](const Values& v) { return I(v.a + 1); }},
     {"d = a--", kTypeInt, [](const Values& v) { return v.a; }},
+    {"a += 5, d = a", kTypeInt, [](const Values& v) { return I(v.a + 5); }},
+    {"*p += 2, d = a", kTypeInt, [](const Values& v) { return I(v.a + 2); }},
+    {"p[1] = a, d = b", kTypeInt, [](const Values& v) { return v.a; }},
+    {"arr[a & 1] = 9, d = arr[0] + arr[1]", kTypeInt, [](const Values& v) { return (v.a & 1) != 0 ? 10 : 12; }},
+    {"d = f++ + f", kTypeInt, [](const Values& v) { return I(v.f + I(v.f + 1)); }},
+    {"f = a, f -= b, d = f", kTypeInt, [](const Values& v) { return I(v.a - v.b); }},
+    {"d = (long)a", kTypeLong, [](const Values& v) { return static_cast<i32>(v.a); }},
+    {"d = (unsigned)c << 8 | c", kTypeUnsigned, [](const Values& v) { return (v.c << 8) | v.c; }},
+    {"d = a < 0 ? -1 : a > 0", kTypeInt, [](const Values& v) { return v.a < 0 ? -1 : v.a > 0 ? 1 : 0; }},
+    {"d = !p", kTypeInt, [](const Values&) { return 0; }},
+    {"d = &arr[2] - &arr[0]", kTypeInt, [](const Values&) { return 2; }},
+    {"d = *(p + 1)", kTypeInt, [](const Values& v) { return v.b; }},
+    {"c++, d = c", kTypeChar, [](const Values& v) { return static_cast<u8>(v.c + 1); }},
+    {"d = a-- - --b", kTypeInt, [](const Values& v) { return I(v.a - I(v.b - 1)); }},
+    {"d = (f = a) + 1", kTypeInt, [](const Values& v) { return I(v.a + 1); }},
     {"d = 3 * 4 + 0x10 / 2 % 5", kTypeInt, [](const Values&) { return 12 + 8 % 5; }},
 };
 
@@ -96,7 +111,9 @@ TEST_P(ExpressionRun, ComputesWhatTheHostComputes) {
     }
     s.Static("d", c.dType, kD);
     std::string rest = s.Statement(std::string(c.text) + ";");
-    std::string what = std::string(CpuKindName(cpu)) + " " + c.text;
+    std::string what = std::string(CpuKindName(cpu)) + " " + c.text + " [";
+    for (const std::string& line : s.os.session.TakeLines()) what += line + "; ";
+    what += "]";
     ASSERT_EQ(rest, ";") << what;
     ASSERT_TRUE(s.Numbers().empty()) << what << " message " << s.Numbers().front();
     // The target library lacks some Z180 long conversion routines so far:
