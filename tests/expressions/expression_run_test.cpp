@@ -6,7 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "codegen/branch_emit.h"
+#include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/text_helpers.h"
 #include "compcore/input/input_foreign_state.h"
+#include "compcore/input/scanner.h"
+#include "image/emit_cache.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/codegen/asm_fixture.h"
@@ -146,6 +151,60 @@ TEST_P(ExpressionRun, ComputesWhatTheHostComputes) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// "if (cond) d = 1;" built from a conditional branch over the statement:
+// the branch is taken when the condition is false.
+TEST_P(ExpressionRun, ConditionalBranchSkipsTheStatementWhenFalse) {
+  CpuKind cpu = GetParam();
+  SimCpu sim(cpu);
+  struct BranchCase {
+    const char* condition;
+    std::function<bool(i16, i16)> host;
+  } const cases[] = {
+      {"a < b)", [](i16 a, i16 b) { return a < b; }},
+      {"a == b)", [](i16 a, i16 b) { return a == b; }},
+      {"a)", [](i16 a, i16) { return a != 0; }},
+      {"a && b)", [](i16 a, i16 b) { return a != 0 && b != 0; }},
+      {"a > 0 || b == -1)", [](i16 a, i16 b) { return a > 0 || b == -1; }},
+      {"(a & 0x100) != 0)", [](i16 a, i16) { return (a & 0x100) != 0; }},
+  };
+  for (const BranchCase& c : cases) {
+    ExpressionSession s(cpu);
+    s.Static("a", kTypeInt, kA);
+    s.Static("b", kTypeInt, kB);
+    s.Static("d", kTypeInt, kD);
+    std::string line = "(" + std::string(c.condition) + " d = 1;";
+    JumpRecord jump;
+    std::string text = line;
+    SetCurrentLine(text.data());
+    ASSERT_TRUE(TakeChar('('));
+    Expressions().CompileConditionalBranch(&jump, 0, 0, ")");
+    Expressions().CompileExpressionStatement();
+    ASSERT_TRUE(TakeChar(';')) << c.condition;
+    PatchJump(jump, CurrentCodeAddress());
+    ASSERT_TRUE(s.Numbers().empty()) << c.condition << " message " << s.Numbers().front();
+    for (i16 a : kEdges) {
+      for (i16 b : kEdges) {
+        PokeBytes(sim, kA, static_cast<u16>(a), 2);
+        PokeBytes(sim, kB, static_cast<u16>(b), 2);
+        PokeBytes(sim, kD, 0, 2);
+        ASSERT_EQ(s.os.Run(sim, kTop, kTop), SimStop::Rst28) << c.condition;
+        EXPECT_EQ(PeekBytes(sim, kD, 2), c.host(a, b) ? 1u : 0u)
+            << CpuKindName(cpu) << " " << c.condition << " a=" << a << " b=" << b << " code "
+            << ShowBytes(s.os.session.Bytes());
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(Cpus, ExpressionRun, testing::Values(CpuKind::Quendle, CpuKind::Z180),
                          [](const testing::TestParamInfo<CpuKind>& info) { return CpuKindName(info.param); });
