@@ -88,6 +88,8 @@ const Case kCases[] = {
     {"c++, d = c", kTypeChar, [](const Values& v) { return static_cast<u8>(v.c + 1); }},
     {"d = a-- - --b", kTypeInt, [](const Values& v) { return I(v.a - I(v.b - 1)); }},
     {"d = (f = a) + 1", kTypeInt, [](const Values& v) { return I(v.a + 1); }},
+    {"d = g(a, (1, 2)) + a", kTypeInt, [](const Values& v) { return I(7 + v.a); }},
+    {"d = sizeof(arr) + sizeof(p)", kTypeUnsigned, [](const Values&) { return 6 + 2; }},
     {"d = 3 * 4 + 0x10 / 2 % 5", kTypeInt, [](const Values&) { return 12 + 8 % 5; }},
 };
 
@@ -109,6 +111,7 @@ TEST_P(ExpressionRun, ComputesWhatTheHostComputes) {
     s.Static("m", kTypeLong, kM);
     s.Static("p", kTypeInt, kP, kDerivePointer);
     s.Local("f", kTypeInt, kFrameF);
+    s.Static("g", kTypeInt, 0x9000, kDeriveFunction);
     {
       static const i16 kThree[] = {3};
       s.Static("arr", kTypeInt, kArr, kDeriveArray);
