@@ -153,11 +153,10 @@ i16 GetPointedSize(const object* o) {
   u32 levels = o->indirection;
   const i16* dims = o->dims;
   i32 size = 1;
-  // A pointer designates what its next level describes; an array's elements
-  // are counted from its own level on.
-  if ((levels & 3) == kDerivePointer || (levels & 3) == kDeriveFunction) {
-    levels >>= 4;
-  }
+  // A pointer or an array designates what its next level describes (one
+  // element of the array: its first dimension is passed).
+  if ((levels & 3) == kDeriveArray && dims != nullptr) ++dims;
+  if ((levels & 3) != kDeriveNone) levels >>= 4;
   for (int level = 0; level < 8; ++level, levels >>= 4) {
     u32 kind = levels & 3;
     if (kind == kDeriveArray) {

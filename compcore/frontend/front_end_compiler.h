@@ -1,7 +1,7 @@
 // The front-end services as the compiler answers them so far: identifiers
 // through the symbol table's reader, register names from the assembler's
-// table; the constant evaluator and the name error stay the stand-in's until
-// the expression compiler exists.
+// table; constants through the expression compiler when it is installed; the
+// name error stays the stand-in's.
 #pragma once
 
 #include "compcore/frontend/front_end_stand_in.h"
@@ -10,4 +10,8 @@ class CompilerFrontEnd : public StandInFrontEnd {
  public:
   int ReadIdentifier(char* name) override;
   int LookupRegisterName(const char* name) override;
+  // The expression compiler's evaluator once it is installed; the
+  // stand-in's for the conditions of #if and #elif.
+  i16 EvalConstInt() override;
+  i32 EvalConstLong() override;
 };

@@ -31,6 +31,8 @@ CallCompiler& Calls() { return Installed(gCalls); }
 CostateExpressions& CostateExprs() { return Installed(gCostateExprs); }
 SizeofTextAnalyser& SizeofAnalyser() { return Installed(gSizeofAnalyser); }
 
+bool HasExpressionCompiler() { return gExpressions != nullptr; }
+
 void SetExpressionCompiler(ExpressionCompiler* compiler) { gExpressions = compiler; }
 void SetCallCompiler(CallCompiler* compiler) { gCalls = compiler; }
 void SetCostateExpressions(CostateExpressions* compiler) { gCostateExprs = compiler; }

@@ -61,6 +61,9 @@ CallCompiler& Calls();
 CostateExpressions& CostateExprs();
 SizeofTextAnalyser& SizeofAnalyser();
 
+// Whether an expression compiler is installed.
+bool HasExpressionCompiler();
+
 // Installs one (not owned); null removes it.
 void SetExpressionCompiler(ExpressionCompiler* compiler);
 void SetCallCompiler(CallCompiler* compiler);

@@ -1,0 +1,33 @@
+// The expression compiler: C expressions at the source cursor become code
+// and an operand descriptor while they are read. Each precedence level reads
+// its operators from the text and hands the two operand descriptors to the
+// code generator's operators; assignment checks the two types and stores.
+#pragma once
+
+#include <string>
+
+#include "codegen/operand.h"
+#include "platform/types.h"
+
+// Installs the expression compiler and the constant evaluator of the front
+// end services (both answered by this compiler).
+void InstallExpressionCompiler();
+
+// Compatibility of a destination and a source type: 0 compatible, 1 a
+// structure involved, 2 the levels differ, 3 void, 4 scalar against pointer.
+i16 CompareTypes(i32 toType, i32 fromType, u32 toIndirection, u32 fromIndirection);
+// Reports the outcome of CompareTypes (436, 437, 438, 519 or nothing).
+void ReportTypeMismatch(i16 code, const object* destination, const object* source);
+// The operand's type as C text ("int*", "char[]", "int(*)()", "struct q").
+std::string DescribeType(const object* o);
+
+// The value of the constant expression at the cursor (message 427 and 0
+// when it is not constant); 16 bits when isInt.
+i32 EvalConstantExpression(bool isInt);
+
+// Pointer type checks in assignments (the compiler parameter tcptr).
+extern i16 gPointerTypeChecks;
+// The last expression compiled was an assignment.
+extern i16 gLastWasAssignment;
+// Type of the last constant evaluated.
+extern i32 gConstType;
