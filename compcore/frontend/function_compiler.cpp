@@ -195,10 +195,10 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   gDecl.prologExtra = 0;
   gDecl.paramsForbidBody = false;
   if (kind == 2) {
-    i32 result = ParsePrototypeParameters();
+    ParsePrototypeParameters();
     ExpectWord(")");
     SkipBlanks();
-    if (result == 0 || IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
+    if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
   }
   i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
   DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));

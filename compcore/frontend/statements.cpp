@@ -269,7 +269,10 @@ void DefineLocalLabel() {
   TakeChar(':');
   SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
   if (e != nullptr) {
-    if (e->value != kLabelUndefined) ReportDuplicateName(name);
+    if (e->value != kLabelUndefined) {
+      ReportDuplicateName(name);
+      return;
+    }
     NoteSymbolChange(e);
     e->value = 0;
   } else {
