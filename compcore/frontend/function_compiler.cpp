@@ -84,6 +84,10 @@ void EmitEntry(const char* name) {
     SelectCodeCache(CurrentXmemAddress());
     entry = bouncer;
   }
+  if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
+    NoteSymbolChange(e);
+    e->address = entry;
+  }
   DefineSymbol(name, entry, kDefineFunctionFlags);
   FunctionState& f = gFunction;
   gUseIxFrame = f.ixFrame ? 1 : 0;
