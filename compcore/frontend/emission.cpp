@@ -84,7 +84,7 @@ void MarkTracedCode() {
 
 void TraceAsmLine(const char* text) {
   if (gTrace == nullptr) return;
-  FinishPendingLine();
+  TraceCodeBytes();
   gPending = true;
   gPendingLine = text;
   gPendingCache = gCurrentCodeCache;

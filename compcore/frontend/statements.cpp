@@ -11,6 +11,7 @@
 #include "codegen/switch_dispatch.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/asm_block.h"
+#include "compcore/frontend/costatements.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
@@ -376,6 +377,14 @@ i16 DispatchKeyword() {
   } else if (MatchToken("goto")) {
     CompileGoto();
     s.kind = kStmtJump;
+  } else if (MatchToken("costate") || MatchToken("funcblk")) {
+    CompileCostatement();
+  } else if (MatchToken("waitfor")) {
+    CompileWaitfor();
+  } else if (MatchToken("yield")) {
+    CompileYield();
+  } else if (MatchToken("abort")) {
+    CompileAbort();
   } else if (MatchToken("do")) {
     CompileLoop(2);
   } else if (MatchToken("continue")) {
