@@ -122,11 +122,19 @@ void CompileCostatement() {
   SkipBlanks();
   char name[kSymbolNameSize + 1] = {};
   bool named = false;
-  if (IsIdentStart(*gSrcCursor) && !MatchToken("always_on") && !MatchToken("init_on")) {
+  bool optionRead = false;
+  // An option where the name stands is reported, then taken as the option.
+  if (MatchToken("always_on")) {
+    optionRead = true;
+  } else if (MatchToken("init_on")) {
+    optionRead = true;
+    entry.mode = kModeInitOn;
+  }
+  if (optionRead) {
+    ReportErrorHere(kMsgCostateOptionAsName);
+  } else if (IsIdentStart(*gSrcCursor)) {
     ReadIdentifier(name, 0);
     named = true;
-  } else if (IsIdentStart(*gSrcCursor)) {
-    ReportErrorHere(kMsgCostateOptionAsName);
   }
   ADDR24 state = gNoAddress;
   if (named) {
@@ -152,7 +160,8 @@ void CompileCostatement() {
     state = ReserveStaticData(size);
   }
   SkipSpacesTabs();
-  if (MatchToken("always_on")) {
+  if (optionRead) {
+  } else if (MatchToken("always_on")) {
     entry.mode = kModeAlwaysOn;
   } else if (MatchToken("init_on")) {
     entry.mode = kModeInitOn;
