@@ -24,17 +24,28 @@ std::string gPendingLine;
 ADDR24 gPendingStart = 0;
 EmitCache* gPendingCache = nullptr;
 bool gPending = false;
+// The end of the code the trace has been told of.
+EmitCache* gCodeMarkCache = nullptr;
+ADDR24 gCodeMark = 0;
+
+std::vector<u8> CodeSince(EmitCache* cache, ADDR24 start) {
+  std::vector<u8> bytes;
+  if (cache != gCurrentCodeCache) return bytes;
+  for (ADDR24 a = start; a != cache->current && bytes.size() < 4096; a = Addr24Add(a, 1))
+    bytes.push_back(cache->ReadByte(a));
+  return bytes;
+}
+
+void MarkCode() {
+  gCodeMarkCache = gCurrentCodeCache;
+  gCodeMark = gCurrentCodeCache != nullptr ? gCurrentCodeCache->current : 0;
+}
 
 void FinishPendingLine() {
   if (!gPending) return;
   gPending = false;
-  std::vector<u8> bytes;
-  EmitCache* cache = gPendingCache;
-  if (cache == gCurrentCodeCache) {
-    for (ADDR24 a = gPendingStart; a != cache->current && bytes.size() < 4096; a = Addr24Add(a, 1))
-      bytes.push_back(cache->ReadByte(a));
-  }
-  gTrace->AsmLine(gPendingLine, gPendingStart, bytes);
+  gTrace->AsmLine(gPendingLine, gPendingStart, CodeSince(gPendingCache, gPendingStart));
+  MarkCode();
 }
 
 constexpr u32 kStubDefineFlags = 0x402;
@@ -57,9 +68,23 @@ void EmitStub(SymbolEntry* function) {
 
 void SetEmitTrace(EmitTrace* trace) { gTrace = trace; }
 
+void TraceCodeBytes() {
+  if (gTrace == nullptr || gCurrentCodeCache == nullptr) return;
+  FinishPendingLine();
+  if (gCodeMarkCache == gCurrentCodeCache && Addr24Logical(gCodeMark) <= Addr24Logical(gCurrentCodeCache->current)) {
+    std::vector<u8> bytes = CodeSince(gCodeMarkCache, gCodeMark);
+    if (!bytes.empty()) gTrace->CodeBytes(gCodeMark, bytes);
+  }
+  MarkCode();
+}
+
+void MarkTracedCode() {
+  if (gTrace != nullptr) MarkCode();
+}
+
 void TraceAsmLine(const char* text) {
   if (gTrace == nullptr) return;
-  FinishPendingLine();
+  TraceCodeBytes();
   gPending = true;
   gPendingLine = text;
   gPendingCache = gCurrentCodeCache;
@@ -136,6 +161,8 @@ void ResetEmission() {
   gPending = false;
   gPendingLine.clear();
   gPendingCache = nullptr;
+  gCodeMarkCache = nullptr;
+  gCodeMark = 0;
 }
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/emission", ResetEmission);
 }  // namespace

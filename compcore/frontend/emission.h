@@ -21,9 +21,16 @@ class EmitTrace {
   virtual void DataBytes(ADDR24 address, const std::vector<u8>& bytes) = 0;
   // Zeroed static storage reserved.
   virtual void Reserved(ADDR24 address, int count) = 0;
+  // Code bytes that the code generator emitted (prologs, jumps, the code of
+  // statements), in runs between the traced assembly lines.
+  virtual void CodeBytes(ADDR24 /*address*/, const std::vector<u8>& /*bytes*/) {}
 };
 void SetEmitTrace(EmitTrace* trace);
 
+// Tells the trace of the code emitted since the last traced line or run.
+void TraceCodeBytes();
+// Code before this point is not shown as such runs.
+void MarkTracedCode();
 // Assembles one line (several instructions may be separated by '$') into
 // the current code cache.
 void AssembleTraced(const char* text, bool debug);

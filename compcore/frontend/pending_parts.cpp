@@ -12,6 +12,7 @@
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/front_end_parts.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/literal_text.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
@@ -228,7 +229,9 @@ InitValue NameValue(bool addressOf) {
 
 class PendingFrontEndParts : public FrontEndParts {
  public:
-  int CompileFunctionBody(i16 kind, i16 type, i16 storage, i32 /*placement*/) override {
+  int CompileFunctionBody(i16 kind, i16 type, i16 storage, i32 placement) override {
+    if (CofuncField(gUnit.declFuncFlags) == 0) return CompileFunctionDefinition(kind, type, storage, placement);
+    // Cofunctions are reported and passed over.
     DeclaratorState fn = gDeclState;
     if (kind == 2) {
       ParsePrototypeParameters();

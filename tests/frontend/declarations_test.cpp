@@ -137,16 +137,16 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
   }
 }
 
-TEST_F(DeclarationsTest, AFunctionDefinitionIsReportedPlainlyAndItsBodyPassedOver) {
-  Compile("int add(int a, int b) {\n  return a + b;\n}\nint after = 1;");
-  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"1:23:9720", "4:12:548"}));
+TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {
+  Compile("int add(int a, int b) {\n  return;\n}\nint after = 1;");
+  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"2:9:3007", "4:12:548"}));
   EXPECT_NE(Global("add"), nullptr);
   EXPECT_NE(Global("after"), nullptr);
 }
 
 TEST_F(DeclarationsTest, OldStyleParameterDeclarationsMustNameParameters) {
-  Compile("long twice(x) int x; { return x; }\nlong other(a) int b; { return a; }");
-  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgFunctionNotCompiled, kMsgFunctionNotCompiled, kMsgNotAParameter}));
+  Compile("long twice(x) int x; { }\nlong other(a) int b; { }");
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgNotAParameter}));
 }
 
 // Dialect rules kept on purpose.

@@ -82,6 +82,14 @@ class LineTrace : public EmitTrace {
       lastData_ = std::make_pair(&e, run);
     }
   }
+  void CodeBytes(ADDR24 address, const std::vector<u8>& bytes) override {
+    for (size_t at = 0; at < bytes.size(); at += 16) {
+      std::vector<u8> run(bytes.begin() + static_cast<long>(at),
+                          bytes.begin() + static_cast<long>(std::min(bytes.size(), at + 16)));
+      Add("code  " + ShowAddress(Addr24Add(address, static_cast<i32>(at))) + "  " + ShowBytes(run));
+    }
+    lastData_.reset();
+  }
   void Reserved(ADDR24 address, int count) override {
     char line[64];
     std::snprintf(line, sizeof line, "bss   %s  [%d]", ShowAddress(address).c_str(), count);

@@ -35,7 +35,7 @@ static shared int ss;
 int notconst = counter;
 int proto(int, char c, x);
 int mixed(x, int y);
-int old(a) int b; { return a; }
+int old(a) int b; { }
 int fns[3]();
 int z3 junk;
 struct pt2 { int x; };

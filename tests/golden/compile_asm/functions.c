@@ -1,7 +1,11 @@
-/* Prototypes are declared; function definitions are not compiled yet. */
+/* Function definitions: parameters, locals, returns, old-style lists. */
 int add(int a, int b);
 void say(char *text, ...);
 long counter;
-int add(int a, int b) { return a + b; }
-long twice(x) int x; { return x + x; }
+nodebug void empty() { }
+nodebug int add(int a, int b) { int t; char c; return; }
+nodebug long twice(x) int x; { long l; }
+nodebug void early(int n) { return; }
+nodebug xmem void far(long a, char *p) { int local; }
+debug void stepped() { ; ; }
 int after = 1;

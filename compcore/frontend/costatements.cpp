@@ -1,0 +1,243 @@
+#include "compcore/frontend/costatements.h"
+
+#include <cstdio>
+#include <string>
+
+#include "codegen/branch_emit.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/function_chains.h"
+#include "codegen/value_move.h"
+#include "compcore/frontend/emission.h"
+#include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/statements.h"
+#include "compcore/frontend/text_helpers.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/read_identifier.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+namespace {
+
+enum : u8 { kModeOff = 0, kModeInitOn = 1, kModeAlwaysOn = 3 };
+constexpr i16 kResumeOffset = 1;
+constexpr u32 kDefineGlobal = 2;
+
+// The construct being compiled; nests with the constructs.
+struct CostateContext {
+  u32 number = 0;
+  ADDR24 state = 0;
+};
+const CostateContext* gContext = nullptr;
+u32 gCostateNumber = 0;
+
+std::string Label(const char* prefix, u32 number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%04x", prefix, static_cast<unsigned>(number & 0xFFFF));
+  return text;
+}
+
+void LoadStateBlockAddress() { EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state)); }
+
+// A jump to a label of the construct (defined before or after).
+void JumpTo(const std::string& label) { EmitFrontEndAsmLine("jp %s", label.c_str()); }
+
+// The direct store of a resume record at state + 1: "ld hl, nn; ld (mm), hl"
+// per pair of bytes, "ld a, n; ld (mm), a" for a last single byte.
+constexpr int StoreLength(int count) { return count / 2 * 6 + count % 2 * 5; }
+
+void StoreIntoStateBlock(i16 offset, const u8* bytes, int count) {
+  u16 target = static_cast<u16>(Addr24Logical(gContext->state) + offset);
+  for (int i = 0; i + 1 < count; i += 2) {
+    u8 code[] = {0x21, bytes[i], bytes[i + 1], 0x22, static_cast<u8>(target), static_cast<u8>(target >> 8)};
+    EmitRawBytes(code, sizeof code);
+    target = static_cast<u16>(target + 2);
+  }
+  if (count % 2 != 0) {
+    u8 code[] = {0x3E, bytes[count - 1], 0x32, static_cast<u8>(target), static_cast<u8>(target >> 8)};
+    EmitRawBytes(code, sizeof code);
+  }
+}
+
+// Stores the record of the address `room` bytes after the store. The
+// store's length is fixed, so the address is known before it is emitted.
+bool StoreResumeAddress(const char* what, int room, bool withStatus) {
+  if (gContext == nullptr) {
+    ReportErrorHere(kMsgNoCostateContext, what);
+    return false;
+  }
+  int count = withStatus ? 5 : 4;
+  ADDR24 resume = Addr24Add(CurrentCodeAddress(), StoreLength(count) + room);
+  u8 record[5];
+  ResumeRecord(resume, withStatus, record);
+  StoreIntoStateBlock(kResumeOffset, record, count);
+  return true;
+}
+
+// The FuncBlk typedef: its size, or 0 (message 480) when it is missing.
+i32 FuncBlkSize(SymbolEntry** type) {
+  SymbolEntry* e = LookupSymbol("FuncBlk", 0, &gGlobalSymTable);
+  if (e == nullptr || (e->kind != kSymLocalTypedef && e->kind != kSymGlobalTypedef) || e->type < 16) {
+    ReportErrorHere(kMsgNoFuncBlkType);
+    return 0;
+  }
+  *type = e;
+  return DeclaredSize(e->modifiers, e->type, e->dims);
+}
+
+void ResetCostatements() {
+  gContext = nullptr;
+  gCostateNumber = 0;
+}
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/costatements", ResetCostatements);
+
+struct InitsHook {
+  InitsHook() { gEmitFuncblkInitsHook = EmitFuncblkInits; }
+};
+const InitsHook kInitsHook;
+
+}  // namespace
+
+void ResumeRecord(ADDR24 address, bool withStatus, u8* out) {
+  u16 logical = Addr24Logical(address);
+  out[0] = static_cast<u8>(logical);
+  out[1] = static_cast<u8>(logical >> 8);
+  out[2] = Addr24Bank(address);
+  out[3] = static_cast<u8>(out[0] ^ out[1] ^ out[2]);
+  if (withStatus) out[4] = 1;
+}
+
+void CompileCostatement() {
+  SymbolEntry* funcBlk = nullptr;
+  i32 size = FuncBlkSize(&funcBlk);
+  if (size == 0) return;  // the body compiles as an ordinary statement
+  CostateEntry entry{gNoAddress, kModeAlwaysOn};
+  SkipBlanks();
+  char name[kSymbolNameSize + 1] = {};
+  bool named = false;
+  bool optionRead = false;
+  // An option where the name stands is reported, then taken as the option.
+  if (MatchToken("always_on")) {
+    optionRead = true;
+  } else if (MatchToken("init_on")) {
+    optionRead = true;
+    entry.mode = kModeInitOn;
+  }
+  if (optionRead) {
+    ReportErrorHere(kMsgCostateOptionAsName);
+  } else if (IsIdentStart(*gSrcCursor)) {
+    ReadIdentifier(name, 0);
+    named = true;
+  }
+  ADDR24 state = gNoAddress;
+  if (named) {
+    SymbolEntry* v = LookupSymbol(name, 0, &gLocalSymTable);
+    if (v == nullptr) v = LookupSymbol(name, 0, &gGlobalSymTable);
+    if (v != nullptr) {
+      if (v->type != funcBlk->type || v->modifiers != 0 || v->kind == kSymAuto || v->kind == kSymExtern) {
+        ReportErrorHere(kMsgCostateVariableType, name, "FuncBlk");
+        return;
+      }
+      state = v->address;
+    } else {
+      state = ReserveStaticData(size);
+      SymbolEntry* e = DeclareSymbol(name, 0, static_cast<i16>(funcBlk->type), 0, kSymGlobal, nullptr, 0);
+      if (e != nullptr) {
+        NoteSymbolChange(e);
+        e->address = state;
+      }
+      DefineSymbol(name, state, kDefineGlobal);
+    }
+    entry.mode = kModeOff;
+  } else {
+    state = ReserveStaticData(size);
+  }
+  SkipSpacesTabs();
+  if (optionRead) {
+  } else if (MatchToken("always_on")) {
+    entry.mode = kModeAlwaysOn;
+  } else if (MatchToken("init_on")) {
+    entry.mode = kModeInitOn;
+  } else if (IsIdentStart(*gSrcCursor)) {
+    char word[kSymbolNameSize + 1] = {};
+    ReadIdentifier(word, 0);
+    ReportErrorHere(kMsgCostateOption, word);
+  }
+  entry.stateBlock = state;
+  if (!AddCostateEntry(entry)) ReportErrorHere(kMsgTooManyCostates);
+  CostateContext context{gCostateNumber++, state};
+  const CostateContext* outer = gContext;
+  gContext = &context;
+  LoadStateBlockAddress();
+  EmitRuntimeCall("funcblk_entry");
+  JumpRecord leave = EmitJump(gNoAddress, 0xCA, false);
+  CompileStatementRestartable();
+  DefineLabelHere(Label("fba", context.number));
+  LoadStateBlockAddress();
+  EmitFrontEndAsmLine("ld b, %d", entry.mode == kModeAlwaysOn ? 2 : 3);
+  EmitRuntimeCall("funcblk_exit");
+  PatchJump(leave, CurrentCodeAddress());
+  DefineLabelHere(Label("fbb", context.number));
+  gContext = outer;
+  gStatements.kind = kStmtPlain;
+}
+
+void CompileWaitfor() {
+  // The record resumes at the condition, right after the store.
+  if (!StoreResumeAddress("waitfor", 0, true)) {
+    SkipBlanks();
+    if (TakeChar('(')) {
+      JumpRecord skip;
+      Expressions().CompileConditionalBranch(&skip, gNoAddress, 1, ")");
+    }
+    ExpectStatementEnd();
+    return;
+  }
+  if (!TakeChar('(')) ReportErrorHere(kMsgCharExpected, '(');
+  EmitDebugPointHere(0);
+  JumpRecord done;
+  Expressions().CompileConditionalBranch(&done, gNoAddress, 1, ")");
+  EmitFrontEndAsmLine("xor a");
+  JumpTo(Label("fbb", gContext->number));
+  PatchJump(done, CurrentCodeAddress());
+  ExpectStatementEnd();
+}
+
+void CompileYield() {
+  // The record resumes after the jump to the leave point.
+  constexpr int kJumpLength = 3;
+  if (StoreResumeAddress("yield", kJumpLength, false)) JumpTo(Label("fbb", gContext->number));
+  ExpectStatementEnd();
+}
+
+void CompileAbort() {
+  if (gContext == nullptr) {
+    ReportErrorHere(kMsgNoCostateContext, "abort");
+  } else {
+    JumpTo(Label("fba", gContext->number));
+  }
+  ExpectStatementEnd();
+}
+
+void EmitFuncblkInits() {
+  auto& table = gSideTables.costates;
+  if (table.empty()) return;
+  EmitRuntimeCall("funcblk_init");
+  for (auto it = table.rbegin(); it != table.rend(); ++it) {
+    u16 logical = Addr24Logical(it->stateBlock);
+    if (logical == 0) continue;
+    u8 row[] = {static_cast<u8>(logical), static_cast<u8>(logical >> 8),
+                static_cast<u8>(it->mode == kModeOff ? 3 : 2)};
+    EmitRawBytes(row, sizeof row);
+  }
+  const u8 end[] = {0, 0, 0};
+  EmitRawBytes(end, sizeof end);
+  table.clear();
+}

@@ -1,0 +1,232 @@
+#include "compcore/frontend/function_compiler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "codegen/branch_emit.h"
+#include "codegen/code_cache_select.h"
+#include "codegen/code_output.h"
+#include "codegen/function_frame.h"
+#include "codegen/operand.h"
+#include "codegen/value_move.h"
+#include "compcore/frontend/declarations.h"
+#include "compcore/frontend/emission.h"
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/statement_debug_state.h"
+#include "compcore/frontend/statements.h"
+#include "compcore/frontend/text_helpers.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
+#include "image/map_file.h"
+#include "isa/cpu_kind.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+FunctionState gFunction;
+
+namespace {
+
+constexpr u32 kDefineFunctionFlags = 2;
+constexpr u8 kBouncerQuendle = 0xCF;
+constexpr u8 kBouncerZ180 = 0xF7;
+constexpr u8 kRet = 0xC9;
+
+bool gZ180BouncerSeen = false;
+
+bool IsXmemFunction() { return (gCurFuncFlags[0] & kFlag0Xmem) != 0; }
+
+// The bouncer in root that enters the function at xmemEntry.
+void EmitBouncer(ADDR24 xmemEntry) {
+  u16 logical = Addr24Logical(xmemEntry);
+  u8 xpc = Addr24Bank(xmemEntry);
+  if (gTargetCpuKind == CpuKind::Quendle) {
+    const u8 bytes[] = {kBouncerQuendle, static_cast<u8>(logical), static_cast<u8>(logical >> 8), xpc, kRet};
+    EmitRawBytes(bytes, sizeof bytes);
+    return;
+  }
+  if (!gZ180BouncerSeen) {
+    gZ180BouncerSeen = true;
+    ReferenceLabel("_b_all", 0x4100, 0);
+  }
+  const u8 bytes[] = {kBouncerZ180, xpc, static_cast<u8>(logical), static_cast<u8>(logical >> 8)};
+  EmitRawBytes(bytes, sizeof bytes);
+}
+
+// The flags of the declaration become the function's: the step bit and the
+// debug sub-options only with debug code.
+void TakeFunctionFlags() {
+  std::copy(gUnit.declFuncFlags, gUnit.declFuncFlags + 3, gCurFuncFlags);
+  if ((gCurFuncFlags[0] & kFlag0Debug) == 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~(kFlag0Step | 0x0E));
+  if (gCompileKind != 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x0E);
+}
+
+void ApplyDeclaredPlacement(i32 placement) {
+  if (placement == kPlaceXmem) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
+  if (placement == kPlaceRoot) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
+  // An interrupt function stays in root.
+  if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
+}
+
+// The entry point: the function's symbol, a bouncer in root for an xmem
+// function, then the prolog.
+void EmitEntry(const char* name) {
+  ADDR24 entry = CurrentCodeAddress();
+  if (IsXmemFunction()) {
+    SelectCodeCache(gRootCodeCache->current);
+    ADDR24 bouncer = CurrentCodeAddress();
+    EmitBouncer(entry);
+    SelectCodeCache(CurrentXmemAddress());
+    entry = bouncer;
+  }
+  if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
+    NoteSymbolChange(e);
+    e->address = entry;
+  }
+  DefineSymbol(name, entry, kDefineFunctionFlags);
+  FunctionState& f = gFunction;
+  gUseIxFrame = f.ixFrame ? 1 : 0;
+  gRegisterVarBytes = f.prologExtra;
+  gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
+  EmitFunctionProlog(f.localsSize, f.prologExtra);
+  gStackDepth = 0;
+  gIpSaveDepth = 0;
+}
+
+void CompileBody(const char* name) {
+  FunctionState& f = gFunction;
+  f.inBody = true;
+  f.epilogDone = false;
+  f.ixFrame = false;
+  if (IsXmemFunction()) {
+    SelectCodeCache(CurrentXmemAddress());
+  } else {
+    SelectCodeCache(gRootCodeCache->current);
+  }
+  f.functionStart = CurrentCodeAddress();
+  MarkTracedCode();
+  if (!gUnit.openMapFunction.empty()) {
+    SetFunctionEnd(gUnit.openMapFunction, f.functionStart);
+    gUnit.openMapFunction.clear();
+  }
+  AddFunctionEntry(name, f.functionStart, 1);
+  CompileDeclaration(0);
+  f.localsSize = gDecl.localsSize;
+  f.prologExtra = gDecl.prologExtra;
+  if ((gCurFuncFlags[1] & kFlag1UseIx) != 0 && f.localsSize != 0) f.ixFrame = true;
+  AssignParameterOffsets();
+  if (f.paramBytes != 0 && (gCurFuncFlags[1] & kFlag1Interrupt) != 0 && (gCurFuncFlags[0] & kFlag0Debug) != 0)
+    ReportTrivialWarningHere(kMsgInterruptParams);
+  gCurrentFunctionDebug = (gCurFuncFlags[0] & kFlag0Debug) != 0;
+  EmitEntry(name);
+  TraceCodeBytes();
+  ResetStatementState();
+  ResetStatementDebugState();
+  i16 kind = CompileBlock();
+  if (kind != kStmtReturn) {
+    i16 column = static_cast<i16>(GetSourceColumn());
+    EmitStatementDebugPoint(static_cast<i16>(GetSourceLine()), column > 0 ? static_cast<i16>(column - 1) : column);
+    CompileReturn(0);
+  }
+  TraceCodeBytes();
+  f.inBody = false;
+}
+
+void ResetFunctionCompiler() {
+  gFunction = FunctionState{};
+  gZ180BouncerSeen = false;
+}
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/function_compiler", ResetFunctionCompiler);
+
+}  // namespace
+
+bool FunctionSteps() { return (gCurFuncFlags[0] & kFlag0Step) != 0 && (gCurFuncFlags[0] & kFlag0Debug) != 0; }
+
+i16 FirstParameterOffset() {
+  i16 offset = 2;
+  if (gFunction.ixFrame) offset = static_cast<i16>(offset + 2);
+  if (IsXmemFunction() && CofuncField(gCurFuncFlags) == 0) {
+    bool z180 = gTargetCpuKind == CpuKind::Z180;
+    offset = static_cast<i16>(offset + (gNoBouncers != 0 ? (z180 ? 2 : 1) : (z180 ? 4 : 3)));
+  }
+  return offset;
+}
+
+void AssignParameterOffsets() {
+  FunctionState& f = gFunction;
+  f.paramBytes = 0;
+  bool firstRegister = true;
+  for (auto& owned : gLocalSymTable.entries) {
+    SymbolEntry* e = owned.get();
+    if (e->kind == kSymRegister) {
+      i32 size = DeclaredSize(e->modifiers, e->type, e->dims);
+      NoteSymbolChange(e);
+      e->address = ReserveStaticData(size);
+      if (firstRegister) gRegisterVarAreaTop = static_cast<i16>(Addr24Logical(e->address) + size);
+      firstRegister = false;
+      continue;
+    }
+    if (e->kind != kSymAuto || e->value < 0) continue;
+    if (e->type == kTypeVoid && e->modifiers == 0) continue;
+    if ((gCurFuncFlags[1] & kFlag1UseIx) != 0) f.ixFrame = true;
+    i32 size = std::max<i32>(2, DeclaredSize(e->modifiers, e->type, e->dims));
+    NoteSymbolChange(e);
+    e->value = static_cast<i16>(FirstParameterOffset() + f.paramBytes);
+    f.paramBytes = static_cast<i16>(f.paramBytes + size);
+  }
+  f.structResultOffset = static_cast<i16>(FirstParameterOffset() + f.paramBytes);
+}
+
+int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
+  FunctionState& f = gFunction;
+  DeclaratorState fn = gDeclState;
+  std::string savedName = gDecl.curFunctionName;
+  gDecl.curFunctionName = fn.name;
+  ++f.scopeLevel;
+  TakeFunctionFlags();
+  ApplyDeclaredPlacement(placement);
+  ++f.functionCount;
+  f.returnType = type;
+  f.returnIndirection = (fn.modifiers >> 4) & 0x0FFFFFFF;
+  ClearLocalSymbols();
+  gDecl.varargs = 0;
+  gDecl.localsSize = 0;
+  gDecl.prologExtra = 0;
+  gDecl.paramsForbidBody = false;
+  if (kind == 2) {
+    ParsePrototypeParameters();
+    ExpectWord(")");
+    SkipBlanks();
+    if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
+  }
+  i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
+  DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
+  SkipBlanks();
+  bool body = *gSrcCursor == '{';
+  if (body) {
+    ConsumeChar();
+    if (gDecl.paramsForbidBody) {
+      ReportErrorHere(kMsgParameterWithoutName);
+      --f.functionCount;
+    }
+    CompileBody(fn.name);
+  } else if (*gSrcCursor != ';' && *gSrcCursor != ',') {
+    ReportErrorHere(kMsgStatementEndExpected);
+  }
+  gStackDepth = 0;
+  f.epilogDone = false;
+  ClearLocalSymbols();
+  if (body) {
+    EmitFarCallStubs(0);
+    CheckUnresolved(1);
+    SetFunctionEnd(fn.name, CurrentCodeAddress());
+  }
+  gDecl.curFunctionName = savedName;
+  --f.scopeLevel;
+  return body ? 1 : 0;
+}

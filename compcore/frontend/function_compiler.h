@@ -1,0 +1,39 @@
+// Function definitions: the parameter list, the prototype, the frame (the
+// parameters' offsets, the register variables' static storage), the prolog,
+// the body through the statement compiler and the implicit return.
+#pragma once
+
+#include "platform/types.h"
+#include "support/addr24.h"
+
+// The function being compiled.
+struct FunctionState {
+  bool inBody = false;       // a body is being compiled
+  bool epilogDone = false;   // the epilog is in place; later returns jump to it
+  ADDR24 epilogAddr = 0;
+  i16 returnType = 0;
+  u32 returnIndirection = 0;
+  i16 paramBytes = 0;
+  i16 localsSize = 0;
+  i16 prologExtra = 0;
+  bool ixFrame = false;
+  ADDR24 functionStart = 0;
+  i16 structResultOffset = 0;
+  i16 functionCount = 0;
+  i16 scopeLevel = 0;
+};
+extern FunctionState gFunction;
+
+// Compiles a function definition (the declarator just read; kind 2: the
+// parameter list follows). 1 when the declaration ends here.
+int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement);
+
+// The frame offset of the first parameter.
+i16 FirstParameterOffset();
+// Gives every parameter its frame offset and every register variable its
+// static storage.
+void AssignParameterOffsets();
+
+// True while the function being compiled has the step bit (statement
+// debug points).
+bool FunctionSteps();

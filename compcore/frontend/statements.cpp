@@ -1,0 +1,542 @@
+#include "compcore/frontend/statements.h"
+
+#include <string>
+
+#include "codegen/code_output.h"
+#include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/function_frame.h"
+#include "codegen/operand.h"
+#include "codegen/statement_restart.h"
+#include "codegen/switch_dispatch.h"
+#include "codegen/value_move.h"
+#include "compcore/frontend/asm_block.h"
+#include "compcore/frontend/costatements.h"
+#include "compcore/frontend/emission.h"
+#include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_compiler.h"
+#include "compcore/frontend/statement_debug_state.h"
+#include "compcore/frontend/text_helpers.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/read_identifier.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+#include "compcore/symbols/fixups.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/debug_points.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+#include "support/session_reset.h"
+
+StatementState gStatements;
+
+namespace {
+
+constexpr u32 kLabelReferenceFlags = 0x101;
+constexpr u32 kLocalDefineFlags = 1;
+constexpr i16 kLabelUndefined = -1;
+
+// The restart of a statement puts the loop and switch state back.
+StatementState gSavedStatements;
+FunctionState gSavedFunction;
+int gRestartId = -1;
+
+void RegisterRestart() {
+  if (gRestartId >= 0) return;
+  gRestartId = AddRestartParticipant({[] {
+                                        gSavedStatements = gStatements;
+                                        gSavedFunction = gFunction;
+                                      },
+                                      [] {
+                                        gStatements = gSavedStatements;
+                                        gFunction = gSavedFunction;
+                                      }});
+}
+
+bool AtChar(char c) {
+  SkipBlanks();
+  return *gSrcCursor == c;
+}
+
+// Requires c at the cursor (message 2051 otherwise).
+void ExpectChar(char c) {
+  if (!TakeChar(c)) ReportErrorHere(kMsgCharExpected, c);
+}
+
+void PatchAll(std::vector<JumpRecord>* jumps, size_t from, ADDR24 target) {
+  for (size_t i = from; i < jumps->size(); ++i) PatchJump((*jumps)[i], target);
+  jumps->resize(from);
+}
+
+JumpRecord ForwardJump() { return EmitJump(gNoAddress, 0xC3, false); }
+
+void PushLoopContext(LoopContext context) {
+  if (gStatements.loops.size() >= kMaxLoopContexts) {
+    ReportErrorHere(kMsgLoopsTooDeep);
+    return;
+  }
+  gStatements.loops.push_back(context);
+}
+
+// Pops the context pushed at depth (none when the push was refused).
+void PopLoopContext(size_t depth) {
+  if (gStatements.loops.size() > depth) gStatements.loops.resize(depth);
+}
+
+void CompileIf() {
+  ExpectChar('(');
+  JumpRecord onFalse;
+  Expressions().CompileConditionalBranch(&onFalse, gNoAddress, 0, ")");
+  i16 first = CompileStatementRestartable();
+  SkipBlanks();
+  if (!MatchToken("else")) {
+    PatchJump(onFalse, CurrentCodeAddress());
+  } else {
+    JumpRecord over;
+    bool jumpOver = first != kStmtReturn && first != kStmtJump;
+    if (jumpOver) over = ForwardJump();
+    PatchJump(onFalse, CurrentCodeAddress());
+    CompileStatementRestartable();
+    if (jumpOver) PatchJump(over, CurrentCodeAddress());
+  }
+  gStatements.kind = kStmtPlain;
+}
+
+// while (kind 0), for (1) and do (2): the condition at the top (while, for)
+// or at the bottom (do); the increment of a for loop is compiled before
+// the body and jumped over on the first pass.
+void CompileLoop(int kind) {
+  size_t breaks = gStatements.breakJumps.size();
+  size_t continues = gStatements.continueJumps.size();
+  size_t depth = gStatements.loops.size();
+  ADDR24 top = 0;
+  if (kind == 0) {
+    if (FunctionSteps()) EmitAsmLine("nop");
+    top = CurrentCodeAddress();
+    ExpectChar('(');
+  } else if (kind == 1) {
+    ExpectChar('(');
+    if (!AtChar(';')) {
+      Expressions().CompileExpressionValue(0);
+      ExpectStatementEnd();
+    } else {
+      ConsumeChar();
+    }
+    top = CurrentCodeAddress();
+  } else {
+    top = CurrentCodeAddress();
+  }
+  bool hasExit = false;
+  JumpRecord exit;
+  if (kind != 2) {
+    SkipBlanks();
+    if (kind == 0 || *gSrcCursor != ';') {
+      EmitDebugPointHere(0);
+      Expressions().CompileConditionalBranch(&exit, gNoAddress, 0, kind == 0 ? ")" : ";");
+      hasExit = true;
+    } else {
+      ConsumeChar();
+    }
+  }
+  ADDR24 continueTarget = top;
+  if (kind == 1) {
+    if (!AtChar(')')) {
+      JumpRecord over = ForwardJump();
+      continueTarget = CurrentCodeAddress();
+      EmitDebugPointHere(0);
+      Expressions().CompileExpressionValue(0);
+      EmitJump(top, 0xC3, false);
+      PatchJump(over, CurrentCodeAddress());
+    }
+    ExpectChar(')');
+  }
+  PushLoopContext({true, true});
+  CompileStatementRestartable();
+  gStatements.kind = kStmtPlain;
+  if (kind == 2) {
+    SkipBlanks();
+    ExpectWord("while");
+    PatchAll(&gStatements.continueJumps, continues, CurrentCodeAddress());
+    ExpectChar('(');
+    EmitDebugPointHere(0);
+    JumpRecord back;
+    Expressions().CompileConditionalBranch(&back, top, 1, ")");
+    ExpectStatementEnd();
+  } else {
+    EmitJump(continueTarget, 0xC3, false);
+    PatchAll(&gStatements.continueJumps, continues, continueTarget);
+    if (hasExit) PatchJump(exit, CurrentCodeAddress());
+  }
+  PatchAll(&gStatements.breakJumps, breaks, CurrentCodeAddress());
+  PopLoopContext(depth);
+}
+
+void CompileSwitch() {
+  StatementState& s = gStatements;
+  size_t firstCase = s.switchFirstCase;
+  bool inSwitch = s.inSwitch;
+  bool hasDefault = s.hasDefault;
+  ADDR24 defaultTarget = s.defaultTarget;
+  size_t breaks = s.breakJumps.size();
+  size_t depth = s.loops.size();
+  s.switchFirstCase = s.cases.size();
+  s.inSwitch = true;
+  s.hasDefault = false;
+  s.defaultTarget = gNoAddress;
+  PushLoopContext({false, true});
+  ExpectChar('(');
+  object value;
+  Expressions().CompileExpressionList(&value, 1);
+  LoadPrimary(&value);
+  ConvertObject(&value, kTypeInt, false, 0);
+  ExpectChar(')');
+  JumpRecord toDispatch = ForwardJump();
+  CompileStatementRestartable();
+  JumpRecord toExit = ForwardJump();
+  PatchJump(toDispatch, CurrentCodeAddress());
+  std::vector<SwitchCase> rows;
+  for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) rows.push_back({s.cases[i].value, s.cases[i].address});
+  EmitSwitch(rows);
+  if (s.hasDefault) EmitJump(s.defaultTarget, 0xC3, false);
+  s.kind = kStmtPlain;
+  PatchJump(toExit, CurrentCodeAddress());
+  PatchAll(&s.breakJumps, breaks, CurrentCodeAddress());
+  s.cases.resize(s.switchFirstCase);
+  s.switchFirstCase = firstCase;
+  s.inSwitch = inSwitch;
+  s.hasDefault = hasDefault;
+  s.defaultTarget = defaultTarget;
+  PopLoopContext(depth);
+}
+
+void CompileCaseLabel() {
+  StatementState& s = gStatements;
+  if (!s.inSwitch) {
+    ReportErrorHere(kMsgCaseOutsideSwitch);
+    // Pass the value and the colon so that the statement after it compiles.
+    FrontEnd().EvalConstLong();
+    TakeChar(':');
+    return;
+  }
+  if (s.cases.size() >= kMaxCaseEntries) {
+    ReportErrorHere(kMsgTooManyCases);
+    FrontEnd().EvalConstLong();
+    TakeChar(':');
+    return;
+  }
+  i32 value = FrontEnd().EvalConstLong();
+  auto v16 = static_cast<i16>(value);
+  for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) {
+    if (s.cases[i].value == v16) {
+      ReportErrorHere(kMsgDuplicateCase, static_cast<int>(v16));
+      TakeChar(':');
+      return;
+    }
+  }
+  s.cases.push_back({v16, CurrentCodeAddress()});
+  if (value < -32768 || value > 65535) ReportErrorHere(kMsgCaseNotInt);
+  ExpectChar(':');
+}
+
+void CompileDefaultLabel() {
+  ExpectChar(':');
+  StatementState& s = gStatements;
+  if (!s.inSwitch || s.hasDefault) {
+    ReportErrorHere(kMsgDefaultMisplaced);
+    return;
+  }
+  s.hasDefault = true;
+  s.defaultTarget = CurrentCodeAddress();
+}
+
+// A label: an identifier followed by ':' (not "::") on the same line.
+bool AtLabel() {
+  const char* p = gSrcCursor;
+  if (!IsIdentStart(*p)) return false;
+  while (IsIdentChar(*p)) ++p;
+  while (*p == ' ' || *p == '\t') ++p;
+  return p[0] == ':' && p[1] != ':';
+}
+
+void DefineLocalLabel() {
+  char name[kSymbolNameSize + 1] = {};
+  ReadIdentifier(name, 0);
+  TakeChar(':');
+  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
+  if (e != nullptr) {
+    if (e->value != kLabelUndefined) {
+      ReportDuplicateName(name);
+      return;
+    }
+    NoteSymbolChange(e);
+    e->value = 0;
+  } else {
+    e = DeclareSymbol(name, 0, kTypeLabel, 0, kSymAsmLabel, nullptr, 0);
+  }
+  ADDR24 here = CurrentCodeAddress();
+  ADDR24 address = gLastRst28Addr != 0 && Addr24Add(gLastRst28Addr, 1) == here ? gLastRst28Addr : here;
+  if (e != nullptr) {
+    NoteSymbolChange(e);
+    e->address = address;
+  }
+  DefineSymbol(name, address, kLocalDefineFlags);
+}
+
+void CompileGoto() {
+  char name[kSymbolNameSize + 1] = {};
+  SkipBlanks();
+  if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
+    ReportErrorHere(kMsgGotoNeedsLabel);
+    return;
+  }
+  if (LookupSymbol(name, 0, &gLocalSymTable) == nullptr)
+    DeclareSymbol(name, 0, kTypeLabel, kLabelUndefined, kSymAsmLabel, nullptr, 0);
+  ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(0xC3, 0));
+  ADDR24 target = ReferenceSymbol(name, site, AddressKindFlags(0xC3) | kLabelReferenceFlags, 0, 0xC3, nullptr);
+  EmitJump(target, 0xC3, false);
+  ExpectStatementEnd();
+}
+
+i16 CompileBreakContinue(bool isBreak) {
+  auto& loops = gStatements.loops;
+  if (loops.empty()) {
+    ReportErrorHere(kMsgNoLoopOrSwitch);
+    return kStmtPlain;
+  }
+  size_t i = loops.size();
+  while (i > 0 && !(isBreak ? loops[i - 1].breakAllowed : loops[i - 1].continueAllowed)) --i;
+  if (i == 0) {
+    // A continue inside switches only: there is nothing to continue.
+    ReportErrorHere(kMsgContinueOutsideLoop);
+    return kStmtPlain;
+  }
+  auto& jumps = isBreak ? gStatements.breakJumps : gStatements.continueJumps;
+  if (jumps.size() >= kMaxJumpSites) {
+    ReportErrorHere(kMsgTooManyJumps);
+    return kStmtPlain;
+  }
+  jumps.push_back(ForwardJump());
+  return kStmtJump;
+}
+
+// "#asm" or "asm" inside a function.
+void CompileAsmStatement(bool block) {
+  if (block) MatchBlock(10, GetSourceLine(), GetSourceColumn());
+  bool debug = false;
+  bool words = true;
+  while (words) {
+    SkipSpacesTabs();
+    if (*gSrcCursor == 0) break;
+    if (MatchToken("nodebug")) {
+      debug = false;
+    } else if (MatchToken("debug")) {
+      debug = true;
+    } else if (MatchToken("xmemok")) {
+    } else if (!block) {
+      words = false;
+    } else {
+      std::string word;
+      if (IsIdentStart(*gSrcCursor)) {
+        while (IsIdentChar(*gSrcCursor)) {
+          word.push_back(*gSrcCursor);
+          ConsumeChar();
+        }
+      } else {
+        word.push_back(*gSrcCursor);
+        ConsumeChar();
+      }
+      ReportErrorHere(kMsgAsmOptionUnknown, word.c_str());
+    }
+  }
+  CompileAsmBlock(debug ? 1 : 0, block ? 0 : 1);
+}
+
+i16 DispatchKeyword() {
+  StatementState& s = gStatements;
+  if (MatchToken("if")) {
+    CompileIf();
+  } else if (MatchToken("while")) {
+    CompileLoop(0);
+  } else if (MatchToken("for")) {
+    CompileLoop(1);
+  } else if (MatchToken("return")) {
+    CompileReturn(1);
+    ExpectStatementEnd();
+    s.kind = kStmtReturn;
+  } else if (MatchToken("break")) {
+    s.kind = CompileBreakContinue(true);
+    ExpectStatementEnd();
+  } else if (MatchToken("switch")) {
+    CompileSwitch();
+  } else if (MatchToken("goto")) {
+    CompileGoto();
+    s.kind = kStmtJump;
+  } else if (MatchToken("costate") || MatchToken("funcblk")) {
+    CompileCostatement();
+  } else if (MatchToken("waitfor")) {
+    CompileWaitfor();
+  } else if (MatchToken("yield")) {
+    CompileYield();
+  } else if (MatchToken("abort")) {
+    CompileAbort();
+  } else if (MatchToken("do")) {
+    CompileLoop(2);
+  } else if (MatchToken("continue")) {
+    s.kind = CompileBreakContinue(false);
+    ExpectStatementEnd();
+  } else if (*gSrcCursor == ';') {
+    ConsumeChar();
+  } else if (*gSrcCursor == '{') {
+    ConsumeChar();
+    s.kind = CompileBlock();
+  } else {
+    Expressions().CompileExpressionStatement();
+    ExpectStatementEnd();
+  }
+  return s.kind;
+}
+
+i16 CompileStatementText();
+
+void ResetState() {
+  gStatements = StatementState{};
+  gSavedStatements = StatementState{};
+}
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/statements", ResetState);
+
+}  // namespace
+
+void ResetStatementState() { gStatements = StatementState{}; }
+
+void ExpectStatementEnd() { ExpectChar(';'); }
+
+void EmitStatementDebugPoint(i16 line, i16 column) {
+  if (column == 0) column = static_cast<i16>(GetSourceColumn());
+  if ((line != gLastDebugLine || column != gLastDebugColumn) && FunctionSteps()) {
+    if (CurrentCodeAddress() == gAfterDebugPoint) EmitAsmLine("nop");
+    gLastRst28Addr = CurrentCodeAddress();
+    EmitRst28();
+    RegisterDebugPoint(std::string(GetDiagnosticFile()), static_cast<u16>(line), static_cast<u16>(column),
+                       CurrentCodeAddress());
+  }
+  gLastDebugLine = line;
+  gLastDebugColumn = column;
+  gAfterDebugPoint = CurrentCodeAddress();
+}
+
+void EmitDebugPointHere(i16 column) {
+  SkipBlanks();
+  EmitStatementDebugPoint(static_cast<i16>(GetSourceLine()), column);
+}
+
+i16 CompileStatementRestartable() {
+  RegisterRestart();
+  i16 kind = kStmtPlain;
+  ::CompileStatementRestartable([&kind] { kind = CompileStatement(); });
+  return kind;
+}
+
+i16 CompileStatement() {
+  TraceCodeBytes();
+  i16 kind = CompileStatementText();
+  TraceCodeBytes();
+  return kind;
+}
+
+namespace {
+
+i16 CompileStatementText() {
+  StatementState& s = gStatements;
+  SkipBlanks();
+  if (*gSrcCursor == 0 && gEndOfInput != 0) return kStmtEnd;
+  s.kind = kStmtPlain;
+  if (*gSrcCursor == '{') {
+    ConsumeChar();
+    s.kind = CompileBlock();
+    return s.kind;
+  }
+  auto line = static_cast<i16>(GetSourceLine());
+  auto column = static_cast<i16>(GetSourceColumn());
+  bool labelled = false;
+  for (;;) {
+    SkipBlanks();
+    if (MatchToken("case")) {
+      CompileCaseLabel();
+    } else if (MatchToken("default")) {
+      CompileDefaultLabel();
+    } else if (AtLabel()) {
+      DefineLocalLabel();
+    } else {
+      break;
+    }
+    labelled = true;
+    EmitStatementDebugPoint(line, column);
+    if (FunctionSteps()) EmitCodeByte(0x00);
+    line = static_cast<i16>(GetSourceLine());
+    column = static_cast<i16>(GetSourceColumn());
+  }
+  if (labelled) return CompileStatementRestartable();
+  if (MatchToken("#asm")) {
+    CompileAsmStatement(true);
+    return s.kind;
+  }
+  if (MatchToken("asm")) {
+    CompileAsmStatement(false);
+    return s.kind;
+  }
+  EmitDebugPointHere(0);
+  SkipBlanks();
+  return DispatchKeyword();
+}
+
+}  // namespace
+
+i16 CompileBlock() {
+  i16 kind = kStmtPlain;
+  for (;;) {
+    SkipBlanks();
+    if (*gSrcCursor == '}') {
+      ConsumeChar();
+      return kind;
+    }
+    if (gEndOfInput != 0 && *gSrcCursor == 0) break;
+    kind = CompileStatementRestartable();
+  }
+  return kind;
+}
+
+void CompileReturn(i16 fromStatement) {
+  FunctionState& f = gFunction;
+  bool voidFunction = f.returnType == kTypeVoid && f.returnIndirection == 0;
+  bool value = false;
+  SkipSpacesTabs();
+  if (fromStatement == 1 && *gSrcCursor != ';' && *gSrcCursor != 0) {
+    object o;
+    Expressions().CompileExpressionList(&o, 1);
+    bool structure = o.type >= 16 && o.indirection == 0;
+    if (structure) {
+      if (f.returnType < 16) ReportErrorHere(kMsgStructReturnType);
+    } else {
+      LoadPrimary(&o);
+      ConvertObject(&o, f.returnType, f.returnIndirection != 0, 0);
+      if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0) ReportTrivialWarningHere(kMsgInterruptReturnsValue);
+    }
+    if (voidFunction) ReportTrivialWarningHere(kMsgVoidReturnsValue);
+    value = true;
+  } else if (fromStatement == 1 && !voidFunction) {
+    ReportTrivialWarningHere(kMsgReturnWithoutValue);
+  }
+  if (f.epilogDone) {
+    EmitJump(f.epilogAddr, 0xC3, false);
+    return;
+  }
+  f.epilogDone = f.inBody;
+  f.epilogAddr = CurrentCodeAddress();
+  EmitFunctionEpilog(value);
+}

@@ -1,0 +1,95 @@
+// Costatements: resume records, the code around a body, waitfor with the
+// stand-in expression compiler, and the start-up table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "codegen/function_chains.h"
+#include "compcore/frontend/costatements.h"
+#include "compcore/frontend/front_end_state.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+#include "tests/frontend/fake_expressions.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+const char* kFuncBlk = "typedef struct { char flags; unsigned resume; char xpc; char check; char rest[8]; } FuncBlk;\n";
+
+class CostatementsTest : public FrontEndTest {
+ protected:
+  bool CompileWithFake(const std::string& text) {
+    Begin(text, CpuKind::Quendle);
+    FakeExpressions fake;
+    return session->Run();
+  }
+};
+
+TEST_F(CostatementsTest, ResumeRecords) {
+  u8 record[5] = {};
+  ResumeRecord(MakeAddr24(0x05, 0x1234), true, record);
+  EXPECT_EQ(Hex(std::vector<u8>(record, record + 5)), "34 12 05 23 01");
+  ResumeRecord(MakeAddr24(0x00, 0x0018), false, record);
+  EXPECT_EQ(Hex(std::vector<u8>(record, record + 4)), "18 00 00 18");
+}
+
+// waitfor stores a record with status that resumes at its condition, tests
+// the condition, and leaves through "xor a" and a jump to the leave point.
+TEST_F(CostatementsTest, WaitforResumesAtItsCondition) {
+  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) + "int x;\nnodebug void f() { costate { waitfor(x); } }\n"));
+  EXPECT_TRUE(Diagnostics().empty()) << ::testing::PrintToString(Diagnostics());
+  // ld hl,<block>; call funcblk_entry; jp z,leave
+  std::vector<u8> code = BytesOf("f", 26);
+  ASSERT_EQ(code[0], 0x21);
+  u16 block = static_cast<u16>(code[1] | code[2] << 8);
+  // The store begins at 9 and is 17 bytes long: the condition at 26.
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "21 1A 00 22 %02X %02X 21 00 1A 22 %02X %02X 3E 01 32 %02X %02X",
+                (block + 1) & 0xFF, (block + 1) >> 8, (block + 3) & 0xFF, (block + 3) >> 8, (block + 5) & 0xFF,
+                (block + 5) >> 8);
+  EXPECT_EQ(Hex(std::vector<u8>(code.begin() + 9, code.end())), expected);
+}
+
+TEST_F(CostatementsTest, ModesAndTheStartUpTable) {
+  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) +
+                              "nodebug void f() {\n"
+                              "  costate { }\n"
+                              "  costate second { }\n"
+                              "  costate third init_on { }\n"
+                              "}\n"));
+  EXPECT_TRUE(Diagnostics().empty()) << ::testing::PrintToString(Diagnostics());
+  // The unit's end emitted the start-up table into the global
+  // initialisation chain, last to first: init_on and unnamed start on (2),
+  // a named costatement without option off (3).
+  EXPECT_TRUE(gSideTables.costates.empty());
+  auto row = [this](const char* name, u8 mode) {
+    char text[16];
+    ADDR24 a = name != nullptr ? Global(name)->address : 0;
+    std::snprintf(text, sizeof text, "%02X %02X %02X ", Addr24Logical(a) & 0xFF, Addr24Logical(a) >> 8, mode);
+    return std::string(text);
+  };
+  std::string rows = row("third", 2) + row("second", 3);
+  std::string code = Hex(Bytes(0, Addr24Logical(gRootCodeCache->current)));
+  size_t at = code.find(rows);
+  ASSERT_NE(at, std::string::npos) << code;
+  // The unnamed block's row, then the terminator.
+  EXPECT_EQ(code.substr(at + rows.size() + 6, 11), "02 00 00 00") << code;
+}
+
+TEST_F(CostatementsTest, ErrorsAndTheCompileGoesOn) {
+  ASSERT_TRUE(CompileWithFake(
+      "int x;\n"
+      "nodebug void f() { costate { } }\n" +
+      std::string(kFuncBlk) +
+      "nodebug void g() { waitfor(x); yield; abort; costate x { } costate always_on { } costate c bad { } }\n"));
+  std::vector<std::string> d = Diagnostics();
+  std::sort(d.begin(), d.end());
+  // FuncBlk not declared yet; waitfor, yield and abort outside; a variable
+  // of another type; an option as the name; an unknown option.
+  EXPECT_EQ(d, (std::vector<std::string>{"2:27:480", "4:27:481", "4:37:481", "4:44:481", "4:55:529", "4:77:523",
+                                         "4:95:466"}));
+  EXPECT_NE(Global("g"), nullptr);
+}
+
+}  // namespace
