@@ -1,5 +1,7 @@
 #include "compcore/driver/compiler_hosts.h"
 
+#include "compcore/frontend/expression_compiler.h"
+
 #include <cstring>
 
 #include "codegen/branch_emit.h"
@@ -102,4 +104,5 @@ void InstallCompilerHosts() {
   static CompilerSymbolHost symbolHost;
   SetFixupHost(&fixupHost);
   SetSymbolHost(&symbolHost);
+  InstallExpressionCompiler();
 }

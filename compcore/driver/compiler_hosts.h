@@ -42,5 +42,6 @@ class CompilerSymbolHost final : public SymbolHost {
   void ShowStatusBox(const char* text) override;
 };
 
-// Installs both (they live for the whole run).
+// Installs both, and the front end's compilers that reach each other through
+// their entries (they live for the whole run).
 void InstallCompilerHosts();
