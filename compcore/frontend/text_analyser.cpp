@@ -284,7 +284,7 @@ void ParseCommaExpr(object* r, int flag) {
 void DereferenceOperand(object* r) {
   u32 outer = OutermostKind(r);
   if (outer != 1 && outer != 2) {
-    ReportErrorHere(kMsgNotDereferenceable);
+    ReportErrorHere(kMsgNotAPointer);
     return;
   }
   if (outer == 1 && r->dims != nullptr) ++r->dims;
@@ -362,7 +362,7 @@ void AnalyseSizeof(object* r) {
       p.indirection = (p.indirection << 4) | 2;
       size = GetPointedSize(&p);
     }
-    if (size == 0 && r->type != kTypeVoid) ReportErrorHere(kMsgSizeUnknown, GetObjectName(r));
+    if (size == 0 && r->type != kTypeVoid) ReportErrorHere(kMsgNoSize, GetObjectName(r));
   }
   SkipBlanks();
   *r = MakeObject::InitConstant(kTypeUnsigned, size);
@@ -620,7 +620,7 @@ void ParsePostfixExpr(object* r, bool afterParenthesis) {
       ok = ReadIdentifier(name, 1) != 0 && ok;
       if (arrow && ok) DereferenceOperand(r);
       if (!ok || !ReadMember(r, name)) {
-        ReportErrorHere(kMsgMemberNotFound);
+        ReportErrorHere(kMsgNoSuchMember);
         SkipIdentifier();
       }
       continue;

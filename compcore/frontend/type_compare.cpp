@@ -10,7 +10,7 @@ namespace {
 bool IsAddressKind(u32 kind) { return kind == 1 || kind == 2; }
 }  // namespace
 
-int CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
+i16 CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
   u32 k1 = i1 & 3, k2 = i2 & 3;
   if (IsAddressKind(k1) && IsAddressKind(k2) && (t1 == kTypeVoid || t2 == kTypeVoid || gCfgTcptr == 0)) return 0;
   if ((k1 == 0 && t1 == kTypeVoid) || (k2 == 0 && t2 == kTypeVoid)) return 3;
