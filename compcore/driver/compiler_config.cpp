@@ -10,7 +10,7 @@
 i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit, gCfgMac, gCfgSym;
 i16 gCfgUstk, gCfgAstk, gCfgHeap, gCfgFree, gCfgLogxs, gCfgLogrs;
 i16 gCfgRoms, gCfgRome, gCfgRomx, gCfgRomg, gCfgRamcfg, gCfgRams, gCfgRame, gCfgRamx, gCfgRamg, gCfgRomc;
-i16 gCfgTcprot, gCfgTcptr, gCfgCchexf, gCfgCcsvrm;
+i16 gCfgCchexf, gCfgCcsvrm;
 
 const CompilerParamRow gCompilerParamTable[] = {
     {"error = %hd\n", &gCfgError, 1},     {"index = %hd\n", &gCfgIndex, 1},

@@ -7,6 +7,7 @@
 
 #include "compcore/frontend/seam_compile_entry.h"  // SetConfiguredRamSegment
 #include "codegen/conversion.h"  // gCfgTcdmtn
+#include "compcore/frontend/type_compare.h"  // gCfgTcprot, gCfgTcptr
 #include "platform/types.h"
 
 struct CompilerParamRow {
@@ -21,9 +22,10 @@ extern const CompilerParamRow gCompilerParamTable[];
 extern i16 gCfgError, gCfgIndex, gCfgPtr, gCfgStack, gCfgSize, gCfgWarn, gCfgLit, gCfgMac, gCfgSym;
 extern i16 gCfgUstk, gCfgAstk, gCfgHeap, gCfgFree, gCfgLogxs, gCfgLogrs;
 extern i16 gCfgRoms, gCfgRome, gCfgRomx, gCfgRomg, gCfgRamcfg, gCfgRams, gCfgRame, gCfgRamx, gCfgRamg, gCfgRomc;
-extern i16 gCfgTcprot, gCfgTcptr, gCfgCchexf, gCfgCcsvrm;
-// gCfgLogx (support/addr24.h), gCfgLogr (image/memory_map.h) and gCfgTcdmtn
-// (codegen/conversion.h) complete the table.
+extern i16 gCfgCchexf, gCfgCcsvrm;
+// gCfgLogx (support/addr24.h), gCfgLogr (image/memory_map.h), gCfgTcdmtn
+// (codegen/conversion.h), gCfgTcprot and gCfgTcptr
+// (compcore/frontend/type_compare.h) complete the table.
 
 // A value the reader refused because the compiler could not work with it.
 struct ConfigRefusal {

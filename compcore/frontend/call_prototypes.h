@@ -1,0 +1,42 @@
+// The prototype of a called function as the call compiler reads it: one
+// record per parameter (the layout of the prototype pool) and whether the
+// list ends in "...". The function compiler, which keeps the pool, installs
+// the reader; without one no function has a prototype.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+struct SymbolEntry;
+
+// Size classes of a parameter record.
+enum : u8 {
+  kParamWord = 2,       // char, int, unsigned, any pointer or array
+  kParamLong = 4,       // long, unsigned long
+  kParamOther = 253,    // float, structure
+  kParamEndOpen = 254,  // the terminator of a list ending in "..."
+  kParamEndClosed = 255,
+};
+
+struct PrototypeParameter {
+  u8 sizeClass = kParamWord;
+  u8 type = 0;
+  u32 indirection = 0;
+};
+
+struct Prototype {
+  std::vector<PrototypeParameter> parameters;
+  bool variadic = false;
+};
+
+class PrototypeReader {
+ public:
+  virtual ~PrototypeReader() = default;
+  // False when the function records no prototype.
+  virtual bool Read(const SymbolEntry* function, Prototype* out) = 0;
+};
+
+bool ReadPrototype(const SymbolEntry* function, Prototype* out);
+// Installs a reader (not owned); null removes it.
+void SetPrototypeReader(PrototypeReader* reader);
