@@ -1,11 +1,13 @@
 #include "compcore/driver/compiler_hosts.h"
 
-#include "compcore/frontend/expression_compiler.h"
-
 #include <cstring>
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "compcore/frontend/call_compiler.h"
+#include "compcore/frontend/expression_compiler.h"
+#include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/text_analyser.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_stack.h"
@@ -105,4 +107,8 @@ void InstallCompilerHosts() {
   SetFixupHost(&fixupHost);
   SetSymbolHost(&symbolHost);
   InstallExpressionCompiler();
+  static FunctionCallCompiler calls;
+  static TextExpressionAnalyser sizeofText;
+  SetCallCompiler(&calls);
+  SetSizeofTextAnalyser(&sizeofText);
 }

@@ -16,7 +16,6 @@
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
-i16 gPointerTypeChecks = 1;
 i16 gWantValue = 1;
 
 namespace {
@@ -25,13 +24,8 @@ const char* const kTypeNames[] = {"null",   "char",   "int",    "unsigned int", 
                                   "type 6", "float",  "type 8", "type 9",       "type 10", "label",
                                   "void",   "type 13", "type 14", "type 15"};
 
-void ResetOptions() { gPointerTypeChecks = 1; }
-const SessionReset kResetOptions(ResetRank::kFrontend, StateLife::kRun, "frontend/expression-options", ResetOptions);
-
 void ResetState() { gWantValue = 1; }
 const SessionReset kResetState(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-assign", ResetState);
-
-bool IsAddressKind(u32 k) { return k == kDeriveArray || k == kDerivePointer; }
 
 }  // namespace
 
@@ -63,24 +57,6 @@ std::string DescribeType(const object* o) {
     }
   }
   return base + s;
-}
-
-i16 CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
-  u32 k1 = i1 & 3, k2 = i2 & 3;
-  if (IsAddressKind(k1) && IsAddressKind(k2) && (t1 == kTypeVoid || t2 == kTypeVoid || gPointerTypeChecks == 0))
-    return 0;
-  if ((k1 == 0 && t1 == kTypeVoid) || (k2 == 0 && t2 == kTypeVoid)) return 3;
-  if (t1 == t2) {
-    if (i1 == i2) return 0;
-    for (int i = 0; i < 8; ++i, i1 >>= 4, i2 >>= 4) {
-      u32 a = i1 & 3, b = i2 & 3;
-      if (a != b && !(IsAddressKind(a) && IsAddressKind(b))) return 2;
-      if (a == 0 || b == 0) return a == b ? 0 : 2;
-    }
-    return 0;
-  }
-  if (t1 < kTypeFirstStruct && t2 < kTypeFirstStruct) return k1 == 0 && k2 == 0 ? 0 : 4;
-  return 1;
 }
 
 void ReportTypeMismatch(i16 code, const object* destination, const object* source) {

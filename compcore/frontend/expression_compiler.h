@@ -7,15 +7,13 @@
 #include <string>
 
 #include "codegen/operand.h"
+#include "compcore/frontend/type_compare.h"  // CompareTypes, gCfgTcptr
 #include "platform/types.h"
 
 // Installs the expression compiler and the constant evaluator of the front
 // end services (both answered by this compiler).
 void InstallExpressionCompiler();
 
-// Compatibility of a destination and a source type: 0 compatible, 1 a
-// structure involved, 2 the levels differ, 3 void, 4 scalar against pointer.
-i16 CompareTypes(i32 toType, i32 fromType, u32 toIndirection, u32 fromIndirection);
 // Reports the outcome of CompareTypes (436, 437, 438, 519 or nothing).
 void ReportTypeMismatch(i16 code, const object* destination, const object* source);
 // The operand's type as C text ("int*", "char[]", "int(*)()", "struct q").
@@ -25,8 +23,6 @@ std::string DescribeType(const object* o);
 // when it is not constant); 16 bits when isInt.
 i32 EvalConstantExpression(bool isInt);
 
-// Pointer type checks in assignments (the compiler parameter tcptr).
-extern i16 gPointerTypeChecks;
 // The last expression compiled was an assignment.
 extern i16 gLastWasAssignment;
 // Type of the last constant evaluated.

@@ -338,7 +338,13 @@ void Primary(object* d, bool afterParen) {
   if (ParseNumericLiteral(d) || ParseCharacterLiteral(d) || ParseStringLiteral(d)) return;
   ReportErrorHere(kMsgMisplacedOperand);
   *d = MakeObject::InitConstant(kTypeInt, 0);
-  SkipIdentifier();
+  // Passes over the misplaced word or character, never a mark that ends the
+  // expression, so the statement or list around it goes on.
+  char c = *gSrcCursor;
+  if (IsIdentChar(c))
+    SkipIdentifier();
+  else if (c != 0 && std::strchr(";,)]}", c) == nullptr)
+    ConsumeChar();
 }
 
 // The member step: the member of the structure d designates.

@@ -2,6 +2,8 @@
 // going on after them; literal types; the type texts of the messages.
 #include <gtest/gtest.h>
 
+#include "support/session_reset.h"
+
 #include <string>
 #include <vector>
 
@@ -144,6 +146,8 @@ TEST(ExpressionTypes, DescribeTypeIsWellFormedC) {
 }
 
 TEST(ExpressionTypes, CompareTypesCodes) {
+  ResetCompileSession();
+  gCfgTcptr = 1;
   EXPECT_EQ(CompareTypes(kTypeInt, kTypeInt, kDerivePointer, 0), 2);
   EXPECT_EQ(CompareTypes(kTypeChar, kTypeLong, kDerivePointer, kDerivePointer), 4);
   EXPECT_EQ(CompareTypes(kTypeVoid, kTypeLong, kDerivePointer, kDerivePointer), 0);
@@ -151,9 +155,9 @@ TEST(ExpressionTypes, CompareTypesCodes) {
   EXPECT_EQ(CompareTypes(kTypeInt, kTypeVoid, 0, 0), 3);
   EXPECT_EQ(CompareTypes(kTypeInt, kTypeInt, kDerivePointer, kDeriveArray), 0);
   EXPECT_EQ(CompareTypes(kTypeFirstStruct, kTypeFirstStruct + 1, 0, 0), 1);
-  gPointerTypeChecks = 0;
+  gCfgTcptr = 0;
   EXPECT_EQ(CompareTypes(kTypeChar, kTypeLong, kDerivePointer, kDerivePointer), 0);
-  gPointerTypeChecks = 1;
+  gCfgTcptr = 1;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "codegen/operand.h"
 #include "compcore/frontend/expression_compiler.h"
+#include "compcore/frontend/type_compare.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/scanner.h"
@@ -66,6 +67,7 @@ FakeSizeof gFakeSizeof;
 
 ExpressionSession::ExpressionSession(CpuKind cpu) : os(cpu) {
   InstallExpressionCompiler();
+  gCfgTcptr = 1;  // pointer type checks, as the parameter file's default has them
   calls_ = std::make_unique<FakeCalls>(&calls);
   SetCallCompiler(calls_.get());
   SetCostateExpressions(&gFakeCostate);
