@@ -95,10 +95,8 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
         if (member->value != at || static_cast<u32>(member->modifiers) != s.modifiers || member->type != type)
           ReportDuplicateName(s.name);
       } else {
-        char decorated[kMaxIdentifierBytes + 8];
-        std::snprintf(decorated, sizeof decorated, "%s", s.name);
-        DecorateLocalName(decorated, code);
-        member = DeclareSymbol(decorated, static_cast<i32>(s.modifiers), type, at, memberKind, s.dims,
+        std::string decorated = DecoratedLocalName(s.name, code);
+        member = DeclareSymbol(decorated.c_str(), static_cast<i32>(s.modifiers), type, at, memberKind, s.dims,
                                static_cast<u16>(s.dimCount));
       }
       if (s.totalSize == 0) ReportErrorHere(kMsgSizeZero);

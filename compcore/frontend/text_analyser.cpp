@@ -481,11 +481,9 @@ void ParseCallArguments(object* callee) {
 }
 
 bool ReadMember(object* r, const char* name) {
-  char decorated[40] = {};
-  std::strncpy(decorated, name, 32);
-  DecorateLocalName(decorated, r->type);
-  SymbolEntry* m = LookupSymbol(decorated, 1, &gLocalSymTable);
-  if (m == nullptr) m = LookupSymbol(decorated, 1, &gGlobalSymTable);
+  std::string decorated = DecoratedLocalName(name, r->type);
+  SymbolEntry* m = LookupSymbol(decorated.c_str(), 1, &gLocalSymTable);
+  if (m == nullptr) m = LookupSymbol(decorated.c_str(), 1, &gGlobalSymTable);
   if (m == nullptr) return false;
   object member = MakeObject::FromSymbol(m);
   bool throughRegister = r->location == kLocPrimary && (r->lvalue || OutermostKind(r) == 2);

@@ -387,6 +387,13 @@ SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value,
   return Redeclare(table, found, name, modifiers, type, value, kind, dims, dimCount);
 }
 
+std::string DecoratedLocalName(const char* name, int index) {
+  char decorated[kSymbolNameSize + 8] = {};
+  std::memcpy(decorated, name, strnlen(name, kSymbolNameSize - 1));
+  DecorateLocalName(decorated, index);
+  return decorated;
+}
+
 void DecorateLocalName(char* name, int index) {
   CheckReservedWord(name);
   std::size_t length = std::strlen(name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -93,6 +94,8 @@ SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* ta
 SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,
                            u16 dimCount);
 void DecorateLocalName(char* name, int index);
+// The same for a name that stays as it is: the decorated copy.
+std::string DecoratedLocalName(const char* name, int index);
 void ClearLocalSymbols();
 void PlaceLocalSymbolArea();
 

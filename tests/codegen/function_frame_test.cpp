@@ -268,14 +268,14 @@ struct RunCase {
 };
 
 TEST(FunctionFrame, FramesRunAndRestoreSpIxAndRegisterVariables) {
-  const Lines clobber2 = {"ld hl, 0x5555", "ld (0x8000), hl"};
-  const Lines clobber8 = {"ld hl, 0x5555", "ld (0x8000), hl", "ld (0x8002), hl", "ld (0x8004), hl",
+  static const Lines clobber2 = {"ld hl, 0x5555", "ld (0x8000), hl"};
+  static const Lines clobber8 = {"ld hl, 0x5555", "ld (0x8000), hl", "ld (0x8002), hl", "ld (0x8004), hl",
                           "ld (0x8006), hl"};
   auto with = [](Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const RunCase cases[] = {
+  static const std::vector<RunCase> cases = {
       {{"nothing", Q}, {"ld hl, 7"}, 7, 0, 0},
       {{"locals", Q, 0, 0, 0, 6, {}, true}, {"ld hl, 9", "push hl", "pop hl"}, 9, 0, 0},
       {{"locals", Z, 0, 0, 0, 4, {}, true}, {"ld hl, 9"}, 9, 0, 0},
