@@ -263,19 +263,23 @@ int TargetLink::DownloadFile(const std::string& path, u32 startOffset, u32 baseA
   }
   const i64 deadline = host_.NowMs() + static_cast<i64>(sent) * settings_.ethernetTimeoutMs;
   int shown = -1;
+  auto showProgress = [&] {
+    if (!progress || acknowledged == shown) return;
+    shown = acknowledged;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d of %d packets acknowledged", acknowledged, sent);
+    progress(text);
+  };
   while (acknowledged + refused < sent) {
     if (link.Cancelled()) return kLinkErrCancelled;
     if (host_.QuitRequested()) return kLinkErrQuit;
     if (const int code = link.Status()) return code;
     if (host_.NowMs() >= deadline) return kLinkErrNoAnswer;
     host_.Pump(deadline);
-    if (progress && acknowledged != shown) {
-      shown = acknowledged;
-      char text[64];
-      std::snprintf(text, sizeof text, "%d of %d packets acknowledged", acknowledged, sent);
-      progress(text);
-    }
+    showProgress();
   }
+  // Answers that all came while the packets were sent are shown too.
+  showProgress();
   if (refused > 0) return kLinkErrRefused;
   return kLinkOk;
 }
