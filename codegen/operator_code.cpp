@@ -365,32 +365,7 @@ void TargetExpressionHandling::ShiftRight() {
 
 void TargetExpressionHandling::Or() {
   IMDExpressionHandling::Or();
-  if (!CodeNeeded()) return;
-  if (text[1] == text[0]) {
-    // && and || only fold here; their code is branches, never bitwise.
-    ReportErrorHere(kMsgUnknownOperator, text);
-    return;
-  }
-  ClearConditionState();
-  resultType = CodeType();
-  switch (resultType) {
-    case kTypeInt:
-    case kTypeUnsigned:
-      if (IsQuendle()) {
-        PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNone);
-        EmitAsmLine("or hl, de");
-      } else {
-        PlaceOperands(kPlacePushed, kPlacePrimary, kSwapNone);
-        CallRuntime("o_");
-      }
-      return;
-    case kTypeLong:
-    case kTypeUnsignedLong:
-      PlaceOperands(kPlacePushed, kPlacePrimary, kSwapNone);
-      CallRuntime("L_or");
-      return;
-    default: ReportInvalidOperatorType(); return;
-  }
+  AndOrCode("or hl, de", "o_", "L_or");
 }
 
 void TargetExpressionHandling::Xor() {
@@ -420,6 +395,10 @@ void TargetExpressionHandling::Xor() {
 
 void TargetExpressionHandling::And() {
   IMDExpressionHandling::And();
+  AndOrCode("and hl, de", "a_", "L_and");
+}
+
+void TargetExpressionHandling::AndOrCode(const char* quendleLine, const char* intRoutine, const char* longRoutine) {
   if (!CodeNeeded()) return;
   if (text[1] == text[0]) {
     // && and || only fold here; their code is branches, never bitwise.
@@ -433,16 +412,16 @@ void TargetExpressionHandling::And() {
     case kTypeUnsigned:
       if (IsQuendle()) {
         PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNone);
-        EmitAsmLine("and hl, de");
+        EmitAsmLine("%s", quendleLine);
       } else {
         PlaceOperands(kPlacePushed, kPlacePrimary, kSwapNone);
-        CallRuntime("a_");
+        CallRuntime(intRoutine);
       }
       return;
     case kTypeLong:
     case kTypeUnsignedLong:
       PlaceOperands(kPlacePushed, kPlacePrimary, kSwapNone);
-      CallRuntime("L_and");
+      CallRuntime(longRoutine);
       return;
     default: ReportInvalidOperatorType(); return;
   }

@@ -128,6 +128,10 @@ class TargetExpressionHandling : public IMDExpressionHandling {
   void Xor() override;
   void And() override;
 
+ private:
+  // The code of | and &: the Quendle's 16-bit line, else the routines.
+  void AndOrCode(const char* quendleLine, const char* intRoutine, const char* longRoutine);
+
   bool TryIncrement();
   bool TryDecrement();
   bool EmitIncDec(i32 n);
