@@ -130,6 +130,17 @@ std::unique_ptr<MemoryProgramText> ChooseProgramText() {
   return std::make_unique<MemoryProgramText>(text);
 }
 
+// A name the global symbol table declares gets its address there, so that the
+// programs compiled after this BIOS find it, and in the fixups of this compile.
+void DefineDeclaredSymbol(const char* name, ADDR24 address) {
+  SymbolEntry* entry = LookupSymbol(name, 0, &gGlobalSymTable);
+  if (entry == nullptr) return;
+  DefineSymbol(name, address, kFixGlobal);
+  NoteSymbolChange(entry);
+  entry->address = address;
+  entry->value = 1;
+}
+
 // main (biosmain in BIOS code) becomes the start address; a BIOS defines the
 // parameter block and the time stamp its programs refer to.
 void ResolveEntryPoints(bool biosCode) {
@@ -139,10 +150,8 @@ void ResolveEntryPoints(bool biosCode) {
     SelectCodeCache(gRootCodeCache->current);
     return;
   }
-  if (LookupSymbol("prog_param", 0, &gGlobalSymTable) != nullptr)
-    DefineSymbol("prog_param", gRootCodeCache->current + static_cast<ADDR24>(gStartupParamOffset), 0);
-  if (LookupSymbol("vk_timestamp", 0, &gGlobalSymTable) != nullptr)
-    DefineSymbol("vk_timestamp", gImageSkipLongOffset, 0);
+  DefineDeclaredSymbol("prog_param", gRootCodeCache->current + static_cast<ADDR24>(gStartupParamOffset));
+  DefineDeclaredSymbol("vk_timestamp", gImageSkipLongOffset);
 }
 
 // What every way out of a stopped or failed compile does.
