@@ -1,7 +1,11 @@
-# Runs one golden case; see CMakeLists.txt beside this file.
+# Runs one golden case (see CMakeLists.txt beside this file) or one program of
+# tests/programs (CPU names the processor).
 get_filename_component(dir ${INPUT} DIRECTORY)
 get_filename_component(input_name ${INPUT} NAME)
 set(extra_args "")
+if(DEFINED CPU)
+  list(APPEND extra_args --cpu ${CPU})
+endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 if(EXISTS ${ARGS_FILE})
