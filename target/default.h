@@ -19,4 +19,5 @@
 #use "ctype.lib"        /* character classes */
 #use "stdlib.lib"       /* number conversions, rand, malloc */
 #use "stdio.lib"        /* putchar, getchar, printf */
+#use "math.lib"         /* float functions */
 /*** EndHeader */
