@@ -20,4 +20,6 @@
 #use "stdlib.lib"       /* number conversions, rand, malloc */
 #use "stdio.lib"        /* putchar, getchar, printf */
 #use "math.lib"         /* float functions */
+#use "timing.lib"       /* tick, millisecond and second counters, delays */
+#use "xmem.lib"         /* extended memory copies and allocation */
 /*** EndHeader */
