@@ -379,6 +379,8 @@ i16 DispatchKeyword() {
     s.kind = kStmtJump;
   } else if (MatchToken("costate") || MatchToken("funcblk")) {
     CompileCostatement();
+  } else if (MatchToken("slice")) {
+    CompileSlice();
   } else if (MatchToken("waitfor")) {
     CompileWaitfor();
   } else if (MatchToken("yield")) {
