@@ -7,6 +7,7 @@
 // after each stop and the windows' lines the commands ask for. Ends with 0,
 // 1 (compile errors or a script line that cannot be carried out), 2 (usage),
 // 3 (unreadable files) or 4 (the link failed or the program did not stop).
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -62,10 +63,15 @@ bool ParseNumber(const std::string& text, u32 max, u32* value) {
   return ec == std::errc() && end == text.data() + text.size() && *value <= max;
 }
 
+// A write request's data, well below the largest packet.
+constexpr size_t kLoadChunk = 4096;
+
 // Writes the image into the board from physical 0 and starts the BIOS monitor.
 void LoadImage(TargetComm& comm, const std::string& image) {
   comm.SendStartMode(kStartModeOne);
-  comm.WriteTargetMemory(0, std::span<const u8>(reinterpret_cast<const u8*>(image.data()), image.size()));
+  const std::span<const u8> bytes(reinterpret_cast<const u8*>(image.data()), image.size());
+  for (size_t at = 0; at < bytes.size(); at += kLoadChunk)
+    comm.WriteTargetMemory(static_cast<u32>(at), bytes.subspan(at, std::min(kLoadChunk, bytes.size() - at)));
 }
 
 int RunDebug(StageArgs& args) {
