@@ -28,6 +28,7 @@
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/build_flags.h"
+#include "image/debug_points.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/memory_map.h"
@@ -245,6 +246,8 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
     program = ChooseProgramText();
     SetProgramText(program.get());
     Hooks().CompileUnit();
+    // No statement is compiled again now: the points of the last ones are kept.
+    if (gCompileKind == 0) SaveDebugPointState();
 
     if (gCompileKind == 0) {
       OriginCollision collision(gOrigins.origins);
