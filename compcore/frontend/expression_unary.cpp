@@ -334,6 +334,7 @@ void Primary(object* d, bool afterParen) {
   if (IsIdentStart(*gSrcCursor)) {
     char name[kMaxIdentifierBytes + 1];
     ReadIdentifier(name, 0);
+    if (CompileIntrinsicCall(d, name)) return;
     NameOperand(d, name);
     return;
   }
