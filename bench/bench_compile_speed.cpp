@@ -2,8 +2,8 @@
 // longs, arrays, structures, loops and switch, in extended memory) compiled
 // by the stage tool with the BIOS and its libraries to the image files, on
 // each processor. Reports the program's lines per second of processor time
-// (items_per_second) and, as counters, the code the build placed in root and
-// in extended memory (from the map file's segment lines) and whether the build
+// (items_per_second) and, as counters, the program's code in root and in
+// extended memory (from the map file's function lines) and whether the build
 // succeeded.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,14 +118,21 @@ int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
   return WEXITSTATUS(status);
 }
 
-// The size column of a segment line of the map ("Root Code   00:0000    0001ed").
-double SegmentSize(const std::string& map, const std::string& segment) {
-  std::size_t at = map.find("\n" + segment + " ");
-  if (at == std::string::npos) return -1;
-  std::size_t end = map.find('\n', at + 1);
-  std::string line = map.substr(at + 1, end - at - 1);
-  std::size_t blank = line.find_last_of(' ');
-  return static_cast<double>(std::strtoul(line.c_str() + blank + 1, nullptr, 16));
+// The program's code by the map's function lines of the generated file: in
+// root (address "   LLLL") and in extended memory (address "BB:LLLL").
+struct CodeSize {
+  double root = 0;
+  double xmem = 0;
+};
+CodeSize ProgramCodeSize(std::istream& map) {
+  CodeSize size;
+  std::string line;
+  while (std::getline(map, line)) {
+    if (line.size() < 20 || line.find("/generated.c ") == std::string::npos || line[0] != ' ') continue;
+    double bytes = std::strtod(line.substr(8, 9).c_str(), nullptr);
+    (line[3] == ':' ? size.xmem : size.root) += bytes;
+  }
+  return size;
 }
 
 void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
@@ -142,11 +150,10 @@ void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
     state.SetIterationTime(seconds);
   }
   state.SetItemsProcessed(state.iterations() * kLines);
-  std::ifstream mapFile(dir / "generated.map");
-  std::stringstream map;
-  map << mapFile.rdbuf();
-  state.counters["root_code_bytes"] = SegmentSize(map.str(), "Root Code");
-  state.counters["xmem_code_bytes"] = SegmentSize(map.str(), "Xmem Code");
+  std::ifstream map(dir / "generated.map");
+  CodeSize size = ProgramCodeSize(map);
+  state.counters["root_code_bytes"] = size.root;
+  state.counters["xmem_code_bytes"] = size.xmem;
   state.SetLabel(status == 0 ? "built" : "build failed, status " + std::to_string(status));
   std::error_code ec;
   fs::remove_all(dir, ec);
