@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/compile_and_load.h"
 #include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_hosts.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/input/diagnostics.h"
@@ -67,6 +69,10 @@ void PrintSummary(double seconds) {
   std::printf("lines       %u\n", i.linesCompiled);
   std::printf("time        %.3f s\n", seconds);
 }
+
+std::time_t gStoppedClock = 0;
+std::time_t StoppedClock() { return gStoppedClock; }
+u32 StoppedTicks() { return 0; }
 
 // The BIOS loaded as into a board without one: compiled in BIOS code mode for
 // a targetless board, which keeps its blocks for the program images that
@@ -161,10 +167,20 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   }
   gTargetCpuKind = request.cpu;
   SetTargetCpu(request.cpu);
-  SetOutputFolder(request.outDir);
+  // Every file of the build, the BIOS compile's map and dump included, goes to
+  // DIR or beside the source: never into the installed target files.
+  SetOutputFolder(request.outDir.empty() ? fs::path(source).parent_path().string() : request.outDir);
   gIncludeBiosFlag = true;
   gMainFileName = source;
   gBiosSourcePath = environment.biosSource();
+
+  ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
+  ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
+  if (request.epoch) {
+    gStoppedClock = *request.epoch;
+    gStartupClockHook = StoppedClock;
+    gSummaryClockHook = StoppedTicks;
+  }
 
   int used = kStageOk;
   auto started = std::chrono::steady_clock::now();
@@ -173,6 +189,9 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   try {
     built = LoadBios(gBiosSourcePath);
     if ((built & kCompileFailed) == 0) {
+      // The parameter file is read by the first compile; the listing is kept
+      // or dropped as asked, whatever it says.
+      gCfgCcsvrm = request.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
       built = CompileCurrentFile(kBuildToFiles);
     }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "isa/cpu_kind.h"
@@ -62,6 +64,11 @@ struct StageBuildRequest {
   std::string project;  // empty: the default project
   std::string outDir;   // empty: beside the source
   bool quiet = false;   // no summary (the diagnostics are printed in any case)
+  bool keepListing = false;  // the download listing stays beside the images
+  // Builds as at that moment with a stopped clock: the image's time stamp is
+  // these seconds and the summary's start and end ticks are 0, so that the
+  // same source gives the same image.
+  std::optional<std::time_t> epoch;
   std::FILE* report = stdout;  // where the diagnostics go
 };
 
