@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "compcore/symbols/function_records.h"
+#include "compcore/symbols/symbol_table.h"
 #include "link/packets.h"
 #include "sim/board_server.h"
 #include "support/xerr.h"
@@ -132,6 +134,11 @@ int RunDebug(StageArgs& args) {
   return RunStageBuild(request, [&](const StageBuildResult& built) {
     std::string image;
     if (ReadStageFile(built.binaryImage, &image) != kStageOk) return static_cast<int>(kStageNoInput);
+    // The run-time error stop; a build without origins (Z180) leaves it unset.
+    if (gExitRoutineAddress == 0) {
+      if (SymbolEntry* exit = LookupSymbol("__xexit__", 0, &gGlobalSymTable))
+        gExitRoutineAddress = Addr24Logical(exit->address);
+    }
     std::unique_ptr<InProcessBoard> board;
     if (sim) {
       board = std::make_unique<InProcessBoard>(args.cpu());
