@@ -106,8 +106,20 @@ u16 StackStartFromMacro() {
   return static_cast<u16>(std::strtoul(body, nullptr, 0));
 }
 
-void FillSummaryEnd() {
+// The kind of the root variable origins (#rvarorg).
+constexpr i32 kRootDataOriginKind = 4;
+
+// The first root data origin's start, or no address without one.
+ADDR24 RootDataOriginStart() {
+  for (const OriginDirective& o : gOrigins.origins)
+    if (o.kind == kRootDataOriginKind) return o.start;
+  return gNoAddress;
+}
+
+void FillSummaryEnd(bool biosCode) {
   CompileInfo& info = gCompileInfo;
+  // A BIOS's root data starts where its root data origin puts it.
+  if (biosCode && RootDataOriginStart() != gNoAddress) info.rootDataTop = RootDataOriginStart();
   info.stackStart = StackStartFromMacro();
   info.stackEnd = 0xDFFF;
   if (gXmemCodeCache->origin != nullptr) info.xmemCodeStart = gXmemCodeCache->origin->start;
@@ -162,7 +174,7 @@ void CleanUpAfterFailure(bool listingToo) {
   gWatchCodeCache->Reset();
   gVariableCachePtr->Reset();
   gCurrentDataCache->Reset();
-  if (gCompileKind == 0) FillSummaryEnd();
+  if (gCompileKind == 0) FillSummaryEnd(gBiosCodeMode != 0);
   SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
   CheckUnresolved(7);
   if (listingToo && (gLoadFlags & kLoadListing)) FinishDownloadListing(0);
@@ -253,7 +265,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       gVariableCachePtr->EnsureRoom();
     }
     if (gCompileKind == 0) {
-      FillSummaryEnd();
+      FillSummaryEnd(biosCode);
       ResolveEntryPoints(biosCode);
     }
     CheckUnresolved(gErrorCount == 0 ? 3 : 7);

@@ -231,10 +231,13 @@ dkInitMemory::
       ret
 #endasm
 
-/* Start-up called by the program's start-up code; premain and dkInitDebug
-   have nothing to prepare on this board. */
+/* Start-up called by the program's start-up code: the global
+   initialisation chain (the program's #GLOBAL_INIT sections and the start
+   state of its costatements). premain and dkInitDebug have nothing to
+   prepare on this board. */
 #asm
 dkStartup::
+      call _GLOBAL_INIT
       ret
 dkInitDebug::
       ret
