@@ -169,7 +169,7 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text) {
 
 class DebugScriptSession::Impl {
  public:
-  Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<void()> load)
+  Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
       : host_(host), comm_(comm), out_(out), load_(std::move(load)), ui_(out), shell_(out), memory_(comm) {
     SetUi(&ui_);
     comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
@@ -181,7 +181,7 @@ class DebugScriptSession::Impl {
 
   int Run(const std::vector<DebugScriptLine>& script) {
     try {
-      load_();
+      if (!load_()) return kStageFailed;
       run_.ReadTargetDebugOptions();
       if (!Start()) return kStageFailed;
       for (const DebugScriptLine& line : script) {
@@ -191,7 +191,7 @@ class DebugScriptSession::Impl {
         if (status != kStageOk) return status;
       }
       return kStageOk;
-    } catch (const xErr& e) {
+    } catch (const xTCErr& e) {
       shell_.FlushPartialLine();
       std::fprintf(out_, "link error: %s\n", e.Text().c_str());
       return kDebugLinkFailed;
@@ -452,7 +452,7 @@ class DebugScriptSession::Impl {
     if (word == "type" && !rest.empty()) return Type(line, rest);
     if (word == "watch" && !rest.empty()) return Watch(line, rest);
     if (word == "reset" && noArgs()) {
-      load_();
+      if (!load_()) return kStageFailed;
       ReloadWatches();
       return Start() ? kStageOk : kStageFailed;
     }
@@ -462,7 +462,7 @@ class DebugScriptSession::Impl {
   HeadlessHost& host_;
   TargetComm& comm_;
   std::FILE* out_;
-  std::function<void()> load_;
+  std::function<bool()> load_;
   ScriptUi ui_;
   ScriptShell shell_;
   ScriptEditors editors_;
@@ -473,7 +473,7 @@ class DebugScriptSession::Impl {
   int watchRuns_ = 0;
 };
 
-DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<void()> load)
+DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
     : impl_(std::make_unique<Impl>(host, comm, out, std::move(load))) {}
 DebugScriptSession::~DebugScriptSession() = default;
 int DebugScriptSession::Run(const std::vector<DebugScriptLine>& script) { return impl_->Run(script); }
