@@ -15,4 +15,5 @@
 #use "rt_costate.lib"   /* costatements */
 #use "rt_slice.lib"     /* slices */
 #use "rt_xmem.lib"      /* calls into extended memory */
+#use "rt_bits.lib"      /* bit routines */
 /*** EndHeader */
