@@ -14,4 +14,5 @@
 #use "rt_float.lib"     /* floats */
 #use "rt_costate.lib"   /* costatements */
 #use "rt_slice.lib"     /* slices */
+#use "rt_cofunc.lib"    /* cofunctions */
 /*** EndHeader */
