@@ -263,7 +263,19 @@ constexpr std::array kRoutines = {
                    "on (2) or off (3), the next pass at the top"},
     RuntimeRoutine{"__wfdheader", A::Control, kRtOnBoth, 4, kRtHL | kRtIX | kRtIY | kRtAltAF | kRtAltSet, 0,
                    "HL = state block, [SP+2] = number of busy bytes, [SP+4] = the last busy byte",
-                   "busy bytes FFh, result byte (offset 10) 0, flag bits 5 and 7 clear"},
+                   "busy bytes FFh, result byte (offset 10) 0, flag bit 7 set (the calls start), bit 5 clear"},
+
+    // Cofunctions: the frame and state block of an instance; IX = frame + locals while the body runs.
+    RuntimeRoutine{"cofprolog_", A::Control, kRtOnBoth, 0, 0, kRtJumpsAway,
+                   "[SP+2] = descriptor, [SP+4] = everytime block, [SP+13] = the caller's state block, [SP+15] = "
+                   "the call's index, [SP+17] = the arguments",
+                   "IX = the instance's frame; starts the body after the jp that follows the call or goes on at "
+                   "its resume record; returns with A = 2 when the instance has ended, 3 when another call has "
+                   "started it since"},
+    RuntimeRoutine{"cofepilog_", A::Control, kRtOnBoth, 0, kRtIX | kRtAltSet, 0,
+                   "HL = the instance's state block, A = 0 yielded, 1 aborted, 18h returned (value in HL'), 2 "
+                   "ended before, 3 taken by another call (an abort for this one)",
+                   "the caller's state block set; AF' for the caller's ex af,af' and rla"},
 
     // Slices: a costatement on its own stack in a buffer; the state block lies at buffer + 6.
     RuntimeRoutine{"__slice_entry", A::Control, kRtOnBoth, 6, kRtIX, kRtJumpsAway,

@@ -5,6 +5,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 #include "compcore/frontend/call_compiler.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/text_analyser.h"
@@ -110,5 +111,7 @@ void InstallCompilerHosts() {
   static FunctionCallCompiler calls;
   static TextExpressionAnalyser sizeofText;
   SetCallCompiler(&calls);
+  static CostateExpressionCompiler costateExpressions;
+  SetCostateExpressions(&costateExpressions);
   SetSizeofTextAnalyser(&sizeofText);
 }

@@ -12,6 +12,7 @@
 #include "codegen/code_output.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/call_arguments.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/frontend/type_compare.h"
@@ -279,12 +280,19 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
     bytes = 2;
     if (structure) ReportErrorHere(kMsgStructResultThroughPointer);
   }
+  bool cofunction = named && CofunctionInstances(callee) != 0;
+  CofunctionCall cofunctionCall;
   {
     ReverseFunctionArguments reversed;
+    if (cofunction) CofunctionCallStart(&cofunctionCall, reversed.active() && gArgCount > 0);
     if (reversed.active()) bytes = CompileCallArguments(callee, bytes, true);
+    if (cofunction) CofunctionCallArgumentsDone(&cofunctionCall);
   }
   bool called = true;
-  if (named) {
+  if (cofunction) {
+    CofunctionCallIdentify();
+    called = EmitCallTo(callee);
+  } else if (named) {
     called = EmitCallTo(callee);
   } else if (callee->location == kLocPushed) {
     if (bytes > 2) {
@@ -298,6 +306,8 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   }
   if (!called) {
     ClearConditionState();
+  } else if (cofunction) {
+    CofunctionCallFinish(bytes);
   } else {
     MoveObject(&result).AdjustStackAfterCall(bytes);
   }

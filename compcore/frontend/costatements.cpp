@@ -35,22 +35,14 @@ constexpr i16 kResumeOffset = 1;
 constexpr i16 kSliceHeaderSize = 6;
 constexpr u32 kDefineGlobal = 2;
 
-// The construct being compiled; nests with the constructs.
-struct CostateContext {
-  u32 number = 0;
-  ADDR24 state = 0;
-  bool slice = false;
-};
 const CostateContext* gContext = nullptr;
 u32 gCostateNumber = 0;
 
-std::string Label(const char* prefix, u32 number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%s%04x", prefix, static_cast<unsigned>(number & 0xFFFF));
-  return text;
-}
+std::string Label(const char* prefix, u32 number) { return CostateLabel(prefix, number); }
 
-void LoadStateBlockAddress() { EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state)); }
+// Where a yield, waitfor or abort leaves: the cofunction's common exit
+// directly in its body, else the costatement's leave point.
+std::string LeaveLabel() { return gContext->cofunction ? CofunctionExitLabel() : Label("fbb", gContext->number); }
 
 // A jump to a label of the construct (defined before or after).
 void JumpTo(const std::string& label) { EmitFrontEndAsmLine("jp %s", label.c_str()); }
@@ -74,6 +66,8 @@ void StoreIntoStateBlock(i16 offset, const u8* bytes, int count) {
 
 // Stores the record of the address `room` bytes after the store. The
 // store's length is fixed, so the address is known before it is emitted.
+}  // namespace
+
 bool StoreResumeAddress(const char* what, int room, bool withStatus) {
   if (gContext == nullptr) {
     ReportErrorHere(kMsgNoCostateContext, what);
@@ -87,7 +81,6 @@ bool StoreResumeAddress(const char* what, int room, bool withStatus) {
   return true;
 }
 
-// The FuncBlk typedef: its size, or 0 (message 480) when it is missing.
 i32 FuncBlkSize(SymbolEntry** type) {
   SymbolEntry* e = LookupSymbol("FuncBlk", 0, &gGlobalSymTable);
   if (e == nullptr || (e->kind != kSymLocalTypedef && e->kind != kSymGlobalTypedef) || e->type < 16) {
@@ -98,12 +91,14 @@ i32 FuncBlkSize(SymbolEntry** type) {
   return DeclaredSize(e->modifiers, e->type, e->dims);
 }
 
+namespace {
+
 // The code around a costatement's or slice's body: the entry through the
 // run-time routine, the body, the exit that sets the construct on (B = 2) or
 // off (B = 3) for its next pass, and the leave point.
 void CompileFuncBlockBody(CostateEntry entry, bool slice) {
   if (!AddCostateEntry(entry)) ReportErrorHere(kMsgTooManyCostates);
-  CostateContext context{gCostateNumber++, entry.stateBlock, slice};
+  CostateContext context{gCostateNumber++, entry.stateBlock, slice, false};
   const CostateContext* outer = gContext;
   gContext = &context;
   JumpRecord leave;
@@ -160,6 +155,22 @@ struct InitsHook {
 const InitsHook kInitsHook;
 
 }  // namespace
+
+std::string CostateLabel(const char* prefix, u32 number) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%04x", prefix, static_cast<unsigned>(number & 0xFFFF));
+  return text;
+}
+
+const CostateContext* CurrentCostateContext() { return gContext; }
+
+const CostateContext* InstallCostateContext(const CostateContext* context) {
+  const CostateContext* previous = gContext;
+  gContext = context;
+  return previous;
+}
+
+void LoadStateBlockAddress() { EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state)); }
 
 void ResumeRecord(ADDR24 address, bool withStatus, u8* out) {
   u16 logical = Addr24Logical(address);
@@ -307,7 +318,7 @@ void CompileWaitfor() {
     EmitRuntimeCall("__slice_waitfor");
   } else {
     EmitFrontEndAsmLine("xor a");
-    JumpTo(Label("fbb", gContext->number));
+    JumpTo(LeaveLabel());
   }
   PatchJump(done, CurrentCodeAddress());
   ExpectStatementEnd();
@@ -319,8 +330,13 @@ void CompileYield() {
   if (InSlice()) {
     LoadStateBlockAddress();
     EmitRuntimeCall("__slice_yield");
+  } else if (gContext != nullptr && gContext->cofunction) {
+    // After "xor a" and the jump to the cofunction's exit.
+    StoreResumeAddress("yield", kJumpLength + 1, false);
+    EmitFrontEndAsmLine("xor a");
+    JumpTo(LeaveLabel());
   } else if (StoreResumeAddress("yield", kJumpLength, false)) {
-    JumpTo(Label("fbb", gContext->number));
+    JumpTo(LeaveLabel());
   }
   ExpectStatementEnd();
 }
@@ -331,6 +347,9 @@ void CompileAbort() {
   } else if (InSlice()) {
     LoadStateBlockAddress();
     EmitRuntimeCall("__slice_abort");
+  } else if (gContext->cofunction) {
+    EmitFrontEndAsmLine("ld a, 1");
+    JumpTo(LeaveLabel());
   } else {
     JumpTo(Label("fba", gContext->number));
   }

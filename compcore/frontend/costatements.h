@@ -4,8 +4,36 @@
 // start-up table of every costatement for the global initialisation chain.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 #include "support/addr24.h"
+
+struct SymbolEntry;
+
+// The construct being compiled (a costatement, a slice or a cofunction's
+// body); nests with the constructs.
+struct CostateContext {
+  u32 number = 0;
+  ADDR24 state = 0;
+  bool slice = false;
+  bool cofunction = false;  // directly in a cofunction's body
+};
+const CostateContext* CurrentCostateContext();
+// Installs a context (null: none); returns the previous one.
+const CostateContext* InstallCostateContext(const CostateContext* context);
+// The label of a construct: prefix and the number in four hex digits.
+std::string CostateLabel(const char* prefix, u32 number);
+// "ld hl, <the current state block>".
+void LoadStateBlockAddress();
+// Stores the resume record of the address `room` bytes after the store (with
+// the status byte 1 when asked); false (message 481 with what) outside every
+// construct.
+bool StoreResumeAddress(const char* what, int room, bool withStatus);
+// The FuncBlk typedef: its size, or 0 (message 480) when it is missing.
+i32 FuncBlkSize(SymbolEntry** type);
+// The common exit label of the cofunction being compiled.
+std::string CofunctionExitLabel();
 
 // The statement after "costate" (or "funcblk"): name, option, body.
 void CompileCostatement();

@@ -10,6 +10,7 @@
 #include "codegen/operand.h"
 #include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_state.h"
@@ -70,8 +71,9 @@ void TakeFunctionFlags() {
 void ApplyDeclaredPlacement(i32 placement) {
   if (placement == kPlaceXmem) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
   if (placement == kPlaceRoot) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
-  // An interrupt function stays in root.
-  if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
+  // An interrupt function and a cofunction stay in root.
+  if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0 || CofuncField(gCurFuncFlags) != 0)
+    gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
 }
 
 // The entry point: the function's symbol, a bouncer in root for an xmem
@@ -120,11 +122,23 @@ void CompileBody(const char* name) {
   f.localsSize = gDecl.localsSize;
   f.prologExtra = gDecl.prologExtra;
   if ((gCurFuncFlags[1] & kFlag1UseIx) != 0 && f.localsSize != 0) f.ixFrame = true;
+  bool cofunction = CompilingCofunction();
+  if (cofunction) f.ixFrame = true;  // IX addresses the instance's static frame
   AssignParameterOffsets();
   if (f.paramBytes != 0 && (gCurFuncFlags[1] & kFlag1Interrupt) != 0 && (gCurFuncFlags[0] & kFlag0Debug) != 0)
     ReportTrivialWarningHere(kMsgInterruptParams);
   gCurrentFunctionDebug = (gCurFuncFlags[0] & kFlag0Debug) != 0;
-  EmitEntry(name);
+  if (cofunction) {
+    gCurFuncFlags[1] = static_cast<u8>(gCurFuncFlags[1] | kFlag1UseIx);
+    gUseIxFrame = 1;
+    gRegisterVarBytes = f.prologExtra;
+    gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
+    EmitCofunctionEntry(name, f.localsSize, f.paramBytes);
+    gStackDepth = 0;
+    gIpSaveDepth = 0;
+  } else {
+    EmitEntry(name);
+  }
   TraceCodeBytes();
   ResetStatementState();
   ResetStatementDebugState();
@@ -134,6 +148,7 @@ void CompileBody(const char* name) {
     EmitStatementDebugPoint(static_cast<i16>(GetSourceLine()), column > 0 ? static_cast<i16>(column - 1) : column);
     CompileReturn(0);
   }
+  if (cofunction) EndCofunction();
   TraceCodeBytes();
   f.inBody = false;
 }
@@ -206,7 +221,13 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
     if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
   }
   i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
-  DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
+  SymbolEntry* declared =
+      DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
+  if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) {
+    // The instance count, for the callers.
+    NoteSymbolChange(declared);
+    declared->flagWord = static_cast<u16>((declared->flagWord & ~(0x3F << 7)) | (CofuncField(gCurFuncFlags) << 7));
+  }
   SkipBlanks();
   bool body = *gSrcCursor == '{';
   if (body) {

@@ -28,28 +28,6 @@
 
 namespace {
 
-// Passes a function body: balanced braces, with quoted text passed whole.
-void SkipBody() {
-  int depth = 0;
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    if (c == 0) return;  // the end of the input
-    if (c == '"' || c == '\'') {
-      ConsumeChar();
-      while (*gSrcCursor != 0 && *gSrcCursor != c) {
-        if (*gSrcCursor == '\\' && gSrcCursor[1] != 0) ConsumeChar();
-        ConsumeChar();
-      }
-      ConsumeChar();
-      continue;
-    }
-    ConsumeChar();
-    if (c == '{') ++depth;
-    if (c == '}' && --depth <= 0) return;
-  }
-}
-
 // Rank of the literal types, for the type of a constant expression.
 int Rank(i16 type) {
   switch (type) {
@@ -230,24 +208,7 @@ InitValue NameValue(bool addressOf) {
 class PendingFrontEndParts : public FrontEndParts {
  public:
   int CompileFunctionBody(i16 kind, i16 type, i16 storage, i32 placement) override {
-    if (CofuncField(gUnit.declFuncFlags) == 0) return CompileFunctionDefinition(kind, type, storage, placement);
-    // Cofunctions are reported and passed over.
-    DeclaratorState fn = gDeclState;
-    if (kind == 2) {
-      ParsePrototypeParameters();
-      ExpectWord(")");
-    }
-    SkipBlanks();
-    bool oldStyle = IsIdentStart(*gSrcCursor);
-    if (oldStyle) ParseOldStyleParameters();
-    SkipBlanks();
-    i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
-    DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
-    ClearLocalSymbols();
-    if (*gSrcCursor != '{') return 0;
-    ReportErrorHere(kMsgFunctionNotCompiled, fn.name);
-    SkipBody();
-    return 1;
+    return CompileFunctionDefinition(kind, type, storage, placement);
   }
 
   InitValue CompileInitializerValue() override {

@@ -11,6 +11,7 @@
 #include "codegen/switch_dispatch.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/asm_block.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/costatements.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/expression_compiler.h"
@@ -546,5 +547,9 @@ void CompileReturn(i16 fromStatement) {
   }
   f.epilogDone = f.inBody;
   f.epilogAddr = CurrentCodeAddress();
-  EmitFunctionEpilog(value);
+  if (CompilingCofunction()) {
+    EmitCofunctionEpilogue();
+  } else {
+    EmitFunctionEpilog(value);
+  }
 }

@@ -98,7 +98,7 @@ TEST_P(SliceRoutines, AnOffSliceLeavesAtOnce) {
   EXPECT_EQ(Pass(), (V{0, 0, 0, 0}));
 }
 
-TEST_P(SliceRoutines, WaitfordoneHeaderFreesTheBusyBytesAndClearsTheResult) {
+TEST_P(SliceRoutines, WaitfordoneHeaderFreesTheBusyBytesAndStartsTheCalls) {
   constexpr u16 kBusy = 0x9300, kBlock = 0x9320;
   for (u16 a = kBusy; a < kBusy + 4; ++a) M().cpu.WriteLogical(a, 0x11);
   M().cpu.WriteLogical(kBlock, 0xE3);
@@ -109,7 +109,7 @@ TEST_P(SliceRoutines, WaitfordoneHeaderFreesTheBusyBytesAndClearsTheResult) {
     EXPECT_EQ(o.Popped(), 4);
     ExpectKept(Routine("__wfdheader"), o, "header");
     for (u16 i = 0; i < 4; ++i) EXPECT_EQ(M().cpu.ReadLogical(kBusy + i), i < count ? 0xFF : 0x11) << count << " " << i;
-    EXPECT_EQ(M().cpu.ReadLogical(kBlock), 0x43) << "bits 5 and 7 clear";
+    EXPECT_EQ(M().cpu.ReadLogical(kBlock), 0xC3) << "bit 5 clear, bit 7 set (the calls start)";
     EXPECT_EQ(M().cpu.ReadLogical(kBlock + 10), 0);
   }
 }
