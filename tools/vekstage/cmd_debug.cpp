@@ -1,20 +1,26 @@
 // vekstage debug (--serial DEVICE | --tcp HOST[:PORT] | --sim) [--cpu quendle|z180]
-//                [--baud N] --script FILE PROGRAM.c
-// Compiles the program as `compile` does, loads it into the board (--sim: a
-// simulated board served in this process over a loopback TCP line), starts it
-// to its first statement and runs the script of debugger commands, one a line
-// (README.md, "vekstage debug"). Prints each command, the execution point
-// after each stop and the windows' lines the commands ask for. Ends with 0,
-// 1 (compile errors or a script line that cannot be carried out), 2 (usage),
-// 3 (unreadable files) or 4 (the link failed or the program did not stop).
-#include <algorithm>
+//                [--pass-phrase-file FILE] --script FILE PROGRAM.c
+// Loads the program as `vekstage load` does (bring-up, BIOS and program
+// compiled into the board, start); with --sim into a simulated board served
+// in this process over a loopback TCP line. Then runs the script of debugger
+// commands, one a line (README.md, "vekstage debug"): prints each command,
+// the execution point after each stop and the windows' lines the commands ask
+// for. Ends with 0, 1 (compile errors or a script line that cannot be carried
+// out), 2 (usage), 3 (unreadable files) or 4 (the link failed or the program
+// did not stop).
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "link/packets.h"
+#include "compcore/driver/compile_entry.h"
+#include "compcore/symbols/function_records.h"
+#include "image/download_listing.h"
+#include "image/output_folder.h"
+#include "link/challenge.h"
+#include "link/program_load.h"
 #include "sim/board_server.h"
 #include "support/xerr.h"
 #include "tools/vekstage/cmd_debug_session.h"
@@ -23,8 +29,9 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr u16 kDefaultBoardTcpPort = 4244;
-constexpr u32 kDefaultSerialBaud = 57600;
 
 // A simulated board served on its own thread for the length of the session.
 class InProcessBoard {
@@ -58,113 +65,120 @@ class InProcessBoard {
   std::thread thread_;
 };
 
-bool ParseNumber(const std::string& text, u32 max, u32* value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value, 10);
-  return ec == std::errc() && end == text.data() + text.size() && *value <= max;
-}
-
-// A write request's data, well below the largest packet.
-constexpr size_t kLoadChunk = 4096;
-
-// Writes the image into the board from physical 0 and starts the BIOS monitor.
-void LoadImage(TargetComm& comm, const std::string& image) {
-  comm.SendStartMode(kStartModeOne);
-  const std::span<const u8> bytes(reinterpret_cast<const u8*>(image.data()), image.size());
-  for (size_t at = 0; at < bytes.size(); at += kLoadChunk)
-    comm.WriteTargetMemory(static_cast<u32>(at), bytes.subspan(at, std::min(kLoadChunk, bytes.size() - at)));
+// HOST or HOST:PORT.
+bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
+  const size_t colon = text.rfind(':');
+  tcp->address = text.substr(0, colon);
+  tcp->port = kDefaultBoardTcpPort;
+  if (colon != std::string::npos) {
+    unsigned port = 0;
+    const std::string digits = text.substr(colon + 1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port, 10);
+    if (ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) return false;
+    tcp->port = static_cast<u16>(port);
+  }
+  return !tcp->address.empty();
 }
 
 int RunDebug(StageArgs& args) {
   const bool sim = args.TakeFlag("--sim");
   std::optional<std::string> serial = args.TakeOption("--serial");
   std::optional<std::string> tcp = args.TakeOption("--tcp");
-  std::optional<std::string> baudText = args.TakeOption("--baud");
+  std::optional<std::string> passFile = args.TakeOption("--pass-phrase-file");
   std::optional<std::string> scriptFile = args.TakeOption("--script");
   if (!args.NoUnknownOptions("debug")) return kStageUsage;
   if (static_cast<int>(sim) + static_cast<int>(serial.has_value()) + static_cast<int>(tcp.has_value()) != 1 ||
-      !scriptFile || args.operands().size() != 1 || (baudText && !serial)) {
+      !scriptFile || args.operands().size() != 1 || (passFile && !tcp)) {
     std::fprintf(stderr,
                  "vekstage debug: give one of --serial DEVICE, --tcp HOST[:PORT] or --sim, then --script FILE and "
                  "one program\n");
     return kStageUsage;
   }
-
-  LinkSettings settings;
-  if (tcp) {
-    settings.useTcp = true;
-    settings.tcp.address = *tcp;
-    settings.tcp.port = kDefaultBoardTcpPort;
-    const size_t colon = tcp->rfind(':');
-    if (colon != std::string::npos) {
-      u32 port = 0;
-      if (!ParseNumber(tcp->substr(colon + 1), 65535, &port) || port == 0) {
-        std::fprintf(stderr, "vekstage debug: --tcp takes HOST or HOST:PORT with a port from 1 to 65535\n");
-        return kStageUsage;
-      }
-      settings.tcp.address = tcp->substr(0, colon);
-      settings.tcp.port = static_cast<u16>(port);
-    }
-  } else if (serial) {
-    settings.serial.device = *serial;
-    u32 baud = kDefaultSerialBaud;
-    if (baudText && (!ParseNumber(*baudText, 4000000, &baud) || baud == 0)) {
-      std::fprintf(stderr, "vekstage debug: --baud takes a positive decimal rate\n");
-      return kStageUsage;
-    }
-    settings.serial.baud = baud;
+  ProgramLoadSettings settings;
+  settings.link.useTcp = !serial.has_value();
+  if (serial) settings.link.serial.device = *serial;
+  if (tcp && !ParseTcpTarget(*tcp, &settings.link.tcp)) {
+    std::fprintf(stderr, "vekstage debug: --tcp takes HOST or HOST:PORT (port 1 to 65535), not '%s'\n", tcp->c_str());
+    return kStageUsage;
   }
 
   std::string scriptText;
   if (int rc = ReadStageFile(*scriptFile, &scriptText); rc != kStageOk) return rc;
   const std::vector<DebugScriptLine> script = SplitDebugScript(scriptText);
+  const std::string& given = args.operands()[0];
+  std::string probe;
+  if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  Md5Digest digest{};
+  if (passFile && !ReadPassPhraseFile(*passFile, digest)) {
+    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
+    return kStageNoInput;
+  }
+  struct Wipe {
+    Md5Digest& digest;
+    ~Wipe() { WipeSecret(digest.data(), digest.size()); }
+  } wipe{digest};
+  if (passFile) settings.passPhrase = [&digest]() -> std::optional<Md5Digest> { return digest; };
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {
     std::fprintf(stderr, "vekstage debug: cannot make a scratch folder\n");
     return kStageNoInput;
   }
-  StageBuildRequest request;
-  request.cpu = args.cpu();
-  request.source = args.operands()[0];
-  request.outDir = scratch.path();
-  request.quiet = true;
-  request.report = stderr;
-  return RunStageBuild(request, [&](const StageBuildResult& built) {
-    std::string image;
-    if (ReadStageFile(built.binaryImage, &image) != kStageOk) return static_cast<int>(kStageNoInput);
-    std::unique_ptr<InProcessBoard> board;
-    if (sim) {
-      board = std::make_unique<InProcessBoard>(args.cpu());
-      std::string error;
-      if (!board->Start(&error)) {
-        std::fprintf(stderr, "vekstage debug: the simulated board cannot start: %s\n", error.c_str());
-        return static_cast<int>(kDebugLinkFailed);
-      }
-      settings.useTcp = true;
-      settings.tcp.address = "127.0.0.1";
-      settings.tcp.port = board->Port();
+  StageCompileEnvironment environment(args.cpu(), true);
+  const bool z180 = args.cpu() == CpuKind::Z180;
+  const std::string bios = environment.programDir() + "bios/";
+  settings.coldLoader = bios + (z180 ? "coldload_z180.bin" : "coldload.bin");
+  settings.pilotBios = bios + (z180 ? "pilot_z180.bin" : "pilot.bin");
+  settings.biosSource = environment.biosSource();
+  SetOutputFolder(scratch.path());
+  gIncludeBiosFlag = true;
+  std::error_code ec;
+  const std::string source = fs::absolute(given, ec).lexically_normal().string();
+
+  std::unique_ptr<InProcessBoard> board;
+  if (sim) {
+    board = std::make_unique<InProcessBoard>(args.cpu());
+    std::string error;
+    if (!board->Start(&error)) {
+      std::fprintf(stderr, "vekstage debug: the simulated board cannot start: %s\n", error.c_str());
+      return kDebugLinkFailed;
     }
-    HeadlessHost host;
-    TargetLink link(host);
-    TargetComm comm(link);
-    try {
-      comm.OpenTargetLink(settings, LinkMode::kFramed);
-    } catch (const xErr& e) {
-      std::fprintf(stderr, "vekstage debug: cannot open the link: %s\n", e.Text().c_str());
-      return static_cast<int>(kDebugLinkFailed);
+    settings.link.tcp.address = "127.0.0.1";
+    settings.link.tcp.port = board->Port();
+  }
+
+  HeadlessHost host;
+  TargetLink link(host);
+  TargetComm comm(link);
+  // Loads as vekstage load does; false (reported) when the program does not compile.
+  auto load = [&]() -> bool {
+    LoadedProgram program;
+    const i16 built = LoadProgramToBoard(comm, settings, source, [](const std::string&) {}, &program);
+    const int errors = ReportStageDiagnostics(stderr, source, given);
+    if ((built & kCompileFailed) != 0 || errors > 0) {
+      if (errors == 0) std::fprintf(stderr, "-- compile failed\n");
+      return false;
     }
-    int status = kStageOk;
-    {
-      DebugScriptSession session(host, comm, stdout, [&] { LoadImage(comm, image); });
-      status = session.Run(script);
-    }
-    std::fflush(stdout);
-    comm.CloseTargetLink();
-    return status;
-  });
+    gExitRoutineAddress = program.errorExit;
+    return true;
+  };
+  int status = kStageOk;
+  try {
+    DebugScriptSession session(host, comm, stdout, load);
+    status = session.Run(script);
+  } catch (const xErr& e) {
+    ReportStageDiagnostics(stderr, source, given);
+    std::fprintf(stderr, "-- compile stopped: %s\n", e.Text().c_str());
+    status = kStageFailed;
+  }
+  std::fflush(stdout);
+  comm.Events() = TargetEvents{};
+  link.Close();
+  return status;
 }
 
 }  // namespace
 
-VEK_STAGE_COMMAND("debug", "(--serial DEVICE [--baud N] | --tcp HOST[:PORT] | --sim) --script FILE PROGRAM.c",
-                  "compile a program, load it into a board and run a script of debugger commands", RunDebug);
+VEK_STAGE_COMMAND("debug",
+                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--pass-phrase-file FILE] --script FILE PROGRAM.c",
+                  "load a program into a board as load does and run a script of debugger commands", RunDebug);

@@ -40,7 +40,8 @@ class ScriptShell : public DebugShell {
   void ShowDebugState(DebugState) override {}
   void RefreshDebugState() override {}
   void ShowInterruptPriority(u8) override {}
-  void ResetStdio() override {}
+  // A start from reset: keys typed for the last run are dropped.
+  void ResetStdio() override { keys_.clear(); }
   void StdioPutText(std::span<const u8> text) override {
     for (u8 c : text) {
       if (c == '\n') {
@@ -168,7 +169,7 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text) {
 
 class DebugScriptSession::Impl {
  public:
-  Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<void()> load)
+  Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
       : host_(host), comm_(comm), out_(out), load_(std::move(load)), ui_(out), shell_(out), memory_(comm) {
     SetUi(&ui_);
     comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
@@ -180,7 +181,7 @@ class DebugScriptSession::Impl {
 
   int Run(const std::vector<DebugScriptLine>& script) {
     try {
-      load_();
+      if (!load_()) return kStageFailed;
       run_.ReadTargetDebugOptions();
       if (!Start()) return kStageFailed;
       for (const DebugScriptLine& line : script) {
@@ -190,7 +191,7 @@ class DebugScriptSession::Impl {
         if (status != kStageOk) return status;
       }
       return kStageOk;
-    } catch (const xErr& e) {
+    } catch (const xTCErr& e) {
       shell_.FlushPartialLine();
       std::fprintf(out_, "link error: %s\n", e.Text().c_str());
       return kDebugLinkFailed;
@@ -388,6 +389,29 @@ class DebugScriptSession::Impl {
     return kStageOk;
   }
 
+  // The text's keys go to the program; while it runs the command waits until
+  // it has taken them all (or stopped, or the wait ran out: the rest stays
+  // queued).
+  int Type(const DebugScriptLine& line, const std::string& text) {
+    std::string keys;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        const char next = text[++i];
+        keys += next == 'n' ? '\n' : next == 's' ? ' ' : next == 't' ? '\t' : next;
+      } else {
+        keys += text[i];
+      }
+    }
+    if (keys.empty()) return Fail(line, "nothing to type");
+    shell_.Type(keys);
+    comm_.SendStdioCharCount(static_cast<u8>(std::min<size_t>(shell_.KeysWaiting(), 0xFF)));
+    const int stops = run_.StopCount();
+    const i64 end = host_.NowMs() + stopWaitMs;
+    while (run_.Running() && shell_.KeysWaiting() > 0 && run_.StopCount() == stops && host_.NowMs() < end)
+      host_.Pump(end);
+    return kStageOk;
+  }
+
   int Command(const DebugScriptLine& line) {
     const size_t blank = line.text.find_first_of(" \t");
     const std::string word = line.text.substr(0, blank);
@@ -425,14 +449,10 @@ class DebugScriptSession::Impl {
     }
     if (word == "dump" && !rest.empty()) return Dump(line, rest);
     if (word == "disasm") return Disasm(line, rest);
-    if (word == "type") {
-      shell_.Type(rest + "\n");
-      comm_.SendStdioCharCount(static_cast<u8>(std::min<size_t>(shell_.KeysWaiting(), 0xFF)));
-      return kStageOk;
-    }
+    if (word == "type" && !rest.empty()) return Type(line, rest);
     if (word == "watch" && !rest.empty()) return Watch(line, rest);
     if (word == "reset" && noArgs()) {
-      load_();
+      if (!load_()) return kStageFailed;
       ReloadWatches();
       return Start() ? kStageOk : kStageFailed;
     }
@@ -442,7 +462,7 @@ class DebugScriptSession::Impl {
   HeadlessHost& host_;
   TargetComm& comm_;
   std::FILE* out_;
-  std::function<void()> load_;
+  std::function<bool()> load_;
   ScriptUi ui_;
   ScriptShell shell_;
   ScriptEditors editors_;
@@ -453,7 +473,7 @@ class DebugScriptSession::Impl {
   int watchRuns_ = 0;
 };
 
-DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<void()> load)
+DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
     : impl_(std::make_unique<Impl>(host, comm, out, std::move(load))) {}
 DebugScriptSession::~DebugScriptSession() = default;
 int DebugScriptSession::Run(const std::vector<DebugScriptLine>& script) { return impl_->Run(script); }

@@ -27,15 +27,17 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text);
 
 class DebugScriptSession {
  public:
-  // load writes the program into the board (again, for a reset).
-  DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<void()> load);
+  // load brings the program onto the board (again, for a reset); false when
+  // it could not (reported).
+  DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load);
   ~DebugScriptSession();
   DebugScriptSession(const DebugScriptSession&) = delete;
   DebugScriptSession& operator=(const DebugScriptSession&) = delete;
 
   // Loads the program, starts it to its first statement and runs the script.
-  // Returns a stage status: kStageOk, kStageFailed (a script line that cannot
-  // be carried out) or kDebugLinkFailed.
+  // Returns a stage status: kStageOk, kStageFailed (the program did not load,
+  // or a script line that cannot be carried out) or kDebugLinkFailed (a link
+  // error, reported on the output).
   int Run(const std::vector<DebugScriptLine>& script);
 
   // How long a command waits for a stop.
