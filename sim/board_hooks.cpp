@@ -2,9 +2,11 @@
 
 BiosHooks ReadBiosHooks(const SimCpu& cpu) {
   BiosHooks hooks;
-  for (std::size_t i = 0; i < sizeof kBiosHookSignature; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     if (cpu.ReadLogical(static_cast<u16>(kBiosHookTableAddress + i)) != kBiosHookSignature[i]) return hooks;
   }
+  u8 version = cpu.ReadLogical(static_cast<u16>(kBiosHookTableAddress + 3));
+  if (version < kBiosHookSignature[3]) return hooks;
   auto word = [&cpu](u16 offset) { return cpu.ReadLogicalWord(static_cast<u16>(kBiosHookTableAddress + offset)); };
   hooks.present = true;
   hooks.putc = word(4);
@@ -14,5 +16,6 @@ BiosHooks ReadBiosHooks(const SimCpu& cpu) {
   hooks.tick = word(12);
   hooks.tickPeriod = word(14);
   hooks.tagCell = word(16);
+  if (version >= kBiosHookVersionKbhit) hooks.kbhit = word(18);
   return hooks;
 }

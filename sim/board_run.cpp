@@ -56,6 +56,12 @@ Board::Event Board::CarryOutHook(u16 entry) {
     ReturnFromHook();
     return Event::kNone;
   }
+  if (entry == hooks_.kbhit) {
+    if (stdin_.empty() && evaluating_ == nullptr) AskForStdin();
+    r.SetPair(kRegH, stdin_.empty() ? 0 : 1);
+    ReturnFromHook();
+    return Event::kNone;
+  }
   // The watch result: the argument block above the return address.
   if (evaluating_ != nullptr) {
     for (std::size_t i = 0; i < evaluating_->result.size(); ++i)

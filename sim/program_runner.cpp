@@ -67,6 +67,7 @@ ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const Pro
           int c = io.get ? io.get() : -1;
           r.SetPair(kRegH, c < 0 ? kEndOfInput : static_cast<u16>(c & 0xFF));
         }
+        if (pc == hooks.kbhit) r.SetPair(kRegH, io.waiting && io.waiting() ? 1 : 0);
         r.pc = Pop(cpu);
         continue;
       }

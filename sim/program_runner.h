@@ -32,6 +32,8 @@ struct ProgramIo {
   std::function<void(u8)> put;
   // The next input character, or -1 at the end of the input.
   std::function<int()> get;
+  // True when an input character waits (the kbhit entry); none: never.
+  std::function<bool()> waiting;
 };
 
 // Runs the processor's memory from reset (PC 0). exitAddress: the root

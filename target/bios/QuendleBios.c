@@ -113,7 +113,7 @@ rst38_::
 /* The hook table at 0040h: signature, then the entries and cells. */
 #asm
 bios_hooks::
-      db 56h, 4Bh, 48h, 01h
+      db 56h, 4Bh, 48h, 02h
       dw dkPutc
       dw dkGetc
       dw __xexit__
@@ -121,12 +121,11 @@ bios_hooks::
       dw dkTick
       dw 0010h
       dw dkDebugTag
+      dw dkKbhit
 #endasm
 
 /* The Z180's non-maskable interrupt lands at 0066h: it returns. */
 #asm
-      nop
-      nop
       nop
       nop
       nop
@@ -153,14 +152,18 @@ bios_nmi::
 #endif
 #endasm
 
-/* Stdio: the character in L goes out; one comes in, in HL with H = 0. On a
-   board without the native hooks there is no device: output is dropped and
-   input reads as end of file (FFFFh). */
+/* Stdio: the character in L goes out; one comes in, in HL with H = 0;
+   dkKbhit gives HL = 1 when a character waits, else 0. On a board without
+   the native hooks there is no device: output is dropped, input reads as
+   end of file (FFFFh) and no character waits. */
 #asm
 dkPutc::
       ret
 dkGetc::
       ld hl,0FFFFh
+      ret
+dkKbhit::
+      ld hl,0
       ret
 #endasm
 

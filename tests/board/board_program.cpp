@@ -21,8 +21,9 @@ Program Assemble(CpuKind cpu, const std::vector<std::string>& lines, const std::
 
 std::vector<u8> HookTable(const Program& p) {
   auto at = [&p](const char* name) { return p.labels.count(name) ? p.labels.at(name) : u16{0}; };
-  std::vector<u8> table(kBiosHookSignature, kBiosHookSignature + 4);
-  for (u16 v : {at("putc"), at("getc"), at("xexit"), at("watch"), at("tick"), at("tickPeriod"), u16{0}})
+  std::vector<u8> table(kBiosHookSignature, kBiosHookSignature + 3);
+  table.push_back(kBiosHookVersionKbhit);
+  for (u16 v : {at("putc"), at("getc"), at("xexit"), at("watch"), at("tick"), at("tickPeriod"), u16{0}, at("kbhit")})
     table = Cat(table, U16(v));
   return table;
 }

@@ -213,6 +213,32 @@ TEST(BoardDebug, StdioThroughTheHooks) {
   EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["loop"] + 1);
 }
 
+TEST(BoardDebug, KbhitTellsWhetherAKeyWaitsWithoutWaiting) {
+  Program p = Assemble(CpuKind::Quendle,
+                       {"      ld sp,0D000h", "      rst 28h", "      call kbhit", "      ld a,l", "      add a,30h",
+                        "      ld l,a", "      call putc", "      call getc", "      call kbhit", "      ld a,l",
+                        "      add a,30h", "      ld l,a", "      call putc", "      ld l,0Ah", "      call putc",
+                        "loop: rst 28h", "      jr loop", "putc: ret", "getc: ret", "kbhit: ret"},
+                       {"putc", "getc", "kbhit", "loop"});
+  DebugSession s(CpuKind::Quendle);
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  s.Run();
+  // No key: kbhit gives 0 at once; then getc waits.
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, std::vector<u8>{'0'});
+  s.peer().Send(kDebugPacket, kDbgStdioAck);
+  s.peer().Request(kDebugPacket, kDbgStop);
+  EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["getc"]);
+  // Two keys given while it is stopped: getc takes a, and b still waits.
+  s.peer().Send(kDebugPacket, kDbgStdin, {'a'});
+  s.peer().Send(kDebugPacket, kDbgStdin, {'b'});
+  s.Run();
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{'1', '\n'}));
+  s.peer().Send(kDebugPacket, kDbgStdioAck);
+  s.peer().Request(kDebugPacket, kDbgStop);
+  EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["loop"] + 1);
+}
+
 TEST(BoardDebug, AStopWhileTheProgramWaitsForAKeyStopsAtTheHook) {
   Program p = Assemble(CpuKind::Quendle, {"      ld sp,0D000h", "      rst 28h", "      call getc", "getc: ret"},
                        {"getc"});

@@ -37,5 +37,5 @@ main()
    puts("<");
    sprintf(buf, "%5.1f", 2.25);
    printf("%s\n", buf);
-   if (0) getchar();
+   if (kbhit()) getchar();
 }

@@ -47,6 +47,33 @@ TEST_P(ProgramRunnerTest, EchoesInputToOutputUntilTheEnd) {
   EXPECT_EQ(o.stopAddress, kEnd);
 }
 
+TEST_P(ProgramRunnerTest, KbhitEntryOfAVersion2TableTellsWhetherInputWaits) {
+  SimCpu cpu(GetParam());
+  constexpr u16 kKbhit = 0x0104;
+  // ld sp,E000h; loop: call kbhit; ld a,l; add a,'0'; ld l,a; call putc; ld a,l; cp '0'; jp z,end;
+  // call getc; jr loop
+  Load(cpu, {0x31, 0x00, 0xE0, 0xCD, kKbhit & 0xFF, kKbhit >> 8, 0x7D, 0xC6, 0x30, 0x6F, 0xCD, kPutc & 0xFF,
+             kPutc >> 8, 0x7D, 0xFE, 0x30, 0xCA, kEnd & 0xFF, kEnd >> 8, 0xCD, kGetc & 0xFF, kGetc >> 8, 0x18, 0xEB});
+  std::vector<u8> version2 = {2};
+  cpu.LoadPhysical(0x43, version2.data(), 1);
+  std::vector<u8> entry = {kKbhit & 0xFF, kKbhit >> 8};
+  cpu.LoadPhysical(0x52, entry.data(), entry.size());
+  std::string in = "xy", out;
+  size_t next = 0;
+  ProgramIo io{[&](u8 c) { out += static_cast<char>(c); },
+               [&]() { return next < in.size() ? static_cast<u8>(in[next++]) : -1; },
+               [&]() { return next < in.size(); }};
+  ProgramOutcome o = RunProgram(cpu, kEnd, 100000, io);
+  EXPECT_EQ(o.end, ProgramEnd::kExited);
+  EXPECT_EQ(out, "110");
+  // A version 1 table has no such entry: the call runs the code there.
+  EXPECT_EQ(ReadBiosHooks(cpu).kbhit, kKbhit);
+  std::vector<u8> version1 = {1};
+  cpu.LoadPhysical(0x43, version1.data(), 1);
+  EXPECT_EQ(ReadBiosHooks(cpu).kbhit, 0);
+  EXPECT_TRUE(ReadBiosHooks(cpu).present);
+}
+
 TEST_P(ProgramRunnerTest, RunTimeErrorExitGivesCodePageAndAddress) {
   SimCpu cpu(GetParam());
   // ld sp,E000h; exx; ld hl,1234h; exx; ld hl,05E4h; jp error exit

@@ -61,6 +61,7 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
   ProgramIo io;
   io.put = [](u8 c) { std::fputc(c, stdout); };
   io.get = [&]() { return next < input.size() ? static_cast<u8>(input[next++]) : -1; };
+  io.waiting = [&]() { return next < input.size(); };
   ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
   std::fflush(stdout);
   switch (outcome.end) {
