@@ -380,6 +380,8 @@ i16 DispatchKeyword() {
     s.kind = kStmtJump;
   } else if (MatchToken("costate") || MatchToken("funcblk")) {
     CompileCostatement();
+  } else if (MatchToken("slice")) {
+    CompileSlice();
   } else if (MatchToken("waitfor")) {
     CompileWaitfor();
   } else if (MatchToken("yield")) {
