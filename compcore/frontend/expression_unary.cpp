@@ -3,7 +3,9 @@
 // primary expressions (names, literals, parenthesised lists).
 #include <cstring>
 
+#include "codegen/code_output.h"
 #include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
 #include "codegen/runtime_checks.h"
 #include "codegen/value_move.h"
@@ -372,6 +374,30 @@ void Member(object* d, const SymbolEntry* m) {
   d->frontEndMark = true;
 }
 
+// A member of a structure value on the stack (a function's result): the
+// member's value is read into the register and the structure's bytes are
+// released. A member that is a structure or an array would outlive its
+// storage: message 449.
+void PushedMember(object* d, const SymbolEntry* m) {
+  u32 kind = static_cast<u32>(m->modifiers) & 3;
+  if ((kind == kDeriveNone && IsStructType(m->type)) || kind == kDeriveArray) {
+    ReportErrorHere(kMsgNoSuchMember);
+    return;
+  }
+  i16 size = GetObjectSize(d, 0);
+  LoadHLConstant(m->value);
+  EmitAsmLine("add hl, sp");
+  object member = MakeObject::FromParts(m->type, static_cast<u32>(m->modifiers), kLocPrimary, true);
+  LoadPrimary(&member);
+  ConvertObject(&member, member.type == kTypeChar && IsDirect(&member) ? kTypeInt : member.type,
+                !IsDirect(&member), 0);
+  EmitStackAdjust(size, true);
+  gStackDepth = static_cast<i16>(gStackDepth + size);
+  *d = member;
+  d->lvalue = false;
+  d->frontEndMark = false;
+}
+
 const SymbolEntry* FindMember(i32 structType) {
   char name[kMaxIdentifierBytes + 8];
   SkipBlanks();
@@ -494,7 +520,7 @@ void Postfix(object* d, bool afterParen) {
         continue;
       }
       if (d->location == kLocPushed && !d->lvalue) {
-        ReportErrorHere(kMsgNoSuchMember);  // members of a pushed structure value are not supported
+        PushedMember(d, m);
         continue;
       }
       Member(d, m);

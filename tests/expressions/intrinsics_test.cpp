@@ -65,8 +65,7 @@ TEST_P(Intrinsics, ResetClearsOneBit) {
 }
 
 // A bit number that is not constant goes beneath the address on the stack
-// for the routine of the operation ("SET" here, which the target library
-// does not hold yet).
+// for the routine of the operation ("SET" here).
 TEST_P(Intrinsics, AVariableBitNumberCallsTheRoutine) {
   ExpressionSession s(GetParam());
   Declare(s);

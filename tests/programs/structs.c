@@ -15,6 +15,7 @@ void sp() { dkPutc(' '); }
 void show(struct pt p) { putn(p.x); dkPutc(','); putn(p.y); dkPutc(','); dkPutc(p.tag); sp(); }
 struct pt make(int x, int y) { struct pt r; r.x = x; r.y = y; r.tag = 'm'; return r; }
 struct pt swap(struct pt p) { struct pt r; r.x = p.y; r.y = p.x; r.tag = p.tag; return r; }
+struct big bigmake(long a) { struct big r; r.a = a; r.b[2] = 9; return r; }
 int sum(struct big b) { return (int)b.a + b.b[0] + b.b[3] + b.c[2]; }
 main()
 {
@@ -42,6 +43,9 @@ main()
    lb = gb;
    gb.a = 0;
    putn(sum(lb)); sp();
-   putn(lb.b[3]);
+   putn(lb.b[3]); sp();
+   putn(make(1, 2).y); dkPutc(make(1, 2).tag); sp();
+   putn(make(1, 2).x + make(3, 4).y * 10); sp();
+   putn((int)(bigmake(70000L).a - 69000L)); putn(bigmake(5L).a == 5L);
    dkPutc('\n');
 }
