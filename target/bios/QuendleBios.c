@@ -27,6 +27,10 @@
 /* The stack lies above the data, below the window. */
 #define STACKORG 0xD000
 
+/* The Z180's bouncer vector in RAM: the program's start-up code writes
+   jp _b_all into it when the program has code in extended memory. */
+char vrst30[3];
+
 /* Reset entry, then the restart vectors: a statement (rst 28h) is the
    debugger's and returns at once on a board without a debug kernel. */
 #asm
@@ -83,10 +87,13 @@ rst28_::
       nop
       nop
 rst30_::
-vrst30::
+#if TARGETCPU == QNK
       ret
       nop
       nop
+#else
+      jp vrst30                 ; the Z180's bouncers (rst 30h) go on through RAM
+#endif
       nop
       nop
       nop
@@ -231,10 +238,13 @@ dkInitMemory::
       ret
 #endasm
 
-/* Start-up called by the program's start-up code; premain and dkInitDebug
-   have nothing to prepare on this board. */
+/* Start-up called by the program's start-up code: the global
+   initialisation chain (the program's #GLOBAL_INIT sections and the start
+   state of its costatements). premain and dkInitDebug have nothing to
+   prepare on this board. */
 #asm
 dkStartup::
+      call _GLOBAL_INIT
       ret
 dkInitDebug::
       ret
@@ -246,6 +256,10 @@ premain::
    defines their addresses. */
 extern char prog_param;
 extern unsigned long vk_timestamp;
+
+/* The head of the heap's free list (malloc of stdlib.lib). The start-up code
+   clears it; it lies here so that every compile of a program sees it. */
+unsigned alloc_h;
 
 /* Cold start: interrupts off, memory, the stack, then the program's start-up
    code. On the Quendle it follows the BIOS's code; on the Z180 it follows a

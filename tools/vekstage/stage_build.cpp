@@ -13,6 +13,7 @@
 #include "compcore/driver/compile_summary.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_hosts.h"
+#include "compcore/input/app_paths.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/libraries/lib_master.h"
@@ -103,6 +104,47 @@ ScratchFolder::~ScratchFolder() {
   if (!path_.empty()) fs::remove_all(path_, ec);
 }
 
+StageCompileEnvironment::StageCompileEnvironment(CpuKind cpu, bool boardBuild)
+    : programDir_(ProgramDirectory()),
+      ui_(std::make_unique<RecordingUi>()),
+      host_(std::make_unique<DefaultLibraryHost>()),
+      driver_(std::make_unique<ProgramBuildDriver>()) {
+  KxStringInit();
+  host_->programDir = programDir_;
+  host_->libDirFile = kLibraryDirectoryFile;
+  host_->compileBiosFirst = true;
+  if (boardBuild) {
+    // The application's host: the BIOS compile modes follow the build.
+    gLibDirFile = kLibraryDirectoryFile;
+    SetLibraryHost(nullptr);
+  } else {
+    SetLibraryHost(host_.get());
+  }
+  InstallCompilerHosts();
+  // The library index, as the desktop program makes it at its start.
+  if (gModuleMaster == nullptr) CreateLibraryMasters();
+  // Boxes are kept: a failed build shows them with its diagnostics.
+  SetUi(ui_.get());
+  SetBuildDriver(driver_.get());
+  gTargetCpuKind = cpu;
+  SetTargetCpu(cpu);
+}
+
+StageCompileEnvironment::~StageCompileEnvironment() {
+  SetUi(nullptr);
+  SetBuildDriver(nullptr);
+  SetLibraryHost(nullptr);
+  ResetCompileSession();
+  KxStringTerm();
+}
+
+int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
+  PrintDiagnostics(out, source, given);
+  return ErrorCount();
+}
+
+std::string StageCompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }
+
 int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
   std::string probe;
   if (int rc = ReadStageFile(request.source, &probe); rc != kStageOk) return rc;
@@ -113,31 +155,13 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     return kStageNoInput;
   }
 
-  KxStringInit();
-  DefaultLibraryHost host;
-  host.programDir = ProgramDirectory();
-  host.libDirFile = kLibraryDirectoryFile;
-  host.compileBiosFirst = true;
-  SetLibraryHost(&host);
-  InstallCompilerHosts();
-  // The library index, as the desktop program makes it at its start.
-  if (gModuleMaster == nullptr) CreateLibraryMasters();
-  // Boxes are kept: a failed build shows them with its diagnostics.
-  RecordingUi ui;
-  SetUi(&ui);
-  ProgramBuildDriver driver;
-  SetBuildDriver(&driver);
-  gTargetCpuKind = request.cpu;
-  SetTargetCpu(request.cpu);
+  StageCompileEnvironment environment(request.cpu, false);
 
   std::unique_ptr<TVKProject> project;
   if (!request.project.empty()) {
     project = std::make_unique<TVKProject>(request.project);
     if (!project->Load()) {
       std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
-      SetLibraryHost(nullptr);
-      SetUi(nullptr);
-      KxStringTerm();
       return kStageNoInput;
     }
   }
@@ -148,7 +172,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   SetOutputFolder(request.outDir.empty() ? fs::path(source).parent_path().string() : request.outDir);
   gIncludeBiosFlag = true;
   gMainFileName = source;
-  gBiosSourcePath = host.programDir + kBiosSource;
+  gBiosSourcePath = environment.biosSource();
 
   ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
   ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
@@ -190,13 +214,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
       used = use(result);
     }
   } else {
-    for (const RecordingUi::Box& box : ui.boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
+    for (const RecordingUi::Box& box : environment.ui().boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
     if (errors == 0 && stopped.empty()) std::fprintf(request.report, "-- compile failed\n");
   }
-  SetUi(nullptr);
-  SetBuildDriver(nullptr);
-  SetLibraryHost(nullptr);
-  ResetCompileSession();
-  KxStringTerm();
   return failed ? kStageFailed : used;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,37 @@ class ScratchFolder {
  private:
   std::string path_;
 };
+
+class RecordingUi;
+
+// The compiler's environment as the desktop program sets it up at its start:
+// the library index, the compiler's hosts, the build driver, a recording UI
+// and the processor kind. boardBuild: the BIOS compile modes follow the build
+// (a compile for a board); otherwise the BIOS is compiled first for its
+// symbols only.
+class StageCompileEnvironment {
+ public:
+  StageCompileEnvironment(CpuKind cpu, bool boardBuild);
+  ~StageCompileEnvironment();
+  StageCompileEnvironment(const StageCompileEnvironment&) = delete;
+  StageCompileEnvironment& operator=(const StageCompileEnvironment&) = delete;
+  // Where the target files are installed (the stage tool's folder).
+  const std::string& programDir() const { return programDir_; }
+  // The BIOS source the build compiles.
+  std::string biosSource() const;
+  // The message boxes shown so far.
+  const RecordingUi& ui() const { return *ui_; }
+
+ private:
+  std::string programDir_;
+  std::unique_ptr<RecordingUi> ui_;
+  std::unique_ptr<class DefaultLibraryHost> host_;
+  std::unique_ptr<class ProgramBuildDriver> driver_;
+};
+
+// Prints the diagnostics of the last build (the main file source under the
+// name given) and returns how many are errors.
+int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
 
 struct StageBuildRequest {
   CpuKind cpu = CpuKind::Quendle;
