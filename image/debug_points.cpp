@@ -35,7 +35,7 @@ void StoreOpen(ADDR24 address) {
 }
 
 void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
-  auto point = std::make_unique<KBrkptInfo>();
+  KBrkptInfo* point = &gBrkptTable.all.emplace_back();
   point->line = line;
   point->column = column;
   point->startLine = line;
@@ -44,8 +44,7 @@ void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address,
   point->endColumn = endColumn != 0 ? static_cast<u16>(endColumn - 1) : 0;
   point->file = gBrkpt.file;
   point->address = address;
-  gBrkptPending.push_back(point.get());
-  gBrkptTable.all.push_back(std::move(point));
+  gBrkptPending.push_back(point);
 }
 
 void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +35,14 @@ struct KBrkptSrcOrder {
   bool operator()(const KBrkptInfo* a, const KBrkptInfo* b) const;
 };
 
+// The points and both orders draw on a pool of their own: a build registers
+// one point per statement, and small allocations of the general heap cost
+// more than the rest of the registration.
 struct KBrkptTable {
-  std::vector<std::unique_ptr<KBrkptInfo>> all;  // creation order
-  std::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src2obj;
-  std::multimap<u32, KBrkptInfo*> obj2src;  // by physical address
+  std::pmr::unsynchronized_pool_resource pool;
+  std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
+  std::pmr::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src2obj{&pool};
+  std::pmr::multimap<u32, KBrkptInfo*> obj2src{&pool};  // by physical address
 };
 extern KBrkptTable gBrkptTable;
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "image/crc16.h"
 #include "image/download_listing.h"
 #include "image/output_folder.h"
+#include "platform/file_read.h"
 #include "platform/safe_file_write.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
@@ -220,21 +221,26 @@ bool CopyListingToImage(std::string_view listing, BinaryImage& image, const Imag
   }
 }
 
-bool InField(u32 physical, u32 field, u32 width) { return physical >= field && physical - field < width; }
-
 }  // namespace
 
 bool StampImageCrc(BinaryImage& image, const ImageOptions& options) {
   u32 field = options.skipWordOffset;
   if (field < image.origin || field - image.origin + 2 > image.bytes.size()) return false;
-  u16 crc = 0;
-  // Offsets below the origin hold only the two fields, as zero bytes, which
-  // leave a zero CRC unchanged.
-  for (std::size_t k = 0; k < image.bytes.size(); ++k) {
-    u32 physical = image.origin + static_cast<u32>(k);
-    bool skipped = InField(physical, options.skipWordOffset, 2) || InField(physical, options.skipLongOffset, 4);
-    crc = Crc16Update(skipped ? 0 : image.bytes[k], kCrc16Polynomial, crc);
+  // The CRC of the image with both fields taken as zero. Offsets below the
+  // origin hold only the two fields, as zero bytes, which leave a zero CRC
+  // unchanged.
+  std::vector<std::pair<std::size_t, u8>> saved;
+  for (auto [start, width] : {std::pair<u32, u32>{options.skipWordOffset, 2}, {options.skipLongOffset, 4}}) {
+    for (u32 i = 0; i < width; ++i) {
+      u32 physical = start + i;
+      if (physical < image.origin || physical - image.origin >= image.bytes.size()) continue;
+      std::size_t k = physical - image.origin;
+      saved.emplace_back(k, image.bytes[k]);
+      image.bytes[k] = 0;
+    }
   }
+  u16 crc = Crc16(image.bytes.data(), image.bytes.size());
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) image.bytes[it->first] = it->second;
   std::size_t at = field - image.origin;
   image.bytes[at] = options.includeTimeStamp ? static_cast<u8>(crc & 0xFF) : 0xFF;
   image.bytes[at + 1] = options.includeTimeStamp ? static_cast<u8>(crc >> 8) : 0xFF;
@@ -313,11 +319,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
   std::string listingName = MakeImageFileName(file, listingExt);
   std::string hexName = MakeImageFileName(file, hexExt);
   std::string binName = MakeImageFileName(file, binExt);
-  std::ifstream in(listingName, std::ios::binary);
-  if (!in) return 1;
-  std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return 1;
-  in.close();
+  std::string listing;
+  if (ReadRegularFile(listingName, &listing) != FileReadStatus::kRead) return 1;
   std::string ext(binExt);
   options.isBin = ext.size() >= 3 && (ext[0] | 0x20) == 'b' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n';
   BinaryImage image;
