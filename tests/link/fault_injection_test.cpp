@@ -4,11 +4,17 @@
 // no request waits past its time-outs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "board_peer.h"
 #include "link/packets.h"
+#include "link/target_link.h"
+#include "pty_peer.h"
 #include "scripted_link.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -113,4 +119,83 @@ TEST(FaultInjection, ReadsAreRightOrFailWithACode) {
   }
 }
 
+// A download over a pseudo-terminal to a board that misbehaves at one of its
+// writes: it completes with every byte in the board's memory, or fails with
+// its code.
+TEST(FaultInjection, DownloadsCompleteWithTheirBytesOrFailWithACode) {
+  enum class Misdeed { kLate, kLost, kCorrupted, kStray, kResetAfter };
+  struct Case {
+    const char* name;
+    Misdeed misdeed;
+    std::set<int> outcomes;  // kLinkOk among them: the download must be whole
+  };
+  const Case cases[] = {
+      {"every answer late", Misdeed::kLate, {kLinkOk}},
+      {"one answer lost", Misdeed::kLost, {kLinkErrNoAnswer}},
+      {"one answer corrupted", Misdeed::kCorrupted, {kLinkErrBadFrame, kLinkErrNoAnswer}},
+      {"an unregistered packet", Misdeed::kStray, {kLinkErrUnregistered}},
+      {"a reset in the middle", Misdeed::kResetAfter, {kLinkErrNoAnswer}},
+  };
+  constexpr std::size_t kSize = 4 * kMaxMemoryReadCount;
+  constexpr int kFaultyWrite = 2;
+  TempDir dir;
+  std::string image(kSize, '\0');
+  for (std::size_t i = 0; i < kSize; ++i) image[i] = static_cast<char>(i * 37 + 5);
+  WriteBytes(dir / "image.bin", image);
+
+  for (const Case& c : cases) {
+    PtyPair pty;
+    HeadlessHost host;
+    TargetLink link(host);
+    LinkSettings settings;
+    settings.serial.device = pty.Path();
+    settings.serialTimeoutMs = 300;
+    settings.ethernetTimeoutMs = 300;
+    ASSERT_EQ(link.Open(settings, LinkMode::kFramed), kLinkOk) << c.name;
+    std::vector<u8> memory(kSize, 0);
+    int writes = 0;
+    bool reset = false;
+    BoardPeer board(pty.Board(), FrameKind::kSerial, [&](const PeerPacket& p) -> std::vector<u8> {
+      if (p.type != kSystemPacket || p.subtype != kSysWriteMemory || reset) return {};
+      ++writes;
+      const u32 address = p.data[3] | (p.data[4] << 8) | (p.data[5] << 16);
+      for (std::size_t i = kMemoryRequestSize; i < p.data.size(); ++i) {
+        memory.at(address + i - kMemoryRequestSize) = p.data[i];
+      }
+      std::vector<u8> answer = Frame(FrameKind::kSerial, p.type, p.subtype, {});
+      const bool faulty = writes == kFaultyWrite;
+      switch (c.misdeed) {
+        case Misdeed::kLate:
+          std::this_thread::sleep_for(std::chrono::milliseconds(40));
+          break;
+        case Misdeed::kLost:
+          if (faulty) answer.clear();
+          break;
+        case Misdeed::kCorrupted:
+          if (faulty) answer.back() ^= 0x55;
+          break;
+        case Misdeed::kStray:
+          if (faulty) answer = Frame(FrameKind::kSerial, kDebugPacket, 4, {});
+          break;
+        case Misdeed::kResetAfter:
+          // The board starts afresh: it neither keeps nor answers what follows.
+          if (faulty) {
+            reset = true;
+            answer.clear();
+          }
+          break;
+      }
+      return answer;
+    });
+    const int code = link.DownloadFile(dir / "image.bin", 0, 0, kSize, {}, 0, {});
+    EXPECT_TRUE(c.outcomes.contains(code)) << c.name << ": " << code;
+    if (code == kLinkOk) {
+      EXPECT_EQ(std::string(memory.begin(), memory.end()), image) << c.name;
+    }
+    board.Stop();
+    link.Close();
+  }
+}
+
 }  // namespace
+
