@@ -19,8 +19,8 @@ class WatchList {
  public:
   WatchList(TargetComm& comm, TargetMemory& memory) : comm_(comm), memory_(memory) {}
 
-  // Compiles the expression, writes its code after the last watch's and
-  // registers it; kCompiled or why not (nothing sent then). limit: the
+  // Compiles the expression in the scope of the stop, writes its code after
+  // the last watch's and registers it; kCompiled or why not (nothing sent then). limit: the
   // board's number of watches.
   WatchCompileStatus Add(const std::string& text, int limit, bool* full);
   int Count() const { return static_cast<int>(watches_.size()); }
@@ -39,7 +39,8 @@ class WatchList {
     u16 typeIndex = 0;
     u16 codeStart = 0;
     u16 codeLength = 0;
-    i16 scopeKind = 0;
+    i16 scopeKind = 0;  // 1: a function's own name
+    ADDR24 scope = 0;   // that function's code start
     bool typed = false;
   };
   ADDR24 NextCodeAddress() const;

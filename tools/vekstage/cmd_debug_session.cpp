@@ -268,7 +268,7 @@ class DebugScriptSession::Impl {
       case WatchCompileStatus::kCompiled:
         break;
       case WatchCompileStatus::kUnknownName:
-        return Fail(line, "'" + text + "' is not a name of the program's static storage");
+        return Fail(line, "'" + text + "' is not a name of the stopped function or of the program's static storage");
       case WatchCompileStatus::kNotAName:
         return Fail(line, "only names can be watched, not '" + text + "'");
       case WatchCompileStatus::kNoWatchEntry:
