@@ -250,6 +250,10 @@ premain::
 extern char prog_param;
 extern unsigned long vk_timestamp;
 
+/* The head of the heap's free list (malloc of stdlib.lib). The start-up code
+   clears it; it lies here so that every compile of a program sees it. */
+unsigned alloc_h;
+
 /* Cold start: interrupts off, memory, the stack, then the program's start-up
    code. On the Quendle it follows the BIOS's code; on the Z180 it follows a
    256-byte interrupt vector table on the next page boundary. */
