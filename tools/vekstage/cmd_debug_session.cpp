@@ -5,11 +5,13 @@
 #include <cctype>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "debug/comm_memory.h"
 #include "debug/run_control.h"
 #include "debug/watch_list.h"
+#include "compcore/symbols/function_records.h"
 #include "debug/window_text.h"
 #include "gui/common/circular_pane.h"
 #include "gui/common/ring_debug_pane.h"
@@ -77,14 +79,17 @@ class ScriptShell : public DebugShell {
   std::deque<u8> keys_;
 };
 
-// Message boxes of the core (run-time errors, link notices) as lines of the output.
+// Message boxes of the core (run-time errors, link notices) as lines of the
+// output, each followed by what the session adds to it.
 class ScriptUi : public ConsoleUi {
  public:
   explicit ScriptUi(std::FILE* out) : out_(out) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     std::fprintf(out_, "%s: %s\n", caption.c_str(), text.c_str());
+    if (afterBox) afterBox();
     return (flags & 0x0F) == kBoxYesNo || (flags & 0x0F) == kBoxYesNoCancel ? kAnswerYes : kAnswerOk;
   }
+  std::function<void()> afterBox;
 
  private:
   std::FILE* out_;
@@ -172,6 +177,7 @@ class DebugScriptSession::Impl {
   Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
       : host_(host), comm_(comm), out_(out), load_(std::move(load)), ui_(out), shell_(out), memory_(comm) {
     SetUi(&ui_);
+    ui_.afterBox = [this] { PrintFaultPosition(); };
     comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
   }
   ~Impl() {
@@ -253,6 +259,19 @@ class DebugScriptSession::Impl {
       std::fprintf(out_, "stopped at PC@%02x:%04x\n", Addr24Bank(pc), Addr24Logical(pc));
     }
     if (watches_.Count() > 0) PrintWatches();
+  }
+
+  // While the run-time error stop is reported: the statement that holds the
+  // fault, FILE:LINE:COL.
+  void PrintFaultPosition() {
+    const RegisterRecord& r = gTargetRegisters;
+    if (gExitRoutineAddress == 0 || Addr24Logical(r.pc) != gExitRoutineAddress) return;
+    const ADDR24 fault = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
+    auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
+    if (it == gBrkptTable.obj2src.begin()) return;
+    const KBrkptInfo* point = std::prev(it)->second;
+    std::fprintf(out_, "fault in the statement at %s:%u:%u\n", ShownPath(point->file).c_str(), point->line,
+                 point->column);
   }
 
   void PrintWatches() {
