@@ -26,17 +26,13 @@ ADDR24 WatchList::NextCodeAddress() const {
   return MakeAddr24(0, static_cast<u16>(last.codeStart + last.codeLength));
 }
 
-WatchCompileStatus WatchList::Add(const std::string& text, int limit, bool* full) {
-  *full = Count() >= limit;
-  if (*full) return WatchCompileStatus::kCompiled;
+WatchAddResult WatchList::Add(const std::string& text, int limit) {
+  if (Count() >= limit) return {WatchAdd::kLimit};
   WatchCode compiled = CompileWatchExpression(text.c_str(), gTargetRegisters.pc);
-  if (compiled.status != WatchCompileStatus::kCompiled) return compiled.status;
+  if (compiled.status != WatchCompileStatus::kCompiled) return {WatchAdd::kNotCompiled, compiled.status};
   const ADDR24 start = NextCodeAddress();
   const u16 end = gCompileInfo.watchCodeEnd != 0 ? gCompileInfo.watchCodeEnd : kDefaultWatchCodeEnd;
-  if (Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u) {
-    *full = true;
-    return WatchCompileStatus::kCompiled;
-  }
+  if (Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u) return {WatchAdd::kNoRoom};
   comm_.WriteTargetMemoryAt(start, compiled.code);
   comm_.SendAddWatch(Addr24Bank(start), Addr24Logical(start), static_cast<u8>(compiled.code.size()));
   Watch w;
@@ -46,7 +42,7 @@ WatchCompileStatus WatchList::Add(const std::string& text, int limit, bool* full
   w.scopeKind = static_cast<i16>(compiled.result - 1);
   w.scope = compiled.scope;
   watches_.push_back(std::move(w));
-  return WatchCompileStatus::kCompiled;
+  return {};
 }
 
 std::vector<std::string> WatchList::Texts() const {

@@ -282,18 +282,21 @@ class DebugScriptSession::Impl {
 
   int Watch(const DebugScriptLine& line, const std::string& text) {
     if (!run_.AreWatchesEnabled()) return Fail(line, "the board does not run watches");
-    bool full = false;
-    switch (watches_.Add(text, run_.GetMaxWatches(), &full)) {
-      case WatchCompileStatus::kCompiled:
+    const WatchAddResult added = watches_.Add(text, run_.GetMaxWatches());
+    switch (added.outcome) {
+      case WatchAdd::kAdded:
         break;
-      case WatchCompileStatus::kUnknownName:
+      case WatchAdd::kLimit:
+        return Fail(line,
+                    "Cannot add any more watches.  Remove a watch, or increase the number of watches supported in "
+                    "the debugger options");
+      case WatchAdd::kNoRoom:
+        return Fail(line, "the watch code area is full");
+      case WatchAdd::kNotCompiled:
+        if (added.compile == WatchCompileStatus::kNotAName) return Fail(line, "only names can be watched, not '" + text + "'");
+        if (added.compile == WatchCompileStatus::kNoWatchEntry) return Fail(line, "the BIOS has no dkDoWatchExpression");
         return Fail(line, "'" + text + "' is not a name of the stopped function or of the program's static storage");
-      case WatchCompileStatus::kNotAName:
-        return Fail(line, "only names can be watched, not '" + text + "'");
-      case WatchCompileStatus::kNoWatchEntry:
-        return Fail(line, "the BIOS has no dkDoWatchExpression");
     }
-    if (full) return Fail(line, "Cannot add any more watches.");
     comm_.SetSendFlag(kSendWatches, true);
     if (!RunWatches()) {
       std::fprintf(stderr, "vekstage debug: script line %d: the board sent no watch results\n", line.number);
@@ -317,8 +320,7 @@ class DebugScriptSession::Impl {
     std::vector<std::string> texts = watches_.Texts();
     watches_.Forget();
     comm_.SendDeleteAllWatches();
-    bool full = false;
-    for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches(), &full);
+    for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches());
   }
 
   void Print(PrintedPane& p) {
