@@ -246,6 +246,7 @@ class DebugScriptSession::Impl {
 
   // The execution point: FILE:LINE:COL of the statement, or the address.
   void PrintStop() {
+    reported_ = run_.StopCount();
     shell_.FlushPartialLine();
     u16 line = 0;
     u8 column = 0;
@@ -446,7 +447,8 @@ class DebugScriptSession::Impl {
       run_.RunProgram();
       return kStageOk;
     }
-    if (word == "wait-stop" && noArgs()) return AfterStop(line, run_.StopCount());
+    // A stop that came while an earlier command waited counts too.
+    if (word == "wait-stop" && noArgs()) return AfterStop(line, reported_);
     if (word == "stop" && noArgs()) {
       const int before = run_.StopCount();
       run_.StopProgram();
@@ -492,6 +494,7 @@ class DebugScriptSession::Impl {
   RunControl run_{comm_, editors_, shell_};
   WatchList watches_{comm_, memory_};
   int watchRuns_ = 0;
+  int reported_ = 0;  // the stops printed so far
 };
 
 DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
