@@ -8,6 +8,7 @@
 #include "codegen/code_output.h"
 #include "codegen/operand.h"
 #include "codegen/operand_move.h"
+#include "codegen/runtime_call.h"
 #include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
 #include "compcore/symbols/type_sizes.h"
@@ -156,7 +157,7 @@ void EmitSwapTop(i32 type) {
   if (size == 2) {
     EmitAsmLine("ex (sp), hl");
   } else if (size == 4) {
-    EmitRuntimeCall(kRtSwap4);
+    CallRuntimeRoutine(kRtSwap4);
   } else {
     ReportErrorHere(kMsgSwapSize);
   }
@@ -253,7 +254,7 @@ void EmitIoPrefixByte(const object* operand) {
 
 void EmitBlockCopy(const object* operand, u16 size) {
   if (StorageClassBits(operand) == 1) {
-    EmitRuntimeCall(kRtBlockCopyShared);
+    CallRuntimeRoutine(kRtBlockCopyShared);
     return;
   }
   if (operand->ioi || operand->ioe) {
@@ -269,7 +270,7 @@ void EmitBlockCopy(const object* operand, u16 size) {
     return;
   }
   if (size == 0 || size >= 26) {
-    EmitRuntimeCall(kRtBlockCopyWaits);
+    CallRuntimeRoutine(kRtBlockCopyWaits);
     return;
   }
   std::string label = MakeInternalLabel(".VKLAB");

@@ -6,6 +6,7 @@
 #include "codegen/asm_scanner.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "codegen/runtime_names.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
@@ -44,7 +45,7 @@ void EncodeBlockMove(AssembleRecord& r) {
   bool repeats = Op2(r) == 0xB8 || Op2(r) == 0xB0;
   if (gDataWaitsUsed && repeats && gIoPrefixCount == 0) {
     RegisterAsmDebugPoint();
-    const char* routine = Op2(r) == 0xB8 ? "lddr_func" : "ldir_func";
+    const char* routine = Op2(r) == 0xB8 ? kRtBlockCopyDownWaits : kRtBlockCopyWaits;
     ADDR24 target = 0;
     bool known = AsmNames().Lookup(routine, &target);
     ADDR24 site = 0;

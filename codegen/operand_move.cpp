@@ -3,6 +3,7 @@
 #include "codegen/access_templates.h"
 #include "codegen/code_output.h"
 #include "codegen/emit_helpers.h"
+#include "codegen/runtime_call.h"
 #include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
 #include "compcore/input/input_foreign_state.h"
@@ -413,7 +414,7 @@ void CodeGenForObject::LoadValue() {
         }
         if (helper != nullptr) {
           if (!(o->location == kLocPrimary && o->lvalue)) LoadAddressOf(kRHL);
-          EmitRuntimeCall(helper);
+          CallRuntimeRoutine(helper);
           return;
         }
       }
@@ -788,7 +789,7 @@ void CodeGenForObject::StoreRegisters() {
   }
   if (IsFourByteType(type)) {
     if (helper != nullptr && (InMemory(o->location) || o->location == kLocPrimary)) {
-      EmitRuntimeCall(helper);
+      CallRuntimeRoutine(helper);
       return;
     }
     Classify();
@@ -856,7 +857,7 @@ void CodeGenForObject::StoreConstant(object* c) {
           FourByteHelper(d, kRtStoreConst4Shared, kRtStoreConst4Protected, kRtStoreConst4, FunctionCompiledForSize());
       if (helper != nullptr) {
         if (d->location != kLocPrimary) LoadAddressOf(kRHL);
-        EmitRuntimeCall(helper);
+        CallRuntimeRoutine(helper);
         OpcodeOperand bytes;
         bytes.Set(static_cast<u32>(c->value), 4);
         bytes.EmitBytes(4);
@@ -869,7 +870,7 @@ void CodeGenForObject::StoreConstant(object* c) {
       if (helper != nullptr) {
         if (d->location != kLocPrimary) LoadAddressOf(kRHL);
         if (!(c->location == kLocPrimary && !c->lvalue)) MoveObject(c).LoadObject(kRPrimary, false, false);
-        EmitRuntimeCall(helper);
+        CallRuntimeRoutine(helper);
         ClearConditionState();
         return;
       }

@@ -1,14 +1,6 @@
-// Names of the run-time routines that operand moves and the emit helpers
-// call, in one place until the run-time routine table takes them over. The
-// registers each one takes and gives:
-//   llong_, llong_s          HL = address -> BC:DE = the 4-byte value (s: shared)
-//   slong_, slong_s, slong_ss HL = address, BC:DE = value (s: shared, ss: protected)
-//   st4_, st4_s, st4_ss      Z180: HL = address, the 4 constant bytes follow the call
-//   swap4_                   exchanges BC:DE with the 4 bytes under the return address
-//   doldir_s, ldir_func      HL = source, DE = destination, BC = count
-//   BIT, RES, SET (I.., E..: internal, external I/O space)
-//                            stack [ret][address][bit number], the caller drops
-//                            both words; BIT gives HL = 0 or 1
+// Names of the run-time routines that the code calls from several places.
+// The routine table (runtime_routines.cpp) holds each one's register
+// contract and takes its name from here.
 #pragma once
 
 inline constexpr const char* kRtLoadLong = "llong_";
@@ -22,6 +14,7 @@ inline constexpr const char* kRtStoreConst4Protected = "st4_ss";
 inline constexpr const char* kRtSwap4 = "swap4_";
 inline constexpr const char* kRtBlockCopyShared = "doldir_s";
 inline constexpr const char* kRtBlockCopyWaits = "ldir_func";
+inline constexpr const char* kRtBlockCopyDownWaits = "lddr_func";
 inline constexpr const char* kRtBitTest = "BIT";
 inline constexpr const char* kRtBitTestInternal = "IBIT";
 inline constexpr const char* kRtBitTestExternal = "EBIT";
@@ -31,3 +24,4 @@ inline constexpr const char* kRtBitResetExternal = "ERES";
 inline constexpr const char* kRtBitSet = "SET";
 inline constexpr const char* kRtBitSetInternal = "ISET";
 inline constexpr const char* kRtBitSetExternal = "ESET";
+inline constexpr const char* kRtUniversalBouncer = "_b_all";

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "codegen/runtime_names.h"
+
 namespace {
 
 // What the arithmetic routines keep: everything but AF and the main pairs
@@ -16,6 +18,7 @@ constexpr const char* kS2R = "S = [SP+2], R = HL";
 constexpr const char* kS4R = "S = [SP+2..5], R = BC:DE";
 constexpr const char* kDivide = "DE = dividend, HL = divisor";
 constexpr const char* kTruth = "HL = 1 when true, else 0; Z set when 0";
+constexpr const char* kBit = "[SP+2] = address, [SP+4] = bit number";
 
 using A = RtArea;
 
@@ -143,28 +146,28 @@ constexpr std::array kRoutines = {
     RuntimeRoutine{"Bf_Bg", A::Conversion, kRtOnBoth, 0, kKeepFloat, 0, "BC:DE = float", "BC:DE = unsigned long"},
 
     // Memory. _s forms run with interrupts held off; all keep the alternate set.
-    RuntimeRoutine{"llong_", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address", "BC:DE = [HL..HL+3]"},
-    RuntimeRoutine{"llong_s", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address",
+    RuntimeRoutine{kRtLoadLong, A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address", "BC:DE = [HL..HL+3]"},
+    RuntimeRoutine{kRtLoadLongShared, A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "HL = address",
                    "BC:DE = [HL..HL+3], read with interrupts held off"},
-    RuntimeRoutine{"slong_", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+    RuntimeRoutine{kRtStoreLong, A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
                    "[HL..HL+3] = BC:DE"},
-    RuntimeRoutine{"slong_s", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+    RuntimeRoutine{kRtStoreLongShared, A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
                    "[HL..HL+3] = BC:DE, written with interrupts held off"},
-    RuntimeRoutine{"slong_ss", A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
+    RuntimeRoutine{kRtStoreLongProtected, A::Memory, kRtOnBoth, 0, kKeepPairs, 0, "HL = address, BC:DE = value",
                    "[HL..HL+3] = BC:DE, written with interrupts held off"},
-    RuntimeRoutine{"st4_", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+    RuntimeRoutine{kRtStoreConst4, A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
                    "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes"},
-    RuntimeRoutine{"st4_s", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+    RuntimeRoutine{kRtStoreConst4Shared, A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
                    "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes, interrupts held off"},
-    RuntimeRoutine{"st4_ss", A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
+    RuntimeRoutine{kRtStoreConst4Protected, A::Memory, kRtOnBoth, 0, kKeepPairs, kRtInlineBytes,
                    "HL = address; the 4 bytes follow the call", "[HL..HL+3] = the bytes, interrupts held off"},
-    RuntimeRoutine{"swap4_", A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE, [SP+2..5]",
+    RuntimeRoutine{kRtSwap4, A::Memory, kRtOnBoth, 0, kKeepOthers | kRtHL, 0, "BC:DE, [SP+2..5]",
                    "the two values exchanged"},
-    RuntimeRoutine{"doldir_s", A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
+    RuntimeRoutine{kRtBlockCopyShared, A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
                    "copied upward with interrupts held off; HL, DE past the ends, BC = 0; count 0 copies nothing"},
-    RuntimeRoutine{"ldir_func", A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
+    RuntimeRoutine{kRtBlockCopyWaits, A::Memory, kRtOnBoth, 0, kKeepOthers, 0, "HL = source, DE = destination, BC = count",
                    "copied upward as ldir; count 0 copies nothing"},
-    RuntimeRoutine{"lddr_func", A::Memory, kRtOnBoth, 0, kKeepOthers, 0,
+    RuntimeRoutine{kRtBlockCopyDownWaits, A::Memory, kRtOnBoth, 0, kKeepOthers, 0,
                    "HL = last source byte, DE = last destination byte, BC = count",
                    "copied downward as lddr; count 0 copies nothing"},
 
@@ -211,6 +214,36 @@ constexpr std::array kRoutines = {
     RuntimeRoutine{"intr1", A::Interrupt, kRtOnBoth, 0, kRtIX, kRtNoReturn, "entint_'s stack", "reti"},
     RuntimeRoutine{"intr2", A::Interrupt, kRtOnBoth, 0, kRtIX, kRtNoReturn, "entint_'s stack", "ret"},
     RuntimeRoutine{"intr3", A::Interrupt, kRtOnZ180, 0, kRtIX, kRtNoReturn, "entint_'s stack", "retn"},
+
+    // Calls into extended memory on the Z180: a bouncer's rst 30h reaches it
+    // through the vector vrst30.
+    RuntimeRoutine{kRtUniversalBouncer, A::Control, kRtOnZ180, 0,
+                   kRtBC | kRtDE | kRtHL | kRtIX | kRtIY | kRtAltAF | kRtAltSet, kRtJumpsAway,
+                   "[SP] = the address of the page byte and the function's address after the rst, [SP+2] = the "
+                   "caller's return address",
+                   "the function entered with its page selected, [SP] = the way back, [SP+2] = the caller's page "
+                   "(high byte); the way back selects that page again and keeps HL, BC and DE"},
+
+    // Bits: [SP+2] = address, [SP+4] = bit number n, bit n % 8 of the byte
+    // n / 8 after the address. The I and E forms reach the I/O spaces.
+    RuntimeRoutine{kRtBitTest, A::Bit, kRtOnBoth, 0, kKeepIntBinary | kRtDE, kRtTruthInHL | kRtCallerDrops, kBit,
+                   "HL = the bit"},
+    RuntimeRoutine{kRtBitSet, A::Bit, kRtOnBoth, 0, kKeepIntBinary | kRtDE, kRtTruthInHL | kRtCallerDrops, kBit,
+                   "the bit set; HL = its old value"},
+    RuntimeRoutine{kRtBitReset, A::Bit, kRtOnBoth, 0, kKeepIntBinary | kRtDE, kRtTruthInHL | kRtCallerDrops, kBit,
+                   "the bit cleared; HL = its old value"},
+    RuntimeRoutine{kRtBitTestInternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "HL = the bit (internal I/O)"},
+    RuntimeRoutine{kRtBitSetInternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "the bit set (internal I/O); HL = its old value"},
+    RuntimeRoutine{kRtBitResetInternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "the bit cleared (internal I/O); HL = its old value"},
+    RuntimeRoutine{kRtBitTestExternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "HL = the bit (external I/O)"},
+    RuntimeRoutine{kRtBitSetExternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "the bit set (external I/O); HL = its old value"},
+    RuntimeRoutine{kRtBitResetExternal, A::Bit, kRtOnQuendle, 0, kKeepIntBinary | kRtDE,
+                   kRtTruthInHL | kRtCallerDrops, kBit, "the bit cleared (external I/O); HL = its old value"},
 
     // Control.
     RuntimeRoutine{"_switch", A::Control, kRtOnBoth, 0, kRtIX | kRtIY | kRtAltAF | kRtAltSet, kRtJumpsAway,

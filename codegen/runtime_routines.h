@@ -33,7 +33,7 @@ enum RtReg : u16 {
 inline constexpr u16 kRtAltSet = kRtAltBC | kRtAltDE | kRtAltHL;
 inline constexpr u16 kRtMainPairs = kRtBC | kRtDE | kRtHL;
 
-enum class RtArea : u8 { Int, Long, Float, Conversion, Memory, Frame, Interrupt, Control, Check };
+enum class RtArea : u8 { Int, Long, Float, Conversion, Memory, Frame, Interrupt, Control, Check, Bit };
 
 // Bits of RuntimeRoutine::traits.
 enum : u8 {

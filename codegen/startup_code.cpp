@@ -26,6 +26,7 @@ std::time_t (*gStartupClockHook)() = nullptr;
 namespace {
 
 constexpr std::time_t kSecondsTo1980 = 315532800;
+constexpr int kBouncerVectorSetUpSize = 11;
 
 // The start-up bytes, 16-bit operands little-endian.
 class StartupBytes {
@@ -135,6 +136,8 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
       out.Byte(0x23);
       out.Byte(0x36);
       out.Byte(static_cast<u8>(Addr24Logical(r.bAll) >> 8));
+    } else if (in.bouncerRoom) {
+      for (int i = 0; i < kBouncerVectorSetUpSize; ++i) out.Byte(0x00);
     }
   }
   if (r.hasAllocH) {

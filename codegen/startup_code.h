@@ -18,6 +18,10 @@ struct StartupInputs {
   std::array<u8, 84> paramBlock{};  // the compile summary as the image holds it
   ADDR24 mainAddress = 0;           // main (biosmain in BIOS code mode)
   bool xmemCode = false;            // the summary's two extended-memory code addresses differ
+  // Z180: the start-up code keeps the room of the bouncer vector's set-up
+  // (nops) when there is no extended-memory code, so that its size is known
+  // before the program is compiled.
+  bool bouncerRoom = false;
   u16 stackStart = 0xD000;
   u16 stackEnd = 0xDFFF;
   u8 ramPage = 0x7E;              // low byte of vek.cfg rams - logr (Z180)

@@ -178,7 +178,7 @@ void EmitBitOperation(object* result, int operation, int space, object* bitNumbe
   if (bitNumber->location != kLocConstant) {
     LoadPrimary(address);
     PushObjectValue(address);
-    EmitRuntimeCall(BitRoutine(operation, space));
+    CallRuntimeRoutine(BitRoutine(operation, space));
     EmitStackAdjust(4, operation == kBitTest);
     gStackDepth = static_cast<i16>(gStackDepth + 4);
   } else {

@@ -15,6 +15,8 @@
 #use "rt_float.lib"     /* floats */
 #use "rt_costate.lib"   /* costatements */
 #use "rt_slice.lib"     /* slices */
+#use "rt_xmem.lib"      /* calls into extended memory */
+#use "rt_bits.lib"      /* bit routines */
 #use "string.lib"       /* strings and memory blocks */
 #use "ctype.lib"        /* character classes */
 #use "stdlib.lib"       /* number conversions, rand, malloc */

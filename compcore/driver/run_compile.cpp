@@ -31,6 +31,7 @@
 #include "image/debug_points.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
+#include "isa/cpu_kind.h"
 #include "image/memory_map.h"
 #include "image/origins.h"
 #include "platform/file_read.h"
@@ -84,13 +85,23 @@ void PlaceRamImage(u32 xmemCodeBound) {
 void ComputeFlashLayout() {
   gFlashCodeLimit = static_cast<u16>((gCfgRoms + gCfgRomx) * 4096);
   gFlashXdataBase = static_cast<u32>(gCfgRams + gCfgLogx - gCfgLogr) * 4096;
+  // The Z180 declares no origins: its extended-memory code goes to the flash
+  // above the cap on the root code.
+  if (gTargetCpuKind != CpuKind::Quendle) DriverCaches().xmem.RestartAt(PhysicalToAddr24(gFlashCodeLimit));
+}
+
+// The end of the extended-memory code: the highest used address of its
+// origins, or where the cache stands when it has none (the Z180).
+ADDR24 XmemCodeTop() {
+  if (gXmemCodeCache->origin == nullptr && gXmemCodeCache->started != 0) return gXmemCodeCache->current;
+  return HighestUsedAddress(2);
 }
 
 void FillSummaryStart(bool biosCode) {
   CompileInfo& info = gCompileInfo;
   info.rootCodeStart = info.rootCodeEnd = Addr24InCurrentOrigin(0);
   if (biosCode) info.rootDataTop = gVariableCachePtr->current;
-  info.xmemCodeStart = info.xmemCodeEnd = HighestUsedAddress(2);
+  info.xmemCodeStart = info.xmemCodeEnd = XmemCodeTop();
   info.xdataStart = info.xdataEnd = Hooks().XdataAddress();
   info.auxStackStart = gMemoryMap.astkFirst;
   info.auxStackEnd = static_cast<u16>(gMemoryMap.astkLast + 1);
@@ -123,7 +134,7 @@ void FillSummaryEnd(bool biosCode) {
   info.stackStart = StackStartFromMacro();
   info.stackEnd = 0xDFFF;
   if (gXmemCodeCache->origin != nullptr) info.xmemCodeStart = gXmemCodeCache->origin->start;
-  info.xmemCodeEnd = HighestUsedAddress(2);
+  info.xmemCodeEnd = XmemCodeTop();
   info.rootCodeEnd = ClearTopByte(gRootCodeCache->current);
   info.rootCodeStart = ClearTopByte(info.rootCodeStart);
   info.rootDataBottom = gVariableCachePtr->current;

@@ -5,12 +5,14 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/run_compile.h"
 #include "image/memory_map.h"
+#include "isa/cpu_kind.h"
 
 StartupInputs StartupInputsOfBuild() {
   StartupInputs in;
   in.paramBlock = EncodeCompileInfo(gCompileInfo);
   in.mainAddress = gMainAddress;
   in.xmemCode = gCompileInfo.xmemCodeStart != gCompileInfo.xmemCodeEnd;
+  in.bouncerRoom = gTargetCpuKind != CpuKind::Quendle;
   in.stackStart = gCompileInfo.stackStart;
   in.stackEnd = gCompileInfo.stackEnd;
   in.ramPage = static_cast<u8>(gCfgRams - gCfgLogr);

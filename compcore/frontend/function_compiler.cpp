@@ -8,6 +8,7 @@
 #include "codegen/code_output.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
+#include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/emission.h"
@@ -52,7 +53,7 @@ void EmitBouncer(ADDR24 xmemEntry) {
   }
   if (!gZ180BouncerSeen) {
     gZ180BouncerSeen = true;
-    ReferenceLabel("_b_all", 0x4100, 0);
+    ReferenceLabel(kRtUniversalBouncer, 0x4100, 0);
   }
   const u8 bytes[] = {kBouncerZ180, xpc, static_cast<u8>(logical), static_cast<u8>(logical >> 8)};
   EmitRawBytes(bytes, sizeof bytes);

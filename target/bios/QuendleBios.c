@@ -27,6 +27,10 @@
 /* The stack lies above the data, below the window. */
 #define STACKORG 0xD000
 
+/* The Z180's bouncer vector in RAM: the program's start-up code writes
+   jp _b_all into it when the program has code in extended memory. */
+char vrst30[3];
+
 /* Reset entry, then the restart vectors: a statement (rst 28h) is the
    debugger's and returns at once on a board without a debug kernel. */
 #asm
@@ -83,10 +87,13 @@ rst28_::
       nop
       nop
 rst30_::
-vrst30::
+#if TARGETCPU == QNK
       ret
       nop
       nop
+#else
+      jp vrst30                 ; the Z180's bouncers (rst 30h) go on through RAM
+#endif
       nop
       nop
       nop

@@ -228,6 +228,12 @@ TEST_F(StartupZ180Test, Z180SetsUpInterruptsStackAndTheBouncerVector) {
   ASSERT_EQ(Build(false), 1);
   EXPECT_EQ(Image(0x1000, 38), "3E 0F ED 47 21 01 00 E5 EB 21 FF 2F E5 06 7E 0E ED CD 00 02 31 00 E0 FB " +
                                    Version() + " CD 00 20 21 00 00 E5 CD 00 03");
+  // The room of the vector's set-up, kept as nops, so that the size does not
+  // depend on the program.
+  in_.bouncerRoom = true;
+  EXPECT_EQ(Build(true), 38 + 11 + 90);
+  ASSERT_EQ(Build(false), 1);
+  EXPECT_EQ(Image(0x1000 + 20, 15), "31 00 E0 FB 00 00 00 00 00 00 00 00 00 00 00");
   // Extended-memory code needs the universal bouncer behind rst 30h.
   in_.xmemCode = true;
   EXPECT_EQ(Build(false), 0);

@@ -110,7 +110,7 @@ TEST_P(FrameRoutinesRun, RoutineFramesComeBackWhole) {
     for (u16 a = kRegisterArea; a < kRegisterArea + 8; ++a) m.cpu.WriteLogical(a, static_cast<u8>(a));
     m.r().ix = 0x4321;
     m.r().sp = kStackTop;
-    ASSERT_EQ(m.Run({0xCD, 0x00, 0x60}), SimStop::Rst28) << f.name << " at " << std::hex << m.cpu.stopAddress();
+    ASSERT_EQ(runner.Run({0xCD, 0x00, 0x60}), SimStop::Rst28) << f.name << " at " << std::hex << m.cpu.stopAddress();
     EXPECT_EQ(m.cpu.stopAddress(), kCodeAt + 3) << f.name;
     EXPECT_EQ(m.r().sp, kStackTop) << f.name;
     EXPECT_EQ(m.r().ix, 0x4321) << f.name;
@@ -146,7 +146,7 @@ TEST_P(FrameRoutinesRun, InterruptFunctionsRestoreEveryRegister) {
     std::vector<u8> caller = interruptFrame ? std::vector<u8>{0x21, static_cast<u8>(back), back >> 8, 0xE5, 0xED, 0x76,
                                                               0xC3, 0x00, 0x60}
                                             : std::vector<u8>{0xCD, 0x00, 0x60};
-    ASSERT_EQ(m.Run(caller), SimStop::Rst28) << int(kind);
+    ASSERT_EQ(runner.Run(caller), SimStop::Rst28) << int(kind);
     EXPECT_EQ(m.cpu.stopAddress(), kCodeAt + caller.size()) << int(kind);
     EXPECT_EQ(m.r().sp, kStackTop) << int(kind);
     EXPECT_EQ(m.r().hl(), interruptFrame ? back : 0xA1A2) << int(kind);

@@ -1,15 +1,63 @@
 // Every routine of the code generator's table is defined by the target
 // library: a module of the library index declares it, and linking it for each
-// of its processors defines the label without a problem.
+// of its processors defines the label without a problem. Every name the code
+// generator and the front end call directly is in the table, and every
+// routine of the table is entered by some run of this folder's tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 
 #include "tests/target/rt_runner.h"
 
 namespace {
+
+std::string ReadSource(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A name the code calls straight from a string, not through a name of
+// runtime_names.h: the calls of run-time routines by name.
+TEST(RoutineTable, EveryRoutineNameCalledInTheCompilerIsInTheTable) {
+  const std::regex call(R"re((?:EmitRuntimeCall|CallRuntimeRoutine|EmitJumpToRoutine|ReferenceLabel)\(\s*"([^"]+)")re");
+  int found = 0;
+  for (const char* folder : {"codegen", "compcore/frontend"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VEK_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::string text = ReadSource(entry.path());
+      for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        ++found;
+        std::string name = (*it)[1];
+        EXPECT_NE(FindRuntimeRoutine(name), nullptr)
+            << name << " (" << entry.path().filename().string() << ") is called but not in the routine table";
+      }
+    }
+  }
+  EXPECT_GT(found, 10) << "the calls were not found: the pattern no longer matches the code";
+}
+
+// At the end of a run of the whole folder: each routine was entered on each
+// of its processors.
+class EveryRoutineRuns : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    if (filter != "*" && !filter.empty()) return;  // a part of the tests ran
+    const auto& reached = RoutinesReached();
+    for (const RuntimeRoutine& routine : RuntimeRoutines()) {
+      for (CpuKind cpu : {CpuKind::Z180, CpuKind::Quendle}) {
+        if (!RuntimeRoutineOn(routine, cpu)) continue;
+        EXPECT_EQ(reached.count({cpu, routine.name}), 1u)
+            << routine.name << " is run by no test on " << CpuKindName(cpu);
+      }
+    }
+  }
+};
+const auto* const kEveryRoutineRuns = ::testing::AddGlobalTestEnvironment(new EveryRoutineRuns);
 
 TEST(RoutineTable, EveryRoutineIsDefinedByTheLibraryOnItsProcessors) {
   const TargetLibrary& library = TargetLibrary::Get();

@@ -7,7 +7,18 @@ RtRunner::RtRunner(CpuKind cpu, const std::vector<std::string>& names, const std
   for (const std::string& p : image_.problems) ADD_FAILURE() << CpuKindName(cpu) << ": " << p;
   machine_.Load(kRtCodeAt, image_.code);
   machine_.Load(kRtReturnAt, {0xEF});
+  for (const RuntimeRoutine& routine : RuntimeRoutines()) {
+    auto it = image_.labels.find(routine.name);
+    if (it != image_.labels.end()) entries_[it->second].push_back(routine.name);
+  }
 }
+
+std::set<std::pair<CpuKind, std::string>>& RoutinesReached() {
+  static std::set<std::pair<CpuKind, std::string>> reached;
+  return reached;
+}
+
+void NoteRoutineReached(CpuKind cpu, const std::string& name) { RoutinesReached().emplace(cpu, name); }
 
 RtOutcome RtRunner::Call(const std::string& routine, const RtRegs& in, const std::vector<u16>& stack,
                          u16 returnTo, u64 maxCycles) {
@@ -36,12 +47,36 @@ RtOutcome RtRunner::Call(const std::string& routine, const RtRegs& in, const std
   r.pc = image_.Address(routine);
   out.before = r;
   u64 start = cpu.cycles();
-  out.stop = cpu.Run(maxCycles);
+  out.stop = RunHere(maxCycles);
   out.cycles = cpu.cycles() - start;
   out.pc = cpu.regs().pc;
   out.after = cpu.regs();
   for (int i = 0; i < 4; ++i) out.stackAfter.push_back(cpu.ReadLogicalWord(static_cast<u16>(out.after.sp + 2 * i)));
   return out;
+}
+
+SimStop RtRunner::Run(const std::vector<u8>& code, u64 maxCycles) {
+  machine_.Load(kCodeAt, code);
+  machine_.Load(static_cast<u16>(kCodeAt + code.size()), {0xEF});
+  machine_.cpu.regs().pc = kCodeAt;
+  SimStop stop = RunHere(maxCycles);
+  machine_.Load(kRtReturnAt, {0xEF});  // the code may have covered it
+  return stop;
+}
+
+// Stepped rather than run, so that every routine entered on the way is noted,
+// called or reached by a jump or a return.
+SimStop RtRunner::RunHere(u64 maxCycles) {
+  SimCpu& cpu = machine_.cpu;
+  const u64 start = cpu.cycles();
+  for (;;) {
+    if (auto it = entries_.find(cpu.regs().pc); it != entries_.end()) {
+      for (const std::string& name : it->second) NoteRoutineReached(cpu_, name);
+    }
+    SimStop stop = cpu.Step();
+    if (stop != SimStop::None) return stop;
+    if (cpu.cycles() - start >= maxCycles) return SimStop::CycleLimit;
+  }
 }
 
 std::vector<u16> Words(u32 value) { return {static_cast<u16>(value), static_cast<u16>(value >> 16)}; }

@@ -3,7 +3,10 @@
 // as a call, the run stopped when it returns.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codegen/runtime_routines.h"
@@ -39,15 +42,25 @@ class RtRunner {
   // address is returnTo (where a rst 28h must stand).
   RtOutcome Call(const std::string& routine, const RtRegs& in, const std::vector<u16>& stack = {},
                  u16 returnTo = kRtReturnAt, u64 maxCycles = 2'000'000);
+  // Runs the code at kCodeAt, a rst 28h after it, from the registers as they are.
+  SimStop Run(const std::vector<u8>& code, u64 maxCycles = 1'000'000);
   Machine& machine() { return machine_; }
   const RtImage& image() const { return image_; }
   CpuKind cpu() const { return cpu_; }
 
  private:
+  SimStop RunHere(u64 maxCycles);
+
   CpuKind cpu_;
   const RtImage& image_;
   Machine machine_;
+  std::map<u16, std::vector<std::string>> entries_;  // the table's routines in the image, by address
 };
+
+// The routines of the table that some run entered, on each processor. A test
+// that runs a routine another way notes it too.
+std::set<std::pair<CpuKind, std::string>>& RoutinesReached();
+void NoteRoutineReached(CpuKind cpu, const std::string& name);
 
 // A value of 32 bits as the two words a push of BC then DE leaves: low word first.
 std::vector<u16> Words(u32 value);

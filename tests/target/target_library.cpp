@@ -139,8 +139,21 @@ class RecordingNames : public MemoryAsmNames {
   std::map<std::string, u16> labels;
 };
 
+// The name of a function whose body is one assembly block, "nodebug TYPE
+// NAME(...)", as the library writes the routines whose names the assembler
+// reads as instructions; empty for any other line.
+std::string AssemblyFunctionName(const std::string& line) {
+  std::istringstream words(line);
+  std::string storage, type, rest;
+  if (!(words >> storage >> type >> rest) || storage != "nodebug") return "";
+  size_t paren = rest.find('(');
+  return paren == std::string::npos ? "" : rest.substr(0, paren);
+}
+
 // Runs a module body through the compiler's input (conditionals, macros) and
-// assembles the lines of its #asm blocks.
+// assembles the lines of its #asm blocks; a function whose body is such a
+// block is its name as a label (the compiler adds no entry code to it), and
+// the braces around the block are passed over.
 void AssembleBody(const std::string& body, const std::string& file, std::vector<std::string>* problems) {
   MemoryProgramText program(body);
   MemoryLibraries libraries;
@@ -165,6 +178,9 @@ void AssembleBody(const std::string& body, const std::string& file, std::vector<
       } else if (inAsm) {
         gAsmSource = AsmSourcePosition{file, static_cast<int>(GetSourceLine())};
         AssembleText(line.c_str(), false);
+      } else if (std::string name = AssemblyFunctionName(line); !name.empty()) {
+        AsmNames().DefineLabel(name, CurrentCodeAddress(), true);
+      } else if (word == "{" || word == "}") {
       } else if (first != std::string::npos) {
         problems->push_back(file + ": text outside #asm: " + line);
       }
