@@ -1,7 +1,20 @@
 #include "debug/watch_list.h"
 
 #include "compcore/driver/compile_summary.h"
+#include "compcore/driver/watch_scopes.h"
+#include "debug/target_registers.h"
 #include "debug/window_text.h"
+
+namespace {
+
+// Where the function that holds the stop starts, or -1.
+i64 FunctionStartAt(ADDR24 pc) {
+  std::string function;
+  ADDR24 start = 0;
+  return WatchScopeAt(pc, &function, &start) ? static_cast<i64>(start) : -1;
+}
+
+}  // namespace
 
 ADDR24 WatchList::NextCodeAddress() const {
   // Watch code is kept like a stack: each watch's code follows the last one's.
@@ -13,17 +26,13 @@ ADDR24 WatchList::NextCodeAddress() const {
   return MakeAddr24(0, static_cast<u16>(last.codeStart + last.codeLength));
 }
 
-WatchCompileStatus WatchList::Add(const std::string& text, int limit, bool* full) {
-  *full = Count() >= limit;
-  if (*full) return WatchCompileStatus::kCompiled;
-  WatchCode compiled = CompileWatchExpression(text.c_str());
-  if (compiled.status != WatchCompileStatus::kCompiled) return compiled.status;
+WatchAddResult WatchList::Add(const std::string& text, int limit) {
+  if (Count() >= limit) return {WatchAdd::kLimit};
+  WatchCode compiled = CompileWatchExpression(text.c_str(), gTargetRegisters.pc);
+  if (compiled.status != WatchCompileStatus::kCompiled) return {WatchAdd::kNotCompiled, compiled.status};
   const ADDR24 start = NextCodeAddress();
   const u16 end = gCompileInfo.watchCodeEnd != 0 ? gCompileInfo.watchCodeEnd : kDefaultWatchCodeEnd;
-  if (Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u) {
-    *full = true;
-    return WatchCompileStatus::kCompiled;
-  }
+  if (Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u) return {WatchAdd::kNoRoom};
   comm_.WriteTargetMemoryAt(start, compiled.code);
   comm_.SendAddWatch(Addr24Bank(start), Addr24Logical(start), static_cast<u8>(compiled.code.size()));
   Watch w;
@@ -31,8 +40,9 @@ WatchCompileStatus WatchList::Add(const std::string& text, int limit, bool* full
   w.codeStart = Addr24Logical(start);
   w.codeLength = static_cast<u16>(compiled.code.size());
   w.scopeKind = static_cast<i16>(compiled.result - 1);
+  w.scope = compiled.scope;
   watches_.push_back(std::move(w));
-  return WatchCompileStatus::kCompiled;
+  return {};
 }
 
 std::vector<std::string> WatchList::Texts() const {
@@ -47,6 +57,11 @@ void WatchList::ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sour
   WritePositionHeader(pc, pane, sources);
   for (int i = 0; i < Count() && i < 100; ++i) {
     Watch& w = watches_[static_cast<size_t>(i)];
+    // A function's own name means nothing while another function runs.
+    if (w.scopeKind == 1 && FunctionStartAt(pc) != static_cast<i64>(w.scope)) {
+      pane.AppendLine(FormatWatchLine(w.text, w.typeText, "????").c_str());
+      continue;
+    }
     const std::array<u8, kWatchResultSize> row = comm_.GetWatchResult(i);
     WatchResult result;
     std::copy(row.begin(), row.end(), result.begin());

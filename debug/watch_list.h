@@ -15,14 +15,26 @@
 inline constexpr u16 kDefaultWatchCodeStart = 0xCC00;
 inline constexpr u16 kDefaultWatchCodeEnd = 0xCDFF;
 
+enum class WatchAdd : u8 {
+  kAdded,
+  kLimit,        // the board takes no more watches
+  kNoRoom,       // the watch code area is full
+  kNotCompiled,  // the compile's status says why
+};
+
+struct WatchAddResult {
+  WatchAdd outcome = WatchAdd::kAdded;
+  WatchCompileStatus compile = WatchCompileStatus::kCompiled;
+};
+
 class WatchList {
  public:
   WatchList(TargetComm& comm, TargetMemory& memory) : comm_(comm), memory_(memory) {}
 
-  // Compiles the expression, writes its code after the last watch's and
-  // registers it; kCompiled or why not (nothing sent then). limit: the
-  // board's number of watches.
-  WatchCompileStatus Add(const std::string& text, int limit, bool* full);
+  // Compiles the expression in the scope of the stop, writes its code after
+  // the last watch's and registers it; or why not (nothing sent then). limit:
+  // the board's number of watches.
+  WatchAddResult Add(const std::string& text, int limit);
   int Count() const { return static_cast<int>(watches_.size()); }
   std::vector<std::string> Texts() const;
   // After the board was reset: nothing is registered there.
@@ -39,7 +51,8 @@ class WatchList {
     u16 typeIndex = 0;
     u16 codeStart = 0;
     u16 codeLength = 0;
-    i16 scopeKind = 0;
+    i16 scopeKind = 0;  // 1: a function's own name
+    ADDR24 scope = 0;   // that function's code start
     bool typed = false;
   };
   ADDR24 NextCodeAddress() const;

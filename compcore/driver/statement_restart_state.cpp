@@ -1,5 +1,7 @@
 #include "compcore/driver/statement_restart_state.h"
 
+#include "compcore/driver/watch_scopes.h"
+
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
 #include "compcore/frontend/front_end_state.h"
@@ -88,4 +90,5 @@ void RegisterStatementRestartState() {
   AddInputPosition();
   AddSourceCursor();
   AddFrontEndSideTables();
+  RegisterWatchScopeRecording();
 }

@@ -1,9 +1,10 @@
 // The watch compile: code that evaluates a watch expression on the board and
 // hands its 10-byte result (type code, type modifiers, value) to the BIOS's
 // watch entry dkDoWatchExpression, then returns. Built from the tables of the
-// last program compile. Names of the program's static storage are watched
-// (variables of every type, arrays and functions as their addresses); a name
-// local to a function is not known once its compile ended.
+// last program compile: a name of the function that holds the stop (its
+// parameters and variables, from the stack pointer the program stopped with),
+// else a name of the program's static storage. Variables of every type are
+// watched, arrays and functions as their addresses.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,7 @@
 
 enum class WatchCompileStatus : u8 {
   kCompiled,
-  kUnknownName,   // not a name of the program's static storage
+  kUnknownName,   // not a name of the function or of the program's static storage
   kNotAName,      // the expression is not a plain name
   kNoWatchEntry,  // the BIOS has no dkDoWatchExpression
 };
@@ -21,10 +22,12 @@ enum class WatchCompileStatus : u8 {
 struct WatchCode {
   WatchCompileStatus status = WatchCompileStatus::kNotAName;
   std::vector<u8> code;
-  // 1: the value does not depend on the frame of a function.
+  // 1: the value does not depend on the frame of a function; 2: it does (the
+  // function's, which starts at scope).
   i16 result = 0;
+  ADDR24 scope = 0;
 };
 
-// The code for the expression, to run at codeStart (it holds no absolute
-// address of its own).
-WatchCode CompileWatchExpression(const char* expression);
+// The code for the expression in the scope of the code at pc; it runs from
+// any address (the board calls it with the stopped program's registers).
+WatchCode CompileWatchExpression(const char* expression, ADDR24 pc);

@@ -94,7 +94,7 @@ TEST_F(WatchCompileTest, NamesOfEachTypeGiveTheirResultOnBothProcessors) {
   for (CpuKind kind : {CpuKind::Quendle, CpuKind::Z180}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(CpuKindName(kind)) + " " + c.text);
-      const WatchCode watch = CompileWatchExpression(c.text);
+      const WatchCode watch = CompileWatchExpression(c.text, 0);
       ASSERT_EQ(watch.status, WatchCompileStatus::kCompiled);
       EXPECT_EQ(watch.result, 1);
       const WatchResult r = Run(kind, watch, memory);
@@ -108,12 +108,12 @@ TEST_F(WatchCompileTest, NamesOfEachTypeGiveTheirResultOnBothProcessors) {
 TEST_F(WatchCompileTest, OtherExpressionsAreRefused) {
   Declare("g", 0, kTypeInt, 0xC000);
   DeclareSymbol("k", 0, kTypeInt, 2, kSymAuto, nullptr, 0);
-  EXPECT_EQ(CompileWatchExpression("g + 1").status, WatchCompileStatus::kNotAName);
-  EXPECT_EQ(CompileWatchExpression("").status, WatchCompileStatus::kNotAName);
-  EXPECT_EQ(CompileWatchExpression("1g").status, WatchCompileStatus::kNotAName);
-  EXPECT_EQ(CompileWatchExpression("nothing").status, WatchCompileStatus::kUnknownName);
-  EXPECT_EQ(CompileWatchExpression("k").status, WatchCompileStatus::kUnknownName);
-  EXPECT_TRUE(CompileWatchExpression("g + 1").code.empty());
+  EXPECT_EQ(CompileWatchExpression("g + 1", 0).status, WatchCompileStatus::kNotAName);
+  EXPECT_EQ(CompileWatchExpression("", 0).status, WatchCompileStatus::kNotAName);
+  EXPECT_EQ(CompileWatchExpression("1g", 0).status, WatchCompileStatus::kNotAName);
+  EXPECT_EQ(CompileWatchExpression("nothing", 0).status, WatchCompileStatus::kUnknownName);
+  EXPECT_EQ(CompileWatchExpression("k", 0).status, WatchCompileStatus::kUnknownName);
+  EXPECT_TRUE(CompileWatchExpression("g + 1", 0).code.empty());
 }
 
 TEST(WatchCompileWithoutEntry, ABiosWithoutTheWatchEntryIsReported) {
@@ -122,7 +122,7 @@ TEST(WatchCompileWithoutEntry, ABiosWithoutTheWatchEntryIsReported) {
   gCfgSym = 400;
   InitCompilerTables();
   DeclareSymbol("g", 0, kTypeInt, 0, kSymGlobal, nullptr, 0);
-  EXPECT_EQ(CompileWatchExpression("g").status, WatchCompileStatus::kNoWatchEntry);
+  EXPECT_EQ(CompileWatchExpression("g", 0).status, WatchCompileStatus::kNoWatchEntry);
   ResetCompileSession();
 }
 

@@ -5,11 +5,13 @@
 #include <cctype>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "debug/comm_memory.h"
 #include "debug/run_control.h"
 #include "debug/watch_list.h"
+#include "compcore/symbols/function_records.h"
 #include "debug/window_text.h"
 #include "gui/common/circular_pane.h"
 #include "gui/common/ring_debug_pane.h"
@@ -77,14 +79,17 @@ class ScriptShell : public DebugShell {
   std::deque<u8> keys_;
 };
 
-// Message boxes of the core (run-time errors, link notices) as lines of the output.
+// Message boxes of the core (run-time errors, link notices) as lines of the
+// output, each followed by what the session adds to it.
 class ScriptUi : public ConsoleUi {
  public:
   explicit ScriptUi(std::FILE* out) : out_(out) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     std::fprintf(out_, "%s: %s\n", caption.c_str(), text.c_str());
+    if (afterBox) afterBox();
     return (flags & 0x0F) == kBoxYesNo || (flags & 0x0F) == kBoxYesNoCancel ? kAnswerYes : kAnswerOk;
   }
+  std::function<void()> afterBox;
 
  private:
   std::FILE* out_;
@@ -172,6 +177,7 @@ class DebugScriptSession::Impl {
   Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
       : host_(host), comm_(comm), out_(out), load_(std::move(load)), ui_(out), shell_(out), memory_(comm) {
     SetUi(&ui_);
+    ui_.afterBox = [this] { PrintFaultPosition(); };
     comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
   }
   ~Impl() {
@@ -240,6 +246,7 @@ class DebugScriptSession::Impl {
 
   // The execution point: FILE:LINE:COL of the statement, or the address.
   void PrintStop() {
+    reported_ = run_.StopCount();
     shell_.FlushPartialLine();
     u16 line = 0;
     u8 column = 0;
@@ -255,6 +262,19 @@ class DebugScriptSession::Impl {
     if (watches_.Count() > 0) PrintWatches();
   }
 
+  // While the run-time error stop is reported: the statement that holds the
+  // fault, FILE:LINE:COL.
+  void PrintFaultPosition() {
+    const RegisterRecord& r = gTargetRegisters;
+    if (gExitRoutineAddress == 0 || Addr24Logical(r.pc) != gExitRoutineAddress) return;
+    const ADDR24 fault = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
+    auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
+    if (it == gBrkptTable.obj2src.begin()) return;
+    const KBrkptInfo* point = std::prev(it)->second;
+    std::fprintf(out_, "fault in the statement at %s:%u:%u\n", ShownPath(point->file).c_str(), point->line,
+                 point->column);
+  }
+
   void PrintWatches() {
     PrintedPane p(101, 81, 0);
     watches_.ShowResults(gTargetRegisters.pc, p.pane, sources_);
@@ -263,18 +283,21 @@ class DebugScriptSession::Impl {
 
   int Watch(const DebugScriptLine& line, const std::string& text) {
     if (!run_.AreWatchesEnabled()) return Fail(line, "the board does not run watches");
-    bool full = false;
-    switch (watches_.Add(text, run_.GetMaxWatches(), &full)) {
-      case WatchCompileStatus::kCompiled:
+    const WatchAddResult added = watches_.Add(text, run_.GetMaxWatches());
+    switch (added.outcome) {
+      case WatchAdd::kAdded:
         break;
-      case WatchCompileStatus::kUnknownName:
-        return Fail(line, "'" + text + "' is not a name of the program's static storage");
-      case WatchCompileStatus::kNotAName:
-        return Fail(line, "only names can be watched, not '" + text + "'");
-      case WatchCompileStatus::kNoWatchEntry:
-        return Fail(line, "the BIOS has no dkDoWatchExpression");
+      case WatchAdd::kLimit:
+        return Fail(line,
+                    "Cannot add any more watches.  Remove a watch, or increase the number of watches supported in "
+                    "the debugger options");
+      case WatchAdd::kNoRoom:
+        return Fail(line, "the watch code area is full");
+      case WatchAdd::kNotCompiled:
+        if (added.compile == WatchCompileStatus::kNotAName) return Fail(line, "only names can be watched, not '" + text + "'");
+        if (added.compile == WatchCompileStatus::kNoWatchEntry) return Fail(line, "the BIOS has no dkDoWatchExpression");
+        return Fail(line, "'" + text + "' is not a name of the stopped function or of the program's static storage");
     }
-    if (full) return Fail(line, "Cannot add any more watches.");
     comm_.SetSendFlag(kSendWatches, true);
     if (!RunWatches()) {
       std::fprintf(stderr, "vekstage debug: script line %d: the board sent no watch results\n", line.number);
@@ -298,8 +321,7 @@ class DebugScriptSession::Impl {
     std::vector<std::string> texts = watches_.Texts();
     watches_.Forget();
     comm_.SendDeleteAllWatches();
-    bool full = false;
-    for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches(), &full);
+    for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches());
   }
 
   void Print(PrintedPane& p) {
@@ -425,7 +447,8 @@ class DebugScriptSession::Impl {
       run_.RunProgram();
       return kStageOk;
     }
-    if (word == "wait-stop" && noArgs()) return AfterStop(line, run_.StopCount());
+    // A stop that came while an earlier command waited counts too.
+    if (word == "wait-stop" && noArgs()) return AfterStop(line, reported_);
     if (word == "stop" && noArgs()) {
       const int before = run_.StopCount();
       run_.StopProgram();
@@ -471,6 +494,7 @@ class DebugScriptSession::Impl {
   RunControl run_{comm_, editors_, shell_};
   WatchList watches_{comm_, memory_};
   int watchRuns_ = 0;
+  int reported_ = 0;  // the stops printed so far
 };
 
 DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)

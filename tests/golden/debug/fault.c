@@ -1,14 +1,14 @@
 /* Reads a key, answers with the next one, then counts forever; the key 'e'
-   makes a check fail first with an index out of range. */
+   makes an index run out of its array first (index checks are on). */
 int dkPutc();
 int dkGetc();
-int abound_e();
 
 int count;
+int table[4];
 
 int check(int n)
 {
-   if (n > 9) abound_e();
+   table[n] = n;
    return n;
 }
 
