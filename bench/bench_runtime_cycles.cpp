@@ -2,11 +2,17 @@
 // emulator, both processors: 16-bit division, 32-bit multiplication and
 // division, float addition, multiplication and division. Each routine runs
 // over a fixed set of operands; the counter "cycles/call" is their mean.
+// printf of an int runs as a C program through the stage tool (the library
+// compiled and linked as for any program), which times itself on the BIOS's
+// timer tick.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "support/kx_string.h"
 #include "tests/target/rt_runner.h"
@@ -60,6 +66,52 @@ void RuntimeCycles(benchmark::State& state, CpuKind cpu, const std::string& rout
 #define RUNTIME_BENCH(routine)                                                                         \
   BENCHMARK_CAPTURE(RuntimeCycles, routine##_Z180, CpuKind::Z180, #routine)->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(RuntimeCycles, routine##_Quendle, CpuKind::Quendle, #routine)->Unit(benchmark::kMicrosecond)
+
+// The program prints 1000 ints of up to five digits with printf and times
+// the loop against the same loop without the call, in ticks of 16 x 1024
+// cycles; its last line is "cycles N", N the cycles of one call.
+const char kPrintfProgram[] =
+    "main()\n"
+    "{\n"
+    "   unsigned long t0, t1, t2;\n"
+    "   int i, v, sink;\n"
+    "   t0 = tick_count();\n"
+    "   for (i = 0; i < 1000; i++) { v = i * 37 - 9000; printf(\"%d\", v); }\n"
+    "   t1 = tick_count();\n"
+    "   for (i = 0; i < 1000; i++) { v = i * 37 - 9000; sink = v; }\n"
+    "   t2 = tick_count();\n"
+    "   printf(\"\\ncycles %lu\\n\", ((t1 - t0) - (t2 - t1)) * 16384 / 1000);\n"
+    "}\n";
+
+void PrintfIntCycles(benchmark::State& state, const char* cpu) {
+  char name[] = "/tmp/vek_bench_printfXXXXXX.c";
+  int fd = mkstemps(name, 2);
+  if (fd < 0 || write(fd, kPrintfProgram, sizeof kPrintfProgram - 1) != static_cast<ssize_t>(sizeof kPrintfProgram - 1)) {
+    state.SkipWithError("cannot write the program");
+    if (fd >= 0) close(fd);
+    return;
+  }
+  close(fd);
+  double cycles = 0;
+  for (auto _ : state) {
+    std::string command = std::string(VEK_STAGE_TOOL) + " exec --cpu " + cpu + " " + name + " 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while (out != nullptr && (n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+    if (out == nullptr || pclose(out) != 0 || text.rfind("cycles ") == std::string::npos) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    cycles = std::strtod(text.c_str() + text.rfind("cycles ") + 7, nullptr);
+  }
+  unlink(name);
+  state.counters["cycles/call"] = cycles;
+}
+
+BENCHMARK_CAPTURE(PrintfIntCycles, printf_int_Z180, "z180")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrintfIntCycles, printf_int_Quendle, "quendle")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 RUNTIME_BENCH(c_div);
 RUNTIME_BENCH(G_mul);

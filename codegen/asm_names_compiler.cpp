@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compcore/input/char_class.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
@@ -21,8 +22,13 @@ constexpr i16 kCodeLabelType = 11;
 
 bool TableReady(const SymbolTableDesc& table) { return !table.slots.empty(); }
 
+// The symbol tables hold C identifiers and stop a name at its first byte
+// that is not an identifier byte; a label such as ".VKLAB__Kx00000002" would
+// lose its whole name there. Such labels live in the fixup tables only.
+bool SymbolTableName(const std::string& name) { return !name.empty() && IsIdentStart(name[0]); }
+
 SymbolEntry* FindIn(SymbolTableDesc& table, const std::string& name) {
-  return TableReady(table) ? LookupSymbol(name.c_str(), 0, &table) : nullptr;
+  return TableReady(table) && SymbolTableName(name) ? LookupSymbol(name.c_str(), 0, &table) : nullptr;
 }
 
 // The label or equate entry of a name: local first, then global.
@@ -57,7 +63,7 @@ bool KnownOperand(SymbolEntry* e, AsmOperandName* found) {
 // The member entry of a name in a struct or union: the name decorated with
 // the type code, members only.
 SymbolEntry* FindMember(SymbolTableDesc& table, const std::string& name, i32 memberContext) {
-  if (memberContext == 0 || !TableReady(table)) return nullptr;
+  if (memberContext == 0 || !TableReady(table) || !SymbolTableName(name)) return nullptr;
   std::vector<char> decorated(name.begin(), name.end());
   decorated.resize(name.size() + 4, '\0');
   DecorateLocalName(decorated.data(), memberContext);
@@ -83,7 +89,7 @@ std::string_view FileOfPath(const char* path) {
 // defined already) or a new declaration.
 SymbolEntry* EntryToDefine(const std::string& name, bool global, bool label, bool* duplicate) {
   *duplicate = false;
-  if (!TableReady(gGlobalSymTable)) return nullptr;
+  if (!TableReady(gGlobalSymTable) || !SymbolTableName(name)) return nullptr;
   SymbolEntry* e = FindEntry(name);
   if (e == nullptr) {
     return global ? DeclareSymbol(name.c_str(), kGlobalLabelModifiers, kGlobalLabelType, 0, kSymGlobal, nullptr, 0)

@@ -74,3 +74,32 @@ void EmitStructCopy(object* source, object* destination, u16 size) {
   destination->lvalue = true;
   ClearConditionState();
 }
+
+void EmitStructCopyFromStack(object* destination, u16 size) {
+  bool pushed = destination->location == kLocPushed;
+  if (pushed) {
+    // The address beneath the structure.
+    LoadHLConstant(size);
+    EmitAsmLine("add hl, sp");
+    EmitAsmLine("ld e, (hl)");
+    EmitAsmLine("inc hl");
+    EmitAsmLine("ld d, (hl)");
+  } else {
+    MoveObject(destination).LoadObject(kRDE, true, false);
+  }
+  EmitAsmLine("ld hl, 0");
+  EmitAsmLine("add hl, sp");
+  EmitPushRegister(kRDE);
+  LoadBCConstant(size);
+  object copy = *destination;
+  copy.storageKind = StorageClassBits(destination);
+  copy.symbol = nullptr;
+  EmitBlockCopy(&copy, size);
+  EmitPopRegister(kRHL);
+  i16 release = static_cast<i16>(size + (pushed ? 2 : 0));
+  EmitStackAdjust(release, true);
+  gStackDepth = static_cast<i16>(gStackDepth + release);
+  destination->location = kLocPrimary;
+  destination->lvalue = true;
+  ClearConditionState();
+}

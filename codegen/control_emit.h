@@ -27,3 +27,9 @@ void EmitSwitch(std::span<const SwitchCase> cases);
 // Copies size bytes from the source structure to the destination; the
 // result is the destination's address in HL.
 void EmitStructCopy(object* source, object* destination, u16 size);
+
+// Copies the structure of size bytes on top of the stack (a function's
+// result) to the destination and releases its bytes; a pushed destination's
+// address lies beneath it and is released too. The result is the
+// destination's address in HL.
+void EmitStructCopyFromStack(object* destination, u16 size);

@@ -74,6 +74,15 @@ void BreakpointList::ClearTarget(bool breakpointsEnabled) {
   comm_.SendRemoveAllBreakpoints();
 }
 
+void BreakpointList::PlantAll() {
+  count_ = 0;
+  for (const Breakpoint& b : list_) {
+    if (count_ >= limit_) break;
+    comm_.SendToggleBreakpoint(BreakpointRequestAddress(b.address), BreakpointSetOperation(b.kind), 0);
+    ++count_;
+  }
+}
+
 void BreakpointList::MarkLine(int line0, int column0, bool set, const std::string& file) {
   if (mark_.At(file, line0, column0)) return;
   if (!editors_.FindEditor(file, true)) return;

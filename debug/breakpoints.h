@@ -46,6 +46,9 @@ class BreakpointList {
   void FreeAll();
   // Start of a debug session: the target holds none (the records stay).
   void ClearTarget(bool breakpointsEnabled);
+  // After the program was loaded again: plants every kept breakpoint on the
+  // target (which holds none), as many as its limit takes.
+  void PlantAll();
   // Colours or uncolours one statement start, unless the execution mark is there.
   void MarkLine(int line0, int column0, bool set, const std::string& file);
   // Colours every breakpoint of the file again.

@@ -57,8 +57,8 @@ void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
 }  // namespace
 
 bool KBrkptSrcOrder::operator()(const KBrkptInfo* a, const KBrkptInfo* b) const {
-  int c = CompareFileNames(a->file, b->file);
-  if (c != 0) return c < 0;
+  // Points of one file are the common case: equal names need no word order.
+  if (a->file != b->file) return CompareFileNames(a->file, b->file) < 0;
   if (a->startLine != b->startLine) return a->startLine < b->startLine;
   return a->startColumn < b->startColumn;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -44,6 +46,9 @@ struct ShadowUndo {
 };
 
 std::FILE* gListingFile = nullptr;
+// Where the listing's next record goes: kept here, so that a checkpoint needs
+// neither a flush nor a seek.
+long gListingPosition = 0;
 bool gListingOwned = false;
 long gListingCheckpoint = 0;
 u8 gWrittenMap[1024];
@@ -79,14 +84,27 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   }
 }
 
+// One record: "%02x:%04x[%3x] -> " and "%02x " for each byte, a line break
+// and 16 blanks after every 16th byte when more follow, a line break at the
+// end. Formatted by hand: records are the bulk of a build's output.
 void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   if (gListingFile == nullptr) return;
-  std::fprintf(gListingFile, "%02x:%04x[%3x] -> ", Addr24Bank(address), Addr24Logical(address), n);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char text[32 + kChunk * 3 + (kChunk / 16) * 17];
+  int length = std::snprintf(text, sizeof text, "%02x:%04x[%3x] -> ", Addr24Bank(address), Addr24Logical(address), n);
   for (int i = 0; i < n; ++i) {
-    std::fprintf(gListingFile, "%02x ", bytes[i]);
-    if ((i + 1) % 16 == 0 && i + 1 < n) std::fprintf(gListingFile, "\n%16s", "");
+    text[length++] = kDigits[bytes[i] >> 4];
+    text[length++] = kDigits[bytes[i] & 0xF];
+    text[length++] = ' ';
+    if ((i + 1) % 16 == 0 && i + 1 < n) {
+      text[length++] = '\n';
+      std::memset(text + length, ' ', 16);
+      length += 16;
+    }
   }
-  std::fputc('\n', gListingFile);
+  text[length++] = '\n';
+  std::fwrite(text, 1, static_cast<size_t>(length), gListingFile);
+  gListingPosition += length;
 }
 
 // The BIOS already in the board goes into the image of a flash build. Only
@@ -111,6 +129,7 @@ u32 ImagePhysical(ADDR24 address) {
 void AttachDownloadListing(std::FILE* stream) {
   if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
   gListingFile = stream;
+  gListingPosition = stream != nullptr ? std::ftell(stream) : 0;
   gListingOwned = false;
   gListingCheckpoint = stream != nullptr ? std::ftell(stream) : 0;
 }
@@ -129,6 +148,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
     return 1;
   }
   gListingFile = f;
+  gListingPosition = 0;
   gListingOwned = true;
   gListingCheckpoint = 0;
   bool flashToFiles = (gLoadFlags & 0x11) == 0x11 && (gLoadFlags & 0x22) == 0;
@@ -211,8 +231,7 @@ void ClearWrittenMap() { std::fill(std::begin(gWrittenMap), std::end(gWrittenMap
 void SaveImageCheckpoint() {
   gShadowUndo.clear();
   if (gListingFile == nullptr) return;
-  std::fflush(gListingFile);
-  gListingCheckpoint = std::ftell(gListingFile);
+  gListingCheckpoint = gListingPosition;
   gWrittenMapUndo.clear();
 }
 
@@ -232,6 +251,7 @@ void RestoreImageCheckpoint() {
     // checkpoint on.
   }
   std::fseek(gListingFile, gListingCheckpoint, SEEK_SET);
+  gListingPosition = gListingCheckpoint;
   for (auto it = gWrittenMapUndo.rbegin(); it != gWrittenMapUndo.rend(); ++it) *it->byte = it->previous;
   gWrittenMapUndo.clear();
 }
@@ -256,6 +276,7 @@ void ResetDownloadListing() {
   gListingFile = nullptr;
   gListingOwned = false;
   gListingCheckpoint = 0;
+  gListingPosition = 0;
   ClearWrittenMap();
   gWrittenMapUndo.clear();
   for (std::unique_ptr<ShadowPage>& page : gShadow) page.reset();

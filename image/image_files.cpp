@@ -278,10 +278,11 @@ std::string MakeHexText(const std::vector<u8>& image) {
     std::snprintf(line, sizeof line, ":20%04X00", offset);
     text += line;
     u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = at; i < at + 32; ++i) {
       u8 b = i < image.size() ? image[i] : 0xFF;
-      std::snprintf(line, sizeof line, "%02X", b);
-      text += line;
+      text += kDigits[b >> 4];
+      text += kDigits[b & 0xF];
       sum += b;
     }
     std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);

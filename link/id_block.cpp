@@ -28,7 +28,7 @@ void SealIdBlock(IdBlock& block) {
   block[kIdBlockCrcAt + 1] = static_cast<u8>(crc >> 8);
 }
 
-bool ParseBoardInfo(std::span<const u8> answer, BoardInfo& info) {
+bool ParseBoardInfo(std::span<const u8> answer, BoardInfoAnswer& info) {
   if (answer.size() < kBoardInfoAnswerSize) return false;
   info.flashId = Le16(&answer[0]);
   info.ramSize = answer[2];

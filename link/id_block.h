@@ -25,7 +25,7 @@ bool CheckIdBlock(const IdBlock& block);
 // Fills in the CRC field (the board side and tests).
 void SealIdBlock(IdBlock& block);
 
-struct BoardInfo {
+struct BoardInfoAnswer {
   IdBlock idBlock{};
   u16 boardType = 0;
   u8 ramSize = 0;        // 32 KB units
@@ -34,4 +34,4 @@ struct BoardInfo {
   u8 crystalSpeed = 0;   // units of 614400 Hz
 };
 // Decodes the 140-byte board information answer; false when it is shorter.
-bool ParseBoardInfo(std::span<const u8> answer, BoardInfo& info);
+bool ParseBoardInfo(std::span<const u8> answer, BoardInfoAnswer& info);

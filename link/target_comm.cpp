@@ -337,7 +337,7 @@ void TargetComm::WriteDebugTag(u16 tag, u32 offset) {
 
 void TargetComm::SendStandaloneReset() { Run("Reseting target", [&] { return link_.StandaloneReset(); }); }
 
-void TargetComm::ReadBoardInfo(BoardInfo& info) {
+void TargetComm::ReadBoardInfo(BoardInfoAnswer& info) {
   Run("Reading board info", [&] { return link_.ReadBoardInfo(info); });
 }
 

@@ -88,7 +88,7 @@ class TargetComm {
   void ReadDebugTag(u16& tag, u32 offset);
   void WriteDebugTag(u16 tag, u32 offset);
   void SendStandaloneReset();
-  void ReadBoardInfo(BoardInfo& info);
+  void ReadBoardInfo(BoardInfoAnswer& info);
   // False when the board refuses the rate.
   bool SetTargetBaudRate(u32 baud);
   void SendBaudValue(u32 baud);

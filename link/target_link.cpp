@@ -300,7 +300,7 @@ int TargetLink::SendBaudValue(u32 baud) {
   return Request(kDebugPacket, kDbgNetBaud, data);
 }
 
-int TargetLink::ReadBoardInfo(BoardInfo& info) {
+int TargetLink::ReadBoardInfo(BoardInfoAnswer& info) {
   std::array<u8, kBoardInfoAnswerSize> answer{};
   std::size_t length = 0;
   if (const int code = Request(kSystemPacket, kSysBoardInfo, {}, answer, &length)) return code;

@@ -83,7 +83,7 @@ class TargetLink {
   int DebugPoll();
   int SetBaudRate(u32 baud);
   int SendBaudValue(u32 baud);
-  int ReadBoardInfo(BoardInfo& info);
+  int ReadBoardInfo(BoardInfoAnswer& info);
   int SendStartMode(u8 value);
   int EraseFlash(u32 endAddress);
   int SingleStep(int a, int b);

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# The program's main job until the desktop program exists: the stage tool on
-# the bundled examples (assemble a program, list and run code in the CPU
-# emulator, convert target addresses).
+# The program's main job until the desktop program exists: the bundled C
+# examples compiled with the BIOS and run on the simulated board, then the
+# stage tool's single stages (assemble a program, list and run code in the
+# CPU emulator, convert target addresses).
 set -euo pipefail
 build=${1:-build/release}
 stage="$build/bin/vekstage"
+for example in hello float; do
+  echo "== vekstage exec examples/$example.c"
+  "$stage" exec "examples/$example.c"
+  echo
+done
+# The costatement demo is compiled to its image files; it does not run yet.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+echo "== vekstage compile --out DIR examples/costate.c"
+"$stage" compile --out "$out" examples/costate.c
+echo
 echo "== vekstage asm examples/program.asm"
 "$stage" asm examples/program.asm
 echo

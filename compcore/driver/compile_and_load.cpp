@@ -92,11 +92,24 @@ void FillWatchSummary() {
       static_cast<u16>(o.FillsUpward() ? Addr24Logical(o.start) + size - 2 : Addr24Logical(o.start) - size);
 }
 
+// The map's segment lines: what the compile summary holds.
+MapSegments MapSegmentsFromSummary() {
+  const CompileInfo& info = gCompileInfo;
+  MapSegments s;
+  s.rootCodeStart = info.rootCodeStart;
+  s.rootCodeEnd = info.rootCodeEnd;
+  s.rootDataTop = info.rootDataTop;
+  s.rootDataBottom = info.rootDataBottom;
+  s.xmemCodeStart = info.xmemCodeStart;
+  s.xmemCodeEnd = info.xmemCodeEnd;
+  return s;
+}
+
 // What follows the compile on every way out: the input ended, the map file
 // written, root code current, the end of root code's page noted.
 void AfterCompile() {
   EndProgramInput();
-  writeMapFile(MapSegments{});
+  writeMapFile(MapSegmentsFromSummary());
   SelectCodeCache(gRootCodeCache->current);
   FillWatchSummary();
 }

@@ -42,4 +42,9 @@ std::array<u8, kCompileInfoBytes> EncodeCompileInfo(const CompileInfo& info) {
   return out;
 }
 
-u32 SummaryTime(bool includeTimeStamp) { return includeTimeStamp ? static_cast<u32>(NowMs()) : 0xFFFFFFFFu; }
+u32 (*gSummaryClockHook)() = nullptr;
+
+u32 SummaryTime(bool includeTimeStamp) {
+  if (!includeTimeStamp) return 0xFFFFFFFFu;
+  return gSummaryClockHook != nullptr ? gSummaryClockHook() : static_cast<u32>(NowMs());
+}

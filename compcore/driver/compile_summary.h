@@ -45,6 +45,7 @@ extern CompileInfo gCompileInfo;
 // ((roms + romx) x 4096), is the memory configuration's.
 extern u32 gFlashXdataBase;
 
-// The time stamp of a build's start and end: the tick count in ms, or all ones
-// when the time stamp option is off.
+// The time stamp of a build's start and end: the tick count in ms (from the
+// clock hook when one is set), or all ones when the time stamp option is off.
 u32 SummaryTime(bool includeTimeStamp);
+extern u32 (*gSummaryClockHook)();

@@ -28,6 +28,7 @@
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/build_flags.h"
+#include "image/debug_points.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
@@ -116,8 +117,20 @@ u16 StackStartFromMacro() {
   return static_cast<u16>(std::strtoul(body, nullptr, 0));
 }
 
-void FillSummaryEnd() {
+// The kind of the root variable origins (#rvarorg).
+constexpr i32 kRootDataOriginKind = 4;
+
+// The first root data origin's start, or no address without one.
+ADDR24 RootDataOriginStart() {
+  for (const OriginDirective& o : gOrigins.origins)
+    if (o.kind == kRootDataOriginKind) return o.start;
+  return gNoAddress;
+}
+
+void FillSummaryEnd(bool biosCode) {
   CompileInfo& info = gCompileInfo;
+  // A BIOS's root data starts where its root data origin puts it.
+  if (biosCode && RootDataOriginStart() != gNoAddress) info.rootDataTop = RootDataOriginStart();
   info.stackStart = StackStartFromMacro();
   info.stackEnd = 0xDFFF;
   if (gXmemCodeCache->origin != nullptr) info.xmemCodeStart = gXmemCodeCache->origin->start;
@@ -172,7 +185,7 @@ void CleanUpAfterFailure(bool listingToo) {
   gWatchCodeCache->Reset();
   gVariableCachePtr->Reset();
   gCurrentDataCache->Reset();
-  if (gCompileKind == 0) FillSummaryEnd();
+  if (gCompileKind == 0) FillSummaryEnd(gBiosCodeMode != 0);
   SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
   CheckUnresolved(7);
   if (listingToo && (gLoadFlags & kLoadListing)) FinishDownloadListing(0);
@@ -244,6 +257,8 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
     program = ChooseProgramText();
     SetProgramText(program.get());
     Hooks().CompileUnit();
+    // No statement is compiled again now: the points of the last ones are kept.
+    if (gCompileKind == 0) SaveDebugPointState();
 
     if (gCompileKind == 0) {
       OriginCollision collision(gOrigins.origins);
@@ -261,7 +276,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       gVariableCachePtr->EnsureRoom();
     }
     if (gCompileKind == 0) {
-      FillSummaryEnd();
+      FillSummaryEnd(biosCode);
       ResolveEntryPoints(biosCode);
     }
     CheckUnresolved(gErrorCount == 0 ? 3 : 7);

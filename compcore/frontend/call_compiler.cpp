@@ -155,6 +155,8 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
     i16 depth = gStackDepth;
     i16 size = 0;
     bool structure = IsStructType(argument.type) && IsDirect(&argument);
+    // A structure returned by a call is on the stack already, in its place.
+    i16 pushedBefore = structure && argument.location == kLocPushed ? GetObjectSize(&argument, 0) : 0;
     if (!structure) {
       ConvertArgument(&argument, parameter, emit && gExprFailed == 0);
       size = std::max<i16>(2, GetObjectSize(&argument, 0));
@@ -163,7 +165,7 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
       size = GetObjectSize(&argument, 0);
       if (emit && gExprFailed == 0) PushStructure(&argument, size);
     }
-    if (emit) size = static_cast<i16>(depth - gStackDepth);
+    if (emit) size = static_cast<i16>(depth - gStackDepth + pushedBefore);
     bytes = static_cast<i16>(bytes + size);
     if (typed && gExprFailed == 0) {
       PushArgumentDescription(&argument, size);

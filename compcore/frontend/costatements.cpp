@@ -5,6 +5,9 @@
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "codegen/conversion.h"
+#include "codegen/operand.h"
+#include "codegen/operand_move.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/function_chains.h"
 #include "codegen/value_move.h"
@@ -28,12 +31,15 @@ namespace {
 
 enum : u8 { kModeOff = 0, kModeInitOn = 1, kModeAlwaysOn = 3 };
 constexpr i16 kResumeOffset = 1;
+// A slice's buffer: three words of the run time's, then the state block.
+constexpr i16 kSliceHeaderSize = 6;
 constexpr u32 kDefineGlobal = 2;
 
 // The construct being compiled; nests with the constructs.
 struct CostateContext {
   u32 number = 0;
   ADDR24 state = 0;
+  bool slice = false;
 };
 const CostateContext* gContext = nullptr;
 u32 gCostateNumber = 0;
@@ -91,6 +97,56 @@ i32 FuncBlkSize(SymbolEntry** type) {
   *type = e;
   return DeclaredSize(e->modifiers, e->type, e->dims);
 }
+
+// The code around a costatement's or slice's body: the entry through the
+// run-time routine, the body, the exit that sets the construct on (B = 2) or
+// off (B = 3) for its next pass, and the leave point.
+void CompileFuncBlockBody(CostateEntry entry, bool slice) {
+  if (!AddCostateEntry(entry)) ReportErrorHere(kMsgTooManyCostates);
+  CostateContext context{gCostateNumber++, entry.stateBlock, slice};
+  const CostateContext* outer = gContext;
+  gContext = &context;
+  JumpRecord leave;
+  if (slice) {
+    EmitRuntimeCall("__slice_entry");
+    leave = EmitJump(gNoAddress, 0xC3, false);
+  } else {
+    LoadStateBlockAddress();
+    EmitRuntimeCall("funcblk_entry");
+    leave = EmitJump(gNoAddress, 0xCA, false);
+  }
+  CompileStatementRestartable();
+  DefineLabelHere(Label("fba", context.number));
+  LoadStateBlockAddress();
+  EmitFrontEndAsmLine("ld b, %d", entry.mode == kModeAlwaysOn ? 2 : 3);
+  EmitRuntimeCall(slice ? "__slice_exit" : "funcblk_exit");
+  PatchJump(leave, CurrentCodeAddress());
+  DefineLabelHere(Label("fbb", context.number));
+  gContext = outer;
+  gStatements.kind = kStmtPlain;
+}
+
+// One of the three words handed to __slice_entry: pushed, but owned by the
+// run-time entry rather than by the function's own pushes.
+void PushSliceWord(object value) {
+  if (value.location != kLocPrimary) LoadPrimary(&value);
+  PushObjectValue(&value);
+  gStackDepth = static_cast<i16>(gStackDepth + 2);
+}
+
+// After an error in the arguments of a slice: the cursor goes past their
+// closing parenthesis, so that the body compiles as an ordinary statement.
+void SkipSliceArguments() {
+  int depth = 1;
+  while (*gSrcCursor != 0) {
+    char c = *gSrcCursor;
+    ConsumeChar();
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return;
+  }
+}
+
+bool InSlice() { return gContext != nullptr && gContext->slice; }
 
 void ResetCostatements() {
   gContext = nullptr;
@@ -171,22 +227,64 @@ void CompileCostatement() {
     ReportErrorHere(kMsgCostateOption, word);
   }
   entry.stateBlock = state;
-  if (!AddCostateEntry(entry)) ReportErrorHere(kMsgTooManyCostates);
-  CostateContext context{gCostateNumber++, state};
-  const CostateContext* outer = gContext;
-  gContext = &context;
-  LoadStateBlockAddress();
-  EmitRuntimeCall("funcblk_entry");
-  JumpRecord leave = EmitJump(gNoAddress, 0xCA, false);
-  CompileStatementRestartable();
-  DefineLabelHere(Label("fba", context.number));
-  LoadStateBlockAddress();
-  EmitFrontEndAsmLine("ld b, %d", entry.mode == kModeAlwaysOn ? 2 : 3);
-  EmitRuntimeCall("funcblk_exit");
-  PatchJump(leave, CurrentCodeAddress());
-  DefineLabelHere(Label("fbb", context.number));
-  gContext = outer;
-  gStatements.kind = kStmtPlain;
+  CompileFuncBlockBody(entry, false);
+}
+
+void CompileSlice() {
+  if (!TakeChar('(')) {
+    ReportErrorHere(kMsgSliceParenExpected);
+    return;
+  }
+  SymbolEntry* funcBlk = nullptr;
+  if (FuncBlkSize(&funcBlk) == 0) return;
+  object first{};
+  Expressions().CompileExpressionString(&first, 0);
+  ADDR24 buffer = gNoAddress;
+  object size{};
+  if (!IsDirect(&first)) {
+    // A buffer of the program's: its address is the slice's.
+    // An array in static memory: its address is known now. (A pointer's
+    // buffer is not, so the state block could not be addressed directly.)
+    if (first.symbol == nullptr || OutermostKind(&first) != kDeriveArray || first.location == kLocExtern ||
+        !IsMemoryLocation(&first, first.location)) {
+      ReportErrorHere(kMsgSliceBufferNotMemory);
+      SkipSliceArguments();
+      return;
+    }
+    buffer = Addr24Add(first.symbol->address, first.value);
+    PushSliceWord(MakeObject::FromAddress(buffer));
+    if (!TakeChar(',')) {
+      ReportErrorHere(kMsgSliceCommaExpected);
+      SkipSliceArguments();
+      return;
+    }
+    Expressions().CompileExpressionString(&size, 0);
+    if (size.location != kLocConstant || !IsIntegralConstant(&size)) {
+      ReportErrorHere(kMsgSliceSizeNotConstant);
+      SkipSliceArguments();
+      return;
+    }
+  } else {
+    size = first;
+    if (size.location != kLocConstant || !IsIntegralConstant(&size)) {
+      ReportErrorHere(kMsgSliceSizeNotConstant);
+      SkipSliceArguments();
+      return;
+    }
+    buffer = ReserveStaticData(static_cast<i32>(size.value & 0xFFFF));
+    PushSliceWord(MakeObject::FromAddress(buffer));
+  }
+  PushSliceWord(MakeObject::FromInt(size.value));
+  if (!TakeChar(',')) {
+    ReportErrorHere(kMsgSliceCommaExpected);
+    return;
+  }
+  object ticks{};
+  Expressions().CompileExpressionString(&ticks, 0);
+  ConvertObject(&ticks, kTypeInt, false, 0);
+  PushSliceWord(ticks);
+  if (!TakeChar(')')) ReportErrorHere(kMsgDeclParenExpected);
+  CompileFuncBlockBody(CostateEntry{Addr24Add(buffer, kSliceHeaderSize), kModeAlwaysOn}, true);
 }
 
 void CompileWaitfor() {
@@ -204,8 +302,13 @@ void CompileWaitfor() {
   EmitDebugPointHere(0);
   JumpRecord done;
   Expressions().CompileConditionalBranch(&done, gNoAddress, 1, ")");
-  EmitFrontEndAsmLine("xor a");
-  JumpTo(Label("fbb", gContext->number));
+  if (InSlice()) {
+    LoadStateBlockAddress();
+    EmitRuntimeCall("__slice_waitfor");
+  } else {
+    EmitFrontEndAsmLine("xor a");
+    JumpTo(Label("fbb", gContext->number));
+  }
   PatchJump(done, CurrentCodeAddress());
   ExpectStatementEnd();
 }
@@ -213,13 +316,21 @@ void CompileWaitfor() {
 void CompileYield() {
   // The record resumes after the jump to the leave point.
   constexpr int kJumpLength = 3;
-  if (StoreResumeAddress("yield", kJumpLength, false)) JumpTo(Label("fbb", gContext->number));
+  if (InSlice()) {
+    LoadStateBlockAddress();
+    EmitRuntimeCall("__slice_yield");
+  } else if (StoreResumeAddress("yield", kJumpLength, false)) {
+    JumpTo(Label("fbb", gContext->number));
+  }
   ExpectStatementEnd();
 }
 
 void CompileAbort() {
   if (gContext == nullptr) {
     ReportErrorHere(kMsgNoCostateContext, "abort");
+  } else if (InSlice()) {
+    LoadStateBlockAddress();
+    EmitRuntimeCall("__slice_abort");
   } else {
     JumpTo(Label("fba", gContext->number));
   }

@@ -9,6 +9,9 @@
 
 // The statement after "costate" (or "funcblk"): name, option, body.
 void CompileCostatement();
+// "slice" '(' [buffer ','] size ',' ticks ')' and the statement: a
+// costatement on a stack of its own.
+void CompileSlice();
 void CompileWaitfor();
 void CompileYield();
 void CompileAbort();

@@ -32,8 +32,28 @@ struct Derivations {
   i16 functionResult = 0;
 };
 
+// Passes over the parameter list of a function type reached through a
+// pointer or array ("int (*fp)(int, char*)"): it declares no parameters.
+// The cursor stands after the '('; it ends after the matching ')'.
+void SkipParameterTypes() {
+  int depth = 1;
+  while (depth > 0) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if (c == 0 || c == ';' || c == '{') {
+      ReportErrorHere(kMsgDeclParenExpected);
+      return;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    ConsumeChar();
+  }
+}
+
 // Reads '[' dimensions and a '(' suffix after a name or nested declarator.
-void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* dims) {
+// typeOnly: the suffix belongs to the type a nested declarator derives from,
+// so a parameter list there declares nothing.
+void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* dims, bool typeOnly) {
   std::vector<i16> written;
   for (;;) {
     SkipBlanks();
@@ -71,6 +91,9 @@ void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* d
     SkipBlanks();
     if (*gSrcCursor == ')') {
       ConsumeChar();
+      d->functionResult = 1;
+    } else if (typeOnly) {
+      SkipParameterTypes();
       d->functionResult = 1;
     } else {
       d->functionResult = 2;
@@ -113,7 +136,8 @@ void ReadDeclarator(Derivations* d, bool abstract) {
   }
   std::vector<u8> suffixes;
   std::vector<i16> dims;
-  if (!nested || !inner.function || inner.functionResult == 1) ReadSuffixes(d, &suffixes, &dims);
+  if (!nested || !inner.function || inner.functionResult == 1)
+    ReadSuffixes(d, &suffixes, &dims, nested && !inner.kinds.empty());
   if (nested) {
     d->kinds = inner.kinds;
     d->dims = inner.dims;

@@ -4,7 +4,9 @@
 // returns and call arguments too.
 #include <string>
 
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/expression_compiler.h"
@@ -73,10 +75,66 @@ void ReportTypeMismatch(i16 code, const object* destination, const object* sourc
   }
 }
 
+namespace {
+
+// A structure itself (a const one too), not an address of one.
+bool IsStructValue(const object* o) { return IsDirect(o) && IsStructType(o->type); }
+
+// A structure assigned whole: the destination's address is pushed, the right
+// side compiled, and the block copied from the right side's place (a
+// function's result on the stack included). The result is the destination,
+// its address in the register.
+void CompileStructAssignment(object* lhs, bool addressable) {
+  if (lhs->location == kLocPrimary) {
+    TakePendingPrimary(lhs);
+  } else {
+    LoadAddressHL(lhs);
+  }
+  PushObjectValue(lhs);
+  object rhs;
+  {
+    i16 savedWant = gWantValue;
+    gWantValue = 1;
+    CompileAssignmentExpr(&rhs);
+    gWantValue = savedWant;
+  }
+  NoteOtherOperation();
+  if (addressable) ReportTypeMismatch(CompareTypes(lhs->type, rhs.type, lhs->indirection, rhs.indirection), lhs, &rhs);
+  i16 size = GetTagSize(lhs->type);
+  bool fits = IsStructValue(&rhs) && GetTagSize(rhs.type) == size;
+  if (IsStructValue(&rhs) && !fits) ReportErrorHere(kMsgStructSizesDiffer);
+  if (!IsStructValue(&rhs)) ReportErrorHere(kMsgInvalidOperandTypes);
+  if (!lhs->frontEndMark && !lhs->ioi && !lhs->ioe) ReportErrorHere(kMsgNotAssignable);
+  if (fits && rhs.location == kLocPushed) {
+    EmitStructCopyFromStack(lhs, static_cast<u16>(size));
+  } else if (fits) {
+    EmitStructCopy(&rhs, lhs, static_cast<u16>(size));
+  } else {
+    // The mismatch is reported; the destination's address is dropped.
+    if (rhs.location == kLocPushed) {
+      i16 rhsSize = GetObjectSize(&rhs, 0);
+      EmitStackAdjust(rhsSize, false);
+      gStackDepth = static_cast<i16>(gStackDepth + rhsSize);
+    }
+    PopHL();
+    lhs->location = kLocPrimary;
+    lhs->lvalue = true;
+  }
+  lhs->symbol = nullptr;
+  lhs->frontEndMark = false;
+  lhs->sideEffect = 1;
+}
+
+}  // namespace
+
 void CompileAssignment(object* lhs, const char* op) {
   bool wantValue = gWantValue != 0;
   object rhs;
   bool addressable = CheckAddressable(lhs);
+  if (*op == 0 && IsStructValue(lhs)) {
+    CompileStructAssignment(lhs, addressable);
+    return;
+  }
   if (lhs->location == kLocPrimary) SetPendingPrimary(lhs, true);
   {
     i16 savedWant = gWantValue;
@@ -96,10 +154,10 @@ void CompileAssignment(object* lhs, const char* op) {
   }
   NoteOtherOperation();
   if (addressable) ReportTypeMismatch(CompareTypes(lhs->type, rhs.type, lhs->indirection, rhs.indirection), lhs, &rhs);
-  if (lhs->indirection == 0 && rhs.indirection == 0 && IsStructType(lhs->type) && IsStructType(rhs.type)) {
-    // Structure values are not copied by this compiler yet.
-    if (GetTagSize(lhs->type) != GetTagSize(rhs.type)) ReportErrorHere(kMsgStructSizesDiffer);
-    else ReportErrorHere(kMsgInvalidOperandTypes);
+  if (IsStructValue(lhs) || IsStructValue(&rhs)) {
+    // A compound assignment of structures, or a structure stored into a
+    // scalar.
+    if (!IsStructValue(lhs) || !IsStructValue(&rhs) || *op == 0) ReportErrorHere(kMsgInvalidOperandTypes);
     TakePendingPrimary(lhs);
     return;
   }
@@ -145,4 +203,19 @@ void CompileAssignment(object* lhs, const char* op) {
   lhs->symbol = nullptr;
   lhs->frontEndMark = false;
   lhs->sideEffect = 1;
+}
+
+void CopyStructureResult(object* value, i32 returnType, i16 slotOffset) {
+  i16 size = GetTagSize(static_cast<i16>(returnType));
+  if (GetTagSize(static_cast<i16>(value->type)) != size) {
+    ReportErrorHere(kMsgStructSizesDiffer);
+    return;
+  }
+  object slot = MakeObject::FromParts(returnType, 0, kLocFrame, true);
+  slot.value = slotOffset;
+  if (value->location == kLocPushed) {
+    EmitStructCopyFromStack(&slot, static_cast<u16>(size));
+  } else {
+    EmitStructCopy(value, &slot, static_cast<u16>(size));
+  }
 }

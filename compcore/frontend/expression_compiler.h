@@ -19,6 +19,11 @@ void ReportTypeMismatch(i16 code, const object* destination, const object* sourc
 // The operand's type as C text ("int*", "char[]", "int(*)()", "struct q").
 std::string DescribeType(const object* o);
 
+// A structure value returned by the function being compiled is copied into
+// the slot its caller reserved (a frame operand at slotOffset); a value of
+// another size is message 439.
+void CopyStructureResult(object* value, i32 returnType, i16 slotOffset);
+
 // The value of the constant expression at the cursor (message 427 and 0
 // when it is not constant); 16 bits when isInt.
 i32 EvalConstantExpression(bool isInt);

@@ -31,6 +31,11 @@ void ApplyOperator(const char* op, object* left, object* right);
 // Something other than a comparison was the last operation.
 void NoteOtherOperation();
 
+// An intrinsic named by name (read already) with its arguments at the
+// cursor: true when it was compiled into d; false when the name is not an
+// intrinsic here (no prototype, a local name, no '(' after it).
+bool CompileIntrinsicCall(object* d, const char* name);
+
 // Literals at the cursor: true with the constant or string operand.
 bool ParseNumericLiteral(object* d);
 bool ParseCharacterLiteral(object* d);

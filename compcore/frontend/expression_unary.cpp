@@ -5,6 +5,7 @@
 
 #include "codegen/conversion.h"
 #include "codegen/operators.h"
+#include "codegen/runtime_checks.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/expression_compiler.h"
@@ -13,6 +14,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
+#include "compcore/input/input_foreign_state.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/seam_front_end.h"
@@ -332,6 +334,7 @@ void Primary(object* d, bool afterParen) {
   if (IsIdentStart(*gSrcCursor)) {
     char name[kMaxIdentifierBytes + 1];
     ReadIdentifier(name, 0);
+    if (CompileIntrinsicCall(d, name)) return;
     NameOperand(d, name);
     return;
   }
@@ -383,6 +386,12 @@ void NoMember() {
   SkipIdentifier();
 }
 
+// Run-time index checks: a function with debug code, the index check bit set.
+bool IndexChecksOn() {
+  constexpr u8 kBits = kFlag0Debug | kFlag0IndexCheck;
+  return (gCurFuncFlags[0] & kBits) == kBits;
+}
+
 void Subscript(object* d) {
   u32 k = Kind(d);
   if (k != kDeriveArray && k != kDerivePointer) {
@@ -408,6 +417,13 @@ void Subscript(object* d) {
     ConvertObject(&index, kTypeInt, false, kConvClearHighByte);
     if (static_cast<u32>(static_cast<i16>(index.value)) >= static_cast<u32>(bound))
       ReportErrorHere(kMsgIndexOutOfBounds);
+    d->checkDone = 1;
+  } else if (bound > 0 && IndexChecksOn()) {
+    // The array's address leaves HL for the index.
+    FlushPendingValue();
+    LoadPrimary(&index);
+    ConvertObject(&index, kTypeInt, false, 0);
+    EmitIndexCheck(bound);
     d->checkDone = 1;
   }
   TakePendingPrimary(d);

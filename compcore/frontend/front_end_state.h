@@ -18,6 +18,9 @@ struct SymbolEntry;
 // of the compiler input, and the unit's declaration flags below).
 enum : u8 {
   kFlag0Xmem = 0x01,
+  kFlag0StackCheck = 0x02,
+  kFlag0IndexCheck = 0x04,
+  kFlag0PointerCheck = 0x08,
   kFlag0Step = 0x10,
   kFlag0Debug = 0x20,
   kFlag0Typed = 0x40,

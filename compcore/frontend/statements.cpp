@@ -13,6 +13,7 @@
 #include "compcore/frontend/asm_block.h"
 #include "compcore/frontend/costatements.h"
 #include "compcore/frontend/emission.h"
+#include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/function_compiler.h"
@@ -379,6 +380,8 @@ i16 DispatchKeyword() {
     s.kind = kStmtJump;
   } else if (MatchToken("costate") || MatchToken("funcblk")) {
     CompileCostatement();
+  } else if (MatchToken("slice")) {
+    CompileSlice();
   } else if (MatchToken("waitfor")) {
     CompileWaitfor();
   } else if (MatchToken("yield")) {
@@ -511,6 +514,7 @@ i16 CompileBlock() {
   return kind;
 }
 
+
 void CompileReturn(i16 fromStatement) {
   FunctionState& f = gFunction;
   bool voidFunction = f.returnType == kTypeVoid && f.returnIndirection == 0;
@@ -519,9 +523,13 @@ void CompileReturn(i16 fromStatement) {
   if (fromStatement == 1 && *gSrcCursor != ';' && *gSrcCursor != 0) {
     object o;
     Expressions().CompileExpressionList(&o, 1);
-    bool structure = o.type >= 16 && o.indirection == 0;
+    bool structure = o.type >= 16 && IsDirect(&o);
     if (structure) {
-      if (f.returnType < 16) ReportErrorHere(kMsgStructReturnType);
+      if (f.returnType < 16 || (f.returnIndirection & 3) != 0) {
+        ReportErrorHere(kMsgStructReturnType);
+      } else {
+        CopyStructureResult(&o, f.returnType, f.structResultOffset);
+      }
     } else {
       LoadPrimary(&o);
       ConvertObject(&o, f.returnType, f.returnIndirection != 0, 0);

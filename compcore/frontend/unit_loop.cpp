@@ -30,6 +30,7 @@
 #include "image/map_file.h"
 #include "image/memory_map.h"
 #include "image/origins.h"
+#include "image/debug_points.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -196,6 +197,9 @@ void FinishUnit() {
   }
   if (gBiosCodeMode != 0 && GetBiosReady() != 0 && gBiosExitJump.operandSite != gNoAddress)
     PatchJump(JumpRecord{gBiosExitJump.opcode, gBiosExitJump.operandSite}, CurrentCodeAddress());
+  // The points of the last statements are kept at the next statement's
+  // start, which never comes for them.
+  SaveDebugPointState();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "gui/common/app_settings.h"
+#include "gui/common/help_topic.h"
 #include "gui/common/mark_colours.h"
+#include "gui/common/message_pane.h"
 
 namespace {
 EditorPaneModel* gEditorPanes = nullptr;
@@ -32,6 +35,8 @@ EditorPaneModel::EditorPaneModel(std::unique_ptr<EditModel> edit)
       if (p != this && p->edit_->sharedBuffer() == edit_->sharedBuffer()) others.push_back(p);
     for (EditorPaneModel* p : others) p->BufferChanged(from, oldEnd, newEnd, redrawTo, false);
     BufferChanged(from, oldEnd, newEnd, redrawTo, true);
+    // The compiler's messages about this file keep to their text.
+    MessagePaneModel::ShiftMessages(GetFileName(), from, oldEnd, newEnd);
   };
   edit_->onBeep = [this] { host().Beep(); };
   edit_->onInsertMode = [this](bool insert) {
@@ -106,6 +111,11 @@ void EditorPaneModel::CutSelection() {
 
 void EditorPaneModel::PasteClipboard() {
   Edit([&] { edit_->PasteClipboard(); });
+}
+
+bool EditorPaneModel::Help() {
+  host().ShowHelp(gHelpFile, kEditorHelpContext);
+  return true;
 }
 
 i32 EditorPaneModel::Undo(i32 /*caret*/) {

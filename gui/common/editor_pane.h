@@ -59,6 +59,8 @@ class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
   void CopySelection() override;
   void CutSelection() override;
   void PasteClipboard() override;
+  // F1 and the help command: the editor's topic of the help file.
+  bool Help() override;
 
   // Told the insert (true) or overwrite mode after Insert toggled it.
   std::function<void(bool insertMode)> onInsertMode;

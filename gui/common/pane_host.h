@@ -50,4 +50,6 @@ class PaneHost {
   virtual void Beep() {}
   virtual void SetClipboardText(const std::string& /*bytes*/) {}
   virtual void SetWaitCursor(bool /*waiting*/) {}
+  // Shows a topic of a help file (see help_topic.h); a missing topic beeps.
+  virtual void ShowHelp(const std::string& /*helpFile*/, u32 /*context*/) {}
 };

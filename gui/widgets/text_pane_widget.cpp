@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +16,8 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <cstring>
+
+#include "gui/common/help_topic.h"
 
 
 namespace {
@@ -197,6 +201,14 @@ void TextPaneWidget::Beep() {
 void TextPaneWidget::SetClipboardText(const std::string& bytes) {
   QGuiApplication::clipboard()->setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
+
+void TextPaneWidget::ShowHelp(const std::string& helpFile, u32 context) {
+  std::string page = HelpTopicPage(helpFile, context);
+  QString name = QString::fromLocal8Bit(page.data(), static_cast<qsizetype>(page.size()));
+  if (!QFileInfo(name).isFile() || !openHelpPage(QUrl::fromLocalFile(name))) Beep();
+}
+
+bool TextPaneWidget::openHelpPage(const QUrl& page) { return QDesktopServices::openUrl(page); }
 
 void TextPaneWidget::SetWaitCursor(bool waiting) {
   if (waiting == waitCursor_) return;

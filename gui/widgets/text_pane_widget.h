@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
+#include <QUrl>
 #include <optional>
 
 #include "gui/common/pane_model.h"
@@ -77,6 +78,7 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   void Beep() override;
   void SetClipboardText(const std::string& bytes) override;
   void SetWaitCursor(bool waiting) override;
+  void ShowHelp(const std::string& helpFile, u32 context) override;
 
  signals:
   // The caret's screen line and column while focused; (false, 0, 0) when the
@@ -95,6 +97,8 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Opens an existing help page in the desktop's viewer; false when it could not.
+  virtual bool openHelpPage(const QUrl& page);
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   // Runs a handler; an error it raises is reported and counts as handled.

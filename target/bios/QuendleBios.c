@@ -238,10 +238,13 @@ dkInitMemory::
       ret
 #endasm
 
-/* Start-up called by the program's start-up code; premain and dkInitDebug
-   have nothing to prepare on this board. */
+/* Start-up called by the program's start-up code: the global
+   initialisation chain (the program's #GLOBAL_INIT sections and the start
+   state of its costatements). premain and dkInitDebug have nothing to
+   prepare on this board. */
 #asm
 dkStartup::
+      call _GLOBAL_INIT
       ret
 dkInitDebug::
       ret
@@ -253,6 +256,10 @@ premain::
    defines their addresses. */
 extern char prog_param;
 extern unsigned long vk_timestamp;
+
+/* The head of the heap's free list (malloc of stdlib.lib). The start-up code
+   clears it; it lies here so that every compile of a program sees it. */
+unsigned alloc_h;
 
 /* Cold start: interrupts off, memory, the stack, then the program's start-up
    code. On the Quendle it follows the BIOS's code; on the Z180 it follows a

@@ -1,15 +1,22 @@
-# The cold loader (Quendle). The bootstrap's triplets put it in RAM at 0000h
-# and the end triplet starts it there. It takes the pilot BIOS (a 7-byte header
-# [u32 address][u16 n][sum8], answered with the sum of its first six bytes; the
-# n payload bytes, stored at the physical address and answered with their
-# check word, low byte first) and then enters the pilot at the byte after its
-# CCh. Until a header arrives it answers the loader commands A1-A4. The serial
-# line is the board's UART at internal I/O 70h (data) and 71h (status: bit 0 a
-# byte waiting, bit 1 ready to send).
+; The cold loader, one source for both processors (assembled after the
+; preprocessor of the compiler, TARGETCPU naming the processor). The bootstrap
+; triplets put it in RAM at 0000h and the end triplet starts it there. It takes
+; the pilot BIOS (a 7-byte header [u32 address][u16 n][sum8], answered with the
+; sum of its first six bytes; the n payload bytes, stored at the physical
+; address and answered with their check word, low byte first) and then enters
+; the pilot at the byte after its CCh. Until a header arrives it answers the
+; loader commands A1-A4. The serial line is the UART of the board at internal
+; I/O 70h (data) and 71h (status: bit 0 a byte waiting, bit 1 ready to send).
+; The Quendle reaches internal I/O with ioi and its window through XPC; the
+; Z180 with in0 and out0, its window through CBR (common area 1 from E000h).
 #xcodorg xcode 0x10 0xE000 0x1000 apply
 #wcodorg wcode 0x00 0x9000 0x100 apply
 #rvarorg vars 0x00 0x3FFF 0x100 apply
 #rcodorg loader 0x00 0x0000 0x400 apply
+#if TARGETCPU == Z180
+cbr:    equ 0x38                    ; the MMU: the page of common area 1
+cbar:   equ 0x3A                    ; where the areas start
+#endif
 udata:  equ 0x70
 ustat:  equ 0x71
 rxbit:  equ 0x01
@@ -22,12 +29,18 @@ wbuf:   equ 0x3D00                  ; the data of a write command
 stack:  equ 0x3E00
 
 cold::
+#if TARGETCPU == Z180
+        di
+        ld a,0xE0                   ; common area 1 from E000h, through cbr
+        out0 (cbar),a
+#else
         ipset 3
+#endif
         ld sp,stack
         ld hl,0
         ld (cmdat),hl
 next:
-        call getb                   ; a header's first byte or a command
+        call getb                   ; the first byte of a header, or a command
         cp 0xA3
         jp z,rdbyte
         cp 0xA4
@@ -54,7 +67,7 @@ next:
         ld h,a
         ld a,(head)
         ld l,a
-        ld a,(head+1)               ; the window's page: address >> 12, less 14
+        ld a,(head+1)               ; the page of the window: address >> 12, less 14
         rrca
         rrca
         rrca
@@ -69,8 +82,12 @@ next:
         and 0xF0
         or c
         sub 0x0E
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
-        ld bc,(head+4)              ; the payload's length
+#endif
+        ld bc,(head+4)              ; the length of the payload
         ld de,0                     ; its check word
 payload:
         ld a,b
@@ -84,9 +101,17 @@ payload:
         cp 0xF0
         jr nz,samepg
         ld h,0xE0
+#if TARGETCPU == Z180
+        in0 a,(cbr)
+#else
         ld a,xpc
+#endif
         inc a
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
 samepg:
         dec bc
         jr payload
@@ -115,7 +140,11 @@ cmdok:
         ld hl,(head+2)
         ld (cmdat),hl
         ld a,(head+4)
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
         ld a,ack
         call putb
         ld a,(head+1)
@@ -176,7 +205,7 @@ rdbyte:                             ; A3: the byte and its complement
         cpl
         call putb
         jp next
-rdword:                             ; A4: the word and the complement of its bytes' sum
+rdword:                             ; A4: the word and the complement of the sum of its bytes
         ld hl,(cmdat)
         ld a,(hl)
         call putb
@@ -211,17 +240,33 @@ check:                              ; the byte in A joins the check word D:E
         ld e,a
         ret
 getb:                               ; A = the next byte from the line
+#if TARGETCPU == Z180
+        in0 a,(ustat)
+#else
         ioi ld a,(ustat)
+#endif
         and rxbit
         jr z,getb
+#if TARGETCPU == Z180
+        in0 a,(udata)
+#else
         ioi ld a,(udata)
+#endif
         ret
 putb:                               ; sends A; keeps every register
         push af
 putw:
+#if TARGETCPU == Z180
+        in0 a,(ustat)
+#else
         ioi ld a,(ustat)
+#endif
         and txbit
         jr z,putw
         pop af
+#if TARGETCPU == Z180
+        out0 (udata),a
+#else
         ioi ld (udata),a
+#endif
         ret

@@ -1,16 +1,23 @@
-# The pilot BIOS (Quendle). The cold loader stores it at the header's address
-# (4000h) and enters it at the byte after its first byte CCh. It speaks the
-# framed protocol on the UART (internal I/O 70h data, 71h status) and answers
-# the system packets: poll (0,1), memory reads (0,2) and writes (0,3), board
-# information (0,4) with the ID block from the top of flash, the baud rate
-# (0,6), and start (0,5), which selects the run mapping (memory control port
-# 74h, bit 0) and jumps to the BIOS at 0000h. Any other packet gets (0,0)
-# [01][type][subtype]. A frame with a bad check, or longer than 512 data
-# bytes, is dropped.
+; The pilot BIOS, one source for both processors (assembled after the
+; preprocessor of the compiler, TARGETCPU naming the processor). The cold
+; loader stores it at the address of its header (4000h) and enters it at the
+; byte after its first byte CCh. It speaks the framed protocol on the UART
+; (internal I/O 70h data, 71h status) and answers the system packets: poll
+; (0,1), memory reads (0,2) and writes (0,3), board information (0,4) with the
+; ID block from the top of flash, the baud rate (0,6), and start (0,5), which
+; selects the run mapping (memory control port 74h, bit 0) and jumps to the
+; BIOS at 0000h. Any other packet gets (0,0) [01][type][subtype]. A frame with
+; a bad check, or longer than 512 data bytes, is dropped. The Quendle reaches
+; internal I/O with ioi and its window through XPC; the Z180 with in0 and
+; out0, its window through CBR (common area 1 from E000h).
 #xcodorg xcode 0x10 0xE000 0x1000 apply
 #wcodorg wcode 0x00 0x9000 0x100 apply
 #rvarorg vars 0x00 0x7FFF 0x100 apply
 #rcodorg pilot 0x00 0x4000 0x1000 apply
+#if TARGETCPU == Z180
+cbr:    equ 0x38                    ; the MMU: the page of common area 1
+cbar:   equ 0x3A                    ; where the areas start
+#endif
 udata:  equ 0x70
 ustat:  equ 0x71
 memctl: equ 0x74
@@ -19,14 +26,20 @@ txbit:  equ 0x02
 maxdat: equ 0x0200
 rxbuf:  equ 0x6000                  ; the frame received: header, data, check
 txbuf:  equ 0x6400                  ; the answer being sent
-alen:   equ 0x6800                  ; the answer's data length
+alen:   equ 0x6800                  ; the data length of the answer
 stack:  equ 0x6000
 idpage: equ 0xF1                    ; the ID block: physical FFF7Ch, 132 bytes
 idat:   equ 0xEF7C
 
 pilot::
-        db 0xCC                     ; the payload's first byte; the entry follows
+        db 0xCC                     ; the first byte of the payload; the entry follows
+#if TARGETCPU == Z180
+        di
+        ld a,0xE0                   ; common area 1 from E000h, through cbr
+        out0 (cbar),a
+#else
         ipset 3
+#endif
         ld sp,stack
 hunt:
         call getb
@@ -174,7 +187,7 @@ rdmem:                              ; [kind][u16 count][address 4]: at most 128
         sbc hl,bc
         jp c,refuse0
         ld (alen),bc
-        ld hl,rxbuf+9               ; the request's bytes 1-6 come first
+        ld hl,rxbuf+9               ; bytes 1-6 of the request come first
         ld de,txbuf+8
         ld bc,6
         ldir
@@ -219,13 +232,17 @@ wrm:
         dec bc
         jr wrm
 
-info:                               ; the board's values, then the ID block
+info:                               ; the values of the board, then the ID block
         ld hl,infohd
         ld de,txbuf+8
         ld bc,8
         ldir
         ld a,idpage
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
         ld hl,idat
         ld bc,132
         ldir
@@ -236,10 +253,14 @@ infohd:
 
 start:                              ; the run mapping, then the BIOS at 0000h
         ld a,1
+#if TARGETCPU == Z180
+        out0 (memctl),a
+#else
         ioi ld (memctl),a
+#endif
         jp 0
 
-point:                              ; HL = the request's address, the window set
+point:                              ; HL = the address of the request, the window set
         ld a,(rxbuf+8)
         or a
         jr z,pphys
@@ -253,7 +274,11 @@ point:                              ; HL = the request's address, the window set
         jr z,ppage
         ld a,(rxbuf+13)
 ppage:
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
         ret
 pphys:                              ; physical: E000h | low 12 bits, page - 14
         ld a,(rxbuf+12)
@@ -278,7 +303,11 @@ pphys:                              ; physical: E000h | low 12 bits, page - 14
         and 0xF0
         or c
         sub 0x0E
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
         pop bc
         ret
 advance:                            ; the next byte; past the window the next page
@@ -287,9 +316,17 @@ advance:                            ; the next byte; past the window the next pa
         cp 0xF0
         ret nz
         ld h,0xE0
+#if TARGETCPU == Z180
+        in0 a,(cbr)
+#else
         ld a,xpc
+#endif
         inc a
+#if TARGETCPU == Z180
+        out0 (cbr),a
+#else
         ld xpc,a
+#endif
         ret
 
 answer:                             ; BC data bytes at txbuf+8, type and subtype of rxbuf
@@ -389,17 +426,33 @@ escape:
         xor 0x20
         jp putb
 getb:                               ; A = the next byte from the line
+#if TARGETCPU == Z180
+        in0 a,(ustat)
+#else
         ioi ld a,(ustat)
+#endif
         and rxbit
         jr z,getb
+#if TARGETCPU == Z180
+        in0 a,(udata)
+#else
         ioi ld a,(udata)
+#endif
         ret
 putb:                               ; sends A; keeps every register
         push af
 putw:
+#if TARGETCPU == Z180
+        in0 a,(ustat)
+#else
         ioi ld a,(ustat)
+#endif
         and txbit
         jr z,putw
         pop af
+#if TARGETCPU == Z180
+        out0 (udata),a
+#else
         ioi ld (udata),a
+#endif
         ret

@@ -55,7 +55,7 @@ TEST(BringUp, TheBuiltLoadersBringTheBoardUpOverThePseudoTerminal) {
   settings.serial.baud = Negotiate(link, 57600);
   EXPECT_EQ(settings.serial.baud, 115200u);
   ASSERT_EQ(link.Open(settings, LinkMode::kFramed), kLinkOk);
-  BoardInfo info;
+  BoardInfoAnswer info;
   ASSERT_EQ(link.ReadBoardInfo(info), kLinkOk);
   EXPECT_EQ(info.idBlock, raw);
 

@@ -106,6 +106,33 @@ TEST_F(ProgramDownloadTest, SerialProgramWritesEachWrittenBlockAtItsAddress) {
   EXPECT_EQ(CountWrittenUnits(), 0u);  // the map is cleared after a download
 }
 
+// The whole way of a board build's bytes: emitted into the listing (which
+// marks the units they touch), made into the BDL image, sent block by block.
+TEST_F(ProgramDownloadTest, UnitsTheListingWroteAreTheBlocksSentWithTheImageBytes) {
+  gLoadFlags = 0x31;
+  gCompileKind = 0;
+  ASSERT_EQ(StartDownloadListing(source_.c_str(), 0), 0);
+  std::vector<u8> first(10), second(200);
+  for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<u8>(0x10 + i);
+  for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<u8>(i);
+  EmitDownloadBytes(static_cast<u16>(first.size()), MakeAddr24(0, 0x0010), first.data());
+  EmitDownloadBytes(static_cast<u16>(second.size()), MakeAddr24(0, 0x01F0), second.data());  // 0x1F0..0x2B7
+  FinishDownloadListing(0);
+  u16 baseKB = 0;
+  ASSERT_EQ(ListingToImages(source_, false, kListingExtension, "HDL", "BDL", ImageOptions{}, nullptr, &baseKB), 0);
+  OriginDirective o;
+  o.name = "code";
+  o.kind = 1;
+  o.current = 0x2B8;
+  gOrigins.origins.push_back(o);
+
+  ASSERT_TRUE(DownloadProgram(source_, 0));
+  // Units 0, 3, 4 and 5; each block carries the image's bytes (FF where the
+  // listing wrote nothing): 0x200 holds second[0x10], 0x280 second[0x90].
+  EXPECT_EQ(link_.log, (std::vector<std::string>{"write 0 128 FF", "write 180 128 FF", "write 200 128 10",
+                                                 "write 280 128 90"}));
+}
+
 TEST_F(ProgramDownloadTest, BiosBuildGoesHighUntilItsEndThenResetsAndGoesLow) {
   gBiosCodeMode = 1;
   gBiosImageEnd = 0x100;

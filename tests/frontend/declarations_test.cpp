@@ -3,6 +3,7 @@
 
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/symbols/tags.h"
+#include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -149,15 +150,27 @@ TEST_F(DeclarationsTest, OldStyleParameterDeclarationsMustNameParameters) {
   EXPECT_EQ(Numbers(), (std::vector<int>{kMsgNotAParameter}));
 }
 
+// The parameter list of a function type reached through a pointer or array
+// declares nothing and is passed over, nested lists included.
+TEST_F(DeclarationsTest, PointersToPrototypedFunctions) {
+  Compile("int (*fp)(int, char *(*)(void));\nint (*table[3])(long v);");
+  EXPECT_TRUE(Numbers().empty());
+  ASSERT_NE(Global("fp"), nullptr);
+  EXPECT_EQ(Global("fp")->modifiers & 3, kDerivePointer);
+  EXPECT_EQ((Global("fp")->modifiers >> 4) & 3, kDeriveFunction);
+  ASSERT_NE(Global("table"), nullptr);
+  EXPECT_EQ(Global("table")->modifiers & 3, kDeriveArray);
+  // Data grows downward: the table of three pointers lies below fp.
+  EXPECT_EQ(Global("fp")->address - Global("table")->address, 6u);
+  Compile("int (*broken)(int;");
+  EXPECT_EQ(Numbers().front(), kMsgDeclParenExpected);
+}
+
 // Dialect rules kept on purpose.
 TEST_F(DeclarationsTest, DialectQuirksStay) {
   // signed is not a type word: the name that follows is taken as an
   // implicit-int item.
   Compile("signed int s;");
-  EXPECT_FALSE(Numbers().empty());
-  // A function pointer declarator with a parameter list is not taken: the
-  // list is left at the cursor.
-  Compile("int (*fp)(int);");
   EXPECT_FALSE(Numbers().empty());
   // double is float: 4 bytes.
   Compile("double a, b;");

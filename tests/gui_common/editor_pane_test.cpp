@@ -5,7 +5,14 @@
 #include <fstream>
 #include <vector>
 
+#include "compcore/input/diagnostics.h"
+#include "compcore/input/input_foreign_state.h"
+#include "gui/common/app_settings.h"
+#include "gui/common/help_topic.h"
 #include "gui/common/mark_colours.h"
+#include "gui/common/message_pane.h"
+#include "platform/resource_module.h"
+#include "support/session_reset.h"
 #include "support/scoped_value.h"
 #include "tests/gui_common/edit_fixture.h"
 
@@ -17,8 +24,10 @@ class CountingHost : public PaneHost {
  public:
   void Invalidate(const PixelRect&) override { ++invalidations; }
   void Beep() override { ++beeps; }
+  void ShowHelp(const std::string& file, u32 context) override { help.emplace_back(file, context); }
   int invalidations = 0;
   int beeps = 0;
+  std::vector<std::pair<std::string, u32>> help;
 };
 
 // Answers the replace question from a list.
@@ -196,6 +205,94 @@ TEST_F(EditorPaneTest, GoToLineCountsFromOneAndBeepsOutsideTheText) {
   EXPECT_EQ(host.beeps, 2);
   EXPECT_EQ(pane->GetCaretPosition(), P(2, 0));
   pane->SetHost(nullptr);
+}
+
+// Closing the pane that opened a buffer leaves the buffer to the others: a
+// pane opened later on the same file still shares it, every edit redraws the
+// panes that remain, and the last pane keeps a live buffer.
+TEST_F(EditorPaneTest, PanesOpenedAfterTheFirstClosedStillShareTheBuffer) {
+  auto first = OpenWith("one\n");
+  auto second = EditorPaneModel::Open(first->GetFileName());
+  first.reset();
+  auto third = EditorPaneModel::Open(second->GetFileName());
+  ASSERT_EQ(second->edit().sharedBuffer(), third->edit().sharedBuffer());
+  CountingHost host;
+  second->SetHost(&host);
+  Show(*second);
+  third->SetCaretPosition(P(0, 3));
+  third->Char('!');
+  EXPECT_EQ(second->edit().LineText(0), "one!");
+  EXPECT_GT(host.invalidations, 0);
+  second->SetHost(nullptr);
+  second.reset();
+  third->Char('?');
+  EXPECT_EQ(third->edit().LineText(0), "one!?");
+  EXPECT_TRUE(third->Save());
+}
+
+// The compiler's messages about the edited file follow the edits made in its
+// editor: lines opened above move them down, typing before a message's column
+// on its line moves the column, deleting its line drops it (the message before
+// becomes current), and edits of another file move nothing.
+TEST_F(EditorPaneTest, CompilerMessagesFollowTheEditsOfTheirFile) {
+  ResetCompileSession();
+  auto pane = OpenWith("a\nb\nc\nint x = y;\ne\nint z = w;\n");
+  gMainFileName = pane->GetFileName();
+  SetDiagnosticFile(gMainFileName.c_str(), 1);
+  AddDiagnostic(0, 4, 9, "%s", "y undeclared");
+  AddDiagnostic(0, 6, 9, "%s", "w undeclared");
+  auto lines = [] {
+    std::vector<std::pair<int, int>> out;
+    for (sError* e = gDiagnostics.head; e != nullptr; e = e->next) out.emplace_back(e->line, e->column);
+    return out;
+  };
+  {
+    MessagePaneModel messages(40, nullptr);
+    messages.NextMessage();
+    ASSERT_EQ(messages.cursor(), 1);
+
+    pane->SetCaretPosition(P(0, 0));
+    pane->Char(13);
+    pane->Char(13);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 9}, {8, 9}}));
+
+    pane->SetCaretPosition(P(5, 4));
+    for (char c : std::string("long ")) pane->Char(static_cast<unsigned char>(c));
+    EXPECT_EQ(pane->edit().LineText(5), "int long x = y;");
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}, {8, 9}}));
+
+    std::string otherPath = dir.path() + "/other.c";
+    std::ofstream(otherPath, std::ios::binary) << "x\n";
+    auto foreign = EditorPaneModel::Open(otherPath);
+    foreign->Char(13);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}, {8, 9}}));
+
+    pane->SetSelection(P(7, 0), P(8, 0));
+    pane->KeyDelete();
+    EXPECT_EQ(pane->edit().LineText(7), "");
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}}));
+    EXPECT_EQ(messages.cursor(), 0);
+    ASSERT_NE(messages.current(), nullptr);
+    EXPECT_EQ(messages.current()->line, 6);
+    EXPECT_EQ(messages.used(), 1);
+  }
+  ResetCompileSession();
+}
+
+// F1 and the help command ask the window for the editor's topic of the help
+// file the settings name; the topic is a page beside the help file.
+TEST_F(EditorPaneTest, HelpShowsTheEditorsTopic) {
+  auto pane = OpenWith("x\n");
+  CountingHost host;
+  pane->SetHost(&host);
+  EXPECT_TRUE(pane->Help());
+  ASSERT_EQ(host.help.size(), 1u);
+  EXPECT_EQ(host.help[0].first, std::string(gHelpFile));
+  EXPECT_EQ(host.help[0].second, 0x2000000u);
+  pane->SetHost(nullptr);
+
+  EXPECT_EQ(HelpTopicPage("/opt/vek/vek.hlp", kEditorHelpContext), "/opt/vek/vek/02000000.html");
+  EXPECT_EQ(HelpTopicPage("vek.hlp", 0x1001000), ProgramDirectory() + "vek/01001000.html");
 }
 
 }  // namespace

@@ -99,6 +99,33 @@ TEST_F(LineBufferTest, AtMostTenThousandLines) {
   EXPECT_FALSE(buffer.InsertLines(10001, 0));
 }
 
+// Lines stored past the first 16 MiB of the store keep their whole handles in
+// the history: undo and redo of block records bring back their own texts.
+TEST_F(LineBufferTest, HandlesPastSixteenMiBComeBackWhole) {
+  ScopedValue<i16> indent(gAutoIndent, 0);
+  WriteBytes(dir / "a.c", NumberedLines(4));
+  auto buffer = std::make_shared<cBufFile>(dir / "a.c", false);
+  std::string original = TextOf(*buffer);
+  buffer->Reserve(1u << 24);
+  EditModel model(buffer);
+  model.SetCaretPosition(PackPosition(1, 2));
+  for (char c : std::string("xy\rz\rw")) model.OnChar(static_cast<unsigned char>(c));
+  ASSERT_GE(buffer->Entry(2).handle, 1u << 24);
+  model.SetSelection(PackPosition(0, 1), PackPosition(3, 0));
+  model.KeyDelete();
+  model.SetCaretPosition(PackPosition(1, 0));
+  model.OnChar('!');
+  std::string edited = TextOf(*buffer);
+  ASSERT_EQ(edited, "Lw\n!L2\nL3\n");
+
+  while (model.Undo()) {
+  }
+  EXPECT_EQ(TextOf(*buffer), original);
+  while (model.Redo()) {
+  }
+  EXPECT_EQ(TextOf(*buffer), edited);
+}
+
 // Redo of a compact deleted-line record deletes the line it names, and a new
 // change after an undo ends the chance to redo.
 TEST_F(LineBufferTest, NewChangeAfterUndoDropsTheRedo) {

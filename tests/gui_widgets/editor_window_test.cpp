@@ -6,9 +6,12 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "gui/common/app_settings.h"
 #include "gui/common/mark_colours.h"
 #include "support/scoped_value.h"
 #include "tests/gui_common/edit_fixture.h"
@@ -26,8 +29,13 @@ class AnsweredEditor : public EditorWindow {
   std::vector<QString> boxTexts;
   QString saveName;  // empty: the file dialog is cancelled
   bool dialogSaves = false;
+  std::vector<QUrl> helpPages;
 
  protected:
+  bool openHelpPage(const QUrl& page) override {
+    helpPages.push_back(page);
+    return true;
+  }
   int runMessageBox(QMessageBox& box) override {
     boxTexts.push_back(box.text());
     if (answers.empty()) return QMessageBox::Cancel;
@@ -131,6 +139,31 @@ TEST_F(EditorWindowTest, ReplaceAsksInMessageBoxesOverTheWindow) {
   EXPECT_EQ(w->boxTexts.size(), 3u);
   EXPECT_EQ(w->editor().edit().buffer().LineText(0), "Q ab Q");
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// F1 opens the editor's page of the help file; without the page it beeps.
+TEST_F(EditorWindowTest, F1OpensTheEditorsHelpPage) {
+  auto w = Open("x\n");
+  std::string helpFile = dir / "vek.hlp";
+  struct SavedHelpFile {
+    SavedHelpFile() { std::memcpy(saved, gHelpFile, sizeof saved); }
+    ~SavedHelpFile() { std::memcpy(gHelpFile, saved, sizeof saved); }
+    char saved[kSettingsPathSize];
+  } restore;
+  std::snprintf(gHelpFile, kSettingsPathSize, "%s", helpFile.c_str());
+
+  int beeps = w->beepCount();
+  QTest::keyClick(w.get(), Qt::Key_F1);
+  EXPECT_TRUE(w->helpPages.empty());
+  EXPECT_EQ(w->beepCount(), beeps + 1);
+
+  std::filesystem::create_directory(dir / "vek");
+  WriteBytes(dir / "vek/02000000.html", "<p>editor</p>");
+  QTest::keyClick(w.get(), Qt::Key_F1);
+  ASSERT_EQ(w->helpPages.size(), 1u);
+  EXPECT_EQ(w->helpPages[0], QUrl::fromLocalFile(QString::fromStdString(dir / "vek/02000000.html")));
+  EXPECT_EQ(w->beepCount(), beeps + 1);
+  EXPECT_EQ(TextOf(w->editor().edit().buffer()), "x\n");
 }
 
 TEST_F(EditorWindowTest, DebugAccessRefusesTypingAndPaintsTheMarks) {

@@ -86,7 +86,7 @@ TEST(BoardLink, SerialBringUpAndMemory) {
   ASSERT_EQ(link.ReadDebugTag(tag, 0x1002 + 0x80000), kLinkOk);
   EXPECT_EQ(tag, 0x4321);
 
-  BoardInfo info;
+  BoardInfoAnswer info;
   ASSERT_EQ(link.ReadBoardInfo(info), kLinkOk);
   EXPECT_TRUE(CheckIdBlock(info.idBlock));
   EXPECT_EQ(info.idBlock, block);

@@ -5,8 +5,18 @@
 //   pilot     the bytes from the lowest address to the highest (gaps 00); the
 //             first byte must be CCh, where the link's payload starts
 // Listing records look like "00:4000[ 13] -> cc 3e 01 ..." with continuation
-// lines of bytes; a later record overwrites (the forward references it fills). Exit status: 0 written, 1 a bad listing or image, 2 usage,
-// 3 a file that cannot be read or written.
+// lines of bytes; a later record overwrites (the forward references it fills).
+//
+// vekbiosimage source SOURCE PREPROCESSED OUT: a loader's source serves both
+// processors through the compiler's conditionals; `vekstage preprocess --bios`
+// keeps the lines of one processor and prints them as "LINE:COL | text" (and
+// the directives it hands on as "> ..."). This writes them back as the
+// assembly file, with the source's origin directives (which must stand outside
+// conditionals), every line at its number in the source, so that the
+// assembler's reports name the source's lines.
+//
+// Exit status: 0 written, 1 a bad listing, image or preprocessed line, 2
+// usage, 3 a file that cannot be read or written.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,26 +93,88 @@ bool Pilot(const Image& image, std::string* out) {
   return true;
 }
 
+// An origin directive (#rcodorg, #xcodorg, ...): the preprocessor hands these
+// on to the compiler instead of printing them.
+bool IsOriginDirective(const std::string& line) {
+  const std::size_t hash = line.find_first_not_of(" \t");
+  if (hash == std::string::npos || line[hash] != '#') return false;
+  const std::size_t end = line.find_first_of(" \t", hash);
+  const std::string word = line.substr(hash + 1, end == std::string::npos ? std::string::npos : end - hash - 1);
+  return word.size() == 7 && word.compare(4, 3, "org") == 0;
+}
+
+// A conditional's opening (+1) or closing (-1) line, else 0.
+int ConditionalStep(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  if (word == "#if" || word == "#ifdef" || word == "#ifndef") return 1;
+  return word == "#endif" ? -1 : 0;
+}
+
+// The lines the preprocessor kept and the origin directives of the source,
+// each at its number in the source.
+bool SourceLines(std::istream& source, std::istream& kept, std::string* out) {
+  std::vector<std::string> lines;
+  std::string line;
+  int depth = 0;
+  for (std::size_t number = 1; std::getline(source, line); ++number) {
+    depth += ConditionalStep(line);
+    if (!IsOriginDirective(line)) continue;
+    if (depth != 0) return Fail("origin directive inside a conditional: " + line);
+    lines.resize(number);
+    lines[number - 1] = line;
+  }
+  while (std::getline(kept, line)) {
+    if (line.empty() || line[0] == '>') continue;
+    const std::size_t bar = line.find(" | ");
+    const std::size_t colon = line.find(':');
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(line.c_str(), &end, 10);
+    if (bar == std::string::npos || colon == std::string::npos || colon > bar || end != line.c_str() + colon ||
+        number == 0 || number > 100000)
+      return Fail("not a preprocessed line: " + line);
+    const unsigned long column = std::strtoul(line.c_str() + colon + 1, &end, 10);
+    if (end != line.c_str() + bar || column == 0 || column > 1000) return Fail("not a preprocessed line: " + line);
+    if (lines.size() < number) lines.resize(number);
+    lines[number - 1] = std::string(column - 1, ' ') + line.substr(bar + 3);
+  }
+  for (const std::string& text : lines) *out += text + "\n";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string(argv[1]) != "coldload" && std::string(argv[1]) != "pilot")) {
-    std::fprintf(stderr, "usage: vekbiosimage coldload|pilot LISTING OUT\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool source = mode == "source";
+  if (argc != (source ? 5 : 4) || (!source && mode != "coldload" && mode != "pilot")) {
+    std::fprintf(stderr, "usage: vekbiosimage coldload|pilot LISTING OUT\n"
+                         "       vekbiosimage source SOURCE PREPROCESSED OUT\n");
     return 2;
   }
-  std::ifstream in(argv[2]);
-  if (!in) {
-    std::fprintf(stderr, "vekbiosimage: %s: cannot read\n", argv[2]);
-    return 3;
+  const int inputs = source ? 2 : 1;
+  std::ifstream in[2];
+  for (int i = 0; i < inputs; ++i) {
+    in[i].open(argv[2 + i]);
+    if (!in[i]) {
+      std::fprintf(stderr, "vekbiosimage: %s: cannot read\n", argv[2 + i]);
+      return 3;
+    }
   }
-  Image image;
+  const char* outName = argv[2 + inputs];
   std::string bytes;
-  if (!ReadListing(in, &image)) return 1;
-  if (!(std::string(argv[1]) == "coldload" ? ColdLoader(image, &bytes) : Pilot(image, &bytes))) return 1;
-  std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+  if (source) {
+    if (!SourceLines(in[0], in[1], &bytes)) return 1;
+  } else {
+    Image image;
+    if (!ReadListing(in[0], &image)) return 1;
+    if (!(mode == "coldload" ? ColdLoader(image, &bytes) : Pilot(image, &bytes))) return 1;
+  }
+  std::ofstream out(outName, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) {
-    std::fprintf(stderr, "vekbiosimage: %s: cannot write\n", argv[3]);
+    std::fprintf(stderr, "vekbiosimage: %s: cannot write\n", outName);
     return 3;
   }
   return 0;

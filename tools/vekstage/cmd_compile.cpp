@@ -1,8 +1,9 @@
-// vekstage compile [--cpu quendle|z180] [--project FILE.vkp] [--out DIR] FILE.c
+// vekstage compile [--cpu quendle|z180] [--project FILE.vkp] [--out DIR] [--epoch SECONDS] FILE.c
 // The full compile (the BIOS for its symbols, then the program): writes the
 // download listing, the binary image, the HEX file, the map file and the
 // debug-point dump in DIR (default: beside the source) and prints the
-// diagnostics and a summary.
+// diagnostics and a summary. --epoch builds with a stopped clock (the same
+// image every time).
 //
 // vekstage compile --asm [--cpu quendle|z180] [--no-bios] FILE.c
 // Compiles a C file through the unit compile loop and prints each source line
@@ -13,8 +14,10 @@
 //          bss   BB:LLLL  [count]              (zeroed static storage)
 // then the diagnostics (FILE:LINE:COL: error|warning NNN: text). What comes
 // from another file (a library) follows "# file NAME" at the end.
-#include <cstdio>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -132,6 +135,16 @@ int RunFullCompile(StageArgs& args) {
   request.cpu = args.cpu();
   request.project = args.TakeOption("--project").value_or("");
   request.outDir = args.TakeOption("--out").value_or("");
+  request.keepListing = true;
+  if (std::optional<std::string> epoch = args.TakeOption("--epoch")) {
+    long long seconds = 0;
+    auto [end, ec] = std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds, 10);
+    if (ec != std::errc() || end != epoch->data() + epoch->size() || seconds < 0) {
+      std::fprintf(stderr, "vekstage compile: --epoch takes seconds since 1970 (a decimal number)\n");
+      return kStageUsage;
+    }
+    request.epoch = static_cast<std::time_t>(seconds);
+  }
   if (!args.NoUnknownOptions("compile")) return kStageUsage;
   if (args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage compile: give one file\n");
@@ -196,7 +209,7 @@ int RunCompile(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] FILE.c | --asm [--no-bios] FILE.c",
+VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] [--epoch SECONDS] FILE.c | --asm [--no-bios] FILE.c",
                   "compile a program with the BIOS to its image files (with --asm: print each source line with its "
                   "assembly lines and bytes)",
                   RunCompile);

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "debug/runtime_errors.h"
 #include "image/debug_points.h"
 #include "sim/program_runner.h"
 #include "support/addr24.h"
+#include "support/message_catalogue.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -23,13 +25,29 @@ namespace fs = std::filesystem;
 constexpr u64 kDefaultCycleLimit = 10'000'000'000ull;
 enum : int { kExecRunError = 3, kExecCycleLimit = 4 };
 
+// How far back from a fault the statement holding it is looked for.
+constexpr int kStatementSearch = 512;
+
+// The line of the statement the fault lies in: the nearest debug point at
+// or before it within the same function.
 std::string SourceLineOf(u8 page, u16 address) {
-  u16 line = 0;
-  u8 column = 0;
-  DebugPointFile file;
   ADDR24 at = address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address);
-  if (!AddressToSource(at, &line, &column, &file)) return "";
-  return " line " + std::to_string(line);
+  const int function = FindFunctionIndex(at);
+  for (int i = 0; i < kStatementSearch && FindFunctionIndex(at) == function; ++i, at = Addr24Add(at, -1)) {
+    u16 line = 0;
+    u8 column = 0;
+    DebugPointFile file;
+    if (AddressToSource(at, &line, &column, &file)) return " line " + std::to_string(line);
+    if (Addr24Logical(at) == 0) break;
+  }
+  return "";
+}
+
+// The message of the error code after ": ", or nothing for an unknown code.
+std::string ErrorName(unsigned code) {
+  int message = RuntimeErrorMessage(static_cast<int>(code));
+  if (message == 0) return "";
+  return std::string(": ") + LoadResString(message);
 }
 
 // Loads the image with the BIOS and runs it from reset.
@@ -49,8 +67,9 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
     case ProgramEnd::kExited:
       return kStageOk;
     case ProgramEnd::kRunError:
-      std::fprintf(stderr, "vekstage exec: run-time error %u at %02X:%04X%s\n", outcome.errorCode, outcome.errorPage,
-                   outcome.errorAddress, SourceLineOf(outcome.errorPage, outcome.errorAddress).c_str());
+      std::fprintf(stderr, "vekstage exec: run-time error %u at %02X:%04X%s%s\n", outcome.errorCode, outcome.errorPage,
+                   outcome.errorAddress, SourceLineOf(outcome.errorPage, outcome.errorAddress).c_str(),
+                   ErrorName(outcome.errorCode).c_str());
       return kExecRunError;
     case ProgramEnd::kFault:
       std::fprintf(stderr, "vekstage exec: the processor stopped at %04X (a trap or halt)\n", outcome.stopAddress);

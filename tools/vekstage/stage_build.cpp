@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
 #include "compcore/driver/compile_and_load.h"
 #include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_hosts.h"
+#include "compcore/input/app_paths.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/libraries/lib_master.h"
@@ -67,6 +70,10 @@ void PrintSummary(double seconds) {
   std::printf("time        %.3f s\n", seconds);
 }
 
+std::time_t gStoppedClock = 0;
+std::time_t StoppedClock() { return gStoppedClock; }
+u32 StoppedTicks() { return 0; }
+
 // The BIOS loaded as into a board without one: compiled in BIOS code mode for
 // a targetless board, which keeps its blocks for the program images that
 // follow (they go in front of the program). Its own files are by-products.
@@ -97,6 +104,47 @@ ScratchFolder::~ScratchFolder() {
   if (!path_.empty()) fs::remove_all(path_, ec);
 }
 
+StageCompileEnvironment::StageCompileEnvironment(CpuKind cpu, bool boardBuild)
+    : programDir_(ProgramDirectory()),
+      ui_(std::make_unique<RecordingUi>()),
+      host_(std::make_unique<DefaultLibraryHost>()),
+      driver_(std::make_unique<ProgramBuildDriver>()) {
+  KxStringInit();
+  host_->programDir = programDir_;
+  host_->libDirFile = kLibraryDirectoryFile;
+  host_->compileBiosFirst = true;
+  if (boardBuild) {
+    // The application's host: the BIOS compile modes follow the build.
+    gLibDirFile = kLibraryDirectoryFile;
+    SetLibraryHost(nullptr);
+  } else {
+    SetLibraryHost(host_.get());
+  }
+  InstallCompilerHosts();
+  // The library index, as the desktop program makes it at its start.
+  if (gModuleMaster == nullptr) CreateLibraryMasters();
+  // Boxes are kept: a failed build shows them with its diagnostics.
+  SetUi(ui_.get());
+  SetBuildDriver(driver_.get());
+  gTargetCpuKind = cpu;
+  SetTargetCpu(cpu);
+}
+
+StageCompileEnvironment::~StageCompileEnvironment() {
+  SetUi(nullptr);
+  SetBuildDriver(nullptr);
+  SetLibraryHost(nullptr);
+  ResetCompileSession();
+  KxStringTerm();
+}
+
+int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
+  PrintDiagnostics(out, source, given);
+  return ErrorCount();
+}
+
+std::string StageCompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }
+
 int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
   std::string probe;
   if (int rc = ReadStageFile(request.source, &probe); rc != kStageOk) return rc;
@@ -107,40 +155,32 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     return kStageNoInput;
   }
 
-  KxStringInit();
-  DefaultLibraryHost host;
-  host.programDir = ProgramDirectory();
-  host.libDirFile = kLibraryDirectoryFile;
-  host.compileBiosFirst = true;
-  SetLibraryHost(&host);
-  InstallCompilerHosts();
-  // The library index, as the desktop program makes it at its start.
-  if (gModuleMaster == nullptr) CreateLibraryMasters();
-  // Boxes are kept: a failed build shows them with its diagnostics.
-  RecordingUi ui;
-  SetUi(&ui);
-  ProgramBuildDriver driver;
-  SetBuildDriver(&driver);
-  gTargetCpuKind = request.cpu;
-  SetTargetCpu(request.cpu);
+  StageCompileEnvironment environment(request.cpu, false);
 
   std::unique_ptr<TVKProject> project;
   if (!request.project.empty()) {
     project = std::make_unique<TVKProject>(request.project);
     if (!project->Load()) {
       std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
-      SetLibraryHost(nullptr);
-      SetUi(nullptr);
-      KxStringTerm();
       return kStageNoInput;
     }
   }
   gTargetCpuKind = request.cpu;
   SetTargetCpu(request.cpu);
-  SetOutputFolder(request.outDir);
+  // Every file of the build, the BIOS compile's map and dump included, goes to
+  // DIR or beside the source: never into the installed target files.
+  SetOutputFolder(request.outDir.empty() ? fs::path(source).parent_path().string() : request.outDir);
   gIncludeBiosFlag = true;
   gMainFileName = source;
-  gBiosSourcePath = host.programDir + kBiosSource;
+  gBiosSourcePath = environment.biosSource();
+
+  ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
+  ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
+  if (request.epoch) {
+    gStoppedClock = *request.epoch;
+    gStartupClockHook = StoppedClock;
+    gSummaryClockHook = StoppedTicks;
+  }
 
   int used = kStageOk;
   auto started = std::chrono::steady_clock::now();
@@ -149,6 +189,9 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   try {
     built = LoadBios(gBiosSourcePath);
     if ((built & kCompileFailed) == 0) {
+      // The parameter file is read by the first compile; the listing is kept
+      // or dropped as asked, whatever it says.
+      gCfgCcsvrm = request.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
       built = CompileCurrentFile(kBuildToFiles);
     }
@@ -171,13 +214,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
       used = use(result);
     }
   } else {
-    for (const RecordingUi::Box& box : ui.boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
+    for (const RecordingUi::Box& box : environment.ui().boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
     if (errors == 0 && stopped.empty()) std::fprintf(request.report, "-- compile failed\n");
   }
-  SetUi(nullptr);
-  SetBuildDriver(nullptr);
-  SetLibraryHost(nullptr);
-  ResetCompileSession();
-  KxStringTerm();
   return failed ? kStageFailed : used;
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "isa/cpu_kind.h"
@@ -24,12 +27,48 @@ class ScratchFolder {
   std::string path_;
 };
 
+class RecordingUi;
+
+// The compiler's environment as the desktop program sets it up at its start:
+// the library index, the compiler's hosts, the build driver, a recording UI
+// and the processor kind. boardBuild: the BIOS compile modes follow the build
+// (a compile for a board); otherwise the BIOS is compiled first for its
+// symbols only.
+class StageCompileEnvironment {
+ public:
+  StageCompileEnvironment(CpuKind cpu, bool boardBuild);
+  ~StageCompileEnvironment();
+  StageCompileEnvironment(const StageCompileEnvironment&) = delete;
+  StageCompileEnvironment& operator=(const StageCompileEnvironment&) = delete;
+  // Where the target files are installed (the stage tool's folder).
+  const std::string& programDir() const { return programDir_; }
+  // The BIOS source the build compiles.
+  std::string biosSource() const;
+  // The message boxes shown so far.
+  const RecordingUi& ui() const { return *ui_; }
+
+ private:
+  std::string programDir_;
+  std::unique_ptr<RecordingUi> ui_;
+  std::unique_ptr<class DefaultLibraryHost> host_;
+  std::unique_ptr<class ProgramBuildDriver> driver_;
+};
+
+// Prints the diagnostics of the last build (the main file source under the
+// name given) and returns how many are errors.
+int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
+
 struct StageBuildRequest {
   CpuKind cpu = CpuKind::Quendle;
   std::string source;
   std::string project;  // empty: the default project
   std::string outDir;   // empty: beside the source
   bool quiet = false;   // no summary (the diagnostics are printed in any case)
+  bool keepListing = false;  // the download listing stays beside the images
+  // Builds as at that moment with a stopped clock: the image's time stamp is
+  // these seconds and the summary's start and end ticks are 0, so that the
+  // same source gives the same image.
+  std::optional<std::time_t> epoch;
   std::FILE* report = stdout;  // where the diagnostics go
 };
 

@@ -71,12 +71,6 @@ bool StageArgs::NoUnknownOptions(const char* command) const {
   return true;
 }
 
-void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
-                          int number, const std::string& text) {
-  std::fprintf(out, "%s:%d:%d: %s %d: %s\n", file.c_str(), line, column, isError ? "error" : "warning",
-               number, text.c_str());
-}
-
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintHelp(argc < 2 ? stderr : stdout);

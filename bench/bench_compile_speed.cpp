@@ -1,0 +1,164 @@
+// Compile speed: a generated program of 10,000 lines (functions with ints,
+// longs, arrays, structures, loops and switch, in extended memory) compiled
+// by the stage tool with the BIOS and its libraries to the image files, on
+// each processor. Reports the program's lines per second of processor time
+// (items_per_second) and, as counters, the program's code in root and in
+// extended memory (from the map file's function lines) and whether the build
+// succeeded.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 10000;
+
+// The program: on the Quendle processor a chain of extended-memory origins
+// after the BIOS's gives the code room (the Z180 declares no origins).
+std::string GeneratedProgram(bool quendle) {
+  std::ostringstream text;
+  int lines = 0;
+  auto line = [&](const std::string& s) {
+    text << s << '\n';
+    ++lines;
+  };
+  line("int dkPutc();");
+  line("struct rec { int a; long b; char tag[4]; };");
+  if (quendle) {
+    for (int k = 1; k < 48; ++k) {
+      char directive[96];
+      std::snprintf(directive, sizeof directive, "#xcodorg more%d 0x%02X 0xE000 0x2000 follows %s%s", k,
+                    0x12 + 2 * k, k == 1 ? "xmemcode" : "more", k == 1 ? "" : std::to_string(k - 1).c_str());
+      line(directive);
+    }
+  }
+  int functions = 0;
+  while (lines < kLines - 40) {
+    std::string f = std::to_string(functions);
+    line("");
+    line("/* function " + f + " */");
+    line("xmem long work" + f + "(int n, long seed) {");
+    line("  int i;");
+    line("  int table[8];");
+    line("  long acc;");
+    line("  struct rec r;");
+    line("  acc = seed;");
+    line("  for (i = 0; i < 8; i++) {");
+    line("    table[i] = n * i + " + std::to_string(functions % 97) + ";");
+    line("    acc += (long)table[i] * 3L;");
+    line("  }");
+    line("  switch (n & 3) {");
+    line("    case 0: acc += 1; break;");
+    line("    case 1: acc -= 2; break;");
+    line("    case 2: acc ^= 5L; break;");
+    line("    default: acc = acc >> 1; break;");
+    line("  }");
+    line("  r.a = n;");
+    line("  r.b = acc;");
+    line("  r.tag[0] = 'w';");
+    line("  while (n > 0) {");
+    line("    n = n - 3;");
+    line("    r.a += n;");
+    line("  }");
+    line("  return r.b + r.a;");
+    line("}");
+    ++functions;
+  }
+  line("");
+  line("int main() {");
+  line("  long total;");
+  line("  total = 0L;");
+  for (int g = 0; lines < kLines - 4; g += functions / 16 + 1) {
+    line("  total += work" + std::to_string(g % functions) + "(" + std::to_string(g % 7) + ", total);");
+  }
+  line("  dkPutc('0' + (int)(total & 7));");
+  line("  return 0;");
+  line("}");
+  return text.str();
+}
+
+// Runs the stage tool with its output thrown away; its exit status, or -1.
+// Adds the processor time it used to *cpuSeconds.
+int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
+  std::vector<char*> argv;
+  std::string program = VEK_STAGE_TOOL;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return WEXITSTATUS(status);
+}
+
+// The program's code by the map's function lines of the generated file: in
+// root (address "   LLLL") and in extended memory (address "BB:LLLL").
+struct CodeSize {
+  double root = 0;
+  double xmem = 0;
+};
+CodeSize ProgramCodeSize(std::istream& map) {
+  CodeSize size;
+  std::string line;
+  while (std::getline(map, line)) {
+    if (line.size() < 20 || line.find("/generated.c ") == std::string::npos || line[0] != ' ') continue;
+    double bytes = std::strtod(line.substr(8, 9).c_str(), nullptr);
+    (line[3] == ':' ? size.xmem : size.root) += bytes;
+  }
+  return size;
+}
+
+void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
+  bool quendle = std::string(cpu) == "quendle";
+  fs::path dir = fs::temp_directory_path() / ("vek_bench_compile_" + std::to_string(getpid()) + cpu);
+  fs::create_directories(dir);
+  fs::path source = dir / "generated.c";
+  std::ofstream(source) << GeneratedProgram(quendle);
+  const std::vector<std::string> args{"compile", "--cpu", cpu, "--out", dir.string(), source.string()};
+
+  int status = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    status = RunStageTool(args, &seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+  std::ifstream map(dir / "generated.map");
+  CodeSize size = ProgramCodeSize(map);
+  state.counters["root_code_bytes"] = size.root;
+  state.counters["xmem_code_bytes"] = size.xmem;
+  state.SetLabel(status == 0 ? "built" : "build failed, status " + std::to_string(status));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK_CAPTURE(BM_CompileGeneratedProgram, quendle, "quendle")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileGeneratedProgram, z180, "z180")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

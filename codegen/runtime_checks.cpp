@@ -1,0 +1,32 @@
+#include "codegen/runtime_checks.h"
+
+#include <string>
+
+#include "codegen/branch_emit.h"
+#include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/value_move.h"
+#include "isa/cpu_kind.h"
+
+namespace {
+constexpr int kConditionNoCarry = 2;
+}  // namespace
+
+void EmitIndexCheck(i32 bound) {
+  // sbc and add back leave HL as it was and the carry set exactly when HL is
+  // below the bound.
+  LoadDEConstant(bound);
+  EmitAsmLine("or a");
+  EmitAsmLine("sbc hl, de");
+  EmitAsmLine("add hl, de");
+  if (IsQuendle()) {
+    // The Quendle has no conditional call.
+    std::string below = MakeInternalLabel(".VKLAB");
+    EmitAsmLine("jr c, %s", below.c_str());
+    EmitRuntimeCall("abound_e");
+    DefineLabelHere(below);
+  } else {
+    EmitConditionalCall("abound_e", kConditionNoCarry);
+  }
+  ClearConditionState();
+}

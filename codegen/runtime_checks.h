@@ -1,0 +1,11 @@
+// Run-time checks the compiled code makes when the function asks for them:
+// an index against its array's bound. A failed check calls its routine of
+// the target library, which stops the program (see runtime_routines.cpp).
+#pragma once
+
+#include "codegen/operand.h"
+#include "platform/types.h"
+
+// The index, an int, is in HL and stays there: "abound_e" is called when it
+// is not below bound taken unsigned (a negative index included).
+void EmitIndexCheck(i32 bound);

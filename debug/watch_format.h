@@ -1,0 +1,34 @@
+// The watch window's text of one watch: the 10-byte result the target sends
+// (type code, type modifiers, value) turned into the C type and the value.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/types.h"
+#include "support/addr24.h"
+
+class TargetMemory;
+
+inline constexpr int kWatchLineWidth = 80;
+using WatchResult = std::array<u8, 10>;
+
+// The result's parts: byte 1 the type code, bytes 2-5 the modifiers, 6-9 the value.
+inline u8 WatchTypeCode(const WatchResult& r) { return r[1]; }
+u32 WatchModifiers(const WatchResult& r);
+u32 WatchValue(const WatchResult& r);
+
+// The C type of a result ("char *", "int []", "int (*)()", "const struct tag").
+// typeIndex gets min(code, 16).
+std::string BuildWatchTypeText(const WatchResult& r, u16* typeIndex);
+
+// A character (quoted) or the string at the logical address (read from the
+// target, at most 64 bytes), escaped.
+std::string EscapeWatchCharText(u32 value, bool isString, TargetMemory& memory);
+
+// The value text by type index and modifiers.
+std::string FormatWatchValue(u16 typeIndex, const WatchResult& r, TargetMemory& memory);
+
+// The window's line: the expression, the type text ("????" when none) and
+// the value text, cut to 80 characters.
+std::string FormatWatchLine(const std::string& expression, const std::string& typeText, const std::string& value);

@@ -1,0 +1,50 @@
+// The watches of a debug session: each expression compiled into the board's
+// watch code area, registered there in order, and shown in the watch window
+// with the results the board sends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compcore/driver/watch_compile.h"
+#include "debug/debug_pane.h"
+#include "debug/watch_format.h"
+#include "link/target_comm.h"
+
+// The watch code area when the BIOS declares none.
+inline constexpr u16 kDefaultWatchCodeStart = 0xCC00;
+inline constexpr u16 kDefaultWatchCodeEnd = 0xCDFF;
+
+class WatchList {
+ public:
+  WatchList(TargetComm& comm, TargetMemory& memory) : comm_(comm), memory_(memory) {}
+
+  // Compiles the expression, writes its code after the last watch's and
+  // registers it; kCompiled or why not (nothing sent then). limit: the
+  // board's number of watches.
+  WatchCompileStatus Add(const std::string& text, int limit, bool* full);
+  int Count() const { return static_cast<int>(watches_.size()); }
+  std::vector<std::string> Texts() const;
+  // After the board was reset: nothing is registered there.
+  void Forget();
+
+  // The window's text at a stop: the position header, then one line a watch
+  // with the results the board sent last.
+  void ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sources);
+
+ private:
+  struct Watch {
+    std::string text;
+    std::string typeText;
+    u16 typeIndex = 0;
+    u16 codeStart = 0;
+    u16 codeLength = 0;
+    i16 scopeKind = 0;
+    bool typed = false;
+  };
+  ADDR24 NextCodeAddress() const;
+
+  TargetComm& comm_;
+  TargetMemory& memory_;
+  std::vector<Watch> watches_;
+};

@@ -1,0 +1,157 @@
+#include "link/program_load.h"
+
+#include <random>
+
+#include "compcore/driver/compile_and_load.h"
+#include "compcore/driver/compile_entry.h"
+#include "compcore/frontend/board_macros.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/symbols/symbol_table.h"
+#include "image/download_listing.h"
+#include "link/link_codes.h"
+#include "link/link_download_host.h"
+#include "support/scoped_value.h"
+
+namespace {
+
+// The debug tag is written while the boot mapping puts RAM in the low half.
+constexpr u32 kBootMappingBias = 0x80000;
+constexpr u16 kDebugTagLimit = 32768;
+
+TargetComm* gLoadComm = nullptr;
+
+// What the BIOS compile asks of the board.
+class LinkBoardQuery final : public BoardQuery {
+ public:
+  explicit LinkBoardQuery(TargetComm& comm) : comm_(comm) {}
+  bool ReadBoardInfo(BoardInfo* board) override {
+    BoardInfoAnswer answer;
+    comm_.ReadBoardInfo(answer);
+    board->type = answer.boardType;
+    board->ramUnits = answer.ramSize;
+    board->flashId = answer.flashId;
+    board->cpuId = answer.cpuId;
+    board->divider = answer.crystalSpeed;
+    board->idBlock = answer.idBlock;
+    return true;
+  }
+  bool ValidateIdBlock(const BoardInfo& board) override { return CheckIdBlock(board.idBlock); }
+
+ private:
+  TargetComm& comm_;
+};
+
+bool ReadBoardMemory(ADDR24 address, int count, u8* bytes) {
+  if (gLoadComm == nullptr || count < 0) return false;
+  gLoadComm->ReadTargetMemoryAt(address, std::span<u8>(bytes, static_cast<std::size_t>(count)));
+  return true;
+}
+
+void WriteBoardMemory(ADDR24 address, int count, const u8* bytes) {
+  if (gLoadComm == nullptr || count <= 0) return;
+  gLoadComm->WriteTargetMemoryAt(address, std::span<const u8>(bytes, static_cast<std::size_t>(count)));
+}
+
+// The compile's board seams, over the link, for the length of a load.
+class BoardSeams {
+ public:
+  BoardSeams(TargetComm& comm, LinkDownloadHost& download) : query_(comm) {
+    gLoadComm = &comm;
+    SetBoardQuery(&query_);
+    SetDownloadHost(&download);
+    gReadTargetMemoryHook = ReadBoardMemory;
+    gWriteTargetMemoryHook = WriteBoardMemory;
+  }
+  ~BoardSeams() {
+    gReadTargetMemoryHook = nullptr;
+    gWriteTargetMemoryHook = nullptr;
+    SetDownloadHost(nullptr);
+    SetBoardQuery(nullptr);
+    gLoadComm = nullptr;
+  }
+  BoardSeams(const BoardSeams&) = delete;
+  BoardSeams& operator=(const BoardSeams&) = delete;
+
+ private:
+  LinkBoardQuery query_;
+};
+
+// Offers the rates from the fastest down; the first one both the port and the
+// board take, or the pilot rate.
+u32 NegotiateRate(TargetComm& comm, const ProgramLoadSettings& s) {
+  LinkSettings pilot = s.link;
+  pilot.serial.baud = s.pilotBaud;
+  for (u32 rate = s.fastestBaud; rate > s.pilotBaud; rate >>= 1) {
+    if (!s.link.useTcp) {
+      // A rate the port cannot take is not offered.
+      LinkSettings trial = pilot;
+      trial.serial.baud = rate;
+      if (comm.Link().Open(trial, LinkMode::kFramed) != kLinkOk) continue;
+      comm.OpenTargetLink(pilot, LinkMode::kFramed);
+    }
+    if (comm.SetTargetBaudRate(rate)) return rate;
+  }
+  return s.pilotBaud;
+}
+
+u16 SymbolAddress(const char* name) {
+  SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);
+  return symbol != nullptr ? Addr24Logical(symbol->address) : u16{0};
+}
+
+}  // namespace
+
+i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
+                       const LoadStepReport& step, LoadedProgram* loaded) {
+  const bool tcp = s.link.useTcp;
+  LinkSettings at = s.link;
+  at.serial.baud = s.pilotBaud;
+
+  step(tcp ? "Connecting to the board" : "Opening the serial port");
+  comm.OpenTargetLink(at, tcp ? LinkMode::kFramed : LinkMode::kRaw, s.passPhrase);
+  step("Resetting the board and sending the cold loader");
+  comm.SendColdLoaderFile(s.coldLoader, s.coldLoadBaud);
+  step("Sending the pilot BIOS");
+  comm.SendPilotBiosFile(s.pilotBios, s.pilotBaud);
+  comm.OpenTargetLink(at, LinkMode::kFramed);
+  comm.SendSystemPoll();
+
+  step("Negotiating the rate");
+  at.serial.baud = NegotiateRate(comm, s);
+  comm.OpenTargetLink(at, LinkMode::kFramed);
+  if (!tcp) {
+    step("Setting the debug tag");
+    std::random_device random;
+    const u16 tag = static_cast<u16>(random() % kDebugTagLimit);
+    comm.WriteDebugTag(tag, s.debugTagOffset + kBootMappingBias);
+  }
+
+  LinkDownloadHost download(comm, gInRam != 0 ? kStartFromRam : kStartFromFlash, s.biosBaud);
+  BoardSeams seams(comm, download);
+  ScopedValue targetless(gTargetlessCompile, u8{0});
+  step("Compiling the BIOS into the board");
+  i16 built = kCompileFailed;
+  {
+    ScopedValue mainFile(gMainFileName, s.biosSource);
+    ScopedValue compilingBios(gCompilingBios, i16{1});
+    ScopedValue biosFirst(gCompileBiosFirst, u8{0});
+    built = CompileAndLoad(s.biosSource, kBuildToBoard);
+  }
+  if (built & kCompileFailed) return built;
+
+  step("Compiling and downloading the program");
+  gMainFileName = source;
+  gBiosSourcePath = s.biosSource;
+  gCompileBiosFirst = 1;
+  built = CompileCurrentFile(kBuildToBoard);
+  if (built & kCompileFailed) return built;
+  if (loaded != nullptr) {
+    loaded->normalEnd = SymbolAddress("__xexit");
+    loaded->errorExit = SymbolAddress("__xexit__");
+  }
+
+  step("Starting the program");
+  comm.StartTargetProgram();
+  return built;
+}

@@ -1,0 +1,44 @@
+// A program brought onto a board the way a compile-and-run does it: the link
+// opened, the board reset and its cold loader and pilot BIOS sent (the network
+// loader's packets over TCP), the fastest rate both sides take negotiated, the
+// debug tag written (serial), the BIOS compiled into the board, the program
+// compiled and downloaded, and the program started (it stops at its first
+// statement). The compile environment (library host, compiler hosts, build
+// driver, processor kind) is the caller's; the board seams the compile needs
+// are installed here for the length of the load.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/target_comm.h"
+
+struct ProgramLoadSettings {
+  // Serial device or TCP address, time-outs; the serial rate is set here.
+  LinkSettings link;
+  PassPhraseSource passPhrase;
+  std::string coldLoader;  // the cold loader's triplets
+  std::string pilotBios;   // the pilot BIOS image
+  std::string biosSource;  // the BIOS compiled into the board
+  u32 coldLoadBaud = 2400;
+  u32 pilotBaud = 57600;
+  u32 biosBaud = 115200;
+  u32 fastestBaud = 460800;  // the first rate offered
+  u32 debugTagOffset = 0x1002;
+};
+
+// Where the loaded program ends, from its symbol table: its normal end and its
+// run-time error exit (root logical addresses, 0 when missing).
+struct LoadedProgram {
+  u16 normalEnd = 0;
+  u16 errorExit = 0;
+};
+
+// The steps as they begin ("Resetting the board", "Sending the cold loader", ...).
+using LoadStepReport = std::function<void(const std::string& step)>;
+
+// Returns the build's result bits (kCompileFailed when the BIOS or the program
+// did not compile; nothing is started then). A link failure throws xTCErr with
+// its numbered message; the compile's own exceptions pass through.
+i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
+                       const LoadStepReport& step, LoadedProgram* loaded = nullptr);

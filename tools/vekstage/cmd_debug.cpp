@@ -1,0 +1,184 @@
+// vekstage debug (--serial DEVICE | --tcp HOST[:PORT] | --sim) [--cpu quendle|z180]
+//                [--pass-phrase-file FILE] --script FILE PROGRAM.c
+// Loads the program as `vekstage load` does (bring-up, BIOS and program
+// compiled into the board, start); with --sim into a simulated board served
+// in this process over a loopback TCP line. Then runs the script of debugger
+// commands, one a line (README.md, "vekstage debug"): prints each command,
+// the execution point after each stop and the windows' lines the commands ask
+// for. Ends with 0, 1 (compile errors or a script line that cannot be carried
+// out), 2 (usage), 3 (unreadable files) or 4 (the link failed or the program
+// did not stop).
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "compcore/driver/compile_entry.h"
+#include "compcore/symbols/function_records.h"
+#include "image/download_listing.h"
+#include "image/output_folder.h"
+#include "link/challenge.h"
+#include "link/program_load.h"
+#include "sim/board_server.h"
+#include "support/xerr.h"
+#include "tools/vekstage/cmd_debug_session.h"
+#include "tools/vekstage/stage_build.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr u16 kDefaultBoardTcpPort = 4244;
+
+// A simulated board served on its own thread for the length of the session.
+class InProcessBoard {
+ public:
+  explicit InProcessBoard(CpuKind cpu) : server_(Options(cpu)) {}
+  ~InProcessBoard() {
+    if (thread_.joinable()) {
+      server_.Stop();
+      thread_.join();
+    }
+  }
+  InProcessBoard(const InProcessBoard&) = delete;
+  InProcessBoard& operator=(const InProcessBoard&) = delete;
+
+  bool Start(std::string* error) {
+    if (!server_.Open(error)) return false;
+    thread_ = std::thread([this] { server_.Serve(); });
+    return true;
+  }
+  u16 Port() const { return server_.TcpPort(); }
+
+ private:
+  static BoardServerOptions Options(CpuKind cpu) {
+    BoardServerOptions options;
+    options.board.cpu = cpu;
+    options.tcpPort = 0;
+    options.loopbackOnly = true;
+    return options;
+  }
+  BoardServer server_;
+  std::thread thread_;
+};
+
+// HOST or HOST:PORT.
+bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
+  const size_t colon = text.rfind(':');
+  tcp->address = text.substr(0, colon);
+  tcp->port = kDefaultBoardTcpPort;
+  if (colon != std::string::npos) {
+    unsigned port = 0;
+    const std::string digits = text.substr(colon + 1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port, 10);
+    if (ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) return false;
+    tcp->port = static_cast<u16>(port);
+  }
+  return !tcp->address.empty();
+}
+
+int RunDebug(StageArgs& args) {
+  const bool sim = args.TakeFlag("--sim");
+  std::optional<std::string> serial = args.TakeOption("--serial");
+  std::optional<std::string> tcp = args.TakeOption("--tcp");
+  std::optional<std::string> passFile = args.TakeOption("--pass-phrase-file");
+  std::optional<std::string> scriptFile = args.TakeOption("--script");
+  if (!args.NoUnknownOptions("debug")) return kStageUsage;
+  if (static_cast<int>(sim) + static_cast<int>(serial.has_value()) + static_cast<int>(tcp.has_value()) != 1 ||
+      !scriptFile || args.operands().size() != 1 || (passFile && !tcp)) {
+    std::fprintf(stderr,
+                 "vekstage debug: give one of --serial DEVICE, --tcp HOST[:PORT] or --sim, then --script FILE and "
+                 "one program\n");
+    return kStageUsage;
+  }
+  ProgramLoadSettings settings;
+  settings.link.useTcp = !serial.has_value();
+  if (serial) settings.link.serial.device = *serial;
+  if (tcp && !ParseTcpTarget(*tcp, &settings.link.tcp)) {
+    std::fprintf(stderr, "vekstage debug: --tcp takes HOST or HOST:PORT (port 1 to 65535), not '%s'\n", tcp->c_str());
+    return kStageUsage;
+  }
+
+  std::string scriptText;
+  if (int rc = ReadStageFile(*scriptFile, &scriptText); rc != kStageOk) return rc;
+  const std::vector<DebugScriptLine> script = SplitDebugScript(scriptText);
+  const std::string& given = args.operands()[0];
+  std::string probe;
+  if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  Md5Digest digest{};
+  if (passFile && !ReadPassPhraseFile(*passFile, digest)) {
+    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
+    return kStageNoInput;
+  }
+  struct Wipe {
+    Md5Digest& digest;
+    ~Wipe() { WipeSecret(digest.data(), digest.size()); }
+  } wipe{digest};
+  if (passFile) settings.passPhrase = [&digest]() -> std::optional<Md5Digest> { return digest; };
+
+  ScratchFolder scratch;
+  if (scratch.path().empty()) {
+    std::fprintf(stderr, "vekstage debug: cannot make a scratch folder\n");
+    return kStageNoInput;
+  }
+  StageCompileEnvironment environment(args.cpu(), true);
+  const bool z180 = args.cpu() == CpuKind::Z180;
+  const std::string bios = environment.programDir() + "bios/";
+  settings.coldLoader = bios + (z180 ? "coldload_z180.bin" : "coldload.bin");
+  settings.pilotBios = bios + (z180 ? "pilot_z180.bin" : "pilot.bin");
+  settings.biosSource = environment.biosSource();
+  SetOutputFolder(scratch.path());
+  gIncludeBiosFlag = true;
+  std::error_code ec;
+  const std::string source = fs::absolute(given, ec).lexically_normal().string();
+
+  std::unique_ptr<InProcessBoard> board;
+  if (sim) {
+    board = std::make_unique<InProcessBoard>(args.cpu());
+    std::string error;
+    if (!board->Start(&error)) {
+      std::fprintf(stderr, "vekstage debug: the simulated board cannot start: %s\n", error.c_str());
+      return kDebugLinkFailed;
+    }
+    settings.link.tcp.address = "127.0.0.1";
+    settings.link.tcp.port = board->Port();
+  }
+
+  HeadlessHost host;
+  TargetLink link(host);
+  TargetComm comm(link);
+  // Loads as vekstage load does; false (reported) when the program does not compile.
+  auto load = [&]() -> bool {
+    LoadedProgram program;
+    const i16 built = LoadProgramToBoard(comm, settings, source, [](const std::string&) {}, &program);
+    const int errors = ReportStageDiagnostics(stderr, source, given);
+    if ((built & kCompileFailed) != 0 || errors > 0) {
+      if (errors == 0) std::fprintf(stderr, "-- compile failed\n");
+      return false;
+    }
+    gExitRoutineAddress = program.errorExit;
+    return true;
+  };
+  int status = kStageOk;
+  try {
+    DebugScriptSession session(host, comm, stdout, load);
+    status = session.Run(script);
+  } catch (const xErr& e) {
+    ReportStageDiagnostics(stderr, source, given);
+    std::fprintf(stderr, "-- compile stopped: %s\n", e.Text().c_str());
+    status = kStageFailed;
+  }
+  std::fflush(stdout);
+  comm.Events() = TargetEvents{};
+  link.Close();
+  return status;
+}
+
+}  // namespace
+
+VEK_STAGE_COMMAND("debug",
+                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--pass-phrase-file FILE] --script FILE PROGRAM.c",
+                  "load a program into a board as load does and run a script of debugger commands", RunDebug);

@@ -1,0 +1,49 @@
+// A debugger session driven by a script: the debugger core on an open target
+// link, one command a line, printing the execution point after each stop and
+// the debug windows' lines on request.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/headless_host.h"
+#include "link/target_comm.h"
+
+// Exit statuses beyond the shared ones: the link failed or a wait for a stop
+// ran out.
+enum : int { kDebugLinkFailed = 4 };
+
+struct DebugScriptLine {
+  int number = 0;  // 1-based line of the script
+  std::string text;
+};
+
+// Splits a script into its command lines: blank lines and lines starting with
+// '#' are dropped, surrounding blanks trimmed.
+std::vector<DebugScriptLine> SplitDebugScript(const std::string& text);
+
+class DebugScriptSession {
+ public:
+  // load brings the program onto the board (again, for a reset); false when
+  // it could not (reported).
+  DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load);
+  ~DebugScriptSession();
+  DebugScriptSession(const DebugScriptSession&) = delete;
+  DebugScriptSession& operator=(const DebugScriptSession&) = delete;
+
+  // Loads the program, starts it to its first statement and runs the script.
+  // Returns a stage status: kStageOk, kStageFailed (the program did not load,
+  // or a script line that cannot be carried out) or kDebugLinkFailed (a link
+  // error, reported on the output).
+  int Run(const std::vector<DebugScriptLine>& script);
+
+  // How long a command waits for a stop.
+  void SetStopWaitMs(int ms);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
