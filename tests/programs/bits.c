@@ -2,11 +2,6 @@
    (0 to 31: the byte is found from the bit number), and the interrupt
    priority intrinsics. */
 int dkPutc();
-unsigned BIT();
-void SET();
-void RES();
-void ipset();
-void ipres();
 char flags[4];
 long word;
 void putn(int n) {

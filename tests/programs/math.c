@@ -6,7 +6,7 @@ float xs[14];
 main()
 {
    int i, e;
-   float x, zero;
+   float x, zero, fraction;
    zero = 0.0;
    xs[0] = 0.0;
    xs[1] = 0.5;
@@ -28,8 +28,9 @@ main()
       if (fabs(x) < 1e4)
          printf("   sin %.5g cos %.5g tan %.5g atan %.5g\n", sin(x), cos(x), tan(x), atan(x));
       printf("   exp %.5g log %.5g log10 %.5g\n", exp(x), log(fabs(x)), log10(fabs(x)));
+      fraction = frexp(x, &e);
       printf("   pow2 %.5g pow(1.5) %.5g pow(x,3) %.5g pow(x,-2) %.5g frexp %.5g %d ldexp %.5g\n",
-             pow(2.0, x), pow(1.5, x), pow(x, 3.0), pow(x, -2.0), frexp(x, &e), e, ldexp(x, 5));
+             pow(2.0, x), pow(1.5, x), pow(x, 3.0), pow(x, -2.0), fraction, e, ldexp(x, 5));
    }
    x = sqrt(-1.0);
    printf("%d ", x != x);
