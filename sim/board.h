@@ -140,8 +140,6 @@ class Board {
   void EvaluateWatch(Watch& watch);
   void FlushStdio();
   void AskForStdin();
-  u16 Pop();
-  void Push(u16 value);
 
   BoardOptions options_;
   SimCpu cpu_;

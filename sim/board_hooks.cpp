@@ -1,5 +1,19 @@
 #include "sim/board_hooks.h"
 
+bool EnterTick(SimCpu& cpu, const BiosHooks& hooks) {
+  SimRegisters& r = cpu.regs();
+  if (cpu.kind() == CpuKind::Quendle) {
+    if ((r.ip & 0x03) != 0) return false;
+    r.ip = static_cast<u8>(r.ip << 2 | 0x01);
+  } else {
+    if (!r.iff1) return false;
+    r.iff1 = r.iff2 = false;
+  }
+  cpu.Push(r.pc);
+  r.pc = hooks.tick;
+  return true;
+}
+
 BiosHooks ReadBiosHooks(const SimCpu& cpu) {
   BiosHooks hooks;
   for (std::size_t i = 0; i < 3; ++i) {

@@ -40,3 +40,9 @@ struct BiosHooks {
 // Reads the table from root memory as the processor sees it; a table without
 // the signature gives no hooks.
 BiosHooks ReadBiosHooks(const SimCpu& cpu);
+
+// The board's timer tick, taken like an interrupt when the processor lets it
+// in: the return address pushed and the tick routine entered, with the
+// Quendle's priority raised to 1 or the Z180's interrupts disabled. False when
+// interrupts are held off: the tick stays pending.
+bool EnterTick(SimCpu& cpu, const BiosHooks& hooks);

@@ -15,20 +15,7 @@ constexpr int kStackWords = 16;
 
 }  // namespace
 
-void Board::Push(u16 value) {
-  SimRegisters& r = cpu_.regs();
-  cpu_.WriteLogical(--r.sp, static_cast<u8>(value >> 8));
-  cpu_.WriteLogical(--r.sp, static_cast<u8>(value));
-}
-
-u16 Board::Pop() {
-  SimRegisters& r = cpu_.regs();
-  u8 lo = cpu_.ReadLogical(r.sp++);
-  u8 hi = cpu_.ReadLogical(r.sp++);
-  return static_cast<u16>(hi << 8 | lo);
-}
-
-void Board::ReturnFromHook() { cpu_.regs().pc = Pop(); }
+void Board::ReturnFromHook() { cpu_.regs().pc = cpu_.Pop(); }
 
 Board::Event Board::CarryOutHook(u16 entry) {
   SimRegisters& r = cpu_.regs();
@@ -72,16 +59,7 @@ Board::Event Board::CarryOutHook(u16 entry) {
 }
 
 void Board::TakeTick() {
-  SimRegisters& r = cpu_.regs();
-  if (cpu_.kind() == CpuKind::Quendle) {
-    if ((r.ip & 0x03) != 0) return;  // stays pending until the priority drops
-    r.ip = static_cast<u8>(r.ip << 2 | 0x01);
-  } else {
-    if (!r.iff1) return;
-    r.iff1 = r.iff2 = false;
-  }
-  Push(r.pc);
-  r.pc = hooks_.tick;
+  if (!EnterTick(cpu_, hooks_)) return;  // stays pending until interrupts are let in
   nextTick_ = cpu_.cycles() + static_cast<u64>(hooks_.tickPeriod) * kBiosTickUnit;
 }
 
@@ -230,7 +208,7 @@ void Board::EvaluateWatch(Watch& watch) {
   if (entry >= kWindowStart) SetWindowPage(static_cast<u8>(watch.code >> 16));
   // The watch code is called with its own start as the return address; it has
   // finished when it returns there.
-  Push(entry);
+  cpu_.Push(entry);
   u16 sp = cpu_.regs().sp;
   cpu_.regs().pc = entry;
   watch.result.fill(0);

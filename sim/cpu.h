@@ -88,6 +88,9 @@ class SimCpu {
   u8 ReadLogical(u16 logical) const { return memory_[ToPhysical(logical)]; }
   void WriteLogical(u16 logical, u8 value) { memory_[ToPhysical(logical)] = value; }
   u16 ReadLogicalWord(u16 logical) const;
+  // A word pushed on or popped from the stack at SP.
+  void Push(u16 value);
+  u16 Pop();
 
   // Memory-management registers. The Quendle maps E000h-FFFFh through xpc and
   // the data and stack segments through segsize, dataseg and stackseg
@@ -148,8 +151,6 @@ class SimCpu {
     return ReadLogical(regs_.pc++);
   }
   u16 FetchWord();
-  void Push(u16 value);
-  u16 Pop();
   bool Condition(int cc) const;
   u8 LogicPV(u8 value) const;
   void Trap();

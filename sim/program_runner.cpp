@@ -6,34 +6,6 @@ constexpr u16 kWindowStart = 0xE000;
 // The character getc gives at the end of the input.
 constexpr u16 kEndOfInput = 0xFFFF;
 
-u16 Pop(SimCpu& cpu) {
-  SimRegisters& r = cpu.regs();
-  u16 value = cpu.ReadLogicalWord(r.sp);
-  r.sp = static_cast<u16>(r.sp + 2);
-  return value;
-}
-
-void Push(SimCpu& cpu, u16 value) {
-  SimRegisters& r = cpu.regs();
-  cpu.WriteLogical(--r.sp, static_cast<u8>(value >> 8));
-  cpu.WriteLogical(--r.sp, static_cast<u8>(value));
-}
-
-// The board's tick: taken like an interrupt when the processor lets it in.
-bool TakeTick(SimCpu& cpu, const BiosHooks& hooks) {
-  SimRegisters& r = cpu.regs();
-  if (cpu.kind() == CpuKind::Quendle) {
-    if ((r.ip & 0x03) != 0) return false;
-    r.ip = static_cast<u8>(r.ip << 2 | 0x01);
-  } else {
-    if (!r.iff1) return false;
-    r.iff1 = r.iff2 = false;
-  }
-  Push(cpu, r.pc);
-  r.pc = hooks.tick;
-  return true;
-}
-
 }  // namespace
 
 ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const ProgramIo& io) {
@@ -68,7 +40,7 @@ ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const Pro
           r.SetPair(kRegH, c < 0 ? kEndOfInput : static_cast<u16>(c & 0xFF));
         }
         if (pc == hooks.kbhit) r.SetPair(kRegH, io.waiting && io.waiting() ? 1 : 0);
-        r.pc = Pop(cpu);
+        r.pc = cpu.Pop();
         continue;
       }
     }
@@ -83,7 +55,7 @@ ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const Pro
       default:
         break;
     }
-    if (ticks && cpu.cycles() - start >= nextTick && TakeTick(cpu, hooks)) nextTick = cpu.cycles() - start + period;
+    if (ticks && cpu.cycles() - start >= nextTick && EnterTick(cpu, hooks)) nextTick = cpu.cycles() - start + period;
   }
   return finish(ProgramEnd::kCycleLimit);
 }
