@@ -1,17 +1,33 @@
 #include "compcore/frontend/call_prototypes.h"
 
+#include <map>
+#include <string>
+
+#include "compcore/symbols/symbol_table.h"
 #include "support/session_reset.h"
 
 namespace {
 PrototypeReader* gReader = nullptr;
-void ResetReader() { gReader = nullptr; }
+// The prototypes the function compiler recorded, by function name.
+std::map<std::string, Prototype, std::less<>> gRecorded;
+void ResetReader() {
+  gReader = nullptr;
+  gRecorded.clear();
+}
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/call_prototypes", ResetReader);
 }  // namespace
 
 bool ReadPrototype(const SymbolEntry* function, Prototype* out) {
   out->parameters.clear();
   out->variadic = false;
-  return gReader != nullptr && function != nullptr && gReader->Read(function, out);
+  if (function == nullptr) return false;
+  if (gReader != nullptr) return gReader->Read(function, out);
+  auto it = gRecorded.find(function->name);
+  if (it == gRecorded.end()) return false;
+  *out = it->second;
+  return true;
 }
+
+void RecordPrototype(const char* name, const Prototype& prototype) { gRecorded[name] = prototype; }
 
 void SetPrototypeReader(PrototypeReader* reader) { gReader = reader; }

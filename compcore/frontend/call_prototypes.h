@@ -1,7 +1,8 @@
 // The prototype of a called function as the call compiler reads it: one
 // record per parameter (the layout of the prototype pool) and whether the
 // list ends in "...". The function compiler, which keeps the pool, installs
-// the reader; without one no function has a prototype.
+// a reader, or records each function's prototype here; a function without
+// one is called without conversions or checks.
 #pragma once
 
 #include <vector>
@@ -37,6 +38,9 @@ class PrototypeReader {
   virtual bool Read(const SymbolEntry* function, Prototype* out) = 0;
 };
 
+// The installed reader's answer, or else the recorded prototype.
 bool ReadPrototype(const SymbolEntry* function, Prototype* out);
+// Records (or replaces) the prototype of the function named.
+void RecordPrototype(const char* name, const Prototype& prototype);
 // Installs a reader (not owned); null removes it.
 void SetPrototypeReader(PrototypeReader* reader);

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kUseNameLimit = 260;
+constexpr size_t kMessageTextLimit = 80;
 
 void Advance(int n) {
   gSrcCursor += n;
@@ -45,7 +46,11 @@ void ReadUseDirective() {
 
 void ReportMessageDirective(i16 kind) {
   ReadExpandedLine(gLogicalLine);
-  std::string text = gSrcCursor;
+  while (*gSrcCursor == ' ' || *gSrcCursor == '\t') Advance(1);
+  if (*gSrcCursor == '"') Advance(1);
+  // The text ends at a double quote (or the line's end), 80 characters at most.
+  std::string text;
+  for (const char* p = gSrcCursor; *p != 0 && *p != '"' && text.size() < kMessageTextLimit; ++p) text += *p;
   ReportTextHere(kind, text.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include "codegen/operand.h"
 #include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/call_prototypes.h"
 #include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/emission.h"
@@ -198,6 +199,30 @@ void AssignParameterOffsets() {
   f.structResultOffset = static_cast<i16>(FirstParameterOffset() + f.paramBytes);
 }
 
+// The parameters just declared (the only local symbols yet) as the
+// function's prototype; "(void)" has none.
+void RecordParameters(const char* name) {
+  Prototype prototype;
+  prototype.variadic = gDecl.varargs != 0;
+  for (auto& owned : gLocalSymTable.entries) {
+    const SymbolEntry* e = owned.get();
+    if (e->kind != kSymAuto && e->kind != kSymRegister) continue;
+    if (e->type == kTypeVoid && e->modifiers == 0) continue;
+    PrototypeParameter p;
+    p.type = static_cast<u8>(e->type);
+    p.indirection = static_cast<u32>(e->modifiers);
+    if (e->modifiers != 0 || e->type < kTypeLong) {
+      p.sizeClass = kParamWord;
+    } else if (e->type == kTypeLong || e->type == kTypeLong + 1) {
+      p.sizeClass = kParamLong;
+    } else {
+      p.sizeClass = kParamOther;
+    }
+    prototype.parameters.push_back(p);
+  }
+  RecordPrototype(name, prototype);
+}
+
 int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   FunctionState& f = gFunction;
   DeclaratorState fn = gDeclState;
@@ -215,7 +240,8 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   gDecl.prologExtra = 0;
   gDecl.paramsForbidBody = false;
   if (kind == 2) {
-    ParsePrototypeParameters();
+    // Typed parameters make a prototype; an empty list or names alone do not.
+    if (ParsePrototypeParameters() > 0) RecordParameters(fn.name);
     ExpectWord(")");
     SkipBlanks();
     if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();

@@ -232,7 +232,9 @@ void CompileCaseLabel() {
     TakeChar(':');
     return;
   }
+  gConstType = 0;
   i32 value = FrontEnd().EvalConstLong();
+  i32 type = gConstType;
   auto v16 = static_cast<i16>(value);
   for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) {
     if (s.cases[i].value == v16) {
@@ -242,7 +244,8 @@ void CompileCaseLabel() {
     }
   }
   s.cases.push_back({v16, CurrentCodeAddress()});
-  if (value < -32768 || value > 65535) ReportErrorHere(kMsgCaseNotInt);
+  // A long or float constant is refused, though its label stays in the table.
+  if (type >= kTypeLong || value < -32768 || value > 65535) ReportErrorHere(kMsgCaseNotInt);
   ExpectChar(':');
 }
 
