@@ -287,7 +287,38 @@ void ApplyUnaryOperator(object* d, char op) {
   NoteOtherOperation();
 }
 
-// A name at the cursor (read already).
+// CofuncMaxInstance(name): the instance count of a cofunction, an int
+// constant. An intrinsic only while a prototype of it is declared.
+bool IsIntrinsicDeclared(const char* name) {
+  const SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable);
+  return e != nullptr && (e->modifiers & 3) == kDeriveFunction;
+}
+
+void CofuncMaxInstance(object* d) {
+  int count = 0;
+  bool open = TakeChar('(');
+  if (open) {
+    SkipBlanks();
+    char name[kMaxIdentifierBytes + 1] = {};
+    if (IsIdentStart(*gSrcCursor)) ReadIdentifier(name, 0);
+    const SymbolEntry* e = name[0] != 0 ? LookupSymbol(name, 0, &gGlobalSymTable) : nullptr;
+    if (e != nullptr) count = (e->flagWord >> 7) & 0x3F;
+    if (count != 0 && TakeChar(')')) open = false;
+  }
+  if (count == 0 || open) {
+    ReportErrorHere(kMsgCofuncMaxInstanceArgument);
+    count = 0;
+    // The rest of the parenthesised argument, so that the expression goes on.
+    while (open && *gSrcCursor != 0 && *gSrcCursor != ';') {
+      char c = *gSrcCursor;
+      ConsumeChar();
+      if (c == ')') break;
+    }
+  }
+  // On an error an int 0 rather than an operand of no type.
+  *d = MakeObject::InitConstant(kTypeInt, count);
+}
+
 void NameOperand(object* d, const char* name) {
   SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
   if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
@@ -336,6 +367,10 @@ void Primary(object* d, bool afterParen) {
   if (IsIdentStart(*gSrcCursor)) {
     char name[kMaxIdentifierBytes + 1];
     ReadIdentifier(name, 0);
+    if (std::strcmp(name, "CofuncMaxInstance") == 0 && IsIntrinsicDeclared(name)) {
+      CofuncMaxInstance(d);
+      return;
+    }
     if (CompileIntrinsicCall(d, name)) return;
     NameOperand(d, name);
     return;

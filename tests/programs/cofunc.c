@@ -1,7 +1,7 @@
 /* Cofunctions awaited by waitfordone and waitforfirstdone: arguments,
    locals, yield, waitfor, abort, returned values stored by the assignment
-   form, the result of the expression, and a cofunction that waits for
-   another one. */
+   form, the result of the expression, a cofunction that waits for another
+   one, and CofuncMaxInstance. */
 int dkPutc();
 static int go;
 cofunc int count(int from, int n)
@@ -31,5 +31,6 @@ main()
       if (i == 1) go = 1;
       dkPutc('.');
    }
+   dkPutc('0' + CofuncMaxInstance(gate));
    dkPutc('\n');
 }

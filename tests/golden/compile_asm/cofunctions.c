@@ -2,6 +2,7 @@
    waitfor and abort leaving for the common exit, the return through
    cofepilog_; a waitfordone with the call protocol; the errors. */
 typedef struct { char flags; unsigned resume; char xpc; char check; char rest[8]; } FuncBlk;
+int CofuncMaxInstance();
 int go;
 cofunc int step(int a) { int t; t = a; yield; waitfor(go); if (t) abort; return t; }
 nodebug void tasks() {
@@ -20,4 +21,5 @@ nodebug void wrong() {
     waitfordone { step(1); step(2); };
   }
   waitfordone { step(1); };
+  go = CofuncMaxInstance(step) + CofuncMaxInstance(go);
 }
