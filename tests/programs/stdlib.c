@@ -12,7 +12,7 @@ main()
    int i;
    pr(itoa(0, buf));
    pr(itoa(-1234, buf));
-   pr(itoa(-32768, buf));
+   pr(itoa(-32767 - 1, buf));
    pr(utoa(65535u, buf));
    pr(ltoa(-2147483647L - 1, buf));
    pr(ltoa(0L, buf));
@@ -25,7 +25,7 @@ main()
    pr(ltoa(atol(" -2147483648"), buf));
    pn(abs(-5));
    pn(abs(7));
-   pn(abs(-32768));
+   pn(abs(-32767 - 1));
    pr(ltoa(labs(-70000L), buf));
    for (i = 0; i < 5; i++) pn(rand());
    srand(1);
