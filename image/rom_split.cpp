@@ -42,7 +42,8 @@ bool SplitImagesByRom(const std::string& source, const BinaryImage& image) {
     for (; next < sorted.size(); ++next) {
       const OriginDirective* following = sorted[next].FollowingOrigin();
       if (following != nullptr && following->splitbin != 0) {
-        end = OriginP(sorted[next].High());
+        // Through the origin's highest byte: the part keeps its last byte.
+        end = OriginP(sorted[next].High()) + 1;
         nextStart = OriginP(following->Low());
         ++next;
         break;

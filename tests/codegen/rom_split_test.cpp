@@ -48,15 +48,15 @@ class RomSplitTest : public ::testing::Test {
   AsmSession session_{CpuKind::Quendle, false};
 };
 
-TEST_F(RomSplitTest, PartsEndBeforeTheSplitOriginsAndStartAtTheirContinuations) {
+TEST_F(RomSplitTest, PartsEndWithTheLastByteBeforeTheSplitOriginsAndStartAtTheirContinuations) {
   // code1 is physical 0x1E000..0x1EFFF, code2 0x1F000..0x1FFFF, code3 from 0x21000.
   Xmem("code1 0x10 0xE000 0x1000 apply");
   Xmem("code2 0x11 0xE000 0x1000 follows code1 splitbin");
   Xmem("code3 0x13 0xE000 0x1000 follows code2 splitbin");
   ASSERT_TRUE(session_.Messages().empty());
   ASSERT_TRUE(SplitImagesByRom(std::string(dir_) + "/test.c", image_));
-  EXPECT_EQ(ReadFile(Part(0, ".bin")), Slice(0x10000, 0x1EFFF));
-  EXPECT_EQ(ReadFile(Part(1, ".bin")), Slice(0x1F000, 0x1FFFF));
+  EXPECT_EQ(ReadFile(Part(0, ".bin")), Slice(0x10000, 0x1F000));
+  EXPECT_EQ(ReadFile(Part(1, ".bin")), Slice(0x1F000, 0x20000));
   EXPECT_EQ(ReadFile(Part(2, ".bin")), Slice(0x21000, 0x22000));
   EXPECT_FALSE(std::ifstream(Part(3, ".bin")).good());
   for (int k = 0; k < 3; ++k) {
@@ -75,7 +75,7 @@ TEST_F(RomSplitTest, NoSplitOriginWritesNothingAndAnImageEndingEarlyStops) {
   // The continuation lies past the image: one part only.
   Xmem("far 0x40 0xE000 0x1000 follows code2 splitbin");
   ASSERT_TRUE(SplitImagesByRom(std::string(dir_) + "/test.c", image_));
-  EXPECT_EQ(ReadFile(Part(0, ".bin")), Slice(0x10000, 0x1FFFF));
+  EXPECT_EQ(ReadFile(Part(0, ".bin")), Slice(0x10000, 0x20000));
   EXPECT_FALSE(std::ifstream(Part(1, ".bin")).good());
 }
 
