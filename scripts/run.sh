@@ -6,12 +6,12 @@
 set -euo pipefail
 build=${1:-build/release}
 stage="$build/bin/vekstage"
-for example in hello float; do
+for example in hello float costate; do
   echo "== vekstage exec examples/$example.c"
   "$stage" exec "examples/$example.c"
   echo
 done
-# The costatement demo is compiled to its image files; it does not run yet.
+# A compile writes the image files: the costatement demo's, in a scratch folder.
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 echo "== vekstage compile --out DIR examples/costate.c"

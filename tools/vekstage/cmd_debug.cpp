@@ -26,12 +26,11 @@
 #include "tools/vekstage/cmd_debug_session.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
+#include "tools/vekstage/stage_load.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr u16 kDefaultBoardTcpPort = 4244;
 
 // A simulated board served on its own thread for the length of the session.
 class InProcessBoard {
@@ -65,21 +64,6 @@ class InProcessBoard {
   std::thread thread_;
 };
 
-// HOST or HOST:PORT.
-bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
-  const size_t colon = text.rfind(':');
-  tcp->address = text.substr(0, colon);
-  tcp->port = kDefaultBoardTcpPort;
-  if (colon != std::string::npos) {
-    unsigned port = 0;
-    const std::string digits = text.substr(colon + 1);
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port, 10);
-    if (ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) return false;
-    tcp->port = static_cast<u16>(port);
-  }
-  return !tcp->address.empty();
-}
-
 int RunDebug(StageArgs& args) {
   const bool sim = args.TakeFlag("--sim");
   std::optional<std::string> serial = args.TakeOption("--serial");
@@ -108,30 +92,8 @@ int RunDebug(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
-  Md5Digest digest{};
-  if (passFile && !ReadPassPhraseFile(*passFile, digest)) {
-    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
-    return kStageNoInput;
-  }
-  struct Wipe {
-    Md5Digest& digest;
-    ~Wipe() { WipeSecret(digest.data(), digest.size()); }
-  } wipe{digest};
-  if (passFile) settings.passPhrase = [&digest]() -> std::optional<Md5Digest> { return digest; };
-
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    std::fprintf(stderr, "vekstage debug: cannot make a scratch folder\n");
-    return kStageNoInput;
-  }
-  StageCompileEnvironment environment(args.cpu(), true);
-  const bool z180 = args.cpu() == CpuKind::Z180;
-  const std::string bios = environment.programDir() + "bios/";
-  settings.coldLoader = bios + (z180 ? "coldload_z180.bin" : "coldload.bin");
-  settings.pilotBios = bios + (z180 ? "pilot_z180.bin" : "pilot.bin");
-  settings.biosSource = environment.biosSource();
-  SetOutputFolder(scratch.path());
-  gIncludeBiosFlag = true;
+  StageLoadSetup setup("debug", args.cpu());
+  if (int rc = setup.Prepare(passFile, std::nullopt, std::nullopt, &settings); rc != kStageOk) return rc;
   std::error_code ec;
   const std::string source = fs::absolute(given, ec).lexically_normal().string();
 

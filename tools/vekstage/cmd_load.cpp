@@ -26,13 +26,13 @@
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
+#include "tools/vekstage/stage_load.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 enum : int { kLoadRunError = 4, kLoadLinkError = 5 };
-constexpr u16 kDefaultTcpPort = 4244;
 // The program is asked where it is after this long without output.
 constexpr i64 kQuietProbeMs = 500;
 constexpr i64 kPumpSliceMs = 20;
@@ -40,19 +40,6 @@ constexpr i64 kPumpSliceMs = 20;
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long* value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value, 10);
   return ec == std::errc() && end == text.data() + text.size() && *value >= 1 && *value <= max;
-}
-
-// HOST or HOST:PORT.
-bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
-  const std::size_t colon = text.rfind(':');
-  tcp->address = text.substr(0, colon);
-  tcp->port = kDefaultTcpPort;
-  if (colon != std::string::npos) {
-    unsigned long port = 0;
-    if (!ParseNumber(text.substr(colon + 1), 65535, &port)) return false;
-    tcp->port = static_cast<u16>(port);
-  }
-  return !tcp->address.empty();
 }
 
 // Standard input, read as it comes, handed to the program on its requests.
@@ -159,30 +146,9 @@ int RunLoad(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
-  Md5Digest digest{};
-  if (passFile && !ReadPassPhraseFile(*passFile, digest)) {
-    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
-    return kStageNoInput;
-  }
-  struct Wipe {
-    Md5Digest& digest;
-    ~Wipe() { WipeSecret(digest.data(), digest.size()); }
-  } wipe{digest};
-  if (passFile) settings.passPhrase = [&digest]() -> std::optional<Md5Digest> { return digest; };
-
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    std::fprintf(stderr, "vekstage load: cannot make a scratch folder\n");
-    return kStageNoInput;
-  }
-  StageCompileEnvironment environment(args.cpu(), true);
-  const bool z180 = args.cpu() == CpuKind::Z180;
-  const std::string bios = environment.programDir() + "bios/";
-  settings.coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));
-  settings.pilotBios = pilotBios.value_or(bios + (z180 ? "pilot_z180.bin" : "pilot.bin"));
-  settings.biosSource = environment.biosSource();
-  SetOutputFolder(scratch.path());
-  gIncludeBiosFlag = true;
+  StageLoadSetup setup("load", args.cpu());
+  if (int rc = setup.Prepare(passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
+  const StageCompileEnvironment& environment = setup.environment();
   std::error_code ec;
   const std::string source = fs::absolute(given, ec).lexically_normal().string();
 
