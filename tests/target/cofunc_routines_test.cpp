@@ -1,0 +1,172 @@
+// Cofunction routines, run in the emulator around a cofunction written as
+// compiled code lays it out (descriptor, entry through cofprolog_, a body
+// that yields once and then returns or aborts, the exit through cofepilog_),
+// called the way a waitfordone calls it: the arguments (on its first pass),
+// the call's index and the caller's state block pushed.
+#include <gtest/gtest.h>
+
+#include "tests/target/rt_runner.h"
+
+namespace {
+
+constexpr u16 kFrame = 0x9400, kLocals = 2, kParams = 4;
+constexpr u16 kIx = kFrame + kLocals, kState = kIx + 4 + kParams + 2;
+constexpr u16 kCounters = 0x9000, kAbortFlag = 0x9080, kSeenIx = 0x9082, kIxAfter = 0x9084;
+constexpr u16 kCaller = 0x9500, kOther = 0x9520;  // the callers' state blocks
+constexpr u16 kValueBC = 0xB00C, kValueDE = 0xD00E;
+
+std::string N(u16 v) { return std::to_string(v); }
+
+std::vector<std::string> Program() {
+  const std::string state = N(kState);
+  return {
+      "cof_desc: db 1 $ dw " + N(kParams) + " $ dw " + N(kLocals) + " $ dw " + N(kIx),
+      "cof:: push ix $ dec sp $ dec sp $ dec sp $ ld de,0 $ push de $ ld de,cof_desc $ push de",
+      "      call cofprolog_ $ jp cof_exit",
+      "      ld (" + N(kSeenIx) + "),ix $ ld hl," + N(kCounters) + " $ inc (hl)",
+      // yield: the resume record (page 0, its check byte), A = 0
+      "      ld hl,cof_r $ ld (" + state + "+1),hl $ xor a $ ld (" + state + "+3),a $ ld a,h $ xor l",
+      "      ld (" + state + "+4),a $ xor a $ jp cof_exit",
+      "cof_r: ld hl," + N(kCounters) + "+1 $ inc (hl)",
+      "      ld a,(" + N(kAbortFlag) + ") $ or a $ jr z,cof_ret $ ld a,1 $ jp cof_exit",  // abort
+      // return the sum of the two parameters
+      "cof_ret: ld l,(ix+4) $ ld h,(ix+5) $ ld e,(ix+6) $ ld d,(ix+7) $ add hl,de",
+      "      ld bc," + N(kValueBC) + " $ ld de," + N(kValueDE) + " $ exx $ ld a,18h",
+      "      ld hl," + state + " $ set 0,(hl) $ set 1,(hl)",
+      "cof_exit: ld hl," + state + " $ call cofepilog_ $ ld (" + N(kIxAfter) + "),ix",
+      "      pop bc $ pop bc $ pop bc $ inc sp $ pop ix $ ret",
+  };
+}
+
+class CofuncRoutines : public ::testing::TestWithParam<CpuKind> {
+ protected:
+  RtRunner& Runner() {
+    static std::map<CpuKind, std::unique_ptr<RtRunner>> runners;
+    auto& r = runners[GetParam()];
+    if (!r) r = std::make_unique<RtRunner>(GetParam(), std::vector<std::string>{}, Program());
+    return *r;
+  }
+  Machine& M() { return Runner().machine(); }
+  u8 Byte(u16 address) { return M().cpu.ReadLogical(address); }
+  void SetUp() override {
+    for (u16 a = kFrame; a < kState + 13; ++a) M().cpu.WriteLogical(a, 0x5A);
+    for (u16 a = kCounters; a < kCounters + 2; ++a) M().cpu.WriteLogical(a, 0);
+    for (u16 a = kAbortFlag; a < kIxAfter + 2; ++a) M().cpu.WriteLogical(a, 0);
+    for (u16 block : {kCaller, kOther}) M().cpu.WriteLogical(static_cast<u16>(block + 10), 0x55);
+  }
+  // One call of the cofunction by the caller's state block, its flags set
+  // first (bit 7: the waitfordone starts, the arguments pushed).
+  RtOutcome Call(u16 caller, u8 flags, u16 index, const std::vector<u16>& arguments = {}) {
+    M().cpu.WriteLogical(caller, flags);
+    std::vector<u16> stack = {caller, index};
+    stack.insert(stack.end(), arguments.begin(), arguments.end());
+    RtOutcome o = Runner().Call("cof", {.hl = 0x1111, .de = 0x2222, .bc = 0x3333}, stack);
+    EXPECT_TRUE(o.Returned()) << "stopped " << SimStopName(o.stop) << " at " << o.pc;
+    EXPECT_EQ(o.Popped(), 0) << "the caller drops what it pushed";
+    EXPECT_EQ(o.after.ix, o.before.ix) << "the caller's IX";
+    EXPECT_EQ(M().word(kIxAfter), kIx) << "IX at the instance's frame, kept by cofepilog_";
+    EXPECT_EQ(o.after.af2() & kFlagC, 0) << "carry of F' clear";
+    return o;
+  }
+  std::vector<int> Counts() { return {Byte(kCounters), Byte(kCounters + 1)}; }
+  // The alternate pairs as they were before the call.
+  void ExpectAltKept(const RtOutcome& o) {
+    for (int pair : {kRegB, kRegD, kRegH}) EXPECT_EQ(o.after.AltPair(pair), o.before.AltPair(pair)) << pair;
+  }
+  using V = std::vector<int>;
+};
+
+TEST_P(CofuncRoutines, AStartingCallCopiesTheArgumentsAndRunsTheBodyAtTheFrame) {
+  RtOutcome o = Call(kCaller, 0xA0, 2, {0x1234, 0x0042});
+  EXPECT_EQ(Counts(), (V{1, 0})) << "the body up to its yield";
+  EXPECT_EQ(M().word(kSeenIx), kIx);
+  EXPECT_EQ(M().word(kIx), kCaller) << "the owner";
+  EXPECT_EQ(Byte(kIx + 2), 2) << "its call index";
+  EXPECT_EQ(Byte(kIx + 3), 0);
+  EXPECT_EQ(M().word(kIx + 4), 0x1234) << "the first argument lowest";
+  EXPECT_EQ(M().word(kIx + 6), 0x0042);
+  EXPECT_EQ(M().word(kFrame), 0x5A5A) << "the locals untouched";
+  EXPECT_EQ(Byte(kState), 0x40) << "running, not ended";
+  // The yield: bit 5 of the caller cleared, AF' 1 (arguments pushed: bit 7 clear).
+  EXPECT_EQ(Byte(kCaller), 0x80);
+  EXPECT_EQ(Byte(kCaller + 10), 0x55) << "no result yet";
+  EXPECT_EQ(o.after.af2() >> 8, 0x01);
+  ExpectAltKept(o);
+}
+
+TEST_P(CofuncRoutines, TheNextPassResumesAndReturnsThenTheEndedInstanceAnswersTwo) {
+  Call(kCaller, 0xA0, 2, {0x1234, 0x0042});
+  RtOutcome o = Call(kCaller, 0x20, 2);
+  EXPECT_EQ(Counts(), (V{1, 1})) << "on after the yield, not at the top";
+  EXPECT_EQ(o.after.AltPair(kRegH), 0x1276) << "the value in HL'";
+  EXPECT_EQ(o.after.AltPair(kRegB), kValueBC);
+  EXPECT_EQ(o.after.AltPair(kRegD), kValueDE);
+  EXPECT_EQ(o.after.af2() >> 8, 0x80) << "no arguments pushed, a value just returned";
+  EXPECT_EQ(Byte(kCaller), 0x20) << "bit 5 kept";
+  EXPECT_EQ(Byte(kCaller + 10), 2) << "the call's index";
+  EXPECT_EQ(Byte(kState) & 0x03, 0x03) << "ended";
+  // A further pass: nothing runs, nothing changes, AF' 1.
+  o = Call(kCaller, 0x20, 2);
+  EXPECT_EQ(Counts(), (V{1, 1}));
+  EXPECT_EQ(o.after.af2() >> 8, 0x81);
+  EXPECT_EQ(Byte(kCaller), 0x20);
+  EXPECT_EQ(Byte(kCaller + 10), 2);
+  ExpectAltKept(o);
+  // A new waitfordone starts it again.
+  Call(kCaller, 0xA0, 2, {1, 2});
+  EXPECT_EQ(Counts(), (V{2, 1}));
+  EXPECT_EQ(Byte(kState), 0x40);
+}
+
+TEST_P(CofuncRoutines, AnInstanceAnotherCallStartedSinceAnswersThreeAndEndsTheFirstWaitfordone) {
+  Call(kCaller, 0xA0, 2, {0x1234, 0x0042});
+  Call(kOther, 0xA0, 1, {5, 6});
+  EXPECT_EQ(Counts(), (V{2, 0}));
+  // The first caller's next pass: taken (A = 3), an abort for it.
+  RtOutcome o = Call(kCaller, 0x20, 2);
+  EXPECT_EQ(Counts(), (V{2, 0})) << "the body not run";
+  EXPECT_EQ(o.after.af2() >> 8, 0xC0) << "no arguments pushed, the waitfordone ends";
+  EXPECT_EQ(Byte(kCaller + 10), 0xFE) << "minus the index";
+  EXPECT_EQ(Byte(kCaller), 0x20);
+  EXPECT_EQ(Byte(kState), 0x40) << "the instance is not ended: it is the other call's";
+  ExpectAltKept(o);
+  // The same caller with another index is another call too.
+  o = Call(kOther, 0x20, 3);
+  EXPECT_EQ(o.after.af2() >> 8, 0xC0);
+  EXPECT_EQ(Byte(kOther + 10), 0xFD);
+  // The owner goes on.
+  o = Call(kOther, 0x20, 1);
+  EXPECT_EQ(Counts(), (V{2, 1}));
+  EXPECT_EQ(o.after.AltPair(kRegH), 11);
+  EXPECT_EQ(Byte(kOther + 10), 1);
+}
+
+TEST_P(CofuncRoutines, AnAbortMarksTheInstanceEndedAndWritesMinusTheIndex) {
+  M().cpu.WriteLogical(kAbortFlag, 1);
+  Call(kCaller, 0xA0, 4, {7, 8});
+  RtOutcome o = Call(kCaller, 0x20, 4);
+  EXPECT_EQ(Counts(), (V{1, 1}));
+  EXPECT_EQ(o.after.af2() >> 8, 0xC0);
+  EXPECT_EQ(Byte(kCaller + 10), 0xFC);
+  EXPECT_EQ(Byte(kCaller), 0x20);
+  EXPECT_EQ(Byte(kState) & 0x03, 0x03);
+  ExpectAltKept(o);
+  o = Call(kCaller, 0x20, 4);
+  EXPECT_EQ(Counts(), (V{1, 1}));
+  EXPECT_EQ(o.after.af2() >> 8, 0x81);
+}
+
+TEST_P(CofuncRoutines, AResumeRecordWhoseCheckByteFailsStartsTheBodyAtTheTop) {
+  Call(kCaller, 0xA0, 2, {0x1234, 0x0042});
+  M().cpu.WriteLogical(kState + 4, static_cast<u8>(Byte(kState + 4) ^ 0x10));
+  Call(kCaller, 0x20, 2);
+  EXPECT_EQ(Counts(), (V{2, 0}));
+  EXPECT_EQ(M().word(kIx + 4), 0x1234) << "the arguments of the start";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProcessors, CofuncRoutines, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
+                         [](const ::testing::TestParamInfo<CpuKind>& info) {
+                           return std::string(CpuKindName(info.param));
+                         });
+
+}  // namespace
