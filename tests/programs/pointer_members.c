@@ -14,6 +14,17 @@ struct node n1, n2, list[3];
 int *refs[3];
 int k1, k2;
 
+/* The same through a pointer parameter. */
+int fill(struct node *p, int j)
+{
+   p->v[j] = 5;
+   p->v[1] = 6;
+   p->c = 70000L;
+   p->ch = 'q';
+   p->b = p->v[j] * p->v[1] + (int)(p->c % 1000);
+   return p->a + (int)(p->c % 1000) + p->v[3] + p->b;
+}
+
 main()
 {
    struct node *p, *q;
@@ -71,4 +82,8 @@ main()
    printf("%ld\n", x);
    r = (int)p->c;
    printf("%d\n", r);
+
+   n2.a = 2; n2.v[3] = 4;
+   r = fill(&n2, 2);
+   printf("%d %d %d %ld %c %d\n", r, n2.v[2], n2.v[1], n2.c, n2.ch, n2.b);
 }
