@@ -160,6 +160,9 @@ void Cast(object* d, i16 type) {
   if ((levels & 3) == kDeriveArray) levels = (levels & ~3u) | kDerivePointer;
   CompileUnary(d);
   CheckNotVoid(d);
+  // An object whose address is in the register (an element or a member
+  // reached through a pointer) is read before its type changes.
+  if (d->location == kLocPrimary && d->lvalue && Kind(d) != kDeriveArray) LoadPrimary(d);
   ConvertObject(d, type, levels != 0, kConvClearHighByte);
   if (type == kTypeVoid) {
     d->type = kTypeVoid;
@@ -397,6 +400,8 @@ void Member(object* d, const SymbolEntry* m) {
       d->valueLoaded = true;
       object offset = MakeObject::InitConstant(kTypeInt, m->value);
       ApplyTargetOperator("+", d, &offset);
+      // The register holds the member's address, not its value.
+      d->valueLoaded = false;
     }
   } else {
     d->value += m->value;
@@ -607,7 +612,10 @@ object* CompileUnary(object* d) {
       ConsumeChar();
       CompileUnary(d);
       CheckNotVoid(d);
-      if (d->lvalue) LoadPrimary(d);
+      // A pointer still in its storage (a cast's result is no lvalue) is
+      // read before it is followed.
+      if (d->lvalue || (Kind(d) == kDerivePointer && d->location != kLocPrimary && d->location != kLocConstant))
+        LoadPrimary(d);
       Dereference(d);
       d->frontEndMark = true;
       NoteOtherOperation();
