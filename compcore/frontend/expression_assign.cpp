@@ -200,6 +200,13 @@ void CompileAssignment(object* lhs, const char* op) {
   lhs->location = kLocPrimary;
   lhs->lvalue = false;
   lhs->valueLoaded = true;
+  if (wantValue && lhs->charInA) {
+    // A char stored from A goes on in HL, where the operator code and the
+    // pending-value checks expect a value.
+    lhs->valueLoaded = false;
+    LoadPrimary(lhs);
+    lhs->valueLoaded = true;
+  }
   lhs->symbol = nullptr;
   lhs->frontEndMark = false;
   lhs->sideEffect = 1;
