@@ -1,6 +1,6 @@
 /* Expressions that once compiled wrongly: a char or word stored through a
    pointer whose value is an operand, and a value pushed to make room that
-   must come back off the stack; assignments inside call arguments. */
+   must come back off the stack; assignments inside call arguments; brackets in character constants. */
 char buf[8];
 int words[2];
 long longs[2];
@@ -31,4 +31,16 @@ main()
    printf("%d\n", (*ip = words[1]) - (words[1] = r));
    lp = longs; m = 5;
    printf("%ld\n", (*lp = 70000L) - m);
+   /* Brackets in character constants and strings open no block. */
+   r = 0; c = '[';
+   if (c == '[') r++;
+   if (c != ']') r++;
+   if (c != '{') r++;
+   if (c != '}') r++;
+   if (c != '(') r++;
+   if (c != ')') r++;
+   s = "[{(";
+   if (s[0] == '[') r++;
+   s = ")}]";
+   printf("brackets %d %s\n", r, s);
 }
