@@ -1,6 +1,7 @@
 /* Expressions that once compiled wrongly: a char or word stored through a
    pointer whose value is an operand, and a value pushed to make room that
-   must come back off the stack; assignments inside call arguments; brackets in character constants. */
+   must come back off the stack; assignments inside call arguments;
+   brackets in character constants; the sign of a negated float zero. */
 char buf[8];
 int words[2];
 long longs[2];
@@ -15,7 +16,7 @@ int copy(char *d, char *src)
 
 main()
 {
-   char *d; char *s; char c; char k; int r; int *ip; long *lp; long m;
+   char *d; char *s; char c; char k; int r; int *ip; long *lp; long m; float z; float y;
    printf("copy %d %s\n", copy(buf, "hello"), buf);
    d = buf; s = "AB"; c = 'B'; k = 3;
    /* The stored char as the left operand, against constants and chars. */
@@ -43,4 +44,9 @@ main()
    if (s[0] == '[') r++;
    s = ")}]";
    printf("brackets %d %s\n", r, s);
+   /* Minus flips the sign of a float, of zero too. */
+   z = 0.0; y = -z; lp = (long *)&y;
+   printf("%g %lx", -z, *lp);
+   y = -1.5; y = -y;
+   printf(" %g %lx\n", y, *lp);
 }
