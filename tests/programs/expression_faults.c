@@ -1,7 +1,7 @@
 /* Expressions that once compiled wrongly: a char or word stored through a
    pointer whose value is an operand, and a value pushed to make room that
    must come back off the stack; assignments inside call arguments;
-   brackets in character constants; the sign of a negated float zero. */
+   brackets in character constants; the sign of a negated float zero; 0 stored in a pointer. */
 char buf[8];
 int words[2];
 long longs[2];
@@ -49,4 +49,7 @@ main()
    printf("%g %lx", -z, *lp);
    y = -1.5; y = -y;
    printf(" %g %lx\n", y, *lp);
+   /* 0 is the null pointer: stored without a warning. */
+   ip = 0; d = 0; lp = 0L;
+   printf("%d %d %d\n", ip == 0, d == 0, lp == 0);
 }
