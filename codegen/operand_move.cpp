@@ -637,6 +637,8 @@ void CodeGenForObject::PushObject(int reg) {
   }
   PushRegisters();
   o->location = kLocPushed;
+  // The value left the register: it is popped again when it is wanted.
+  o->valueLoaded = false;
 }
 
 void CodeGenForObject::PushRegisters() {

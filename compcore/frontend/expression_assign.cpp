@@ -153,7 +153,12 @@ void CompileAssignment(object* lhs, const char* op) {
     gWantValue = savedWant;
   }
   NoteOtherOperation();
-  if (addressable) ReportTypeMismatch(CompareTypes(lhs->type, rhs.type, lhs->indirection, rhs.indirection), lhs, &rhs);
+  // 0 is the null pointer constant: it fits every pointer.
+  bool nullPointer = lhs->indirection != 0 && rhs.location == kLocConstant && rhs.indirection == 0 &&
+                     rhs.type >= kTypeChar && rhs.type <= kTypeUnsignedLong && rhs.value == 0;
+  if (addressable && !nullPointer) {
+    ReportTypeMismatch(CompareTypes(lhs->type, rhs.type, lhs->indirection, rhs.indirection), lhs, &rhs);
+  }
   if (IsStructValue(lhs) || IsStructValue(&rhs)) {
     // A compound assignment of structures, or a structure stored into a
     // scalar.
@@ -200,6 +205,13 @@ void CompileAssignment(object* lhs, const char* op) {
   lhs->location = kLocPrimary;
   lhs->lvalue = false;
   lhs->valueLoaded = true;
+  if (wantValue && lhs->charInA) {
+    // A char stored from A goes on in HL, where the operator code and the
+    // pending-value checks expect a value.
+    lhs->valueLoaded = false;
+    LoadPrimary(lhs);
+    lhs->valueLoaded = true;
+  }
   lhs->symbol = nullptr;
   lhs->frontEndMark = false;
   lhs->sideEffect = 1;

@@ -175,7 +175,14 @@ const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/e
 object* CompileAssignmentExpr(object* d) {
   WalkLevel level;
   d->checkDone = 0;
-  CompileConditionalExpr(d);
+  {
+    // Only an assignment at this level may drop its value: one nested in
+    // the operand (a call argument, a subscript) is an operand itself.
+    i16 savedWant = gWantValue;
+    gWantValue = 1;
+    CompileConditionalExpr(d);
+    gWantValue = savedWant;
+  }
   char op[4];
   gLastWasAssignment = 0;
   if (MatchAssignmentOperator(op)) {

@@ -13,6 +13,7 @@
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/literal_text.h"
 #include "compcore/frontend/text_helpers.h"
+#include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner.h"
@@ -20,6 +21,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -138,7 +140,12 @@ bool ParseNumericLiteral(object* d) {
 bool ParseCharacterLiteral(object* d) {
   if (*gSrcCursor != '\'') return false;
   ConsumeChar();
-  i32 v = ReadLiteralChar() & 0xFF;
+  i32 v = 0;
+  {
+    // A bracket inside the quotes is text, not a block.
+    ScopedValue noCheck(gNoBracketCheck, static_cast<u8>(1));
+    v = ReadLiteralChar() & 0xFF;
+  }
   if (!TakeChar('\'')) ReportErrorHere(kMsgCharExpected, '\'');
   *d = MakeObject::InitConstant(kTypeChar, v);
   return true;

@@ -8,6 +8,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
 #include "codegen/runtime_checks.h"
+#include "codegen/unary_ops.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/expression_compiler.h"
@@ -278,6 +279,9 @@ void ApplyUnaryOperator(object* d, char op) {
   if (op == '!') {
     object zero = MakeObject::InitConstant(kTypeInt, 0);
     ApplyTargetOperator("==", d, &zero);
+  } else if (op == '-' && type == kTypeFloat) {
+    // The sign flipped: 0 - x would make -0.0 of +0.0.
+    ApplyUnaryOperator('-', d);
   } else if (op == '-') {
     object zero = MakeObject::InitConstant(type, 0);
     ApplyTargetOperator("-", &zero, d);
