@@ -28,7 +28,11 @@ void Deliver(AsmDiagnostic diagnostic) {
 
 }  // namespace
 
-void SetAsmReportSink(AsmReportSink sink) { gSink = std::move(sink); }
+AsmReportSink SetAsmReportSink(AsmReportSink sink) {
+  AsmReportSink previous = std::move(gSink);
+  gSink = std::move(sink);
+  return previous;
+}
 
 const std::vector<AsmDiagnostic>& CollectedAsmDiagnostics() { return gCollected; }
 

@@ -29,8 +29,9 @@ struct AsmSourcePosition {
 };
 extern AsmSourcePosition gAsmSource;
 
-// Installs a sink (an empty function restores the default collecting sink).
-void SetAsmReportSink(AsmReportSink sink);
+// Installs a sink (an empty function restores the default collecting sink);
+// returns the sink it replaces.
+AsmReportSink SetAsmReportSink(AsmReportSink sink);
 // Diagnostics collected by the default sink since the last reset.
 const std::vector<AsmDiagnostic>& CollectedAsmDiagnostics();
 int AsmErrorCount();

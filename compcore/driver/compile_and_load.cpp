@@ -13,6 +13,7 @@
 #include "compcore/driver/build_hooks.h"
 #include "compcore/driver/build_options.h"
 #include "compcore/driver/compile_summary.h"
+#include "compcore/driver/compiler_hosts.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/program_download.h"
 #include "compcore/driver/run_compile.h"
@@ -240,6 +241,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (gCompileBiosFirst) gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, true);
 
   BrkFile brk(file);
+  AsmReportsToDiagnostics asmReports;
   i16 compiled = 0;
   try {
     brk.Open();

@@ -1,6 +1,7 @@
 #include "compcore/driver/compiler_hosts.h"
 
 #include <cstring>
+#include <utility>
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
@@ -101,6 +102,16 @@ bool CompilerSymbolHost::LeadByte(unsigned char c) const { return IsLeadByte(sta
 void CompilerSymbolHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }
 void CompilerSymbolHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }
 void CompilerSymbolHost::ShowStatusBox(const char* text) { StatusLine(1, "%s", text); }
+
+AsmReportsToDiagnostics::AsmReportsToDiagnostics() {
+  AsmReportSink* previous = &previous_;
+  previous_ = SetAsmReportSink([previous](const AsmDiagnostic& d) {
+    if (d.severity == AsmSeverity::Fatal) ReportTextHere(3, d.text.c_str(), d.number);
+    if (*previous) (*previous)(d);
+  });
+}
+
+AsmReportsToDiagnostics::~AsmReportsToDiagnostics() { SetAsmReportSink(std::move(previous_)); }
 
 void InstallCompilerHosts() {
   static CompilerFixupHost fixupHost;

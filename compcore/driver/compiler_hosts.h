@@ -5,6 +5,7 @@
 
 #include "compcore/symbols/fixup_host.h"
 #include "compcore/symbols/symbol_host.h"
+#include "image/image_report.h"
 
 class CompilerFixupHost final : public FixupHost {
  public:
@@ -40,6 +41,20 @@ class CompilerSymbolHost final : public SymbolHost {
   void ReportErrorHere(int msgNo, const char* text) override;
   void ReportSeriousWarningHere(int msgNo, const char* text) override;
   void ShowStatusBox(const char* text) override;
+};
+
+// While it lives, the fatal reports of the assembler and of the emit caches
+// (a region full) join the compiler's diagnostics at the current source
+// position, where they end the compile; the others go where they went.
+class AsmReportsToDiagnostics {
+ public:
+  AsmReportsToDiagnostics();
+  ~AsmReportsToDiagnostics();
+  AsmReportsToDiagnostics(const AsmReportsToDiagnostics&) = delete;
+  AsmReportsToDiagnostics& operator=(const AsmReportsToDiagnostics&) = delete;
+
+ private:
+  AsmReportSink previous_;
 };
 
 // Installs both, and the front end's compilers that reach each other through
