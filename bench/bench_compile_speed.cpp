@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/stage_tool_run.h"
+
 extern char** environ;
 
 namespace {
@@ -93,30 +95,6 @@ std::string GeneratedProgram(bool quendle) {
   return text.str();
 }
 
-// Runs the stage tool with its output thrown away; its exit status, or -1.
-// Adds the processor time it used to *cpuSeconds.
-int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
-  std::vector<char*> argv;
-  std::string program = VEK_STAGE_TOOL;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
-  *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  return WEXITSTATUS(status);
-}
 
 // The program's code by the map's function lines of the generated file: in
 // root (address "   LLLL") and in extended memory (address "BB:LLLL").

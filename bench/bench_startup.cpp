@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stage_tool_run.h"
 #include "codegen/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
@@ -53,30 +54,6 @@ class OneLineFile {
   std::string path_;
 };
 
-// Runs the stage tool with its output thrown away; its exit status, or -1.
-// Adds the processor time the tool used to *cpuSeconds.
-int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
-  std::vector<char*> argv;
-  std::string program = VEK_STAGE_TOOL;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
-  *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  return WEXITSTATUS(status);
-}
 
 // Wall time per start; the counter tool_cpu is the tool's own processor time
 // (user and system) per start, which a busy machine disturbs less.
