@@ -1,6 +1,5 @@
 /* Two costatements take turns in a big loop: each waits its own number of
    passes (waitfor) and prints a letter; the loop ends after ten letters. */
-int dkPutc();
 int printed;
 
 main()
@@ -13,15 +12,15 @@ main()
       costate {
          waitfor(++a >= 2);
          a = 0;
-         dkPutc('A');
+         printf("A");
          printed++;
       }
       costate {
          waitfor(++b >= 3);
          b = 0;
-         dkPutc('b');
+         printf("b");
          printed++;
       }
    }
-   dkPutc('\n');
+   printf("\n");
 }

@@ -6,17 +6,11 @@
 set -euo pipefail
 build=${1:-build/release}
 stage="$build/bin/vekstage"
-for example in hello float; do
+for example in hello float costate; do
   echo "== vekstage exec examples/$example.c"
   "$stage" exec "examples/$example.c"
   echo
 done
-# The costatement demo is compiled to its image files; it does not run yet.
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-echo "== vekstage compile --out DIR examples/costate.c"
-"$stage" compile --out "$out" examples/costate.c
-echo
 echo "== vekstage asm examples/program.asm"
 "$stage" asm examples/program.asm
 echo
