@@ -1,27 +1,5 @@
 /* Single-precision arithmetic: a square root by Newton's method, a running
-   sum, and the conversions to and from int, printed with a small formatter. */
-int dkPutc();
-
-void puts2(char *s) { while (*s) dkPutc(*s++); }
-
-void putn(long n) {
-   if (n < 0) { dkPutc('-'); n = -n; }
-   if (n >= 10) putn(n / 10);
-   dkPutc('0' + (int)(n % 10));
-}
-
-/* x with three decimals, rounded. */
-void putf(float x) {
-   long milli;
-   if (x < 0) { dkPutc('-'); x = -x; }
-   milli = (long)(x * 1000.0 + 0.5);
-   putn(milli / 1000);
-   dkPutc('.');
-   dkPutc('0' + (int)(milli / 100 % 10));
-   dkPutc('0' + (int)(milli / 10 % 10));
-   dkPutc('0' + (int)(milli % 10));
-}
-
+   sum, and the conversions to and from int. */
 float newton(float v) {
    float x;
    int i;
@@ -33,14 +11,13 @@ float newton(float v) {
 main()
 {
    float sum;
-   int i;
-   long k;
-   puts2("sqrt(2) = "); putf(newton(2.0)); dkPutc('\n');
-   puts2("sqrt(10) = "); putf(newton(10.0)); dkPutc('\n');
+   int i, k;
+   printf("sqrt(2) = %.3f\n", newton(2.0));
+   printf("sqrt(10) = %.3f\n", newton(10.0));
    sum = 0.0;
    for (i = 1; i <= 10; i++) sum += 1.0 / i;
-   puts2("H(10) = "); putf(sum); dkPutc('\n');
+   printf("H(10) = %.3f\n", sum);
    k = (int)-7.75;
-   puts2("-7.75 as int = "); putn(k); dkPutc('\n');
-   puts2("1000 / 8 as float = "); putf((float)1000 / 8); dkPutc('\n');
+   printf("-7.75 as int = %d\n", k);
+   printf("1000 / 8 as float = %.3f\n", (float)1000 / 8);
 }

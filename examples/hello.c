@@ -1,9 +1,7 @@
-/* The first program: a greeting through the BIOS's character output. */
-int dkPutc();
-
-void puts2(char *s) { while (*s) dkPutc(*s++); }
-
+/* The first program: a greeting and a few numbers through printf. */
 main()
 {
-   puts2("Hello from the board.\n");
+   int i;
+   printf("Hello from the board.\n");
+   for (i = 1; i <= 3; i++) printf("%d squared is %d\n", i, i * i);
 }
