@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/served_board.h"
 #include "link/frame.h"
 #include "link/packets.h"
 #include "sim/board_server.h"
@@ -28,25 +29,6 @@ constexpr std::size_t kImageSize = 256 * 1024;
 constexpr std::size_t kChunk = 128;
 constexpr double kFramedShare = 460800.0 / 10.0 * kChunk / (kChunk + kMemoryRequestSize + 10);
 
-class Served {
- public:
-  explicit Served(BoardServerOptions options) : server_(std::move(options)) {
-    std::string error;
-    ok_ = server_.Open(&error);
-    if (ok_) thread_ = std::thread([this] { server_.Serve(); });
-  }
-  ~Served() {
-    server_.Stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  BoardServer& server() { return server_; }
-
- private:
-  BoardServer server_;
-  std::thread thread_;
-  bool ok_ = false;
-};
 
 bool WriteAll(int fd, const std::vector<u8>& bytes) {
   std::size_t done = 0;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <thread>
 
+#include "bench/served_board.h"
 #include "link/headless_host.h"
 #include "link/link_codes.h"
 #include "link/target_link.h"
@@ -55,25 +56,6 @@ void MakeRaw(int fd) {
   tcsetattr(fd, TCSANOW, &tio);
 }
 
-class Served {
- public:
-  explicit Served(BoardServerOptions options) : server_(std::move(options)) {
-    std::string error;
-    ok_ = server_.Open(&error);
-    if (ok_) thread_ = std::thread([this] { server_.Serve(); });
-  }
-  ~Served() {
-    server_.Stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  BoardServer& server() { return server_; }
-
- private:
-  BoardServer server_;
-  std::thread thread_;
-  bool ok_ = false;
-};
 
 // Copies bytes both ways between two descriptors; with a rate, each direction
 // carries at most that many bytes a second, as a UART does. Counts the bytes

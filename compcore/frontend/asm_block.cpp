@@ -9,8 +9,10 @@
 #include "compcore/input/char_class.h"
 #include "compcore/input/directives.h"
 #include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
 #include "compcore/input/source_mode.h"
 #include "image/emit_cache.h"
+#include "resources/message_names.h"
 #include "support/scoped_value.h"
 
 namespace {
@@ -62,4 +64,18 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   }
   DiscardCurrentLine();
   ClearConditionState();
+}
+
+void ReportUnknownAsmOption() {
+  std::string word;
+  if (IsIdentStart(*gSrcCursor)) {
+    while (IsIdentChar(*gSrcCursor)) {
+      word.push_back(*gSrcCursor);
+      ConsumeChar();
+    }
+  } else {
+    word.push_back(*gSrcCursor);
+    ConsumeChar();
+  }
+  ReportErrorHere(kMsgAsmOptionUnknown, word.c_str());
 }

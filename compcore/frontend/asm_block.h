@@ -7,3 +7,7 @@
 // Assembles a block (oneLine 0) or the rest of the line (oneLine 1) into the
 // current code cache; debug puts the debug hook before each instruction.
 void CompileAsmBlock(u8 debug, u8 oneLine);
+
+// Reports the word (or character) at the cursor as an unknown option of
+// "#asm" and passes over it.
+void ReportUnknownAsmOption();

@@ -346,17 +346,7 @@ void CompileAsmStatement(bool block) {
     } else if (!block) {
       words = false;
     } else {
-      std::string word;
-      if (IsIdentStart(*gSrcCursor)) {
-        while (IsIdentChar(*gSrcCursor)) {
-          word.push_back(*gSrcCursor);
-          ConsumeChar();
-        }
-      } else {
-        word.push_back(*gSrcCursor);
-        ConsumeChar();
-      }
-      ReportErrorHere(kMsgAsmOptionUnknown, word.c_str());
+      ReportUnknownAsmOption();
     }
   }
   CompileAsmBlock(debug ? 1 : 0, block ? 0 : 1);

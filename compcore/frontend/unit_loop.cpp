@@ -97,17 +97,7 @@ void CompileTopLevelAsm() {
     } else if (ParsePlacementModifier()) {
       xmem = gUnit.declPlacement == kPlaceXmem;
     } else {
-      std::string word;
-      if (IsIdentStart(*gSrcCursor)) {
-        while (IsIdentChar(*gSrcCursor)) {
-          word.push_back(*gSrcCursor);
-          ConsumeChar();
-        }
-      } else {
-        word.push_back(*gSrcCursor);
-        ConsumeChar();
-      }
-      ReportErrorHere(kMsgAsmOptionUnknown, word.c_str());
+      ReportUnknownAsmOption();
     }
   }
   SelectCodeCache(gRootCodeCache->current);
