@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -235,6 +236,10 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       ComputeFlashLayout();
     Hooks().SetXdataAddress(PhysicalToAddr24(static_cast<u32>(gCfgRame) * 4096));
   }
+  // Root code without an origin stops where the processor's memory
+  // configuration ends it (the flash layout above is in place by now).
+  std::optional<u16> rootTop = gMemoryConfiguration->RootCodeTop();
+  caches.root.top = rootTop ? std::optional<ADDR24>(MakeAddr24(0, *rootTop)) : std::nullopt;
 
   bool biosCode = gBiosCodeMode != 0;
   SelectEmitCacheSet();
