@@ -82,10 +82,14 @@ void ApplyDeclaredPlacement(i32 placement) {
 void EmitEntry(const char* name) {
   ADDR24 entry = CurrentCodeAddress();
   if (IsXmemFunction()) {
+    TraceCodeBytes();
     SelectCodeCache(gRootCodeCache->current);
+    MarkTracedCode();
     ADDR24 bouncer = CurrentCodeAddress();
     EmitBouncer(entry);
+    TraceCodeBytes();
     SelectCodeCache(CurrentXmemAddress());
+    MarkTracedCode();
     entry = bouncer;
   }
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
