@@ -6,6 +6,7 @@
 #include "image/image_hooks.h"
 #include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -108,7 +109,8 @@ void EmitCache::Fill(u8 b, int n) {
 void EmitCache::ArmNoOriginWarning() { noOriginArmed = 1; }
 
 void EmitCache::FlushSegment() {
-  if (origin == nullptr) WarnNoOrigin();
+  // A segment that received no byte needs no origin.
+  if (origin == nullptr && Addr24Equal(current, start) == 0) WarnNoOrigin();
   CheckRoom();
   Flush();
 }
@@ -178,6 +180,8 @@ OriginDirective& EmitCache::GetOrigin() const { return origin != nullptr ? *orig
 bool EmitCache::IsAtOriginStart() const { return Addr24Equal(GetOrigin().start, current) != 0; }
 
 void EmitCache::WarnNoOrigin() {
+  // The Z180 declares no origins: the build places its caches.
+  if (gTargetCpuKind != CpuKind::Quendle) return;
   if (noOriginArmed == 1 && !IsNullCache()) {
     ReportNumbered(AsmSeverity::Error, kMsgNoSegmentOrigin, ImageReportColumn(), SegmentName(segmentKind));
     noOriginArmed = 0;

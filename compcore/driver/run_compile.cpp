@@ -101,9 +101,17 @@ ADDR24 XmemCodeTop() {
   return HighestUsedAddress(2);
 }
 
+// Where the root code starts in the summary: before the BIOS has declared its
+// origins (and on the Z180, which declares none) plainly at 0, which is no
+// missing origin.
+ADDR24 RootCodeSummaryStart() {
+  if (gVariableCachePtr == nullptr || gVariableCachePtr->origin == nullptr) return 0;
+  return Addr24InCurrentOrigin(0);
+}
+
 void FillSummaryStart(bool biosCode) {
   CompileInfo& info = gCompileInfo;
-  info.rootCodeStart = info.rootCodeEnd = Addr24InCurrentOrigin(0);
+  info.rootCodeStart = info.rootCodeEnd = RootCodeSummaryStart();
   if (biosCode) info.rootDataTop = gVariableCachePtr->current;
   info.xmemCodeStart = info.xmemCodeEnd = XmemCodeTop();
   info.xdataStart = info.xdataEnd = Hooks().XdataAddress();

@@ -103,6 +103,28 @@ TEST_F(EmitCacheTest, MissingOriginIsReportedOncePerArming) {
   EXPECT_EQ(root.current, MakeAddr24(0, 0x103));
 }
 
+TEST_F(EmitCacheTest, SegmentFlushNeedsAnOriginOnlyForBytesPlaced) {
+  EmitCache& root = *gRootCodeCache;
+  root.StartAt(MakeAddr24(0, 0x100));
+  root.FlushSegment();
+  EXPECT_TRUE(session_.Messages().empty());
+  root.EmitByte(1);
+  root.ArmNoOriginWarning();
+  root.FlushSegment();
+  EXPECT_EQ(session_.Messages(), (std::vector<int>{2120, 2120}));
+}
+
+TEST_F(EmitCacheTest, MissingOriginIsNoFaultOnTheZ180) {
+  gTargetCpuKind = CpuKind::Z180;
+  EmitCache& root = *gRootCodeCache;
+  root.StartAt(MakeAddr24(0, 0x100));
+  root.ArmNoOriginWarning();
+  root.EmitByte(1);
+  root.FlushSegment();
+  EXPECT_TRUE(session_.Messages().empty());
+  EXPECT_EQ(root.current, MakeAddr24(0, 0x101));
+}
+
 TEST_F(EmitCacheTest, UnstartedCacheAndReadsBeyondTheWindow) {
   RecordingCache cache(1, 16);
   cache.origin = &gNullOrigin;
