@@ -284,13 +284,13 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   CofunctionCall cofunctionCall;
   {
     ReverseFunctionArguments reversed;
-    if (cofunction) CofunctionCallStart(&cofunctionCall, reversed.active() && gArgCount > 0);
+    if (cofunction) CofunctionCallStart(&cofunctionCall, callee, reversed.active() && gArgCount > 0);
     if (reversed.active()) bytes = CompileCallArguments(callee, bytes, true);
     if (cofunction) CofunctionCallArgumentsDone(&cofunctionCall);
   }
   bool called = true;
   if (cofunction) {
-    CofunctionCallIdentify();
+    CofunctionCallIdentify(&cofunctionCall);
     called = EmitCallTo(callee);
   } else if (named) {
     called = EmitCallTo(callee);
@@ -307,7 +307,7 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   if (!called) {
     ClearConditionState();
   } else if (cofunction) {
-    CofunctionCallFinish(bytes);
+    CofunctionCallFinish(&cofunctionCall, bytes);
   } else {
     MoveObject(&result).AdjustStackAfterCall(bytes);
   }

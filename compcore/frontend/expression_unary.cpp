@@ -10,6 +10,7 @@
 #include "codegen/runtime_checks.h"
 #include "codegen/unary_ops.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/expression_levels.h"
@@ -529,6 +530,17 @@ void Postfix(object* d, bool afterParen) {
       d->lvalue = false;
       d->frontEndMark = false;
       NoteOtherOperation();
+      continue;
+    }
+    if (c == '[' && k == kDeriveFunction && d->declField != 0) {
+      // An instance of an indexed cofunction; its call follows.
+      ConsumeChar();
+      object index;
+      ++gParenDepth;
+      CompileCommaList(&index);
+      --gParenDepth;
+      CompileCofunctionIndex(d, &index);
+      ExpectClose(']');
       continue;
     }
     if (k == kDeriveFunction) {

@@ -156,6 +156,9 @@ void CompileBody(const char* name) {
     gUseIxFrame = 1;
     gRegisterVarBytes = f.prologExtra;
     gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
+    gStackDepth = 0;
+    gIpSaveDepth = 0;
+    CompileCofunctionSections();
     EmitCofunctionEntry(name, f.localsSize, f.paramBytes);
     gStackDepth = 0;
     gIpSaveDepth = 0;
@@ -273,11 +276,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   SymbolEntry* declared =
       DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
   KeepPlacement(declared, placement);
-  if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) {
-    // The instance count, for the callers.
-    NoteSymbolChange(declared);
-    declared->flagWord = static_cast<u16>((declared->flagWord & ~(0x3F << 7)) | (CofuncField(gCurFuncFlags) << 7));
-  }
+  if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) NoteCofunctionSymbol(declared);
   SkipBlanks();
   bool body = *gSrcCursor == '{';
   if (body) {

@@ -294,6 +294,7 @@ void DefineLocalLabel() {
 }
 
 void CompileGoto() {
+  RefusedInEverytime("goto");
   char name[kSymbolNameSize + 1] = {};
   SkipBlanks();
   if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
@@ -510,6 +511,10 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
+  if (RefusedInEverytime("return")) {
+    while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
+    return;
+  }
   FunctionState& f = gFunction;
   bool voidFunction = f.returnType == kTypeVoid && f.returnIndirection == 0;
   bool value = false;
