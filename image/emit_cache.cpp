@@ -141,6 +141,30 @@ void EmitCache::WriteBlock(ADDR24 address, int n, const u8* data) {
 
 void EmitCache::ReadBlock(ADDR24 address, int n, u8* out) { ReadShadowImage(address, n, out); }
 
+void WatchCache::WriteBlock(ADDR24 address, int n, const u8* data) {
+  if (capture_ == nullptr) {
+    EmitCache::WriteBlock(address, n, data);
+    return;
+  }
+  const i32 offset = Addr24Distance(address, capture_->start);
+  if (offset < 0 || n < 0) return;  // before the watch's code: not its byte
+  const size_t end = static_cast<size_t>(offset) + static_cast<size_t>(n);
+  if (capture_->bytes.size() < end) capture_->bytes.resize(end, 0);
+  std::copy(data, data + n, capture_->bytes.begin() + offset);
+}
+
+void WatchCache::ReadBlock(ADDR24 address, int n, u8* out) {
+  if (capture_ == nullptr) {
+    EmitCache::ReadBlock(address, n, out);
+    return;
+  }
+  const i32 offset = Addr24Distance(address, capture_->start);
+  for (int i = 0; i < n; ++i) {
+    const i64 at = static_cast<i64>(offset) + i;
+    out[i] = at >= 0 && static_cast<size_t>(at) < capture_->bytes.size() ? capture_->bytes[static_cast<size_t>(at)] : 0;
+  }
+}
+
 void EmitCache::StartAt(ADDR24 address) {
   start = current = address;
   started = 1;

@@ -1,5 +1,6 @@
 #include "compcore/driver/run_compile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +45,7 @@
 ADDR24 gMainAddress = 0;
 ADDR24 gWatchCodeStart = 0;
 ADDR24 gWatchDataStart = 0;
+u8 gWatchFunctionFlags[3] = {};
 
 namespace {
 
@@ -51,6 +53,7 @@ void ResetRunCompile() {
   gMainAddress = 0;
   gWatchCodeStart = 0;
   gWatchDataStart = 0;
+  std::fill(gWatchFunctionFlags, gWatchFunctionFlags + 3, 0);
 }
 const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/run_compile", ResetRunCompile);
 
@@ -64,6 +67,12 @@ void SpreadCompileFlags(u8 flags) {
   if (flags & kCompileFlagPointerChecks) gDefaultFuncFlags[0] |= 0x08;
   if (flags & kCompileFlagStackChecks) gDefaultFuncFlags[0] |= 0x02;
   gDefaultFuncFlags[1] = (flags & kCompileFlagOptimiseSize) ? 0x10 : 0;
+  if (gCompileKind != 0) {
+    // A watch compile reads its function with the function's own flags.
+    gDefaultFuncFlags[0] = static_cast<u8>((gWatchFunctionFlags[0] & ~0x0E) | gDefaultFuncFlags[0]);
+    gDefaultFuncFlags[1] = gWatchFunctionFlags[1];
+    gDefaultFuncFlags[2] = gWatchFunctionFlags[2];
+  }
   gSeriousWarningsOn = (flags & kCompileFlagSeriousWarnings) ? 1 : 0;
   gTrivialWarningsOn = (flags & kCompileFlagTrivialWarnings) ? 1 : 0;
 }
