@@ -24,12 +24,18 @@ struct WatchScope {
 };
 
 std::map<std::string, WatchScope> gWatchScopes;
+WatchScope* gLastScope = nullptr;
+std::string gLastScopeName;
 
 // How far after a statement's recorded address its stop lies (the restart,
 // and a nop before it when two statements meet).
 constexpr u32 kStatementStopAfter = 2;
 
-void ResetWatchScopes() { gWatchScopes.clear(); }
+void ResetWatchScopes() {
+  gWatchScopes.clear();
+  gLastScope = nullptr;
+  gLastScopeName.clear();
+}
 const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/watch_scopes", ResetWatchScopes);
 
 // At a statement's start: the function's names as they are now. Functions
@@ -40,7 +46,12 @@ void RecordScope() {
       gDecl.curFunctionName == "GLOBAL")
     return;
   const bool stackFrame = !FunctionHasFrameMode();
-  WatchScope& scope = gWatchScopes[gDecl.curFunctionName];
+  // Statements come function by function: the last scope is the usual one.
+  if (gLastScope == nullptr || gLastScopeName != gDecl.curFunctionName) {
+    gLastScope = &gWatchScopes[gDecl.curFunctionName];
+    gLastScopeName = gDecl.curFunctionName;
+  }
+  WatchScope& scope = *gLastScope;
   const ADDR24 here = CurrentCodeAddress();
   const u32 physical = Addr24ToPhysical(here);
   if (!scope.placed || physical < scope.low) {
@@ -49,13 +60,19 @@ void RecordScope() {
   }
   if (!scope.placed || physical > scope.high) scope.high = physical;
   scope.placed = true;
+  // The list is rewritten in place, so that the names keep their storage
+  // from statement to statement.
   std::vector<WatchLocal>& locals = scope.locals;
-  locals.clear();
+  std::size_t count = 0;
   for (const auto& owned : gLocalSymTable.entries) {
     const SymbolEntry& e = *owned;
     if (e.name == nullptr || e.name[0] == '\0') continue;
-    WatchLocal local;
-    local.name = e.name;
+    if (count == locals.size()) locals.emplace_back();
+    WatchLocal& local = locals[count];
+    local.name.assign(e.name);
+    local.automatic = false;
+    local.spOffset = 0;
+    local.address = 0;
     local.type = static_cast<i16>(e.type);
     local.modifiers = e.modifiers;
     if (e.kind == kSymAuto) {
@@ -67,8 +84,9 @@ void RecordScope() {
     } else {
       continue;
     }
-    locals.push_back(std::move(local));
+    ++count;
   }
+  locals.resize(count);
 }
 
 }  // namespace
