@@ -110,9 +110,12 @@ void EndDebugPointFile(u16 line, u16 column, ADDR24 address) {
 }
 
 void SaveDebugPointState() {
+  // Statements come mostly in source and address order: the hint at the end
+  // makes such an insertion one comparison, and leaves equal keys in the
+  // order a plain insertion gives.
   for (KBrkptInfo* p : gBrkptPending) {
-    gBrkptTable.src2obj.emplace(p, p);
-    gBrkptTable.obj2src.emplace(Addr24ToPhysical(p->address), p);
+    gBrkptTable.src2obj.emplace_hint(gBrkptTable.src2obj.end(), p, p);
+    gBrkptTable.obj2src.emplace_hint(gBrkptTable.obj2src.end(), Addr24ToPhysical(p->address), p);
   }
   gBrkptPending.clear();
   gBrkptSaved = gBrkpt;
