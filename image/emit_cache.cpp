@@ -50,7 +50,15 @@ void CacheBuffer::CopyFrom(const CacheBuffer& other) {
   count = other.count;
   cursor = other.cursor;
   capacity = other.capacity;
-  bytes = other.bytes;
+  // Only the bytes held are copied (a checkpoint per statement copies caches
+  // that are mostly empty); the others are written before they are read.
+  if (bytes.size() != other.bytes.size()) {
+    bytes = other.bytes;
+    return;
+  }
+  std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
+  std::copy_n(other.bytes.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(count),
+              bytes.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 EmitCache::EmitCache(i32 dir, i16 cap, i32 overflow, i32 kind)
