@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "codegen/asm_expr.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
@@ -227,6 +228,9 @@ void CompileBody(const char* name) {
     f.inBody = false;
     return;
   }
+  // What @SP and @RETVAL stand for in the body's assembly.
+  gAsmLocalsBase = gFrameBase;
+  gAsmReturnValueOffset = f.structResultOffset;
   i16 kind = CompileBlock();
   if (kind != kStmtReturn) {
     i16 column = static_cast<i16>(GetSourceColumn());
@@ -235,6 +239,8 @@ void CompileBody(const char* name) {
   }
   if (cofunction) EndCofunction();
   TraceCodeBytes();
+  gAsmLocalsBase = 0;
+  gAsmReturnValueOffset = 0;
   f.inBody = false;
   RecordCompiledFunction(name, staticData);
 }

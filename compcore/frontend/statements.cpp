@@ -363,6 +363,7 @@ i16 CompileBreakContinue(bool isBreak) {
 void CompileAsmStatement(bool block) {
   if (block) MatchBlock(10, GetSourceLine(), GetSourceColumn());
   bool debug = false;
+  bool pageChecked = true;
   bool words = true;
   while (words) {
     SkipSpacesTabs();
@@ -372,13 +373,24 @@ void CompileAsmStatement(bool block) {
     } else if (MatchToken("debug")) {
       debug = true;
     } else if (MatchToken("xmemok")) {
+      pageChecked = false;
+    } else if (MatchToken("xmem")) {
+      // The block stays with the function's code.
+      ReportTrivialWarningHere(kMsgAsmXmemInFunction);
     } else if (!block) {
       words = false;
     } else {
       ReportUnknownAsmOption();
     }
   }
+  // Code in extended memory must not run over a page boundary.
+  if (pageChecked && gXmemCodeCache != nullptr && Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart)
+    gXmemCodeCache->CheckPage();
   CompileAsmBlock(debug ? 1 : 0, block ? 0 : 1);
+  // A debug block in a function without debug code is a step of its own.
+  if (debug && (gCurFuncFlags[0] & kFlag0Debug) == 0)
+    RegisterDebugPoint(std::string(GetDiagnosticFile()), static_cast<u16>(GetSourceLine()),
+                       static_cast<u16>(GetSourceColumn()), CurrentCodeAddress());
 }
 
 i16 DispatchKeyword() {
