@@ -16,6 +16,7 @@
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/input_foreign_state.h"
@@ -359,6 +360,7 @@ void NameOperand(object* d, const char* name) {
   }
   *d = MakeObject::FromSymbol(e);
   if (e->kind != kSymAuto) d->value = 0;
+  if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
   d->frontEndMark = d->frontEndMark || Kind(d) == kDeriveNone || Kind(d) == kDerivePointer;
 }
 
