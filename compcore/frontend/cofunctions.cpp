@@ -407,6 +407,8 @@ void CompileCofunctionIndex(object* callee, object* index) {
   gPendingIndex.constant = false;
 }
 
+void ForgetCofunctionIndex() { gPendingIndex = PendingIndex{}; }
+
 void CofunctionCallStart(CofunctionCall* call, const object* callee, bool hasArguments) {
   *call = CofunctionCall{};
   call->singleUser = IsSingleUserSymbol(callee->symbol);

@@ -35,6 +35,7 @@ void EndCofunction();
 // name[index] of an indexed cofunction: the instance the call that follows
 // names (kept in the caller's state block when it is not a constant).
 void CompileCofunctionIndex(object* callee, object* index);
+void ForgetCofunctionIndex();
 
 // The call of a cofunction from a waitfordone element: CofunctionCallStart
 // before the arguments (the jump that skips them when they are not taken),

@@ -543,6 +543,8 @@ void Postfix(object* d, bool afterParen) {
       --gParenDepth;
       CompileCofunctionIndex(d, &index);
       ExpectClose(']');
+      SkipBlanks();
+      if (*gSrcCursor != '(') ForgetCofunctionIndex();  // no call takes it
       continue;
     }
     if (k == kDeriveFunction) {

@@ -77,6 +77,19 @@ TEST_F(CostatementsTest, ModesAndTheStartUpTable) {
   EXPECT_EQ(code.substr(at + rows.size() + 6, 11), "02 00 00 00") << code;
 }
 
+// A cofunction of three instances, 4 bytes of parameters and 6 of locals: a
+// frame of 29 bytes an instance, the descriptor just before its entry.
+TEST_F(CostatementsTest, AnIndexedCofunctionHasAFrameAndADescriptorWordAnInstance) {
+  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) + "cofunc void f[3](int a, int b) { int x, y, z; }\n"));
+  EXPECT_TRUE(Diagnostics().empty()) << ::testing::PrintToString(Diagnostics());
+  ADDR24 entry = Global("f")->address;
+  std::vector<u8> descriptor = Bytes(Addr24Add(entry, -11), 11);
+  EXPECT_EQ(Hex(std::vector<u8>(descriptor.begin(), descriptor.begin() + 5)), "03 04 00 06 00");
+  auto word = [&](int i) { return descriptor[5 + 2 * i] | descriptor[6 + 2 * i] << 8; };
+  EXPECT_EQ(word(1) - word(0), 29);
+  EXPECT_EQ(word(2) - word(1), 29);
+}
+
 TEST_F(CostatementsTest, ErrorsAndTheCompileGoesOn) {
   ASSERT_TRUE(CompileWithFake(
       "int x;\n"
