@@ -17,12 +17,15 @@
 
 namespace {
 
+int gAsmTextColumn = 0;
+
 bool MatchWordAt(const char* text, const char* word) {
   std::size_t n = std::char_traits<char>::length(word);
   return std::char_traits<char>::compare(text, word, n) == 0 && !IsIdentChar(text[n]);
 }
 
 void AssembleCurrentLine(u8 debug) {
+  ScopedValue column(gAsmTextColumn, static_cast<int>(GetSourceColumn()));
   AssembleTraced(gSrcCursor, debug != 0);
 }
 
@@ -65,6 +68,8 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   DiscardCurrentLine();
   ClearConditionState();
 }
+
+int AsmTextSourceColumn() { return gAsmTextColumn; }
 
 void ReportUnknownAsmOption() {
   std::string word;

@@ -217,6 +217,11 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
   SymbolEntry* e =
       DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type, 0, storage, s.dims, static_cast<u16>(s.dimCount));
   if (e == nullptr) return nullptr;
+  if (isFunction && (gUnit.declFuncFlags[0] & kFlag0Typed) != 0) {
+    // Its callers push a description of each argument.
+    NoteSymbolChange(e);
+    e->flagWord = static_cast<u16>(e->flagWord | kFlag0Typed);
+  }
   bool pointer = NearestDerivation(s.modifiers) == kDerivePointer;
   if (gDecl.sharedProtected != 0 && storage != kStorageGlobal && storage != kStorageExtern && !pointer)
     ReportErrorHere(kMsgSharedNotAllowed);

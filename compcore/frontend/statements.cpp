@@ -4,12 +4,12 @@
 #include <string>
 
 #include "codegen/code_output.h"
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
 #include "codegen/statement_restart.h"
-#include "codegen/switch_dispatch.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/asm_block.h"
 #include "compcore/frontend/cofunctions.h"
@@ -323,6 +323,7 @@ void DefineLocalLabel() {
 }
 
 void CompileGoto() {
+  RefusedInEverytime("goto");
   char name[kSymbolNameSize + 1] = {};
   SkipBlanks();
   if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
@@ -362,6 +363,7 @@ i16 CompileBreakContinue(bool isBreak) {
 void CompileAsmStatement(bool block) {
   if (block) MatchBlock(10, GetSourceLine(), GetSourceColumn());
   bool debug = false;
+  bool pageChecked = true;
   bool words = true;
   while (words) {
     SkipSpacesTabs();
@@ -371,13 +373,24 @@ void CompileAsmStatement(bool block) {
     } else if (MatchToken("debug")) {
       debug = true;
     } else if (MatchToken("xmemok")) {
+      pageChecked = false;
+    } else if (MatchToken("xmem")) {
+      // The block stays with the function's code.
+      ReportTrivialWarningHere(kMsgAsmXmemInFunction);
     } else if (!block) {
       words = false;
     } else {
       ReportUnknownAsmOption();
     }
   }
+  // Code in extended memory must not run over a page boundary.
+  if (pageChecked && gXmemCodeCache != nullptr && Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart)
+    gXmemCodeCache->CheckPage();
   CompileAsmBlock(debug ? 1 : 0, block ? 0 : 1);
+  // A debug block in a function without debug code is a step of its own.
+  if (debug && (gCurFuncFlags[0] & kFlag0Debug) == 0)
+    RegisterDebugPoint(std::string(GetDiagnosticFile()), static_cast<u16>(GetSourceLine()),
+                       static_cast<u16>(GetSourceColumn()), CurrentCodeAddress());
 }
 
 i16 DispatchKeyword() {
@@ -536,6 +549,10 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
+  if (RefusedInEverytime("return")) {
+    while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
+    return;
+  }
   FunctionState& f = gFunction;
   bool voidFunction = f.returnType == kTypeVoid && f.returnIndirection == 0;
   bool value = false;

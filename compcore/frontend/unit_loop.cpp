@@ -276,8 +276,10 @@ void CompileUnit() {
   DefineMacro("_RESTRICT_WATCHCODE_", gRestrictWatch != 0 ? "1" : "0");
   SetDebugMode(gDefaultFuncFlags, 1);
   while (gEndOfInput == 0) {
-    BeginItem();
+    // The directives on the lines before the item (#memmap, #class, ...)
+    // are carried out while the blanks are skipped: the item takes them.
     SkipBlanks();
+    BeginItem();
     if (gEndOfInput != 0 && *gSrcCursor == 0) break;
     bool switchLibraries = true;
     if (*gSrcCursor != '#') {

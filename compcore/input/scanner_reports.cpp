@@ -97,14 +97,18 @@ void ReportSeriousWarningAt(int line, int column, int msgNo, ...) {
   ReportFormattedAt(Kind::Serious, msgNo, line, column);
 }
 
-void ReportTextHere(int kind, const char* text, int msgNo) {
+void ReportTextAt(int kind, int line, int column, const char* text, int msgNo) {
   FormatInto(gReportText, sizeof gReportText, "%s", text);
   switch (kind) {
-    case 0: ReportFormatted(Kind::Error, msgNo); break;
-    case 1: ReportFormatted(Kind::Serious, msgNo); break;
-    case 2: ReportFormatted(Kind::Trivial, msgNo); break;
-    default: FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo); break;
+    case 0: ReportFormattedAt(Kind::Error, msgNo, line, column); break;
+    case 1: ReportFormattedAt(Kind::Serious, msgNo, line, column); break;
+    case 2: ReportFormattedAt(Kind::Trivial, msgNo, line, column); break;
+    default: FatalFormatted(line, column, msgNo); break;
   }
+}
+
+void ReportTextHere(int kind, const char* text, int msgNo) {
+  ReportTextAt(kind, GetSourceLine(), GetSourceColumn(), text, msgNo);
 }
 
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text) {

@@ -16,6 +16,8 @@ void ReportSeriousWarningAt(int line, int column, int msgNo, ...);
 // warning, 2 trivial warning, 3 fatal error, with the number of the text
 // (0 for none).
 void ReportTextHere(int kind, const char* text, int msgNo = 0);
+// The same at a line and column.
+void ReportTextAt(int kind, int line, int column, const char* text, int msgNo = 0);
 // A fatal error with a given text at a line and column.
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text);
 inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }
