@@ -10,9 +10,12 @@ namespace {
 PrototypeReader* gReader = nullptr;
 // The prototypes the function compiler recorded, by function name.
 std::map<std::string, Prototype, std::less<>> gRecorded;
+// Records the pool holds.
+u32 gPoolRecords = 1;
 void ResetReader() {
   gReader = nullptr;
   gRecorded.clear();
+  gPoolRecords = 1;
 }
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/call_prototypes", ResetReader);
 }  // namespace
@@ -28,6 +31,12 @@ bool ReadPrototype(const SymbolEntry* function, Prototype* out) {
   return true;
 }
 
-void RecordPrototype(const char* name, const Prototype& prototype) { gRecorded[name] = prototype; }
+bool RecordPrototype(const char* name, const Prototype& prototype) {
+  u32 records = static_cast<u32>(prototype.parameters.size()) + 1;
+  if (records > kPrototypePoolRecords - gPoolRecords) return false;
+  gPoolRecords += records;
+  gRecorded[name] = prototype;
+  return true;
+}
 
 void SetPrototypeReader(PrototypeReader* reader) { gReader = reader; }

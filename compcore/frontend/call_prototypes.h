@@ -40,7 +40,12 @@ class PrototypeReader {
 
 // The installed reader's answer, or else the recorded prototype.
 bool ReadPrototype(const SymbolEntry* function, Prototype* out);
-// Records (or replaces) the prototype of the function named.
-void RecordPrototype(const char* name, const Prototype& prototype);
+// The pool's room in 6-byte records, with the never-used first one: record
+// offsets are 16 bits.
+inline constexpr u32 kPrototypePoolRecords = 0xFFFF / 6;
+// Records (or replaces) the prototype of the function named: one record per
+// parameter and a terminator. False, recording nothing, when the pool has no
+// room for them.
+bool RecordPrototype(const char* name, const Prototype& prototype);
 // Installs a reader (not owned); null removes it.
 void SetPrototypeReader(PrototypeReader* reader);

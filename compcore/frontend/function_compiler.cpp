@@ -19,6 +19,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/frontend/statements.h"
+#include "compcore/frontend/type_compare.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/frontend/unit_loop.h"
 #include "compcore/input/bracket_match.h"
@@ -290,15 +291,23 @@ void AssignParameterOffsets() {
   f.structResultOffset = static_cast<i16>(FirstParameterOffset() + f.paramBytes);
 }
 
-// The parameters just declared (the only local symbols yet) as the
-// function's prototype; "(void)" has none.
-void RecordParameters(const char* name) {
+namespace {
+
+// The parameters just declared (the only local symbols yet) as a prototype.
+// A void parameter ends the list; with other parameters it is a warning.
+Prototype DeclaredParameters() {
   Prototype prototype;
   prototype.variadic = gDecl.varargs != 0;
+  size_t index = 0;
   for (auto& owned : gLocalSymTable.entries) {
     const SymbolEntry* e = owned.get();
     if (e->kind != kSymAuto && e->kind != kSymRegister) continue;
-    if (e->type == kTypeVoid && e->modifiers == 0) continue;
+    if (e->type == kTypeVoid && e->modifiers == 0) {
+      bool alone = index == 0 && gLocalSymTable.entries.size() == 1;
+      if (!alone && gCfgTcprot != 0) ReportTrivialWarningHere(kMsgVoidWithOtherParameters);
+      break;
+    }
+    ++index;
     PrototypeParameter p;
     p.type = static_cast<u8>(e->type);
     p.indirection = static_cast<u32>(e->modifiers);
@@ -311,8 +320,31 @@ void RecordParameters(const char* name) {
     }
     prototype.parameters.push_back(p);
   }
-  RecordPrototype(name, prototype);
+  return prototype;
 }
+
+// A typed parameter list against the function's prototype, or recorded as
+// it when there is none yet; the first difference is reported.
+void CheckFunctionPrototype(const char* name, i32 listResult) {
+  if (listResult < 1) return;
+  Prototype declared = DeclaredParameters();
+  Prototype known;
+  if (!ReadPrototype(LookupSymbol(name, 0, &gGlobalSymTable), &known)) {
+    if (!RecordPrototype(name, declared)) ReportFatalHere(kMsgPrototypePoolFull);
+    return;
+  }
+  const auto& was = known.parameters;
+  const auto& now = declared.parameters;
+  for (size_t i = 0; i < now.size() && i < was.size(); ++i) {
+    if (now[i].type != was[i].type || now[i].indirection != was[i].indirection) {
+      ReportErrorHere(kMsgPrototypeParameterDiffers, static_cast<int>(i + 1));
+      return;
+    }
+  }
+  if (now.size() != was.size() || known.variadic != declared.variadic) ReportErrorHere(kMsgPrototypeLengthDiffers);
+}
+
+}  // namespace
 
 int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   FunctionState& f = gFunction;
@@ -338,8 +370,9 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   gDecl.paramsForbidBody = false;
   if (kind == 2) {
     // Typed parameters make a prototype; an empty list or names alone do not.
-    if (ParsePrototypeParameters() > 0) RecordParameters(fn.name);
+    i32 listResult = ParsePrototypeParameters();
     ExpectWord(")");
+    CheckFunctionPrototype(fn.name, listResult);
     SkipBlanks();
     if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
   }

@@ -1,0 +1,67 @@
+// Prototypes of function declarations and definitions: a list that differs
+// from the prototype before it, void among other parameters, and the pool's
+// room.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compcore/frontend/call_prototypes.h"
+#include "compcore/frontend/type_compare.h"
+#include "resources/message_names.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+class PrototypesTest : public FrontEndTest {
+ protected:
+  std::vector<std::string> Run(const std::string& text, i16 checks) {
+    Begin(text);
+    gCfgTcprot = checks;
+    session->Run();
+    return Diagnostics();
+  }
+};
+
+TEST_F(PrototypesTest, VoidAmongOtherParametersIsWarnedWithChecksOn) {
+  const std::string warning = std::to_string(kMsgVoidWithOtherParameters);
+  struct Case {
+    const char* text;
+    i16 checks;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"int g(void);", 1, {}},
+      {"int h(void, int);", 1, {"1:17:" + warning}},
+      {"int k(int a, void);", 1, {"1:19:" + warning}},
+      {"int h(void, int);", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Run(c.text, c.checks), c.expected);
+  }
+}
+
+TEST_F(PrototypesTest, ADefinitionMeetsItsPrototype) {
+  EXPECT_EQ(Run("int f(int, int);\nint f(long a, int b) { return b; }", 0),
+            std::vector<std::string>{"2:21:" + std::to_string(kMsgPrototypeParameterDiffers)});
+  EXPECT_TRUE(Run("int f(int, char *);\nint f(int a, char *p) { return a; }", 0).empty());
+}
+
+TEST_F(PrototypesTest, AFullPoolEndsTheCompile) {
+  Begin("int f(int a);\nint after;\n");
+  gCfgTcprot = 0;
+  // Prototypes of 99 parameters take 100 records each, one without any a
+  // single record: the pool is filled to its last record.
+  Prototype big;
+  big.parameters.resize(99);
+  int names = 0;
+  while (RecordPrototype(("p" + std::to_string(names)).c_str(), big)) ++names;
+  EXPECT_EQ(names, static_cast<int>((kPrototypePoolRecords - 1) / 100));
+  while (RecordPrototype(("p" + std::to_string(names)).c_str(), Prototype{})) ++names;
+  session->Run();
+  // f finds no room and the compile ends there.
+  EXPECT_EQ(Diagnostics(), std::vector<std::string>{"1:13:" + std::to_string(kMsgPrototypePoolFull)});
+  EXPECT_EQ(Global("after"), nullptr);
+}
+
+}  // namespace
