@@ -5,6 +5,12 @@
 #include "image/emit_cache.h"
 
 EmitCache* SelectCodeCache(ADDR24 address) {
+  if (gCompileKind == 2) {
+    // A watch body: its code and its data go to the watch code.
+    gCurrentCodeCache = gWatchCodeCache;
+    gCurrentDataCache = gWatchCodeCache;
+    return gCurrentDataCache;
+  }
   if (gCompileKind != 0) {
     gCurrentCodeCache = &gNullCache;
     gNullCache.RestartAt(address);

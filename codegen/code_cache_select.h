@@ -7,7 +7,8 @@
 class EmitCache;
 
 // Makes the code cache for the address current, restarted there: the null
-// cache in a watch compile; else the root code cache below the window and the
+// cache in a watch compile (the watch code cache, not restarted, for the code
+// of its watch body); else the root code cache below the window and the
 // extended-memory code cache in it, when that cache has been placed (else the
 // current code cache stays). Chooses the data cache and returns it.
 EmitCache* SelectCodeCache(ADDR24 address);

@@ -1,6 +1,7 @@
 #include "codegen/code_output.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "codegen/asm_line.h"
@@ -11,7 +12,6 @@
 #include "image/origins.h"
 #include "isa/asm_tables.h"
 #include "resources/message_names.h"
-#include "support/bounded_format.h"
 #include "support/session_reset.h"
 
 u8 gAsmFeedActive = 0;
@@ -81,12 +81,10 @@ int EmitAsmLine(const char* format, ...) {
   char line[1024];
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int needed = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  FormatIntoV(line, sizeof line, format, args);
+  // One formatting gives both the text, cut to the buffer, and its length.
+  int needed = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  if (needed < 0) line[0] = '\0';
   if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
   if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
   gAsmFeedActive = 1;

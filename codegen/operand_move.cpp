@@ -347,16 +347,16 @@ void CodeGenForObject::LoadAddressOf(int reg) {
     case kLocFrame:
       CheckCollision(kRHL, true);
       EmitLoadTemplate(kRHL, kClassImmediate);
-      EmitImmediateWord(GetStackOffset(o));
       if (FunctionHasFrameMode()) {
+        // A static frame: IX points into it, the operand's offset is from IX.
+        EmitImmediateWord(static_cast<i16>(GetStackOffset(o) - gFrameBase));
         EmitAsmLine("push de");
-        EmitLoadTemplate(kRE, kClassIx);
-        EmitImmediateByte(0);
-        EmitLoadTemplate(kRD, kClassIx);
-        EmitImmediateByte(1);
+        EmitAsmLine("push ix");
+        EmitAsmLine("pop de");
         EmitAddHlDe();
         EmitAsmLine("pop de");
       } else {
+        EmitImmediateWord(GetStackOffset(o));
         EmitAddHlSp();
       }
       CheckCollision(reg, true);

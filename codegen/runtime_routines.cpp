@@ -268,14 +268,27 @@ constexpr std::array kRoutines = {
     // Cofunctions: the frame and state block of an instance; IX = frame + locals while the body runs.
     RuntimeRoutine{"cofprolog_", A::Control, kRtOnBoth, 0, 0, kRtJumpsAway,
                    "[SP+2] = descriptor, [SP+4] = everytime block, [SP+13] = the caller's state block, [SP+15] = "
-                   "the call's index, [SP+17] = the arguments",
-                   "IX = the instance's frame; starts the body after the jp that follows the call or goes on at "
-                   "its resume record; returns with A = 2 when the instance has ended, 3 when another call has "
-                   "started it since"},
+                   "the call's index, [SP+16] = the instance, [SP+17] = the arguments",
+                   "IX = the instance's frame; starts the body after the jp that follows the call, or runs the "
+                   "everytime block and goes on at its resume record; returns with A = 2 when the instance has "
+                   "ended, 3 when another call has started it since"},
+    RuntimeRoutine{"scofprolog_", A::Control, kRtOnBoth, 0, 0, kRtJumpsAway,
+                   "[SP+2] = descriptor, [SP+4] = everytime block, [SP+13] = the caller's state block, [SP+15] = "
+                   "the call's busy byte, [SP+17] = the call's index, [SP+18] = 0, [SP+19] = the arguments",
+                   "as cofprolog_ for the call that holds the instance (a busy byte FFh starts it when it is "
+                   "free; [SP+18] = 1 then); returns with A = 4 while another call holds it"},
     RuntimeRoutine{"cofepilog_", A::Control, kRtOnBoth, 0, kRtIX | kRtAltSet, 0,
-                   "HL = the instance's state block, A = 0 yielded, 1 aborted, 18h returned (value in HL'), 2 "
-                   "ended before, 3 taken by another call (an abort for this one)",
+                   "HL = the instance's state block, A = 0 yielded, 1 aborted, 18h returned (value in the "
+                   "alternate set), 2 ended before, 3 taken by another call (an abort for this one)",
                    "the caller's state block set; AF' for the caller's ex af,af' and rla"},
+    RuntimeRoutine{"scofepilog_", A::Control, kRtOnBoth, 0, kRtIX | kRtAltSet, 0,
+                   "as cofepilog_ with the stack of scofprolog_; A = 4 busy with another call (a yield)",
+                   "as cofepilog_; a return or an abort frees the instance, and ends the call (busy byte 0)"},
+    RuntimeRoutine{"__scofabandon", A::Control, kRtOnBoth, 0, kRtIX | kRtIY, 0,
+                   "[SP+2] = state block, [SP+4] = the abandon block's page, [SP+6] = its address, [SP+8] = the "
+                   "instance's frame",
+                   "an instance not called by its owner since the last call is ended and freed after its "
+                   "abandon block ran"},
 
     // Slices: a costatement on its own stack in a buffer; the state block lies at buffer + 6.
     RuntimeRoutine{"__slice_entry", A::Control, kRtOnBoth, 6, kRtIX, kRtJumpsAway,

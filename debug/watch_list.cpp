@@ -1,20 +1,9 @@
 #include "debug/watch_list.h"
 
 #include "compcore/driver/compile_summary.h"
-#include "compcore/driver/watch_scopes.h"
 #include "debug/target_registers.h"
 #include "debug/window_text.h"
-
-namespace {
-
-// Where the function that holds the stop starts, or -1.
-i64 FunctionStartAt(ADDR24 pc) {
-  std::string function;
-  ADDR24 start = 0;
-  return WatchScopeAt(pc, &function, &start) ? static_cast<i64>(start) : -1;
-}
-
-}  // namespace
+#include "support/xerr.h"
 
 ADDR24 WatchList::NextCodeAddress() const {
   // Watch code is kept like a stack: each watch's code follows the last one's.
@@ -28,11 +17,17 @@ ADDR24 WatchList::NextCodeAddress() const {
 
 WatchAddResult WatchList::Add(const std::string& text, int limit) {
   if (Count() >= limit) return {WatchAdd::kLimit};
-  WatchCode compiled = CompileWatchExpression(text.c_str(), gTargetRegisters.pc);
-  if (compiled.status != WatchCompileStatus::kCompiled) return {WatchAdd::kNotCompiled, compiled.status};
   const ADDR24 start = NextCodeAddress();
+  WatchCode compiled;
+  try {
+    compiled = CompileWatchExpression(text.c_str(), gTargetRegisters.pc, start);
+  } catch (const xErr& e) {
+    return {WatchAdd::kNotCompiled, e.Text()};
+  }
   const u16 end = gCompileInfo.watchCodeEnd != 0 ? gCompileInfo.watchCodeEnd : kDefaultWatchCodeEnd;
-  if (Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u) return {WatchAdd::kNoRoom};
+  // The board keeps a watch's length in one byte.
+  if (compiled.code.size() > 0xFF || Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u)
+    return {WatchAdd::kNoRoom};
   comm_.WriteTargetMemoryAt(start, compiled.code);
   comm_.SendAddWatch(Addr24Bank(start), Addr24Logical(start), static_cast<u8>(compiled.code.size()));
   Watch w;
@@ -42,7 +37,9 @@ WatchAddResult WatchList::Add(const std::string& text, int limit) {
   w.scopeKind = static_cast<i16>(compiled.result - 1);
   w.scope = compiled.scope;
   watches_.push_back(std::move(w));
-  return {};
+  WatchAddResult added;
+  added.inMain = compiled.inMain && compiled.result > 1;
+  return added;
 }
 
 std::vector<std::string> WatchList::Texts() const {
@@ -58,7 +55,7 @@ void WatchList::ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sour
   for (int i = 0; i < Count() && i < 100; ++i) {
     Watch& w = watches_[static_cast<size_t>(i)];
     // A function's own name means nothing while another function runs.
-    if (w.scopeKind == 1 && FunctionStartAt(pc) != static_cast<i64>(w.scope)) {
+    if (w.scopeKind >= 1 && WatchFunctionAt(pc) != static_cast<i64>(w.scope)) {
       pane.AppendLine(FormatWatchLine(w.text, w.typeText, "????").c_str());
       continue;
     }

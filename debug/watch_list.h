@@ -19,21 +19,22 @@ enum class WatchAdd : u8 {
   kAdded,
   kLimit,        // the board takes no more watches
   kNoRoom,       // the watch code area is full
-  kNotCompiled,  // the compile's status says why
+  kNotCompiled,  // the error text says why
 };
 
 struct WatchAddResult {
   WatchAdd outcome = WatchAdd::kAdded;
-  WatchCompileStatus compile = WatchCompileStatus::kCompiled;
+  std::string error;  // kNotCompiled: the compiler's text
+  bool inMain = false;  // compiled in main's scope: the stop lies in no debug function
 };
 
 class WatchList {
  public:
   WatchList(TargetComm& comm, TargetMemory& memory) : comm_(comm), memory_(memory) {}
 
-  // Compiles the expression in the scope of the stop, writes its code after
-  // the last watch's and registers it; or why not (nothing sent then). limit:
-  // the board's number of watches.
+  // Compiles the expression in the scope of the stop into the code after the
+  // last watch's, writes and registers it; or why not (nothing sent then).
+  // limit: the board's number of watches.
   WatchAddResult Add(const std::string& text, int limit);
   int Count() const { return static_cast<int>(watches_.size()); }
   std::vector<std::string> Texts() const;

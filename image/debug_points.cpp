@@ -1,5 +1,8 @@
 #include "image/debug_points.h"
 
+#include <cstring>
+
+#include "support/number_text.h"
 #include "support/session_reset.h"
 #include "support/word_order.h"
 
@@ -107,9 +110,12 @@ void EndDebugPointFile(u16 line, u16 column, ADDR24 address) {
 }
 
 void SaveDebugPointState() {
+  // Statements come mostly in source and address order: the hint at the end
+  // makes such an insertion one comparison, and leaves equal keys in the
+  // order a plain insertion gives.
   for (KBrkptInfo* p : gBrkptPending) {
-    gBrkptTable.src2obj.emplace(p, p);
-    gBrkptTable.obj2src.emplace(Addr24ToPhysical(p->address), p);
+    gBrkptTable.src2obj.emplace_hint(gBrkptTable.src2obj.end(), p, p);
+    gBrkptTable.obj2src.emplace_hint(gBrkptTable.obj2src.end(), Addr24ToPhysical(p->address), p);
   }
   gBrkptPending.clear();
   gBrkptSaved = gBrkpt;
@@ -155,16 +161,42 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
 
 void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.src2obj.size()));
+  // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
+  // a root address; numbers written by hand, the dump holds thousands.
+  std::string line;
   for (const auto& [key, p] : table.src2obj) {
-    std::fprintf(out, "%s([%u,%u],[%u,%u]@[%u,%u])", p->file.c_str(), p->startLine, p->startColumn, p->endLine,
-                 p->endColumn, p->line, p->column);
-    std::fprintf(out, "->");
+    char numbers[96];
+    char* end = numbers;
+    auto put = [&end](char c, u32 value) {
+      *end++ = c;
+      end = PutDecimal(end, value);
+    };
+    *end++ = '(';
+    *end++ = '[';
+    end = PutDecimal(end, p->startLine);
+    put(',', p->startColumn);
+    std::memcpy(end, "],[", 3);
+    end += 3;
+    end = PutDecimal(end, p->endLine);
+    put(',', p->endColumn);
+    std::memcpy(end, "]@[", 3);
+    end += 3;
+    end = PutDecimal(end, p->line);
+    put(',', p->column);
+    std::memcpy(end, "])->", 4);
+    end += 4;
     if (Addr24InWindow(p->address)) {
-      std::fprintf(out, "%2x", Addr24Bank(p->address));
+      end = PutHex(end, Addr24Bank(p->address), 2, ' ');
     } else {
-      std::fprintf(out, "**");
+      *end++ = '*';
+      *end++ = '*';
     }
-    std::fprintf(out, ":%4x\n", Addr24Logical(p->address));
+    *end++ = ':';
+    end = PutHex(end, Addr24Logical(p->address), 4, ' ');
+    *end++ = '\n';
+    line.assign(p->file.c_str());
+    line.append(numbers, static_cast<std::size_t>(end - numbers));
+    std::fwrite(line.data(), 1, line.size(), out);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"
+#include "support/number_text.h"
 #include "support/session_reset.h"
 
 ListingTrailerValues gListingTrailer;
@@ -91,7 +92,13 @@ void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   if (gListingFile == nullptr) return;
   static constexpr char kDigits[] = "0123456789abcdef";
   char text[32 + kChunk * 3 + (kChunk / 16) * 17];
-  int length = std::snprintf(text, sizeof text, "%02x:%04x[%3x] -> ", Addr24Bank(address), Addr24Logical(address), n);
+  char* end = PutHex(text, Addr24Bank(address), 2);
+  *end++ = ':';
+  end = PutHex(end, Addr24Logical(address), 4);
+  *end++ = '[';
+  end = PutHex(end, static_cast<u32>(n), 3, ' ');
+  std::memcpy(end, "] -> ", 5);
+  int length = static_cast<int>(end + 5 - text);
   for (int i = 0; i < n; ++i) {
     text[length++] = kDigits[bytes[i] >> 4];
     text[length++] = kDigits[bytes[i] & 0xF];

@@ -6,6 +6,7 @@
 #include "image/image_hooks.h"
 #include "image/image_report.h"
 #include "image/origins.h"
+#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -49,7 +50,15 @@ void CacheBuffer::CopyFrom(const CacheBuffer& other) {
   count = other.count;
   cursor = other.cursor;
   capacity = other.capacity;
-  bytes = other.bytes;
+  // Only the bytes held are copied (a checkpoint per statement copies caches
+  // that are mostly empty); the others are written before they are read.
+  if (bytes.size() != other.bytes.size()) {
+    bytes = other.bytes;
+    return;
+  }
+  std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
+  std::copy_n(other.bytes.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(count),
+              bytes.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 EmitCache::EmitCache(i32 dir, i16 cap, i32 overflow, i32 kind)
@@ -108,7 +117,8 @@ void EmitCache::Fill(u8 b, int n) {
 void EmitCache::ArmNoOriginWarning() { noOriginArmed = 1; }
 
 void EmitCache::FlushSegment() {
-  if (origin == nullptr) WarnNoOrigin();
+  // A segment that received no byte needs no origin.
+  if (origin == nullptr && Addr24Equal(current, start) == 0) WarnNoOrigin();
   CheckRoom();
   Flush();
 }
@@ -138,6 +148,30 @@ void EmitCache::WriteBlock(ADDR24 address, int n, const u8* data) {
 }
 
 void EmitCache::ReadBlock(ADDR24 address, int n, u8* out) { ReadShadowImage(address, n, out); }
+
+void WatchCache::WriteBlock(ADDR24 address, int n, const u8* data) {
+  if (capture_ == nullptr) {
+    EmitCache::WriteBlock(address, n, data);
+    return;
+  }
+  const i32 offset = Addr24Distance(address, capture_->start);
+  if (offset < 0 || n < 0) return;  // before the watch's code: not its byte
+  const size_t end = static_cast<size_t>(offset) + static_cast<size_t>(n);
+  if (capture_->bytes.size() < end) capture_->bytes.resize(end, 0);
+  std::copy(data, data + n, capture_->bytes.begin() + offset);
+}
+
+void WatchCache::ReadBlock(ADDR24 address, int n, u8* out) {
+  if (capture_ == nullptr) {
+    EmitCache::ReadBlock(address, n, out);
+    return;
+  }
+  const i32 offset = Addr24Distance(address, capture_->start);
+  for (int i = 0; i < n; ++i) {
+    const i64 at = static_cast<i64>(offset) + i;
+    out[i] = at >= 0 && static_cast<size_t>(at) < capture_->bytes.size() ? capture_->bytes[static_cast<size_t>(at)] : 0;
+  }
+}
 
 void EmitCache::StartAt(ADDR24 address) {
   start = current = address;
@@ -178,6 +212,8 @@ OriginDirective& EmitCache::GetOrigin() const { return origin != nullptr ? *orig
 bool EmitCache::IsAtOriginStart() const { return Addr24Equal(GetOrigin().start, current) != 0; }
 
 void EmitCache::WarnNoOrigin() {
+  // The Z180 declares no origins: the build places its caches.
+  if (gTargetCpuKind != CpuKind::Quendle) return;
   if (noOriginArmed == 1 && !IsNullCache()) {
     ReportNumbered(AsmSeverity::Error, kMsgNoSegmentOrigin, ImageReportColumn(), SegmentName(segmentKind));
     noOriginArmed = 0;
@@ -207,6 +243,11 @@ void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { CaptureOpcodeByte(add
 void RootCache::FlushSegment() {
   EmitCache::FlushSegment();
   used_ = true;
+}
+
+bool RootCache::PassesOriginEnd(int n) {
+  if (origin != nullptr || !top) return EmitCache::PassesOriginEnd(n);
+  return !Addr24Less(Addr24Add(current, n), *top);
 }
 
 void XmemCache::FlushSegment() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/types.h"
@@ -102,6 +103,12 @@ class RootCache : public EmitCacheForCode {
   void FlushSegment() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
+  // Without an origin, the code must stay below top when one is set.
+  bool PassesOriginEnd(int n) override;
+
+  // The first address the code must not reach when no origin bounds it (the
+  // build sets it from the processor's memory configuration).
+  std::optional<ADDR24> top;
 
  private:
   bool used_ = false;
@@ -129,10 +136,24 @@ class NullCache : public EmitCacheForCode {
   bool IsNullCache() const override { return true; }
 };
 
+// The code of one watch expression, kept apart from the program's image.
+struct WatchCodeCapture {
+  ADDR24 start = 0;
+  std::vector<u8> bytes;  // from start on
+};
+
 class WatchCache : public EmitCacheForCode {
  public:
   WatchCache() : EmitCacheForCode(1, 256, 3) {}
   void CheckPage() override {}
+  // While a capture is set, the bytes go into it (and are read back from it)
+  // instead of the image.
+  void SetCapture(WatchCodeCapture* capture) { capture_ = capture; }
+  void WriteBlock(ADDR24 address, int n, const u8* data) override;
+  void ReadBlock(ADDR24 address, int n, u8* out) override;
+
+ private:
+  WatchCodeCapture* capture_ = nullptr;
 };
 
 class EmitCacheForData : public EmitCache {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "image/output_folder.h"
 #include "platform/file_read.h"
 #include "platform/safe_file_write.h"
+#include "support/number_text.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
@@ -40,12 +42,21 @@ void ResetBiosBlocks() {
 const SessionReset kBuildReset(ResetRank::kImage, StateLife::kBuild, "image/image_files", ResetImageGeometry);
 const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files", ResetBiosBlocks);
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each character as a hex digit, -1 for the others.
+struct HexDigitTable {
+  signed char value[256];
+  constexpr HexDigitTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = c >= '0' && c <= '9' ? static_cast<signed char>(c - '0')
+                 : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                        : static_cast<signed char>(-1);
+    }
+  }
+};
+constexpr HexDigitTable kHexDigits;
+
+int HexDigit(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -67,10 +78,8 @@ int ListingReader::Next(ListingBlock& block) {
     skipBlanks();
     long value = 0;
     int digits = 0;
-    while (digits < width && at_ < text_.size() && HexDigit(text_[at_]) >= 0) {
-      value = value * 16 + HexDigit(text_[at_++]);
-      ++digits;
-    }
+    for (int d; digits < width && at_ < text_.size() && (d = HexDigit(text_[at_])) >= 0; ++digits, ++at_)
+      value = value * 16 + d;
     return digits > 0 ? value : -1;
   };
   auto literal = [&](char c) {
@@ -271,35 +280,44 @@ u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSe
 }
 
 std::string MakeHexText(const std::vector<u8>& image) {
-  std::string text;
-  text.reserve(image.size() / 32 * 76 + 32);
-  char line[80];
+  // Room for the records (76 characters for each 32 bytes begun), a segment
+  // record (at most 17) for each 32 KB begun and the end record (12).
+  std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
+  char* out = text.data();
+  auto putByte = [&out](u32 b) { out = PutHex(out, b & 0xFF, 2, '0', true); };
   u32 segment = 0;
   u32 offset = 0;
   for (std::size_t at = 0; at < image.size(); at += 32) {
     if (offset == 0) {
-      std::snprintf(line, sizeof line, ":02000002%02X00%02X\n", segment, (0x100 - ((4 + segment) & 0xFF)) & 0xFF);
-      text += line;
+      std::memcpy(out, ":02000002", 9);
+      out += 9;
+      out = PutHex(out, segment, 2, '0', true);
+      *out++ = '0';
+      *out++ = '0';
+      putByte(0x100 - ((4 + segment) & 0xFF));
+      *out++ = '\n';
     }
-    std::snprintf(line, sizeof line, ":20%04X00", offset);
-    text += line;
+    std::memcpy(out, ":20", 3);
+    out = PutHex(out + 3, offset, 4, '0', true);
+    *out++ = '0';
+    *out++ = '0';
     u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = at; i < at + 32; ++i) {
       u8 b = i < image.size() ? image[i] : 0xFF;
-      text += kDigits[b >> 4];
-      text += kDigits[b & 0xF];
+      putByte(b);
       sum += b;
     }
-    std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    text += line;
+    putByte(0x100 - (sum & 0xFF));
+    *out++ = '\n';
     offset += 32;
     if (offset == 0x8000) {
       offset = 0;
       segment += 8;
     }
   }
-  text += ":00000001FF\n";
+  std::memcpy(out, ":00000001FF\n", 12);
+  out += 12;
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 

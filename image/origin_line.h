@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "image/image_report.h"
 #include "platform/types.h"
 
 class OriginLine {
@@ -27,6 +28,8 @@ class OriginLine {
   // An error at the cursor; name, when not null, is the text's argument.
   virtual void ReportError(int number, const char* name) = 0;
   virtual void ReportSeriousWarning(int number) = 0;
+  // The file (as the diagnostics name it) and the line the cursor is on.
+  virtual AsmSourcePosition Place() = 0;
 };
 
 // The compiler's reader, defined above the image with the directive handlers.

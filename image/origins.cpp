@@ -7,6 +7,7 @@
 #include "image/image_report.h"
 #include "image/origin_line.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -192,6 +193,7 @@ void ParseOriginDirective(i32 kind, EmitCache* cache) {
     fresh.name = name;
     fresh.kind = kind;
     fresh.cache = cache;
+    fresh.declared = line.Place();
     AppendOrigin(fresh);
     ParseDeclaration(line, gOrigins.origins.back());
   }
@@ -235,9 +237,11 @@ void OriginCollision::CheckOriginOverlaps() {
           maxHigh = high;
         }
         if (value(o.Low()) < refHigh) {
-          if (o.space == c)
+          if (o.space == c) {
+            ScopedValue place(gAsmSource, o.declared);
             ReportNumbered(AsmSeverity::Serious, kMsgOriginOverlap, 1, origins[static_cast<size_t>(refIndex)].name.c_str(),
                            o.name.c_str(), logical ? "logical" : "physical", value(o.Low()));
+          }
         } else {
           refIndex = maxIndex;
           refHigh = maxHigh;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_report.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -22,6 +23,7 @@ struct OriginDirective {
   i32 debugMode = 0;  // 0 all, 1 debug, 2 nodebug
   std::string follows;
   u8 splitbin = 0;
+  AsmSourcePosition declared;  // where its declaration stands, for reports
 
   void Activate();
   OriginDirective* FollowingOrigin();

@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "isa/asm_encoders.h"
 #include "isa/cpu_kind.h"
@@ -182,6 +184,42 @@ const InstructionTable* gCurrentTable = nullptr;
 
 int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
+// A name of at most eight characters as one number (ASCII letters lowered
+// when `fold`), so that a lookup compares numbers; false for a longer name,
+// which names no mnemonic or register.
+bool PackName(const char* name, bool fold, u64* key) {
+  u64 packed = 0;
+  for (int i = 0; name[i] != 0; ++i) {
+    if (i == 8) return false;
+    int c = static_cast<unsigned char>(name[i]);
+    packed |= static_cast<u64>(fold ? Lower(c) : c) << (8 * i);
+  }
+  *key = packed;
+  return true;
+}
+
+struct MnemonicKey {
+  u64 key;
+  const InstructionRow* row;
+};
+
+// The rows of a table by their packed, lowered mnemonics.
+std::vector<MnemonicKey> BuildMnemonicIndex(const InstructionTable& table) {
+  std::vector<MnemonicKey> index;
+  for (int i = 0; i < table.count; ++i) {
+    u64 key = 0;
+    if (PackName(table.rows[i].mnemonic, true, &key)) index.push_back({key, &table.rows[i]});
+  }
+  std::sort(index.begin(), index.end(), [](const MnemonicKey& a, const MnemonicKey& b) { return a.key < b.key; });
+  return index;
+}
+
+const std::vector<MnemonicKey>& MnemonicIndexOf(const InstructionTable& table) {
+  static const std::vector<MnemonicKey> z180 = BuildMnemonicIndex(kZ180Table);
+  static const std::vector<MnemonicKey> quendle = BuildMnemonicIndex(kQuendleTable);
+  return &table == &kZ180Table ? z180 : quendle;
+}
+
 }  // namespace
 
 const char* const kIndexedCbForms[20] = {
@@ -214,24 +252,30 @@ void ResetInstructionSet() {
 
 const InstructionRow* LookupMnemonic(const char* name) {
   if (gCurrentTable == nullptr || name[0] == 0) return nullptr;
-  int n = gCurrentTable->count;
-  int c0 = Lower(static_cast<unsigned char>(name[0]));
-  int c1 = Lower(static_cast<unsigned char>(name[1]));
-  int slot = (c0 + 2 * c1) % n;
-  for (int probe = 0; probe < n; ++probe) {
-    const InstructionRow& row = gCurrentTable->rows[slot];
-    if (strcasecmp(row.mnemonic, name) == 0) {
-      gAsmCurrentRow = &row;
-      return &row;
-    }
-    slot = (slot + 1) % n;
-  }
-  return nullptr;
+  u64 key = 0;
+  if (!PackName(name, true, &key)) return nullptr;
+  const std::vector<MnemonicKey>& index = MnemonicIndexOf(*gCurrentTable);
+  auto hit = std::lower_bound(index.begin(), index.end(), key,
+                              [](const MnemonicKey& entry, u64 k) { return entry.key < k; });
+  if (hit == index.end() || hit->key != key) return nullptr;
+  gAsmCurrentRow = hit->row;
+  return hit->row;
 }
 
 int LookupRegisterName(const char* name) {
-  for (const RegisterName* r = kRegisters; r->name[0] != 0; ++r) {
-    if (std::strcmp(r->name, name) == 0) return r->code;
+  static const std::vector<u64> keys = [] {
+    std::vector<u64> packed;
+    for (const RegisterName* r = kRegisters; r->name[0] != 0; ++r) {
+      u64 key = 0;
+      PackName(r->name, false, &key);
+      packed.push_back(key);
+    }
+    return packed;
+  }();
+  u64 key = 0;
+  if (name[0] == 0 || !PackName(name, false, &key)) return -1;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return kRegisters[i].code;
   }
   return -1;
 }

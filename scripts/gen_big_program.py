@@ -3,13 +3,13 @@
 
 Run by hand from the repository root when the program's shape changes:
 
-    python3 scripts/gen_big_program.py
+    python3 scripts/gen_big_program.py [--errors FILE]
 
 It writes tests/programs/big_program.c with big_program.expected (the program's
 output, worked out here at the target's widths: int 16 bits, long 32, char
-unsigned 8), and tests/golden/exec/big_program_errors.c, the same program with one
-error on each statement line inside a function. BIG_BLOCKS sets the number of
-generated functions.
+unsigned 8); with --errors also FILE, the same program with one error on each
+statement line inside a function. BIG_BLOCKS sets the number of generated
+functions; a third of them go to extended memory.
 """
 import os
 import random
@@ -49,6 +49,11 @@ class Block:
         self.lines = []
         self.value = None
         getattr(self, "make%d" % self.kind)()
+        # Every third group of six functions goes to extended memory, so that
+        # the root code of both processors holds the rest.
+        if (k // 6) % 3 == 1:
+            head = next(i for i, line in enumerate(self.lines) if "f%d(" % k in line)
+            self.lines[head] = "xmem " + self.lines[head]
         # Each result goes through a structure of its own type on its way out.
         self.lines = [
             "struct out%d {" % k,
@@ -315,6 +320,10 @@ def make_errors(lines):
     inside = 0
     for line in lines:
         body = line.strip()
+        # A function body opens with a brace alone on its line.
+        if not inside and body != "{":
+            out.append(line)
+            continue
         if inside and body.endswith(";") and not body.startswith(("int ", "long ", "struct ", "unsigned ")):
             if body.startswith(("break", "continue")):
                 out.append(line.replace(body, body[:-1] + " 1;"))
@@ -337,10 +346,12 @@ def main():
         f.write("\n".join(lines) + "\n")
     with open("tests/programs/big_program.expected", "w") as f:
         f.write(expected)
-    err = make_errors(lines)
-    with open("tests/golden/exec/big_program_errors.c", "w") as f:
-        f.write("\n".join(err) + "\n")
-    sys.stdout.write("%d lines, %d with an error\n" % (len(lines), sum(a != b for a, b in zip(lines, err))))
+    sys.stdout.write("%d lines\n" % len(lines))
+    if len(sys.argv) == 3 and sys.argv[1] == "--errors":
+        err = make_errors(lines)
+        with open(sys.argv[2], "w") as f:
+            f.write("\n".join(err) + "\n")
+        sys.stdout.write("%s: %d lines with an error\n" % (sys.argv[2], sum(a != b for a, b in zip(lines, err))))
 
 
 if __name__ == "__main__":

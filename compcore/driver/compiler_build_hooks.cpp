@@ -1,5 +1,6 @@
 #include "compcore/driver/compiler_build_hooks.h"
 
+#include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/unit_loop.h"
 #include "compcore/frontend/xdata.h"
 
@@ -12,3 +13,5 @@ CompilerBuildHooks& CompilerHooks() {
   static CompilerBuildHooks hooks;
   return hooks;
 }
+
+i16 CompilerBuildHooks::StackVariableUses() { return gFunction.watchExpression && gFunction.autoVarReferenced > 0 ? 1 : 0; }

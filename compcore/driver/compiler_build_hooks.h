@@ -12,7 +12,8 @@ class CompilerBuildHooks final : public BuildHooks {
   // The argument buffers and the jump-record maps belong to the expression
   // compiler, which does not exist yet: nothing to free or make.
   void FreeReversedArguments() override {}
-  i16 StackVariableUses() override { return 0; }
+  // Whether the watch text named a stack variable (1) or not (0).
+  i16 StackVariableUses() override;
   void EnsureJumpRecordMap() override {}
   ADDR24 XdataAddress() override;
   void SetXdataAddress(ADDR24 address) override;

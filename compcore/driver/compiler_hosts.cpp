@@ -1,10 +1,12 @@
 #include "compcore/driver/compiler_hosts.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
+#include "compcore/frontend/asm_block.h"
 #include "compcore/frontend/call_compiler.h"
 #include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/expression_compiler.h"
@@ -103,13 +105,53 @@ void CompilerSymbolHost::ReportErrorHere(int msgNo, const char* text) { ReportTe
 void CompilerSymbolHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }
 void CompilerSymbolHost::ShowStatusBox(const char* text) { StatusLine(1, "%s", text); }
 
-AsmReportsToDiagnostics::AsmReportsToDiagnostics() {
-  AsmReportSink* previous = &previous_;
-  previous_ = SetAsmReportSink([previous](const AsmDiagnostic& d) {
-    if (d.severity == AsmSeverity::Fatal) ReportTextHere(3, d.text.c_str(), d.number);
-    if (*previous) (*previous)(d);
-  });
+namespace {
+
+// Reporter kinds of ReportTextHere.
+int DiagnosticKind(AsmSeverity severity) {
+  switch (severity) {
+    case AsmSeverity::Trivial: return 2;
+    case AsmSeverity::Warning:
+    case AsmSeverity::Serious: return 1;
+    case AsmSeverity::Error: return 0;
+    case AsmSeverity::Fatal: break;
+  }
+  return 3;
 }
+
+// A report that names its own place (a declaration) stands there.
+void ReportAtOwnPlace(int kind, const AsmDiagnostic& d) {
+  const char* current = GetDiagnosticFile();
+  std::string file = current != nullptr ? current : "";
+  u8 programFile = gDiagnostics.programFileFlag;
+  struct Restore {
+    const std::string& file;
+    u8 flag;
+    ~Restore() { SetDiagnosticFile(file.c_str(), flag); }
+  } restore{file, programFile};
+  SetDiagnosticFile(d.file.c_str(), 1);
+  ReportTextAt(kind, d.line, d.column > 0 ? d.column : 1, d.text.c_str(), d.number);
+}
+
+// A report on a line of the program's own assembly points into that line;
+// one on generated code points at the statement being compiled.
+void ForwardAsmReport(const AsmDiagnostic& d) {
+  int kind = DiagnosticKind(d.severity);
+  if (!d.file.empty() && d.line > 0) {
+    ReportAtOwnPlace(kind, d);
+    return;
+  }
+  int textColumn = gAsmFeedActive == 0 ? AsmTextSourceColumn() : 0;
+  if (textColumn > 0 && d.column > 0) {
+    ReportTextAt(kind, GetSourceLine(), textColumn + d.column - 1, d.text.c_str(), d.number);
+  } else {
+    ReportTextHere(kind, d.text.c_str(), d.number);
+  }
+}
+
+}  // namespace
+
+AsmReportsToDiagnostics::AsmReportsToDiagnostics() : previous_(SetAsmReportSink(ForwardAsmReport)) {}
 
 AsmReportsToDiagnostics::~AsmReportsToDiagnostics() { SetAsmReportSink(std::move(previous_)); }
 

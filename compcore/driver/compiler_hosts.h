@@ -43,9 +43,11 @@ class CompilerSymbolHost final : public SymbolHost {
   void ShowStatusBox(const char* text) override;
 };
 
-// While it lives, the fatal reports of the assembler and of the emit caches
-// (a region full) join the compiler's diagnostics at the current source
-// position, where they end the compile; the others go where they went.
+// While it lives, every report of the assembler and of the emit caches joins
+// the compiler's diagnostics with its severity: at the place it names (an
+// origin's declaration), at its column of an assembly line of the source, else
+// at the current source position. Errors count as the compile's errors; fatal
+// ones (a region full) end the compile.
 class AsmReportsToDiagnostics {
  public:
   AsmReportsToDiagnostics();

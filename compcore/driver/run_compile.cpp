@@ -1,9 +1,11 @@
 #include "compcore/driver/run_compile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -43,6 +45,7 @@
 ADDR24 gMainAddress = 0;
 ADDR24 gWatchCodeStart = 0;
 ADDR24 gWatchDataStart = 0;
+u8 gWatchFunctionFlags[3] = {};
 
 namespace {
 
@@ -50,6 +53,7 @@ void ResetRunCompile() {
   gMainAddress = 0;
   gWatchCodeStart = 0;
   gWatchDataStart = 0;
+  std::fill(gWatchFunctionFlags, gWatchFunctionFlags + 3, 0);
 }
 const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/run_compile", ResetRunCompile);
 
@@ -63,14 +67,24 @@ void SpreadCompileFlags(u8 flags) {
   if (flags & kCompileFlagPointerChecks) gDefaultFuncFlags[0] |= 0x08;
   if (flags & kCompileFlagStackChecks) gDefaultFuncFlags[0] |= 0x02;
   gDefaultFuncFlags[1] = (flags & kCompileFlagOptimiseSize) ? 0x10 : 0;
+  if (gCompileKind != 0) {
+    // A watch compile reads its function with the function's own flags.
+    gDefaultFuncFlags[0] = static_cast<u8>((gWatchFunctionFlags[0] & ~0x0E) | gDefaultFuncFlags[0]);
+    gDefaultFuncFlags[1] = gWatchFunctionFlags[1];
+    gDefaultFuncFlags[2] = gWatchFunctionFlags[2];
+  }
   gSeriousWarningsOn = (flags & kCompileFlagSeriousWarnings) ? 1 : 0;
   gTrivialWarningsOn = (flags & kCompileFlagTrivialWarnings) ? 1 : 0;
 }
 
-// An image for RAM: the extended-memory code follows the RAM, or the xmem
-// code bound when one is set; the root code starts at the RAM's first page.
+// An image for RAM: without an origin of its own, the extended-memory code
+// follows the RAM, or the xmem code bound when one is set (an origin places
+// it, as in a flash image). The root code stays where the compile placed
+// it, after the start-up code in the root origin: the RAM page number taken
+// as a physical address would put main in the extended-memory window.
 void PlaceRamImage(u32 xmemCodeBound) {
   EmitCacheSet& caches = DriverCaches();
+  if (caches.xmem.origin != nullptr) return;
   u32 ramPage = static_cast<u32>(gCfgRams - gCfgLogr);
   if (xmemCodeBound == 0) {
     caches.xmem.RestartAt(MakeAddr24(ramPage & 0xFF, gXmemWindowStart));
@@ -79,7 +93,6 @@ void PlaceRamImage(u32 xmemCodeBound) {
     u32 physical = afterRam > xmemCodeBound ? afterRam : ((xmemCodeBound + 1 + 255) & ~0xFFu);
     caches.xmem.RestartAt(PhysicalToAddr24(physical));
   }
-  caches.root.RestartAt(PhysicalToAddr24(ramPage));
 }
 
 void ComputeFlashLayout() {
@@ -97,9 +110,17 @@ ADDR24 XmemCodeTop() {
   return HighestUsedAddress(2);
 }
 
+// Where the root code starts in the summary: before the BIOS has declared its
+// origins (and on the Z180, which declares none) plainly at 0, which is no
+// missing origin.
+ADDR24 RootCodeSummaryStart() {
+  if (gVariableCachePtr == nullptr || gVariableCachePtr->origin == nullptr) return 0;
+  return Addr24InCurrentOrigin(0);
+}
+
 void FillSummaryStart(bool biosCode) {
   CompileInfo& info = gCompileInfo;
-  info.rootCodeStart = info.rootCodeEnd = Addr24InCurrentOrigin(0);
+  info.rootCodeStart = info.rootCodeEnd = RootCodeSummaryStart();
   if (biosCode) info.rootDataTop = gVariableCachePtr->current;
   info.xmemCodeStart = info.xmemCodeEnd = XmemCodeTop();
   info.xdataStart = info.xdataEnd = Hooks().XdataAddress();
@@ -232,6 +253,10 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       ComputeFlashLayout();
     Hooks().SetXdataAddress(PhysicalToAddr24(static_cast<u32>(gCfgRame) * 4096));
   }
+  // Root code without an origin stops where the processor's memory
+  // configuration ends it (the flash layout above is in place by now).
+  std::optional<u16> rootTop = gMemoryConfiguration->RootCodeTop();
+  caches.root.top = rootTop ? std::optional<ADDR24>(MakeAddr24(0, *rootTop)) : std::nullopt;
 
   bool biosCode = gBiosCodeMode != 0;
   SelectEmitCacheSet();

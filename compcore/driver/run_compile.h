@@ -39,6 +39,8 @@ extern ADDR24 gMainAddress;
 // Where the last watch compile was asked to put its code and data.
 extern ADDR24 gWatchCodeStart;
 extern ADDR24 gWatchDataStart;
+// The flag bytes of the function a watch compile reads (set by the watch compile).
+extern u8 gWatchFunctionFlags[3];
 
 // Reserves count zero bytes of static data in the variable cache (which fills
 // downward); fatal error 522 when they would pass the data boundary.

@@ -1,6 +1,5 @@
 #include "compcore/driver/statement_restart_state.h"
 
-#include "compcore/driver/watch_scopes.h"
 
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
@@ -90,5 +89,4 @@ void RegisterStatementRestartState() {
   AddInputPosition();
   AddSourceCursor();
   AddFrontEndSideTables();
-  RegisterWatchScopeRecording();
 }

@@ -26,11 +26,13 @@ const std::vector<std::string> kUnitCompileOrigins = {
     "rootcode 0x00 0x0000 0x6000 apply",
     "rootdata 0x00 0xDFFF 0x1000 apply",
     "xmemcode 0x72 0xE000 0x1000 apply",
+    "watcode 0x00 0xCC00 0x0200 apply",
 };
 
 UnitCompileSession::UnitCompileSession(CpuKind cpu, const std::string& fileName, const std::string& text)
     : program_(text) {
   BeginAsmSession(cpu);
+  asmReports_.emplace();
   InstallCompilerHosts();
   SetAsmNameTable(nullptr);
   gCfgSym = 2000;
@@ -49,6 +51,7 @@ UnitCompileSession::UnitCompileSession(CpuKind cpu, const std::string& fileName,
   ParseOriginDirective(1, gRootCodeCache, kUnitCompileOrigins[0].c_str());
   ParseOriginDirective(4, gVariableCachePtr, kUnitCompileOrigins[1].c_str());
   ParseOriginDirective(2, gXmemCodeCache, kUnitCompileOrigins[2].c_str());
+  ParseOriginDirective(3, gWatchCodeCache, kUnitCompileOrigins[3].c_str());
   gCurrentCodeCache = gRootCodeCache;
   gCurrentDataCache = gRootCodeCache;
   ResetDirectiveStacks();

@@ -5,14 +5,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compcore/driver/compiler_hosts.h"
 #include "compcore/input/seam_line_sources.h"
 #include "isa/cpu_kind.h"
 
 // The origins a compile without a BIOS starts with: root code from 00:0000,
-// static variables downward from 00:DFFF, extended-memory code at 72:E000.
+// static variables downward from 00:DFFF, extended-memory code at 72:E000,
+// watch code at 00:CC00.
 extern const std::vector<std::string> kUnitCompileOrigins;
 
 class UnitCompileSession {
@@ -32,4 +35,5 @@ class UnitCompileSession {
   MemoryProgramText program_;
   MemoryLibraries libraries_;
   std::FILE* listing_ = nullptr;
+  std::optional<AsmReportsToDiagnostics> asmReports_;
 };

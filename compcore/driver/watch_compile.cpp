@@ -1,167 +1,113 @@
 #include "compcore/driver/watch_compile.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
-#include "compcore/driver/watch_scopes.h"
-#include "compcore/symbols/symbol_table.h"
-#include "compcore/symbols/type_sizes.h"
+#include "compcore/driver/compiler_config.h"
+#include "compcore/driver/run_compile.h"
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_compiler.h"
+#include "compcore/frontend/unit_loop.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/symbols/function_records.h"
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/xerr.h"
 
 namespace {
 
-// The instructions both processors share.
-enum : u8 {
-  kLdHlImm = 0x21,
-  kLdHlInd = 0x2A,
-  kLdDeImm = 0x11,
-  kLdAInd = 0x3A,
-  kLdAHl = 0x7E,
-  kLdEHl = 0x5E,
-  kLdDHl = 0x56,
-  kLdHHl = 0x66,
-  kIncHl = 0x23,
-  kExDeHl = 0xEB,
-  kLdLA = 0x6F,
-  kLdHImm = 0x26,
-  kPrefixEd = 0xED,
-  kLdDeIndEd = 0x5B,
-  kPushDe = 0xD5,
-  kPushHl = 0xE5,
-  kCall = 0xCD,
-  kAddHlSp = 0x39,
-  kLdSpHl = 0xF9,
-  kRet = 0xC9,
+struct WatchScope {
+  i16 line = 0;
+  u8 column = 0;
+  i32 rootStart = 0;
+  i32 start = 0;
+  i32 staticData = 0;
+  u8 flags[3] = {};
+  u8 storageClass = 0;
+  bool inMain = false;
 };
-constexpr u16 kResultBytes = 10;
 
-void Word(std::vector<u8>& code, u8 op, u32 value) {
-  code.push_back(op);
-  code.push_back(static_cast<u8>(value));
-  code.push_back(static_cast<u8>(value >> 8));
-}
-
-std::string Trimmed(const char* text) {
-  std::string s(text);
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsName(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
-
-bool IsStaticStorage(const SymbolEntry& e) {
-  return e.kind == kSymGlobal || e.kind == kSymStatic || e.kind == kSymFileStatic || e.kind == kSymExtern;
-}
-
-// The value into DE:HL.
-void LoadValue(std::vector<u8>& code, const SymbolEntry& e) {
-  const u16 at = Addr24Logical(e.address);
-  const i32 level = e.modifiers & 3;
-  if (level == kDeriveArray || level == kDeriveFunction) {
-    Word(code, kLdHlImm, at);
-  } else if (level == kDerivePointer || e.type == kTypeInt || e.type == kTypeUnsigned) {
-    Word(code, kLdHlInd, at);
-  } else if (e.type == kTypeChar) {
-    Word(code, kLdAInd, at);
-    code.push_back(kLdLA);
-    code.push_back(kLdHImm);
-    code.push_back(0);
-  } else if (e.type == kTypeLong || e.type == kTypeUnsignedLong || e.type == kTypeFloat) {
-    Word(code, kLdHlInd, at);
-    code.push_back(kPrefixEd);
-    Word(code, kLdDeIndEd, static_cast<u16>(at + 2));
-    return;
-  } else {
-    Word(code, kLdHlImm, 0);  // a struct or union: no value
+WatchScope FindWatchScope(ADDR24 pc) {
+  WatchScope s;
+  FindFunctionKindAt(pc, &s.line, &s.column);
+  ADDR24 at = pc;
+  if (s.line == 0 && s.column == 0) {
+    at = FindFunctionAddress("main");
+    s.inMain = true;
+    if (at != gNoAddress) FindFunctionKindAt(at, &s.line, &s.column);
+    if (s.line == 0 && s.column == 0) VEK_THROW(xWatch, kMsgWatchNoFunction);
   }
-  Word(code, kLdDeImm, 0);
+  FindFunctionAt(at, &s.rootStart, &s.start, &s.staticData, s.flags, &s.storageClass);
+  return s;
 }
 
-// The value of the variable at HL (its address: arrays and functions) into DE:HL.
-void LoadValueAtHl(std::vector<u8>& code, i16 type, i32 modifiers) {
-  const i32 level = modifiers & 3;
-  if (level == kDeriveArray || level == kDeriveFunction) {
-    // the address itself
-  } else if (level == kDerivePointer || type == kTypeInt || type == kTypeUnsigned) {
-    code.insert(code.end(), {kLdAHl, kIncHl, kLdHHl, kLdLA});
-  } else if (type == kTypeChar) {
-    code.insert(code.end(), {kLdAHl, kLdLA, kLdHImm, 0});
-  } else if (type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat) {
-    code.insert(code.end(), {kLdEHl, kIncHl, kLdDHl, kIncHl, kLdAHl, kIncHl, kLdHHl, kLdLA, kExDeHl});
-    return;
-  } else {
-    Word(code, kLdHlImm, 0);
+// The compile flags of the function's checks and the warning level.
+u8 WatchCompileFlags(const u8* flags) {
+  u8 word = kCompileFlagWatch;
+  if ((flags[0] & 0x08) != 0) word |= kCompileFlagPointerChecks;
+  if ((flags[0] & 0x04) != 0) word |= kCompileFlagIndexChecks;
+  if ((flags[0] & 0x02) != 0) word |= kCompileFlagStackChecks;
+  if ((flags[1] & 0x10) != 0) word |= kCompileFlagOptimiseSize;
+  if (gCfgWarn >= 1) word |= kCompileFlagSeriousWarnings;
+  if (gCfgWarn >= 2) word |= kCompileFlagTrivialWarnings;
+  return word;
+}
+
+// What the watch compile sets only for itself.
+class WatchCompileGuard {
+ public:
+  explicit WatchCompileGuard(WatchCodeCapture* capture) {
+    DriverCaches().watch.SetCapture(capture);
+    gWatchCompileActive = 1;
+    DiscardBlockStack();
   }
-  Word(code, kLdDeImm, 0);
-}
-
-// Pushes the result (value in DE:HL), calls the watch entry and returns.
-void FinishWatchCode(std::vector<u8>& code, i16 type, i32 modifiers, u16 watchEntry) {
-  code.push_back(kPushDe);
-  code.push_back(kPushHl);
-  const u32 m = static_cast<u32>(modifiers);
-  Word(code, kLdHlImm, m >> 16);
-  code.push_back(kPushHl);
-  Word(code, kLdHlImm, m & 0xFFFF);
-  code.push_back(kPushHl);
-  Word(code, kLdHlImm, static_cast<u32>(type & 0xFF) << 8);
-  code.push_back(kPushHl);
-  Word(code, kCall, watchEntry);
-  Word(code, kLdHlImm, kResultBytes);
-  code.push_back(kAddHlSp);
-  code.push_back(kLdSpHl);
-  code.push_back(kRet);
-}
-
-// The return address the board pushes when it calls the watch code.
-constexpr u16 kCallFrame = 2;
+  ~WatchCompileGuard() {
+    DiscardBlockStack();  // a failed compile leaves the function's block open
+    DriverCaches().watch.SetCapture(nullptr);
+    gWatchCompileActive = 0;
+    gCompileKind = 0;
+    gFunction.watchExpression = false;
+    for (auto& line : gInputState.internalLines) line = nullptr;
+  }
+  WatchCompileGuard(const WatchCompileGuard&) = delete;
+  WatchCompileGuard& operator=(const WatchCompileGuard&) = delete;
+};
 
 }  // namespace
 
-WatchCode CompileWatchExpression(const char* expression, ADDR24 pc) {
+i64 WatchFunctionAt(ADDR24 pc) {
+  i32 rootStart = 0, start = -1, staticData = 0;
+  FindFunctionAt(pc, &rootStart, &start, &staticData, nullptr, nullptr);
+  return start < 0 ? -1 : static_cast<i64>(start);
+}
+
+WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart) {
+  const WatchScope scope = FindWatchScope(pc);
+  WatchCodeCapture capture;
+  capture.start = codeStart;
+  WatchCompileGuard guard(&capture);
+  const std::string text = FormatString(static_cast<int>(std::strlen(expression)) + 64, "dkDoWatchExpression(%s);",
+                                        expression);
+  std::fill(std::begin(gInputState.internalLines), std::end(gInputState.internalLines), nullptr);
+  gInputState.internalLines[0] = text.c_str();
+  SetDefaultStorageClass(scope.storageClass);
+  gDecl.watchStorageClass = scope.storageClass;
+  std::copy(scope.flags, scope.flags + 3, gWatchFunctionFlags);
+  DriverCaches().watch.RestartAt(codeStart);
+  BeginProgramInput(scope.line, scope.column);
+  const i16 result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
+                                gVariableCache2Ptr->current, WatchCompileFlags(scope.flags));
+  DriverCaches().watch.Flush();
+  if (result == 0 || capture.bytes.empty()) VEK_THROW(xWatch, kMsgWatchNoCode);
   WatchCode out;
-  const std::string name = Trimmed(expression);
-  if (!IsName(name)) return out;
-  SymbolEntry* watchEntry =
-      gGlobalSymTable.slots.empty() ? nullptr : LookupSymbol("dkDoWatchExpression", 0, &gGlobalSymTable);
-  if (watchEntry == nullptr) {
-    out.status = WatchCompileStatus::kNoWatchEntry;
-    return out;
-  }
-  std::string function;
-  ADDR24 scope = 0;
-  const bool inFunction = WatchScopeAt(pc, &function, &scope);
-  if (const WatchLocal* local = inFunction ? FindWatchLocal(function, name) : nullptr) {
-    std::vector<u8>& code = out.code;
-    if (local->automatic) {
-      Word(code, kLdHlImm, static_cast<u16>(local->spOffset + kCallFrame));
-      code.push_back(kAddHlSp);
-      out.result = 2;
-      out.scope = scope;
-    } else {
-      Word(code, kLdHlImm, Addr24Logical(local->address));
-      out.result = 1;
-    }
-    LoadValueAtHl(code, local->type, local->modifiers);
-    FinishWatchCode(code, local->type, local->modifiers, Addr24Logical(watchEntry->address));
-    out.status = WatchCompileStatus::kCompiled;
-    return out;
-  }
-  SymbolEntry* entry = LookupSymbol(name.c_str(), 0, &gGlobalSymTable);
-  if (entry == nullptr || !IsStaticStorage(*entry)) {
-    out.status = WatchCompileStatus::kUnknownName;
-    return out;
-  }
-  // The result on the stack, lowest byte first: 0, type code, modifiers, value.
-  std::vector<u8>& code = out.code;
-  LoadValue(code, *entry);
-  FinishWatchCode(code, static_cast<i16>(entry->type), entry->modifiers, Addr24Logical(watchEntry->address));
-  out.status = WatchCompileStatus::kCompiled;
-  out.result = 1;
+  out.code = std::move(capture.bytes);
+  out.result = result;
+  out.scope = static_cast<ADDR24>(scope.start);
+  out.inMain = scope.inMain;
   return out;
 }

@@ -12,49 +12,20 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/source_mode.h"
 #include "image/emit_cache.h"
-#include "image/image_report.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
 
 namespace {
+
+int gAsmTextColumn = 0;
 
 bool MatchWordAt(const char* text, const char* word) {
   std::size_t n = std::char_traits<char>::length(word);
   return std::char_traits<char>::compare(text, word, n) == 0 && !IsIdentChar(text[n]);
 }
 
-// The assembler's reports on a line of the program join the compiler's
-// diagnostics at the line; a fatal one goes on where it went (it ends the
-// compile), and a segment without an origin is the build's business (the
-// Z180's BIOS places its code by the memory map, without origins).
-class LineReports {
- public:
-  LineReports() {
-    AsmReportSink* previous = &previous_;
-    previous_ = SetAsmReportSink([previous](const AsmDiagnostic& d) {
-      bool ofLine = d.severity != AsmSeverity::Fatal && d.number != kMsgNoSegmentOrigin;
-      if (ofLine) ReportTextHere(Kind(d.severity), d.text.c_str(), d.number);
-      if (*previous) (*previous)(d);
-    });
-  }
-  ~LineReports() { SetAsmReportSink(std::move(previous_)); }
-  LineReports(const LineReports&) = delete;
-  LineReports& operator=(const LineReports&) = delete;
-
- private:
-  // The kind of ReportTextHere: 0 error, 1 serious, 2 trivial warning.
-  static int Kind(AsmSeverity severity) {
-    switch (severity) {
-      case AsmSeverity::Error: return 0;
-      case AsmSeverity::Trivial: return 2;
-      default: return 1;
-    }
-  }
-  AsmReportSink previous_;
-};
-
 void AssembleCurrentLine(u8 debug) {
-  LineReports reports;
+  ScopedValue column(gAsmTextColumn, static_cast<int>(GetSourceColumn()));
   AssembleTraced(gSrcCursor, debug != 0);
 }
 
@@ -97,6 +68,8 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   DiscardCurrentLine();
   ClearConditionState();
 }
+
+int AsmTextSourceColumn() { return gAsmTextColumn; }
 
 void ReportUnknownAsmOption() {
   std::string word;

@@ -155,6 +155,10 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
     // is loaded or pushed any more, and the count stays true to the stack.
     i16 depth = gStackDepth;
     i16 size = 0;
+    // A named array is described as the array, not as the address it loads.
+    const bool namedArray = argument.symbol != nullptr && (argument.indirection & 3) == kDeriveArray &&
+                            (static_cast<u32>(argument.symbol->modifiers) & 3) == kDeriveArray;
+    const object described = argument;
     bool structure = IsStructType(argument.type) && IsDirect(&argument);
     // A structure returned by a call is on the stack already, in its place.
     i16 pushedBefore = structure && argument.location == kLocPushed ? GetObjectSize(&argument, 0) : 0;
@@ -169,7 +173,7 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
     if (emit) size = static_cast<i16>(depth - gStackDepth + pushedBefore);
     bytes = static_cast<i16>(bytes + size);
     if (typed && gExprFailed == 0) {
-      PushArgumentDescription(&argument, size);
+      PushArgumentDescription(namedArray ? &described : &argument, size);
       bytes = static_cast<i16>(bytes + 6);
     }
     SkipBlanks();
@@ -284,13 +288,13 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   CofunctionCall cofunctionCall;
   {
     ReverseFunctionArguments reversed;
-    if (cofunction) CofunctionCallStart(&cofunctionCall, reversed.active() && gArgCount > 0);
+    if (cofunction) CofunctionCallStart(&cofunctionCall, callee, reversed.active() && gArgCount > 0);
     if (reversed.active()) bytes = CompileCallArguments(callee, bytes, true);
     if (cofunction) CofunctionCallArgumentsDone(&cofunctionCall);
   }
   bool called = true;
   if (cofunction) {
-    CofunctionCallIdentify();
+    CofunctionCallIdentify(&cofunctionCall);
     called = EmitCallTo(callee);
   } else if (named) {
     called = EmitCallTo(callee);
@@ -307,7 +311,7 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   if (!called) {
     ClearConditionState();
   } else if (cofunction) {
-    CofunctionCallFinish(bytes);
+    CofunctionCallFinish(&cofunctionCall, bytes);
   } else {
     MoveObject(&result).AdjustStackAfterCall(bytes);
   }

@@ -9,6 +9,7 @@
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
+#include "codegen/function_chains.h"
 #include "codegen/operand.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/costatements.h"
@@ -41,13 +42,35 @@ constexpr i16 kStateAfterParameters = 6;
 // The cofunction's status in A at its common exit.
 constexpr u8 kReturned = 0x18;
 
+// Offset in the caller's state block of the instance an indexed call names,
+// from its index expression to its call.
+constexpr i16 kInstanceScratch = 11;
+// A symbol's flag word: the cofunction is single-user.
+constexpr u16 kSymbolSingleUser = 0x0010;
+
 struct CofunctionState {
   u32 number = 0;  // names the common exit "cofr%04x"
   CostateContext context;
   const CostateContext* outer = nullptr;
   bool active = false;
+  bool singleUser = false;
+  int instances = 0;
+  ADDR24 frames = 0;
+  i16 frameSize = 0;
+  i16 localsSize = 0;
+  ADDR24 everytime = 0;  // the blocks' addresses, 0 when none
+  ADDR24 abandon = 0;
+  bool inEverytime = false;
 };
 CofunctionState gCofunction;
+
+// The instance named by the index of the cofunction call being compiled.
+struct PendingIndex {
+  const SymbolEntry* callee = nullptr;
+  bool constant = false;
+  i32 value = 0;
+};
+PendingIndex gPendingIndex;
 
 // The waitfordone being compiled.
 struct WaitfordoneState {
@@ -55,12 +78,15 @@ struct WaitfordoneState {
   i16 callIndex = 0;
   ADDR24 headerAddr = gNoAddress;
   std::vector<const SymbolEntry*> callees;  // one instance serves one call at a time
+  ADDR24 busyByte = gNoAddress;             // the last busy byte of its single-user calls
+  i16 busyCount = 0;
 };
 WaitfordoneState gWfd;
 
 void ResetCofunctions() {
   gCofunction = CofunctionState{};
   gWfd = WaitfordoneState{};
+  gPendingIndex = PendingIndex{};
 }
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/cofunctions", ResetCofunctions);
 
@@ -89,6 +115,10 @@ void DropStackBytes(i16 n) {
   if (n % 2 != 0) EmitFrontEndAsmLine("inc sp");
 }
 
+// What a call pushes after its arguments: the instance and the call's
+// index, a single-user call's busy byte, the caller's state block.
+i16 ProtocolBytes(const CofunctionCall* call) { return call->singleUser ? 6 : 4; }
+
 void ReserveStackBytes(i16 n) {
   if (IsQuendle()) {
     EmitFrontEndAsmLine("add sp, %d", -n);
@@ -102,7 +132,9 @@ SymbolEntry* FindSymbol(const char* name) {
   return e != nullptr ? e : LookupSymbol(name, 0, &gGlobalSymTable);
 }
 
-bool IsCofunctionSymbol(const SymbolEntry* e) { return e != nullptr && ((e->flagWord >> 7) & 0x3F) != 0; }
+int SymbolInstances(const SymbolEntry* e) { return e != nullptr ? (e->flagWord >> 7) & 0x3F : 0; }
+bool IsCofunctionSymbol(const SymbolEntry* e) { return SymbolInstances(e) != 0; }
+bool IsSingleUserSymbol(const SymbolEntry* e) { return e != nullptr && (e->flagWord & kSymbolSingleUser) != 0; }
 
 // One element: [variable '='] call. The assignment form stores the call's
 // value (HL') in the variable when the call has just returned.
@@ -131,6 +163,8 @@ void CompileWaitforDoneElement(i16 firstDone) {
   gSrcCursor = start;
   if (!IsCofunctionSymbol(callee)) {
     ReportErrorHere(kMsgWfdNotCofunctionCall);
+  } else if (SymbolInstances(callee) > 1 || IsSingleUserSymbol(callee)) {
+    // Calls of other instances, or calls that wait for the one in turn.
   } else if (std::find(gWfd.callees.begin(), gWfd.callees.end(), callee) != gWfd.callees.end()) {
     ReportErrorHere(kMsgCofunctionCalledTwice, name);
   } else {
@@ -188,18 +222,55 @@ void SkipList() {
 
 bool CompilingCofunction() { return CofuncField(gCurFuncFlags) != 0; }
 
+bool InEverytimeBlock() { return gCofunction.inEverytime; }
+
+bool RefusedInEverytime(const char* what) {
+  if (!gCofunction.inEverytime) return false;
+  ReportErrorHere(kMsgInEverytime, what);
+  return true;
+}
+
 int CofunctionInstances(const object* callee) {
-  return callee->symbol != nullptr && callee->location != kLocPushed ? (callee->symbol->flagWord >> 7) & 0x3F : 0;
+  return callee->location != kLocPushed ? SymbolInstances(callee->symbol) : 0;
+}
+
+void NoteCofunctionSymbol(SymbolEntry* e) {
+  NoteSymbolChange(e);
+  e->flagWord = static_cast<u16>((e->flagWord & ~(0x3F << 7)) | (CofuncField(gCurFuncFlags) << 7));
+  e->flagWord = static_cast<u16>(e->flagWord & ~kSymbolSingleUser);
+  if ((gCurFuncFlags[2] & kFlag2Scofunc) != 0) e->flagWord = static_cast<u16>(e->flagWord | kSymbolSingleUser);
 }
 
 std::string CofunctionExitLabel() { return CostateLabel("cofr", gCofunction.number); }
 
+void CompileCofunctionSections() {
+  gCofunction.everytime = 0;
+  gCofunction.abandon = 0;
+  for (;;) {
+    SkipBlanks();
+    bool everytime = MatchToken("everytime");
+    if (!everytime && !MatchToken("abandon")) return;
+    const char* word = everytime ? "everytime" : "abandon";
+    SkipBlanks();
+    if (!TakeChar('{')) {
+      ReportErrorHere(kMsgSectionBraceExpected, word);
+      continue;
+    }
+    ADDR24& block = everytime ? gCofunction.everytime : gCofunction.abandon;
+    if (block != 0) ReportErrorHere(everytime ? kMsgSecondEverytime : kMsgSecondAbandon);
+    // Both are called with IX at the instance's frame and return.
+    block = CurrentCodeAddress();
+    gCofunction.inEverytime = everytime;
+    gStackDepth = 0;
+    CompileBlock();
+    gCofunction.inEverytime = false;
+    EmitFrontEndAsmLine("ret");
+  }
+}
+
 void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
   int instances = CofuncField(gCurFuncFlags);
-  if (instances > 1) {
-    ReportErrorHere(kMsgIndexedCofunction);
-    instances = 1;
-  }
+  bool singleUser = (gCurFuncFlags[2] & kFlag2Scofunc) != 0;
   i16 frameSize = static_cast<i16>(localsSize + paramBytes + kFrameOverhead);
   ADDR24 frames = ReserveStaticData(instances * frameSize);
   // The descriptor: instances, parameter bytes, local bytes, the frames + locals.
@@ -219,22 +290,29 @@ void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
   }
   DefineSymbol(name, entry, 2);
   ++gCofunction.number;
+  gCofunction.singleUser = singleUser;
+  gCofunction.instances = instances;
+  gCofunction.frames = frames;
+  gCofunction.frameSize = frameSize;
+  gCofunction.localsSize = localsSize;
   SymbolEntry* funcBlk = nullptr;
   gCofunction.active = FuncBlkSize(&funcBlk) != 0;
   if (gCofunction.active) {
-    u16 state = static_cast<u16>(Addr24Logical(frames) + localsSize + paramBytes + kStateAfterParameters);
-    gCofunction.context = CostateContext{gCofunction.number, MakeAddr24(0, state), false, true};
+    u16 fromFrame = static_cast<u16>(paramBytes + kStateAfterParameters);
+    u16 state = static_cast<u16>(Addr24Logical(frames) + localsSize + fromFrame);
+    gCofunction.context = CostateContext{gCofunction.number, MakeAddr24(0, state), false, true, instances > 1,
+                                         fromFrame};
     gCofunction.outer = InstallCostateContext(&gCofunction.context);
   }
   // push ix; room that makes a root call look like a far one; the everytime
-  // block (none); the descriptor.
+  // block; the descriptor.
   EmitFrontEndAsmLine("push ix");
   ReserveStackBytes(3);
-  EmitFrontEndAsmLine("ld de, 0");
+  EmitFrontEndAsmLine("ld de, 0x%04x", Addr24Logical(gCofunction.everytime));
   EmitFrontEndAsmLine("push de");
   EmitFrontEndAsmLine("ld de, 0x%04x", Addr24Logical(descriptor));
   EmitFrontEndAsmLine("push de");
-  EmitRuntimeCall("cofprolog_");
+  EmitRuntimeCall(singleUser ? "scofprolog_" : "cofprolog_");
   EmitFrontEndAsmLine("jp %s", CofunctionExitLabel().c_str());
 }
 
@@ -250,27 +328,118 @@ void EmitCofunctionEpilogue() {
   EmitFrontEndAsmLine("set 1, (hl)");
   DefineLabelHere(CofunctionExitLabel());
   LoadStateBlockAddress();
-  EmitRuntimeCall("cofepilog_");
+  EmitRuntimeCall(gCofunction.singleUser ? "scofepilog_" : "cofepilog_");
   // The descriptor, the everytime word and the room; then the caller's IX.
   DropStackBytes(7);
   EmitFrontEndAsmLine("pop ix");
   EmitFrontEndAsmLine("ret");
 }
 
+namespace {
+
+// The loop chains of a single-user cofunction, for each instance: the check
+// that ends one its owner no longer calls, and the set-up that frees it
+// (also at start-up).
+void EmitSingleUserFragments() {
+  for (int i = 0; i < gCofunction.instances; ++i) {
+    u16 frame = static_cast<u16>(Addr24Logical(gCofunction.frames) + i * gCofunction.frameSize +
+                                 gCofunction.localsSize);
+    u16 state = static_cast<u16>(frame + gCofunction.context.indexedOffset);
+    AddSegchainFunction("_loophead", CurrentCodeAddress());
+    EmitFrontEndAsmLine("ld hl, 0x%04x", frame);
+    EmitFrontEndAsmLine("push hl");
+    EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gCofunction.abandon));
+    EmitFrontEndAsmLine("push hl");
+    EmitFrontEndAsmLine("ld hl, 0x%04x", gCofunction.abandon != 0 ? Addr24Bank(gCofunction.abandon) : 0);
+    EmitFrontEndAsmLine("push hl");
+    EmitFrontEndAsmLine("ld hl, 0x%04x", state);
+    EmitFrontEndAsmLine("push hl");
+    EmitRuntimeCall("__scofabandon");
+    DropStackBytes(8);
+    EmitFrontEndAsmLine("ret");
+    AddSegchainFunction("_loopinit", CurrentCodeAddress());
+    AddSegchainFunction(kGlobalInitChain, CurrentCodeAddress());
+    EmitFrontEndAsmLine("ld hl, 0x%04x", state);
+    EmitFrontEndAsmLine("dec hl");
+    EmitFrontEndAsmLine("ld (hl), 0xff");
+    EmitFrontEndAsmLine("ret");
+  }
+}
+
+}  // namespace
+
 void EndCofunction() {
-  if (gCofunction.active) InstallCostateContext(gCofunction.outer);
+  if (gCofunction.active) {
+    if (gCofunction.singleUser) EmitSingleUserFragments();
+    InstallCostateContext(gCofunction.outer);
+  }
   gCofunction.active = false;
   gCofunction.outer = nullptr;
 }
 
-void CofunctionCallStart(CofunctionCall* call, bool hasArguments) {
-  call->skipArguments = false;
-  if (gWfd.headerAddr == gNoAddress) ReportErrorHere(kMsgCofunctionOutsideWfd);
-  if (!hasArguments || CurrentCostateContext() == nullptr) return;
-  // The arguments go to the cofunction only when the waitfordone starts.
+void CompileCofunctionIndex(object* callee, object* index) {
+  int instances = CofunctionInstances(callee);
+  const char* name = callee->symbol != nullptr ? callee->symbol->name : "";
+  if (instances == 1) ReportErrorHere(kMsgCofunctionNotIndexed, name);
+  gPendingIndex = PendingIndex{callee->symbol, true, 0};
+  if (index->location == kLocConstant && IsIntegralConstant(index)) {
+    ConvertObject(index, kTypeInt, false, 0);
+    gPendingIndex.value = static_cast<i16>(index->value);
+    if (gPendingIndex.value < 0 || gPendingIndex.value >= instances) ReportErrorHere(kMsgIndexOutOfBounds);
+    return;
+  }
+  if (CurrentCostateContext() == nullptr) return;  // the call reports it
+  // The instance into the caller's state block until the call: an index
+  // past 255 becomes FFh, which no instance has.
+  if (index->location != kLocPrimary) LoadPrimary(index);
+  ConvertObject(index, kTypeInt, false, 0);
+  std::string low = MakeInternalLabel(".VKLAB");
+  EmitFrontEndAsmLine("ld a, h");
+  EmitFrontEndAsmLine("or a");
+  EmitFrontEndAsmLine("jr z, %s", low.c_str());
+  EmitFrontEndAsmLine("ld l, 0xff");
+  DefineLabelHere(low);
+  EmitFrontEndAsmLine("ld a, l");
   LoadStateBlockAddress();
-  EmitFrontEndAsmLine("bit 7, (hl)");
-  call->skip = EmitJump(gNoAddress, 0xCA, false);
+  EmitFrontEndAsmLine("ld bc, %d", kInstanceScratch);
+  EmitFrontEndAsmLine("add hl, bc");
+  EmitFrontEndAsmLine("ld (hl), a");
+  gPendingIndex.constant = false;
+}
+
+void CofunctionCallStart(CofunctionCall* call, const object* callee, bool hasArguments) {
+  *call = CofunctionCall{};
+  call->singleUser = IsSingleUserSymbol(callee->symbol);
+  call->instances = CofunctionInstances(callee);
+  if (gPendingIndex.callee == callee->symbol && callee->symbol != nullptr) {
+    call->indexed = true;
+    call->constantIndex = gPendingIndex.constant;
+    call->instance = gPendingIndex.value;
+  } else if (call->instances > 1) {
+    ReportErrorHere(kMsgCofunctionIndexMissing, callee->symbol->name);
+  }
+  gPendingIndex = PendingIndex{};
+  if (gWfd.headerAddr == gNoAddress) ReportErrorHere(kMsgCofunctionOutsideWfd);
+  if (CurrentCostateContext() == nullptr) return;
+  if (call->singleUser) {
+    // A busy byte of the call's own: FFh until the call has started the
+    // cofunction, which takes its arguments then.
+    call->busyByte = ReserveStaticData(1);
+    gWfd.busyByte = call->busyByte;
+    ++gWfd.busyCount;
+  }
+  if (!hasArguments) return;
+  if (call->singleUser) {
+    EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(call->busyByte));
+    EmitFrontEndAsmLine("ld a, (hl)");
+    EmitFrontEndAsmLine("inc a");
+    call->skip = EmitJump(gNoAddress, 0xC2, false);
+  } else {
+    // The arguments go to the cofunction only when the waitfordone starts.
+    LoadStateBlockAddress();
+    EmitFrontEndAsmLine("bit 7, (hl)");
+    call->skip = EmitJump(gNoAddress, 0xCA, false);
+  }
   call->skipArguments = true;
 }
 
@@ -278,20 +447,32 @@ void CofunctionCallArgumentsDone(CofunctionCall* call) {
   if (call->skipArguments) PatchJump(call->skip, CurrentCodeAddress());
 }
 
-void CofunctionCallIdentify() {
-  EmitFrontEndAsmLine("ld b, 0");
+void CofunctionCallIdentify(const CofunctionCall* call) {
+  bool context = CurrentCostateContext() != nullptr;
+  if (call->indexed && !call->constantIndex && context) {
+    LoadStateBlockAddress();
+    EmitFrontEndAsmLine("ld bc, %d", kInstanceScratch);
+    EmitFrontEndAsmLine("add hl, bc");
+    EmitFrontEndAsmLine("ld b, (hl)");
+  } else {
+    EmitFrontEndAsmLine("ld b, %d", call->indexed ? call->instance & 0xFF : 0);
+  }
   EmitFrontEndAsmLine("ld c, %d", gWfd.callIndex & 0xFF);
   EmitFrontEndAsmLine("push bc");
-  if (CurrentCostateContext() != nullptr) {
+  if (call->singleUser) {
+    EmitFrontEndAsmLine("ld hl, 0x%04x", context ? Addr24Logical(call->busyByte) : 0);
+    EmitFrontEndAsmLine("push hl");
+  }
+  if (context) {
     LoadStateBlockAddress();
   } else {
     EmitFrontEndAsmLine("ld hl, 0");
   }
   EmitFrontEndAsmLine("push hl");
-  gStackDepth = static_cast<i16>(gStackDepth - 4);
+  gStackDepth = static_cast<i16>(gStackDepth - ProtocolBytes(call));
 }
 
-void CofunctionCallFinish(i16 argumentBytes) {
+void CofunctionCallFinish(const CofunctionCall* call, i16 argumentBytes) {
   EmitFrontEndAsmLine("ex af, af'");
   EmitFrontEndAsmLine("rla");
   if (argumentBytes > 0) {
@@ -300,8 +481,8 @@ void CofunctionCallFinish(i16 argumentBytes) {
     DropStackBytes(argumentBytes);
     PatchJump(kept, CurrentCodeAddress());
   }
-  DropStackBytes(4);
-  gStackDepth = static_cast<i16>(gStackDepth + 4);
+  DropStackBytes(ProtocolBytes(call));
+  gStackDepth = static_cast<i16>(gStackDepth + ProtocolBytes(call));
 }
 
 void CostateExpressionCompiler::CompileWaitfordoneExpr(object* result, i16 firstDone) {
@@ -310,6 +491,10 @@ void CostateExpressionCompiler::CompileWaitfordoneExpr(object* result, i16 first
   gWfd.number = ++gSideTables.wfdNumber;
   *result = MakeObject::FromInt(0);
   result->location = kLocPrimary;
+  if (RefusedInEverytime("waitfordone")) {
+    if (TakeChar('{')) SkipList();
+    return;
+  }
   if (CurrentCostateContext() == nullptr) {
     ReportErrorHere(kMsgNoCostateContext, "waitfordone");
     if (TakeChar('{')) SkipList();
@@ -317,9 +502,14 @@ void CostateExpressionCompiler::CompileWaitfordoneExpr(object* result, i16 first
   }
   FlushPendingValue();
   bool list = TakeChar('{');
-  // Busy bytes of single-user cofunctions: none here.
+  // The busy bytes of its single-user calls, known after the list: the last
+  // one (they lie from there upward) and their number.
+  gWfd.busyByte = gNoAddress;
+  gWfd.busyCount = 0;
+  ADDR24 busySite = Addr24Add(CurrentCodeAddress(), 1);
   EmitFrontEndAsmLine("ld hl, 0");
   EmitFrontEndAsmLine("push hl");
+  ADDR24 countSite = Addr24Add(CurrentCodeAddress(), 1);
   EmitFrontEndAsmLine("ld hl, 0");
   EmitFrontEndAsmLine("push hl");
   LoadStateBlockAddress();
@@ -341,6 +531,10 @@ void CostateExpressionCompiler::CompileWaitfordoneExpr(object* result, i16 first
     } else {
       ReportErrorHere(kMsgWfdListUnclosed);
     }
+  }
+  if (gWfd.busyCount != 0) {
+    StoreWord(busySite, Addr24Logical(gWfd.busyByte));
+    StoreWord(countSite, static_cast<u16>(gWfd.busyCount));
   }
   // The tail: all done, else yield and go on at the header's end.
   LoadStateBlockAddress();

@@ -9,12 +9,22 @@
 #include "platform/types.h"
 
 struct object;
+struct SymbolEntry;
 
 // Is the function being compiled a cofunction?
 bool CompilingCofunction();
+// Is an everytime block being compiled? When it is, reports that the
+// statement `what` may not stand there and answers true.
+bool InEverytimeBlock();
+bool RefusedInEverytime(const char* what);
 // The instance count of a callee (0: an ordinary function).
 int CofunctionInstances(const object* callee);
 
+// Marks the function symbol as the cofunction being defined (its instance
+// count and whether it is single-user), for its callers.
+void NoteCofunctionSymbol(SymbolEntry* e);
+// The everytime and abandon blocks that may stand before the body.
+void CompileCofunctionSections();
 // Reserves the frames, emits the descriptor, defines the entry point and
 // emits the prologue; the body's context is installed until EndCofunction.
 void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes);
@@ -22,18 +32,29 @@ void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes);
 void EmitCofunctionEpilogue();
 void EndCofunction();
 
+// name[index] of an indexed cofunction: the instance the call that follows
+// names (kept in the caller's state block when it is not a constant).
+void CompileCofunctionIndex(object* callee, object* index);
+
 // The call of a cofunction from a waitfordone element: CofunctionCallStart
-// before the arguments (the jump that skips them after the first pass),
-// CofunctionCallArgumentsDone after them, CofunctionCallEmit for the call
-// with the caller's identification, CofunctionCallFinish for the clean-up.
+// before the arguments (the jump that skips them when they are not taken),
+// CofunctionCallArgumentsDone after them, CofunctionCallIdentify before the
+// call (the instance, the call's index, a single-user call's busy byte, the
+// caller's state block), CofunctionCallFinish for the clean-up.
 struct CofunctionCall {
   bool skipArguments = false;
   JumpRecord skip;
+  bool singleUser = false;
+  int instances = 0;
+  bool indexed = false;
+  bool constantIndex = false;
+  i32 instance = 0;
+  ADDR24 busyByte = 0;
 };
-void CofunctionCallStart(CofunctionCall* call, bool hasArguments);
+void CofunctionCallStart(CofunctionCall* call, const object* callee, bool hasArguments);
 void CofunctionCallArgumentsDone(CofunctionCall* call);
-void CofunctionCallIdentify();
-void CofunctionCallFinish(i16 argumentBytes);
+void CofunctionCallIdentify(const CofunctionCall* call);
+void CofunctionCallFinish(const CofunctionCall* call, i16 argumentBytes);
 
 class CostateExpressionCompiler : public CostateExpressions {
  public:

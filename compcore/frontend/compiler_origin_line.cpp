@@ -2,6 +2,7 @@
 // cursor over the logical line, macro expansion, the identifier reader, the
 // constant evaluator of directive operands and the reports at the cursor.
 #include "compcore/input/char_class.h"
+#include "compcore/input/diagnostics.h"
 #include "compcore/input/directives.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
@@ -50,6 +51,11 @@ class CompilerLine final : public OriginLine {
   }
 
   void ReportSeriousWarning(int number) override { ReportSeriousWarningHere(number); }
+
+  AsmSourcePosition Place() override {
+    const char* file = GetDiagnosticFile();
+    return AsmSourcePosition{file != nullptr ? file : "", static_cast<int>(GetSourceLine())};
+  }
 
  private:
   static void SkipLineBlanks() {

@@ -11,6 +11,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/function_chains.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
@@ -47,11 +48,25 @@ std::string LeaveLabel() { return gContext->cofunction ? CofunctionExitLabel() :
 // A jump to a label of the construct (defined before or after).
 void JumpTo(const std::string& label) { EmitFrontEndAsmLine("jp %s", label.c_str()); }
 
-// The direct store of a resume record at state + 1: "ld hl, nn; ld (mm), hl"
-// per pair of bytes, "ld a, n; ld (mm), a" for a last single byte.
-constexpr int StoreLength(int count) { return count / 2 * 6 + count % 2 * 5; }
+// The store of a resume record at state + 1: direct, "ld hl, nn; ld (mm),
+// hl" per pair of bytes and "ld a, n; ld (mm), a" for a last single byte; in
+// an indexed cofunction through HL, "ld (hl), n" per byte, "inc hl" between.
+constexpr int kIndexedStateLoadLength = 9;
+int StoreLength(int count) {
+  if (gContext->indexed) return kIndexedStateLoadLength + kResumeOffset + count * 2 + count - 1;
+  return count / 2 * 6 + count % 2 * 5;
+}
 
 void StoreIntoStateBlock(i16 offset, const u8* bytes, int count) {
+  if (gContext->indexed) {
+    LoadStateBlockAddress();
+    for (int i = 0; i < offset; ++i) EmitFrontEndAsmLine("inc hl");
+    for (int i = 0; i < count; ++i) {
+      if (i != 0) EmitFrontEndAsmLine("inc hl");
+      EmitFrontEndAsmLine("ld (hl), 0x%02x", bytes[i]);
+    }
+    return;
+  }
   u16 target = static_cast<u16>(Addr24Logical(gContext->state) + offset);
   for (int i = 0; i + 1 < count; i += 2) {
     u8 code[] = {0x21, bytes[i], bytes[i + 1], 0x22, static_cast<u8>(target), static_cast<u8>(target >> 8)};
@@ -170,7 +185,18 @@ const CostateContext* InstallCostateContext(const CostateContext* context) {
   return previous;
 }
 
-void LoadStateBlockAddress() { EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state)); }
+void LoadStateBlockAddress() {
+  if (!gContext->indexed) {
+    EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state));
+    return;
+  }
+  EmitFrontEndAsmLine("push bc");
+  EmitFrontEndAsmLine("push ix");
+  EmitFrontEndAsmLine("pop hl");
+  EmitFrontEndAsmLine("ld bc, 0x%04x", gContext->indexedOffset);
+  EmitFrontEndAsmLine("add hl, bc");
+  EmitFrontEndAsmLine("pop bc");
+}
 
 void ResumeRecord(ADDR24 address, bool withStatus, u8* out) {
   u16 logical = Addr24Logical(address);
@@ -182,6 +208,8 @@ void ResumeRecord(ADDR24 address, bool withStatus, u8* out) {
 }
 
 void CompileCostatement() {
+  // Its state block would be one for every instance.
+  if (gContext != nullptr && gContext->indexed) ReportErrorHere(kMsgCostateInIndexedCofunction);
   SymbolEntry* funcBlk = nullptr;
   i32 size = FuncBlkSize(&funcBlk);
   if (size == 0) return;  // the body compiles as an ordinary statement
@@ -300,7 +328,7 @@ void CompileSlice() {
 
 void CompileWaitfor() {
   // The record resumes at the condition, right after the store.
-  if (!StoreResumeAddress("waitfor", 0, true)) {
+  if (RefusedInEverytime("waitfor") || !StoreResumeAddress("waitfor", 0, true)) {
     SkipBlanks();
     if (TakeChar('(')) {
       JumpRecord skip;
@@ -327,7 +355,8 @@ void CompileWaitfor() {
 void CompileYield() {
   // The record resumes after the jump to the leave point.
   constexpr int kJumpLength = 3;
-  if (InSlice()) {
+  if (RefusedInEverytime("yield")) {
+  } else if (InSlice()) {
     LoadStateBlockAddress();
     EmitRuntimeCall("__slice_yield");
   } else if (gContext != nullptr && gContext->cofunction) {
@@ -342,7 +371,8 @@ void CompileYield() {
 }
 
 void CompileAbort() {
-  if (gContext == nullptr) {
+  if (RefusedInEverytime("abort")) {
+  } else if (gContext == nullptr) {
     ReportErrorHere(kMsgNoCostateContext, "abort");
   } else if (InSlice()) {
     LoadStateBlockAddress();

@@ -18,13 +18,17 @@ struct CostateContext {
   ADDR24 state = 0;
   bool slice = false;
   bool cofunction = false;  // directly in a cofunction's body
+  // In an indexed cofunction the state block lies at IX + indexedOffset
+  // (the instance's frame), not at a fixed address.
+  bool indexed = false;
+  u16 indexedOffset = 0;
 };
 const CostateContext* CurrentCostateContext();
 // Installs a context (null: none); returns the previous one.
 const CostateContext* InstallCostateContext(const CostateContext* context);
 // The label of a construct: prefix and the number in four hex digits.
 std::string CostateLabel(const char* prefix, u32 number);
-// "ld hl, <the current state block>".
+// HL = the current state block (keeps the other registers).
 void LoadStateBlockAddress();
 // Stores the resume record of the address `room` bytes after the store (with
 // the status byte 1 when asked); false (message 481 with what) outside every

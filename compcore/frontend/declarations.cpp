@@ -217,6 +217,11 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
   SymbolEntry* e =
       DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type, 0, storage, s.dims, static_cast<u16>(s.dimCount));
   if (e == nullptr) return nullptr;
+  if (isFunction && (gUnit.declFuncFlags[0] & kFlag0Typed) != 0) {
+    // Its callers push a description of each argument.
+    NoteSymbolChange(e);
+    e->flagWord = static_cast<u16>(e->flagWord | kFlag0Typed);
+  }
   bool pointer = NearestDerivation(s.modifiers) == kDerivePointer;
   if (gDecl.sharedProtected != 0 && storage != kStorageGlobal && storage != kStorageExtern && !pointer)
     ReportErrorHere(kMsgSharedNotAllowed);
@@ -290,6 +295,12 @@ i16 CompileDeclaration(i16 topLevel) {
     gDecl.baseQualifier = 0;
     gDeclState.typedefSymbol = nullptr;
     i16 storage = InFunction(topLevel) ? kStorageNone : kStorageGlobal;
+    // A modifier word may also name a function ("step(1);"): when no
+    // declaration follows, the statement starts where the words did.
+    char* wordsStart = gSrcCursor;
+    char* wordsLine = gLineStart;
+    i16 wordsColumn = gSrcColumn;
+    u16 wordsSourceLine = GetSourceLine();
     while (ReadModifierWord(topLevel, &storage)) {
     }
     i16 type = ParseTypeSpecifier();
@@ -310,7 +321,13 @@ i16 CompileDeclaration(i16 topLevel) {
     i16 implicitType = 0;
     if (type == 0) {
       bool typed = (gUnit.declFuncFlags[0] & kFlag0Typed) != 0;
-      if (storage == kStorageNone && !typed && !interrupt) return parsedOne ? 1 : 0;
+      if (storage == kStorageNone && !typed && !interrupt) {
+        if (gLineStart == wordsLine && GetSourceLine() == wordsSourceLine) {
+          gSrcCursor = wordsStart;
+          gSrcColumn = wordsColumn;
+        }
+        return parsedOne ? 1 : 0;
+      }
       if (storage == kStorageGlobal) implicitType = 1;
       if (storage == kStorageAuto && IsConstObject(gDecl.baseQualifier)) ReportErrorHere(kMsgConstNotAllowed);
       type = kTypeInt;

@@ -10,6 +10,7 @@
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/front_end_compiler.h"
 #include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
@@ -32,6 +33,9 @@ bool IsPushedStruct(const object* o) {
   return o->location == kLocPushed && o->indirection == 0 && IsStructType(o->type);
 }
 
+// The depth between statements: a watch text runs below a return address.
+i16 BaseStackDepth() { return gFunction.watchExpression ? -2 : 0; }
+
 // The walk depth of one assignment expression; at the outermost level the
 // stack counters are checked after it, and cleared when it failed.
 class WalkLevel {
@@ -40,7 +44,7 @@ class WalkLevel {
   ~WalkLevel() {
     if (--gWalkDepth == 0 && std::uncaught_exceptions() > 0) {
       gExprFailed = 0;
-      gStackDepth = 0;
+      gStackDepth = BaseStackDepth();
     }
   }
   WalkLevel(const WalkLevel&) = delete;
@@ -50,10 +54,10 @@ class WalkLevel {
 void CheckStackBalance(const object* d) {
   if (gExprFailed != 0) {
     gExprFailed = 0;
-    gStackDepth = 0;
+    gStackDepth = BaseStackDepth();
     return;
   }
-  i16 expected = IsPushedStruct(d) ? GetObjectSize(d, 1) : 0;
+  i16 expected = static_cast<i16>((IsPushedStruct(d) ? GetObjectSize(d, 1) : 0) - BaseStackDepth());
   i16 depth = gStackDepth < 0 ? static_cast<i16>(-gStackDepth) : gStackDepth;
   if (depth != expected) {
     gStackDepth = static_cast<i16>(-expected);

@@ -10,11 +10,13 @@
 #include "codegen/runtime_checks.h"
 #include "codegen/unary_ops.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/cofunctions.h"
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/input_foreign_state.h"
@@ -358,6 +360,7 @@ void NameOperand(object* d, const char* name) {
   }
   *d = MakeObject::FromSymbol(e);
   if (e->kind != kSymAuto) d->value = 0;
+  if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
   d->frontEndMark = d->frontEndMark || Kind(d) == kDeriveNone || Kind(d) == kDerivePointer;
 }
 
@@ -529,6 +532,17 @@ void Postfix(object* d, bool afterParen) {
       d->lvalue = false;
       d->frontEndMark = false;
       NoteOtherOperation();
+      continue;
+    }
+    if (c == '[' && k == kDeriveFunction && d->declField != 0) {
+      // An instance of an indexed cofunction; its call follows.
+      ConsumeChar();
+      object index;
+      ++gParenDepth;
+      CompileCommaList(&index);
+      --gParenDepth;
+      CompileCofunctionIndex(d, &index);
+      ExpectClose(']');
       continue;
     }
     if (k == kDeriveFunction) {

@@ -7,6 +7,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
+#include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
 #include "codegen/runtime_names.h"
@@ -19,11 +20,15 @@
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/text_helpers.h"
+#include "compcore/frontend/unit_loop.h"
+#include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/input_foreign_state.h"
+#include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
+#include "compcore/symbols/function_records.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
@@ -100,6 +105,14 @@ void ApplyDeclaredPlacement(i32 placement) {
 // function, then the prolog.
 void EmitEntry(const char* name) {
   ADDR24 entry = CurrentCodeAddress();
+  FunctionState& f = gFunction;
+  if (f.watchExpression) {
+    // The function runs already: only its frame's layout is wanted.
+    gUseIxFrame = f.ixFrame ? 1 : 0;
+    gRegisterVarBytes = f.prologExtra;
+    gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
+    return;
+  }
   if (IsXmemFunction()) {
     TraceCodeBytes();
     SelectCodeCache(gRootCodeCache->current);
@@ -116,13 +129,52 @@ void EmitEntry(const char* name) {
     e->address = entry;
   }
   DefineSymbol(name, entry, kDefineFunctionFlags);
-  FunctionState& f = gFunction;
   gUseIxFrame = f.ixFrame ? 1 : 0;
   gRegisterVarBytes = f.prologExtra;
   gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
   EmitFunctionProlog(f.localsSize, f.prologExtra);
   gStackDepth = 0;
   gIpSaveDepth = 0;
+}
+
+// A watch compile reads the function's header and declarations again
+// (emitting nothing) for the layout of its frame; the watch text follows them.
+void SwitchToWatchText() {
+  DiscardCurrentLine();
+  BeginInternalInput();
+  gFunction.watchExpression = true;
+  gFunction.autoVarReferenced = 0;
+}
+
+// The watch text in the function's frame, into the watch code: it is called
+// with the stopped function's stack below one return address.
+void CompileWatchText() {
+  gStackDepth = -2;
+  gIpSaveDepth = 0;
+  if (gVariableCache2Ptr->started != 0) gVariableCachePtr->RestartAt(gVariableCache2Ptr->current);
+  gCurrentCodeCache = gWatchCodeCache;
+  gCurrentDataCache = gWatchCodeCache;
+  gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~(kFlag0Step | kFlag0Debug));
+  gCompileKind = 2;
+  gWatchBodyActive = 1;
+  CompileStatement();
+  EmitReturn(0);
+  gWatchBodyActive = 0;
+  DiscardBlockStack();  // the function's own block stays open in the program text
+  gCompileKind = 1;  // nothing after the watch body reaches the board
+}
+
+// The record that finds a debug function of the program by a code address.
+void RecordCompiledFunction(const char* name, ADDR24 staticData) {
+  if (gCompileKind != 0 || (gCurFuncFlags[0] & kFlag0Debug) == 0 || gInputState.state != kInputProgram) return;
+  const FunctionState& f = gFunction;
+  const ADDR24 here = CurrentCodeAddress();
+  const ADDR24 end = here == f.functionStart ? here : Addr24Add(here, -1);
+  SetFunctionRecordContext({{gCurFuncFlags[0], gCurFuncFlags[1], gCurFuncFlags[2]},
+                            static_cast<u8>(GetDefaultStorageClass())});
+  const i32 data = static_cast<i32>(staticData);
+  AddFunctionRecord(gUnit.itemLine, static_cast<u8>(gUnit.itemColumn), static_cast<i32>(f.rootStart), f.functionStart,
+                    end, &data, name);
 }
 
 void CompileBody(const char* name) {
@@ -142,7 +194,9 @@ void CompileBody(const char* name) {
     gUnit.openMapFunction.clear();
   }
   AddFunctionEntry(name, f.functionStart, 1);
+  const ADDR24 staticData = gVariableCachePtr->current;
   CompileDeclaration(0);
+  if (gCompileKind != 0) SwitchToWatchText();
   f.localsSize = gDecl.localsSize;
   f.prologExtra = gDecl.prologExtra;
   if ((gCurFuncFlags[1] & kFlag1UseIx) != 0 && f.localsSize != 0) f.ixFrame = true;
@@ -157,6 +211,9 @@ void CompileBody(const char* name) {
     gUseIxFrame = 1;
     gRegisterVarBytes = f.prologExtra;
     gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
+    gStackDepth = 0;
+    gIpSaveDepth = 0;
+    CompileCofunctionSections();
     EmitCofunctionEntry(name, f.localsSize, f.paramBytes);
     gStackDepth = 0;
     gIpSaveDepth = 0;
@@ -166,6 +223,11 @@ void CompileBody(const char* name) {
   TraceCodeBytes();
   ResetStatementState();
   ResetStatementDebugState();
+  if (f.watchExpression) {
+    CompileWatchText();
+    f.inBody = false;
+    return;
+  }
   // What @SP and @RETVAL stand for in the body's assembly.
   gAsmLocalsBase = gFrameBase;
   gAsmReturnValueOffset = f.structResultOffset;
@@ -180,6 +242,7 @@ void CompileBody(const char* name) {
   gAsmLocalsBase = 0;
   gAsmReturnValueOffset = 0;
   f.inBody = false;
+  RecordCompiledFunction(name, staticData);
 }
 
 void ResetFunctionCompiler() {
@@ -254,11 +317,16 @@ void RecordParameters(const char* name) {
 int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   FunctionState& f = gFunction;
   DeclaratorState fn = gDeclState;
+  f.rootStart = gRootCodeCache->current;
+  f.watchExpression = false;
   std::string savedName = gDecl.curFunctionName;
   gDecl.curFunctionName = fn.name;
   ++f.scopeLevel;
   TakeFunctionFlags();
   placement = KeptPlacement(fn.name, placement);
+  // A watch compile places the function where the program has it.
+  if (gCompileKind != 0 && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
+    gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
   ApplyDeclaredPlacement(placement);
   ++f.functionCount;
   f.returnType = type;
@@ -279,11 +347,11 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   SymbolEntry* declared =
       DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
   KeepPlacement(declared, placement);
-  if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) {
-    // The instance count, for the callers.
+  if (declared != nullptr && (gCurFuncFlags[0] & kFlag0Typed) != 0) {
     NoteSymbolChange(declared);
-    declared->flagWord = static_cast<u16>((declared->flagWord & ~(0x3F << 7)) | (CofuncField(gCurFuncFlags) << 7));
+    declared->flagWord = static_cast<u16>(declared->flagWord | kFlag0Typed);
   }
+  if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) NoteCofunctionSymbol(declared);
   SkipBlanks();
   bool body = *gSrcCursor == '{';
   if (body) {

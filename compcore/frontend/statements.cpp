@@ -1,14 +1,15 @@
 #include "compcore/frontend/statements.h"
 
+#include <optional>
 #include <string>
 
 #include "codegen/code_output.h"
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
 #include "codegen/statement_restart.h"
-#include "codegen/switch_dispatch.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/asm_block.h"
 #include "compcore/frontend/cofunctions.h"
@@ -19,6 +20,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/statement_debug_state.h"
+#include "compcore/frontend/statement_recovery.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
@@ -91,10 +93,29 @@ void PopLoopContext(size_t depth) {
   if (gStatements.loops.size() > depth) gStatements.loops.resize(depth);
 }
 
+// A statement that ends with ';'. Only its first error is reported; after
+// one the rest of the statement is passed over, and brackets it left open
+// are forgotten.
+template <class Compile>
+void CompileSimpleStatement(Compile compile) {
+  u16 line = GetSourceLine();
+  const char* start = gSrcCursor;
+  size_t brackets = gBlockStack.size();
+  FirstErrorOnly firstError;
+  compile();
+  if (!firstError.Failed()) ExpectStatementEnd();
+  if (!firstError.Failed()) return;
+  SkipRestOfStatement(line, start);
+  while (gBlockStack.size() > brackets) gBlockStack.pop();
+}
+
 void CompileIf() {
-  ExpectChar('(');
   JumpRecord onFalse;
-  Expressions().CompileConditionalBranch(&onFalse, gNoAddress, 0, ")");
+  {
+    FirstErrorOnly head;
+    ExpectChar('(');
+    Expressions().CompileConditionalBranch(&onFalse, gNoAddress, 0, ")");
+  }
   i16 first = CompileStatementRestartable();
   SkipBlanks();
   if (!MatchToken("else")) {
@@ -118,6 +139,9 @@ void CompileLoop(int kind) {
   size_t continues = gStatements.continueJumps.size();
   size_t depth = gStatements.loops.size();
   ADDR24 top = 0;
+  // The head up to the body: only its first error is reported.
+  std::optional<FirstErrorOnly> head;
+  if (kind != 2) head.emplace();
   if (kind == 0) {
     if (FunctionSteps()) EmitAsmLine("nop");
     top = CurrentCodeAddress();
@@ -158,18 +182,20 @@ void CompileLoop(int kind) {
     }
     ExpectChar(')');
   }
+  head.reset();
   PushLoopContext({true, true});
   CompileStatementRestartable();
   gStatements.kind = kStmtPlain;
   if (kind == 2) {
     SkipBlanks();
-    ExpectWord("while");
-    PatchAll(&gStatements.continueJumps, continues, CurrentCodeAddress());
-    ExpectChar('(');
-    EmitDebugPointHere(0);
-    JumpRecord back;
-    Expressions().CompileConditionalBranch(&back, top, 1, ")");
-    ExpectStatementEnd();
+    CompileSimpleStatement([continues, top] {
+      ExpectWord("while");
+      PatchAll(&gStatements.continueJumps, continues, CurrentCodeAddress());
+      ExpectChar('(');
+      EmitDebugPointHere(0);
+      JumpRecord back;
+      Expressions().CompileConditionalBranch(&back, top, 1, ")");
+    });
   } else {
     EmitJump(continueTarget, 0xC3, false);
     PatchAll(&gStatements.continueJumps, continues, continueTarget);
@@ -192,12 +218,15 @@ void CompileSwitch() {
   s.hasDefault = false;
   s.defaultTarget = gNoAddress;
   PushLoopContext({false, true});
-  ExpectChar('(');
-  object value;
-  Expressions().CompileExpressionList(&value, 1);
-  LoadPrimary(&value);
-  ConvertObject(&value, kTypeInt, false, 0);
-  ExpectChar(')');
+  {
+    FirstErrorOnly head;
+    ExpectChar('(');
+    object value;
+    Expressions().CompileExpressionList(&value, 1);
+    LoadPrimary(&value);
+    ConvertObject(&value, kTypeInt, false, 0);
+    ExpectChar(')');
+  }
   JumpRecord toDispatch = ForwardJump();
   CompileStatementRestartable();
   JumpRecord toExit = ForwardJump();
@@ -294,6 +323,7 @@ void DefineLocalLabel() {
 }
 
 void CompileGoto() {
+  RefusedInEverytime("goto");
   char name[kSymbolNameSize + 1] = {};
   SkipBlanks();
   if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
@@ -305,7 +335,6 @@ void CompileGoto() {
   ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(0xC3, 0));
   ADDR24 target = ReferenceSymbol(name, site, AddressKindFlags(0xC3) | kLabelReferenceFlags, 0, 0xC3, nullptr);
   EmitJump(target, 0xC3, false);
-  ExpectStatementEnd();
 }
 
 i16 CompileBreakContinue(bool isBreak) {
@@ -373,16 +402,14 @@ i16 DispatchKeyword() {
   } else if (MatchToken("for")) {
     CompileLoop(1);
   } else if (MatchToken("return")) {
-    CompileReturn(1);
-    ExpectStatementEnd();
+    CompileSimpleStatement([] { CompileReturn(1); });
     s.kind = kStmtReturn;
   } else if (MatchToken("break")) {
-    s.kind = CompileBreakContinue(true);
-    ExpectStatementEnd();
+    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(true); });
   } else if (MatchToken("switch")) {
     CompileSwitch();
   } else if (MatchToken("goto")) {
-    CompileGoto();
+    CompileSimpleStatement(CompileGoto);
     s.kind = kStmtJump;
   } else if (MatchToken("costate") || MatchToken("funcblk")) {
     CompileCostatement();
@@ -397,16 +424,14 @@ i16 DispatchKeyword() {
   } else if (MatchToken("do")) {
     CompileLoop(2);
   } else if (MatchToken("continue")) {
-    s.kind = CompileBreakContinue(false);
-    ExpectStatementEnd();
+    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(false); });
   } else if (*gSrcCursor == ';') {
     ConsumeChar();
   } else if (*gSrcCursor == '{') {
     ConsumeChar();
     s.kind = CompileBlock();
   } else {
-    Expressions().CompileExpressionStatement();
-    ExpectStatementEnd();
+    CompileSimpleStatement([] { Expressions().CompileExpressionStatement(); });
   }
   return s.kind;
 }
@@ -464,6 +489,8 @@ i16 CompileStatementText() {
   StatementState& s = gStatements;
   SkipBlanks();
   if (*gSrcCursor == 0 && gEndOfInput != 0) return kStmtEnd;
+  // An error of the statement before (a missing ';') fails no expression here.
+  gExprFailed = 0;
   s.kind = kStmtPlain;
   if (*gSrcCursor == '{') {
     ConsumeChar();
@@ -522,6 +549,10 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
+  if (RefusedInEverytime("return")) {
+    while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
+    return;
+  }
   FunctionState& f = gFunction;
   bool voidFunction = f.returnType == kTypeVoid && f.returnIndirection == 0;
   bool value = false;

@@ -88,6 +88,10 @@ void ReportWrongCloser(MatchBlockInfo* open, MatchBlockInfo* closer) {
   ReportAt(*closer, kMsgWrongCloser, token, open->line);
 }
 
+void DiscardBlockStack() {
+  while (!gBlockStack.empty()) gBlockStack.pop();
+}
+
 void ClearBlockStack() {
   if (gResModule == nullptr) return;
   while (!gBlockStack.empty()) {

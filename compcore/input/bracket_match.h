@@ -27,6 +27,8 @@ extern u8 gNoBracketCheck;
 
 void NoteBracket(char c, int line, int column);
 void MatchBlock(int type, int line, int column);
+// Empties the stack without a report.
+void DiscardBlockStack();
 void ClearBlockStack();
 void ReportUnmatched(MatchBlockInfo* block);
 void ReportWrongCloser(MatchBlockInfo* open, MatchBlockInfo* closer);

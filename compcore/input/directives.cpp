@@ -141,11 +141,12 @@ int CarryOut() {
     ExpandRest();
     h.HandleClassDirective();
   } else if (MatchKeyword("#corg")) {
-    ReportSeriousWarningHere(kMsgCorgObsolete);
+    // Obsolete where the origin directives replace them: the Z180 has no others.
+    if (gTargetCpuKind == CpuKind::Quendle) ReportSeriousWarningHere(kMsgCorgObsolete);
     ExpandRest();
     h.HandleOriginDirective(OriginKind::Corg);
   } else if (MatchKeyword("#dorg")) {
-    ReportSeriousWarningHere(kMsgDorgObsolete);
+    if (gTargetCpuKind == CpuKind::Quendle) ReportSeriousWarningHere(kMsgDorgObsolete);
     ExpandRest();
     h.HandleOriginDirective(OriginKind::Dorg);
   } else if (gTargetCpuKind == CpuKind::Quendle && MatchOriginWord(&origin)) {

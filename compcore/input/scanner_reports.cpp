@@ -17,6 +17,11 @@ namespace {
 
 enum class Kind { Error, Serious, Trivial };
 
+// The innermost FirstErrorOnly guard: armed while one lives, seen once an
+// error was reported under it.
+bool gFirstErrorArmed = false;
+bool gFirstErrorSeen = false;
+
 void FormatReport(int msgNo, va_list args) {
   std::string format = LoadResString(msgNo);
   FormatIntoV(gReportText, sizeof gReportText, format.c_str(), args);
@@ -31,9 +36,16 @@ void FormatReport(int msgNo, va_list args) {
 
 void ReportFormattedAt(Kind kind, int msgNo, int line, int column) {
   if (gReportsEnabled == 0) return;
+  if (gFirstErrorArmed && gFirstErrorSeen) {
+    if (kind == Kind::Error) gExprFailed = 1;
+    return;
+  }
   if (kind == Kind::Serious && gSeriousWarningsOn == 0) return;
   if (kind == Kind::Trivial && gTrivialWarningsOn == 0) return;
-  if (kind == Kind::Error) gExprFailed = 1;
+  if (kind == Kind::Error) {
+    gExprFailed = 1;
+    gFirstErrorSeen = gFirstErrorArmed;
+  }
   if (gCompileKind != 0) ThrowWatchText();
   int stop = 0;
   {
@@ -85,14 +97,18 @@ void ReportSeriousWarningAt(int line, int column, int msgNo, ...) {
   ReportFormattedAt(Kind::Serious, msgNo, line, column);
 }
 
-void ReportTextHere(int kind, const char* text, int msgNo) {
+void ReportTextAt(int kind, int line, int column, const char* text, int msgNo) {
   FormatInto(gReportText, sizeof gReportText, "%s", text);
   switch (kind) {
-    case 0: ReportFormatted(Kind::Error, msgNo); break;
-    case 1: ReportFormatted(Kind::Serious, msgNo); break;
-    case 2: ReportFormatted(Kind::Trivial, msgNo); break;
-    default: FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo); break;
+    case 0: ReportFormattedAt(Kind::Error, msgNo, line, column); break;
+    case 1: ReportFormattedAt(Kind::Serious, msgNo, line, column); break;
+    case 2: ReportFormattedAt(Kind::Trivial, msgNo, line, column); break;
+    default: FatalFormatted(line, column, msgNo); break;
   }
+}
+
+void ReportTextHere(int kind, const char* text, int msgNo) {
+  ReportTextAt(kind, GetSourceLine(), GetSourceColumn(), text, msgNo);
 }
 
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text) {
@@ -115,3 +131,16 @@ void ReportFatalAt(int line, int column, int msgNo, ...) {
   va_end(args);
   FatalFormatted(line, column, msgNo);
 }
+
+FirstErrorOnly::FirstErrorOnly() : savedArmed_(gFirstErrorArmed), savedSeen_(gFirstErrorSeen) {
+  gFirstErrorArmed = true;
+  gFirstErrorSeen = false;
+}
+
+FirstErrorOnly::~FirstErrorOnly() {
+  // An error under this guard is one under the enclosing guard too.
+  gFirstErrorSeen = savedArmed_ && (savedSeen_ || gFirstErrorSeen);
+  gFirstErrorArmed = savedArmed_;
+}
+
+bool FirstErrorOnly::Failed() const { return gFirstErrorSeen; }

@@ -16,6 +16,25 @@ void ReportSeriousWarningAt(int line, int column, int msgNo, ...);
 // warning, 2 trivial warning, 3 fatal error, with the number of the text
 // (0 for none).
 void ReportTextHere(int kind, const char* text, int msgNo = 0);
+// The same at a line and column.
+void ReportTextAt(int kind, int line, int column, const char* text, int msgNo = 0);
 // A fatal error with a given text at a line and column.
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text);
 inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }
+
+// While a guard lives, only the first error reported under it is recorded:
+// the reports after it follow from it and are dropped (an error still marks
+// the expression failed). Guards nest.
+class FirstErrorOnly {
+ public:
+  FirstErrorOnly();
+  ~FirstErrorOnly();
+  FirstErrorOnly(const FirstErrorOnly&) = delete;
+  FirstErrorOnly& operator=(const FirstErrorOnly&) = delete;
+  // An error was reported under this guard.
+  bool Failed() const;
+
+ private:
+  bool savedArmed_;
+  bool savedSeen_;
+};

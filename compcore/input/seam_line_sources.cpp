@@ -26,13 +26,23 @@ std::string PathBaseName(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-MemoryProgramText::MemoryProgramText(const std::string& bytes) {
-  lines_ = SplitSourceLines(bytes, &starts_, &loneCr_);
+MemoryProgramText::MemoryProgramText(const std::string& bytes) : text_(bytes) {
+  // The lines as SplitSourceLines gives them, without a string for each.
+  size_t at = 0;
+  for (;;) {
+    starts_.push_back(static_cast<i32>(at));
+    SourceLine line = SourceLineAt(text_, at);
+    ends_.push_back(line.end);
+    loneCr_.push_back(line.loneCr);
+    if (line.next == line.end) break;
+    at = line.next;
+  }
 }
 
 void MemoryProgramText::GetLineText(size_t index, std::string* line) const {
-  if (index < lines_.size()) {
-    *line = lines_[index];
+  if (index < ends_.size()) {
+    size_t start = static_cast<size_t>(starts_[index]);
+    line->assign(text_, start, ends_[index] - start);
   } else {
     line->clear();
   }

@@ -61,14 +61,16 @@ class ProgramText {
 class MemoryProgramText : public ProgramText {
  public:
   explicit MemoryProgramText(const std::string& bytes);
-  bool HasMore(size_t index) const override { return index < lines_.size(); }
+  bool HasMore(size_t index) const override { return index < starts_.size(); }
   void GetLineText(size_t index, std::string* line) const override;
   i32 LinePosition(size_t index) const override;
   bool EndsWithLoneCr(size_t index) const override { return index < loneCr_.size() && loneCr_[index]; }
 
  private:
-  std::vector<std::string> lines_;
+  // The text once, with each line's start and end in it.
+  std::string text_;
   std::vector<i32> starts_;
+  std::vector<size_t> ends_;
   std::vector<bool> loneCr_;
 };
 

@@ -178,7 +178,10 @@ __xexit__::
 #endasm
 
 /* The watch entry: the debugger reads the 10-byte result above the return
-   address. */
+   address. Typed: a call pushes its argument's value with its type code,
+   modifiers and size. */
+Typed void dkDoWatchExpression();
+
 #asm
 dkDoWatchExpression::
       ret

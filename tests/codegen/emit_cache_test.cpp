@@ -72,6 +72,31 @@ TEST_F(EmitCacheTest, WriteThroughOutsideTheWindowAndPatchInside) {
   EXPECT_EQ(cache.count, 3);
 }
 
+TEST_F(EmitCacheTest, ACapturedWatchCodeStaysOutOfTheImageAndIsPatchedInPlace) {
+  WatchCache cache;
+  cache.origin = &gNullOrigin;
+  u8 imageBefore = 0;
+  ReadShadowImage(MakeAddr24(0, 0xCC11), 1, &imageBefore);
+  WatchCodeCapture capture;
+  capture.start = MakeAddr24(0, 0xCC10);
+  cache.SetCapture(&capture);
+  cache.StartAt(capture.start);
+  for (int i = 0; i < 300; ++i) cache.EmitByte(static_cast<u8>(i));  // more than one buffer
+  cache.Flush();
+  // A back-patch of a flushed byte, a read back, and a byte before the code.
+  cache.EmitByteAt(MakeAddr24(0, 0xCC11), 0xAA);
+  cache.EmitByteAt(MakeAddr24(0, 0xCC0F), 0xBB);
+  ASSERT_EQ(capture.bytes.size(), 300u);
+  EXPECT_EQ(capture.bytes[0], 0x00);
+  EXPECT_EQ(capture.bytes[1], 0xAA);
+  EXPECT_EQ(capture.bytes[299], static_cast<u8>(299));
+  EXPECT_EQ(cache.ReadByte(MakeAddr24(0, 0xCC11)), 0xAA);
+  EXPECT_EQ(cache.ReadByte(MakeAddr24(0, 0xCC10 + 400)), 0x00);
+  u8 image = 0;
+  ReadShadowImage(MakeAddr24(0, 0xCC11), 1, &image);
+  EXPECT_EQ(image, imageBefore) << "captured code never reaches the image";
+}
+
 TEST_F(EmitCacheTest, RootAddressesWrapWithinTheirSegment) {
   RecordingCache cache(1, 16);
   cache.origin = &gNullOrigin;
@@ -101,6 +126,28 @@ TEST_F(EmitCacheTest, MissingOriginIsReportedOncePerArming) {
   EXPECT_EQ(session_.Messages(), (std::vector<int>{2120, 2120}));
   EXPECT_EQ(CollectedAsmDiagnostics()[0].number, 2120);
   EXPECT_EQ(root.current, MakeAddr24(0, 0x103));
+}
+
+TEST_F(EmitCacheTest, SegmentFlushNeedsAnOriginOnlyForBytesPlaced) {
+  EmitCache& root = *gRootCodeCache;
+  root.StartAt(MakeAddr24(0, 0x100));
+  root.FlushSegment();
+  EXPECT_TRUE(session_.Messages().empty());
+  root.EmitByte(1);
+  root.ArmNoOriginWarning();
+  root.FlushSegment();
+  EXPECT_EQ(session_.Messages(), (std::vector<int>{2120, 2120}));
+}
+
+TEST_F(EmitCacheTest, MissingOriginIsNoFaultOnTheZ180) {
+  gTargetCpuKind = CpuKind::Z180;
+  EmitCache& root = *gRootCodeCache;
+  root.StartAt(MakeAddr24(0, 0x100));
+  root.ArmNoOriginWarning();
+  root.EmitByte(1);
+  root.FlushSegment();
+  EXPECT_TRUE(session_.Messages().empty());
+  EXPECT_EQ(root.current, MakeAddr24(0, 0x101));
 }
 
 TEST_F(EmitCacheTest, UnstartedCacheAndReadsBeyondTheWindow) {

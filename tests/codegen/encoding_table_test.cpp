@@ -199,6 +199,10 @@ TEST(InstructionTables, RowCountsAndLookupFromEverySlot) {
   gTargetCpuKind = CpuKind::Z180;
   SelectInstructionSet();
   EXPECT_EQ(LookupMnemonic("mul"), nullptr);
+  EXPECT_EQ(LookupMnemonic("LdIr"), LookupMnemonic("ldir"));
+  // Prefixes, extensions and names longer than any mnemonic find nothing.
+  for (const char* name : {"l", "ldirx", "otdmrx", "ldirldirl", "ldirldir", "ld ", "ld\xC9"})
+    EXPECT_EQ(LookupMnemonic(name), nullptr) << name;
   gTargetCpuKind = CpuKind::Quendle;
   SelectInstructionSet();
   EXPECT_EQ(LookupMnemonic("otir"), nullptr);
@@ -212,6 +216,7 @@ TEST(InstructionTables, RegistersAndConditions) {
   EXPECT_EQ(LookupRegisterName("iir"), 8);
   EXPECT_EQ(LookupRegisterName("EIR"), 9);
   EXPECT_EQ(LookupRegisterName("xpc"), 17);
+  for (const char* name : {"", "x", "xp", "xpcx", "hlhlhlhlh", "Xpc"}) EXPECT_EQ(LookupRegisterName(name), -1) << name;
   struct ConditionCase {
     CpuKind cpu;
     const char* name;

@@ -163,4 +163,26 @@ TEST(OriginOverlaps, ReportedInTheClassOfTheLaterOriginsSpace) {
   ResetOrigins();
 }
 
+TEST(OriginOverlaps, ReportedAtTheDeclarationOfTheLaterOrigin) {
+  ScopedResourceModule texts(std::map<int, std::string>{{2121, "%s/%s/%s/%05X"}});
+  BeginAsmSession(CpuKind::Quendle);
+  SelectEmitCacheSet();
+  SetDiagnosticFile("prog.c", 1);
+  int line = 10;
+  for (const char* text : {"a 0 0x0000 0x100", "far 0 0x4000 0x100", "b 0 0x0080 0x100"}) {
+    gAsmSource.line = ++line;
+    ParseOriginDirective(1, gRootCodeCache, text);
+  }
+  gAsmSource = AsmSourcePosition{};
+  ResetAsmReports();
+  OriginCollision collision(gOrigins.origins);
+  collision.CheckOriginOverlaps();
+  ASSERT_EQ(CollectedAsmDiagnostics().size(), 2u);
+  for (const AsmDiagnostic& d : CollectedAsmDiagnostics()) {
+    EXPECT_EQ(d.file, "prog.c");
+    EXPECT_EQ(d.line, 13);
+  }
+  ResetCompileSession();
+}
+
 }  // namespace

@@ -143,6 +143,16 @@ TEST(ExpressionTypes, DescribeTypeIsWellFormedC) {
     object o = MakeObject::FromParts(c.type, c.indirection, kLocGlobal, false);
     EXPECT_EQ(DescribeType(&o), c.text);
   }
+  // Every structure type, the first one (16) included, is named after its
+  // variable.
+  char name[] = "pt";
+  SymbolEntry variable{};
+  variable.name = name;
+  for (i32 type : {i32{kTypeFirstStruct}, i32{kTypeFirstStruct + 5}}) {
+    object o = MakeObject::FromParts(type, kDerivePointer, kLocGlobal, false);
+    o.symbol = &variable;
+    EXPECT_EQ(DescribeType(&o), "struct pt*") << type;
+  }
 }
 
 TEST(ExpressionTypes, CompareTypesCodes) {

@@ -1,12 +1,14 @@
 // The intrinsics BIT, SET, RES, ipset and ipres: when a name is one, the code
 // a variable bit number calls, the run of constant bit numbers over every
-// byte of a long, and the interrupt priority forms of both processors.
+// byte of a long, the interrupt priority forms of both processors, and
+// CofuncMaxInstance misused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "compcore/frontend/expression_compiler.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
@@ -118,6 +120,26 @@ TEST_P(Intrinsics, InterruptPriority) {
   EXPECT_TRUE(HasLine(lines, quendle ? "ipres" : "ei"));
   s.Statement("ipset(4);");
   EXPECT_EQ(s.Numbers(), std::vector<int>{kMsgConstantOutOfRange});
+}
+
+// CofuncMaxInstance of a name that is no cofunction, or without its
+// parentheses closed, is one error and an int 0: the expression around it
+// compiles on to its end with no further message.
+TEST_P(Intrinsics, CofuncMaxInstanceOfNoCofunctionIsAnIntZero) {
+  for (const char* text : {"r = CofuncMaxInstance(n) + 5 * n;", "r = 5 * n + CofuncMaxInstance(qq);",
+                           "r = (CofuncMaxInstance(n ) << 2) + n;", "r = -CofuncMaxInstance(7) * flags;"}) {
+    ExpressionSession s(GetParam());
+    Declare(s);
+    s.Static("CofuncMaxInstance", kTypeInt, 0, kDeriveFunction);
+    EXPECT_EQ(s.Statement(text), ";") << text;
+    EXPECT_EQ(s.Numbers(), std::vector<int>{kMsgCofuncMaxInstanceArgument}) << text;
+  }
+  ExpressionSession s(GetParam());
+  Declare(s);
+  s.Static("CofuncMaxInstance", kTypeInt, 0, kDeriveFunction);
+  EXPECT_EQ(s.Constant("CofuncMaxInstance(n) + 3"), 3);
+  EXPECT_EQ(gConstType, kTypeInt);
+  EXPECT_EQ(s.Numbers(), std::vector<int>{kMsgCofuncMaxInstanceArgument});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcessors, Intrinsics, testing::Values(CpuKind::Quendle, CpuKind::Z180));

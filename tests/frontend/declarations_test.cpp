@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/symbols/function_records.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
@@ -90,6 +91,35 @@ TEST_F(DeclarationsTest, StorageClassesBecomeSymbolKinds) {
   EXPECT_NE(Global("g")->address, gNoAddress);
   EXPECT_EQ(Global("proto")->kind, kSymExtern);
   EXPECT_EQ(Global("proto")->modifiers & 3, 3);
+}
+
+TEST_F(DeclarationsTest, TypedFunctionsAreMarkedForTheirCallers) {
+  Compile("Typed void described();\nvoid plain();\nTyped int defined(int a) { return a; }");
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_NE(Global("described")->flagWord & kFlag0Typed, 0);
+  EXPECT_NE(Global("defined")->flagWord & kFlag0Typed, 0);
+  EXPECT_EQ(Global("plain")->flagWord & kFlag0Typed, 0);
+}
+
+TEST_F(DeclarationsTest, DebugFunctionsAreRecordedWithTheirPlaceAndCode) {
+  Compile("int lead() { }\n  static int first(int a) {\n  return a;\n}\nnodebug int quiet() { return 1; }\nint last() { }");
+  EXPECT_TRUE(Numbers().empty());
+  i16 line = 0;
+  u8 column = 0;
+  const ADDR24 first = FindFunctionAddress("first");
+  ASSERT_NE(first, gNoAddress);
+  FindFunctionKindAt(first, &line, &column);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 3);
+  // The last code byte is still the function's; the next function starts after it.
+  const ADDR24 last = FindFunctionAddress("last");
+  ASSERT_NE(last, gNoAddress);
+  i32 rootStart = 0, start = -1, staticData = 0;
+  FindFunctionAt(Addr24Add(last, -1), &rootStart, &start, &staticData, nullptr, nullptr);
+  EXPECT_NE(static_cast<ADDR24>(start), last);
+  FindFunctionKindAt(last, &line, &column);
+  EXPECT_EQ(line, 6);
+  EXPECT_EQ(FindFunctionAddress("quiet"), gNoAddress) << "a function without debug code has no record";
 }
 
 TEST_F(DeclarationsTest, AGlobalDefinitionGivesAnEarlierExternItsAddress) {

@@ -96,8 +96,8 @@ TEST_F(UnitLoopTest, RstAndStepSetTheDefaultStepBit) {
 
 TEST_F(UnitLoopTest, TopLevelAssemblyGoesToTheChosenCache) {
   Compile("#asm\n nop\n ld a, 5\n#endasm\n#asm xmem\n ret\n#endasm\n#asm bogus\n#endasm");
-  // The assembler's own warning on the block's line comes with the rest.
-  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"6:2:3040", "8:10:524"}));
+  // A plain ret in extended memory is the assembler's warning, shown among the compiler's.
+  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"6:5:3040", "8:10:524"}));
   EXPECT_EQ(Hex(Bytes(MakeAddr24(0, 0), 3)), "00 3E 05");
   EXPECT_EQ(Hex(Bytes(MakeAddr24(0x72, 0xE000), 1)), "C9");
 }

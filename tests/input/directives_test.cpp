@@ -69,6 +69,13 @@ TEST_F(DirectivesTest, QuendleOriginsAreOrdinaryLinesForTheZ180) {
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(DirectivesTest, CorgAndDorgAreNotObsoleteOnTheZ180) {
+  gTargetCpuKind = CpuKind::Z180;
+  EXPECT_TRUE(Texts("#corg 0 0x100\n#dorg 0 0xCBFF").empty());
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"origin 0 0 0x100", "origin 1 0 0xCBFF"}));
+}
+
 TEST_F(DirectivesTest, FlagDirectivesSetTheDefaultFunctionFlags) {
   Texts("#useix\n#step");
   EXPECT_EQ(gDefaultFuncFlags[1] & 0x08, 0x08);

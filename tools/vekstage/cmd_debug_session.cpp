@@ -17,6 +17,8 @@
 #include "gui/common/ring_debug_pane.h"
 #include "image/debug_points.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -294,10 +296,9 @@ class DebugScriptSession::Impl {
       case WatchAdd::kNoRoom:
         return Fail(line, "the watch code area is full");
       case WatchAdd::kNotCompiled:
-        if (added.compile == WatchCompileStatus::kNotAName) return Fail(line, "only names can be watched, not '" + text + "'");
-        if (added.compile == WatchCompileStatus::kNoWatchEntry) return Fail(line, "the BIOS has no dkDoWatchExpression");
-        return Fail(line, "'" + text + "' is not a name of the stopped function or of the program's static storage");
+        return Fail(line, added.error);
     }
+    if (added.inMain) std::fprintf(out_, "%s\n", LoadResString(kMsgWatchOutsideFunction));
     comm_.SetSendFlag(kSendWatches, true);
     if (!RunWatches()) {
       std::fprintf(stderr, "vekstage debug: script line %d: the board sent no watch results\n", line.number);

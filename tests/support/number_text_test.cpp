@@ -1,0 +1,40 @@
+#include "support/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Hex(u32 value, int width, char pad, bool upper) {
+  char text[16];
+  return std::string(text, PutHex(text, value, width, pad, upper));
+}
+
+std::string Printf(const char* format, u32 value) {
+  char text[32];
+  int n = std::snprintf(text, sizeof text, format, value);
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+// The hand-written fields give printf's text, padding and overlong values
+// included.
+TEST(NumberText, HexMatchesPrintf) {
+  for (u32 value : {0u, 0x9u, 0xAu, 0x7Fu, 0x190u, 0xE123u, 0x10000u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(Hex(value, 2, '0', false), Printf("%02x", value));
+    EXPECT_EQ(Hex(value, 4, '0', false), Printf("%04x", value));
+    EXPECT_EQ(Hex(value, 3, ' ', false), Printf("%3x", value));
+    EXPECT_EQ(Hex(value, 2, '0', true), Printf("%02X", value));
+    EXPECT_EQ(Hex(value, 0, '0', true), Printf("%X", value));
+  }
+}
+
+TEST(NumberText, DecimalMatchesPrintf) {
+  for (u32 value : {0u, 7u, 10u, 65535u, 1000000u, 4294967295u}) {
+    char text[16];
+    EXPECT_EQ(std::string(text, PutDecimal(text, value)), Printf("%u", value));
+  }
+}
+
+}  // namespace
