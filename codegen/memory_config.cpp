@@ -11,6 +11,7 @@ Z180MemoryConfiguration gZ180MemoryConfiguration;
 QNKMemoryConfiguration gQNKMemoryConfiguration;
 MemoryConfiguration* gMemoryConfiguration = &gQNKMemoryConfiguration;
 u16 gFlashCodeLimit = 0;
+BoardMemory gBoardMemory;
 
 namespace {
 
@@ -20,6 +21,21 @@ bool FlashImage() { return (gLoadFlags & 0x01) != 0; }
 // common area through which extended memory is seen from E000h. Below 6000h
 // the processor sees the flash one to one.
 constexpr u16 kZ180BankAreaBase = 0x6000;
+
+// Flash is erased and written in 4 KB pages; the top page at least holds the
+// ID block.
+constexpr u32 kFlashPage = 0x1000;
+
+// The end of the 1 MB physical space.
+constexpr u32 kPhysicalEnd = 0x100000;
+
+// One past the last flash byte that program code may take.
+u32 FlashCodeEnd() {
+  u32 size = gBoardMemory.flashSize != 0 ? gBoardMemory.flashSize : kDefaultFlashSize;
+  u32 reserved = std::max(gBoardMemory.flashTopReserved, kFlashPage);
+  reserved = (reserved + kFlashPage - 1) & ~(kFlashPage - 1);
+  return size > reserved ? size - reserved : 0;
+}
 
 u16 CurrentLogical(const EmitCache* cache) {
   return cache != nullptr ? Addr24Logical(cache->current) : static_cast<u16>(0);
@@ -43,6 +59,11 @@ std::optional<u16> Z180MemoryConfiguration::RootCodeTop() {
   return FlashImage() ? std::min(kZ180BankAreaBase, gFlashCodeLimit) : kZ180BankAreaBase;
 }
 
+std::optional<u32> Z180MemoryConfiguration::XmemCodeTop() {
+  if (FlashImage()) return FlashCodeEnd();
+  return gBoardMemory.ramImageEnd != 0 ? gBoardMemory.ramImageEnd : kPhysicalEnd;
+}
+
 u16 Z180MemoryConfiguration::VariablesBoundary() { return RoundToFlashPage(CurrentLogical(gVariableCachePtr)); }
 
 u16 QNKMemoryConfiguration::DataBoundary() {
@@ -64,6 +85,7 @@ void ResetMemoryConfiguration() {
   gQNKMemoryConfiguration.separateConstants = 0;
   gMemoryConfiguration = &gQNKMemoryConfiguration;
   gFlashCodeLimit = 0;
+  gBoardMemory = BoardMemory{};
 }
 const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/memory_config", ResetMemoryConfiguration);
 }  // namespace

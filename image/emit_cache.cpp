@@ -238,6 +238,11 @@ void EmitCacheForCode::Reset() {
 
 void EmitCacheForCode::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, overflowMessage, ImageReportColumn()); }
 
+bool EmitCacheForCode::PassesOriginEnd(int n) {
+  if (origin != nullptr || !top) return EmitCache::PassesOriginEnd(n);
+  return Addr24ToPhysical(current) + static_cast<u32>(n) >= *top;
+}
+
 void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { CaptureOpcodeByte(address, b); }
 
 void RootCache::FlushSegment() {
@@ -245,10 +250,6 @@ void RootCache::FlushSegment() {
   used_ = true;
 }
 
-bool RootCache::PassesOriginEnd(int n) {
-  if (origin != nullptr || !top) return EmitCache::PassesOriginEnd(n);
-  return !Addr24Less(Addr24Add(current, n), *top);
-}
 
 void XmemCache::FlushSegment() {
   EmitCache::FlushSegment();

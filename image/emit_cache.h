@@ -92,6 +92,12 @@ class EmitCacheForCode : public EmitCache {
       : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
   void Reset() override;
   void ReportOverflow() override;
+  // Without an origin, the code must stay below top when one is set.
+  bool PassesOriginEnd(int n) override;
+
+  // The first physical address the code must not reach when no origin
+  // bounds it (the build sets it from the processor's memory configuration).
+  std::optional<u32> top;
 
  protected:
   void BeforeStore(ADDR24 address, u8 b) override;
@@ -103,12 +109,6 @@ class RootCache : public EmitCacheForCode {
   void FlushSegment() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
-  // Without an origin, the code must stay below top when one is set.
-  bool PassesOriginEnd(int n) override;
-
-  // The first address the code must not reach when no origin bounds it (the
-  // build sets it from the processor's memory configuration).
-  std::optional<ADDR24> top;
 
  private:
   bool used_ = false;

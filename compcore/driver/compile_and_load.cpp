@@ -205,11 +205,11 @@ u8 LoadFlagsFor(i16 mode, i16 romc, bool layoutChoice, bool biosFirst) {
 
 i16 CompileAndLoad(const std::string& file, i16 mode) {
   KxStringPurge();
-  SavedRamValues saved;
-
   SetTargetCpu(gTargetCpuKind);
   ResetDiagnostics();
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+  // Taken once the parameter file is read: the first build reads it.
+  SavedRamValues saved;
 
   SetMemoryLayoutDefaults(static_cast<u16>(gBuildOptions.rootCodeTop));
   if (gTargetCpuKind != CpuKind::Quendle && !gCompilingBios) PlaceZ180VectorsAndData();

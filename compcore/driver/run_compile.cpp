@@ -16,6 +16,7 @@
 #include "compcore/driver/compile_summary.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_tables.h"
+#include "compcore/frontend/board_macros.h"
 #include "codegen/memory_config.h"
 #include "codegen/startup_code.h"
 #include "compcore/input/bracket_match.h"
@@ -93,6 +94,14 @@ void PlaceRamImage(u32 xmemCodeBound) {
     u32 physical = afterRam > xmemCodeBound ? afterRam : ((xmemCodeBound + 1 + 255) & ~0xFFu);
     caches.xmem.RestartAt(PhysicalToAddr24(physical));
   }
+}
+
+// The board's flash and the RAM a RAM image may fill, as far as the build
+// knows them.
+void NoteBoardMemory() {
+  gBoardMemory.flashSize = static_cast<u32>(gBoard.flashUnits) * 32 * 1024;
+  gBoardMemory.flashTopReserved = gBoard.idBlockSize > 0 ? static_cast<u32>(gBoard.idBlockSize) : 0;
+  gBoardMemory.ramImageEnd = static_cast<u32>(static_cast<u16>(gCfgRame)) * 4096;
 }
 
 void ComputeFlashLayout() {
@@ -247,16 +256,18 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
   gWatchDataStart = watchDataStart;
 
   if (gCompileKind == 0) {
+    NoteBoardMemory();
     if ((gLoadFlags & kLoadFlash) == 0)
       PlaceRamImage(gBuildOptions.xmemCodeTop);
     else
       ComputeFlashLayout();
     Hooks().SetXdataAddress(PhysicalToAddr24(static_cast<u32>(gCfgRame) * 4096));
   }
-  // Root code without an origin stops where the processor's memory
-  // configuration ends it (the flash layout above is in place by now).
+  // Code without an origin stops where the processor's memory configuration
+  // ends it (the flash layout above is in place by now).
   std::optional<u16> rootTop = gMemoryConfiguration->RootCodeTop();
-  caches.root.top = rootTop ? std::optional<ADDR24>(MakeAddr24(0, *rootTop)) : std::nullopt;
+  caches.root.top = rootTop ? std::optional<u32>(*rootTop) : std::nullopt;
+  caches.xmem.top = gMemoryConfiguration->XmemCodeTop();
 
   bool biosCode = gBiosCodeMode != 0;
   SelectEmitCacheSet();

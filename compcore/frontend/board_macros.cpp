@@ -113,6 +113,7 @@ void SetBoardQuery(BoardQuery* query) { gBoardQuery = query; }
 void DefineBiosBoardMacros() {
   if (gProject) gProject->ApplyProjectDefines();
   u8 flashUnits = gTargetlessCompile != 0 ? TakeTargetlessBoard() : DefineTargetBoard();
+  gBoard.flashUnits = flashUnits;
   // The memory kind of the compile: 0 flash, 1 RAM, 2 mixed.
   i16 memoryKind = gInRam;
   if (memoryKind == 1) gFlashReloadFlag = 0;

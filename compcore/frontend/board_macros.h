@@ -16,6 +16,7 @@ struct BoardInfo {
   std::array<u8, 132> idBlock = {};
   i32 idBlockSize = 0;
   i32 idBlockPtr = 0;
+  u8 flashUnits = 0;  // 32 KB units, as the last BIOS compile found them
 };
 extern BoardInfo gBoard;
 

@@ -83,6 +83,32 @@ TEST(MemoryConfig, Z180RootCodeEndsAtTheBankAreaOrTheFlashCodeLimit) {
   EXPECT_EQ(gQNKMemoryConfiguration.RootCodeTop(), std::nullopt);
 }
 
+TEST(MemoryConfig, Z180XmemCodeEndsAtTheEndOfTheFlashOrOfTheRam) {
+  AsmSession session(CpuKind::Z180);
+  struct Case {
+    u8 loadFlags;
+    BoardMemory board;
+    u32 top;
+  };
+  const Case cases[] = {
+      {0x11, {0, 0, 0xA0000}, kDefaultFlashSize - 0x1000},  // flash of unknown size; its top page kept
+      {0x11, {0x80000, 0, 0xA0000}, 0x7F000},
+      {0x11, {0x80000, 0x84, 0xA0000}, 0x7F000},     // the ID block alone: the top page
+      {0x11, {0x80000, 0x2084, 0xA0000}, 0x7D000},   // ID and user blocks, whole pages
+      {0x11, {0x20000, 0, 0xA0000}, 0x1F000},
+      {0x12, {0x80000, 0x2084, 0xA0000}, 0xA0000},   // RAM image: the end of its RAM
+      {0x10, {0, 0, 0x90000}, 0x90000},
+  };
+  for (const Case& c : cases) {
+    gLoadFlags = c.loadFlags;
+    gBoardMemory = c.board;
+    EXPECT_EQ(gZ180MemoryConfiguration.XmemCodeTop(), std::optional<u32>(c.top))
+        << std::hex << c.board.flashSize << " " << c.board.flashTopReserved << " " << int{c.loadFlags};
+  }
+  // The Quendle's extended-memory code origins bound its code.
+  EXPECT_EQ(gQNKMemoryConfiguration.XmemCodeTop(), std::nullopt);
+}
+
 TEST(MemoryConfig, QuendleDataBoundaryIsTheFarEndOfTheVariablesOrigin) {
   AsmSession session(CpuKind::Quendle);
   // Without an origin the missing origin is reported first.

@@ -247,6 +247,39 @@ TEST(RootCodeTop, RootCodeWithoutAnOriginStopsBelowItsTop) {
   }
 }
 
+// Extended-memory code without an origin (the Z180's) goes on page after page,
+// past physical 0FFFFh, and stops below its top with error 433.
+TEST(XmemCodeTop, XmemCodeWithoutAnOriginRunsPageAfterPageToItsTop) {
+  AsmSession session(CpuKind::Z180, false);
+  RootCache& root = DriverCaches().root;  // receives the page-switching trampolines
+  root.RestartAt(MakeAddr24(0, 0x2000));
+  root.noOriginArmed = 0;
+  XmemCache& xmem = DriverCaches().xmem;
+  xmem.RestartAt(PhysicalToAddr24(0xFE00));
+  xmem.noOriginArmed = 0;
+  const u32 top = 0x12000;
+  xmem.top = top;
+  gAsmMode = 1;
+  gCurrentCodeCache = &xmem;
+  const u8 firstPage = Addr24Bank(xmem.current);
+  u32 highest = 0;
+  try {
+    for (int i = 0; i < 2000; ++i) {
+      CompileStatementRestartable([] {
+        EmitAsmLine("ld hl, %d", 1);
+        EmitAsmLine("ld (%d), hl", 0x2000);
+      });
+      highest = Addr24ToPhysical(xmem.current);
+    }
+  } catch (const xCCErrOvflo&) {
+  }
+  EXPECT_EQ(session.Messages(), std::vector<int>{433});
+  EXPECT_GT(highest, 0x10000u);  // on past the first 64 KB
+  EXPECT_LT(highest, top);
+  EXPECT_GE(highest + 128, top);  // up to the room check below the top
+  EXPECT_EQ(static_cast<u8>(Addr24Bank(xmem.current) - firstPage), 2);  // through two page crossings
+}
+
 TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
   AsmSession session(CpuKind::Quendle, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
