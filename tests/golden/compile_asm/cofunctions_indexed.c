@@ -20,6 +20,8 @@ cofunc int bad[2]()
 }
 nodebug void wrong() {
   costate {
-    waitfordone { single[0](); worker(1); worker[2](1); }
+    waitfordone { single[0](); }
+    waitfordone { worker(1); }
+    waitfordone { worker[2](1); }
   }
 }
