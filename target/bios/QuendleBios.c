@@ -10,7 +10,7 @@
      0000h-5FFFh  root code (flash, one to one)
      6000h-DFFFh  root data and the stack: RAM from 80000h
      E000h-FFFFh  the window onto extended memory (XPC, the Z180's CBR)
-   Extended-memory code starts at physical 20000h (page 12h in the window). */
+   Quendle extended-memory code: physical 20000h (page 12h) up to 3EFFFh. */
 
 /* The origins the programs compile into (the Quendle's directives; the
    Z180's compile places code and data by the memory map). */
