@@ -31,7 +31,7 @@ void EmitIndirectCall(bool hlBusy) {
 
 void EmitSwitch(std::span<const SwitchCase> cases) {
   if (cases.empty()) return;
-  LoadBCConstant(static_cast<i32>(cases.size()));
+  EmitAsmLine("ld bc, %d", static_cast<int>(cases.size()));
   std::string label = MakeInternalLabel(".VKSW");
   EmitAsmLine("ld de, %s", label.c_str());
   CallRuntimeRoutine("_switch");

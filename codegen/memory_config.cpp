@@ -16,6 +16,11 @@ namespace {
 
 bool FlashImage() { return (gLoadFlags & 0x01) != 0; }
 
+// The Z180 board's BIOS sets CBAR to E6h: the bank area (RAM) from 6000h, the
+// common area through which extended memory is seen from E000h. Below 6000h
+// the processor sees the flash one to one.
+constexpr u16 kZ180BankAreaBase = 0x6000;
+
 u16 CurrentLogical(const EmitCache* cache) {
   return cache != nullptr ? Addr24Logical(cache->current) : static_cast<u16>(0);
 }
@@ -33,6 +38,10 @@ u16 RoundToFlashPageAbove(u16 address) {
 }
 
 u16 Z180MemoryConfiguration::DataBoundary() { return RoundToFlashPageAbove(CurrentLogical(gRootCodeCache)); }
+
+std::optional<u16> Z180MemoryConfiguration::RootCodeTop() {
+  return FlashImage() ? std::min(kZ180BankAreaBase, gFlashCodeLimit) : kZ180BankAreaBase;
+}
 
 u16 Z180MemoryConfiguration::VariablesBoundary() { return RoundToFlashPage(CurrentLogical(gVariableCachePtr)); }
 

@@ -2,6 +2,8 @@
 // variables boundary and whether constants are kept apart from code.
 #pragma once
 
+#include <optional>
+
 #include "platform/types.h"
 
 class MemoryConfiguration {
@@ -11,6 +13,9 @@ class MemoryConfiguration {
   virtual u16 DataBoundary() = 0;
   virtual u16 VariablesBoundary() = 0;
   virtual bool KeepsConstantsApart() = 0;
+  // The first root address that root code (and the constants that go with it)
+  // must not reach when no origin bounds it; none when only origins do.
+  virtual std::optional<u16> RootCodeTop() = 0;
 };
 
 class Z180MemoryConfiguration final : public MemoryConfiguration {
@@ -19,6 +24,9 @@ class Z180MemoryConfiguration final : public MemoryConfiguration {
   u16 DataBoundary() override;
   u16 VariablesBoundary() override;
   bool KeepsConstantsApart() override { return false; }
+  // Root code ends where the bank area begins; a flash image's also at the
+  // flash code limit, where its extended-memory code begins.
+  std::optional<u16> RootCodeTop() override;
 };
 
 class QNKMemoryConfiguration final : public MemoryConfiguration {
@@ -28,6 +36,8 @@ class QNKMemoryConfiguration final : public MemoryConfiguration {
   u16 VariablesBoundary() override;
   // Constants apart from code: only with the switch set and no flash image.
   bool KeepsConstantsApart() override;
+  // The root code origins bound its code.
+  std::optional<u16> RootCodeTop() override { return std::nullopt; }
 
   u8 separateConstants = 0;
 };

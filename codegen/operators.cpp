@@ -112,7 +112,9 @@ void IMDExpressionHandling::Subtract() {
   if (!HasIndirection(left)) {
     if (FoldSlot()) return;
   } else if (HasIndirection(right)) {
-    if (HasFixedAddress(left) || HasFixedAddress(right) || left->type == kTypeVoid || right->type == kTypeVoid ||
+    // A call's result keeps the function's symbol: what counts is whether an
+    // operand points to a function.
+    if (IsFunctionPointer(left) || IsFunctionPointer(right) || left->type == kTypeVoid || right->type == kTypeVoid ||
         left->type != right->type) {
       state = kOpInvalidTypes;
     } else if (pointerDifference == 0) {

@@ -30,3 +30,21 @@ void EmitIndexCheck(i32 bound) {
   }
   ClearConditionState();
 }
+
+void EmitWriteCheck(u16 table) {
+  EmitAsmLine("ex de, hl");
+  EmitAsmLine("ld h, %d", table >> 8);
+  EmitAsmLine("ld l, d");
+  EmitAsmLine("ld a, (hl)");
+  EmitAsmLine("ex de, hl");
+  EmitAsmLine("rra");  // the carry: the page is writable
+  if (IsQuendle()) {
+    std::string writable = MakeInternalLabel(".VKLAB");
+    EmitAsmLine("jr c, %s", writable.c_str());
+    EmitRuntimeCall("bound_e");
+    DefineLabelHere(writable);
+  } else {
+    EmitConditionalCall("bound_e", kConditionNoCarry);
+  }
+  ClearConditionState();
+}

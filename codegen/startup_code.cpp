@@ -176,6 +176,12 @@ void WritePointerCheckTable(const StartupInputs& in) {
     u32 low = o.FillsUpward() ? start : (start - o.size + 1) & 0xFFFF;
     u32 high = o.FillsUpward() ? (start + o.size - 1) & 0xFFFF : start;
     for (u32 p = (low >> 8) + 1; p <= (high >> 8) && p < 256; ++p) table[p] = 1;
+  } else if (variables != nullptr && variables->started != 0) {
+    // Without an origin the variables (the BIOS's above the program's) grow
+    // down from below the stack: every page from the lowest one up to the
+    // stack is theirs.
+    u32 lowest = (Addr24Logical(variables->current) + 1u) & 0xFFFF;
+    for (u32 p = lowest >> 8; p < static_cast<u32>(in.stackStart >> 8u); ++p) table[p] = 1;
   }
   for (u32 p = in.stackStart >> 8u; p <= static_cast<u32>(in.stackEnd >> 8u); ++p)
     table[p] = 1;

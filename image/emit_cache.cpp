@@ -233,6 +233,11 @@ void RootCache::FlushSegment() {
   used_ = true;
 }
 
+bool RootCache::PassesOriginEnd(int n) {
+  if (origin != nullptr || !top) return EmitCache::PassesOriginEnd(n);
+  return !Addr24Less(Addr24Add(current, n), *top);
+}
+
 void XmemCache::FlushSegment() {
   EmitCache::FlushSegment();
   used_ = true;

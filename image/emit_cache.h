@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/types.h"
@@ -102,6 +103,12 @@ class RootCache : public EmitCacheForCode {
   void FlushSegment() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
+  // Without an origin, the code must stay below top when one is set.
+  bool PassesOriginEnd(int n) override;
+
+  // The first address the code must not reach when no origin bounds it (the
+  // build sets it from the processor's memory configuration).
+  std::optional<ADDR24> top;
 
  private:
   bool used_ = false;

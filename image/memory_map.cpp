@@ -61,6 +61,14 @@ void ComputeMemoryMap(u16 stackEnd) {
   }
   m.startupLast = static_cast<u16>(m.startupFirst + m.startupSize - 1);
   m.codeAfterStartup = static_cast<u16>(m.startupLast + 1);
+  // With pointer checks the write-permission table takes the next page
+  // boundary of root code (read-only, one to one on both processors); the
+  // program's code follows it.
+  m.pointerCheckTable = 0;
+  if (m.reservedSizes[2] != 0) {
+    m.pointerCheckTable = static_cast<u16>((m.codeAfterStartup + 0xFF) & 0xFF00);
+    m.codeAfterStartup = static_cast<u16>(m.pointerCheckTable + m.reservedSizes[2]);
+  }
 
   u32& biosCodeEnd = host.BiosCodeEnd();
   if ((!host.FlashReload() && !host.LinkUsesTcp()) || biosCodeEnd == 0)

@@ -25,7 +25,7 @@ struct MemoryMap {
   u16 belowAreas = 0;  // highest byte left below the areas
   u16 codeExtentBelow = 0;  // one below the first code byte of the program
   u16 codeExtentAbove = 0;  // one above its last code byte
-  u16 pointerCheckTable = 0;  // the 256-byte page table of pointer checks; 0 while unplaced
+  u16 pointerCheckTable = 0;  // the 256-byte page table of pointer checks (root code); 0 without them
 };
 
 extern MemoryMap gMemoryMap;

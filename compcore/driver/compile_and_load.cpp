@@ -153,11 +153,6 @@ DlpLayout DlpLayoutFromSummary() {
   return layout;
 }
 
-const char* BinaryExtension(u8 loadFlags) {
-  if (loadFlags & kLoadBoard) return "BDL";
-  return gCfgRomc == 1 ? "BPF" : "BIN";
-}
-
 // Steps after a compile that produced a listing: the image files, then the
 // DLP file, the download or the announcement, then the per-ROM images.
 i16 WriteOutputs(const std::string& file, i16 mode) {
@@ -186,6 +181,11 @@ i16 WriteOutputs(const std::string& file, i16 mode) {
 }
 
 }  // namespace
+
+const char* BinaryExtension(u8 loadFlags) {
+  if (loadFlags & kLoadBoard) return "BDL";
+  return gCfgRomc == 1 ? "BPF" : "BIN";
+}
 
 u8 LoadFlagsFor(i16 mode, i16 romc, bool layoutChoice, bool biosFirst) {
   u8 flags = 0;

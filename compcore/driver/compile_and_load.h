@@ -22,6 +22,9 @@ enum : i16 {
 // The load flags of a mode and the parameter file's romc value.
 u8 LoadFlagsFor(i16 mode, i16 romc, bool layoutChoice, bool biosFirst);
 
+// The extension of the binary image a build with these load flags writes.
+const char* BinaryExtension(u8 loadFlags);
+
 // Throws the exceptions of the compile and of the board link.
 i16 CompileAndLoad(const std::string& file, i16 mode);
 

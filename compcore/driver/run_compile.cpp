@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -76,10 +77,14 @@ void SpreadCompileFlags(u8 flags) {
   gTrivialWarningsOn = (flags & kCompileFlagTrivialWarnings) ? 1 : 0;
 }
 
-// An image for RAM: the extended-memory code follows the RAM, or the xmem
-// code bound when one is set; the root code starts at the RAM's first page.
+// An image for RAM: without an origin of its own, the extended-memory code
+// follows the RAM, or the xmem code bound when one is set (an origin places
+// it, as in a flash image). The root code stays where the compile placed
+// it, after the start-up code in the root origin: the RAM page number taken
+// as a physical address would put main in the extended-memory window.
 void PlaceRamImage(u32 xmemCodeBound) {
   EmitCacheSet& caches = DriverCaches();
+  if (caches.xmem.origin != nullptr) return;
   u32 ramPage = static_cast<u32>(gCfgRams - gCfgLogr);
   if (xmemCodeBound == 0) {
     caches.xmem.RestartAt(MakeAddr24(ramPage & 0xFF, gXmemWindowStart));
@@ -88,7 +93,6 @@ void PlaceRamImage(u32 xmemCodeBound) {
     u32 physical = afterRam > xmemCodeBound ? afterRam : ((xmemCodeBound + 1 + 255) & ~0xFFu);
     caches.xmem.RestartAt(PhysicalToAddr24(physical));
   }
-  caches.root.RestartAt(PhysicalToAddr24(ramPage));
 }
 
 void ComputeFlashLayout() {
@@ -241,6 +245,10 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       ComputeFlashLayout();
     Hooks().SetXdataAddress(PhysicalToAddr24(static_cast<u32>(gCfgRame) * 4096));
   }
+  // Root code without an origin stops where the processor's memory
+  // configuration ends it (the flash layout above is in place by now).
+  std::optional<u16> rootTop = gMemoryConfiguration->RootCodeTop();
+  caches.root.top = rootTop ? std::optional<ADDR24>(MakeAddr24(0, *rootTop)) : std::nullopt;
 
   bool biosCode = gBiosCodeMode != 0;
   SelectEmitCacheSet();

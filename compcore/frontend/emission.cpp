@@ -109,10 +109,15 @@ void EmitFrontEndAsmLine(const char* format, ...) {
 }
 
 ADDR24 EmitDataBytes(const u8* bytes, int count) {
-  if (gTrace != nullptr) FinishPendingLine();
+  if (gTrace != nullptr) {
+    FinishPendingLine();
+    TraceCodeBytes();
+  }
   ADDR24 start = gCurrentDataCache->current;
   gCurrentDataCache->EmitByteArray(bytes, count);
   if (gTrace != nullptr && count > 0) gTrace->DataBytes(start, std::vector<u8>(bytes, bytes + count));
+  // Data placed among the code is not shown again as code.
+  if (gTrace != nullptr && gCurrentDataCache == gCurrentCodeCache) MarkCode();
   return start;
 }
 

@@ -8,13 +8,17 @@
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
+#include "codegen/runtime_checks.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/expression_levels.h"
+#include "compcore/frontend/front_end_state.h"
+#include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
+#include "image/memory_map.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -77,6 +81,17 @@ void ReportTypeMismatch(i16 code, const object* destination, const object* sourc
 
 namespace {
 
+// A store through an address held in the register is checked against the
+// write-permission table when the function asks for pointer checks, unless
+// the address is known to be good (an element of an array checked or known
+// in bounds). The table exists only in a compile with the BIOS.
+void CheckPointerStore(const object* lhs) {
+  constexpr u8 kBits = kFlag0Debug | kFlag0PointerCheck;
+  if (lhs->location != kLocPrimary || lhs->checkDone != 0 || (gCurFuncFlags[0] & kBits) != kBits) return;
+  if (!gIncludeBiosFlag || gMemoryMap.pointerCheckTable == 0) return;
+  EmitWriteCheck(gMemoryMap.pointerCheckTable);
+}
+
 // A structure itself (a const one too), not an address of one.
 bool IsStructValue(const object* o) { return IsDirect(o) && IsStructType(o->type); }
 
@@ -87,6 +102,7 @@ bool IsStructValue(const object* o) { return IsDirect(o) && IsStructType(o->type
 void CompileStructAssignment(object* lhs, bool addressable) {
   if (lhs->location == kLocPrimary) {
     TakePendingPrimary(lhs);
+    CheckPointerStore(lhs);
   } else {
     LoadAddressHL(lhs);
   }
@@ -135,7 +151,10 @@ void CompileAssignment(object* lhs, const char* op) {
     CompileStructAssignment(lhs, addressable);
     return;
   }
-  if (lhs->location == kLocPrimary) SetPendingPrimary(lhs, true);
+  if (lhs->location == kLocPrimary) {
+    CheckPointerStore(lhs);
+    SetPendingPrimary(lhs, true);
+  }
   {
     i16 savedWant = gWantValue;
     gWantValue = 1;

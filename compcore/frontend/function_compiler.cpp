@@ -74,6 +74,24 @@ void TakeFunctionFlags() {
   if (gCompileKind != 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x0E);
 }
 
+// The placement of a function's first declaration holds for the later ones:
+// a contrary root or xmem is error 543, no word takes the first one over.
+i32 KeptPlacement(const char* name, i32 placement) {
+  const SymbolEntry* earlier = LookupSymbol(name, 0, &gGlobalSymTable);
+  i32 kept = earlier != nullptr ? earlier->placement : kPlacementUnknown;
+  if ((placement == kPlaceRoot && kept == kPlaceXmem) || (placement == kPlaceXmem && kept == kPlaceRoot)) {
+    ReportErrorHere(kMsgPlacementConflict, placement == kPlaceRoot ? "root" : "xmem", name);
+    return kept;
+  }
+  return kept == kPlaceRoot || kept == kPlaceXmem ? kept : placement;
+}
+
+void KeepPlacement(SymbolEntry* function, i32 placement) {
+  if (function == nullptr || function->placement != kPlacementUnknown) return;
+  NoteSymbolChange(function);
+  function->placement = static_cast<u8>(placement);
+}
+
 void ApplyDeclaredPlacement(i32 placement) {
   if (placement == kPlaceXmem) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
   if (placement == kPlaceRoot) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
@@ -95,10 +113,14 @@ void EmitEntry(const char* name) {
     return;
   }
   if (IsXmemFunction()) {
+    TraceCodeBytes();
     SelectCodeCache(gRootCodeCache->current);
+    MarkTracedCode();
     ADDR24 bouncer = CurrentCodeAddress();
     EmitBouncer(entry);
+    TraceCodeBytes();
     SelectCodeCache(CurrentXmemAddress());
+    MarkTracedCode();
     entry = bouncer;
   }
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
@@ -295,6 +317,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   // A watch compile places the function where the program has it.
   if (gCompileKind != 0 && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
     gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
+  placement = KeptPlacement(fn.name, placement);
   ApplyDeclaredPlacement(placement);
   ++f.functionCount;
   f.returnType = type;
@@ -318,6 +341,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
     NoteSymbolChange(declared);
     declared->flagWord = static_cast<u16>(declared->flagWord | kFlag0Typed);
   }
+  KeepPlacement(declared, placement);
   if (declared != nullptr && CofuncField(gCurFuncFlags) != 0) {
     // The instance count, for the callers.
     NoteSymbolChange(declared);

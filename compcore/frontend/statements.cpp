@@ -3,12 +3,12 @@
 #include <string>
 
 #include "codegen/code_output.h"
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
 #include "codegen/statement_restart.h"
-#include "codegen/switch_dispatch.h"
 #include "codegen/value_move.h"
 #include "compcore/frontend/asm_block.h"
 #include "compcore/frontend/cofunctions.h"

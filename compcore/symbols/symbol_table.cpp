@@ -158,6 +158,7 @@ SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot,
   e->address = e->secondAddress = e->thirdAddress = gNoAddress;
   e->value = value;
   e->spare = 0;
+  e->placement = kPlacementUnknown;
   e->line = host.SourceLine();
   e->column = host.SourceColumn();
   const char* file = host.CurrentFileName();

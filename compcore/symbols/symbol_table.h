@@ -32,6 +32,8 @@ inline constexpr int kSymbolFixedSize = 49;
 inline constexpr int kSymbolNameSize = 33;
 inline constexpr int kMaxNameArea = 0xFF00;
 
+constexpr u8 kPlacementUnknown = 0xFF;
+
 struct SymbolEntry {
   char* name;
   i32 nextOffset;  // the byte after this entry in the record pool
@@ -46,6 +48,7 @@ struct SymbolEntry {
   ADDR24 thirdAddress;  // the root far-call stub of an extended-memory function, 0 when none
   i16 value;
   u8 spare;
+  u8 placement;  // a function's placement word from its first declaration; kPlacementUnknown before
   i16 line;
   i16 column;
   const char* file;

@@ -2,6 +2,7 @@
 // data boundary, flash page rounding and where constants go.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "codegen/code_cache_select.h"
@@ -59,6 +60,27 @@ TEST(MemoryConfig, FlashPagesCapAndRound) {
   gLoadFlags = 0x12;
   EXPECT_EQ(gZ180MemoryConfiguration.DataBoundary(), 0x2345);
   EXPECT_FALSE(gZ180MemoryConfiguration.KeepsConstantsApart());
+}
+
+TEST(MemoryConfig, Z180RootCodeEndsAtTheBankAreaOrTheFlashCodeLimit) {
+  AsmSession session(CpuKind::Z180);
+  struct Case {
+    u8 loadFlags;
+    u16 flashCodeLimit;
+    u16 top;
+  };
+  const Case cases[] = {
+      {0x12, 0x4000, 0x6000},  // RAM image: the flash code limit does not apply
+      {0x11, 0xD000, 0x6000},  // flash image, the limit above the bank area
+      {0x11, 0x4000, 0x4000},  // flash image, extended-memory code from 4000h
+  };
+  for (const Case& c : cases) {
+    gLoadFlags = c.loadFlags;
+    gFlashCodeLimit = c.flashCodeLimit;
+    EXPECT_EQ(gZ180MemoryConfiguration.RootCodeTop(), std::optional<u16>(c.top)) << std::hex << c.flashCodeLimit;
+  }
+  // The Quendle's root code origins bound its code.
+  EXPECT_EQ(gQNKMemoryConfiguration.RootCodeTop(), std::nullopt);
 }
 
 TEST(MemoryConfig, QuendleDataBoundaryIsTheFarEndOfTheVariablesOrigin) {

@@ -327,6 +327,33 @@ TEST_F(Emit, RegisterAndStackConversionsByProcessor) {
   EXPECT_EQ(gStackDepth, -4);
 }
 
+// A pushed value made a pointer stays one word whatever the pointer's base
+// type: an int to a long pointer needs no code, a long to a float pointer
+// only its narrowing.
+TEST_F(Emit, PushedValuesMadePointersStayOneWord) {
+  const struct {
+    CpuKind cpu;
+    i16 from, base;
+    i16 depth;
+    bool code;
+  } cases[] = {{CpuKind::Quendle, kTypeInt, kTypeLong, -2, false},
+               {CpuKind::Z180, kTypeUnsigned, kTypeFloat, -2, false},
+               {CpuKind::Quendle, kTypeChar, kTypeLong, -2, false},
+               {CpuKind::Quendle, kTypeLong, kTypeFloat, -2, true},
+               {CpuKind::Z180, kTypeUnsignedLong, kTypeLong, -2, true}};
+  for (const auto& c : cases) {
+    Start(c.cpu);
+    object x = Static("x", c.from, 0x8000);
+    LoadPrimary(&x);
+    PushObjectValue(&x);
+    size_t before = session->Bytes().size();
+    ConvertObject(&x, c.base, true, 3);
+    EXPECT_EQ(gStackDepth, c.depth) << c.from << " to " << c.base;
+    EXPECT_EQ(session->Bytes().size() > before, c.code) << c.from << " to " << c.base;
+    EXPECT_FALSE(Calls("I__L") || Calls("U__L") || Calls("I__F") || Calls("U__F")) << c.from << " to " << c.base;
+  }
+}
+
 TEST_F(Emit, NumberedErrors) {
   struct Row {
     const char* op;

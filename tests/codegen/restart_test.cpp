@@ -209,6 +209,44 @@ TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
   EXPECT_TRUE(session.Messages().empty());
 }
 
+// Root code that no origin bounds (the Z180's) stops below the top the
+// build gives it; an origin, where there is one, bounds the code instead.
+TEST(RootCodeTop, RootCodeWithoutAnOriginStopsBelowItsTop) {
+  struct Case {
+    const char* origin;  // nullptr: none
+    bool withTop;
+    int done;
+    std::vector<int> messages;
+  };
+  const Case cases[] = {
+      {nullptr, true, 42, {432}},  // the statement that reaches 6000h fails its room check
+      {nullptr, false, 50, {}},
+      {"root 0 0x5F00 0x1000 apply", true, 50, {}},
+  };
+  for (const Case& c : cases) {
+    AsmSession session(CpuKind::Z180, false);
+    RootCache& root = DriverCaches().root;
+    if (c.origin != nullptr) ParseOriginDirective(1, &root, c.origin);
+    root.RestartAt(MakeAddr24(0, 0x5F00));
+    root.noOriginArmed = 0;  // a build without origins reports none missing
+    if (c.withTop) root.top = MakeAddr24(0, 0x6000);
+    gAsmMode = 1;
+    gCurrentCodeCache = &root;
+    int done = 0;
+    try {
+      for (; done < 50; ++done)
+        CompileStatementRestartable([] {
+          EmitAsmLine("ld hl, %d", 1);
+          EmitAsmLine("ld (%d), hl", 0x2000);
+        });
+    } catch (const xCCErrOvflo&) {
+    }
+    EXPECT_EQ(done, c.done) << (c.origin != nullptr ? c.origin : "no origin") << c.withTop;
+    EXPECT_EQ(session.Messages(), c.messages) << (c.origin != nullptr ? c.origin : "no origin") << c.withTop;
+    root.top.reset();
+  }
+}
+
 TEST(CompileEnd, OddExtendedMemoryEndGetsAPadByte) {
   AsmSession session(CpuKind::Quendle, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");

@@ -217,6 +217,27 @@ TEST_F(StartupTest, PointerChecksWriteThePageTable) {
   }
 }
 
+TEST_F(StartupTest, PointerChecksWithoutAVariableOriginMarkTheDataUpToTheStack) {
+  Routines();
+  gMemoryMap.pointerCheckTable = 0x3000;
+  in_.stackStart = 0xD000;
+  in_.stackEnd = 0xD1FF;
+  gDefaultFuncFlags[0] = 0x08;
+  ASSERT_EQ(gVariableCachePtr->origin, nullptr);
+  gVariableCachePtr->StartAt(MakeAddr24(0, 0xCBFF));
+  gVariableCachePtr->current = MakeAddr24(0, 0xC2FF);  // the lowest variable at C300
+  ASSERT_EQ(Build(false), 1);
+  std::vector<u8> table = session_.ImageBytes(MakeAddr24(0, 0x3000), 256);
+  for (int p = 0; p < 256; ++p) EXPECT_EQ(table[static_cast<size_t>(p)], p >= 0xC3 && p <= 0xD1 ? 1 : 0) << p;
+}
+
+TEST_F(StartupTest, NoPageTableWithoutPointerChecks) {
+  Routines();
+  gMemoryMap.pointerCheckTable = 0x3000;
+  ASSERT_EQ(Build(false), 1);
+  EXPECT_EQ(Image(0x30D0, 2), "FF FF");
+}
+
 TEST_F(StartupZ180Test, Z180SetsUpInterruptsStackAndTheBouncerVector) {
   Routines();
   gMemoryMap.vectorBase = MakeAddr24(0, 0x0F00);

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "codegen/branch_emit.h"
+#include "codegen/value_move.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/scanner.h"
 #include "image/emit_cache.h"
+#include "image/origins.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/codegen/asm_fixture.h"
@@ -201,6 +203,34 @@ TEST_P(ExpressionRun, ConditionalBranchSkipsTheStatementWhenFalse) {
             << ShowBytes(s.os.session.Bytes());
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// A branch to a target still unknown takes the long form even where the code
+// lies so low that the unknown target (address 0) looks a short hop back;
+// a known target close behind takes the short one.
+TEST_P(ExpressionRun, ForwardBranchesNearAddressZeroTakeTheLongForm) {
+  ExpressionSession s(GetParam());
+  ParseOriginDirective(1, gRootCodeCache, "low 0x00 0x0020 0x0100 apply");
+  s.Static("a", kTypeInt, kA);
+  for (ADDR24 target : {gNoAddress, MakeAddr24(0, 0x0020)}) {
+    std::string text = "(a)";
+    SetCurrentLine(text.data());
+    ASSERT_TRUE(TakeChar('('));
+    ADDR24 start = CurrentCodeAddress();
+    JumpRecord jump;
+    Expressions().CompileConditionalBranch(&jump, target, 0, ")");
+    ASSERT_TRUE(s.Numbers().empty()) << s.Numbers().front();
+    i32 length = static_cast<i32>(Addr24Logical(CurrentCodeAddress())) - static_cast<i32>(Addr24Logical(jump.site));
+    if (target == gNoAddress) {
+      EXPECT_EQ(length, 2) << "a 16-bit operand to patch at " << std::hex << Addr24Logical(jump.site);
+      PatchJump(jump, MakeAddr24(0, 0x0100));
+      u8 low = 0xFF, high = 0xFF;
+      ASSERT_TRUE(ReadCodeByte(jump.site, &low) && ReadCodeByte(Addr24Add(jump.site, 1), &high));
+      EXPECT_EQ(low | high << 8, 0x0100);
+    } else {
+      EXPECT_EQ(length, 1) << "a one-byte displacement back to " << std::hex << Addr24Logical(start);
     }
   }
 }

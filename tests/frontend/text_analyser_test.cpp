@@ -146,4 +146,28 @@ TEST_F(TextAnalyserTest, Diagnostics) {
   EXPECT_EQ(n.type, kTypeUnsigned);
 }
 
+// The bit intrinsics take their argument list inside sizeof: BIT gives an
+// unsigned, SET, RES and ipset nothing (a void has no size).
+TEST_F(TextAnalyserTest, IntrinsicsInsideSizeof) {
+  ASSERT_TRUE(Compile("int i; long l; int a[10]; char c;\nunsigned BIT(void *a, unsigned n);\n"
+                      "void SET(void *a, unsigned n);\nvoid RES(void *a, unsigned n);\nvoid ipset(int n);\n"));
+  struct Case {
+    const char* text;
+    i32 size;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"sizeof (BIT(&i, 3))", 2, {}},
+      {"sizeof (BIT(a, i + 1) + l)", 4, {}},
+      {"sizeof (SET(&i, 3))", 0, {399}},
+      {"sizeof (RES(&c, 0))", 0, {399}},
+      {"sizeof (ipset(1))", 0, {399}},
+  };
+  for (const Case& c : cases) {
+    ClearDiagnostics();
+    object o = Analyse(c.text);
+    EXPECT_EQ(o.value, c.size) << c.text;
+    EXPECT_EQ(Numbers(), c.numbers) << c.text;
+  }
+}
+
 }  // namespace

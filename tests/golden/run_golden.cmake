@@ -15,8 +15,21 @@ if(EXISTS ${ARGS_FILE})
   separate_arguments(extra_args UNIX_COMMAND "${args_text}")
 endif()
 
-execute_process(COMMAND ${STAGE} ${SUBCOMMAND} ${MODE_ARGS} ${extra_args} ${input_name}
-                WORKING_DIRECTORY ${dir}
+# NAME.cfg is the compiler parameter file of the case, read from the folder
+# the compile runs in.
+set(work_dir ${dir})
+set(input_arg ${input_name})
+string(REGEX REPLACE "\\.args$" ".cfg" config_file "${ARGS_FILE}")
+if(EXISTS ${config_file})
+  set(work_dir ${SCRATCH}.cwd)
+  file(REMOVE_RECURSE ${work_dir})
+  file(MAKE_DIRECTORY ${work_dir})
+  file(COPY_FILE ${config_file} ${work_dir}/vek.cfg)
+  set(input_arg ${INPUT})
+endif()
+
+execute_process(COMMAND ${STAGE} ${SUBCOMMAND} ${MODE_ARGS} ${extra_args} ${input_arg}
+                WORKING_DIRECTORY ${work_dir}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 
 set(actual "${out}")

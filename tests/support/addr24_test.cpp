@@ -132,6 +132,29 @@ TEST_F(MemoryMapTest, AreasAreCountedDownFromTheMemoryTop) {
   EXPECT_EQ(host.biosCodeEnd, 0x12FFu);
 }
 
+TEST_F(MemoryMapTest, PointerChecksPutTheirTableOnThePageAfterTheStartupCode) {
+  const struct {
+    CpuKind cpu;
+    bool ptr;
+    u16 startupSize;
+    u16 table, codeAfterStartup;
+  } cases[] = {
+      {CpuKind::Quendle, false, 0x80, 0, 0x1380},      {CpuKind::Quendle, true, 0x80, 0x1400, 0x1500},
+      {CpuKind::Quendle, true, 0x100, 0x1400, 0x1500}, {CpuKind::Quendle, true, 0x101, 0x1500, 0x1600},
+      {CpuKind::Z180, true, 0x80, 0x1500, 0x1600},     {CpuKind::Z180, false, 0x80, 0, 0x1480},
+  };
+  for (const auto& c : cases) {
+    host.cpuKind = c.cpu;
+    host.ptr = c.ptr;
+    host.startupSize = c.startupSize;
+    SetMemoryLayoutDefaults(0x1200);
+    gMemoryMap.vectorBase = MakeAddr24(0, 0x13FF);
+    ComputeMemoryMap(0xE000);
+    EXPECT_EQ(gMemoryMap.pointerCheckTable, c.table) << c.ptr << " " << c.startupSize;
+    EXPECT_EQ(gMemoryMap.codeAfterStartup, c.codeAfterStartup) << c.ptr << " " << c.startupSize;
+  }
+}
+
 TEST_F(MemoryMapTest, BiosCodeEndIsKeptOverTcpOrFlashReload) {
   host.tcp = true;
   host.biosCodeEnd = 0x2000;

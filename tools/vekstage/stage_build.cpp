@@ -208,7 +208,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     if (!request.quiet) PrintSummary(seconds);
     if (use) {
       StageBuildResult result;
-      result.binaryImage = MakeImageFileName(source, "BIN");
+      result.binaryImage = MakeImageFileName(source, BinaryExtension(gLoadFlags));
       SymbolEntry* exit = LookupSymbol("__xexit", 0, &gGlobalSymTable);
       if (exit != nullptr) result.exitAddress = Addr24Logical(exit->address);
       used = use(result);
