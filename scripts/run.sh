@@ -17,6 +17,10 @@ trap 'rm -rf "$out"' EXIT
 echo "== vekstage compile --out DIR examples/costate.c"
 "$stage" compile --out "$out" examples/costate.c
 echo
+echo "== vekstage debug --sim --script examples/primes-debug.txt examples/primes.c"
+stage_path="$(cd "$(dirname "$stage")" && pwd)/vekstage"
+(cd examples && "$stage_path" debug --sim --script primes-debug.txt primes.c)
+echo
 echo "== vekstage asm examples/program.asm"
 "$stage" asm examples/program.asm
 echo
