@@ -156,7 +156,37 @@ void DLSegList::Add(const DLSegment& segment) {
   }
 }
 
-ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options, DLSegList* segments) {
+namespace {
+
+// The records of a listing as one reading found them, for the image built
+// from it: each record's header and where its bytes lie in `bytes`.
+struct ParsedListing {
+  struct Record {
+    u16 bank;
+    u16 logical;
+    u16 count;
+    u16 sum;
+    std::size_t at;
+  };
+  std::vector<Record> records;
+  std::vector<u8> bytes;
+
+  void Add(const ListingBlock& block) {
+    records.push_back(Record{block.bank, block.logical, block.count, block.sum, bytes.size()});
+    bytes.insert(bytes.end(), block.data, block.data + block.count);
+  }
+  void Get(const Record& record, ListingBlock& block) const {
+    block.bank = record.bank;
+    block.logical = record.logical;
+    block.count = record.count;
+    block.sum = record.sum;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(record.at), record.count, block.data);
+  }
+};
+
+// ScanListing, keeping the records in *parsed when it is given.
+ImageGeometry ScanRecords(std::string_view listing, const ImageOptions& options, DLSegList* segments,
+                          ParsedListing* parsed) {
   ImageGeometry g;
   ListingReader reader(listing);
   ListingBlock block;
@@ -169,6 +199,7 @@ ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options,
       g.error = true;
       return g;
     }
+    if (parsed != nullptr) parsed->Add(block);
     u32 start = BlockPhysical(block);
     if (segments != nullptr) segments->Add(DLSegment{start, block.count});
     if (block.count == 0) continue;
@@ -191,6 +222,12 @@ ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options,
   g.topKB = static_cast<u16>(top);
   g.spanKB = static_cast<u16>(top - std::min<u32>(top, g.baseKB));
   return g;
+}
+
+}  // namespace
+
+ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options, DLSegList* segments) {
+  return ScanRecords(listing, options, segments, nullptr);
 }
 
 namespace {
@@ -217,14 +254,11 @@ void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {
   }
 }
 
-bool CopyListingToImage(std::string_view listing, BinaryImage& image, const ImageOptions& options) {
+void CopyListingToImage(const ParsedListing& listing, BinaryImage& image, const ImageOptions& options) {
   if (options.biosCodeMode) gBiosBlocks.clear();
-  ListingReader reader(listing);
   ListingBlock block;
-  for (;;) {
-    int got = reader.Next(block);
-    if (got == -1) return true;
-    if (got == -2) return false;
+  for (const ParsedListing::Record& record : listing.records) {
+    listing.Get(record, block);
     PutBytes(image, BlockPhysical(block), block.data, block.count);
     if (options.biosCodeMode) gBiosBlocks.push_back(block);
   }
@@ -258,7 +292,8 @@ bool StampImageCrc(BinaryImage& image, const ImageOptions& options) {
 
 u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out) {
   if (segments != nullptr) segments->Clear();
-  ImageGeometry g = ScanListing(listing, options, segments);
+  ParsedListing parsed;
+  ImageGeometry g = ScanRecords(listing, options, segments, &parsed);
   if (g.error) return 2;
   u16 span = g.spanKB;
   u16 base = g.baseKB;
@@ -274,7 +309,7 @@ u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSe
   out.bytes.assign(end > out.origin ? end - out.origin : 0, 0xFF);
   gImageOrigin = out.origin;
   if (options.includeBios) WriteBiosBlocks(out, options);
-  if (!CopyListingToImage(listing, out, options)) return 4;
+  CopyListingToImage(parsed, out, options);
   if (options.includeBios && !options.biosCodeMode && !StampImageCrc(out, options)) return 5;
   return 0;
 }

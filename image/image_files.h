@@ -92,7 +92,7 @@ struct BinaryImage {
 
 // The listing's image, filled with 0xFF where nothing was written, with the
 // BIOS blocks in front when wanted and the CRC stamped. Result as
-// ListingToImages (0, 2, 4 or 5).
+// ListingToImages (0, 2 or 5).
 u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out);
 
 // Stores the CRC of the image with both CRC fields taken as zero, low byte
@@ -110,8 +110,8 @@ std::string MakeHexText(const std::vector<u8>& image);
 std::string MakeImageFileName(const std::string& source, const char* ext);
 
 // Reads file's listing and writes its binary image and HEX file. 0 success;
-// 1 a file could not be opened or written; 2 the listing scan failed; 4 the
-// records could not be placed; 5 the CRC could not be stored. With
+// 1 a file could not be opened or written; 2 the listing scan failed (a
+// damaged record); 5 the CRC could not be stored. With
 // keepListing false the listing is deleted after success. baseKB (when given)
 // receives the image base, imageOut (when given) the image written.
 u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,

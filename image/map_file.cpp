@@ -1,6 +1,7 @@
 #include "image/map_file.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "image/output_folder.h"
 #include "platform/safe_file_write.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 bool (*gMapSourcePositionHook)(std::string*, i32*) = nullptr;
@@ -76,8 +78,20 @@ std::string Hex(u32 value, int digits) {
   return buffer;
 }
 
+// While a map text is made, each file is asked about once (the question
+// looks at the file on disk, and a map names a file once for each entry).
+std::map<std::string, bool>* gEncryptedAnswers = nullptr;
+
+bool FileIsEncrypted(const std::string& file) {
+  if (gMapEncryptedFileHook == nullptr) return false;
+  if (gEncryptedAnswers == nullptr) return gMapEncryptedFileHook(file);
+  auto it = gEncryptedAnswers->find(file);
+  if (it == gEncryptedAnswers->end()) it = gEncryptedAnswers->emplace(file, gMapEncryptedFileHook(file)).first;
+  return it->second;
+}
+
 bool Hidden(const std::string& file, const std::string& name) {
-  if (gMapEncryptedFileHook == nullptr || !gMapEncryptedFileHook(file)) return false;
+  if (!FileIsEncrypted(file)) return false;
   return gMapHasDescriptionHook == nullptr || !gMapHasDescriptionHook(name);
 }
 
@@ -278,10 +292,11 @@ void AddMacroEntry(const std::string& name) { gMacros.emplace_back(NewEntry(name
 void AddMapSymbol(const MapSymbol& symbol) { gSymbols.push_back(symbol); }
 
 std::string MapFileText(const MapSegments& segments) {
+  std::map<std::string, bool> answers;
+  ScopedValue<std::map<std::string, bool>*> answering(gEncryptedAnswers, &answers);
   std::string out;
   bool encrypted = false;
-  for (const MapSymbol& s : gSymbols)
-    encrypted = encrypted || (gMapEncryptedFileHook != nullptr && gMapEncryptedFileHook(s.file));
+  for (const MapSymbol& s : gSymbols) encrypted = encrypted || FileIsEncrypted(s.file);
   if (encrypted) out += "Encrypted file symbols will show as \"####\"\n";
   WriteSegments(out, segments);
   out += "// Function mapping and source reference.\n";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +235,18 @@ TEST_F(MapFileTest, NamesOfEncryptedFilesWithoutDescriptionAreHidden) {
   EXPECT_NE(text.find("    c000        1   " + Pad("####", 31) + " lib.c"), std::string::npos);
   EXPECT_EQ(text.find("hiddenvar"), std::string::npos);
   EXPECT_EQ(text.find("HIDDEN"), std::string::npos);
+
+  // Each file is looked at once for a map text, however many entries name it.
+  static std::map<std::string, int> asked;
+  asked.clear();
+  gMapEncryptedFileHook = [](const std::string& file) {
+    ++asked[file];
+    return file == "lib.c";
+  };
+  EXPECT_EQ(MapFileText(MapSegments{}), text);
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"lib.c", 1}}));
+  MapFileText(MapSegments{});
+  EXPECT_EQ(asked["lib.c"], 2);
 
   // Not encrypted: no first line, names shown.
   gMapEncryptedFileHook = nullptr;
