@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 constexpr int kLines = 10000;
 
 // The program: on the Quendle processor a chain of extended-memory origins
-// after the BIOS's gives the code room (the Z180 declares no origins).
+// from 40000h, past the BIOS's in the first 256 KB of flash, up to the RAM
+// at 80000h gives the code room (the Z180 declares no origins: its code
+// runs to the end of a 256 KB flash).
 std::string GeneratedProgram(bool quendle) {
   std::ostringstream text;
   int lines = 0;
@@ -43,10 +45,10 @@ std::string GeneratedProgram(bool quendle) {
   line("int dkPutc();");
   line("struct rec { int a; long b; char tag[4]; };");
   if (quendle) {
-    for (int k = 1; k < 48; ++k) {
+    for (int k = 1; k <= 32; ++k) {
       char directive[96];
       std::snprintf(directive, sizeof directive, "#xcodorg more%d 0x%02X 0xE000 0x2000 follows %s%s", k,
-                    0x12 + 2 * k, k == 1 ? "xmemcode" : "more", k == 1 ? "" : std::to_string(k - 1).c_str());
+                    0x30 + 2 * k, k == 1 ? "xmemcode" : "more", k == 1 ? "" : std::to_string(k - 1).c_str());
       line(directive);
     }
   }
