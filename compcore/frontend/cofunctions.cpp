@@ -61,8 +61,21 @@ struct CofunctionState {
   ADDR24 everytime = 0;  // the blocks' addresses, 0 when none
   ADDR24 abandon = 0;
   bool inEverytime = false;
+  i16 room = 0;  // the bytes reserved after the caller's IX
 };
 CofunctionState gCofunction;
+
+// The bytes of room after the caller's IX that put the caller's state block
+// where the prolog routines read it: a call through a bouncer leaves 5 bytes
+// of linkage on the Quendle, 6 on the Z180; a root call 2.
+// The return of the entry and of the loop-chain fragments: a far one from a
+// Quendle cofunction in extended memory.
+void EmitCofunctionReturn() { EmitFrontEndAsmLine(CompilingXmemFunction() && IsQuendle() ? "lret" : "ret"); }
+
+i16 EntryRoom() {
+  if (CompilingXmemFunction()) return 0;
+  return gTargetCpuKind == CpuKind::Z180 ? 4 : 3;
+}
 
 // The instance named by the index of the cofunction call being compiled.
 struct PendingIndex {
@@ -284,6 +297,7 @@ void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
     EmitRawBytes(bytes, sizeof bytes);
   }
   ADDR24 entry = CurrentCodeAddress();
+  if (CompilingXmemFunction()) entry = EmitRootBouncer(entry);
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
     NoteSymbolChange(e);
     e->address = entry;
@@ -304,10 +318,11 @@ void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
                                          fromFrame};
     gCofunction.outer = InstallCostateContext(&gCofunction.context);
   }
-  // push ix; room that makes a root call look like a far one; the everytime
-  // block; the descriptor.
+  // push ix; room that makes a root call look like one through a bouncer;
+  // the everytime block; the descriptor.
+  gCofunction.room = EntryRoom();
   EmitFrontEndAsmLine("push ix");
-  ReserveStackBytes(3);
+  if (gCofunction.room != 0) ReserveStackBytes(gCofunction.room);
   EmitFrontEndAsmLine("ld de, 0x%04x", Addr24Logical(gCofunction.everytime));
   EmitFrontEndAsmLine("push de");
   EmitFrontEndAsmLine("ld de, 0x%04x", Addr24Logical(descriptor));
@@ -330,9 +345,9 @@ void EmitCofunctionEpilogue() {
   LoadStateBlockAddress();
   EmitRuntimeCall(gCofunction.singleUser ? "scofepilog_" : "cofepilog_");
   // The descriptor, the everytime word and the room; then the caller's IX.
-  DropStackBytes(7);
+  DropStackBytes(static_cast<i16>(4 + gCofunction.room));
   EmitFrontEndAsmLine("pop ix");
-  EmitFrontEndAsmLine("ret");
+  EmitCofunctionReturn();
 }
 
 namespace {
@@ -356,13 +371,13 @@ void EmitSingleUserFragments() {
     EmitFrontEndAsmLine("push hl");
     EmitRuntimeCall("__scofabandon");
     DropStackBytes(8);
-    EmitFrontEndAsmLine("ret");
+    EmitCofunctionReturn();
     AddSegchainFunction("_loopinit", CurrentCodeAddress());
     AddSegchainFunction(kGlobalInitChain, CurrentCodeAddress());
     EmitFrontEndAsmLine("ld hl, 0x%04x", state);
     EmitFrontEndAsmLine("dec hl");
     EmitFrontEndAsmLine("ld (hl), 0xff");
-    EmitFrontEndAsmLine("ret");
+    EmitCofunctionReturn();
   }
 }
 

@@ -97,8 +97,8 @@ void KeepPlacement(SymbolEntry* function, i32 placement) {
 void ApplyDeclaredPlacement(i32 placement) {
   if (placement == kPlaceXmem) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
   if (placement == kPlaceRoot) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
-  // An interrupt function and a cofunction stay in root.
-  if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0 || CofuncField(gCurFuncFlags) != 0)
+  // An interrupt function stays in root.
+  if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0)
     gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0Xmem);
 }
 
@@ -114,17 +114,7 @@ void EmitEntry(const char* name) {
     gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
     return;
   }
-  if (IsXmemFunction()) {
-    TraceCodeBytes();
-    SelectCodeCache(gRootCodeCache->current);
-    MarkTracedCode();
-    ADDR24 bouncer = CurrentCodeAddress();
-    EmitBouncer(entry);
-    TraceCodeBytes();
-    SelectCodeCache(CurrentXmemAddress());
-    MarkTracedCode();
-    entry = bouncer;
-  }
+  if (IsXmemFunction()) entry = EmitRootBouncer(entry);
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
     NoteSymbolChange(e);
     e->address = entry;
@@ -253,6 +243,20 @@ void ResetFunctionCompiler() {
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/function_compiler", ResetFunctionCompiler);
 
 }  // namespace
+
+bool CompilingXmemFunction() { return IsXmemFunction(); }
+
+ADDR24 EmitRootBouncer(ADDR24 xmemEntry) {
+  TraceCodeBytes();
+  SelectCodeCache(gRootCodeCache->current);
+  MarkTracedCode();
+  ADDR24 bouncer = CurrentCodeAddress();
+  EmitBouncer(xmemEntry);
+  TraceCodeBytes();
+  SelectCodeCache(CurrentXmemAddress());
+  MarkTracedCode();
+  return bouncer;
+}
 
 bool FunctionSteps() { return (gCurFuncFlags[0] & kFlag0Step) != 0 && (gCurFuncFlags[0] & kFlag0Debug) != 0; }
 

@@ -33,6 +33,11 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement);
 
 // The frame offset of the first parameter.
 i16 FirstParameterOffset();
+// Is the function being compiled placed in extended memory?
+bool CompilingXmemFunction();
+// The entry of an extended-memory function at xmemEntry: emits its bouncer in
+// root and answers the bouncer's address, the address its callers call.
+ADDR24 EmitRootBouncer(ADDR24 xmemEntry);
 // Gives every parameter its frame offset and every register variable its
 // static storage.
 void AssignParameterOffsets();
