@@ -25,13 +25,24 @@ constexpr u16 kIFrames = 0x9700, kIFrameSize = 19, kISeenIx = 0x9086;
 
 std::string N(u16 v) { return std::to_string(v); }
 
-std::vector<std::string> SingleUserProgram() {
+// The room a root cofunction reserves after the caller's IX, and its drop at
+// the exit with the descriptor and the everytime word: the caller's return
+// stands where a bouncer's linkage would put it (5 bytes on the Quendle, 6 on
+// the Z180).
+std::string Room(CpuKind cpu) {
+  return cpu == CpuKind::Z180 ? "dec sp $ dec sp $ dec sp $ dec sp" : "dec sp $ dec sp $ dec sp";
+}
+std::string Drop(CpuKind cpu) {
+  return cpu == CpuKind::Z180 ? "pop bc $ pop bc $ pop bc $ pop bc" : "pop bc $ pop bc $ pop bc $ inc sp";
+}
+
+std::vector<std::string> SingleUserProgram(CpuKind cpu) {
   const std::string state = N(kSState);
   return {
       "scof_desc: db 1 $ dw 2 $ dw 0 $ dw " + N(kSIx),
       "scof_every: ld hl," + N(kEverytimes) + " $ inc (hl) $ ld iy,0 $ ret",
       "scof_abandon: ld (" + N(kSeenIx) + "),ix $ ld hl," + N(kAbandons) + " $ inc (hl) $ ret",
-      "scof:: push ix $ dec sp $ dec sp $ dec sp $ ld de,scof_every $ push de $ ld de,scof_desc $ push de",
+      "scof:: push ix $ " + Room(cpu) + " $ ld de,scof_every $ push de $ ld de,scof_desc $ push de",
       "      call scofprolog_ $ jp scof_exit",
       "      ld hl," + N(kSCounters) + " $ inc (hl)",
       "      ld hl,scof_r $ ld (" + state + "+1),hl $ xor a $ ld (" + state + "+3),a $ ld a,h $ xor l",
@@ -40,23 +51,23 @@ std::vector<std::string> SingleUserProgram() {
       "      ld l,(ix+4) $ ld h,(ix+5) $ exx $ ld a,18h",
       "      ld hl," + state + " $ set 0,(hl) $ set 1,(hl)",
       "scof_exit: ld hl," + state + " $ call scofepilog_",
-      "      pop bc $ pop bc $ pop bc $ inc sp $ pop ix $ ret",
+      "      " + Drop(cpu) + " $ pop ix $ ret",
       "scof_abandon_check:: ld hl," + N(kSIx) + " $ push hl $ ld hl,scof_abandon $ push hl $ ld hl,0 $ push hl",
       "      ld hl," + state + " $ push hl $ call __scofabandon $ pop bc $ pop bc $ pop bc $ pop bc $ ret",
       "icof_desc: db 2 $ dw 0 $ dw 0 $ dw " + N(kIFrames) + " $ dw " + N(kIFrames + kIFrameSize),
-      "icof:: push ix $ dec sp $ dec sp $ dec sp $ ld de,0 $ push de $ ld de,icof_desc $ push de",
+      "icof:: push ix $ " + Room(cpu) + " $ ld de,0 $ push de $ ld de,icof_desc $ push de",
       "      call cofprolog_ $ jp icof_exit",
       "      ld (" + N(kISeenIx) + "),ix $ exx $ ld a,18h",
       "icof_exit: push ix $ pop hl $ ld de,6 $ add hl,de $ call cofepilog_",
-      "      pop bc $ pop bc $ pop bc $ inc sp $ pop ix $ ret",
+      "      " + Drop(cpu) + " $ pop ix $ ret",
   };
 }
 
-std::vector<std::string> Program() {
+std::vector<std::string> Program(CpuKind cpu) {
   const std::string state = N(kState);
   return {
       "cof_desc: db 1 $ dw " + N(kParams) + " $ dw " + N(kLocals) + " $ dw " + N(kIx),
-      "cof:: push ix $ dec sp $ dec sp $ dec sp $ ld de,0 $ push de $ ld de,cof_desc $ push de",
+      "cof:: push ix $ " + Room(cpu) + " $ ld de,0 $ push de $ ld de,cof_desc $ push de",
       "      call cofprolog_ $ jp cof_exit",
       "      ld (" + N(kSeenIx) + "),ix $ ld hl," + N(kCounters) + " $ inc (hl)",
       // yield: the resume record (page 0, its check byte), A = 0
@@ -69,7 +80,7 @@ std::vector<std::string> Program() {
       "      ld bc," + N(kValueBC) + " $ ld de," + N(kValueDE) + " $ exx $ ld a,18h",
       "      ld hl," + state + " $ set 0,(hl) $ set 1,(hl)",
       "cof_exit: ld hl," + state + " $ call cofepilog_ $ ld (" + N(kIxAfter) + "),ix",
-      "      pop bc $ pop bc $ pop bc $ inc sp $ pop ix $ ret",
+      "      " + Drop(cpu) + " $ pop ix $ ret",
   };
 }
 
@@ -79,8 +90,8 @@ class CofuncRoutines : public ::testing::TestWithParam<CpuKind> {
     static std::map<CpuKind, std::unique_ptr<RtRunner>> runners;
     auto& r = runners[GetParam()];
     if (!r) {
-      std::vector<std::string> program = Program();
-      for (const std::string& line : SingleUserProgram()) program.push_back(line);
+      std::vector<std::string> program = Program(GetParam());
+      for (const std::string& line : SingleUserProgram(GetParam())) program.push_back(line);
       r = std::make_unique<RtRunner>(GetParam(), std::vector<std::string>{}, program);
     }
     return *r;
