@@ -4,8 +4,8 @@
 // computing in single precision.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "codegen/conversion.h"
@@ -29,16 +29,8 @@ const char* const kOperators[] = {"+", "-", "*", "/", "==", "!=", "<", "<=", ">"
 const float kValues[] = {0.0f, 1.0f, -1.5f, 3.25f, 1.0e10f, -2.5e-3f};
 const float kConstants[] = {2.0f, -0.75f};
 
-u32 Bits(float f) {
-  u32 b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float FromBits(u32 b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
+u32 Bits(float f) { return std::bit_cast<u32>(f); }
+float FromBits(u32 b) { return std::bit_cast<float>(b); }
 
 bool IsComparison(const char* op) { return op[0] == '=' || op[0] == '!' || op[0] == '<' || op[0] == '>'; }
 
