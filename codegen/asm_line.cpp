@@ -51,7 +51,7 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
   if (count == 1 && first == 0x76) {
     {
       CountRaise raise(&gAltdCount);
-      AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
+      AssembleInstruction(Addr24Step(record.address, 1), buffer, base + 1);
     }
     if (gAltdCount == 0 && !gAsmFlags.destinationSeen && !PermitsAltd(gAsmCurrentRow))
       ReportAsmError(kMsgAltdNotAllowed);
@@ -60,7 +60,7 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
   if (count == 1 && (first == 0xD3 || first == 0xDB)) {
     {
       CountRaise raise(&gIoPrefixCount);
-      AssembleInstruction(Addr24Add(record.address, 1), buffer, base + 1);
+      AssembleInstruction(Addr24Step(record.address, 1), buffer, base + 1);
       gIoPrefixPendingMark = 1;
     }
     if (gIoPrefixCount == 0 && !gAsmFlags.memoryAccess) ReportAsmError(kMsgIoPrefixWithoutMemory);
@@ -103,7 +103,7 @@ void EmitWithDebugHook(AssembleRecord& record, void (*encoder)(AssembleRecord&))
   bool equate = row != nullptr && row->cls == kClsEqu;
   if (IsDebugAssembledUserLine() && !data && !equate && gAltdCount + gIoPrefixCount == 0) {
     EmitCodeByte(0xEF);
-    record.address = Addr24Add(record.address, 1);
+    record.address = Addr24Step(record.address, 1);
   }
   encoder(record);
 }

@@ -30,8 +30,8 @@ struct AssembleRecord {
   u8& Last() { return buffer->bytes.back(); }
   // The target address of the next byte: the instruction's address plus the
   // bytes already written (a prefix byte in front is counted).
-  ADDR24 Here() const { return Addr24Add(address, static_cast<i32>(Count())); }
-  ADDR24 HereAt(size_t offset) const { return Addr24Add(address, static_cast<i32>(offset)); }
+  ADDR24 Here() const { return Addr24Step(address, static_cast<i32>(Count())); }
+  ADDR24 HereAt(size_t offset) const { return Addr24Step(address, static_cast<i32>(offset)); }
   void MarkEmitted() { buffer->emitted = true; }
 
   ADDR24 address;

@@ -212,7 +212,7 @@ ADDR24 ReferenceLabelAt(const char* name, u32 flags, u8 extra) {
   }
   SymbolEntry* symbol = LookupSymbol(label.c_str(), 0, &gGlobalSymTable);
   if (symbol != nullptr && Addr24Logical(symbol->address) != 0) return symbol->address;
-  ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
+  ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
   return ReferenceSymbol(label.c_str(), site, flags | kFixGlobal, 0, extra, nullptr);
 }
 

@@ -30,6 +30,13 @@ bool Addr24InWindow(ADDR24 a);
 u32 Addr24ToPhysical(ADDR24 a);
 ADDR24 PhysicalToAddr24(u32 physical);
 ADDR24 Addr24Add(ADDR24 a, i32 n);
+// The address n bytes on in the same view: the bank is kept, as a code cache
+// keeps it while it runs past the page end up to its next room check. Sites
+// and labels of one piece of code must share their view, or a relative
+// displacement between them comes out as a bank apart.
+constexpr ADDR24 Addr24Step(ADDR24 a, i32 n) {
+  return MakeAddr24(Addr24Bank(a), static_cast<u32>(Addr24Logical(a)) + static_cast<u32>(n));
+}
 i32 Addr24Distance(ADDR24 a, ADDR24 b);
 int Addr24Equal(ADDR24 a, ADDR24 b);
 bool Addr24Less(ADDR24 a, ADDR24 b);

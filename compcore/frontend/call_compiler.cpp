@@ -202,7 +202,7 @@ bool EmitCallTo(const object* callee) {
     return true;
   }
   u32 flags = AddressKindFlags(0xCD) | kFixCaptureOpcode | kFixGlobal | kFixLocal;
-  ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(0xCD, static_cast<u16>(flags)));
+  ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(0xCD, static_cast<u16>(flags)));
   ADDR24 target = ReferenceSymbol(name, site, flags, 0, 0xCD, nullptr);
   CallSymbol declared{4};
   EmitCall(target, 0xCD, nullptr, &declared);

@@ -332,7 +332,7 @@ void CompileGoto() {
   }
   if (LookupSymbol(name, 0, &gLocalSymTable) == nullptr)
     DeclareSymbol(name, 0, kTypeLabel, kLabelUndefined, kSymAsmLabel, nullptr, 0);
-  ADDR24 site = Addr24Add(CurrentCodeAddress(), GetAddressKind(0xC3, 0));
+  ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(0xC3, 0));
   ADDR24 target = ReferenceSymbol(name, site, AddressKindFlags(0xC3) | kLabelReferenceFlags, 0, 0xC3, nullptr);
   EmitJump(target, 0xC3, false);
 }

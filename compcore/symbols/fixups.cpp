@@ -190,7 +190,7 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
   item->opcode = opcode;
   if (longCall != nullptr) item->longCall = new LcallFixup(*longCall);
   if (flags & kFixCaptureOpcode) {
-    gOpcodeCaptureAddress = Addr24Add(location, -1);
+    gOpcodeCaptureAddress = Addr24Step(location, -1);
     gOpcodeCaptureSlot = &item->opcode;
   } else {
     gOpcodeCaptureSlot = nullptr;

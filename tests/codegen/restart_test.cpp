@@ -190,6 +190,25 @@ TEST_F(RestartTest, PageCrossingJumpsIntoTheNextSegment) {
   EXPECT_FALSE(gXmemCodeCache->CrossPage(0, true));
 }
 
+// A statement may run past the page end before its closing room check; its
+// relative jumps and their labels there must keep the segment view the code
+// is emitted in.
+TEST_F(RestartTest, RelativeJumpsPastThePageEndKeepTheirSegmentView) {
+  Xmem("big 0x10 0xE000 0x8000 apply");
+  gXmemCodeCache->RestartAt(MakeAddr24(0x10, 0xEFFE));
+  CompileStatementRestartable([] {
+    EmitAsmLine("ld hl, %d", 1);
+    EmitAsmLine("back: jr c, fwd");
+    EmitAsmLine("ld (%d), hl", 0x2000);
+    EmitAsmLine("fwd: jr back");
+  });
+  gXmemCodeCache->Flush();
+  EXPECT_FALSE(session_.HasMessage(771));
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0x10, 0xEFFE), 14)),
+            "21 01 00 38 03 22 00 20 18 F9 C7 0C E0 11");
+  EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x11, 0xE00C));
+}
+
 TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
   AsmSession session(CpuKind::Z180, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
