@@ -145,7 +145,6 @@ SymbolEntry* FindSymbol(const char* name) {
   return e != nullptr ? e : LookupSymbol(name, 0, &gGlobalSymTable);
 }
 
-int SymbolInstances(const SymbolEntry* e) { return e != nullptr ? (e->flagWord >> 7) & 0x3F : 0; }
 bool IsCofunctionSymbol(const SymbolEntry* e) { return SymbolInstances(e) != 0; }
 bool IsSingleUserSymbol(const SymbolEntry* e) { return e != nullptr && (e->flagWord & kSymbolSingleUser) != 0; }
 
@@ -246,6 +245,8 @@ bool RefusedInEverytime(const char* what) {
 int CofunctionInstances(const object* callee) {
   return callee->location != kLocPushed ? SymbolInstances(callee->symbol) : 0;
 }
+
+int SymbolInstances(const SymbolEntry* e) { return e != nullptr ? (e->flagWord >> 7) & 0x3F : 0; }
 
 void NoteCofunctionSymbol(SymbolEntry* e) {
   NoteSymbolChange(e);

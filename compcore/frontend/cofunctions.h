@@ -23,6 +23,8 @@ int CofunctionInstances(const object* callee);
 // Marks the function symbol as the cofunction being defined (its instance
 // count and whether it is single-user), for its callers.
 void NoteCofunctionSymbol(SymbolEntry* e);
+// The instance count a cofunction symbol carries; 0 for any other symbol or none.
+int SymbolInstances(const SymbolEntry* e);
 // The everytime and abandon blocks that may stand before the body.
 void CompileCofunctionSections();
 // Reserves the frames, emits the descriptor, defines the entry point and

@@ -311,7 +311,7 @@ void CofuncMaxInstance(object* d) {
     char name[kMaxIdentifierBytes + 1] = {};
     if (IsIdentStart(*gSrcCursor)) ReadIdentifier(name, 0);
     const SymbolEntry* e = name[0] != 0 ? LookupSymbol(name, 0, &gGlobalSymTable) : nullptr;
-    if (e != nullptr) count = (e->flagWord >> 7) & 0x3F;
+    count = SymbolInstances(e);
     if (count != 0 && TakeChar(')')) open = false;
   }
   if (count == 0 || open) {
