@@ -38,6 +38,8 @@ void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* s
 JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF) {
   ADDR24 here = CurrentCodeAddress();
   bool hereInXmem = Addr24InWindow(here);
+  // A label is reached through the bank of its own view only: code past a
+  // page end runs through its cache's bank up to the next room check.
   bool samePage = hereInXmem && Addr24Logical(here) > gXmemWindowStart && Addr24Bank(here) == Addr24Bank(target);
   if (IsRootAddress(target) || samePage || IsRelative(opcode)) {
     EmitCodeByte(opcode);
@@ -124,7 +126,8 @@ void PatchJump(const JumpRecord& record, ADDR24 target) {
     StoreWord(record.site, Addr24Logical(target));
     return;
   }
-  ADDR24 opcodeAddress = Addr24Add(record.site, -1);
+  // The site's own view: the branch runs through the bank it was emitted in.
+  ADDR24 opcodeAddress = Addr24Step(record.site, -1);
   if (Addr24Logical(record.site) == gXmemWindowStart && Addr24Logical(opcodeAddress) == gXmemWindowStart - 1)
     opcodeAddress = MakeAddr24(Addr24Bank(record.site) - 1u, Addr24Logical(opcodeAddress) + 0x1000u);
   EmitCache* before = gCurrentCodeCache;

@@ -31,8 +31,10 @@ ADDR24 gCodeMark = 0;
 std::vector<u8> CodeSince(EmitCache* cache, ADDR24 start) {
   std::vector<u8> bytes;
   if (cache != gCurrentCodeCache) return bytes;
-  for (ADDR24 a = start; a != cache->current && bytes.size() < 4096; a = Addr24Add(a, 1))
-    bytes.push_back(cache->ReadByte(a));
+  // Distance and steps in physical terms: code past a page end keeps its view.
+  i32 count = Addr24Distance(cache->current, start);
+  if (count <= 0 || count > 4096) return bytes;
+  for (i32 i = 0; i < count; ++i) bytes.push_back(cache->ReadByte(Addr24Step(start, i)));
   return bytes;
 }
 
@@ -71,7 +73,7 @@ void SetEmitTrace(EmitTrace* trace) { gTrace = trace; }
 void TraceCodeBytes() {
   if (gTrace == nullptr || gCurrentCodeCache == nullptr) return;
   FinishPendingLine();
-  if (gCodeMarkCache == gCurrentCodeCache && Addr24Logical(gCodeMark) <= Addr24Logical(gCurrentCodeCache->current)) {
+  if (gCodeMarkCache == gCurrentCodeCache) {
     std::vector<u8> bytes = CodeSince(gCodeMarkCache, gCodeMark);
     if (!bytes.empty()) gTrace->CodeBytes(gCodeMark, bytes);
   }

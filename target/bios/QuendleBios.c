@@ -187,6 +187,10 @@ dkDoWatchExpression::
       ret
 #endasm
 
+/* The tick counter lies in RAM: root code may be flash. The cold start
+   clears it. */
+unsigned long dkTickCount;
+
 /* The timer tick: counts ticks and milliseconds (a tick is 16 x 1024 clock
    cycles). Keeps every register; runs with interrupts off. */
 #asm
@@ -213,35 +217,12 @@ dkTickDone:
       ret
 #endasm
 
-/* Cells: the tick counter, the debug tag the debugger writes (the BIOS never
-   writes it) and the ID block the board keeps at the top of flash. */
+/* Cells: the debug tag the debugger writes (the BIOS never writes it) and
+   the ID block the board keeps at the top of flash. */
 #asm
-dkTickCount::
-      dw 0, 0
 dkDebugTag::
       dw 0
 dkIdBlock:: equ 7F7Ch
-#endasm
-
-/* Memory set-up: the data and stack pages onto RAM. Quendle: logical
-   6000h-DFFFh through the data and stack segments (segsize D6h, both
-   segments 7Ah: 6000h + 7A000h = 80000h). Z180: the bank area from 6000h
-   (CBAR E6h, BBR 7Ah); common area 1, the window, from E000h. */
-#asm
-dkInitMemory::
-#if TARGETCPU == QNK
-      ld a,7Ah
-      ioi ld (12h),a
-      ioi ld (11h),a
-      ld a,0D6h
-      ioi ld (13h),a
-#else
-      ld a,0E6h                 ; the areas first: at reset the bank area
-      out0 (3Ah),a              ; starts at 0000h, where this code runs
-      ld a,7Ah
-      out0 (39h),a
-#endif
-      ret
 #endasm
 
 /* Start-up called by the program's start-up code: the global
@@ -267,9 +248,16 @@ extern unsigned long vk_timestamp;
    clears it; it lies here so that every compile of a program sees it. */
 unsigned alloc_h;
 
-/* Cold start: interrupts off, memory, the stack, then the program's start-up
-   code. On the Quendle it follows the BIOS's code; on the Z180 it follows a
-   256-byte interrupt vector table on the next page boundary. */
+/* Cold start: interrupts off, memory, the stack, the tick counter, then the
+   program's start-up code. On the Quendle it follows the BIOS's code; on the
+   Z180 it follows a 256-byte interrupt vector table on the next page
+   boundary.
+   Memory set-up: the data and stack pages onto RAM. Quendle: logical
+   6000h-DFFFh through the data and stack segments (segsize D6h, both
+   segments 7Ah: 6000h + 7A000h = 80000h). Z180: the bank area from 6000h
+   (CBAR E6h, BBR 7Ah); common area 1, the window, from E000h. Nothing is
+   pushed before the stack lies in RAM: at reset SP points into flash or
+   into the program's code. */
 #asm
 dkStartBios::
 #if TARGETCPU == QNK
@@ -277,8 +265,23 @@ dkStartBios::
 #else
       di
 #endif
-      call dkInitMemory
+dkInitMemory::
+#if TARGETCPU == QNK
+      ld a,7Ah
+      ioi ld (12h),a
+      ioi ld (11h),a
+      ld a,0D6h
+      ioi ld (13h),a
+#else
+      ld a,0E6h                 ; the areas first: at reset the bank area
+      out0 (3Ah),a              ; starts at 0000h, where this code runs
+      ld a,7Ah
+      out0 (39h),a
+#endif
       ld sp,0E000h
+      ld hl,0
+      ld (dkTickCount),hl
+      ld (dkTickCount+2),hl
 #if TARGETCPU == QNK
       ipset 0
 #endif

@@ -25,14 +25,16 @@ namespace {
 
 class RecordingTrace : public EmitTrace {
  public:
-  void AsmLine(const std::string& text, ADDR24 address, const std::vector<u8>&) override {
+  void AsmLine(const std::string& text, ADDR24 address, const std::vector<u8>& bytes) override {
     lines.push_back(text);
     addresses.push_back(address);
+    code.push_back(Hex(bytes));
   }
   void DataBytes(ADDR24, const std::vector<u8>& bytes) override { data.push_back(Hex(bytes)); }
   void Reserved(ADDR24, int) override {}
   std::vector<std::string> lines;
   std::vector<ADDR24> addresses;
+  std::vector<std::string> code;
   std::vector<std::string> data;
 };
 
@@ -116,6 +118,18 @@ TEST_F(EmissionTest, TheXmemCacheStaysCurrent) {
   EmitFarCallStubs(0);
   EXPECT_EQ(gCurrentCodeCache, gXmemCodeCache);
   EXPECT_EQ(trace.data, std::vector<std::string>{"78 00"});
+}
+
+TEST_F(EmissionTest, TracedCodeRunsOnPastAPageEndInItsView) {
+  // Code keeps its page's view up to the next room check: the line's bytes
+  // are read from there, not from the next page's view.
+  SelectCodeCache(CurrentXmemAddress());
+  gXmemCodeCache->RestartAt(MakeAddr24(0x72, 0xEFFE));
+  EmitFrontEndAsmLine("ld hl, 0x1234");
+  EmitFrontEndAsmLine("inc hl");
+  EXPECT_EQ(trace.code, (std::vector<std::string>{"21 34 12", "23"}));
+  EXPECT_EQ(trace.addresses[1], MakeAddr24(0x72, 0xF001));
+  EXPECT_TRUE(Diagnostics().empty());
 }
 
 TEST_F(EmissionTest, IdenticalLiteralsShareALabelWhileStringsAreMerged) {
