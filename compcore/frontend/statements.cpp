@@ -549,7 +549,9 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
-  if (RefusedInEverytime("return")) {
+  // A C line in top-level assembly has no function to return from.
+  if (!gFunction.inBody) ReportErrorHere(kMsgReturnOutsideFunction);
+  if (!gFunction.inBody || RefusedInEverytime("return")) {
     while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
     return;
   }
