@@ -18,6 +18,8 @@ void putn(long n) {
 }
 void sp() { dkPutc(' '); }
 
+int later(int v);
+
 nodebug int next(int v) { calls++; return v + 2; }
 nodebug int below(int v, int n) { calls++; return v < n; }
 
@@ -118,7 +120,8 @@ nodebug int spanning() {
    return s + t;
 }
 
-/* a string and a cast in the head, a call in the increment */
+/* strings and a cast in the head, calls in the increment, one of them to a
+   function defined further down */
 nodebug int strings() {
    char *p;
    int i, n;
@@ -126,6 +129,8 @@ nodebug int strings() {
    for (p = "vek loops"; *p; p++) if (*p == 'o' || *p == 'e') n++;
    for (i = 0; "abcdef"[i] != 'e'; i = next(i)) n = n + 10;
    for (i = (int)(char)300; i < (int)sizeof("four"); i++) n = n + 100;
+   for (i = 0; i < 3; n = n + "0123"[i++] - '0') n = n + 1000;
+   for (i = 1; i < 200; i = later(i)) n = n + 2000;
    return n;
 }
 
@@ -169,6 +174,8 @@ out:
    for (i = 7; i >= 0; i--) s = s + seen[i];
    return s;
 }
+
+nodebug int later(int v) { return v * 3; }
 
 main()
 {
