@@ -286,7 +286,7 @@ void DefineLocalLabel() {
     e = DeclareSymbol(name, 0, kTypeLabel, 0, kSymAsmLabel, nullptr, 0);
   }
   ADDR24 here = CurrentCodeAddress();
-  ADDR24 address = gLastRst28Addr != 0 && Addr24Add(gLastRst28Addr, 1) == here ? gLastRst28Addr : here;
+  ADDR24 address = gLastRst28Addr != 0 && Addr24Step(gLastRst28Addr, 1) == here ? gLastRst28Addr : here;
   if (e != nullptr) {
     NoteSymbolChange(e);
     e->address = address;
