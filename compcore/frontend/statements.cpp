@@ -20,6 +20,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/statement_debug_state.h"
+#include "compcore/frontend/statement_parts.h"
 #include "compcore/frontend/statement_recovery.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
@@ -63,36 +64,6 @@ void RegisterRestart() {
                                       }});
 }
 
-bool AtChar(char c) {
-  SkipBlanks();
-  return *gSrcCursor == c;
-}
-
-// Requires c at the cursor (message 2051 otherwise).
-void ExpectChar(char c) {
-  if (!TakeChar(c)) ReportErrorHere(kMsgCharExpected, c);
-}
-
-void PatchAll(std::vector<JumpRecord>* jumps, size_t from, ADDR24 target) {
-  for (size_t i = from; i < jumps->size(); ++i) PatchJump((*jumps)[i], target);
-  jumps->resize(from);
-}
-
-JumpRecord ForwardJump() { return EmitJump(gNoAddress, 0xC3, false); }
-
-void PushLoopContext(LoopContext context) {
-  if (gStatements.loops.size() >= kMaxLoopContexts) {
-    ReportErrorHere(kMsgLoopsTooDeep);
-    return;
-  }
-  gStatements.loops.push_back(context);
-}
-
-// Pops the context pushed at depth (none when the push was refused).
-void PopLoopContext(size_t depth) {
-  if (gStatements.loops.size() > depth) gStatements.loops.resize(depth);
-}
-
 // A statement that ends with ';'. Only its first error is reported; after
 // one the rest of the statement is passed over, and brackets it left open
 // are forgotten.
@@ -133,7 +104,8 @@ void CompileIf() {
 
 // while (kind 0), for (1) and do (2): the condition at the top (while, for)
 // or at the bottom (do); the increment of a for loop is compiled before
-// the body and jumped over on the first pass.
+// the body and jumped over on the first pass (the for loop of functions
+// with the step bit, so that each part has its step point).
 void CompileLoop(int kind) {
   size_t breaks = gStatements.breakJumps.size();
   size_t continues = gStatements.continueJumps.size();
@@ -400,7 +372,11 @@ i16 DispatchKeyword() {
   } else if (MatchToken("while")) {
     CompileLoop(0);
   } else if (MatchToken("for")) {
-    CompileLoop(1);
+    if (FunctionSteps() || !CanCompileBottomTestFor()) {
+      CompileLoop(1);
+    } else {
+      CompileBottomTestFor();
+    }
   } else if (MatchToken("return")) {
     CompileSimpleStatement([] { CompileReturn(1); });
     s.kind = kStmtReturn;
