@@ -100,6 +100,16 @@ TEST_F(CostatementsTest, AnIndexedCofunctionHasAFrameAndADescriptorWordAnInstanc
   }
 }
 
+// Outside any costatement, waitfor, yield and abort are errors that emit
+// nothing: the function is its return alone.
+TEST_F(CostatementsTest, OutsideACostatementTheStatementsEmitNothing) {
+  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) +
+                              "int x;\nnodebug void g() { waitfor(x); yield; abort; }\nnodebug void h() { }\n"));
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgNoCostateContext, kMsgNoCostateContext, kMsgNoCostateContext}));
+  EXPECT_EQ(Addr24Distance(Global("h")->address, Global("g")->address), 1);
+  EXPECT_EQ(Hex(BytesOf("g", 1)), "C9");
+}
+
 TEST_F(CostatementsTest, ErrorsAndTheCompileGoesOn) {
   ASSERT_TRUE(CompileWithFake(
       "int x;\n"
