@@ -5,6 +5,8 @@
 
 #include "compcore/frontend/statements.h"
 #include "compcore/input/bracket_match.h"
+#include "compcore/input/logical_line.h"
+#include "compcore/input/macro_expand.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "resources/message_names.h"
@@ -31,6 +33,14 @@ std::ptrdiff_t OffsetInLine(const char* rest) {
   auto at = reinterpret_cast<std::uintptr_t>(rest);
   if (at < cursor || at - cursor > std::strlen(gSrcCursor)) return -1;
   return static_cast<std::ptrdiff_t>(at - cursor);
+}
+
+// The lines of an assembly block come unexpanded (the one-line form's line
+// is expanded already).
+bool CursorInUnexpandedLine() {
+  auto base = reinterpret_cast<std::uintptr_t>(gLogicalLine->data);
+  auto at = reinterpret_cast<std::uintptr_t>(gSrcCursor);
+  return gLineStart == gLogicalLine->data && at >= base && at <= base + static_cast<std::uintptr_t>(gLogicalLine->end);
 }
 
 void DropUnclosedBrackets(size_t depth) {
@@ -61,6 +71,7 @@ void CompileAsmCStatement(const char* rest) {
   }
   gSrcCursor += skip;
   gSrcColumn = static_cast<i16>(gSrcColumn + skip);
+  if (CursorInUnexpandedLine()) ReadExpandedLine(gLogicalLine);
   WrapAsmCStatement();
   size_t depth = gBlockStack.size();
   {

@@ -1,8 +1,9 @@
 /* C statements on assembly lines ("c ..."): compiled in the function's
-   frame around the instructions, with no bytes of their own; after a '$'
-   (a ';' there is C, not a comment); behind a label and a '$'; in the
-   one-line asm form; before assembly that the function's end follows; in
-   a step function; and in a top-level block. */
+   frame around the instructions, with no bytes of their own, macros
+   expanded; after a '$' (a ';' there is C, not a comment); behind a label
+   and a '$'; in the one-line asm form; before assembly that the function's
+   end follows; in a step function; and in a top-level block. */
+#define SET(v) x = v
 int x;
 int g(int v);
 nodebug int f(int a) {
@@ -14,6 +15,7 @@ nodebug int f(int a) {
         nop $ c x = 2; t = 3;
 here:   $ c if (x) goto here;
         ld a, b ; a comment, c x = 9;
+        c SET(6);
 #endasm
   asm c t = t + 1;
   return t;
