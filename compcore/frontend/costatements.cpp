@@ -15,6 +15,7 @@
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/statement_recovery.h"
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
@@ -328,14 +329,12 @@ void CompileSlice() {
 }
 
 void CompileWaitfor() {
-  // The record resumes at the condition, right after the store.
+  const u16 line = GetSourceLine();
+  const char* start = gSrcCursor;
+  // The record resumes at the condition, right after the store. A refused
+  // waitfor emits nothing: its condition is passed over.
   if (RefusedInEverytime("waitfor") || !StoreResumeAddress("waitfor", 0, true)) {
-    SkipBlanks();
-    if (TakeChar('(')) {
-      JumpRecord skip;
-      Expressions().CompileConditionalBranch(&skip, gNoAddress, 1, ")");
-    }
-    ExpectStatementEnd();
+    SkipRestOfStatement(line, start);
     return;
   }
   if (!TakeChar('(')) ReportErrorHere(kMsgCharExpected, '(');

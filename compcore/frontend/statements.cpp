@@ -381,7 +381,7 @@ i16 DispatchKeyword() {
     CompileSimpleStatement([] { CompileReturn(1); });
     s.kind = kStmtReturn;
   } else if (MatchToken("break")) {
-    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(true); });
+    CompileSimpleStatement([&] { s.kind = CompileBreakContinue(true); });
   } else if (MatchToken("switch")) {
     CompileSwitch();
   } else if (MatchToken("goto")) {
@@ -400,7 +400,7 @@ i16 DispatchKeyword() {
   } else if (MatchToken("do")) {
     CompileLoop(2);
   } else if (MatchToken("continue")) {
-    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(false); });
+    CompileSimpleStatement([&] { s.kind = CompileBreakContinue(false); });
   } else if (*gSrcCursor == ';') {
     ConsumeChar();
   } else if (*gSrcCursor == '{') {
@@ -525,7 +525,9 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
-  if (RefusedInEverytime("return")) {
+  // A C line in top-level assembly has no function to return from.
+  if (!gFunction.inBody) ReportErrorHere(kMsgReturnOutsideFunction);
+  if (!gFunction.inBody || RefusedInEverytime("return")) {
     while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
     return;
   }
