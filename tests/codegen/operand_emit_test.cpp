@@ -221,6 +221,37 @@ TEST(OperandMoves, StoredHlIsReusedOnlyStraightAfterTheStore) {
   }
 }
 
+// A loop's bottom test: its first load leaves out the load of what the
+// increment just stored from HL; later loads, device registers and stores
+// that code followed load again.
+TEST(OperandMoves, TheBottomTestHintServesItsFirstLoadOnly) {
+  for (int variant = 0; variant < 3; ++variant) {
+    OperandSession s(CpuKind::Quendle);
+    object x = s.Operand(s.Static("x", kTypeInt, 0x8000));
+    object y = s.Operand(s.Static("y", kTypeInt, 0x8002));
+    LoadPrimary(&y);
+    StoreValueInto(&x);
+    if (variant == 2) EmitAsmLine("inc hl");
+    gLoopBottomTest = 1;
+    object again = s.Operand(x.symbol);
+    if (variant == 1) again.ioi = true;
+    LoadPrimary(&again);
+    EXPECT_EQ(gLoopBottomTest, 0) << variant;
+    object z = s.Operand(s.Static("z", kTypeInt, 0x8004));
+    StoreValueInto(&z);
+    object later = s.Operand(z.symbol);
+    LoadPrimary(&later);
+    std::string bytes = ShowBytes(s.Bytes());
+    const char* expected[] = {"2A 02 80 22 00 80 22 04 80 2A 04 80", "",
+                              "2A 02 80 22 00 80 23 2A 00 80 22 04 80 2A 04 80"};
+    if (variant == 1) {
+      EXPECT_NE(bytes.find("22 00 80 D3 2A 00 80"), std::string::npos) << bytes;
+    } else {
+      EXPECT_EQ(bytes, expected[variant]) << variant;
+    }
+  }
+}
+
 TEST(ValueMoves, BranchOnAComparisonDropsTheTrailingCode) {
   for (int sense = 0; sense < 2; ++sense) {
     OperandSession s(CpuKind::Quendle);

@@ -2,7 +2,8 @@
    bottom of each pass: continue and break, empty parts, comma expressions,
    conditions with side effects, nested loops, a condition and an increment
    spanning lines, macros, strings, casts and calls in the head, a body on
-   the loop's own line, char and long loop variables. */
+   the loop's own line, conditional lines in the head, char and long loop
+   variables. */
 int dkPutc();
 
 #define LIMIT(v, n) ((v) < (n))
@@ -120,6 +121,22 @@ nodebug int spanning() {
    return s + t;
 }
 
+/* conditional lines and a macro definition among the lines of the head */
+nodebug int directives() {
+   int i, s;
+   s = 0;
+   for (i = 0; i < 10
+#if 1
+        && i != 5
+#else
+        && i != 3
+#endif
+        ; i++
+#define STEPPED 2
+        ) s = s + i * STEPPED;
+   return s;
+}
+
 /* strings and a cast in the head, calls in the increment, one of them to a
    function defined further down */
 nodebug int strings() {
@@ -190,5 +207,6 @@ main()
    putn(strings()); sp();
    putn(widths()); sp();
    putn(empties()); sp();
-   putn(jumps()); dkPutc('\n');
+   putn(jumps()); sp();
+   putn(directives()); dkPutc('\n');
 }
