@@ -21,6 +21,7 @@
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 
 i16 gLastWasAssignment = 0;
 i32 gConstType = 0;
@@ -36,11 +37,22 @@ bool IsPushedStruct(const object* o) {
 // The depth between statements: a watch text runs below a return address.
 i16 BaseStackDepth() { return gFunction.watchExpression ? -2 : 0; }
 
+// Nested assignment expressions (parentheses, subscripts, arguments) allowed
+// in one expression: each level recurses through every precedence level, so
+// deeper text would exhaust the host's stack.
+constexpr i16 kMaxWalkDepth = 256;
+
 // The walk depth of one assignment expression; at the outermost level the
 // stack counters are checked after it, and cleared when it failed.
 class WalkLevel {
  public:
-  WalkLevel() { ++gWalkDepth; }
+  WalkLevel() {
+    if (gWalkDepth >= kMaxWalkDepth) {
+      ReportFatalHere(kMsgExpressionTooDeep);
+      VEK_THROW(xCCErrOvflo);  // a compile already aborted reports nothing more
+    }
+    ++gWalkDepth;
+  }
   ~WalkLevel() {
     if (--gWalkDepth == 0 && std::uncaught_exceptions() > 0) {
       gExprFailed = 0;
