@@ -90,7 +90,8 @@ bool StoreResumeAddress(const char* what, int room, bool withStatus) {
     return false;
   }
   int count = withStatus ? 5 : 4;
-  ADDR24 resume = Addr24Add(CurrentCodeAddress(), StoreLength(count) + room);
+  // In the code's own view: a statement runs on past a page end up to its room check.
+  ADDR24 resume = Addr24Step(CurrentCodeAddress(), StoreLength(count) + room);
   u8 record[5];
   ResumeRecord(resume, withStatus, record);
   StoreIntoStateBlock(kResumeOffset, record, count);
