@@ -34,6 +34,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "image/map_file.h"
+#include "image/memory_map.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
@@ -56,6 +57,10 @@ void EmitBouncer(ADDR24 xmemEntry) {
   u16 logical = Addr24Logical(xmemEntry);
   u8 xpc = Addr24Bank(xmemEntry);
   if (gTargetCpuKind == CpuKind::Quendle) {
+    // Root addresses of bouncers map to their entries and back.
+    const ADDR24 bouncer = CurrentCodeAddress();
+    gRootAddrDirectory.Add(bouncer, xmemEntry);
+    gWindowAddrDirectory.Add(xmemEntry, bouncer);
     const u8 bytes[] = {kBouncerQuendle, static_cast<u8>(logical), static_cast<u8>(logical >> 8), xpc, kRet};
     EmitRawBytes(bytes, sizeof bytes);
     return;

@@ -130,4 +130,22 @@ TEST(MemoryConfig, ConstantsApartOnlyWithTheSwitchAndNoFlashImage) {
   gQNKMemoryConfiguration.separateConstants = 0;
 }
 
+// A code cache not placed yet is not made current: the current one stays
+// where it was, and the data cache is chosen all the same.
+TEST(MemoryConfig, ACacheNotPlacedLeavesTheCurrentCodeCache) {
+  AsmSession session(CpuKind::Quendle);
+  ASSERT_EQ(gXmemCodeCache->started, 0);
+  EmitCache* before = gCurrentCodeCache;
+  const ADDR24 at = before->current;
+  EXPECT_EQ(SelectCodeCache(MakeAddr24(0x10, 0xE100)), before);
+  EXPECT_EQ(gCurrentCodeCache, before);
+  EXPECT_EQ(before->current, at);
+  ParseOriginDirective(7, gConstantCachePtr, "cons 0x00 0x6000 0x1000 apply");
+  gLoadFlags = 0x12;
+  gQNKMemoryConfiguration.separateConstants = 1;
+  EXPECT_EQ(SelectCodeCache(MakeAddr24(0x10, 0xE100)), gConstantCachePtr);
+  EXPECT_EQ(gCurrentCodeCache, before);
+  gQNKMemoryConfiguration.separateConstants = 0;
+}
+
 }  // namespace

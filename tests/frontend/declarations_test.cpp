@@ -6,6 +6,7 @@
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
+#include "image/memory_map.h"
 #include "resources/message_names.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -152,6 +153,9 @@ TEST_F(DeclarationsTest, XmemFunctionsAreEnteredThroughABouncerInRoot) {
       }
       // The entry holds the function's code: ld hl, 1 or 2.
       EXPECT_EQ(Hex(Bytes(entry, 3)), name[0] == 'f' ? "21 01 00" : "21 02 00");
+      // A Quendle bouncer's root address maps to its entry and back.
+      EXPECT_EQ(RemapRootAddress(bouncer), quendle ? entry : bouncer);
+      EXPECT_EQ(RemapXmemAddress(entry), quendle ? bouncer : entry);
     }
     const KxFixupRec* bAll = gGlobalFixups->Find(KxString("_b_all"));
     if (quendle) {
