@@ -1,10 +1,10 @@
-// Compile speed: a generated program of 10,000 lines (functions with ints,
-// longs, arrays, structures, loops and switch, in extended memory) compiled
-// by the stage tool with the BIOS and its libraries to the image files, on
-// each processor. Reports the program's lines per second of processor time
-// (items_per_second) and, as counters, the program's code in root and in
-// extended memory (from the map file's function lines) and whether the build
-// succeeded.
+// Compile speed: a generated program of 10,000 lines (7,000 on the Z180,
+// whose code for it is larger) with ints, longs, arrays, structures, loops and
+// switch, in extended memory, compiled by the stage tool with the BIOS and its
+// libraries to the image files, on each processor. Reports the program's lines
+// per second of processor time (items_per_second) and, as counters, the
+// program's code in root and in extended memory (from the map file's function
+// lines) and whether the build succeeded.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,13 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLines = 10000;
+// 10,000 lines of Z180 code would not fit a 256 KB flash.
+constexpr int kLinesQuendle = 10000;
+constexpr int kLinesZ180 = 7000;
 
 // The program: on the Quendle processor a chain of extended-memory origins
 // from 40000h, past the BIOS's in the first 256 KB of flash, up to the RAM
 // at 80000h gives the code room (the Z180 declares no origins: its code
 // runs to the end of a 256 KB flash).
-std::string GeneratedProgram(bool quendle) {
+std::string GeneratedProgram(bool quendle, int totalLines) {
   std::ostringstream text;
   int lines = 0;
   auto line = [&](const std::string& s) {
@@ -53,7 +55,7 @@ std::string GeneratedProgram(bool quendle) {
     }
   }
   int functions = 0;
-  while (lines < kLines - 40) {
+  while (lines < totalLines - 40) {
     std::string f = std::to_string(functions);
     line("");
     line("/* function " + f + " */");
@@ -88,7 +90,7 @@ std::string GeneratedProgram(bool quendle) {
   line("int main() {");
   line("  long total;");
   line("  total = 0L;");
-  for (int g = 0; lines < kLines - 4; g += functions / 16 + 1) {
+  for (int g = 0; lines < totalLines - 4; g += functions / 16 + 1) {
     line("  total += work" + std::to_string(g % functions) + "(" + std::to_string(g % 7) + ", total);");
   }
   line("  dkPutc('0' + (int)(total & 7));");
@@ -120,7 +122,8 @@ void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
   fs::path dir = fs::temp_directory_path() / ("vek_bench_compile_" + std::to_string(getpid()) + cpu);
   fs::create_directories(dir);
   fs::path source = dir / "generated.c";
-  std::ofstream(source) << GeneratedProgram(quendle);
+  const int lines = quendle ? kLinesQuendle : kLinesZ180;
+  std::ofstream(source) << GeneratedProgram(quendle, lines);
   const std::vector<std::string> args{"compile", "--cpu", cpu, "--out", dir.string(), source.string()};
 
   int status = 0;
@@ -129,7 +132,7 @@ void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
     status = RunStageTool(args, &seconds);
     state.SetIterationTime(seconds);
   }
-  state.SetItemsProcessed(state.iterations() * kLines);
+  state.SetItemsProcessed(state.iterations() * lines);
   std::ifstream map(dir / "generated.map");
   CodeSize size = ProgramCodeSize(map);
   state.counters["root_code_bytes"] = size.root;

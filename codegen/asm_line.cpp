@@ -169,12 +169,12 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
         while (!AtInstructionEnd()) NextAsmToken();
       }
       if (IsQuendle() && gAsmFlags.prefixRules) CheckPrefixes(record, buffer, base, backquote);
-    }
-    if (!AtInstructionEnd()) {
-      // A second instruction without a '$' between, or stray text.
-      bool mnemonic =
-          gAsmScan.token >= 192 || (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
-      if (!mnemonic && base == 0) ReportAsmError(kMsgInstructionExpected);
+      if (!AtInstructionEnd()) {
+        // A second instruction without a '$' between, or stray text.
+        bool mnemonic = gAsmScan.token >= 192 ||
+                        (gAsmScan.token == kTokIdent && LookupMnemonic(gAsmScan.text.c_str()) != nullptr);
+        if (!mnemonic && base == 0) ReportAsmError(kMsgInstructionExpected);
+      }
     }
   }
   if (base == 0 && !AtInstructionEnd()) ReportAsmError(kMsgTextAfterInstruction);

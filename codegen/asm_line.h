@@ -63,8 +63,10 @@ void RegisterAsmDebugPoint();
 // User code (not a generated line) that is debug-assembled.
 bool IsDebugAssembledUserLine();
 
-// Runs a C statement written on an assembly line ("c ..."); installed by the
-// front end. Without it such a line is refused.
+// Compiles the C statement of an assembly line ("c x = 1;"; text: behind the
+// word "c"); installed by the front end's block compiler while it assembles
+// source lines. Without it (assembly outside a C compile) such a line is
+// refused.
 extern void (*gAsmCStatementHook)(const char* text);
 
 void ResetAssemblerState();

@@ -17,7 +17,7 @@ bool StartsRegisterOrMemory() { return gAsmScan.token == '(' || TokenIsRegister(
 // The 8-bit immediate n of "op n" and "add sp,n": −128 to 255.
 u8 Immediate8(AssembleRecord& r) {
   int column = AsmTokenColumn();
-  i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Add(r.Here(), 1), kRefByte, 0));
+  i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Step(r.Here(), 1), kRefByte, 0));
   if (n < -128 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   return static_cast<u8>(n);
 }

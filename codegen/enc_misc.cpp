@@ -18,7 +18,7 @@ namespace {
 // The port number of in, in0, out and out0: −127 to 255.
 u8 PortNumber(AssembleRecord& r, int offset) {
   int column = AsmTokenColumn();
-  i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Add(r.address, offset), kRefByte, 0));
+  i16 n = static_cast<i16>(EvalAsmExpression16(Addr24Step(r.address, offset), kRefByte, 0));
   if (n < -127 || n > 255) ReportNumbered(AsmSeverity::Error, kMsgValueOutOfRange, column);
   return static_cast<u8>(n);
 }

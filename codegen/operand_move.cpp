@@ -21,6 +21,7 @@ i32 gLastHlStoreClass = 0;
 i32 gLastHlStorePlace = 0;
 u8 gReuseStoredHl = 0;
 u8 gZeroByBool = 0;
+u8 gLoopBottomTest = 0;
 
 namespace {
 
@@ -34,6 +35,7 @@ const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "operand mov
   gLastHlStorePlace = 0;
   gReuseStoredHl = 0;
   gZeroByBool = 0;
+  gLoopBottomTest = 0;
 });
 
 bool IsFourByteType(i32 type) { return type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat; }
@@ -489,7 +491,13 @@ void CodeGenForObject::LoadBytes() {
 }
 
 bool CodeGenForObject::ReuseStoredHl(int reg, ADDR24 moveStart) {
-  if (gReuseStoredHl == 0 || reg != kRHL || gLastHlStoreEnd == kNoHlStore) return false;
+  // A loop's bottom test offers its first load only: the increment's store
+  // comes straight before it, and no jump arrives between the two.
+  bool bottomTest = gLoopBottomTest != 0;
+  gLoopBottomTest = 0;
+  if ((gReuseStoredHl == 0 && !bottomTest) || reg != kRHL || gLastHlStoreEnd == kNoHlStore) return false;
+  // A device register or a shared variable is read again.
+  if (operand->ioi || operand->ioe || StorageClassBits(operand) != 0) return false;
   // Only straight after the store: no byte and no label in between.
   if (gLastHlStoreEnd != moveStart || gLastHlStoreDefinitions != gSymbolDefinitionCount) {
     gReuseStoredHl = 0;
@@ -516,6 +524,8 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
   }
   if (step > count) step = count;
   ADDR24 moveStart = CurrentCodeAddress();
+  ADDR24 hlStoreEnd = kNoHlStore;
+  bool storedHl = false;
   bool deferL = false;
   int lastReg = kRPrimary;
   int remaining = count;
@@ -555,6 +565,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       lastReg = reg;
       PrepareOperandBytes(operandClass, operand);
       EmitStoreTemplate(reg, operandClass);
+      storedHl = reg == kRHL && step == 2;
       if (reg == kRHL) {
         gLastHlStoreClass = operandClass;
         if (operandClass == kClassAbsolute) gLastHlStorePlace = addressLow;
@@ -568,12 +579,17 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       return;
     }
     if (!skipped) EmitOperandBytes(operandClass);
+    if (storedHl) hlStoreEnd = CurrentCodeAddress();
+    storedHl = false;
     remaining -= step;
     EmitStepTemplate(static_cast<i16>(remaining));
   }
   if (deferL) EmitAsmLine("ld l,a");
   EmitFinishTemplate();
-  if (lastReg == kRHL && direction != kMoveLoad) {
+  if (direction != kMoveLoad) ForgetLastHlStore();
+  // HL still holds what it stored only when nothing followed the store.
+  bool hlKept = direction == kMoveStore && lastReg == kRHL && hlStoreEnd == CurrentCodeAddress();
+  if (hlKept && !operand->ioi && !operand->ioe) {
     gLastHlStoreEnd = CurrentCodeAddress();
     gLastHlStoreDefinitions = gSymbolDefinitionCount;
   }

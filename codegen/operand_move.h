@@ -131,6 +131,9 @@ extern i32 gLastHlStoreClass;
 extern i32 gLastHlStorePlace;
 extern u8 gReuseStoredHl;
 extern u8 gZeroByBool;
+// Set by the statement compiler around a loop's bottom test: the test's first
+// load into HL is left out when the increment just stored HL there.
+extern u8 gLoopBottomTest;
 // Nothing in HL can be trusted any more: a label or jump target, or a
 // function start. (A load of HL is also skipped only when no code byte and no
 // symbol definition came between the store and the load.)

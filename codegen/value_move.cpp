@@ -290,7 +290,7 @@ JumpRecord EmitBranchOnValue(object* c, i32 target, int sense, bool relative) {
   if (displacement >= -128 && displacement < 0) {
     return EmitJump(static_cast<u8>(displacement), kBranchOpcodes[(sense & 3) + 4], false);
   }
-  ADDR24 absolute = Addr24Add(CurrentCodeAddress(), displacement + 2);
+  ADDR24 absolute = Addr24Step(CurrentCodeAddress(), displacement + 2);
   return EmitJump(absolute, kBranchOpcodes[sense & 3], false);
 }
 

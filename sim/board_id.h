@@ -15,7 +15,7 @@ constexpr std::size_t kIdFlashSizeOffset = 19;
 
 struct BoardIdentity {
   u16 boardType = 0x0A01;
-  u16 flashId = 0xBF08;
+  u16 flashId = 0x1FA4;  // a 512 KB part, as flashUnits says
   u16 cpuId = 0;
   u8 ramUnits = 16;        // 32 KB units
   u8 crystalDivider = 30;  // units of 614400 Hz

@@ -22,6 +22,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/input/directives.h"
 #include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/macro_table.h"
@@ -159,8 +160,13 @@ ADDR24 RootDataOriginStart() {
 
 void FillSummaryEnd(bool biosCode) {
   CompileInfo& info = gCompileInfo;
-  // A BIOS's root data starts where its root data origin puts it.
-  if (biosCode && RootDataOriginStart() != gNoAddress) info.rootDataTop = RootDataOriginStart();
+  // A BIOS's root data starts where its root data origin puts it, or
+  // without one (the Z180) where its data origin directive does.
+  if (biosCode && RootDataOriginStart() != gNoAddress) {
+    info.rootDataTop = RootDataOriginStart();
+  } else if (biosCode && gStaticVarsStart != gNoAddress) {
+    info.rootDataTop = gStaticVarsStart;
+  }
   info.stackStart = StackStartFromMacro();
   info.stackEnd = 0xDFFF;
   if (gXmemCodeCache->origin != nullptr) info.xmemCodeStart = gXmemCodeCache->origin->start;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "codegen/asm_line.h"
 #include "codegen/emit_helpers.h"
+#include "compcore/frontend/asm_c_statement.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
@@ -39,6 +41,8 @@ bool AtEndasm() { return MatchWordAt(gSrcCursor, "#endasm"); }
 
 void CompileAsmBlock(u8 debug, u8 oneLine) {
   ScopedValue mode(gAsmMode, static_cast<i16>(0));
+  // Lines that begin with the word "c" are C statements.
+  ScopedValue cStatements(gAsmCStatementHook, CompileAsmCStatement);
   ClearConditionState();
   if (oneLine != 0) {
     AssembleCurrentLine(debug);

@@ -15,6 +15,7 @@
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/statement_recovery.h"
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
@@ -89,7 +90,8 @@ bool StoreResumeAddress(const char* what, int room, bool withStatus) {
     return false;
   }
   int count = withStatus ? 5 : 4;
-  ADDR24 resume = Addr24Add(CurrentCodeAddress(), StoreLength(count) + room);
+  // In the code's own view: a statement runs on past a page end up to its room check.
+  ADDR24 resume = Addr24Step(CurrentCodeAddress(), StoreLength(count) + room);
   u8 record[5];
   ResumeRecord(resume, withStatus, record);
   StoreIntoStateBlock(kResumeOffset, record, count);
@@ -327,14 +329,12 @@ void CompileSlice() {
 }
 
 void CompileWaitfor() {
-  // The record resumes at the condition, right after the store.
+  const u16 line = GetSourceLine();
+  const char* start = gSrcCursor;
+  // The record resumes at the condition, right after the store. A refused
+  // waitfor emits nothing: its condition is passed over.
   if (RefusedInEverytime("waitfor") || !StoreResumeAddress("waitfor", 0, true)) {
-    SkipBlanks();
-    if (TakeChar('(')) {
-      JumpRecord skip;
-      Expressions().CompileConditionalBranch(&skip, gNoAddress, 1, ")");
-    }
-    ExpectStatementEnd();
+    SkipRestOfStatement(line, start);
     return;
   }
   if (!TakeChar('(')) ReportErrorHere(kMsgCharExpected, '(');

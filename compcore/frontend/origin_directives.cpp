@@ -67,6 +67,7 @@ void CarryOutOriginDirective(OriginKind word) {
   }
   if (word == OriginKind::Dorg) {
     StartVariablesAt(ParseOriginAddress());
+    gStaticVarsStart = gVariableCachePtr->current;
     return;
   }
   OriginTarget target = OriginTargetOf(word);

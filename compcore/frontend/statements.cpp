@@ -20,6 +20,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/statement_debug_state.h"
+#include "compcore/frontend/statement_parts.h"
 #include "compcore/frontend/statement_recovery.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
@@ -63,36 +64,6 @@ void RegisterRestart() {
                                       }});
 }
 
-bool AtChar(char c) {
-  SkipBlanks();
-  return *gSrcCursor == c;
-}
-
-// Requires c at the cursor (message 2051 otherwise).
-void ExpectChar(char c) {
-  if (!TakeChar(c)) ReportErrorHere(kMsgCharExpected, c);
-}
-
-void PatchAll(std::vector<JumpRecord>* jumps, size_t from, ADDR24 target) {
-  for (size_t i = from; i < jumps->size(); ++i) PatchJump((*jumps)[i], target);
-  jumps->resize(from);
-}
-
-JumpRecord ForwardJump() { return EmitJump(gNoAddress, 0xC3, false); }
-
-void PushLoopContext(LoopContext context) {
-  if (gStatements.loops.size() >= kMaxLoopContexts) {
-    ReportErrorHere(kMsgLoopsTooDeep);
-    return;
-  }
-  gStatements.loops.push_back(context);
-}
-
-// Pops the context pushed at depth (none when the push was refused).
-void PopLoopContext(size_t depth) {
-  if (gStatements.loops.size() > depth) gStatements.loops.resize(depth);
-}
-
 // A statement that ends with ';'. Only its first error is reported; after
 // one the rest of the statement is passed over, and brackets it left open
 // are forgotten.
@@ -133,7 +104,8 @@ void CompileIf() {
 
 // while (kind 0), for (1) and do (2): the condition at the top (while, for)
 // or at the bottom (do); the increment of a for loop is compiled before
-// the body and jumped over on the first pass.
+// the body and jumped over on the first pass (the for loop of functions
+// with the step bit, so that each part has its step point).
 void CompileLoop(int kind) {
   size_t breaks = gStatements.breakJumps.size();
   size_t continues = gStatements.continueJumps.size();
@@ -314,7 +286,7 @@ void DefineLocalLabel() {
     e = DeclareSymbol(name, 0, kTypeLabel, 0, kSymAsmLabel, nullptr, 0);
   }
   ADDR24 here = CurrentCodeAddress();
-  ADDR24 address = gLastRst28Addr != 0 && Addr24Add(gLastRst28Addr, 1) == here ? gLastRst28Addr : here;
+  ADDR24 address = gLastRst28Addr != 0 && Addr24Step(gLastRst28Addr, 1) == here ? gLastRst28Addr : here;
   if (e != nullptr) {
     NoteSymbolChange(e);
     e->address = address;
@@ -400,12 +372,16 @@ i16 DispatchKeyword() {
   } else if (MatchToken("while")) {
     CompileLoop(0);
   } else if (MatchToken("for")) {
-    CompileLoop(1);
+    if (FunctionSteps() || !CanCompileBottomTestFor()) {
+      CompileLoop(1);
+    } else {
+      CompileBottomTestFor();
+    }
   } else if (MatchToken("return")) {
     CompileSimpleStatement([] { CompileReturn(1); });
     s.kind = kStmtReturn;
   } else if (MatchToken("break")) {
-    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(true); });
+    CompileSimpleStatement([&] { s.kind = CompileBreakContinue(true); });
   } else if (MatchToken("switch")) {
     CompileSwitch();
   } else if (MatchToken("goto")) {
@@ -424,7 +400,7 @@ i16 DispatchKeyword() {
   } else if (MatchToken("do")) {
     CompileLoop(2);
   } else if (MatchToken("continue")) {
-    CompileSimpleStatement([&s] { s.kind = CompileBreakContinue(false); });
+    CompileSimpleStatement([&] { s.kind = CompileBreakContinue(false); });
   } else if (*gSrcCursor == ';') {
     ConsumeChar();
   } else if (*gSrcCursor == '{') {
@@ -549,7 +525,9 @@ i16 CompileBlock() {
 
 
 void CompileReturn(i16 fromStatement) {
-  if (RefusedInEverytime("return")) {
+  // A C line in top-level assembly has no function to return from.
+  if (!gFunction.inBody) ReportErrorHere(kMsgReturnOutsideFunction);
+  if (!gFunction.inBody || RefusedInEverytime("return")) {
     while (*gSrcCursor != 0 && *gSrcCursor != ';') ConsumeChar();
     return;
   }

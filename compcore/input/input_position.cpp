@@ -55,3 +55,18 @@ void RestoreInputPosition(const InputPosition& p) {
   gConditionalTaken = p.conditionalsTaken;
   RestoreLineReaders(p.readers);
 }
+
+bool CanMarkText() {
+  InThread* source = CurrentSource();
+  return source != nullptr && source->TellStream().stream != nullptr;
+}
+
+void MarkText(TextMark* mark) {
+  SaveInputPosition(&mark->position);
+  SaveSourceCursor(&mark->cursor);
+}
+
+void ReturnToText(const TextMark& mark) {
+  RestoreInputPosition(mark.position);
+  RestoreSourceCursor(mark.cursor);
+}

@@ -7,6 +7,7 @@
 
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
+#include "compcore/input/scanner.h"
 #include "compcore/input/seam_line_sources.h"
 #include "platform/types.h"
 
@@ -33,3 +34,18 @@ void SaveInputPosition(InputPosition* position);
 // Throws xInternal when the input has left the line source it read at the
 // save (another library module, or the input stack popped).
 void RestoreInputPosition(const InputPosition& position);
+
+// A place in the text to compile again from: the input position and the rest
+// of the current line from the cursor (the text read on from there may span
+// lines, directives and macro calls; reading again gives the same text).
+struct TextMark {
+  InputPosition position;
+  SourceCursorMark cursor;
+};
+// True when the current line source can go back to a mark: the program, the
+// library headers and the library bodies can; the generated prologue and
+// internal lines cannot.
+bool CanMarkText();
+void MarkText(TextMark* mark);
+// The cursor at the mark again (throws as RestoreInputPosition does).
+void ReturnToText(const TextMark& mark);

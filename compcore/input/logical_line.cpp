@@ -133,12 +133,33 @@ void SkipRestOfPhysicalLine() {
   }
 }
 
+// Does a C statement stand in the assembly line so far: the word "c" at the
+// start of the line or of an instruction behind a '$' (outside literals)?
 bool IsCLineInAsm() {
   const char* t = gLogicalLine->data;
   int n = gLogicalLine->end;
-  if (n == 0 || std::toupper(static_cast<unsigned char>(t[0])) != 'C') return false;
-  char second = n >= 2 ? t[1] : t[0];
-  return !IsIdentChar(second);
+  bool instructionStart = true;
+  char quote = 0;
+  for (int i = 0; i < n; ++i) {
+    char c = t[i];
+    if (quote != 0) {
+      if (c == '\\' && i + 1 < n) {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    if (IsBlankChar(c)) continue;
+    if (instructionStart && std::toupper(static_cast<unsigned char>(c)) == 'C') {
+      char next = i + 1 < n ? t[i + 1] : c;
+      if (!IsIdentChar(next)) return true;
+    }
+    instructionStart = c == '$';
+    // An apostrophe behind a name is an alternate-register mark.
+    if (c == '"' || (c == '\'' && (i == 0 || !IsIdentChar(t[i - 1])))) quote = c;
+  }
+  return false;
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ info:                               ; the values of the board, then the ID block
         ld bc,140
         jp answer
 infohd:
-        db 0x08,0xBF,16,30,0,0,0,0  ; flash id, RAM in 32 KB, crystal, CPU id
+        db 0xA4,0x1F,16,30,0,0,0,0  ; flash id (512 KB), RAM in 32 KB, crystal, CPU id
 
 start:                              ; the run mapping, then the BIOS at 0000h
         ld a,1

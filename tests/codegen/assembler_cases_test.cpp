@@ -13,6 +13,7 @@
 #include "image/emit_cache.h"
 #include "image/map_file.h"
 #include "image/origins.h"
+#include "support/scoped_value.h"
 
 namespace {
 
@@ -184,6 +185,29 @@ TEST(AssemblerLines, MessagesOfRefusedOperands) {
       {CpuKind::Quendle, {"c x = 1;"}, "", {774}},
   };
   for (const LinesCase& c : cases) Check(c);
+}
+
+// The text behind the word "c" of each C line, with the mode it ran in.
+std::vector<std::string> gCLineTexts;
+std::vector<i16> gCLineModes;
+void RecordCLine(const char* text) {
+  gCLineTexts.emplace_back(text);
+  gCLineModes.push_back(gAsmMode);
+}
+
+TEST(AssemblerLines, CStatementLinesGoToTheFrontEnd) {
+  gCLineTexts.clear();
+  gCLineModes.clear();
+  AsmSession session;
+  ScopedValue hook(gAsmCStatementHook, RecordCLine);
+  // After a '$' and in either case; a label before the word leaves it an
+  // unknown instruction; no debug hook byte for a C line.
+  session.Assemble({"nop $ c x = 1; y = 2;", "C y++", "label: c z"}, true);
+  EXPECT_EQ(ShowBytes(session.Bytes()), "EF 00");
+  EXPECT_EQ(gCLineTexts, (std::vector<std::string>{" x = 1; y = 2;", " y++"}));
+  EXPECT_EQ(gCLineModes, (std::vector<i16>{2, 2}));
+  EXPECT_EQ(gAsmMode, 0);
+  EXPECT_EQ(session.Messages(), (std::vector<int>{774, 408}));
 }
 
 TEST(AssemblerLabels, ForwardReferencesArePatchedWhereTheValueLies) {

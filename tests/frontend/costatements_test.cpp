@@ -80,7 +80,8 @@ TEST_F(CostatementsTest, ModesAndTheStartUpTable) {
 // A cofunction of three instances, 4 bytes of parameters and 6 of locals: a
 // frame of 29 bytes an instance, the descriptor just before its entry.
 TEST_F(CostatementsTest, AnIndexedCofunctionHasAFrameAndADescriptorWordAnInstance) {
-  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) + "cofunc void f[3](int a, int b) { int x, y, z; }\n"));
+  ASSERT_TRUE(CompileWithFake("int before;\n" + std::string(kFuncBlk) +
+                              "cofunc void f[3](int a, int b) { int x, y, z; }\nint after;\n"));
   EXPECT_TRUE(Diagnostics().empty()) << ::testing::PrintToString(Diagnostics());
   ADDR24 entry = Global("f")->address;
   std::vector<u8> descriptor = Bytes(Addr24Add(entry, -11), 11);
@@ -88,6 +89,25 @@ TEST_F(CostatementsTest, AnIndexedCofunctionHasAFrameAndADescriptorWordAnInstanc
   auto word = [&](int i) { return descriptor[5 + 2 * i] | descriptor[6 + 2 * i] << 8; };
   EXPECT_EQ(word(1) - word(0), 29);
   EXPECT_EQ(word(2) - word(1), 29);
+  // The frames take 3 x 29 bytes of static data, between the globals
+  // declared before and after; each word is its frame plus the locals.
+  const u16 top = Addr24Logical(Global("before")->address);
+  const u16 bottom = static_cast<u16>(Addr24Logical(Global("after")->address) + 2);
+  EXPECT_EQ(top - bottom, 87);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(word(i) - 6, bottom) << i;
+    EXPECT_LE(word(i) - 6 + 29, top) << i;
+  }
+}
+
+// Outside any costatement, waitfor, yield and abort are errors that emit
+// nothing: the function is its return alone.
+TEST_F(CostatementsTest, OutsideACostatementTheStatementsEmitNothing) {
+  ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) +
+                              "int x;\nnodebug void g() { waitfor(x); yield; abort; }\nnodebug void h() { }\n"));
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgNoCostateContext, kMsgNoCostateContext, kMsgNoCostateContext}));
+  EXPECT_EQ(Addr24Distance(Global("h")->address, Global("g")->address), 1);
+  EXPECT_EQ(Hex(BytesOf("g", 1)), "C9");
 }
 
 TEST_F(CostatementsTest, ErrorsAndTheCompileGoesOn) {

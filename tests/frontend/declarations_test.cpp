@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
@@ -48,7 +49,8 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
 }
 
 TEST_F(DeclarationsTest, SizesOfObjectsFollowTheirDerivations) {
-  Compile("int *a[3];\nint (*p)[3];\nlong l[2][3];\nstruct s { char c; long v; int a[2]; } st;\nunion u { long l; char c; } un;");
+  Compile("int first;\nint *a[3];\nint (*p)[3];\nlong l[2][3];\nstruct s { char c; long v; int a[2]; } st;\n"
+          "union u { long l; char c; } un;");
   EXPECT_TRUE(Numbers().empty());
   EXPECT_EQ(gDeclState.totalSize, 4);  // the union
   int s = FindTag("s");
@@ -56,6 +58,7 @@ TEST_F(DeclarationsTest, SizesOfObjectsFollowTheirDerivations) {
   EXPECT_EQ(GetTagSize(s), 9);
   EXPECT_EQ(GetTagSize(u), 4);
   // Static storage grows downward: each object lies below the one before.
+  EXPECT_EQ(Global("first")->address - Global("a")->address, 6u);
   EXPECT_EQ(Global("a")->address - Global("p")->address, 2u);
   EXPECT_EQ(Global("p")->address - Global("l")->address, 24u);
   EXPECT_EQ(Global("l")->address - Global("st")->address, 9u);
@@ -120,6 +123,44 @@ TEST_F(DeclarationsTest, DebugFunctionsAreRecordedWithTheirPlaceAndCode) {
   FindFunctionKindAt(last, &line, &column);
   EXPECT_EQ(line, 6);
   EXPECT_EQ(FindFunctionAddress("quiet"), gNoAddress) << "a function without debug code has no record";
+}
+
+// An xmem function is entered through a bouncer in root, which the name
+// stands for: on the Quendle "CF entry page C9", on the Z180 "F7 page entry";
+// the first Z180 bouncer also references the routine behind its rst.
+TEST_F(DeclarationsTest, XmemFunctionsAreEnteredThroughABouncerInRoot) {
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    const bool quendle = cpu == CpuKind::Quendle;
+    SCOPED_TRACE(CpuKindName(cpu));
+    Compile("nodebug xmem int f(void) { return 1; }\nnodebug xmem int g(void) { return 2; }", cpu);
+    EXPECT_TRUE(Numbers().empty());
+    ADDR24 expectedEntry = MakeAddr24(0x72, 0xE000);
+    for (const char* name : {"f", "g"}) {
+      SCOPED_TRACE(name);
+      ADDR24 bouncer = Global(name)->address;
+      EXPECT_LT(Addr24Logical(bouncer), 0xE000);
+      std::vector<u8> b = BytesOf(name, quendle ? 5 : 4);
+      EXPECT_EQ(b[0], quendle ? 0xCF : 0xF7);
+      const u8 page = quendle ? b[3] : b[1];
+      const u16 logical = quendle ? static_cast<u16>(b[1] | b[2] << 8) : static_cast<u16>(b[2] | b[3] << 8);
+      if (quendle) {
+        EXPECT_EQ(b[4], 0xC9);
+      }
+      const ADDR24 entry = MakeAddr24(page, logical);
+      if (name[0] == 'f') {
+        EXPECT_EQ(entry, expectedEntry);
+      }
+      // The entry holds the function's code: ld hl, 1 or 2.
+      EXPECT_EQ(Hex(Bytes(entry, 3)), name[0] == 'f' ? "21 01 00" : "21 02 00");
+    }
+    const KxFixupRec* bAll = gGlobalFixups->Find(KxString("_b_all"));
+    if (quendle) {
+      EXPECT_EQ(bAll, nullptr);
+    } else {
+      ASSERT_NE(bAll, nullptr);
+      EXPECT_EQ(bAll->pending.Count(), 1);
+    }
+  }
 }
 
 TEST_F(DeclarationsTest, AGlobalDefinitionGivesAnEarlierExternItsAddress) {

@@ -8,6 +8,7 @@
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
+#include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
 #include "codegen/emit_helpers.h"
 #include "compcore/driver/statement_restart_state.h"
@@ -130,6 +131,17 @@ TEST_F(EmissionTest, TracedCodeRunsOnPastAPageEndInItsView) {
   EXPECT_EQ(trace.code, (std::vector<std::string>{"21 34 12", "23"}));
   EXPECT_EQ(trace.addresses[1], MakeAddr24(0x72, 0xF001));
   EXPECT_TRUE(Diagnostics().empty());
+}
+
+TEST_F(EmissionTest, WordsGoLowByteFirstAndNoCountEmitsNothing) {
+  ADDR24 start = CurrentCodeAddress();
+  EmitWord(0x1234);
+  const u8 bytes[] = {0xAA, 0xBB};
+  EmitRawBytes(bytes, 0);
+  EmitRawBytes(bytes, -1);
+  EXPECT_EQ(CurrentCodeAddress(), Addr24Add(start, 2));
+  EmitRawBytes(bytes, 2);
+  EXPECT_EQ(Hex(Bytes(start, 4)), "34 12 AA BB");
 }
 
 TEST_F(EmissionTest, IdenticalLiteralsShareALabelWhileStringsAreMerged) {

@@ -3,6 +3,7 @@
 // room.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,37 @@ TEST_F(PrototypesTest, VoidAmongOtherParametersIsWarnedWithChecksOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Run(c.text, c.checks), c.expected);
+  }
+}
+
+// One record a parameter: its size class, type and indirection; whether the
+// list ends in "..." is kept beside them.
+TEST_F(PrototypesTest, RecordsGiveSizeClassTypeAndIndirection) {
+  const std::vector<std::string> four = {"02 01 00", "04 04 00", "FD 07 00", "02 01 02"};
+  struct Case {
+    const char* text;
+    std::vector<std::string> records;
+    bool variadic;
+  } cases[] = {
+      {"int f(char c, long l, float x, char *p);", four, false},
+      {"int f(char c, long l, float x, char *p, ...);", four, true},
+      {"int f(unsigned u, unsigned long ul, long *lp, char **pp);", {"02 03 00", "04 05 00", "02 04 02", "02 01 22"},
+       false},
+      {"int f(void);", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(Run(c.text, 1).empty());
+    Prototype p;
+    ASSERT_TRUE(ReadPrototype(Global("f"), &p)) << "a prototype is recorded, also for (void)";
+    std::vector<std::string> records;
+    for (const PrototypeParameter& e : p.parameters) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02X %02X %02X", e.sizeClass, e.type, static_cast<unsigned>(e.indirection));
+      records.push_back(text);
+    }
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(p.variadic, c.variadic);
   }
 }
 

@@ -92,6 +92,11 @@ TEST_F(UnitLoopTest, RstAndStepSetTheDefaultStepBit) {
   EXPECT_NE(gDefaultFuncFlags[0] & kFlag0Step, 0);
   Compile("#rst\n#norst\nint x;");
   EXPECT_EQ(gDefaultFuncFlags[0] & kFlag0Step, 0);
+  // The other spelling of each.
+  Compile("#step\nint x;");
+  EXPECT_NE(gDefaultFuncFlags[0] & kFlag0Step, 0);
+  Compile("#step\n#nostep\nint x;");
+  EXPECT_EQ(gDefaultFuncFlags[0] & kFlag0Step, 0);
 }
 
 TEST_F(UnitLoopTest, TopLevelAssemblyGoesToTheChosenCache) {
@@ -211,6 +216,7 @@ TEST_F(BoardMacrosTest, ATargetlessCompileTakesTheProjectsBoard) {
   EXPECT_EQ(Macro("_FLASH_SIZE_"), "64");
   EXPECT_EQ(Macro("_CPU_ID_"), "256");
   EXPECT_EQ(Macro("_ID_BLOCK_SIZE_"), "(none)");
+  EXPECT_EQ(Macro("_ID_BLOCK_PTR_"), "(none)");
   EXPECT_EQ(Macro("_SECTOR_SIZE_"), "(none)");
   EXPECT_EQ(gFlashReloadFlag, 1);
   EXPECT_EQ(CpuStatusText(), "CPU: QNB");

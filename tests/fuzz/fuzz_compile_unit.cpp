@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes as a whole compilation unit through the unit compile
-// loop: declarations, initialisers, xdata and xstring tables, directives and
-// top-level assembly. The first byte picks the processor.
+// loop: declarations, initialisers, xdata and xstring tables, functions with
+// their statements, costatements and cofunctions, directives and assembly.
+// The first byte picks the processor (odd: Z180), so the corpus's programs
+// start with ' ' (Quendle) or '!' (Z180). compile_unit.dict holds the
+// dialect's tokens for streams of random tokens.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -91,4 +91,31 @@ TEST_F(InputPositionTest, ReadingGoesOnFromTheKeptPlaceAsTheFirstTime) {
   }
 }
 
+// A text mark is gone back to any number of times, in any order: a loop
+// compiles the text of its head again after the body, then goes on after it.
+TEST_F(InputPositionTest, TextMarksAreReturnedToAsOftenAsWanted) {
+  Start();
+  const std::vector<std::string> all = ReadLines(-1);
+  Start();
+  ReadLines(1);
+  NextSourceChar();
+  ASSERT_TRUE(CanMarkText());
+  TextMark head;
+  MarkText(&head);
+  const std::string atHead = Here();
+  ReadLines(3);  // over the macro call's second line
+  TextMark after;
+  MarkText(&after);
+  const std::string atAfter = Here();
+  for (int pass = 0; pass < 2; ++pass) {
+    ReturnToText(head);
+    EXPECT_EQ(Here(), atHead);
+    EXPECT_EQ(ReadLines(3), std::vector<std::string>(all.begin() + 1, all.begin() + 4));
+  }
+  ReturnToText(after);
+  EXPECT_EQ(Here(), atAfter);
+  EXPECT_EQ(ReadLines(-1), std::vector<std::string>(all.begin() + 4, all.end()));
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
 }  // namespace

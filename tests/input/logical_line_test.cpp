@@ -50,6 +50,26 @@ TEST_F(LogicalLineTest, AssemblerLinesKeepAltRegisterMarksAndDropComments) {
   EXPECT_EQ(Logical("ex af,af' ; x'"), (std::vector<std::string>{"ex af,af' ; x'"}));
 }
 
+TEST_F(LogicalLineTest, AssemblerCStatementBehindADollarKeepsItsSemicolons) {
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"nop $ c x = 1; y = 2;", "nop $ c x = 1; y = 2;"},
+      {"l: $ C x = 1;", "l: $ C x = 1;"},
+      {"ex af,af' $ c x = 1;", "ex af,af' $ c x = 1;"},
+      {"ld a,'$' $ c x = 1;", "ld a,'$' $ c x = 1;"},
+      // Not a C statement: a '$' or the word inside a literal, a longer
+      // word, a label before the word.
+      {"db \"$ c\" ; text", "db \"$ c\" "},
+      {"ld a,b $ cp 5 ; compare", "ld a,b $ cp 5 "},
+      {"label: c x ; y", "label: c x "},
+  };
+  gAsmMode = 0;
+  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+  gAsmMode = 1;
+}
+
 TEST_F(LogicalLineTest, AltRegisterQuoteNeedsARegisterBeforeTheApostrophe) {
   struct Case {
     const char* text;
