@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/compile_modes.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner_reports.h"
@@ -86,7 +87,8 @@ std::string_view FileOfPath(const char* path) {
 }
 
 // The entry a label or equate defines: the existing one (Duplicate when it is
-// defined already) or a new declaration.
+// defined already) or a new declaration. In #precompile mode an existing entry
+// becomes replaceable: neither a duplicate nor a clash with its declaration.
 SymbolEntry* EntryToDefine(const std::string& name, bool global, bool label, bool* duplicate) {
   *duplicate = false;
   if (!TableReady(gGlobalSymTable) || !SymbolTableName(name)) return nullptr;
@@ -95,6 +97,11 @@ SymbolEntry* EntryToDefine(const std::string& name, bool global, bool label, boo
     return global ? DeclareSymbol(name.c_str(), kGlobalLabelModifiers, kGlobalLabelType, 0, kSymGlobal, nullptr, 0)
                   : DeclareSymbol(name.c_str(), kLocalLabelModifiers, kCodeLabelType, 0, kSymAsmLabel, nullptr, 0);
   }
+  if (gPrecompileMode != 0 && !e->replaceable) {
+    NoteSymbolChange(e);
+    e->replaceable = true;
+  }
+  if (e->replaceable) return e;
   if (e->value != 0) {
     *duplicate = true;
     return e;

@@ -2,9 +2,6 @@
 // with struct and union members under their decorated names, the tags, the
 // name fixups (labels defined and pending references) and the macro table.
 // In force unless another table is installed (SetAsmNameTable).
-//
-// Not yet answered: the replaceable mark of #precompile waits for the
-// directive.
 #pragma once
 
 #include "codegen/asm_names.h"

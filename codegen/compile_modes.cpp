@@ -6,6 +6,7 @@
 
 u8 gBiosCodeMode = 0;
 u8 gProgramCodeMode = 1;
+u8 gPrecompileMode = 0;
 
 void SelectBiosCompile() {
   gBiosCodeMode = 1;
@@ -28,8 +29,13 @@ bool IsBiosCodeMode() { return gBiosCodeMode != 0; }
 void ResetCompileModes() {
   gBiosCodeMode = 0;
   gProgramCodeMode = 1;
+  gPrecompileMode = 0;
 }
 
 namespace {
+// A compile stopped inside the unit leaves the mode set: the next compile starts without it.
+void ResetPrecompileMode() { gPrecompileMode = 0; }
 const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/compile_modes", ResetCompileModes);
+const SessionReset kCompileReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/compile_modes",
+                                 ResetPrecompileMode);
 }  // namespace

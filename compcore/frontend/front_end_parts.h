@@ -43,8 +43,6 @@ class FrontEndParts {
   virtual InitValue CompileInitializerValue() = 0;
   // The end of a unit: the global initialisation chain.
   virtual void EmitGlobalInitChain() = 0;
-  // #precompile: the list of library functions to compile now.
-  virtual void HandlePrecompileList() = 0;
 };
 
 FrontEndParts& Parts();

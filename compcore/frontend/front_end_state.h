@@ -56,7 +56,6 @@ struct UnitLoopState {
   u16 anymemThreshold = 0;
   i32 declPlacement = kPlaceAnymem;
   bool interleave = true;
-  u8 precompileMode = 0;
   ADDR24 commonStart = 0;      // the variable address at #begincommon
   std::string openMapFunction;  // the function map entry still open
   // Where the current top-level item starts (the function record reads it).

@@ -7,6 +7,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
+#include "codegen/compile_modes.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
@@ -17,6 +18,7 @@
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/precompile.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/type_compare.h"
@@ -365,6 +367,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   ++f.scopeLevel;
   TakeFunctionFlags();
   placement = KeptPlacement(fn.name, placement);
+  placement = BeginPrecompiledFunction(fn.name, LookupSymbol(fn.name, 0, &gGlobalSymTable), placement);
   // A watch compile places the function where the program has it.
   if (gCompileKind != 0 && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
     gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
@@ -389,6 +392,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   SymbolEntry* declared =
       DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
   KeepPlacement(declared, placement);
+  if (gPrecompileMode != 0) MarkPrecompiled(declared, placement);
   if (declared != nullptr && (gCurFuncFlags[0] & kFlag0Typed) != 0) {
     NoteSymbolChange(declared);
     declared->flagWord = static_cast<u16>(declared->flagWord | kFlag0Typed);

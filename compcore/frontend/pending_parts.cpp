@@ -252,8 +252,6 @@ class PendingFrontEndParts : public FrontEndParts {
   }
 
   void EmitGlobalInitChain() override { ::EmitGlobalInitChain(); }
-
-  void HandlePrecompileList() override { DiscardCurrentLine(); }
 };
 
 PendingFrontEndParts gPendingParts;

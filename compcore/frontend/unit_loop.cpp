@@ -12,6 +12,7 @@
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_parts.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/precompile.h"
 #include "compcore/frontend/seam_compile_entry.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
@@ -127,6 +128,14 @@ void EndCommonArea() {
   if (Addr24Logical(gCommonAreaEnd) < freeStart) ReportErrorHere(kMsgCommonAreaTooLarge);
 }
 
+// #precompile and #flushlib, their line read: the library bodies due (the
+// names the list referenced among them) are compiled now, then the program
+// goes on with the next line.
+void CompileLibraryBodiesNow() {
+  EmitFarCallStubs(0);
+  SwitchToLibraryBodies(1);
+}
+
 // Returns false when the item needs no library switch afterwards.
 bool CompileDirectiveItem() {
   if (MatchToken("#interleave")) {
@@ -134,13 +143,12 @@ bool CompileDirectiveItem() {
   } else if (MatchToken("#nointerleave")) {
     gUnit.interleave = false;
   } else if (MatchToken("#precompile")) {
-    SkipBlanks();
-    EmitFarCallStubs(0);
-    SwitchToLibraryBodies(1);
-    Parts().HandlePrecompileList();
+    HandlePrecompileDirective();
+    CompileLibraryBodiesNow();
+    return false;
   } else if (MatchToken("#flushlib")) {
-    EmitFarCallStubs(0);
-    SwitchToLibraryBodies(1);
+    DiscardCurrentLine();
+    CompileLibraryBodiesNow();
     return false;
   } else if (MatchToken("#ximport")) {
     ImportBinaryFile();
@@ -177,7 +185,7 @@ void BeginItem() {
 }
 
 void FinishUnit() {
-  gUnit.precompileMode = 0;
+  gPrecompileMode = 0;
   if (gCompileKind == 0) {
     if (!gUnit.openMapFunction.empty()) {
       SetFunctionEnd(gUnit.openMapFunction, CurrentCodeAddress());

@@ -287,17 +287,28 @@ void PopAllInput() {
   while (gInputStackTop != nullptr) PopInputStack();
 }
 
+namespace {
+// The next line through the preprocessor.
+void TakeLineThroughPreprocessor() {
+  ProcessConditional();
+  if (gEndOfInput == 0) DispatchDirective();
+}
+}  // namespace
+
 void SwitchToLibraryBodies(i16 force) {
-  bool takeLine = false;
   if (gInputState.state == kInputProgram && force != 0) {
+    // The program's source stays where it stands: after the bodies it goes on
+    // with the line after the one read last.
     std::memcpy(gInputState.savedFuncFlags, gDefaultFuncFlags, 3);
-    SavePosition(&gProgThread);
     gDefaultFuncFlags[0] = static_cast<u8>(gDefaultFuncFlags[0] & ~0x10);
     gInputState.statusLinesOn = 0;
     gInputState.state = kInputBodiesForced;
     StartLinkedBodies();
-    takeLine = true;
-  } else if (gInputState.state == kInputBodiesForced && (gLibBodyThread == nullptr || !gLibBodyThread->HasMore())) {
+    TakeLineThroughPreprocessor();
+    // No body was due: the program goes on at once, not the end of the input.
+    if (gEndOfInput == 0) return;
+  }
+  if (gInputState.state == kInputBodiesForced && (gLibBodyThread == nullptr || !gLibBodyThread->HasMore())) {
     if (gLibBodyThread != nullptr) gLibBodyThread->Close();
     LoadPosition(&gProgThread);
     Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
@@ -307,11 +318,7 @@ void SwitchToLibraryBodies(i16 force) {
     std::memcpy(gDefaultFuncFlags, gInputState.savedFuncFlags, 3);
     gInputState.statusLinesOn = 1;
     gEndOfInput = 0;
-    takeLine = true;
-  }
-  if (takeLine) {
-    ProcessConditional();
-    if (gEndOfInput == 0) DispatchDirective();
+    TakeLineThroughPreprocessor();
   }
 }
 
@@ -319,14 +326,6 @@ void SetInputFileName(const char* name, i16 programFileFlag) {
   FormatInto(gInputState.inputFileName, kInputFileNameSize, "%s", name != nullptr ? name : "");
   gInputState.programFileFlag = programFileFlag;
   SetDiagnosticFile(name, programFileFlag);
-}
-
-void SavePosition(ProgThread* source) {
-  // The line counter wraps at 16 bits: the index goes back by the same distance.
-  size_t back = static_cast<u16>(source->line - gInputState.line);
-  source->index -= std::min(back, source->index);
-  source->line = gInputState.line;
-  source->column = gInputState.column;
 }
 
 void LoadPosition(InThread* source) {

@@ -95,9 +95,12 @@ void BeginInternalInput();
 void PushLibraryHeaders(char* name);
 void PopInputStack();
 void PopAllInput();
+// Force (the program's current line done): the bodies of the library modules
+// due are read now, and the program goes on with its next line when they
+// are done (at once when none is due). Without force: back to the program
+// once forced bodies have run out.
 void SwitchToLibraryBodies(i16 force);
 void SetInputFileName(const char* name, i16 programFileFlag);
-void SavePosition(ProgThread* source);
 void LoadPosition(InThread* source);
 
 void ResetInputStack();

@@ -56,6 +56,8 @@ struct SymbolEntry {
   i16 extra;
   std::vector<i16> dims;
   i32 offset;  // where the entry starts in the record pool
+  bool precompiled = false;  // a function defined or listed in #precompile mode
+  bool replaceable = false;  // a label defined it in #precompile mode: a later definition is no duplicate
 };
 
 struct SymbolTableDesc {

@@ -74,7 +74,7 @@ TEST_F(InputStackTest, ProgramsOfMoreThan65535LinesAreReadOnce) {
   EXPECT_EQ(lines[4 + kLines - 1], "p69999");
 }
 
-TEST_F(InputStackTest, ForcedBodiesReturnToTheLineReadLastPastThe16BitCounter) {
+TEST_F(InputStackTest, ForcedBodiesReturnAfterTheLineReadLastPastThe16BitCounter) {
   libraries_.SetLinkedBodies("lib1");
   std::string text;
   for (int i = 0; i < 65540; ++i) text += "p" + std::to_string(i) + "\n";
@@ -85,7 +85,7 @@ TEST_F(InputStackTest, ForcedBodiesReturnToTheLineReadLastPastThe16BitCounter) {
   DiscardCurrentLine();
   SkipBlanks();
   SwitchToLibraryBodies(0);
-  EXPECT_STREQ(gSrcCursor, "p65537");
+  EXPECT_STREQ(gSrcCursor, "p65538");
 }
 
 TEST_F(InputStackTest, NulBytesAndLoneCarriageReturnsAreReportedWhereTheyStand) {
@@ -161,12 +161,22 @@ TEST_F(InputStackTest, ForcedBodiesReturnToTheProgram) {
   DiscardCurrentLine();
   SkipBlanks();
   EXPECT_NE(gEndOfInput, 0);
-  // Back in the program, the line that was current at the switch is read again.
+  // Back in the program, which goes on after the line current at the switch.
   SwitchToLibraryBodies(0);
   EXPECT_EQ(gInputState.state, kInputProgram);
-  EXPECT_STREQ(gSrcCursor, "p1");
+  EXPECT_STREQ(gSrcCursor, "p2");
   DiscardCurrentLine();
   SkipBlanks();
+  EXPECT_STREQ(gSrcCursor, "p3");
+}
+
+TEST_F(InputStackTest, ForcedBodiesWithNothingDueGoOnWithTheProgramAtOnce) {
+  libraries_.SetLinkedBodies("");
+  StartProgramOnly("p1\np2");
+  ASSERT_TRUE(ReadCompilerLine());
+  SwitchToLibraryBodies(1);
+  EXPECT_EQ(gInputState.state, kInputProgram);
+  EXPECT_EQ(gEndOfInput, 0);
   EXPECT_STREQ(gSrcCursor, "p2");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codegen/compile_modes.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/symbols/fixups.h"
@@ -177,6 +178,29 @@ TEST_F(AsmNamesWiring, ALabelOverADeclarationWithAnAddressIsReported) {
   EXPECT_STREQ(gDiagnostics.head->message, "3035:counter|counter|7|prog.c");
   EXPECT_EQ(variable->address, 0x1234u);
   EXPECT_EQ(prototype->address, 0x1300u);
+}
+
+// In #precompile mode a label defined over an existing entry marks it
+// replaceable: no clash with its declaration now, no duplicate later.
+TEST_F(AsmNamesWiring, PrecompileModeMakesExistingEntriesReplaceable) {
+  SymbolEntry* variable = DeclareSymbol("counter", 0, 2, 0, kSymGlobal, nullptr, 0);
+  variable->address = 0x8000;
+  gPrecompileMode = 1;
+  EXPECT_EQ(AsmNames().DefineLabel("counter", 0x1234, true), AsmDefineResult::Defined);
+  EXPECT_EQ(AsmNames().DefineLabel("fresh", 0x1240, true), AsmDefineResult::Defined);
+  gPrecompileMode = 0;
+  EXPECT_TRUE(DiagnosticNumbers().empty());
+  EXPECT_TRUE(variable->replaceable);
+  EXPECT_EQ(variable->address, 0x1234u);
+  EXPECT_FALSE(LookupSymbol("fresh", 0, &gGlobalSymTable)->replaceable);  // declared by the label itself
+
+  // Later, outside the mode: no duplicate for the replaceable entry; a name
+  // the fixups know defined already is their own duplicate error.
+  EXPECT_EQ(AsmNames().DefineLabel("counter", 0x1300, true), AsmDefineResult::Defined);
+  EXPECT_EQ(AsmNames().DefineLabel("fresh", 0x1310, true), AsmDefineResult::Duplicate);
+  EXPECT_TRUE(DiagnosticNumbers().empty());
+  EXPECT_EQ(FixupReports().size(), 1u);
+  EXPECT_EQ(Value("counter"), 0x1234u);
 }
 
 TEST_F(AsmNamesWiring, OperandsSeeSymbolsLabelsAndNumericMacros) {
