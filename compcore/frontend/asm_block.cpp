@@ -39,6 +39,7 @@ bool AtEndasm() { return MatchWordAt(gSrcCursor, "#endasm"); }
 
 void CompileAsmBlock(u8 debug, u8 oneLine) {
   ScopedValue mode(gAsmMode, static_cast<i16>(0));
+  u16 start = Addr24Logical(CurrentCodeAddress());
   ClearConditionState();
   if (oneLine != 0) {
     AssembleCurrentLine(debug);
@@ -65,6 +66,8 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
       AssembleCurrentLine(debug);
     }
   }
+  // An origin directive inside the block may have moved the code back.
+  if (Addr24Logical(CurrentCodeAddress()) < start) ReportErrorHere(kMsgAsmCodeMovedBack);
   DiscardCurrentLine();
   ClearConditionState();
 }
