@@ -43,6 +43,7 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   ScopedValue mode(gAsmMode, static_cast<i16>(0));
   // Lines that begin with the word "c" are C statements.
   ScopedValue cStatements(gAsmCStatementHook, CompileAsmCStatement);
+  u16 start = Addr24Logical(CurrentCodeAddress());
   ClearConditionState();
   if (oneLine != 0) {
     AssembleCurrentLine(debug);
@@ -69,6 +70,8 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
       AssembleCurrentLine(debug);
     }
   }
+  // An origin directive inside the block may have moved the code back.
+  if (Addr24Logical(CurrentCodeAddress()) < start) ReportErrorHere(kMsgAsmCodeMovedBack);
   DiscardCurrentLine();
   ClearConditionState();
 }

@@ -156,6 +156,7 @@ void CompileWaitforDoneElement(i16 firstDone) {
   char name[kSymbolNameSize + 1] = {};
   if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
     ReportErrorHere(kMsgWfdElementName);
+    PassItemText();
     return;
   }
   SymbolEntry* variable = FindSymbol(name);
@@ -168,6 +169,7 @@ void CompileWaitforDoneElement(i16 firstDone) {
     start = gSrcCursor;
     if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) {
       ReportErrorHere(kMsgWfdElementName);
+      PassItemText();
       return;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compcore/frontend/declarations.h"
+#include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
@@ -180,8 +181,14 @@ i16 ParseEnum() {
     }
     if (TakeChar('=')) {
       SkipBlanks();
+      gConstType = 0;
       counter = FrontEnd().EvalConstLong();
-      if (counter < -0x8000 || counter > 0x7FFF) ReportTrivialWarningHere(kMsgEnumValueWide);
+      // A char or an int; an unsigned or long value is taken as an int.
+      if (gConstType > kTypeUnsignedLong) {
+        ReportErrorHere(kMsgEnumValueType);
+      } else if (gConstType >= kTypeUnsigned || counter < -0x8000 || counter > 0x7FFF) {
+        ReportTrivialWarningHere(kMsgEnumValueWide);
+      }
     }
     DeclareSymbol(item, 4, kTypeInt, static_cast<i16>(counter), kind, nullptr, 0);
     counter = static_cast<i16>(counter) + 1;

@@ -373,7 +373,12 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
           std::snprintf(s.name, sizeof s.name, "%s", label.c_str());
           if (!(type == kTypeVoid && s.modifiers == 0)) gDecl.paramsForbidBody = true;
         } else {
-          FrontEnd().ReportNameError("");
+          // Nothing to declare; the declaration goes on after the declarator.
+          ReportErrorHere(kMsgNameExpected, "");
+          SkipBlanks();
+          if (*gSrcCursor == '=') PassItemText();
+          if (!TakeChar(',')) return static_cast<i16>(offset);
+          continue;
         }
       } else if (type == kTypeVoid && (s.modifiers & ~4u) == 0 && context != -2) {
         ReportErrorHere(kMsgVoidObject);
@@ -400,8 +405,7 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         (void)e;
         if (*gSrcCursor == '=') {
           ReportErrorHere(kMsgAutoInitializer);
-          gSrcCursor += std::strlen(gSrcCursor);
-          return static_cast<i16>(offset);
+          PassItemText();
         }
       } else if (st == kStorageRegister) {
         if (s.totalSize != 2) ReportErrorHere(kMsgRegisterSize, s.totalSize);

@@ -385,10 +385,18 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
     i32 listResult = ParsePrototypeParameters();
     ExpectWord(")");
     CheckFunctionPrototype(fn.name, listResult);
-    SkipBlanks();
-    if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
+    // Names alone: their declarations follow the list; a cofunction has none.
+    if (listResult == 0) {
+      if (CofuncField(gCurFuncFlags) != 0) ReportErrorHere(kMsgCofunctionOldStyle);
+      SkipBlanks();
+      if (IsIdentStart(*gSrcCursor)) ParseOldStyleParameters();
+    }
   }
   i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
+  // Typed changes how callers push the arguments: both declarations must agree.
+  const SymbolEntry* earlier = LookupSymbol(fn.name, 0, &gGlobalSymTable);
+  if (earlier != nullptr && ((earlier->flagWord & kFlag0Typed) != 0) != ((gCurFuncFlags[0] & kFlag0Typed) != 0))
+    ReportSeriousWarningHere(kMsgTypedDiffers);
   SymbolEntry* declared =
       DeclareSymbol(fn.name, static_cast<i32>(fn.modifiers), type, 0, st, fn.dims, static_cast<u16>(fn.dimCount));
   KeepPlacement(declared, placement);

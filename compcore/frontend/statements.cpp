@@ -542,6 +542,9 @@ void CompileReturn(i16 fromStatement) {
     if (structure) {
       if (f.returnType < 16 || (f.returnIndirection & 3) != 0) {
         ReportErrorHere(kMsgStructReturnType);
+      } else if (gDecl.varargs != 0) {
+        // The caller's slot lies past arguments whose size is not known here.
+        ReportErrorHere(kMsgStructReturnVarargs);
       } else {
         CopyStructureResult(&o, f.returnType, f.structResultOffset);
       }

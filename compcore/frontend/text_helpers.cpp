@@ -82,3 +82,26 @@ i32 SkipAndEvalConstLong(i16 count) {
   ScopedValue mode(gConstExprMode, static_cast<i16>(1));
   return FrontEnd().EvalConstLong();
 }
+
+void PassItemText() {
+  int depth = 0;
+  char quote = 0;
+  for (char c; (c = *gSrcCursor) != 0; ConsumeChar()) {
+    if (quote != 0) {
+      if (c == '\\' && gSrcCursor[1] != 0) {
+        ConsumeChar();
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0 && (c == ',' || c == ';')) {
+      break;
+    }
+  }
+}

@@ -23,6 +23,10 @@ void SkipSpacesTabs();
 // Skips an identifier, or a run of other characters up to the next
 // identifier character or the end of the line; then blanks.
 void SkipIdentifier();
+// Passes the text of an item that is not compiled (an initialiser, a list
+// element) up to the ',' or ';' that ends it on this line, outside brackets
+// and literals, or up to a closing bracket it did not open.
+void PassItemText();
 // Skips blanks and consumes the word, or reports error 492 with it.
 bool ExpectWord(const char* word);
 void ReportExpectedWord(const char* word);

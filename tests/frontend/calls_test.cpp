@@ -325,11 +325,16 @@ TEST_F(CallTest, PrototypeChecksAtTheirPlaces) {
       {"sub2(1);", {"1:10:716", "1:11:716"}},  // too few: trivial, then serious at the list's end
       {"sub2(g, fp);", {"1:13:710"}},                  // pointer against int
       {"sub2(nothing, 2);", {"1:10:401"}},             // the argument's own error at its column
+      {"sub3(1, g, 3);", {"1:13:709"}},               // int against a pointer to char
+      {"sub2(vf(), 2);", {"1:10:734"}},                // a void value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     Start(std::string("x = ") + c.call + "\n", CpuKind::Quendle);
+    SymbolEntry* vf = DeclareSymbol("vf", 3, kTypeVoid, 0, kSymGlobal, nullptr, 0);
+    vf->address = MakeAddr24(0, 0x0100);
     prototypes_.table["sub2"] = Params({{kTypeInt, 0}, {kTypeInt, 0}});
+    prototypes_.table["sub3"] = Params({{kTypeInt, 0}, {kTypeChar, kDerivePointer}, {kTypeInt, 0}});
     CompileHere();
     EXPECT_EQ(Diagnostics(), c.expected) << Listing();
     EXPECT_EQ(gStackDepth, 0);

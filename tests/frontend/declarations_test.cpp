@@ -1,7 +1,9 @@
 // Declarators, types and storage of declarations.
 #include <gtest/gtest.h>
 
+#include "codegen/compile_modes.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/input/input_foreign_state.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/tags.h"
@@ -253,6 +255,19 @@ TEST_F(DeclarationsTest, DialectQuirksStay) {
   // "retn" is the Z180's interrupt kind only.
   Compile("interrupt retn void isr(void);", CpuKind::Z180);
   EXPECT_EQ(gUnit.declFuncFlags[1] & kFlag1Interrupt, 3);
+}
+
+TEST_F(DeclarationsTest, ALocalWithoutStorageClassInBiosCodeIsWarnedOfWithTheOption) {
+  // Only with the option, only in library or BIOS code, only without a class.
+  for (u8 option : {0, 1}) {
+    SCOPED_TRACE(option);
+    Begin("nodebug void f() {\n  int a;\n  static int b;\n  a = 1;\n}\n");
+    gBiosCodeMode = 1;
+    gTargetlessCompile = 1;
+    gDecl.storageClassWarning = option;
+    ASSERT_TRUE(session->Run());
+    EXPECT_EQ(Diagnostics(), option != 0 ? std::vector<std::string>{"2:6:561"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

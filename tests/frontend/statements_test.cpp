@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compcore/frontend/front_end_entries.h"
+#include "compcore/frontend/statements.h"
 #include "image/emit_cache.h"
 #include "sim/cpu.h"
 #include "tests/frontend/fake_expressions.h"
@@ -157,6 +158,23 @@ TEST_F(StatementsTest, StatementErrorsAtTheirPlaceAndTheCompileGoesOn) {
   // colon, at the statement after the missing semicolon.
   std::vector<std::string> expected = {"3:32:2101", "3:55:2129", "4:26:483", "5:24:9721", "7:3:2051"};
   EXPECT_EQ(d, expected);
+  EXPECT_NE(Global("g"), nullptr);
+}
+
+TEST_F(StatementsTest, FullCaseAndJumpTablesAtTheirPlaceAndTheCompileGoesOn) {
+  // One label more than the case table holds, one break more than a loop
+  // keeps: each refused where it stands (the label after its word), the
+  // statements after it compile.
+  std::string text = "int x; int r;\nnodebug void f() {\n  switch (x) {\n";
+  for (size_t i = 0; i <= kMaxCaseEntries; ++i) text += "  case " + std::to_string(i) + ": ;\n";
+  text += "  }\n  while (x) {\n";
+  for (size_t i = 0; i <= kMaxJumpSites; ++i) text += "    break;\n";
+  text += "  }\n  r = 1;\n}\nnodebug void g() { r = 2; }\n";
+  ASSERT_TRUE(CompileWithFake(text));
+  size_t lastCase = 3 + kMaxCaseEntries + 1;
+  size_t lastBreak = lastCase + 2 + kMaxJumpSites + 1;
+  std::vector<std::string> expected = {std::to_string(lastCase) + ":7:608", std::to_string(lastBreak) + ":10:609"};
+  EXPECT_EQ(Diagnostics(), expected);
   EXPECT_NE(Global("g"), nullptr);
 }
 

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "codegen/compile_modes.h"
+#include "compcore/driver/board_state.h"
+#include "compcore/driver/compiler_config.h"
 #include "compcore/frontend/board_macros.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/unit_loop.h"
@@ -13,6 +16,7 @@
 #include "compcore/project/targetless_board.h"
 #include "image/build_flags.h"
 #include "image/emit_cache.h"
+#include "image/memory_map.h"
 #include "image/origins.h"
 #include "resources/message_names.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -97,6 +101,34 @@ TEST_F(UnitLoopTest, RstAndStepSetTheDefaultStepBit) {
   EXPECT_NE(gDefaultFuncFlags[0] & kFlag0Step, 0);
   Compile("#step\n#nostep\nint x;");
   EXPECT_EQ(gDefaultFuncFlags[0] & kFlag0Step, 0);
+}
+
+TEST_F(UnitLoopTest, ACommonAreaLargerThanTheFreeBytesIsReportedAtItsEnd) {
+  // The variables between the directives grow down from the memory top into
+  // the free area; those after them go on below the ones before.
+  for (i16 free : {9, 4}) {
+    SCOPED_TRACE(free);
+    Begin("int before;\n#begincommon\nint common[4];\n#endcommon\nint after;\n");
+    gMemoryMap.memoryTop = 0xDFFF;
+    gCfgFree = free;
+    ASSERT_TRUE(session->Run());
+    EXPECT_EQ(Diagnostics(), free == 9 ? std::vector<std::string>{} : std::vector<std::string>{"4:10:407"});
+    EXPECT_EQ(Addr24Logical(Global("common")->address), 0xDFF7);
+    EXPECT_EQ(Addr24Logical(Global("after")->address), Addr24Logical(Global("before")->address) - 2);
+  }
+}
+
+TEST_F(UnitLoopTest, AFunctionChainOfTheBiosWaitsForTheBiosReadyPoint) {
+  for (u8 ready : {0, 1}) {
+    SCOPED_TRACE(ready);
+    Begin("#makechain c\n#funcchain c f\nint after;\n");
+    gBiosCodeMode = 1;
+    gTargetlessCompile = 1;
+    SetBiosReady(ready);
+    ASSERT_TRUE(session->Run());
+    EXPECT_EQ(Diagnostics(), ready != 0 ? std::vector<std::string>{} : std::vector<std::string>{"2:11:2029"});
+    EXPECT_NE(Global("after"), nullptr);
+  }
 }
 
 TEST_F(UnitLoopTest, TopLevelAssemblyGoesToTheChosenCache) {
