@@ -67,7 +67,11 @@ void KLibEntry::RegisterModules(KLibMaster& master, bool anyLibrary) {
     KModEntry* module = node->element;
     module->names.ForEach([&](KxString* name) {
       ModName key{*name, anyLibrary ? nullptr : this};
-      if (master.FindModule(key) != nullptr) {
+      // The module's own earlier registration (names stay in the hash from
+      // compile to compile) is no clash: a BIOS and its program may both use
+      // a library.
+      KModEntry* registered = master.FindModule(key);
+      if (registered != nullptr && registered != module) {
         std::string where = filePath.empty() ? LibText(kMsgNoLibrary) : filePath;
         LibFatalAt(1, 1, kMsgNameRegisteredTwice, name->c_str(), where.c_str());
         master.names.Remove(key);

@@ -93,6 +93,17 @@ TEST_F(MasterTest, ANameDeclaredTwiceIsFatal) {
   EXPECT_NE(fatal[0].text.find("foo"), std::string::npos);
 }
 
+TEST_F(MasterTest, ALibraryUsedAgainInTheNextCompileRegistersWithoutAClash) {
+  ReadDirectory();
+  KLibEntry* mylib = ModuleLibrary("mylib");
+  mylib->RegisterModules(*gModuleMaster, true);
+  KModEntry* before = Declaring("bar");
+  ClearLinkedFlags();
+  EXPECT_NO_THROW(mylib->RegisterModules(*gModuleMaster, true));
+  EXPECT_TRUE(diag_.Of("fatal", kMsgNameRegisteredTwice).empty());
+  EXPECT_EQ(Declaring("bar"), before);
+}
+
 TEST_F(MasterTest, TwoUsedLibrariesDeclaringOneNameAreFatal) {
   WriteFile("lib.dir", "mylib.lib\nother.lib\n");
   WriteFile("other.lib", "/*** beginheader qux */\n/*** endheader */\n");
