@@ -7,6 +7,7 @@
 
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/nesting_limit.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/read_identifier.h"
@@ -17,6 +18,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -107,8 +109,16 @@ void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* d
   }
 }
 
+// Declarators nested in parentheses: far more than any derivation limit
+// allows, but bounded, so that the recursion cannot exhaust the host's stack.
+constexpr int kMaxDeclaratorNesting = 256;
+int gDeclaratorNesting = 0;
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/declarator",
+                          [] { gDeclaratorNesting = 0; });
+
 // One declarator level: '*'s, a name or a nested declarator, suffixes.
 void ReadDeclarator(Derivations* d, bool abstract) {
+  NestingLimit nesting(gDeclaratorNesting, kMaxDeclaratorNesting, kMsgDeclaratorsTooDeep);
   std::vector<u8> pointers;
   for (;;) {
     SkipBlanks();

@@ -247,6 +247,7 @@ object* ConstantCondition(object* d) {
 }  // namespace
 
 object* CompileConditionalExpr(object* d) {
+  ExpressionNesting nesting;
   Binary(d, 0);
   if (!At('?')) return d;
   ConsumeChar();

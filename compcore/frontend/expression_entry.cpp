@@ -21,7 +21,6 @@
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
-#include "support/xerr.h"
 
 i16 gLastWasAssignment = 0;
 i32 gConstType = 0;
@@ -37,22 +36,17 @@ bool IsPushedStruct(const object* o) {
 // The depth between statements: a watch text runs below a return address.
 i16 BaseStackDepth() { return gFunction.watchExpression ? -2 : 0; }
 
-// Nested assignment expressions (parentheses, subscripts, arguments) allowed
-// in one expression: each level recurses through every precedence level, so
-// deeper text would exhaust the host's stack.
-constexpr i16 kMaxWalkDepth = 256;
+// Nested levels of the expression compiler allowed in one expression (a
+// parenthesis or subscript takes three): each recurses through every
+// precedence level, so deeper text would exhaust the host's stack.
+constexpr int kMaxExpressionNesting = 1024;
+int gExpressionNesting = 0;
 
 // The walk depth of one assignment expression; at the outermost level the
 // stack counters are checked after it, and cleared when it failed.
 class WalkLevel {
  public:
-  WalkLevel() {
-    if (gWalkDepth >= kMaxWalkDepth) {
-      ReportFatalHere(kMsgExpressionTooDeep);
-      VEK_THROW(xCCErrOvflo);  // a compile already aborted reports nothing more
-    }
-    ++gWalkDepth;
-  }
+  WalkLevel() { ++gWalkDepth; }
   ~WalkLevel() {
     if (--gWalkDepth == 0 && std::uncaught_exceptions() > 0) {
       gExprFailed = 0;
@@ -178,6 +172,7 @@ TextExpressionCompiler gTextCompiler;
 
 void ResetState() {
   gWalkDepth = 0;
+  gExpressionNesting = 0;
   gLastWasAssignment = 0;
   gConstType = 0;
   gIncrementStatement = 0;
@@ -188,7 +183,10 @@ const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/e
 
 }  // namespace
 
+ExpressionNesting::ExpressionNesting() : level_(gExpressionNesting, kMaxExpressionNesting, kMsgExpressionTooDeep) {}
+
 object* CompileAssignmentExpr(object* d) {
+  ExpressionNesting nesting;
   WalkLevel level;
   d->checkDone = 0;
   {

@@ -2,7 +2,19 @@
 #pragma once
 
 #include "codegen/operand.h"
+#include "compcore/frontend/nesting_limit.h"
 #include "platform/types.h"
+
+// One level of recursion of the expression compiler (an assignment, a
+// conditional expression, a unary operand): too deep a nesting ends the compile with a
+// fatal error before the host's stack runs out.
+class ExpressionNesting {
+ public:
+  ExpressionNesting();
+
+ private:
+  NestingLimit level_;
+};
 
 // One assignment expression (conditional level, then an assignment).
 object* CompileAssignmentExpr(object* d);

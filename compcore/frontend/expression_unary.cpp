@@ -607,6 +607,7 @@ bool CheckAddressable(object* d) {
 }
 
 object* CompileUnary(object* d) {
+  ExpressionNesting nesting;
   DeclStateGuard guard;
   SkipBlanks();
   if (MatchToken("sizeof") != 0) {

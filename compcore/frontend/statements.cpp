@@ -19,6 +19,7 @@
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/function_compiler.h"
+#include "compcore/frontend/nesting_limit.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/frontend/statement_parts.h"
 #include "compcore/frontend/statement_recovery.h"
@@ -412,10 +413,18 @@ i16 DispatchKeyword() {
   return s.kind;
 }
 
+// Statements nested in one another (blocks, bodies of if, loops, labels):
+// each level recurses through the statement compiler and its restart point,
+// so deeper text ends the compile with a fatal error before the host's stack
+// runs out.
+constexpr int kMaxStatementNesting = 1024;
+int gStatementNesting = 0;
+
 i16 CompileStatementText();
 
 void ResetState() {
   gStatements = StatementState{};
+  gStatementNesting = 0;
   gSavedStatements = StatementState{};
 }
 const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/statements", ResetState);
@@ -453,6 +462,7 @@ i16 CompileStatementRestartable() {
 }
 
 i16 CompileStatement() {
+  NestingLimit nesting(gStatementNesting, kMaxStatementNesting, kMsgStatementsTooDeep);
   TraceCodeBytes();
   i16 kind = CompileStatementText();
   TraceCodeBytes();

@@ -19,21 +19,32 @@ std::string Nest(const std::string& open, const std::string& inner, const std::s
   return text;
 }
 
-TEST_F(HostileInputTest, DeeplyNestedExpressionsEndTheCompileInsteadOfTheStack) {
+std::string InMain(const std::string& body) { return "main() {\n" + body + "\n}\n"; }
+
+// Nesting beyond the limits of the recursive parts ends the compile with a
+// fatal error (expressions 9727, statements 9728, declarators 9729) where
+// the host's stack would otherwise run out; nesting within them compiles.
+TEST_F(HostileInputTest, DeepNestingEndsTheCompileInsteadOfTheStack) {
   struct Case {
     const char* what;
-    std::string body;
+    std::string text;
     std::vector<int> numbers;
   };
   const Case cases[] = {
-      {"parentheses within the limit", "a = " + Nest("(", "1", ")", 200) + ";", {}},
-      {"subscripts within the limit", "a = " + Nest("b[", "0", "]", 200) + ";", {}},
-      {"parentheses", "a = " + Nest("(", "1", ")", 3000) + ";", {9727}},
-      {"subscripts", "a = " + Nest("b[", "0", "]", 3000) + ";", {9727}},
+      {"parentheses within the limit", InMain("a = " + Nest("(", "1", ")", 200) + ";"), {}},
+      {"subscripts within the limit", InMain("a = " + Nest("b[", "0", "]", 200) + ";"), {}},
+      {"blocks within the limit", InMain(Nest("{", "a = 1;", "}", 1000)), {}},
+      {"parentheses", InMain("a = " + Nest("(", "1", ")", 3000) + ";"), {9727}},
+      {"subscripts", InMain("a = " + Nest("b[", "0", "]", 3000) + ";"), {9727}},
+      {"conditionals", InMain("a = " + Nest("a ? 1 : ", "1", "", 20000) + ";"), {9727}},
+      {"assignments", InMain(Nest("a = ", "1", "", 20000) + ";"), {9727}},
+      {"sizeof", InMain("a = " + Nest("sizeof ", "a", "", 20000) + ";"), {9727}},
+      {"blocks", InMain(Nest("{", "a = 1;", "}", 50000)), {9728}},
+      {"declarator parentheses", "int " + Nest("(", "x", ")", 20000) + ";\n", {9729}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    bool completed = Compile("int a; int b[2]; int f(int x) { return x; }\nmain() {\n" + c.body + "\n}\n");
+    bool completed = Compile("int a; int b[2];\n" + c.text);
     EXPECT_EQ(completed, c.numbers.empty());
     EXPECT_EQ(Numbers(), c.numbers);
   }
