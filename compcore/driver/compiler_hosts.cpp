@@ -141,9 +141,9 @@ void ForwardAsmReport(const AsmDiagnostic& d) {
     ReportAtOwnPlace(kind, d);
     return;
   }
-  int textColumn = gAsmFeedActive == 0 ? AsmTextSourceColumn() : 0;
-  if (textColumn > 0 && d.column > 0) {
-    ReportTextAt(kind, GetSourceLine(), textColumn + d.column - 1, d.text.c_str(), d.number);
+  int column = gAsmFeedActive == 0 ? AsmSourceColumn(d.column) : 0;
+  if (column > 0) {
+    ReportTextAt(kind, GetSourceLine(), column, d.text.c_str(), d.number);
   } else {
     ReportTextHere(kind, d.text.c_str(), d.number);
   }

@@ -19,7 +19,8 @@
 
 namespace {
 
-int gAsmTextColumn = 0;
+// The start of the source text the assembler reads, null while none.
+const char* gAsmTextStart = nullptr;
 
 bool MatchWordAt(const char* text, const char* word) {
   std::size_t n = std::char_traits<char>::length(word);
@@ -27,7 +28,7 @@ bool MatchWordAt(const char* text, const char* word) {
 }
 
 void AssembleCurrentLine(u8 debug) {
-  ScopedValue column(gAsmTextColumn, static_cast<int>(GetSourceColumn()));
+  ScopedValue start(gAsmTextStart, static_cast<const char*>(gSrcCursor));
   AssembleTraced(gSrcCursor, debug != 0);
 }
 
@@ -76,7 +77,10 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   ClearConditionState();
 }
 
-int AsmTextSourceColumn() { return gAsmTextColumn; }
+int AsmSourceColumn(int asmColumn) {
+  if (gAsmTextStart == nullptr || asmColumn < 1) return 0;
+  return GetSourceColumnOf(gAsmTextStart + asmColumn - 1);
+}
 
 void ReportUnknownAsmOption() {
   std::string word;

@@ -8,9 +8,9 @@
 // current code cache; debug puts the debug hook before each instruction.
 void CompileAsmBlock(u8 debug, u8 oneLine);
 
-// The source column where the assembly text being assembled from the source
-// starts, 0 while no source line is assembled.
-int AsmTextSourceColumn();
+// The source column of the assembler's column (from 1) in the assembly text
+// being assembled from the source, 0 while no source line is assembled.
+int AsmSourceColumn(int asmColumn);
 
 // Reports the word (or character) at the cursor as an unknown option of
 // "#asm" and passes over it.

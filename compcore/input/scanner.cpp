@@ -132,6 +132,14 @@ PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, Po
 
 u16 GetSourceLine() { return MapAt(gSrcLineMap, CursorOffset()); }
 u16 GetSourceColumn() { return MapAt(gSrcColumnMap, CursorOffset()); }
+u16 GetSourceColumnOf(const char* character) {
+  auto offset = static_cast<u16>(reinterpret_cast<uintptr_t>(character) - reinterpret_cast<uintptr_t>(gLineStart));
+  // Past the line's last character: the columns that follow it.
+  const PositionBuffer* map = gSrcColumnMap;
+  if (map != nullptr && map->end > 0 && offset >= map->end)
+    return static_cast<u16>(map->data[map->end - 1] + (offset - (map->end - 1)));
+  return MapAt(map, offset);
+}
 
 void SaveSourceCursor(SourceCursorMark* mark) {
   mark->text = gSrcCursor;

@@ -28,6 +28,9 @@ char* SkipToStopChar(const char* stopSet, char** position);
 char* CopyWithoutTrailingBlanks(char* text);
 u16 GetSourceLine();
 u16 GetSourceColumn();
+// The source column of a character of the current line (blanks collapsed by
+// the line reader keep their columns).
+u16 GetSourceColumnOf(const char* character);
 
 // The rest of the current line from the cursor, with the source position of
 // each character, kept to read it again (the restart of a statement): the
