@@ -62,13 +62,7 @@ void PassIncrement(ADDR24 bodyStart) {
 
 void CompileHead(LoopHead* head) {
   FirstErrorOnly firstError;
-  ExpectChar('(');
-  if (!AtChar(';')) {
-    Expressions().CompileExpressionValue(0);
-    ExpectStatementEnd();
-  } else {
-    ConsumeChar();
-  }
+  CompileForInitialisation();
   if (!AtChar(';')) {
     head->hasCondition = true;
     MarkText(&head->condition);

@@ -1,5 +1,6 @@
 #include "compcore/frontend/statement_parts.h"
 
+#include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
@@ -31,4 +32,14 @@ void PushLoopContext(LoopContext context) {
 
 void PopLoopContext(size_t depth) {
   if (gStatements.loops.size() > depth) gStatements.loops.resize(depth);
+}
+
+void CompileForInitialisation() {
+  ExpectChar('(');
+  if (!AtChar(';')) {
+    Expressions().CompileExpressionValue(0);
+    ExpectStatementEnd();
+  } else {
+    ConsumeChar();
+  }
 }

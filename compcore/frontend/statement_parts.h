@@ -20,6 +20,8 @@ JumpRecord ForwardJump();
 void PushLoopContext(LoopContext context);
 // Pops the context pushed at depth (none when the push was refused).
 void PopLoopContext(size_t depth);
+// A for loop's '(' and initialisation up to its ';' (an empty one is the ';').
+void CompileForInitialisation();
 
 // A for loop that tests its condition at the bottom (functions without the
 // step bit): the "for" keyword has been read. It compiles the text of its

@@ -120,13 +120,7 @@ void CompileLoop(int kind) {
     top = CurrentCodeAddress();
     ExpectChar('(');
   } else if (kind == 1) {
-    ExpectChar('(');
-    if (!AtChar(';')) {
-      Expressions().CompileExpressionValue(0);
-      ExpectStatementEnd();
-    } else {
-      ConsumeChar();
-    }
+    CompileForInitialisation();
     top = CurrentCodeAddress();
   } else {
     top = CurrentCodeAddress();
