@@ -266,6 +266,13 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   FlushPendingValue();
   bool named = IsNamedLocation(callee->location);
   bool structure = ReturnsStructure(callee);
+  bool refused = structure && !named;
+  if (refused) {
+    // The call goes on as one with an int result, so that the stack stays
+    // balanced for the statements that follow.
+    ReportErrorHere(kMsgStructResultThroughPointer);
+    structure = false;
+  }
   object result = ResultOf(callee);
   i16 structSize = 0;
   if (structure) {
@@ -282,7 +289,6 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
       callee->location = kLocPushed;
     }
     bytes = 2;
-    if (structure) ReportErrorHere(kMsgStructResultThroughPointer);
   }
   bool cofunction = named && CofunctionInstances(callee) != 0;
   CofunctionCall cofunctionCall;
@@ -318,6 +324,10 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   gStackDepth = static_cast<i16>(gStackDepth + bytes);
   gArgCount = savedArgCount;
   callee->location = structure ? kLocPushed : kLocPrimary;
+  if (refused) {
+    callee->type = kTypeInt;
+    callee->indirection = 0;
+  }
   callee->lvalue = false;
   callee->charInA = false;
 }
