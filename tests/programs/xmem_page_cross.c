@@ -1,8 +1,9 @@
 /* Extended-memory code that runs over page ends inside loops: sixty-four
    copies of a function whose loops hold nested loops, a switch with
    fall-through, break and continue, do-while, goto and calls, so that the
-   page ends fall at many different statements of it, on both processors.
-   Each copy's result is printed. */
+   page ends fall at many different statements of it, on both processors;
+   then sixty-four copies without debug code, whose for loops test their
+   condition at the bottom. Each copy's result is printed. */
 int dkPutc();
 
 void putn(long n) {
@@ -15,7 +16,7 @@ int g;
 
 xmem int bump(int v) { g = g + 1; return v + (g & 3); }
 
-#define P(n) xmem long p##n(int a) { int i; int j; int k; long s; s = n; \
+#define P(n, kind, name) xmem kind long name##n(int a) { int i; int j; int k; long s; s = n; \
    for (i = 0; i < 6 || i == 99; i++) { \
       j = 0; \
       while (j < i + 2 && s != 123456L) { \
@@ -39,27 +40,46 @@ xmem int bump(int v) { g = g + 1; return v + (g & 3); }
    } \
    return s; }
 
-#define P8(n) P(n##0) P(n##1) P(n##2) P(n##3) P(n##4) P(n##5) P(n##6) P(n##7)
-P8(1)
-P8(2)
-P8(3)
-P8(4)
-P8(5)
-P8(6)
-P8(7)
-P8(8)
+#define P8(n, kind, name) P(n##0, kind, name) P(n##1, kind, name) P(n##2, kind, name) P(n##3, kind, name) \
+   P(n##4, kind, name) P(n##5, kind, name) P(n##6, kind, name) P(n##7, kind, name)
+P8(1, debug, p)
+P8(2, debug, p)
+P8(3, debug, p)
+P8(4, debug, p)
+P8(5, debug, p)
+P8(6, debug, p)
+P8(7, debug, p)
+P8(8, debug, p)
+P8(1, nodebug, u)
+P8(2, nodebug, u)
+P8(3, nodebug, u)
+P8(4, nodebug, u)
+P8(5, nodebug, u)
+P8(6, nodebug, u)
+P8(7, nodebug, u)
+P8(8, nodebug, u)
 
-#define C(n) putn(p##n(n % 4)); dkPutc((n % 10) == 7 ? '\n' : ' ');
-#define C8(n) C(n##0) C(n##1) C(n##2) C(n##3) C(n##4) C(n##5) C(n##6) C(n##7)
+#define C(n, name) putn(name##n(n % 4)); dkPutc((n % 10) == 7 ? '\n' : ' ');
+#define C8(n, name) C(n##0, name) C(n##1, name) C(n##2, name) C(n##3, name) C(n##4, name) C(n##5, name) \
+   C(n##6, name) C(n##7, name)
 
 int main() {
-   C8(1)
-   C8(2)
-   C8(3)
-   C8(4)
-   C8(5)
-   C8(6)
-   C8(7)
-   C8(8)
+   C8(1, p)
+   C8(2, p)
+   C8(3, p)
+   C8(4, p)
+   C8(5, p)
+   C8(6, p)
+   C8(7, p)
+   C8(8, p)
+   g = 0;
+   C8(1, u)
+   C8(2, u)
+   C8(3, u)
+   C8(4, u)
+   C8(5, u)
+   C8(6, u)
+   C8(7, u)
+   C8(8, u)
    return 0;
 }
