@@ -1,7 +1,9 @@
 #include "codegen/conversion.h"
 
+#include "codegen/emit_helpers.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
 #include "resources/message_names.h"
 
 i16 gCfgTcdmtn = 1;
@@ -127,7 +129,13 @@ void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
   } else if (operand->location == kLocPushed) {
     ConvertValueOnStack conversion(operand, toType, toPointer, options);
   } else {
-    ConvertValueInRegisters conversion(operand, toType, toPointer, options);
+    ADDR24 before = CurrentCodeAddress();
+    { ConvertValueInRegisters conversion(operand, toType, toPointer, options); }
+    if (CurrentCodeAddress() != before) {
+      // The converting code leaves other flags than the value's own code did.
+      operand->ForgetConditionState();
+      ClearConditionState();
+    }
   }
 }
 

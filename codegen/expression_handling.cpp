@@ -57,6 +57,7 @@ ExpressionHandling::~ExpressionHandling() {
       left->charInA = right->charInA;
     }
   }
+  if (comparison == 0) left->ForgetConditionState();
   if (comparison != 0) {
     left->type = kTypeInt;
     left->indirection = 0;
@@ -173,6 +174,11 @@ void ExpressionHandling::PlaceOperands(int leftMode, int rightMode, int swapMode
     if (right->location == kLocConstant) Convert(right, resultType);
   } else if (IndirectInRegister(right)) {
     LoadPrimary(right);
+  }
+  if (InPrimary(left) && InPrimary(right) && !left->lvalue) {
+    // Both are held in registers (a long in BCDE beside an int in HL): the
+    // left goes to the stack before either's code takes the other's registers.
+    PushObjectValue(left);
   }
   bool rightDone = false;
   if (InPrimary(left)) {

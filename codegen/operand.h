@@ -62,6 +62,8 @@ struct object {
   i16 zSense = 0;       // >0: Z set exactly when false; <0: exactly when true
   i16 carrySense = 0;   // >0: carry clear means true; <0: carry set means true
   i16 trailLength = 0;  // minus the bytes of trailing 0/1 code a branch may drop
+  // Code that changed the value since: the condition state says nothing of it.
+  void ForgetConditionState() { zSense = carrySense = trailLength = 0; }
 
   const char* name = nullptr;         // string literal: its label
   const char* literalText = nullptr;  // string literal: its text

@@ -762,6 +762,7 @@ void CodeGenForObject::StoreRegisters() {
       if (o->location == kLocPushed) {
         EmitPopRegister(kRHL);
         o->location = kLocPrimary;
+        o->charInA = true;  // HL holds the address now: the value stays in A
       }
     } else if (IsFourByteType(type)) {
       if (o->location == kLocPushed) {
@@ -778,11 +779,13 @@ void CodeGenForObject::StoreRegisters() {
   if (type == kTypeChar) {
     // A frame operand reached through HL: the value waits in A meanwhile.
     Classify();
-    if (o->location == kLocFrame && operandClass == kClassViaHl) {
+    bool viaHl = o->location == kLocFrame && operandClass == kClassViaHl;
+    if (viaHl) {
       if (!o->charInA) MoveLToA();
       LoadAddressOf(kRHL);
     }
     StoreBytes();
+    if (viaHl) o->charInA = true;  // the value stays in A
     return;
   }
   if (twoByte) {

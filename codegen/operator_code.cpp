@@ -545,6 +545,7 @@ void TargetExpressionHandling::CompareWithRoutine(char op, char second) {
     IMDExpressionHandling::Name();                                         \
     if (!CodeNeeded()) return;                                             \
     resultType = CodeType();                                               \
+    left->ForgetConditionState();                                          \
     switch (resultType) {                                                  \
       case kTypeInt: CompareSigned(first, second); break;                 \
       case kTypeUnsigned: CompareUnsigned(first, second); break;          \
@@ -566,6 +567,7 @@ void TargetExpressionHandling::Equal() {
   IMDExpressionHandling::Equal();
   if (!CodeNeeded()) return;
   resultType = CodeType();
+  left->ForgetConditionState();
   switch (resultType) {
     case kTypeInt:
     case kTypeUnsigned:
@@ -599,6 +601,7 @@ void TargetExpressionHandling::NotEqual() {
   IMDExpressionHandling::NotEqual();
   if (!CodeNeeded()) return;
   resultType = CodeType();
+  left->ForgetConditionState();
   switch (resultType) {
     case kTypeInt:
     case kTypeUnsigned:

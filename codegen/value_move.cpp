@@ -58,6 +58,11 @@ void TestValue(object* c, bool asValue) {
   LoadPrimaryCharInA(c);
   bool pointer = !IsDirect(c) || (c->location == kLocPrimary && c->lvalue);
   i32 type = pointer ? i32{kTypeVoid} : c->type;
+  // A value held in HL for an outer operator is not in the way of a char in A
+  // or a long in BCDE, but the test and the 0/1 value are made in HL.
+  bool heldElsewhere = (type == kTypeChar && c->charInA) || type == kTypeLong || type == kTypeUnsignedLong ||
+                       type == kTypeFloat;
+  if (heldElsewhere && gPendingPrimary != c) SecurePendingHl();
   // On the Quendle the 0/1 form ends with "bool hl", which tests HL itself.
   bool boolFollows = asValue && IsQuendle();
   if (type == kTypeChar && c->charInA) {

@@ -6,6 +6,7 @@
 
 #include "codegen/code_output.h"
 #include "codegen/operand_move.h"
+#include "compcore/frontend/dropped_code.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/front_end_state.h"
@@ -34,30 +35,13 @@ struct LoopHead {
   ADDR24 bodyStart = 0;
 };
 
-// Compiles the increment only to pass its text (and report its faults): no
-// reference is recorded, the side tables it touched are put back, and its
+// Compiles the increment only to pass its text (and report its faults); its
 // code is dropped before it reaches the image, where it would stay when the
 // body is compiled again in the following origin.
 void PassIncrement(ADDR24 bodyStart) {
-  TraceCodeBytes();
-  EmitCache* cache = gCurrentCodeCache;
-  cache->Flush();
-  ADDR24 held = cache->start;
-  FrontEndSideTables tables = gSideTables;
-  {
-    ScopedValue noFixups(gFixupsEnabled, static_cast<u8>(0));
-    Expressions().CompileExpressionValue(0);
-  }
-  gCurrentCodeCache = cache;
-  if (cache->start == held) {
-    cache->Reset();
-    cache->StartAt(bodyStart);
-  } else {
-    cache->RestartAt(bodyStart);  // a long increment filled the buffer: the body writes over it
-  }
-  MarkTracedCode();
-  gSideTables = std::move(tables);
-  ForgetLastHlStore();
+  DroppedCode increment;
+  Expressions().CompileExpressionValue(0);
+  increment.DropAndResumeAt(bodyStart);
 }
 
 void CompileHead(LoopHead* head) {

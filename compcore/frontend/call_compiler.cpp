@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "codegen/branch_emit.h"
@@ -13,6 +14,7 @@
 #include "codegen/value_move.h"
 #include "compcore/frontend/call_arguments.h"
 #include "compcore/frontend/cofunctions.h"
+#include "compcore/frontend/dropped_code.h"
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/frontend/type_compare.h"
@@ -121,12 +123,15 @@ bool CompileArgument(ArgumentWalk* walk, object* argument, const PrototypeParame
   ++walk->compiled;
   char* start = gSrcCursor;
   i16 serious = gSeriousWarningsOn, trivial = gTrivialWarningsOn;
-  ADDR24 codeStart = CurrentCodeAddress();
-  if (!emit) gSeriousWarningsOn = gTrivialWarningsOn = 0;
+  std::optional<DroppedCode> readOnly;
+  if (!emit) {
+    readOnly.emplace();
+    gSeriousWarningsOn = gTrivialWarningsOn = 0;
+  }
   *argument = object{};
   Expressions().CompileExpressionString(argument, 1);
   if (!emit) {
-    gCurrentCodeCache->RestartAt(codeStart);
+    readOnly->Drop();
     gSeriousWarningsOn = serious;
     gTrivialWarningsOn = trivial;
   }

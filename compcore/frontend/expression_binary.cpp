@@ -9,6 +9,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/dropped_code.h"
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/scanner.h"
@@ -149,10 +150,20 @@ object* Binary(object* d, int level) {
     // "||" jumps when the left is true, "&&" when it is false.
     CheckNotVoid(d);
     bool leftConstant = d->location == kLocConstant;
-    ADDR24 start = CurrentCodeAddress();
     JumpRecord jump;
     if (leftConstant) {
       MakeTruthValue(d);
+      bool decides = level == 0 ? d->value != 0 : d->value == 0;
+      if (decides) {
+        // The right operand is only read.
+        object right;
+        DroppedCode rightCode;
+        kNextLevel[level](&right);
+        CheckNotVoid(&right);
+        rightCode.Drop();
+        NoteOtherOperation();
+        continue;
+      }
     } else {
       LoadPrimary(d);
       jump = EmitBranchOnValue(d, 0, level, false);
@@ -172,11 +183,6 @@ object* Binary(object* d, int level) {
       PatchJump(toEnd, CurrentCodeAddress());
       *d = MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
       d->valueLoaded = true;
-      continue;
-    }
-    bool decides = level == 0 ? d->value != 0 : d->value == 0;
-    if (decides) {
-      gCurrentCodeCache->RestartAt(start);
       continue;
     }
     if (right.location == kLocConstant) {
@@ -219,19 +225,26 @@ int MeasureCompoundAssignment() {
 
 namespace {
 
+// One branch of a conditional; the branch not taken is only read.
+void CompileBranch(object* d, bool taken) {
+  if (taken) {
+    CompileConditionalExpr(d);
+    return;
+  }
+  DroppedCode code;
+  CompileConditionalExpr(d);
+  code.Drop();
+}
+
 // A constant condition picks its branch at compile time: both branches are
 // read (their errors reported), the other one's code is discarded.
 object* ConstantCondition(object* d) {
   bool takeFirst = !IsConstantEqual(d, 0);
-  ADDR24 start = CurrentCodeAddress();
   object first;
-  CompileConditionalExpr(&first);
-  if (!takeFirst) gCurrentCodeCache->RestartAt(start);
+  CompileBranch(&first, takeFirst);
   if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
-  ADDR24 middle = CurrentCodeAddress();
   object second;
-  CompileConditionalExpr(&second);
-  if (takeFirst) gCurrentCodeCache->RestartAt(middle);
+  CompileBranch(&second, !takeFirst);
   object& taken = takeFirst ? first : second;
   const object& other = takeFirst ? second : first;
   if (taken.indirection == 0 && other.indirection == 0 && other.type > taken.type && other.type > kTypeUnsigned &&

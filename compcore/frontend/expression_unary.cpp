@@ -110,7 +110,10 @@ void IncrementStep(object* d, const char* op, bool prefix) {
   if (d->location != kLocPrimary && !d->storeDone) LoadPrimary(d);
   target.charInA = d->charInA;
   target.storeDone = d->storeDone;
-  if (!d->storeDone) StoreValueInto(&target);
+  if (!d->storeDone) {
+    StoreValueInto(&target);
+    d->charInA = target.charInA;  // a store through HL leaves a char in A
+  }
   d->storeDone = false;
   if (gIncrementStatement == 0) {
     // A store may pass the value through other registers: storage in a

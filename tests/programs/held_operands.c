@@ -1,0 +1,18 @@
+/* A value held in registers for an operator stays intact while the other
+   operand is computed, converted or tested. */
+int i0, i2, k;
+long l0, m0, r;
+main()
+{
+   i0 = -1000; l0 = 5; i2 = 2; m0 = 498;
+   r = (l0 - 1) + (i0 + 1);
+   printf("%ld\n", r);
+   r = (l0 * 3) - (i0 - 1);
+   printf("%ld\n", r);
+   k = (i0 + 1) + (m0 ? i2 : 3);
+   printf("%d\n", k);
+   k = (i0 - 1) * (m0 ? i2 : 3) + (l0 && m0);
+   printf("%d\n", k);
+   r = (l0 + m0) * (i2 + 1);
+   printf("%ld\n", r);
+}
