@@ -135,6 +135,8 @@ void ExpressionHandling::PlaceOperand(object* o, int mode, i32 type) {
       if (!InPrimary(o)) {
         if (!ConvertCheck(o, type, HasIndirection(o), kConvReportNarrowing | kConvClearHighByte).NeedsCode()) {
           MoveObject(o).LoadObject(kRDE, false, false);
+          // int and unsigned (long and unsigned long) differ in type only.
+          if (IsDirect(o) && o->type != type && o->type <= kTypeUnsignedLong && type <= kTypeUnsignedLong) o->type = type;
           return;
         }
         MoveObject(o).LoadObject(kRPrimary, false, false);

@@ -259,29 +259,31 @@ void NoteCofunctionSymbol(SymbolEntry* e) {
 
 std::string CofunctionExitLabel() { return CostateLabel("cofr", gCofunction.number); }
 
-void CompileCofunctionSections() {
+void BeginCofunctionSections() {
   gCofunction.everytime = 0;
   gCofunction.abandon = 0;
-  for (;;) {
-    SkipBlanks();
-    bool everytime = MatchToken("everytime");
-    if (!everytime && !MatchToken("abandon")) return;
-    const char* word = everytime ? "everytime" : "abandon";
-    SkipBlanks();
-    if (!TakeChar('{')) {
-      ReportErrorHere(kMsgSectionBraceExpected, word);
-      continue;
-    }
-    ADDR24& block = everytime ? gCofunction.everytime : gCofunction.abandon;
-    if (block != 0) ReportErrorHere(everytime ? kMsgSecondEverytime : kMsgSecondAbandon);
-    // Both are called with IX at the instance's frame and return.
-    block = CurrentCodeAddress();
-    gCofunction.inEverytime = everytime;
-    gStackDepth = 0;
-    CompileBlock();
-    gCofunction.inEverytime = false;
-    EmitFrontEndAsmLine("ret");
+}
+
+bool CompileCofunctionSection() {
+  SkipBlanks();
+  bool everytime = MatchToken("everytime");
+  if (!everytime && !MatchToken("abandon")) return false;
+  const char* word = everytime ? "everytime" : "abandon";
+  SkipBlanks();
+  if (!TakeChar('{')) {
+    ReportErrorHere(kMsgSectionBraceExpected, word);
+    return true;
   }
+  ADDR24& block = everytime ? gCofunction.everytime : gCofunction.abandon;
+  if (block != 0) ReportErrorHere(everytime ? kMsgSecondEverytime : kMsgSecondAbandon);
+  // Both are called with IX at the instance's frame and return.
+  block = CurrentCodeAddress();
+  gCofunction.inEverytime = everytime;
+  gStackDepth = 0;
+  CompileBlock();
+  gCofunction.inEverytime = false;
+  EmitFrontEndAsmLine("ret");
+  return true;
 }
 
 void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {

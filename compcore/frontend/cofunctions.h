@@ -25,8 +25,10 @@ int CofunctionInstances(const object* callee);
 void NoteCofunctionSymbol(SymbolEntry* e);
 // The instance count a cofunction symbol carries; 0 for any other symbol or none.
 int SymbolInstances(const SymbolEntry* e);
-// The everytime and abandon blocks that may stand before the body.
-void CompileCofunctionSections();
+// The everytime and abandon blocks that may stand before the body: none yet,
+// then one at the cursor (false when none is there).
+void BeginCofunctionSections();
+bool CompileCofunctionSection();
 // Reserves the frames, emits the descriptor, defines the entry point and
 // emits the prologue; the body's context is installed until EndCofunction.
 void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes);

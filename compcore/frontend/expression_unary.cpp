@@ -361,6 +361,11 @@ void NameOperand(object* d, const char* name) {
       *d = MakeObject::InitConstant(kTypeUnsigned, 0);
       return;
   }
+  if (e->kind == kSymAuto && gFunction.autoVarsForbidden) {
+    ReportErrorHere(kMsgStackVariableInChain, name);
+    *d = MakeObject::InitConstant(kTypeUnsigned, 0);
+    return;
+  }
   *d = MakeObject::FromSymbol(e);
   if (e->kind != kSymAuto) d->value = 0;
   if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
@@ -484,6 +489,9 @@ void Subscript(object* d) {
   // The terminating zero is an element of a string literal.
   if (k == kDeriveArray && IsStringLiteral(d) && d->literalText != nullptr)
     bound = static_cast<i32>(std::strlen(d->literalText)) + 1;
+  // A pointer's value is loaded before the index: an index computed in HL
+  // then finds it held (and moves it to the stack when it needs HL).
+  if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);
   SetPendingPrimary(d, d->lvalue);
   object index;
   ++gParenDepth;
@@ -503,8 +511,6 @@ void Subscript(object* d) {
     d->checkDone = 1;
   }
   TakePendingPrimary(d);
-  if (k == kDerivePointer && d->location != kLocPrimary) LoadPrimary(d);
-  if (k == kDerivePointer && d->location == kLocPrimary && d->lvalue) LoadPrimary(d);
   ApplyTargetOperator("+", d, &index);
   if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);
   Dereference(d);

@@ -18,6 +18,7 @@
 #include "compcore/frontend/declarations.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/frontend/front_end_state.h"
+#include "compcore/frontend/function_sections.h"
 #include "compcore/frontend/precompile.h"
 #include "compcore/frontend/statement_debug_state.h"
 #include "compcore/frontend/statements.h"
@@ -211,7 +212,9 @@ void CompileBody(const char* name) {
     gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
     gStackDepth = 0;
     gIpSaveDepth = 0;
-    CompileCofunctionSections();
+  }
+  CompileFunctionSections(cofunction);
+  if (cofunction) {
     EmitCofunctionEntry(name, f.localsSize, f.paramBytes);
     gStackDepth = 0;
     gIpSaveDepth = 0;

@@ -2,6 +2,8 @@
    operand is computed, converted or tested. */
 int i0, i2, k;
 long l0, m0, r;
+unsigned gu;
+unsigned long gm0;
 main()
 {
    i0 = -1000; l0 = 5; i2 = 2; m0 = 498;
@@ -14,5 +16,12 @@ main()
    k = (i0 - 1) * (m0 ? i2 : 3) + (l0 && m0);
    printf("%d\n", k);
    r = (l0 + m0) * (i2 + 1);
+   printf("%ld\n", r);
+   gu = 0; gm0 = 0;
+   gm0 += gu ? 1 : 35432u;
+   printf("%lu\n", gm0);
+   r -= i2 ? i2 * 2 : -7;
+   printf("%ld\n", r);
+   r *= i2 > 1 ? 3 : 4;
    printf("%ld\n", r);
 }
