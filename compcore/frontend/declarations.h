@@ -40,5 +40,7 @@ i16 ParseEnum();
 // Derivation kinds of a modifier-word nibble.
 inline u32 NearestDerivation(u32 modifiers) { return modifiers & 3; }
 inline bool IsConstObject(u32 modifiers) { return (modifiers & 4) != 0; }
+// The modifiers with the const mark of every level cleared: the shape of a value.
+inline u32 WithoutConst(u32 modifiers) { return modifiers & ~0x44444444u; }
 // The C text of a declared type for the map file ("int", "char*", "long[]").
 std::string DescribeDeclType(u32 modifiers, i16 type);

@@ -9,6 +9,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/operators.h"
 #include "codegen/value_move.h"
+#include "compcore/frontend/declarations.h"
 #include "compcore/frontend/dropped_code.h"
 #include "compcore/frontend/expression_levels.h"
 #include "compcore/frontend/text_helpers.h"
@@ -273,7 +274,7 @@ object* CompileConditionalExpr(object* d) {
   bool zero1 = IsConstantZero(d);
   LoadPrimary(d);
   i32 t1 = d->type;
-  u32 i1 = d->indirection;
+  u32 i1 = WithoutConst(d->indirection);
   const i16* dims1 = d->dims;
   if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
   JumpRecord toEnd = EmitJump(0, 0xC3, false);
@@ -283,8 +284,9 @@ object* CompileConditionalExpr(object* d) {
   bool zero2 = IsConstantZero(d);
   LoadPrimary(d);
   i32 t2 = d->type;
-  u32 i2 = d->indirection;
+  u32 i2 = WithoutConst(d->indirection);
   if (i1 == 0 && i2 == 0) {
+    d->indirection = 0;
     i32 wider = t1 > t2 ? t1 : t2;
     if (t1 != t2 && wider > kTypeUnsigned && wider < kTypeFirstStruct) {
       if (t2 == wider) {
