@@ -1,9 +1,10 @@
 # Front door for building, running and testing VEK. See README.md.
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SEEDS       ?= 1-300
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test bench fuzz golden-update clean
+.PHONY: all setup build run test bench fuzz golden-update difftest clean
 
 all: build
 
@@ -46,6 +47,14 @@ bench: setup build/release/build.ninja
 fuzz: setup build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# Random programs run by VEK on both processors and by avr-gcc in simavr (tools/difftest):
+# the first difference of each failure, then `N passed, M failed`. Failing programs are kept
+# in build/difftest/failures for tools/difftest/reduce.py.
+difftest: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target vekstage
+	python3 tools/difftest/difftest.py --vekstage build/release/bin/vekstage --seeds $(SEEDS) --jobs $(JOBS) \
+	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures
 
 clean:
 	rm -rf build

@@ -9,6 +9,7 @@ packages=(
   libssl-dev
   clang libclang-rt-14-dev
   qt6-base-dev fonts-dejavu-core xvfb xauth
+  gcc-avr avr-libc simavr python3
 )
 
 missing=()

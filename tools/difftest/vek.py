@@ -1,0 +1,38 @@
+"""Runs a program with the stage tool on one processor."""
+import subprocess
+import time
+
+RUN_SECONDS = 120
+MAX_CYCLES = 2000000000
+
+
+class VekResult:
+    def __init__(self, status, lines, diagnostics):
+        self.status, self.lines, self.diagnostics = status, lines, diagnostics
+
+    def problem(self):
+        """A one-line reason when the run did not end normally, else None."""
+        if self.status == 0:
+            return None
+        errors = [d for d in self.diagnostics if ' error ' in d or d.startswith('vekstage')]
+        reason = errors[0] if errors else 'exit status %d' % self.status
+        return 'status %d: %s' % (self.status, reason)
+
+
+def run(vekstage, cpu, source_path):
+    command = [vekstage, 'exec', '--cpu', cpu, '--max-cycles', str(MAX_CYCLES), source_path]
+    for attempt in range(60):
+        try:
+            p = subprocess.run(command, capture_output=True, timeout=RUN_SECONDS)
+            break
+        except subprocess.TimeoutExpired:
+            return VekResult(-1, [], ['vekstage: no end within %d s' % RUN_SECONDS])
+        except OSError:   # the stage tool is being rebuilt: wait for the new one
+            if attempt == 59:
+                raise
+            time.sleep(5)
+    out = p.stdout.decode('latin-1')
+    lines = out.split('\n')
+    if lines and lines[-1] == '':
+        lines.pop()
+    return VekResult(p.returncode, lines, p.stderr.decode('latin-1').splitlines())
