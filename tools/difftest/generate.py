@@ -41,10 +41,6 @@ TYPES = {
 INTEGRAL = 'ciulm'
 ALL = 'ciulmf'
 RANK = {t: n for n, t in enumerate(ALL)}
-# A const operand anywhere in an arm of ?: is refused by the compiler today
-# (error 401); while that stands, each arm is cast to the result type, which
-# the compiler takes. Set to False to test the plain form.
-CAST_CONDITIONAL_ARMS = True
 ARRAY_LEN = 8          # every array of scalars; indices are masked with 7
 STRUCT_ARRAY_LEN = 4   # the array of structures; indices masked with 3
 MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
@@ -182,8 +178,6 @@ class Generator:
             return self.constant(t)
         lo, hi = FLOAT_RANGE[t]
         k = self.constant(t).text
-        if CAST_CONDITIONAL_ARMS and not k.startswith('('):
-            k = '(%s)%s' % (cname(t), k)
         return Expr('%s > %s && %s < %s ? (%s)%s : %s' % (p.text, lo, p.text, hi, cname(t), p.text, k), t)
 
     def leaf(self, st, scope, t, depth):
@@ -232,9 +226,6 @@ class Generator:
             c = self.condition(st, scope, depth - 1)
             a = self.expr(st, scope, depth - 1, t)
             b = self.expr(st, scope, depth - 1, t)
-            if CAST_CONDITIONAL_ARMS:
-                a, b = [Expr('(%s)%s' % (cname(t), x.paren()), t) if not x.text.startswith('(%s)' % cname(t))
-                        else x for x in (a, b)]
             return Expr('%s ? %s : %s' % (c.paren(), a.paren(), b.paren()), t)
         if k == 'compare':
             return self.convert(st, scope, self.compare(st, scope, depth), t, depth)
