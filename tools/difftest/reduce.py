@@ -98,27 +98,26 @@ class Reducer:
         return blocks, singles
 
     def drop_ranges(self, lines):
-        changed = True
-        while changed:
-            changed = False
-            blocks, singles = self.units(lines)
-            for group in (blocks, singles):
-                size = max(1, len(group) // 2)
-                while size >= 1:
+        """Removes runs of blocks, then of single lines: halves first, then smaller runs."""
+        for kind in (0, 1):
+            size = max(1, len(self.units(lines)[kind]) // 2)
+            while size >= 1:
+                i = 0
+                while i < len(self.units(lines)[kind]):
+                    group = self.units(lines)[kind]
                     candidates = []
-                    for i in range(0, len(group), size):
+                    for k in range(i, min(len(group), i + size * self.args.jobs), size):
                         drop = set()
-                        for a, b in group[i:i + size]:
+                        for a, b in group[k:k + size]:
                             drop.update(range(a, b))
-                        candidates.append([l for n, l in enumerate(lines) if n not in drop])
-                    found = self.first_interesting(['\n'.join(c) + '\n' for c in candidates])
+                        candidates.append('\n'.join(l for n, l in enumerate(lines) if n not in drop) + '\n')
+                    found = self.first_interesting(candidates)
                     if found:
+                        i += size * candidates.index(found)
                         lines = found.rstrip('\n').split('\n')
-                        changed = True
-                        break
-                    size //= 2
-                if changed:
-                    break
+                    else:
+                        i += size * len(candidates)
+                size //= 2
         return lines
 
     def unwrap_blocks(self, lines):
