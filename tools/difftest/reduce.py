@@ -196,6 +196,18 @@ class Reducer:
                 spans.append((stack.pop(), i + 1))
         return sorted(spans, key=lambda s: (s[0], -s[1]))
 
+    @classmethod
+    def protected(cls, line):
+        """Spans left whole: divisors, shift counts and indices with their masks."""
+        spans = [(a, b) for a, b in cls.groups(line) if GUARDED.search(line[:a])]
+        stack = []
+        for i, ch in enumerate(line):
+            if ch == '[':
+                stack.append(i)
+            elif ch == ']' and stack:
+                spans.append((stack.pop(), i + 1))
+        return spans
+
     @staticmethod
     def operands(inner):
         """The operands of the top-level operator of an expression text."""
@@ -229,7 +241,7 @@ class Reducer:
                 line = lines[n]
                 candidates = []
                 for a, b in self.groups(line):
-                    if GUARDED.search(line[:a]) or line[:a].rstrip().endswith('['):
+                    if any(pa <= a and b <= pb for pa, pb in self.protected(line)):
                         continue
                     inner = line[a + 1:b - 1]
                     if FLOAT_GUARD.search(inner):
