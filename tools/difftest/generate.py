@@ -683,6 +683,8 @@ class Generator:
                                                                   loops[0][0], loops[0][0],
                                                                   self.fill(lt, loops[0][0])))
         self.init_struct('   ', 'lr.')
+        # a counter may be read before its loop runs (a goto or continue passes the loop)
+        self.emit(1, '%s = 0;' % loops[1][0])
         if main:
             self.line += 1
             self.emit(1, 'pr(%d);' % self.line)
