@@ -123,7 +123,16 @@ void IncrementStep(object* d, const char* op, bool prefix) {
       d->storeDone = false;
     }
     LoadPrimary(d);
-    if (!prefix) ApplyIntConstant(op[0] == '+' ? "-" : "+", d, 1);
+    if (!prefix) {
+      // The value before the step; a char's is the low byte of the sum
+      // (the sum is made in HL and may carry into H).
+      const bool charValue = place.type == kTypeChar && IsDirect(&place);
+      ApplyIntConstant(op[0] == '+' ? "-" : "+", d, 1);
+      if (charValue && d->location == kLocPrimary) {
+        d->type = kTypeInt;
+        ConvertObject(d, kTypeChar, false, kConvClearHighByte);
+      }
+    }
     d->sideEffect = 1;
   } else {
     d->valueLoaded = true;

@@ -17,4 +17,10 @@ main()
    gp = ga; ga[j] = 0; k = ++gp[j]; printf("%d\n", k);
    gs.c = 9; k = --gs.c * 2; printf("%d\n", k);
    cs = 255; k = ++cs; printf("%d\n", k);
+   cs = 0; k = 0;
+   while (5) { k++; if (cs--) break; }
+   printf("%d %d\n", k, cs);
+   cs = 255; if (cs++) printf("a1\n"); else printf("a0\n");
+   cs = 0; k = cs-- ? 5 : 6; printf("%d %d\n", k, cs);
+   gs.c = 255; r = gs.c++ + 1L; printf("%ld %d\n", r, gs.c);
 }
