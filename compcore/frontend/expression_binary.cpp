@@ -166,6 +166,9 @@ object* Binary(object* d, int level) {
         continue;
       }
     } else {
+      // A value held for an outer operator is pushed now: pushed on one path
+      // only, the stack would differ where the paths meet.
+      FlushPendingValue();
       LoadPrimary(d);
       jump = EmitBranchOnValue(d, 0, level, false);
     }
@@ -267,6 +270,7 @@ object* CompileConditionalExpr(object* d) {
   ConsumeChar();
   CheckNotVoid(d);
   if (d->location == kLocConstant && d->indirection == 0) return ConstantCondition(d);
+  FlushPendingValue();  // as for && and ||
   LoadPrimary(d);
   JumpRecord toSecond = EmitBranchOnValue(d, 0, 1, false);
   *d = object();
