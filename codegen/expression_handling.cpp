@@ -172,15 +172,16 @@ void ExpressionHandling::PlaceOperands(int leftMode, int rightMode, int swapMode
       LoadPrimary(left);
     }
   }
+  if (InPrimary(left) && InPrimary(right) && !left->lvalue) {
+    // Both are held in registers (a long in BCDE beside an int or an address
+    // in HL): the left goes to the stack before either's code takes the
+    // other's registers.
+    PushObjectValue(left);
+  }
   if (rightMode == kPlaceAsIs || rightMode == kPlaceAddress) {
     if (right->location == kLocConstant) Convert(right, resultType);
   } else if (IndirectInRegister(right)) {
     LoadPrimary(right);
-  }
-  if (InPrimary(left) && InPrimary(right) && !left->lvalue) {
-    // Both are held in registers (a long in BCDE beside an int in HL): the
-    // left goes to the stack before either's code takes the other's registers.
-    PushObjectValue(left);
   }
   bool rightDone = false;
   if (InPrimary(left)) {

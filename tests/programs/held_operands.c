@@ -4,6 +4,8 @@ int i0, i2, k;
 long l0, m0, r;
 unsigned gu;
 unsigned long gm0;
+long *ql;
+int *qi;
 main()
 {
    i0 = -1000; l0 = 5; i2 = 2; m0 = 498;
@@ -24,4 +26,7 @@ main()
    printf("%ld\n", r);
    r *= i2 > 1 ? 3 : 4;
    printf("%ld\n", r);
+   r = -1; ql = &r; qi = &i2;
+   printf("%ld %ld %ld\n", (l0 + 1) & *ql, (l0 + 1) | *ql, (l0 * 2) - *ql);
+   printf("%d %d %d\n", (i0 + 1) & *qi, (i0 + 1) - *qi, *qi - (i0 * 5));
 }
