@@ -153,7 +153,15 @@ ARegisterCollision::ARegisterCollision(const object* held, const PrimaryRegister
     return;
   }
   SelectForType(type, kRHL);
-  collision = (RecordMask(*this) & RecordMask(wanted)) != 0;
+  u32 heldMask = RecordMask(*this);
+  if (held->location == kLocPrimary && held->lvalue && !addressMode && IsDirect(held) &&
+      (held->type == kTypeLong || held->type == kTypeUnsignedLong || held->type == kTypeFloat)) {
+    // Flushed, the value is read through HL into BC:DE: those are taken too.
+    PrimaryRegister value;
+    value.SelectForType(held->type, kRHL);
+    heldMask |= RecordMask(value);
+  }
+  collision = (heldMask & RecordMask(wanted)) != 0;
 }
 
 // --- Wrappers ---------------------------------------------------------------------

@@ -29,4 +29,10 @@ main()
    r = -1; ql = &r; qi = &i2;
    printf("%ld %ld %ld\n", (l0 + 1) & *ql, (l0 + 1) | *ql, (l0 * 2) - *ql);
    printf("%d %d %d\n", (i0 + 1) & *qi, (i0 + 1) - *qi, *qi - (i0 * 5));
+   r = 0; l0 = 3;
+   if (*ql >= (l0 <<= 2)) r = 2;
+   printf("%ld %ld\n", r, l0);
+   l0 = 3;
+   r = (*ql < (l0 += 2)) + *ql * (m0 -= 8);
+   printf("%ld %ld %ld\n", r, l0, m0);
 }
