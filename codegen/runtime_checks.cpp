@@ -13,6 +13,9 @@ constexpr int kConditionNoCarry = 2;
 }  // namespace
 
 void EmitIndexCheck(i32 bound) {
+  // A value held for an outer operator goes to the stack first: the check
+  // takes DE, and the routine's call, which would push it, runs on one path.
+  FlushPendingValue();
   // sbc and add back leave HL as it was and the carry set exactly when HL is
   // below the bound.
   LoadDEConstant(bound);
@@ -32,6 +35,7 @@ void EmitIndexCheck(i32 bound) {
 }
 
 void EmitWriteCheck(u16 table) {
+  FlushPendingValue();  // as for the index check
   EmitAsmLine("ex de, hl");
   EmitAsmLine("ld h, %d", table >> 8);
   EmitAsmLine("ld l, d");
