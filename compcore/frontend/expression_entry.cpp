@@ -218,12 +218,17 @@ object* CompileCommaList(object* d) {
   }
 }
 
-i32 EvalConstantExpression(bool isInt) {
-  object d;
+object* CompileValueExpression(object* d) {
   i16 savedWant = gWantValue;
   gWantValue = 1;
-  CompileTop(&d, false);
+  CompileTop(d, false);
   gWantValue = savedWant;
+  return d;
+}
+
+i32 EvalConstantExpression(bool isInt) {
+  object d;
+  CompileValueExpression(&d);
   if (d.location != kLocConstant || d.indirection != 0) {
     ReportErrorHere(kMsgNotConstant);
     return 0;
