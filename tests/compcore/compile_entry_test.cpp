@@ -242,6 +242,29 @@ TEST_F(CompileEntryTest, SetUpReadsTheParameterFileOnceAndReportsRefusedValues) 
   DestroyLibraryMasters();
 }
 
+TEST_F(CompileEntryTest, OptionsSetBeforeTheFirstCompileOutliveItsParameterFile) {
+  WriteLibDir();
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir_);
+  std::ofstream(dir_ / "vek.cfg") << "index = 1\nsize  = 0\nwarn  = 1\nlit   = 9000\n";
+  ui_.progressShown = true;
+  // A project applies its options: it reads the file's values first and
+  // changes only its own.
+  i16 warn, index, ptr, stack, size, lit, mac, sym, hexf, romc;
+  TypeCheckOptions checks{};
+  GetCompilerOptions(&warn, &index, &ptr, &stack, &size, &lit, &mac, &sym, &hexf, &checks, &romc);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(lit, 9000);
+  SetCompilerOptions(warn, 0, ptr, stack, 1, lit, mac, sym, &hexf, &checks);
+  EXPECT_EQ(InitCompiler(), 0);
+  fs::current_path(cwd);
+  EXPECT_EQ(gCfgIndex, 0);
+  EXPECT_EQ(gCfgSize, 1);
+  EXPECT_EQ(gCfgWarn, 1);
+  EXPECT_EQ(gCfgLit, 9000);
+  DestroyLibraryMasters();
+}
+
 TEST_F(CompileEntryTest, SetUpWithoutALibraryDirectoryFailsAndTriesAgain) {
   EXPECT_EQ(InitCompiler(), 1);
   EXPECT_EQ(gCompilerInitState, 1);

@@ -1,4 +1,4 @@
-// vekstage exec [--cpu quendle|z180] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c
+// vekstage exec [--cpu quendle|z180] [--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c
 // Compiles the program as `compile` does (the BIOS for its symbols, then the
 // program), loads the image with the BIOS into the simulated board's memory,
 // runs it from reset and copies its standard output to standard output (its
@@ -95,6 +95,7 @@ int RunExec(StageArgs& args) {
     }
   }
   const bool showCycles = args.TakeFlag("--cycles");
+  std::string project = args.TakeOption("--project").value_or("");
   std::optional<std::string> stdinFile = args.TakeOption("--stdin");
   if (!args.NoUnknownOptions("exec")) return kStageUsage;
   if (args.operands().size() != 1) {
@@ -114,6 +115,7 @@ int RunExec(StageArgs& args) {
   StageBuildRequest request;
   request.cpu = args.cpu();
   request.source = args.operands()[0];
+  request.project = project;
   request.outDir = scratch.path();
   request.quiet = true;
   request.report = stderr;
@@ -122,6 +124,6 @@ int RunExec(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--max-cycles N] [--cycles] [--stdin FILE] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);
