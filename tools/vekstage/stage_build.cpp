@@ -157,10 +157,14 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
 
   StageCompileEnvironment environment(request.cpu, false);
 
-  std::unique_ptr<TVKProject> project;
+  // The project is the current one while it builds: the BIOS compile defines
+  // its macros.
+  struct CurrentProject {
+    ~CurrentProject() { gProject.reset(); }
+  } current;
   if (!request.project.empty()) {
-    project = std::make_unique<TVKProject>(request.project);
-    if (!project->Load()) {
+    gProject = std::make_unique<TVKProject>(request.project);
+    if (!gProject->Load()) {
       std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
       return kStageNoInput;
     }
