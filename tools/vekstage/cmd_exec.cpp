@@ -119,6 +119,7 @@ int RunExec(StageArgs& args) {
   request.outDir = scratch.path();
   request.quiet = true;
   request.report = stderr;
+  request.runsImage = true;
   return RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, showCycles); });
 }
 

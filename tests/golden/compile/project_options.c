@@ -1,5 +1,6 @@
 /* Compiled with a project: run-time index and pointer checks off, optimised
-   for size, warnings only the serious ones, and a define of the project's. */
+   for size, warnings only the serious ones, a define of the project's, and
+   Include BIOS at its default (off): the image files hold the program alone. */
 int data[4];
 
 int main() {

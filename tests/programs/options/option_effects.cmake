@@ -1,7 +1,8 @@
 # Project options reach the compile, and exec --cycles measures their effect:
 # without run-time index checks the program runs in fewer cycles, optimised
 # for size its image differs from the defaults' and its root code is smaller;
-# what the program prints stays the same. STAGE is the stage tool, DIR this
+# what the program prints stays the same. A project whose library directory
+# file does not exist builds nothing. STAGE is the stage tool, DIR this
 # folder, SCRATCH a folder of the test's own, CPU the processor.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/defaults ${SCRATCH}/size)
@@ -58,4 +59,11 @@ if(default_image STREQUAL small_image)
 endif()
 if(NOT small_size LESS default_size)
   message(FATAL_ERROR "optimised for size ${small_size} bytes of root code, by default ${default_size}")
+endif()
+
+execute_process(COMMAND ${STAGE} compile --cpu ${CPU} --project missing_library_directory.vkp --out ${SCRATCH}/defaults
+                        indexed_sum.c
+                WORKING_DIRECTORY ${DIR} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc STREQUAL "1")
+  message(FATAL_ERROR "with a missing library directory file the compile ended with ${rc}: ${out}${err}")
 endif()
