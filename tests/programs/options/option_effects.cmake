@@ -7,20 +7,34 @@
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/defaults ${SCRATCH}/size)
 
-function(run_exec project out_var cycles_var)
+# Runs the stage tool's SUBCOMMAND on the program with the project (none when
+# empty) and further arguments; its output, standard error and status.
+function(run_stage subcommand project)
   set(project_args "")
   if(NOT project STREQUAL "")
     set(project_args --project ${project})
   endif()
-  execute_process(COMMAND ${STAGE} exec --cpu ${CPU} --cycles ${project_args} indexed_sum.c
+  execute_process(COMMAND ${STAGE} ${subcommand} --cpu ${CPU} ${project_args} ${ARGN} indexed_sum.c
                   WORKING_DIRECTORY ${DIR} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc STREQUAL "0")
-    message(FATAL_ERROR "exec ${project_args} failed (${rc}): ${out}${err}")
+  set(stage_out "${out}" PARENT_SCOPE)
+  set(stage_err "${err}" PARENT_SCOPE)
+  set(stage_rc "${rc}" PARENT_SCOPE)
+  set(stage_call "${subcommand} ${project_args} ${ARGN}" PARENT_SCOPE)
+endfunction()
+
+function(expect_success)
+  if(NOT stage_rc STREQUAL "0")
+    message(FATAL_ERROR "${stage_call} failed (${stage_rc}): ${stage_out}${stage_err}")
   endif()
-  if(NOT err MATCHES "^cycles=([0-9]+)\n$")
-    message(FATAL_ERROR "exec --cycles ${project_args}: no cycles=N line alone on standard error: '${err}'")
+endfunction()
+
+function(run_exec project out_var cycles_var)
+  run_stage(exec "${project}" --cycles)
+  expect_success()
+  if(NOT stage_err MATCHES "^cycles=([0-9]+)\n$")
+    message(FATAL_ERROR "${stage_call}: no cycles=N line alone on standard error: '${stage_err}'")
   endif()
-  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${out_var} "${stage_out}" PARENT_SCOPE)
   set(${cycles_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
@@ -34,18 +48,10 @@ if(NOT unchecked_cycles LESS default_cycles)
 endif()
 
 function(compile_to folder project size_var)
-  set(project_args "")
-  if(NOT project STREQUAL "")
-    set(project_args --project ${project})
-  endif()
-  execute_process(COMMAND ${STAGE} compile --cpu ${CPU} ${project_args} --out ${SCRATCH}/${folder} --epoch 0
-                          indexed_sum.c
-                  WORKING_DIRECTORY ${DIR} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc STREQUAL "0")
-    message(FATAL_ERROR "compile ${project_args} failed (${rc}): ${out}${err}")
-  endif()
-  if(NOT out MATCHES "root code +[0-9A-F]+-[0-9A-F]+ +([0-9]+) bytes")
-    message(FATAL_ERROR "compile ${project_args}: no root code line in '${out}'")
+  run_stage(compile "${project}" --out ${SCRATCH}/${folder} --epoch 0)
+  expect_success()
+  if(NOT stage_out MATCHES "root code +[0-9A-F]+-[0-9A-F]+ +([0-9]+) bytes")
+    message(FATAL_ERROR "${stage_call}: no root code line in '${stage_out}'")
   endif()
   set(${size_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
@@ -61,9 +67,7 @@ if(NOT small_size LESS default_size)
   message(FATAL_ERROR "optimised for size ${small_size} bytes of root code, by default ${default_size}")
 endif()
 
-execute_process(COMMAND ${STAGE} compile --cpu ${CPU} --project missing_library_directory.vkp --out ${SCRATCH}/defaults
-                        indexed_sum.c
-                WORKING_DIRECTORY ${DIR} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc STREQUAL "1")
-  message(FATAL_ERROR "with a missing library directory file the compile ended with ${rc}: ${out}${err}")
+run_stage(compile missing_library_directory.vkp --out ${SCRATCH}/defaults)
+if(NOT stage_rc STREQUAL "1")
+  message(FATAL_ERROR "${stage_call}: with a missing library directory file the status is ${stage_rc}")
 endif()
