@@ -25,7 +25,7 @@ std::string DescribeType(const object* o);
 void CopyStructureResult(object* value, i32 returnType, i16 slotOffset);
 
 // One assignment expression at the cursor whose value is wanted (an
-// initialiser, a constant), compiled into d.
+// initialiser, a constant), compiled into d without a tree.
 object* CompileValueExpression(object* d);
 
 // The value of the constant expression at the cursor (message 427 and 0

@@ -226,7 +226,9 @@ object* CompileCommaList(object* d) {
 object* CompileValueExpression(object* d) {
   i16 savedWant = gWantValue;
   gWantValue = 1;
-  CompileTop(d, false, true);
+  // No tree: it only guides a branch, and it would parse the rest of a long
+  // line (an initialiser list, an enumeration) again for every constant.
+  CompileTop(d, false, false);
   gWantValue = savedWant;
   return d;
 }

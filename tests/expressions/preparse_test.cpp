@@ -29,8 +29,9 @@ TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
       {"(a + b) * c;", true, false, false},  // no tree by design: the text alone is compiled
       {"a == b;", false, false, false},
   };
+  std::string line;
   for (const Case& c : cases) {
-    std::string line = c.text;
+    line = c.text;
     SetCurrentLine(line.data());
     StringParserBlackBox* before = gParserHolder;
     {
@@ -41,6 +42,9 @@ TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
     }
     EXPECT_EQ(gParserHolder, before) << c.text;
   }
+  // The scanner lets go of the line before it goes.
+  static char empty[1];
+  SetCurrentLine(empty);
 }
 
 TEST(ExpressionPreParse, TheTreeTellsWhetherTheValueIsAComparisons) {
@@ -55,10 +59,11 @@ TEST(ExpressionPreParse, TheTreeTellsWhetherTheValueIsAComparisons) {
       {"x + 1;", 0},
   };
   for (const Case& c : cases) {
+    // The line outlives the session, which lets go of it at its end.
+    std::string line = c.text;
     ExpressionSession session(CpuKind::Quendle);
     session.Static("x", kTypeInt, 0x8000);
     session.Static("y", kTypeInt, 0x8002);
-    std::string line = c.text;
     SetCurrentLine(line.data());
     object d;
     Expressions().CompileExpressionList(&d, 1);
