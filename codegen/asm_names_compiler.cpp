@@ -51,13 +51,17 @@ ADDR24 OperandValue(const SymbolEntry& e) {
   return e.address & 0xFFFFFF;
 }
 
-// A known entry as an operand: its value, the struct or union it opens for
-// members, and the size of its type.
+// The struct or union an entry opens for members, and the size of its type.
+void TakeTypeOf(const SymbolEntry& e, AsmOperandName* found) {
+  found->structType = e.type >= kFirstTagCode ? e.type : 0;
+  found->size = static_cast<u32>(DeclaredSize(e.modifiers, e.type, e.dims));
+}
+
+// A known entry as an operand: its value and its type.
 bool KnownOperand(SymbolEntry* e, AsmOperandName* found) {
   if (e == nullptr || !Known(*e)) return false;
   found->value = OperandValue(*e);
-  found->structType = e->type >= kFirstTagCode ? e->type : 0;
-  found->size = static_cast<u32>(DeclaredSize(e->modifiers, e->type, e->dims));
+  TakeTypeOf(*e, found);
   return true;
 }
 
@@ -172,7 +176,13 @@ bool CompilerAsmNames::LookupOperand(const std::string& name, i32 memberContext,
   if (KnownOperand(FindIn(gLocalSymTable, name), found)) return true;
   if (KnownOperand(FindMember(gLocalSymTable, name, memberContext), found)) return true;
   if (DefinedLabel(name, kFixLocal, &found->value)) return true;
-  if (DefinedLabel(name, kFixLocal | kFixGlobal, &found->value)) return true;
+  if (DefinedLabel(name, kFixLocal | kFixGlobal, &found->value)) {
+    // A global object is defined as a label too; its entry still gives the
+    // structure it opens and its size.
+    SymbolEntry* e = FindIn(gGlobalSymTable, name);
+    if (e != nullptr && !IsMember(*e)) TakeTypeOf(*e, found);
+    return true;
+  }
   if (KnownOperand(FindIn(gGlobalSymTable, name), found)) return true;
   if (KnownOperand(FindMember(gGlobalSymTable, name, memberContext), found)) return true;
   i16 number = 0;

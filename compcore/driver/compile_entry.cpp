@@ -139,16 +139,20 @@ i16 PrepareCompiler() {
   }
 }
 
+void ReadCompilerConfigOnce() {
+  if (!CompilerConfigRead()) {
+    gCompilerConfigPath = FindConfigPath();
+    ReadCompilerConfig(gCompilerConfigPath.c_str());
+    ReportRefusedConfigValues();
+  }
+  if (gCompilerInitState == kInitNothing) gCompilerInitState = kInitConfigRead;
+}
+
 i16 InitCompiler() {
   BuildCharClassTable();
   i16 result = 0;
   try {
-    if (gCompilerInitState == kInitNothing) {
-      gCompilerConfigPath = FindConfigPath();
-      ReadCompilerConfig(gCompilerConfigPath.c_str());
-      ReportRefusedConfigValues();
-      gCompilerInitState = kInitConfigRead;
-    }
+    ReadCompilerConfigOnce();
     if (gCompilerInitState == kInitConfigRead) {
       if (gModuleMaster == nullptr) CreateLibraryMasters();
       if (ReadLibraryDirectory(LibHost().ProgramDir()) == 0) {
@@ -232,6 +236,7 @@ u8 CheckBiosSignature() {
 
 void GetCompilerOptions(i16* warn, i16* index, i16* ptr, i16* stack, i16* size, i16* lit, i16* mac, i16* sym,
                         i16* cchexf, TypeCheckOptions* typeChecks, i16* romc) {
+  ReadCompilerConfigOnce();
   *warn = gCfgWarn;
   *index = gCfgIndex;
   *ptr = gCfgPtr;
@@ -247,6 +252,7 @@ void GetCompilerOptions(i16* warn, i16* index, i16* ptr, i16* stack, i16* size, 
 
 void SetCompilerOptions(i16 warn, i16 index, i16 ptr, i16 stack, i16 size, i16 lit, i16 mac, i16 sym,
                         const i16* cchexf, const TypeCheckOptions* typeChecks) {
+  ReadCompilerConfigOnce();
   gCfgWarn = warn;
   gCfgIndex = index;
   gCfgPtr = ptr;
@@ -263,6 +269,7 @@ void SetCompilerOptions(i16 warn, i16 index, i16 ptr, i16 stack, i16 size, i16 l
 }
 
 void GetRootMapOptions(u16* ustk, u16* astk, u16* heap, u16* free) {
+  ReadCompilerConfigOnce();
   *ustk = static_cast<u16>(gCfgUstk);
   *astk = static_cast<u16>(gCfgAstk);
   *heap = static_cast<u16>(gCfgHeap);
@@ -270,6 +277,7 @@ void GetRootMapOptions(u16* ustk, u16* astk, u16* heap, u16* free) {
 }
 
 void SetRootMapOptions(u16 ustk, u16 astk, u16 heap, u16 free) {
+  ReadCompilerConfigOnce();
   gCfgUstk = static_cast<i16>(ustk);
   gCfgAstk = static_cast<i16>(astk);
   gCfgHeap = static_cast<i16>(heap);
@@ -277,11 +285,13 @@ void SetRootMapOptions(u16 ustk, u16 astk, u16 heap, u16 free) {
 }
 
 void GetReserveOptions(u16* logrs, u16* logxs) {
+  ReadCompilerConfigOnce();
   *logrs = static_cast<u16>(gCfgLogrs);
   *logxs = static_cast<u16>(gCfgLogxs);
 }
 
 void SetReserveOptions(u16 logrs, u16 logxs) {
+  ReadCompilerConfigOnce();
   gCfgLogrs = static_cast<i16>(logrs);
   gCfgLogxs = static_cast<i16>(logxs);
 }

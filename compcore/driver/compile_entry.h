@@ -41,6 +41,10 @@ extern BiosSignature gBiosSignature;
 i16 CompileCurrentFile(i16 mode);
 i16 PrepareCompiler();
 i16 InitCompiler();
+// Reads the compiler parameter file unless it was read in this run: the first
+// compile does it, and so does the first option reader or writer, so that
+// options set before the first compile (a project's) are not reset by it.
+void ReadCompilerConfigOnce();
 i16 InitCompilerOnce();
 void WriteCompilerConfigFile();
 
@@ -50,7 +54,8 @@ u8 CheckLibrariesChanged();
 u8 CheckBiosSignature();
 const char* StoreBiosSignature();
 
-// Option copies for the option dialogs and the project.
+// Option copies for the option dialogs and the project; each reads the
+// parameter file first when no compile has read it yet.
 struct TypeCheckOptions {
   i16 tcprot;
   i16 tcptr;

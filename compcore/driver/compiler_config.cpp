@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kLineSize = 80;
 std::vector<ConfigRefusal> gRefusals;
+bool gConfigRead = false;
 
 // Keeps a parameter the tables cannot be built with at its default.
 void CheckRanges() {
@@ -48,6 +49,7 @@ void CheckRanges() {
 }  // namespace
 
 int ReadCompilerConfig(const char* path) {
+  gConfigRead = true;
   gRefusals.clear();
   for (const CompilerParamRow* row = gCompilerParamTable; row->target != nullptr; ++row)
     *row->target = row->defaultValue;
@@ -64,6 +66,8 @@ int ReadCompilerConfig(const char* path) {
   CheckRanges();
   return 0;
 }
+
+bool CompilerConfigRead() { return gConfigRead; }
 
 void SetConfiguredRamSegment(u8 segment) { gCfgRams = segment; }
 
@@ -89,6 +93,7 @@ void ResetCompilerConfig() {
     if (row->target != &gCfgLogr && row->target != &gCfgLogx) *row->target = 0;
   }
   gRefusals.clear();
+  gConfigRead = false;
 }
 const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_config", ResetCompilerConfig);
 }  // namespace

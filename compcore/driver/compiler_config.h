@@ -37,6 +37,8 @@ struct ConfigRefusal {
 // Sets every parameter to its default, then reads the file when it exists.
 // Refused values are kept for TakeConfigRefusals. Returns 0.
 int ReadCompilerConfig(const char* path);
+// Whether the file has been read (or its defaults set) in this run.
+bool CompilerConfigRead();
 // Writes all 32 rows; nothing when the file cannot be created.
 void WriteCompilerConfig(const char* path);
 // The values refused by the last read, and forgets them.

@@ -24,6 +24,10 @@ std::string DescribeType(const object* o);
 // another size is message 439.
 void CopyStructureResult(object* value, i32 returnType, i16 slotOffset);
 
+// One assignment expression at the cursor whose value is wanted (an
+// initialiser, a constant), compiled into d without a tree.
+object* CompileValueExpression(object* d);
+
 // The value of the constant expression at the cursor (message 427 and 0
 // when it is not constant); 16 bits when isInt.
 i32 EvalConstantExpression(bool isInt);

@@ -8,6 +8,7 @@
 #include "codegen/value_move.h"
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/expression_levels.h"
+#include "compcore/frontend/expression_preparse.h"
 #include "compcore/frontend/front_end_compiler.h"
 #include "compcore/frontend/front_end_entries.h"
 #include "compcore/frontend/function_compiler.h"
@@ -100,23 +101,27 @@ bool IsIncrementStatement() {
   return after == 0 || after == '\n' || after == '\r' || after == ')' || after == ';';
 }
 
-object* CompileTop(object* out, bool list) {
+// One expression or list at the cursor; with a tree wanted it is parsed
+// first, and its root tells whether the value is a comparison's (the text's
+// last operator tells where there is no tree).
+object* CompileTop(object* out, bool list, bool wantTree) {
+  ExpressionPreParse tree(wantTree);
   gLastTopComparison = 0;
   gParenDepth = 0;
   list ? CompileCommaList(out) : CompileAssignmentExpr(out);
-  gTopIsComparison = gLastTopComparison;
+  gTopIsComparison = tree.root() != nullptr ? (IsComparisonNode(tree.root()) ? 1 : 0) : gLastTopComparison;
   return out;
 }
 
 class TextExpressionCompiler : public ExpressionCompiler {
  public:
-  object* CompileExpressionString(object* out, i16 /*wantTree*/) override { return CompileTop(out, false); }
-  object* CompileExpressionList(object* out, i16 /*wantTree*/) override { return CompileTop(out, true); }
+  object* CompileExpressionString(object* out, i16 wantTree) override { return CompileTop(out, false, wantTree == 1); }
+  object* CompileExpressionList(object* out, i16 wantTree) override { return CompileTop(out, true, wantTree == 1); }
 
   void CompileExpressionValue(i16 loadConstant) override {
     gIncrementStatement = IsIncrementStatement() ? 1 : 0;
     object d;
-    CompileTop(&d, true);
+    CompileTop(&d, true, loadConstant == 1);
     gIncrementStatement = 0;
     if (IsPushedStruct(&d)) {
       PopStructValue(&d);
@@ -130,7 +135,7 @@ class TextExpressionCompiler : public ExpressionCompiler {
     i16 savedWant = gWantValue;
     gWantValue = 0;
     object d;
-    CompileTop(&d, true);
+    CompileTop(&d, true, false);
     gWantValue = savedWant;
     gIncrementStatement = 0;
     if (gLastWasAssignment != 0) return;
@@ -145,7 +150,7 @@ class TextExpressionCompiler : public ExpressionCompiler {
 
   void CompileConditionalBranch(JumpRecord* jump, ADDR24 target, i16 sense, const char* closing) override {
     object d;
-    CompileTop(&d, true);
+    CompileTop(&d, true, true);
     u8 comparison = gTopIsComparison;
     ExpectWord(closing);
     gTopIsComparison = comparison;
@@ -218,12 +223,19 @@ object* CompileCommaList(object* d) {
   }
 }
 
-i32 EvalConstantExpression(bool isInt) {
-  object d;
+object* CompileValueExpression(object* d) {
   i16 savedWant = gWantValue;
   gWantValue = 1;
-  CompileTop(&d, false);
+  // No tree: it only guides a branch, and it would parse the rest of a long
+  // line (an initialiser list, an enumeration) again for every constant.
+  CompileTop(d, false, false);
   gWantValue = savedWant;
+  return d;
+}
+
+i32 EvalConstantExpression(bool isInt) {
+  object d;
+  CompileValueExpression(&d);
   if (d.location != kLocConstant || d.indirection != 0) {
     ReportErrorHere(kMsgNotConstant);
     return 0;

@@ -141,6 +141,25 @@ void IncrementStep(object* d, const char* op, bool prefix) {
   d->lvalue = false;
 }
 
+// A type name inside an expression (a cast, sizeof) is parsed into the
+// declarator records, which may still describe a declaration whose
+// initialiser is being compiled: they come back afterwards, and the type
+// name starts without that declaration's qualifier.
+class TypeNameScope {
+ public:
+  TypeNameScope() : state_(gDeclState), qualifier_(gDecl.baseQualifier) { gDecl.baseQualifier = 0; }
+  ~TypeNameScope() {
+    gDeclState = state_;
+    gDecl.baseQualifier = qualifier_;
+  }
+  TypeNameScope(const TypeNameScope&) = delete;
+  TypeNameScope& operator=(const TypeNameScope&) = delete;
+
+ private:
+  DeclaratorState state_;
+  u32 qualifier_;
+};
+
 // A type name after '(' (a type word or a typedef name); 0 when none, the
 // cursor then unchanged.
 i16 TypeNameAt() {
@@ -198,6 +217,7 @@ void Sizeof(object* d) {
   SkipBlanks();
   i32 size = 0;
   if (*gSrcCursor == '(') {
+    TypeNameScope scope;
     const char* before = gSrcCursor;
     ConsumeChar();
     i16 t = TypeNameAt();
@@ -533,6 +553,10 @@ void Postfix(object* d, bool afterParen) {
     SkipBlanks();
     u32 k = Kind(d);
     char c = *gSrcCursor;
+    bool callable = k == kDeriveFunction || (k == kDerivePointer && ((d->indirection >> 4) & 3) == kDeriveFunction);
+    // Blanks separate the operands of a directive: there a parenthesis
+    // after a value that cannot be called begins the next operand.
+    if (c == '(' && !callable && gConstExprMode != 0) return;
     if (c == '(') {
       ConsumeChar();
       if (k != kDeriveFunction) {
@@ -692,6 +716,7 @@ object* CompileUnary(object* d) {
       return d;
     case '(': {
       ConsumeChar();
+      TypeNameScope scope;
       i16 t = TypeNameAt();
       if (t != 0) {
         Cast(d, t);

@@ -4,7 +4,6 @@
 
 #include "compcore/frontend/expression_compiler.h"
 #include "compcore/frontend/front_end_entries.h"
-#include "compcore/input/conditionals.h"
 #include "compcore/input/read_identifier.h"
 #include "isa/asm_tables.h"
 
@@ -15,14 +14,10 @@ int CompilerFrontEnd::ReadIdentifier(char* name) {
 
 int CompilerFrontEnd::LookupRegisterName(const char* name) { return ::LookupRegisterName(name) >= 0 ? 1 : 0; }
 
-namespace {
-bool UseExpressionCompiler() { return HasExpressionCompiler() && gEvaluatingCondition == 0; }
-}  // namespace
-
 i16 CompilerFrontEnd::EvalConstInt() {
-  return UseExpressionCompiler() ? static_cast<i16>(EvalConstantExpression(true)) : StandInFrontEnd::EvalConstInt();
+  return HasExpressionCompiler() ? static_cast<i16>(EvalConstantExpression(true)) : StandInFrontEnd::EvalConstInt();
 }
 
 i32 CompilerFrontEnd::EvalConstLong() {
-  return UseExpressionCompiler() ? EvalConstantExpression(false) : StandInFrontEnd::EvalConstLong();
+  return HasExpressionCompiler() ? EvalConstantExpression(false) : StandInFrontEnd::EvalConstLong();
 }

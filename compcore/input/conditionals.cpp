@@ -10,7 +10,6 @@
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
-i16 gEvaluatingCondition = 0;
 std::vector<u8> gConditionalStack;
 std::vector<u8> gConditionalTaken;
 
@@ -30,7 +29,6 @@ void Push(u8 active) {
 
 u8 EvaluateCondition() {
   ScopedValue mode(gConstExprMode, 1);
-  ScopedValue condition(gEvaluatingCondition, static_cast<i16>(1));
   ReadExpandedLine(gLogicalLine);
   i16 value = FrontEnd().EvalConstInt();
   return value != 0 ? 1 : 0;

@@ -10,9 +10,6 @@ extern std::vector<u8> gConditionalStack;
 // Per level: one of its branches has been active.
 extern std::vector<u8> gConditionalTaken;
 
-// Non-zero while the condition of #if or #elif is evaluated.
-extern i16 gEvaluatingCondition;
-
 // Reads logical lines until one belongs to the compile (or the input ends);
 // the cursor then stands at its start.
 void ProcessConditional();

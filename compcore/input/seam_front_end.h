@@ -1,8 +1,9 @@
 // Services of the compiler's front end that the preprocessor calls: the
 // identifier reader of the symbol table, the constant-expression evaluator
 // and the assembler's register names. CompilerFrontEnd (front_end_compiler.h)
-// is in force by default: the real identifier reader and register names, the
-// stand-in's evaluator (see front_end_stand_in.h).
+// is in force by default: constants through the expression compiler, or the
+// stand-in's evaluator where no expression compiler is installed (see
+// front_end_stand_in.h).
 #pragma once
 
 #include "platform/types.h"

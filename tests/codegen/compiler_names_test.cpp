@@ -113,6 +113,9 @@ class StructNames : public CompilerNamesSession {
     SymbolEntry* e = DeclareSymbol(name, modifiers, static_cast<i16>(type), 0, kSymGlobal, dims.data(),
                                    static_cast<u16>(dims.size()));
     e->address = address;
+    // The declaration compiler also defines a placed object for the fixups,
+    // so the assembler finds it as a label first.
+    DefineSymbol(name, address, kFixGlobal);
   }
   int point_ = 0;
   int line_ = 0;

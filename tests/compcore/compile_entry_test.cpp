@@ -67,9 +67,20 @@ class CompileEntryTest : public testing::Test {
     fs::remove_all(dir_);
   }
   void WriteLibDir() { std::ofstream(dir_ / "lib.dir") << "; no libraries\n"; }
+  // A library directory and a parameter file of that text in the folder,
+  // which is the current one until LeaveFolder.
+  void EnterFolderWithConfig(const char* config) {
+    WriteLibDir();
+    cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    std::ofstream(dir_ / "vek.cfg") << config;
+    ui_.progressShown = true;
+  }
+  void LeaveFolder() { fs::current_path(cwd_); }
 
   ScopedResourceModule texts_;
   fs::path dir_;
+  fs::path cwd_;
   DefaultLibraryHost host_;
   RecordingDriver driver_;
   RecordingUi ui_;
@@ -215,13 +226,9 @@ TEST_F(CompileEntryTest, OnlyChangedLibrariesThatAreUsedCount) {
 }
 
 TEST_F(CompileEntryTest, SetUpReadsTheParameterFileOnceAndReportsRefusedValues) {
-  WriteLibDir();
-  std::string cwd = fs::current_path().string();
-  fs::current_path(dir_);
-  std::ofstream(dir_ / "vek.cfg") << "sym = 0\nwarn = 1\n";
-  ui_.progressShown = true;
+  EnterFolderWithConfig("sym = 0\nwarn = 1\n");
   EXPECT_EQ(InitCompiler(), 0);
-  fs::current_path(cwd);
+  LeaveFolder();
   EXPECT_EQ(gCfgWarn, 1);
   EXPECT_EQ(gCfgSym, 4000);
   EXPECT_EQ(gCompilerConfigPath, (dir_ / "vek.cfg").string());
@@ -239,6 +246,25 @@ TEST_F(CompileEntryTest, SetUpReadsTheParameterFileOnceAndReportsRefusedValues) 
   std::string first;
   std::getline(written, first);
   EXPECT_EQ(first, "error = 1");
+  DestroyLibraryMasters();
+}
+
+TEST_F(CompileEntryTest, OptionsSetBeforeTheFirstCompileOutliveItsParameterFile) {
+  EnterFolderWithConfig("index = 1\nsize  = 0\nwarn  = 1\nlit   = 9000\n");
+  // A project applies its options: it reads the file's values first and
+  // changes only its own.
+  i16 warn, index, ptr, stack, size, lit, mac, sym, hexf, romc;
+  TypeCheckOptions checks{};
+  GetCompilerOptions(&warn, &index, &ptr, &stack, &size, &lit, &mac, &sym, &hexf, &checks, &romc);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(lit, 9000);
+  SetCompilerOptions(warn, 0, ptr, stack, 1, lit, mac, sym, &hexf, &checks);
+  EXPECT_EQ(InitCompiler(), 0);
+  LeaveFolder();
+  EXPECT_EQ(gCfgIndex, 0);
+  EXPECT_EQ(gCfgSize, 1);
+  EXPECT_EQ(gCfgWarn, 1);
+  EXPECT_EQ(gCfgLit, 9000);
   DestroyLibraryMasters();
 }
 

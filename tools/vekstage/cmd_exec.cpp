@@ -1,9 +1,10 @@
-// vekstage exec [--cpu quendle|z180] [--max-cycles N] [--stdin FILE] FILE.c
+// vekstage exec [--cpu quendle|z180] [--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c
 // Compiles the program as `compile` does (the BIOS for its symbols, then the
 // program), loads the image with the BIOS into the simulated board's memory,
 // runs it from reset and copies its standard output to standard output (its
 // standard input from --stdin). Ends with 0 when the program exits, 3 at a
-// run-time error (message on standard error), 4 at the cycle limit.
+// run-time error (message on standard error), 4 at the cycle limit. With
+// --cycles the cycles the run used follow on standard error as cycles=N.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +52,7 @@ std::string ErrorName(unsigned code) {
 }
 
 // Loads the image with the BIOS and runs it from reset.
-int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit) {
+int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit, bool showCycles) {
   std::string image;
   if (ReadStageFile(built.binaryImage, &image) != kStageOk) return kStageNoInput;
   SimCpu cpu(kind);
@@ -64,6 +65,7 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
   io.waiting = [&]() { return next < input.size(); };
   ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
   std::fflush(stdout);
+  if (showCycles) std::fprintf(stderr, "cycles=%llu\n", static_cast<unsigned long long>(outcome.cycles));
   switch (outcome.end) {
     case ProgramEnd::kExited:
       return kStageOk;
@@ -92,6 +94,8 @@ int RunExec(StageArgs& args) {
       return kStageUsage;
     }
   }
+  const bool showCycles = args.TakeFlag("--cycles");
+  std::string project = args.TakeOption("--project").value_or("");
   std::optional<std::string> stdinFile = args.TakeOption("--stdin");
   if (!args.NoUnknownOptions("exec")) return kStageUsage;
   if (args.operands().size() != 1) {
@@ -111,14 +115,16 @@ int RunExec(StageArgs& args) {
   StageBuildRequest request;
   request.cpu = args.cpu();
   request.source = args.operands()[0];
+  request.project = project;
   request.outDir = scratch.path();
   request.quiet = true;
   request.report = stderr;
-  return RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit); });
+  request.runsImage = true;
+  return RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, showCycles); });
 }
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--max-cycles N] [--stdin FILE] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);

@@ -13,6 +13,7 @@
 #include "compcore/driver/compile_summary.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_hosts.h"
+#include "compcore/driver/project_build_options.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_foreign_state.h"
@@ -130,6 +131,12 @@ StageCompileEnvironment::StageCompileEnvironment(CpuKind cpu, bool boardBuild)
   SetTargetCpu(cpu);
 }
 
+void StageCompileEnvironment::SetLibraryDirectoryFile(const std::string& path) {
+  // The stage's own host, or the application's in a board build.
+  host_->libDirFile = path;
+  gLibDirFile = path;
+}
+
 StageCompileEnvironment::~StageCompileEnvironment() {
   SetUi(nullptr);
   SetBuildDriver(nullptr);
@@ -157,20 +164,26 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
 
   StageCompileEnvironment environment(request.cpu, false);
 
-  std::unique_ptr<TVKProject> project;
+  // The project is the current one while it builds: the BIOS compile defines
+  // its macros.
+  struct CurrentProject {
+    ~CurrentProject() { gProject.reset(); }
+  } current;
   if (!request.project.empty()) {
-    project = std::make_unique<TVKProject>(request.project);
-    if (!project->Load()) {
+    gProject = std::make_unique<TVKProject>(request.project);
+    if (!gProject->Load()) {
       std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
       return kStageNoInput;
     }
+    environment.SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(kLibraryDirectoryFile));
   }
   gTargetCpuKind = request.cpu;
   SetTargetCpu(request.cpu);
   // Every file of the build, the BIOS compile's map and dump included, goes to
   // DIR or beside the source: never into the installed target files.
   SetOutputFolder(request.outDir.empty() ? fs::path(source).parent_path().string() : request.outDir);
-  gIncludeBiosFlag = true;
+  // Without a project the default project's Include BIOS (on) holds.
+  gIncludeBiosFlag = request.project.empty() || request.runsImage || ProjectIncludesBios();
   gMainFileName = source;
   gBiosSourcePath = environment.biosSource();
 

@@ -38,6 +38,8 @@ class StageCompileEnvironment {
  public:
   StageCompileEnvironment(CpuKind cpu, bool boardBuild);
   ~StageCompileEnvironment();
+  // The library directory file the libraries are found through (a project's).
+  void SetLibraryDirectoryFile(const std::string& path);
   StageCompileEnvironment(const StageCompileEnvironment&) = delete;
   StageCompileEnvironment& operator=(const StageCompileEnvironment&) = delete;
   // Where the target files are installed (the stage tool's folder).
@@ -70,6 +72,9 @@ struct StageBuildRequest {
   // same source gives the same image.
   std::optional<std::time_t> epoch;
   std::FILE* report = stdout;  // where the diagnostics go
+  // The image is run, so the BIOS goes into it whatever the project's
+  // Include BIOS says.
+  bool runsImage = false;
 };
 
 struct StageBuildResult {

@@ -1,0 +1,75 @@
+// The syntax tree parsed beside the text of an expression, and what the
+// compile takes from it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen/value_move.h"
+// GoogleTest's FAIL macro would clash with the parser base's FAIL member.
+#pragma push_macro("FAIL")
+#undef FAIL
+#include "compcore/expr/expr_parser.h"
+#pragma pop_macro("FAIL")
+#include "compcore/frontend/expression_preparse.h"
+#include "compcore/input/scanner.h"
+#include "compcore/symbols/type_sizes.h"
+#include "tests/expressions/expression_fixture.h"
+
+namespace {
+
+TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
+  struct Case {
+    const char* text;
+    bool wanted;
+    bool tree;
+    bool comparison;
+  } cases[] = {
+      {"a == b) {", true, true, true},   {"a <= b;", true, true, true},
+      {"a + b;", true, true, false},     {"a = b < c;", true, true, false},
+      {"(a + b) * c;", true, false, false},  // no tree by design: the text alone is compiled
+      {"a == b;", false, false, false},
+  };
+  std::string line;
+  for (const Case& c : cases) {
+    line = c.text;
+    SetCurrentLine(line.data());
+    StringParserBlackBox* before = gParserHolder;
+    {
+      ExpressionPreParse parse(c.wanted);
+      EXPECT_EQ(parse.root() != nullptr, c.tree) << c.text;
+      EXPECT_EQ(IsComparisonNode(parse.root()), c.comparison) << c.text;
+      EXPECT_EQ(gSrcCursor, line.data()) << c.text;
+    }
+    EXPECT_EQ(gParserHolder, before) << c.text;
+  }
+  // The scanner lets go of the line before it goes.
+  static char empty[1];
+  SetCurrentLine(empty);
+}
+
+TEST(ExpressionPreParse, TheTreeTellsWhetherTheValueIsAComparisons) {
+  struct Case {
+    const char* text;
+    u8 comparison;
+  } cases[] = {
+      {"x == 1;", 1},
+      // The root of a list is its comma, whatever its elements are.
+      {"y, x < 2;", 0},
+      {"x == 1, y;", 0},
+      {"x + 1;", 0},
+  };
+  for (const Case& c : cases) {
+    // The line outlives the session, which lets go of it at its end.
+    std::string line = c.text;
+    ExpressionSession session(CpuKind::Quendle);
+    session.Static("x", kTypeInt, 0x8000);
+    session.Static("y", kTypeInt, 0x8002);
+    SetCurrentLine(line.data());
+    object d;
+    Expressions().CompileExpressionList(&d, 1);
+    EXPECT_EQ(gTopIsComparison, c.comparison) << c.text;
+    EXPECT_TRUE(session.Numbers().empty()) << c.text;
+  }
+}
+
+}  // namespace
