@@ -610,7 +610,7 @@ class Generator:
     def function(self, name, scope_base, main=False, body_xmem=False):
         ret = None if main else self.pick(ALL)
         params = [] if main else [self.pick(ALL + 'p') for _ in range(self.r.randrange(0, 4))]
-        xmem = not main and self.chance(0.75)
+        xmem = not main and self.chance(0.85)
         f = Func(name, ret, params, xmem, pure=False)
         places = {t: list(v) for t, v in scope_base.items()}
         decls = []
@@ -689,7 +689,7 @@ class Generator:
             self.line += 1
             self.emit(1, 'pr(%d);' % self.line)
         # sizes that keep the Z180's root code (with the libraries) below its bank area
-        self.block(1, scope, 3, self.r.randrange(5, 10 if body_xmem else 8) if main else self.r.randrange(2, 5))
+        self.block(1, scope, 3, (self.r.randrange(5, 10) if body_xmem else self.r.randrange(3, 6)) if main else self.r.randrange(2, 5))
         if main:
             self.final_checksum()
         else:
@@ -753,8 +753,9 @@ class Generator:
                 self.out.insert(self.out.index('xmem void init()'), '%s (*%s)(%s);' % (cname(f.ret), fp, sig))
                 self.fptrs[f.name] = fp
                 self.fptr_inits.append('%s = %s;' % (fp, f.name))
-        # The main body goes to extended memory half of the time: root code is scarce on the Z180.
-        body_xmem = self.chance(0.5)
+        # The main body goes to extended memory most of the time: root code is scarce on the Z180
+        # (a root body of the largest programs leaves it no room for the libraries).
+        body_xmem = self.chance(0.8)
         self.function('main', base, main=True, body_xmem=body_xmem)
         if body_xmem:
             self.out.append('main() { body(); }')
