@@ -327,6 +327,8 @@ void CodeGenForObject::LoadObject(int reg, bool wantAddress, bool allowA) {
   } else {
     LoadValue();
     o->lvalue = false;
+    // A value in a register is no longer the const object it was read from.
+    o->indirection &= ~kConstMark;
   }
   o->location = kLocPrimary;
   o->type = savedType;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "compcore/symbols/type_sizes.h"
 #include "platform/types.h"
 
 // One top-level item (topLevel 1) or the block of local declarations of a
@@ -39,8 +40,8 @@ i16 ParseEnum();
 
 // Derivation kinds of a modifier-word nibble.
 inline u32 NearestDerivation(u32 modifiers) { return modifiers & 3; }
-inline bool IsConstObject(u32 modifiers) { return (modifiers & 4) != 0; }
+inline bool IsConstObject(u32 modifiers) { return (modifiers & kConstMark) != 0; }
 // The modifiers with the const mark of every level cleared: the shape of a value.
-inline u32 WithoutConst(u32 modifiers) { return modifiers & ~0x44444444u; }
+inline u32 WithoutConst(u32 modifiers) { return modifiers & ~(kConstMark * 0x11111111u); }
 // The C text of a declared type for the map file ("int", "char*", "long[]").
 std::string DescribeDeclType(u32 modifiers, i16 type);

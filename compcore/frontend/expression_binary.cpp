@@ -251,7 +251,7 @@ object* ConstantCondition(object* d) {
   CompileBranch(&second, !takeFirst);
   object& taken = takeFirst ? first : second;
   const object& other = takeFirst ? second : first;
-  if (taken.indirection == 0 && other.indirection == 0 && other.type > taken.type && other.type > kTypeUnsigned &&
+  if (WithoutConst(taken.indirection) == 0 && WithoutConst(other.indirection) == 0 && other.type > taken.type && other.type > kTypeUnsigned &&
       other.type < kTypeFirstStruct) {
     if (taken.location != kLocConstant) LoadPrimary(&taken);
     ConvertObject(&taken, other.type, false, kConvClearHighByte);

@@ -21,6 +21,8 @@ enum : i16 {
 // Derivation kinds of one level (4 bits) of a modifier word, from the
 // outermost level in the lowest bits.
 enum : i32 { kDeriveNone = 0, kDeriveArray = 1, kDerivePointer = 2, kDeriveFunction = 3 };
+// The const mark of an indirection level (the outermost level in bits 0-3).
+inline constexpr u32 kConstMark = 4;
 inline constexpr int kMaxDerivations = 7;
 
 // 1 char; 2 int and unsigned; 4 long, unsigned long and float; a structure
