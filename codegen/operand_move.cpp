@@ -793,6 +793,7 @@ void CodeGenForObject::StoreRegisters() {
   if (twoByte) {
     Classify();
     if (o->location == kLocFrame && operandClass == kClassViaHl) {
+      CheckCollision(kRBC, true);  // BC keeps the value while HL takes the address
       EmitAsmLine("ld b, h");
       EmitAsmLine("ld c, l");
       registers.SelectRegister(kRBC);

@@ -6,8 +6,12 @@ unsigned gu;
 unsigned long gm0;
 long *ql;
 int *qi;
+unsigned long am[4];
+unsigned long *pm;
+struct U { char c; unsigned u; };
 main()
 {
+   struct U lu;
    i0 = -1000; l0 = 5; i2 = 2; m0 = 498;
    r = (l0 - 1) + (i0 + 1);
    printf("%ld\n", r);
@@ -35,4 +39,8 @@ main()
    l0 = 3;
    r = (*ql < (l0 += 2)) + *ql * (m0 -= 8);
    printf("%ld %ld %ld\n", r, l0, m0);
+   pm = am; am[2] = 65536L + 282; lu.u = 1;
+   *(pm + 2) |= (lu.u--);
+   pm[1] = 70000L; pm[1] += lu.u++ + 1;
+   printf("%lu %lu %u\n", am[2], am[1], lu.u);
 }
