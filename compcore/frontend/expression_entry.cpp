@@ -1,6 +1,7 @@
 // The entry of the expression compiler: one assignment expression or a comma
 // list at the cursor, the expression statement, the value of a list in the
 // primary register, the condition of a branch, and the constant evaluator.
+#include <algorithm>
 #include <cstring>
 
 #include "codegen/emit_helpers.h"
@@ -64,7 +65,15 @@ void CheckStackBalance(const object* d) {
     gStackDepth = BaseStackDepth();
     return;
   }
-  i16 expected = static_cast<i16>((IsPushedStruct(d) ? GetObjectSize(d, 1) : 0) - BaseStackDepth());
+  // The value itself may lie on the stack: a structure a call returned, or an
+  // operand an operator left where a flush had put it (x + (y * 0)).
+  i16 pushed = 0;
+  if (IsPushedStruct(d)) {
+    pushed = GetObjectSize(d, 1);
+  } else if (d->location == kLocPushed) {
+    pushed = std::max<i16>(2, GetObjectSize(d, 0));
+  }
+  i16 expected = static_cast<i16>(pushed - BaseStackDepth());
   i16 depth = gStackDepth < 0 ? static_cast<i16>(-gStackDepth) : gStackDepth;
   if (depth != expected) {
     gStackDepth = static_cast<i16>(-expected);
