@@ -165,10 +165,9 @@ void IMDExpressionHandling::Remainder() {
   if (IsConstantEqual(left, 0)) {
     state = kOpLeftConverted;
   } else if (IsConstantEqual(right, 1)) {
+    // The left's value goes, with all it said of its registers.
     DropPushedValue(left);
-    left->location = kLocConstant;
-    left->value = 0;
-    left->lvalue = false;
+    *left = MakeObject::InitConstant(left->type, 0);
     state = kOpLeftConverted;
   } else {
     state = kOpCodeNeeded;

@@ -1,7 +1,8 @@
-/* An operator whose right operand turns constant (x % 1, x * 0) leaves its
-   left operand where a flush put it, on the stack: the locals read after it
-   are still found. */
-char gc; int z;
+/* An operator whose right operand makes the result constant (x % 1, x * 0)
+   leaves its left operand where a flush put it, on the stack: the locals read
+   after it are still found; the constant is not mistaken for the value the
+   left had loaded. */
+char gc; int z; static int ti;
 char f1() { return 255; }
 xmem void body()
 {
@@ -15,5 +16,7 @@ xmem void body()
    k = f1() + ((z + 1) % 1); printf("c %d %ld\n", k, (long)la[5]);
    while (f1() - ((z + 2) * 0) < 255) z++;
    printf("d %d %ld\n", z, (long)la[6]);
+   k = (ti || 1) % 1; printf("e %d\n", k);
+   if ((ti || z) % 1) printf("f1\n"); else printf("f0\n");
 }
 main() { body(); }
