@@ -103,6 +103,7 @@ class Generator:
         self.funcs = []
         self.label = 0
         self.line = 0
+        self.root_functions = 0
 
     # ---- small helpers -------------------------------------------------
     def chance(self, p):
@@ -610,7 +611,11 @@ class Generator:
     def function(self, name, scope_base, main=False, body_xmem=False):
         ret = None if main else self.pick(ALL)
         params = [] if main else [self.pick(ALL + 'p') for _ in range(self.r.randrange(0, 4))]
-        xmem = not main and self.chance(0.85)
+        # At most one function beside main in root code: three of them leave the Z180 no room.
+        drawn_xmem = self.chance(0.85)
+        xmem = not main and (drawn_xmem or self.root_functions >= 1)
+        if not main and not xmem:
+            self.root_functions += 1
         f = Func(name, ret, params, xmem, pure=False)
         places = {t: list(v) for t, v in scope_base.items()}
         decls = []
