@@ -110,10 +110,11 @@ rst38_::
       nop
 #endasm
 
-/* The hook table at 0040h: signature, then the entries and cells. */
+/* The hook table at 0040h: signature, then the entries and cells; last the
+   stack the cold start sets up, from STACKORG to the window. */
 #asm
 bios_hooks::
-      db 56h, 4Bh, 48h, 02h
+      db 56h, 4Bh, 48h, 03h
       dw dkPutc
       dw dkGetc
       dw __xexit__
@@ -122,17 +123,19 @@ bios_hooks::
       dw 0010h
       dw dkDebugTag
       dw dkKbhit
+      dw dkStackArea
+      dw STACKORG
+      dw 0E000h
 #endasm
 
-/* The Z180's non-maskable interrupt lands at 0066h: it returns. */
+/* The program moves its stack: HL = the lowest address of the stack it goes
+   to, DE = one past its top; HL = 0 back to the stack the cold start set up.
+   Called before SP moves (a slice's buffer). Only the simulated board's
+   stack check uses it; here it returns. Then the Z180's non-maskable
+   interrupt lands at 0066h: it returns. */
 #asm
-      nop
-      nop
-      nop
-      nop
-      nop
-      nop
-      nop
+dkStackArea::
+      ret
       nop
       nop
       nop
