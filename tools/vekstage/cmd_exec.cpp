@@ -101,7 +101,11 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
 
   size_t next = 0;
   ProgramIo io;
-  io.put = [](u8 c) { std::fputc(c, stdout); };
+  // Line by line, so that a reader of a pipe sees each line as it comes.
+  io.put = [](u8 c) {
+    std::fputc(c, stdout);
+    if (c == '\n') std::fflush(stdout);
+  };
   io.get = [&]() { return next < input.size() ? static_cast<u8>(input[next++]) : -1; };
   io.waiting = [&]() { return next < input.size(); };
   io.interrupted = [] { return gStopSignal != 0; };
