@@ -110,8 +110,7 @@ rst38_::
       nop
 #endasm
 
-/* The hook table at 0040h: signature, then the entries and cells; last the
-   stack the cold start sets up, from STACKORG to the window. */
+/* The hook table at 0040h: signature, entries, cells, the cold start's stack. */
 #asm
 bios_hooks::
       db 56h, 4Bh, 48h, 03h
@@ -128,11 +127,9 @@ bios_hooks::
       dw 0E000h
 #endasm
 
-/* The program moves its stack: HL = the lowest address of the stack it goes
-   to, DE = one past its top; HL = 0 back to the stack the cold start set up.
-   Called before SP moves (a slice's buffer). Only the simulated board's
-   stack check uses it; here it returns. Then the Z180's non-maskable
-   interrupt lands at 0066h: it returns. */
+/* dkStackArea: SP is to move to the stack from HL to DE (HL = 0: the cold
+   start's), a slice's buffer; the simulated board checks the stack, here it
+   returns. The Z180's non-maskable interrupt lands at 0066h: it returns. */
 #asm
 dkStackArea::
       ret

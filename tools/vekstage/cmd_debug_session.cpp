@@ -280,10 +280,7 @@ class DebugScriptSession::Impl {
     const RegisterRecord& r = gTargetRegisters;
     if (gExitRoutineAddress == 0 || Addr24Logical(r.pc) != gExitRoutineAddress) return;
     const ADDR24 fault = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
-    const int function = FindFunctionIndex(fault);
-    auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
-    const KBrkptInfo* point = it == gBrkptTable.obj2src.begin() ? nullptr : std::prev(it)->second;
-    if (point != nullptr && function >= 0 && FindFunctionIndex(point->address) == function) {
+    if (const KBrkptInfo* point = FaultStatement(fault); point != nullptr) {
       std::fprintf(out_, "stopped at %s:%u:%u by the run-time error\n", ShownPath(point->file).c_str(), point->line,
                    point->column);
     } else {

@@ -67,22 +67,10 @@ const char* SignalName(int signal) {
   }
 }
 
-// How far back from a fault the statement holding it is looked for.
-constexpr int kStatementSearch = 512;
-
-// The line of the statement the fault lies in: the nearest debug point at
-// or before it within the same function.
+// The line of the statement the fault lies in, as " line N", or nothing.
 std::string SourceLineOf(u8 page, u16 address) {
-  ADDR24 at = address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address);
-  const int function = FindFunctionIndex(at);
-  for (int i = 0; i < kStatementSearch && FindFunctionIndex(at) == function; ++i, at = Addr24Add(at, -1)) {
-    u16 line = 0;
-    u8 column = 0;
-    DebugPointFile file;
-    if (AddressToSource(at, &line, &column, &file)) return " line " + std::to_string(line);
-    if (Addr24Logical(at) == 0) break;
-  }
-  return "";
+  const KBrkptInfo* point = FaultStatement(address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address));
+  return point != nullptr ? " line " + std::to_string(point->line) : "";
 }
 
 // The message of the error code after ": ", or nothing for an unknown code.
