@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 SEEDS       ?= 1-300
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test bench fuzz golden-update difftest clean
+.PHONY: all setup build run test bench fuzz golden-update difftest clean install install-built
 
 all: build
 
@@ -55,6 +55,28 @@ difftest: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target vekstage
 	python3 tools/difftest/difftest.py --vekstage build/release/bin/vekstage --seeds $(SEEDS) --jobs $(JOBS) \
 	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures
+
+# Installs the programs of a build with their language module and target files
+# into $(PREFIX)/lib/vek, where they find each other, and links the programs
+# from $(PREFIX)/bin so that they run from PATH. install-built takes the build
+# in BUILD_DIR as it is (the tests install the ASan build this way).
+PREFIX    ?= /usr/local
+BUILD_DIR ?= build/release
+install: build install-built
+
+install-built:
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/lib/vek/lib $(DESTDIR)$(PREFIX)/lib/vek/bios
+	install -m 644 $(BUILD_DIR)/bin/vek-english.so $(BUILD_DIR)/bin/Lib.dir $(BUILD_DIR)/bin/default.h \
+	  $(DESTDIR)$(PREFIX)/lib/vek/
+	install -m 644 $(BUILD_DIR)/bin/lib/*.lib $(DESTDIR)$(PREFIX)/lib/vek/lib/
+	install -m 644 $(BUILD_DIR)/bin/bios/* $(DESTDIR)$(PREFIX)/lib/vek/bios/
+	@for program in vekstage vek; do \
+	  if [ -x $(BUILD_DIR)/bin/$$program ]; then \
+	    install -m 755 $(BUILD_DIR)/bin/$$program $(DESTDIR)$(PREFIX)/lib/vek/ && \
+	    ln -sfn ../lib/vek/$$program $(DESTDIR)$(PREFIX)/bin/$$program && \
+	    echo "installed $(PREFIX)/bin/$$program"; \
+	  fi; \
+	done
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "debug/runtime_errors.h"
 
+#include <iterator>
 #include <vector>
 
 #include "compcore/symbols/function_records.h"
@@ -39,6 +40,18 @@ int FindFunctionIndex(ADDR24 address) {
     }
   }
   return count - 1;
+}
+
+const KBrkptInfo* FaultStatement(ADDR24 fault) {
+  const FunctionRecord* holder = nullptr;
+  for (const FunctionRecord* r = gFunctionRecords; r != nullptr && holder == nullptr; r = r->next) {
+    if (!Addr24Less(fault, r->start) && !Addr24Less(r->end, fault)) holder = r;
+  }
+  if (holder == nullptr) return nullptr;
+  auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
+  if (it == gBrkptTable.obj2src.begin()) return nullptr;
+  const KBrkptInfo* point = std::prev(it)->second;
+  return Addr24Less(point->address, holder->start) ? nullptr : point;
 }
 
 std::string RuntimeErrorText(u16 hl, u16 hlAlt) {

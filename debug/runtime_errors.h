@@ -19,5 +19,12 @@ int RuntimeErrorMessage(int code);
 // records' start addresses (the last one when none holds it).
 int FindFunctionIndex(ADDR24 address);
 
+struct KBrkptInfo;
+
+// The statement that holds a fault: the nearest debug point at or before the
+// address within the compiled function whose code holds it; null for an
+// address outside every function's code (a library routine in assembly).
+const KBrkptInfo* FaultStatement(ADDR24 fault);
+
 // The text of the report of a run-time error.
 std::string RuntimeErrorText(u16 hl, u16 hlAlt);

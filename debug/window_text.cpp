@@ -205,6 +205,11 @@ std::string FormatDumpLineText(u32 lineAddress, const u8* bytes, int n, const Du
   return line;
 }
 
+u32 DumpRoom(u32 address, bool physical) {
+  const u32 end = physical ? kDumpPhysicalEnd : kDumpLogicalEnd;
+  return address < end ? end - address : 0;
+}
+
 void FormatMemoryDump(u32 address, DebugPane* pane, int count, std::FILE* file, TargetMemory& memory) {
   DumpState& s = gDumpState;
   if (s.physical)

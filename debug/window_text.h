@@ -44,6 +44,13 @@ struct DumpState {
 extern DumpState gDumpState;
 
 inline constexpr int kDumpLineBytes = 16;
+// The address spaces the dump window scrolls through: logical addresses up to
+// FFFFh, physical ones up to FFFFFh. A dump never runs past their end.
+inline constexpr u32 kDumpLogicalEnd = 0x10000;
+inline constexpr u32 kDumpPhysicalEnd = 0x100000;
+// How many bytes from address (logical or physical, as the mode says) the
+// window can show before its address space ends: 0 for an address past it.
+u32 DumpRoom(u32 address, bool physical);
 // One dump line: address, the bytes in hex, the bytes as characters (control
 // codes, the blank and bytes from 80h shown as blanks).
 std::string FormatDumpLineText(u32 lineAddress, const u8* bytes, int n, const DumpState& state);

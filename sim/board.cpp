@@ -81,6 +81,7 @@ void Board::ResetToBoot() {
   phase_ = BoardPhase::kPilot;
   cpu_.Reset();
   hooks_ = BiosHooks{};
+  stackGuard_.Reset(hooks_);
   stdout_.clear();
   stdin_.clear();
   keysReported_ = 0;

@@ -18,6 +18,7 @@
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
 #include "sim/board_hooks.h"
+#include "sim/stack_guard.h"
 #include "sim/board_id.h"
 #include "sim/cpu.h"
 
@@ -146,6 +147,7 @@ class Board {
   Sink sink_;
   BoardPhase phase_ = BoardPhase::kPilot;
   BiosHooks hooks_;
+  StackGuard stackGuard_;
 
   bool peerReady_ = true;
   std::vector<std::vector<u8>> held_;  // type, subtype, data of packets waiting for the peer

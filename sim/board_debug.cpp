@@ -230,6 +230,7 @@ void Board::ResetProgram() {
   blocked_ = false;
   cpu_.Reset();
   hooks_ = ReadBiosHooks(cpu_);
+  stackGuard_.Reset(hooks_);
   stdout_.clear();
   stdin_.clear();
   stdinAsked_ = false;

@@ -31,5 +31,10 @@ BiosHooks ReadBiosHooks(const SimCpu& cpu) {
   hooks.tickPeriod = word(14);
   hooks.tagCell = word(16);
   if (version >= kBiosHookVersionKbhit) hooks.kbhit = word(18);
+  if (version >= kBiosHookVersionStack) {
+    hooks.stack = word(20);
+    hooks.stackLow = word(22);
+    hooks.stackTop = word(24);
+  }
   return hooks;
 }

@@ -8,14 +8,16 @@
 #include "platform/types.h"
 #include "sim/cpu.h"
 
-// Root logical address of the table and its size (version 2; version 1 ends
-// before the kbhit entry, at 18).
+// Root logical address of the table and its size (version 3; version 1 ends
+// before the kbhit entry, at 18, version 2 before the stack fields, at 20).
 constexpr u16 kBiosHookTableAddress = 0x0040;
-constexpr std::size_t kBiosHookTableSize = 20;
+constexpr std::size_t kBiosHookTableSize = 26;
 // The first four bytes: "VKH" and the version (1 or later is read).
 constexpr u8 kBiosHookSignature[4] = {'V', 'K', 'H', 1};
 // The first version whose table holds the kbhit entry.
 constexpr u8 kBiosHookVersionKbhit = 2;
+// The first version whose table names the stack.
+constexpr u8 kBiosHookVersionStack = 3;
 // The tick period counts in units of this many clock cycles.
 constexpr u64 kBiosTickUnit = 1024;
 
@@ -29,11 +31,15 @@ struct BiosHooks {
   u16 tickPeriod = 0;    // cycles between ticks in kBiosTickUnit; 0: no tick
   u16 tagCell = 0;       // the 2-byte debug tag cell
   u16 kbhit = 0;         // the waiting-key test: HL = 1 when an input character waits, else 0
+  u16 stack = 0;         // the program names the stack it moves to: HL lowest address, DE one past the top
+  u16 stackLow = 0;      // the BIOS's stack: its lowest address
+  u16 stackTop = 0;      // and its top, the SP it starts with; 0: no stack named
 
   // True when address is the entry of a hook the board carries out itself.
   bool IsEntry(u16 address) const {
     return present && address != 0 &&
-           (address == putc || address == getc || address == exit || address == watch || address == kbhit);
+           (address == putc || address == getc || address == exit || address == watch || address == kbhit ||
+            address == stack);
   }
 };
 

@@ -43,6 +43,11 @@ Board::Event Board::CarryOutHook(u16 entry) {
     ReturnFromHook();
     return Event::kNone;
   }
+  if (entry == hooks_.stack) {
+    stackGuard_.Switch(r);
+    ReturnFromHook();
+    return Event::kNone;
+  }
   if (entry == hooks_.kbhit) {
     if (stdin_.empty() && evaluating_ == nullptr) AskForStdin();
     r.SetPair(kRegH, stdin_.empty() ? 0 : 1);
@@ -75,6 +80,7 @@ Board::Event Board::ExecuteOne(bool ticks) {
     r.pc = static_cast<u16>(pc + 1);
     return Event::kBreakpoint;
   }
+  const u16 sp = r.sp;
   switch (cpu_.Step()) {
     case SimStop::Rst28:
       r.pc = static_cast<u16>(pc + 1);
@@ -86,6 +92,8 @@ Board::Event Board::ExecuteOne(bool ticks) {
     default:
       break;
   }
+  // An overflow goes on at the exit routine, which stops the program next.
+  if (!stackGuard_.Check(cpu_, pc, sp)) return Event::kNone;
   if (ticks && hooks_.tick != 0 && hooks_.tickPeriod != 0 && cpu_.cycles() >= nextTick_) TakeTick();
   return Event::kNone;
 }
@@ -111,6 +119,10 @@ void Board::Drive(u64 instructions) {
     bool ticks = mode == Mode::kRun || mode == Mode::kStepStatement || mode == Mode::kStandalone;
     Event event = ExecuteOne(ticks);
     if (stopRequested_ && stopCountdown_ > 0) --stopCountdown_;
+    // A step over ends at a statement of the function it began in or of one
+    // it returned to: once the function has returned, a call the caller makes
+    // next lies deeper than the caller.
+    if (mode == Mode::kStepStatement && r.sp > stepSp_) stepSp_ = r.sp;
     if (mode == Mode::kStandalone) {
       if (event == Event::kExit || event == Event::kFault) mode_ = Mode::kIdle;
       if (event == Event::kBlocked) blocked_ = true;

@@ -1,8 +1,8 @@
 // A loaded program run from reset without a debugger: the processor runs
 // until the program ends, stops at a run-time error, faults or uses up its
 // cycles; the BIOS hooks (sim/README.md) serve stdio from and to the caller,
-// and the timer tick is taken as on the board. Statements (rst 28h) are
-// passed over.
+// the timer tick is taken and the stack checked as on the board. Statements
+// (rst 28h) are passed over.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@ enum class ProgramEnd : u8 {
   kRunError,    // reached the exit hook (__xexit__)
   kFault,       // a trap, halt or sleep
   kCycleLimit,  // the cycles ran out
+  kInterrupted, // the caller's interrupted test said so
 };
 
 struct ProgramOutcome {
@@ -34,6 +35,9 @@ struct ProgramIo {
   std::function<int()> get;
   // True when an input character waits (the kbhit entry); none: never.
   std::function<bool()> waiting;
+  // True when the run is to end now (a signal came); asked every few thousand
+  // instructions. None: never.
+  std::function<bool()> interrupted;
 };
 
 // Runs the processor's memory from reset (PC 0). exitAddress: the root

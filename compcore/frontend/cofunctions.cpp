@@ -287,6 +287,9 @@ bool CompileCofunctionSection() {
 }
 
 void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
+  // A watch compile reads the header for the frame's layout only: the
+  // cofunction runs already, IX at its instance's frame.
+  if (gFunction.watchExpression) return;
   int instances = CofuncField(gCurFuncFlags);
   bool singleUser = (gCurFuncFlags[2] & kFlag2Scofunc) != 0;
   i16 frameSize = static_cast<i16>(localsSize + paramBytes + kFrameOverhead);

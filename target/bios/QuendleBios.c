@@ -110,10 +110,10 @@ rst38_::
       nop
 #endasm
 
-/* The hook table at 0040h: signature, then the entries and cells. */
+/* The hook table at 0040h: signature, entries, cells, the cold start's stack. */
 #asm
 bios_hooks::
-      db 56h, 4Bh, 48h, 02h
+      db 56h, 4Bh, 48h, 03h
       dw dkPutc
       dw dkGetc
       dw __xexit__
@@ -122,17 +122,17 @@ bios_hooks::
       dw 0010h
       dw dkDebugTag
       dw dkKbhit
+      dw dkStackArea
+      dw STACKORG
+      dw 0E000h
 #endasm
 
-/* The Z180's non-maskable interrupt lands at 0066h: it returns. */
+/* dkStackArea: SP is to move to the stack from HL to DE (HL = 0: the cold
+   start's), a slice's buffer; the simulated board checks the stack, here it
+   returns. The Z180's non-maskable interrupt lands at 0066h: it returns. */
 #asm
-      nop
-      nop
-      nop
-      nop
-      nop
-      nop
-      nop
+dkStackArea::
+      ret
       nop
       nop
       nop

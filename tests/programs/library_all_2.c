@@ -16,6 +16,10 @@ main()
    /* timing.lib */
    x = tick_count() + ms_timer() + sec_timer();
    delay_ms(1);
+   e = 0;
+   x = 0;
+   while (!ms_passed(&x, 1L)) ++e;
+   printf("waited %d\n", e > 0);
    /* xmem.lib */
    x = xalloc(16);
    root2xmem(x, "xm", 3);

@@ -214,6 +214,7 @@ RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted, const std::vec
   // What the BIOS and the compiler would define.
   AssembleText("__xexit__:: rst 28h", false);
   AssembleText("prog_param:: equ 0B000h", false);
+  AssembleText("dkStackArea:: ret", false);
   int number = 0;
   for (const std::string& line : program) {
     gAsmSource = AsmSourcePosition{"program", ++number};

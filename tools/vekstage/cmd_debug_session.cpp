@@ -10,6 +10,7 @@
 
 #include "debug/comm_memory.h"
 #include "debug/run_control.h"
+#include "debug/runtime_errors.h"
 #include "debug/watch_list.h"
 #include "compcore/symbols/function_records.h"
 #include "debug/window_text.h"
@@ -175,6 +176,9 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text) {
 }
 
 class DebugScriptSession::Impl {
+  // A command's status for a line that was refused (Fail): the script goes on.
+  static constexpr int kLineRefused = -1;
+
  public:
   Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)
       : host_(host), comm_(comm), out_(out), load_(std::move(load)), ui_(out), shell_(out), memory_(comm) {
@@ -196,9 +200,9 @@ class DebugScriptSession::Impl {
         std::fprintf(out_, "> %s\n", line.text.c_str());
         const int status = Command(line);
         std::fflush(out_);
-        if (status != kStageOk) return status;
+        if (status != kStageOk && status != kLineRefused) return status;
       }
-      return kStageOk;
+      return refusedLines_ > 0 ? kStageFailed : kStageOk;
     } catch (const xTCErr& e) {
       shell_.FlushPartialLine();
       std::fprintf(out_, "link error: %s\n", e.Text().c_str());
@@ -209,10 +213,14 @@ class DebugScriptSession::Impl {
   int stopWaitMs = 10000;
 
  private:
+  // A line that cannot be carried out: reported with its number; the script
+  // goes on with the next line and ends with status 1.
   int Fail(const DebugScriptLine& line, const std::string& why) {
     std::fflush(out_);
     std::fprintf(stderr, "vekstage debug: script line %d: %s\n", line.number, why.c_str());
-    return kStageFailed;
+    std::fprintf(out_, "refused: %s\n", why.c_str());
+    ++refusedLines_;
+    return kLineRefused;
   }
 
   // Starts the program from reset to its first statement; the kept breakpoints
@@ -264,17 +272,21 @@ class DebugScriptSession::Impl {
     if (watches_.Count() > 0) PrintWatches();
   }
 
-  // While the run-time error stop is reported: the statement that holds the
-  // fault, FILE:LINE:COL.
+  // While the run-time error stop is reported: the program stopped at the
+  // statement that holds the fault (FILE:LINE:COL, or the fault's address
+  // where no statement of the program holds it); the debugger then starts it
+  // again from reset, whose stop follows.
   void PrintFaultPosition() {
     const RegisterRecord& r = gTargetRegisters;
     if (gExitRoutineAddress == 0 || Addr24Logical(r.pc) != gExitRoutineAddress) return;
     const ADDR24 fault = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
-    auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
-    if (it == gBrkptTable.obj2src.begin()) return;
-    const KBrkptInfo* point = std::prev(it)->second;
-    std::fprintf(out_, "fault in the statement at %s:%u:%u\n", ShownPath(point->file).c_str(), point->line,
-                 point->column);
+    if (const KBrkptInfo* point = FaultStatement(fault); point != nullptr) {
+      std::fprintf(out_, "stopped at %s:%u:%u by the run-time error\n", ShownPath(point->file).c_str(), point->line,
+                   point->column);
+    } else {
+      std::fprintf(out_, "stopped at PC@%02x:%04x by the run-time error\n", Addr24Bank(fault), Addr24Logical(fault));
+    }
+    std::fprintf(out_, "the program starts again from reset\n");
   }
 
   void PrintWatches() {
@@ -383,6 +395,11 @@ class DebugScriptSession::Impl {
     ADDR24 logical = 0;
     const bool physical = ParseHex(at, &address) && address > 0xFFFF && at.find(':') == std::string::npos;
     if (!physical && !ParseLogical(at, &logical, &xpcGiven)) return Fail(line, "give ADDR in hex (XPC:ADDR, or above FFFF physical)");
+    const u32 room = DumpRoom(physical ? address : Addr24Logical(logical), physical);
+    if (room == 0) return Fail(line, "ADDR lies past FFFFF, the end of physical memory");
+    if (static_cast<u32>(count) > room)
+      return Fail(line, "COUNT runs past the end of the address space: at most " + std::to_string(room) + " bytes from " +
+                            at);
     gDumpState.physical = physical;
     gDumpState.xpcGiven = xpcGiven;
     PrintedPane p(8, 81, 8);
@@ -451,6 +468,7 @@ class DebugScriptSession::Impl {
     // A stop that came while an earlier command waited counts too.
     if (word == "wait-stop" && noArgs()) return AfterStop(line, reported_);
     if (word == "stop" && noArgs()) {
+      if (!run_.Running()) return kStageOk;  // already stopped: nothing to do
       const int before = run_.StopCount();
       run_.StopProgram();
       return AfterStop(line, before);
@@ -496,6 +514,7 @@ class DebugScriptSession::Impl {
   WatchList watches_{comm_, memory_};
   int watchRuns_ = 0;
   int reported_ = 0;  // the stops printed so far
+  int refusedLines_ = 0;
 };
 
 DebugScriptSession::DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load)

@@ -3,9 +3,12 @@
 // program), loads the image with the BIOS into the simulated board's memory,
 // runs it from reset and copies its standard output to standard output (its
 // standard input from --stdin). Ends with 0 when the program exits, 3 at a
-// run-time error (message on standard error), 4 at the cycle limit. With
-// --cycles the cycles the run used follow on standard error as cycles=N.
+// run-time error (message on standard error), 4 at the cycle limit, 128 + N
+// when signal N (SIGINT, SIGTERM, SIGHUP) ends the run; the scratch folder
+// goes in every case. With --cycles the cycles the run used follow on
+// standard error as cycles=N.
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,24 +27,50 @@ namespace fs = std::filesystem;
 
 // Generous enough for any test program.
 constexpr u64 kDefaultCycleLimit = 10'000'000'000ull;
-enum : int { kExecRunError = 3, kExecCycleLimit = 4 };
+enum : int { kExecRunError = 3, kExecCycleLimit = 4, kExecSignalBase = 128 };
 
-// How far back from a fault the statement holding it is looked for.
-constexpr int kStatementSearch = 512;
+// The signal that asks the run to end (0: none yet).
+volatile std::sig_atomic_t gStopSignal = 0;
 
-// The line of the statement the fault lies in: the nearest debug point at
-// or before it within the same function.
-std::string SourceLineOf(u8 page, u16 address) {
-  ADDR24 at = address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address);
-  const int function = FindFunctionIndex(at);
-  for (int i = 0; i < kStatementSearch && FindFunctionIndex(at) == function; ++i, at = Addr24Add(at, -1)) {
-    u16 line = 0;
-    u8 column = 0;
-    DebugPointFile file;
-    if (AddressToSource(at, &line, &column, &file)) return " line " + std::to_string(line);
-    if (Addr24Logical(at) == 0) break;
+extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
+
+// While it lives, SIGINT, SIGTERM and SIGHUP end the run instead of the
+// process, so that the scratch folder is removed; the old handlers come back.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &saved_[i]);
   }
-  return "";
+  ~StopSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction saved_[std::size(kSignals)] = {};
+};
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "SIGHUP";
+  }
+}
+
+// The line of the statement the fault lies in, as " line N", or nothing.
+std::string SourceLineOf(u8 page, u16 address) {
+  const KBrkptInfo* point = FaultStatement(address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address));
+  return point != nullptr ? " line " + std::to_string(point->line) : "";
 }
 
 // The message of the error code after ": ", or nothing for an unknown code.
@@ -60,9 +89,14 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
 
   size_t next = 0;
   ProgramIo io;
-  io.put = [](u8 c) { std::fputc(c, stdout); };
+  // Line by line, so that a reader of a pipe sees each line as it comes.
+  io.put = [](u8 c) {
+    std::fputc(c, stdout);
+    if (c == '\n') std::fflush(stdout);
+  };
   io.get = [&]() { return next < input.size() ? static_cast<u8>(input[next++]) : -1; };
   io.waiting = [&]() { return next < input.size(); };
+  io.interrupted = [] { return gStopSignal != 0; };
   ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
   std::fflush(stdout);
   if (showCycles) std::fprintf(stderr, "cycles=%llu\n", static_cast<unsigned long long>(outcome.cycles));
@@ -77,6 +111,10 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
     case ProgramEnd::kFault:
       std::fprintf(stderr, "vekstage exec: the processor stopped at %04X (a trap or halt)\n", outcome.stopAddress);
       return kExecRunError;
+    case ProgramEnd::kInterrupted:
+      std::fprintf(stderr, "vekstage exec: stopped by %s after %llu cycles\n", SignalName(gStopSignal),
+                   static_cast<unsigned long long>(outcome.cycles));
+      return kExecSignalBase + gStopSignal;
     case ProgramEnd::kCycleLimit:
       break;
   }
@@ -107,6 +145,7 @@ int RunExec(StageArgs& args) {
     if (int rc = ReadStageFile(*stdinFile, &input); rc != kStageOk) return rc;
   }
 
+  StopSignals signals;
   ScratchFolder scratch;
   if (scratch.path().empty()) {
     std::fprintf(stderr, "vekstage exec: cannot make a scratch folder\n");
@@ -120,7 +159,14 @@ int RunExec(StageArgs& args) {
   request.quiet = true;
   request.report = stderr;
   request.runsImage = true;
-  return RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, showCycles); });
+  const int status =
+      RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, showCycles); });
+  // A signal during the compile ends it after the compile.
+  if (gStopSignal != 0 && status != kExecSignalBase + gStopSignal) {
+    std::fprintf(stderr, "vekstage exec: stopped by %s\n", SignalName(gStopSignal));
+    return kExecSignalBase + gStopSignal;
+  }
+  return status;
 }
 
 }  // namespace
