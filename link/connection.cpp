@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "link/link_codes.h"
+#include "link/link_errors.h"
 #include "link/packets.h"
 
 namespace {
@@ -124,6 +125,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
         if (!listenOnly && entry.handler.awaited && slot.sends > 1) {
           entry.strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), true, {}});
         }
+        SetFailureReason(NoAnswerWithin(static_cast<i64>(timeoutMs_) * slot.sends));
         return kLinkErrNoAnswer;
       }
       --resendsLeft;

@@ -216,6 +216,10 @@ void Board::HandleLoader(u8 subtype, std::span<const u8> data) {
       return;
     }
     case kDbgNetColdLoader:
+      // The network loader resets the board to take the new loaders (sent
+      // without waiting: no answer).
+      ResetToBoot();
+      return;
     case kDbgChallengeAnswer:
       return;  // sent without waiting: no answer
     case kDbgResetCommand:
