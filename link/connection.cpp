@@ -92,6 +92,7 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
                      bool listenOnly) {
+  reason_.clear();
   // Answers already here belong to earlier requests: they must not answer this
   // one. (A packet listened for may be here already: it is left to the wait.)
   if (!listenOnly) DrainReceived();

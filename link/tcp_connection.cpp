@@ -209,9 +209,13 @@ int TcpConnection::OpenOnce(const TcpSettings& settings) {
   const u8 command = kChallengeCommandValue;
   std::array<u8, 1> reply{};
   code = Request(kDebugPacket, kDbgChallengeCommand, std::span<const u8>(&command, 1), reply);
-  if (!Running() && EndCode() != kLinkOk) {
-    const int ended = answeredWithPassPhrase_ ? kLinkErrPassPhraseRejected : EndCode();
-    if (ended == kLinkErrPassPhraseRejected) SetFailureReason(settings.passPhraseHint);
+  // A board that refuses the pass phrase says so in a text and closes the
+  // link: the command fails (or the link has ended) after the answer.
+  const bool refused = answeredWithPassPhrase_ && !Host().QuitRequested() &&
+                       ((code != kLinkOk && code != kLinkErrNoAnswer) || !Running());
+  if (refused || (!Running() && EndCode() != kLinkOk)) {
+    const int ended = refused ? kLinkErrPassPhraseRejected : EndCode();
+    if (refused) SetFailureReason(settings.passPhraseHint);
     Close();
     return ended;
   }

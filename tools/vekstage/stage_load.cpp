@@ -64,6 +64,7 @@ int StageLoadSetup::Prepare(const std::optional<std::string>& passFile, const st
   settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));
   settings->pilotBios = pilotBios.value_or(bios + (z180 ? "pilot_z180.bin" : "pilot.bin"));
   settings->biosSource = environment_->biosSource();
+  settings->cpu = cpu_;
   SetOutputFolder(scratch_.path());
   gIncludeBiosFlag = true;
   return kStageOk;
