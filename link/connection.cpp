@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "link/link_codes.h"
+#include "link/link_errors.h"
 #include "link/packets.h"
 
 namespace {
@@ -91,6 +92,7 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
                      bool listenOnly) {
+  reason_.clear();
   // Answers already here belong to earlier requests: they must not answer this
   // one. (A packet listened for may be here already: it is left to the wait.)
   if (!listenOnly) DrainReceived();
@@ -124,6 +126,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
         if (!listenOnly && entry.handler.awaited && slot.sends > 1) {
           entry.strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), true, {}});
         }
+        SetFailureReason(NoAnswerWithin(static_cast<i64>(timeoutMs_) * slot.sends));
         return kLinkErrNoAnswer;
       }
       --resendsLeft;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,9 @@ class Connection {
   // The code the link ended with (kLinkOk while it runs or when it was
   // stopped on purpose).
   int EndCode() const { return endCode_; }
+  // Why the last call failed, in the system's words ("Connection refused",
+  // "no answer within 8 s"); empty when nothing more is known than the code.
+  const std::string& FailureReason() const { return reason_; }
 
   using SentTrace = std::function<void(std::span<const u8> frame)>;
   using ReceivedTrace = std::function<void(const DecodedFrame& frame)>;
@@ -123,6 +127,7 @@ class Connection {
   void MarkClosed();
   // The link ends with code (main thread).
   void End(int code);
+  void SetFailureReason(std::string reason) { reason_ = std::move(reason); }
 
  private:
   struct ReplySlot {
@@ -174,6 +179,7 @@ class Connection {
   LinkErrorRecord error_;
   State state_ = State::kIdle;
   int endCode_ = 0;
+  std::string reason_;
   SentTrace sentTrace_;
   ReceivedTrace receivedTrace_;
 

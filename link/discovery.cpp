@@ -68,6 +68,22 @@ std::array<u8, kDiscoveryReplyLength> BuildDiscoveryReply(const BoardAnnouncemen
   return reply;
 }
 
+std::string EscapedName(std::span<const u8> bytes) {
+  std::string name;
+  for (u8 b : bytes) {
+    if (b == '\\') {
+      name += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      name += static_cast<char>(b);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+      name += escaped;
+    }
+  }
+  return name;
+}
+
 bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply) {
   if (datagram.size() != kDiscoveryReplyLength) return false;
   const u8* d = datagram.data();
@@ -75,7 +91,7 @@ bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply) {
   // The name may lack its zero: at most 39 characters are taken.
   std::size_t length = 0;
   while (length < kDiscoveryNameLength - 1 && d[kReplyNameOffset + length] != 0) ++length;
-  reply.name.assign(reinterpret_cast<const char*>(d + kReplyNameOffset), length);
+  reply.name = EscapedName(std::span<const u8>(d + kReplyNameOffset, length));
   char text[32];
   std::snprintf(text, sizeof text, "%d.%d.%d.%d", d[kReplyAddressOffset], d[kReplyAddressOffset + 1],
                 d[kReplyAddressOffset + 2], d[kReplyAddressOffset + 3]);

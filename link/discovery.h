@@ -33,7 +33,7 @@ std::array<u8, kDiscoveryRequestLength> BuildDiscoveryRequest();
 bool IsDiscoveryRequest(std::span<const u8> datagram);
 
 struct BoardReply {
-  std::string name;     // at most 39 characters, up to its first zero
+  std::string name;     // at most 39 bytes, up to its first zero, escaped (EscapedName)
   std::string address;  // "%d.%d.%d.%d"
   std::string port;     // "%d"
   std::string status;   // "Running", "Programmed", "Waiting", "Error" or "unknown status"
@@ -48,6 +48,9 @@ struct BoardAnnouncement {
   u16 port = kNetLoaderPort;
 };
 std::array<u8, kDiscoveryReplyLength> BuildDiscoveryReply(const BoardAnnouncement& board);
+// A board's name as it may be shown: printable ASCII as it is, a backslash
+// doubled, every other byte (control bytes, escapes, bytes above 7Eh) as \xHH.
+std::string EscapedName(std::span<const u8> bytes);
 // Decodes a reply; false unless it has exactly kDiscoveryReplyLength bytes.
 bool ParseDiscoveryReply(std::span<const u8> datagram, BoardReply& reply);
 

@@ -38,3 +38,9 @@ bool ParseBoardInfo(std::span<const u8> answer, BoardInfoAnswer& info) {
   info.boardType = Le16(&info.idBlock[kIdBlockTypeAt]);
   return true;
 }
+
+std::optional<CpuKind> ProcessorOfCpuId(u16 cpuId) {
+  if (cpuId < 4 || cpuId == 256) return CpuKind::Quendle;
+  if (cpuId == kCpuIdZ180) return CpuKind::Z180;
+  return std::nullopt;
+}

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 
+#include "isa/cpu_kind.h"
 #include "link/packets.h"
 #include "platform/types.h"
 
@@ -35,3 +37,9 @@ struct BoardInfoAnswer {
 };
 // Decodes the 140-byte board information answer; false when it is shorter.
 bool ParseBoardInfo(std::span<const u8> answer, BoardInfoAnswer& info);
+
+// The CPU identifier of the board information answer: below 4 and 256 are
+// Quendle processors; a Z180 board reports kCpuIdZ180. Other values name no
+// processor the link knows.
+constexpr u16 kCpuIdZ180 = 0x0180;
+std::optional<CpuKind> ProcessorOfCpuId(u16 cpuId);

@@ -1,5 +1,7 @@
 #include "link/link_errors.h"
 
+#include <cstdio>
+
 #include "link/link_codes.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
@@ -34,6 +36,8 @@ int LinkErrorMessage(int code) {
       {kLinkErrAnswerShort, kMsgAnswerShort},
       {kLinkErrChallenge, kMsgChallengeUnknown},
       {kLinkErrPassPhraseRejected, kMsgPassPhraseRejected},
+      {kLinkErrPassPhraseMissing, kMsgPassPhraseMissing},
+      {kLinkErrBoardBusy, kMsgBoardBusy},
       {kLinkErrNoDsrChange, kMsgColdLoadNoDsr},
       {kLinkErrColdLoaderFile, kMsgColdLoaderFile},
       {kLinkErrColdLoaderNoEnd, kMsgColdLoaderNoEnd},
@@ -59,3 +63,15 @@ bool LinkCodeIsNotice(int code) {
 }
 
 std::string LinkErrorText(int code) { return LoadResString(LinkErrorMessage(code)); }
+
+std::string DurationText(i64 ms) {
+  char text[32];
+  if (ms >= 1000) {
+    std::snprintf(text, sizeof text, "%lld s", static_cast<long long>((ms + 500) / 1000));
+  } else {
+    std::snprintf(text, sizeof text, "%lld ms", static_cast<long long>(ms));
+  }
+  return text;
+}
+
+std::string NoAnswerWithin(i64 ms) { return "no answer within " + DurationText(ms); }

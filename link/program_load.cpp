@@ -1,5 +1,7 @@
 #include "link/program_load.h"
 
+#include <array>
+#include <cstdio>
 #include <random>
 
 #include "compcore/driver/compile_and_load.h"
@@ -11,9 +13,14 @@
 #include "image/download_listing.h"
 #include "link/link_codes.h"
 #include "link/link_download_host.h"
+#include "link/link_failure.h"
 #include "support/scoped_value.h"
 
 namespace {
+
+constexpr char kLoadSource[] = "link\\program_load";
+// How much of main is read back after the start.
+constexpr std::size_t kVerifyBytes = 64;
 
 // The debug tag is written while the boot mapping puts RAM in the low half.
 constexpr u32 kBootMappingBias = 0x80000;
@@ -95,6 +102,38 @@ u32 NegotiateRate(TargetComm& comm, const ProgramLoadSettings& s) {
   return s.pilotBaud;
 }
 
+// The board's processor, from its board information, against the program's.
+void CheckProcessor(TargetComm& comm, const ProgramLoadSettings& s) {
+  if (!s.cpu) return;
+  BoardInfoAnswer answer;
+  comm.ReadBoardInfo(answer);
+  const std::optional<CpuKind> board = ProcessorOfCpuId(answer.cpuId);
+  if (!board || *board == *s.cpu) return;
+  const std::string detail = std::string("the board has a ") + CpuKindName(*board) + " processor, the program is built for the " +
+                             CpuKindName(*s.cpu);
+  throw xLinkFailure(kMsgBoardProcessor, detail, kLoadSource, __LINE__);
+}
+
+// The first bytes of main as the board holds them, against the image.
+void CheckProgramOnBoard(TargetComm& comm) {
+  SymbolEntry* main = LookupSymbol("main", 0, &gGlobalSymTable);
+  if (main == nullptr) return;
+  std::array<u8, kVerifyBytes> image{};
+  ReadShadowImage(main->address, static_cast<int>(image.size()), image.data());
+  std::array<u8, kVerifyBytes> board{};
+  comm.ReadTargetMemoryAt(main->address, board);
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    ADDR24 at = main->address;
+    at = Addr24Add(at, static_cast<i32>(i));
+    if (IsShadowByteWritten(at) && image[i] != board[i]) {
+      char detail[96];
+      std::snprintf(detail, sizeof detail, "main at %02X:%04X differs at byte %zu", Addr24Bank(main->address),
+                    Addr24Logical(main->address), i);
+      throw xLinkFailure(kMsgProgramNotRunning, detail, kLoadSource, __LINE__);
+    }
+  }
+}
+
 u16 SymbolAddress(const char* name) {
   SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);
   return symbol != nullptr ? Addr24Logical(symbol->address) : u16{0};
@@ -111,11 +150,18 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   step(tcp ? "Connecting to the board" : "Opening the serial port");
   comm.OpenTargetLink(at, tcp ? LinkMode::kFramed : LinkMode::kRaw, s.passPhrase);
   step("Resetting the board and sending the cold loader");
-  comm.SendColdLoaderFile(s.coldLoader, s.coldLoadBaud);
-  step("Sending the pilot BIOS");
-  comm.SendPilotBiosFile(s.pilotBios, s.pilotBaud);
-  comm.OpenTargetLink(at, LinkMode::kFramed);
-  comm.SendSystemPoll();
+  try {
+    comm.SendColdLoaderFile(s.coldLoader, s.coldLoadBaud);
+    step("Sending the pilot BIOS");
+    comm.SendPilotBiosFile(s.pilotBios, s.pilotBaud);
+    comm.OpenTargetLink(at, LinkMode::kFramed);
+    comm.SendSystemPoll();
+  } catch (const xLinkFailure& e) {
+    // Silence here is a board that did not take its cold loader.
+    if (e.msgNo() != kMsgNoAnswer && e.msgNo() != kMsgPilotBiosEcho) throw;
+    throw xLinkFailure(kMsgColdLoaderNoAnswer, e.detail(), kLoadSource, __LINE__);
+  }
+  CheckProcessor(comm, s);
 
   step("Negotiating the rate");
   at.serial.baud = NegotiateRate(comm, s);
@@ -153,5 +199,6 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
 
   step("Starting the program");
   comm.StartTargetProgram();
+  CheckProgramOnBoard(comm);
   return built;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "link/target_comm.h"
@@ -25,6 +26,9 @@ struct ProgramLoadSettings {
   u32 biosBaud = 115200;
   u32 fastestBaud = 460800;  // the first rate offered
   u32 debugTagOffset = 0x1002;
+  // The processor the program is built for; a board that reports another is
+  // refused before anything is compiled into it.
+  std::optional<CpuKind> cpu;
 };
 
 // Where the loaded program ends, from its symbol table: its normal end and its
@@ -39,6 +43,8 @@ using LoadStepReport = std::function<void(const std::string& step)>;
 
 // Returns the build's result bits (kCompileFailed when the BIOS or the program
 // did not compile; nothing is started then). A link failure throws xTCErr with
-// its numbered message; the compile's own exceptions pass through.
+// its numbered message; the compile's own exceptions pass through. After the
+// start the program's code is read back from the board: a board that does not
+// hold what was downloaded fails the load (kMsgProgramNotRunning).
 i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
                        const LoadStepReport& step, LoadedProgram* loaded = nullptr);

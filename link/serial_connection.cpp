@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -78,9 +79,13 @@ SerialConnection::~SerialConnection() {
 int SerialConnection::Open(const SerialSettings& settings, LinkMode mode) {
   if (fd_ < 0) {
     fd_ = ::open(settings.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return kLinkErrPortOpen;
+    if (fd_ < 0) {
+      SetFailureReason(std::strerror(errno));
+      return kLinkErrPortOpen;
+    }
     // Not shared: a port another program (or link) holds is in use.
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || (ioctl(fd_, TIOCEXCL) != 0 && errno != ENOTTY)) {
+      SetFailureReason("another program uses the port");
       ::close(fd_);
       fd_ = -1;
       return kLinkErrPortOpen;
@@ -93,7 +98,14 @@ int SerialConnection::Open(const SerialSettings& settings, LinkMode mode) {
 int SerialConnection::Configure(const SerialSettings& settings) {
   termios tio{};
   speed_t speed{};
-  if (!SpeedFor(settings.baud, speed) || tcgetattr(fd_, &tio) != 0) return kLinkErrPortSettings;
+  if (!SpeedFor(settings.baud, speed)) {
+    SetFailureReason("the port cannot run at " + std::to_string(settings.baud) + " baud");
+    return kLinkErrPortSettings;
+  }
+  if (tcgetattr(fd_, &tio) != 0) {
+    SetFailureReason(std::strerror(errno));
+    return kLinkErrPortSettings;
+  }
   cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
   tio.c_cflag &= ~(CSTOPB | CRTSCTS);

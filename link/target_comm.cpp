@@ -5,6 +5,7 @@
 
 #include "link/link_codes.h"
 #include "link/link_errors.h"
+#include "link/link_failure.h"
 #include "link/packets.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
@@ -87,7 +88,7 @@ void TargetComm::ReportLinkError(int code) {
     Ui().MessageBox(LinkErrorText(code), kCaptionError, kBoxOk | kBoxIconError);
     return;
   }
-  throw xTCErr(LinkErrorMessage(code), kTcSource, kTcErrLine);
+  throw xLinkFailure(LinkErrorMessage(code), link_.FailureDetail(), kTcSource, kTcErrLine);
 }
 
 void TargetComm::Check(int code) {

@@ -68,6 +68,8 @@ int TargetLink::Open(const LinkSettings& settings, LinkMode mode, PassPhraseSour
   }
   // One connection at a time: the other kind goes too.
   Destroy();
+  endpoint_ = LinkEndpoint(settings);
+  openReason_.clear();
   int code = kLinkOk;
   if (tcp) {
     tcp_ = std::make_unique<TcpConnection>(host_);
@@ -86,6 +88,7 @@ int TargetLink::Open(const LinkSettings& settings, LinkMode mode, PassPhraseSour
     code = serial_->Open(settings.serial, mode);
   }
   if (code != kLinkOk) {
+    openReason_ = current_->FailureReason();
     Destroy();
     return code;
   }
@@ -93,6 +96,20 @@ int TargetLink::Open(const LinkSettings& settings, LinkMode mode, PassPhraseSour
   mode_ = mode;
   opened_ = true;
   return kLinkOk;
+}
+
+std::string LinkEndpoint(const LinkSettings& settings) {
+  if (!settings.useTcp) return settings.serial.device;
+  const std::string& host = settings.tcp.address;
+  const bool v6 = host.find(':') != std::string::npos;
+  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(settings.tcp.port);
+}
+
+std::string TargetLink::FailureDetail() const {
+  const std::string& reason = current_ != nullptr ? current_->FailureReason() : openReason_;
+  const std::string& where = current_ != nullptr ? LinkEndpoint(settings_) : endpoint_;
+  if (where.empty()) return reason;
+  return reason.empty() ? where : where + ": " + reason;
 }
 
 int TargetLink::Close() {

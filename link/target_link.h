@@ -46,6 +46,9 @@ class TargetLink {
   void SetHandlerSetup(std::function<void(Connection&)> setup) { handlerSetup_ = std::move(setup); }
 
   int Open(const LinkSettings& settings, LinkMode mode, PassPhraseSource passPhrase = {});
+  // Where the last failed call went and why: "HOST:PORT: REASON" or
+  // "DEVICE: REASON" (the reason left out when the link knows none).
+  std::string FailureDetail() const;
   int Close();
   void Cancel();
   // The connection every call uses; null while there is none.
@@ -142,4 +145,10 @@ class TargetLink {
   int depth_ = 0;
   LoaderTiming timing_;
   u32 pilotAddress_ = 0x4000;
+  // The line the last open tried, and the reason an open failed with.
+  std::string endpoint_;
+  std::string openReason_;
 };
+
+// "DEVICE" or "HOST:PORT" ("[HOST]:PORT" for an IPv6 address).
+std::string LinkEndpoint(const LinkSettings& settings);

@@ -1,6 +1,7 @@
 #include "link/tcp_connection.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,8 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "link/link_codes.h"
+#include "link/link_errors.h"
 #include "link/packets.h"
 #include "link/serial_connection.h"
 
@@ -19,6 +24,8 @@ namespace {
 
 constexpr int kSendStallMs = 5000;
 constexpr int kConnectPollMs = 10;
+// The pause before a link the board turned away is tried again.
+constexpr i64 kBusyRetryMs = 200;
 
 }  // namespace
 
@@ -36,40 +43,66 @@ TcpConnection::~TcpConnection() {
 
 int TcpConnection::Connect(const TcpSettings& settings) {
   Close();
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(settings.port);
-  if (inet_pton(AF_INET, settings.address.c_str(), &to.sin_addr) != 1) return kLinkErrConnect;
-  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return kLinkErrNoSocket;
-  auto fail = [this](int code) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(settings.port);
+  if (const int gai = getaddrinfo(settings.address.c_str(), port.c_str(), &hints, &found); gai != 0) {
+    SetFailureReason(gai == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(gai));
+    return kLinkErrConnect;
+  }
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  // Each address of the name in turn, within one time limit.
+  const i64 deadline = Host().NowMs() + settings.connectLimitMs;
+  int code = kLinkErrConnect;
+  for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
+    code = ConnectTo(*at, deadline);
+    if (code == kLinkOk || code == kLinkErrCancelled || code == kLinkErrQuit || code == kLinkErrNoAnswer) break;
+  }
+  if (code != kLinkOk) return code;
+  const int on = 1;
+  (void)setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return StartReader(true);
+}
+
+int TcpConnection::ConnectTo(const addrinfo& address, i64 deadline) {
+  socket_ = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+  if (socket_ < 0) {
+    SetFailureReason(std::strerror(errno));
+    return kLinkErrNoSocket;
+  }
+  auto fail = [this](int code, const char* reason) {
+    if (reason != nullptr) SetFailureReason(reason);
     ::close(socket_);
     socket_ = -1;
     return code;
   };
-  if (::connect(socket_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
-    return fail(kLinkErrConnect);
+  if (::connect(socket_, address.ai_addr, address.ai_addrlen) != 0 && errno != EINPROGRESS) {
+    return fail(kLinkErrConnect, std::strerror(errno));
   }
   // The program stays live while the connection is made.
   LinkHost& host = Host();
-  const i64 deadline = host.NowMs() + settings.connectLimitMs;
+  const i64 started = host.NowMs();
   for (;;) {
     pollfd p{socket_, POLLOUT, 0};
     if (poll(&p, 1, 0) > 0) break;
     if (Cancelled()) {
       ClearCancel();
-      return fail(kLinkErrCancelled);
+      return fail(kLinkErrCancelled, nullptr);
     }
-    if (host.QuitRequested()) return fail(kLinkErrQuit);
-    if (host.NowMs() >= deadline) return fail(kLinkErrNoAnswer);
+    if (host.QuitRequested()) return fail(kLinkErrQuit, nullptr);
+    if (host.NowMs() >= deadline) {
+      return fail(kLinkErrNoAnswer, ("no connection within " + DurationText(host.NowMs() - started)).c_str());
+    }
     host.Pump(std::min(host.NowMs() + kConnectPollMs, deadline));
   }
   int error = 0;
   socklen_t size = sizeof error;
-  if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return fail(kLinkErrConnect);
-  const int on = 1;
-  (void)setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return StartReader(true);
+  if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  if (error != 0) return fail(kLinkErrConnect, std::strerror(error));
+  return kLinkOk;
 }
 
 void TcpConnection::Close() {
@@ -128,17 +161,45 @@ void TcpConnection::WakeReader() {
 }
 
 int TcpConnection::OpenWithChallenge(const TcpSettings& settings, PassPhraseSource passPhrase) {
-  challengeCode_ = kLinkOk;
-  challengeSeen_ = false;
-  answeredWithPassPhrase_ = false;
+  passPhraseHint_ = settings.passPhraseHint;
   SetHandler(kDebugPacket, kDbgChallenge,
              [this, passPhrase](std::span<const u8> data, u8) { AnswerChallenge(data, passPhrase); }, true, false);
   SetHandler(kDebugPacket, kDbgChallengeAnswer, {}, false, false);
   SetHandler(kDebugPacket, kDbgChallengeCommand, {}, true, true);
+  // A board that serves another link closes a new one before its challenge:
+  // the link tries again until the board is free or the time is up.
+  LinkHost& host = Host();
+  const i64 first = host.NowMs();
+  const i64 deadline = first + static_cast<i64>(Timeout()) * (std::max(Retries(), 0) + 1);
+  for (;;) {
+    const int code = OpenOnce(settings);
+    if (code != kLinkErrPeerClosed || challengeSeen_) return code;
+    if (host.NowMs() + kBusyRetryMs >= deadline) {
+      SetFailureReason("the board turned the link away for " + DurationText(host.NowMs() - first) +
+                       "; another link holds it");
+      return kLinkErrBoardBusy;
+    }
+    const i64 next = host.NowMs() + kBusyRetryMs;
+    while (host.NowMs() < next) {
+      if (Cancelled()) return kLinkErrCancelled;
+      if (host.QuitRequested()) return kLinkErrQuit;
+      host.Pump(next);
+    }
+  }
+}
+
+int TcpConnection::OpenOnce(const TcpSettings& settings) {
+  challengeCode_ = kLinkOk;
+  challengeSeen_ = false;
+  answeredWithPassPhrase_ = false;
   if (const int code = Connect(settings)) return code;
   int code = challengeSeen_ ? kLinkOk : Listen(kDebugPacket, kDbgChallenge);
-  if (code == kLinkOk && Cancelled()) code = kLinkErrCancelled;
-  if (code == kLinkOk) code = challengeCode_;
+  if (challengeSeen_ && challengeCode_ != kLinkOk) {
+    code = challengeCode_;
+    ClearCancel();
+  } else if (code == kLinkOk && Cancelled()) {
+    code = kLinkErrCancelled;
+  }
   if (code != kLinkOk) {
     Close();
     return code;
@@ -148,8 +209,13 @@ int TcpConnection::OpenWithChallenge(const TcpSettings& settings, PassPhraseSour
   const u8 command = kChallengeCommandValue;
   std::array<u8, 1> reply{};
   code = Request(kDebugPacket, kDbgChallengeCommand, std::span<const u8>(&command, 1), reply);
-  if (!Running() && EndCode() != kLinkOk) {
-    const int ended = answeredWithPassPhrase_ ? kLinkErrPassPhraseRejected : EndCode();
+  // A board that refuses the pass phrase says so in a text and closes the
+  // link: the command fails (or the link has ended) after the answer.
+  const bool refused = answeredWithPassPhrase_ && !Host().QuitRequested() &&
+                       ((code != kLinkOk && code != kLinkErrNoAnswer) || !Running());
+  if (refused || (!Running() && EndCode() != kLinkOk)) {
+    const int ended = refused ? kLinkErrPassPhraseRejected : EndCode();
+    if (refused) SetFailureReason(settings.passPhraseHint);
     Close();
     return ended;
   }
@@ -165,7 +231,9 @@ void TcpConnection::AnswerChallenge(std::span<const u8> data, const PassPhraseSo
   if (status == ChallengeStatus::kNeedPassPhrase) {
     if (passPhrase) digest = passPhrase();
     if (!digest) {
-      // A cancelled prompt answers nothing.
+      // No pass phrase, or a cancelled prompt: nothing is answered.
+      challengeCode_ = passPhrase ? kLinkErrCancelled : kLinkErrPassPhraseMissing;
+      if (!passPhrase) SetFailureReason(passPhraseHint_);
       Cancel();
       return;
     }

@@ -20,6 +20,8 @@ u32 GetU32(std::span<const u8> d, std::size_t at) {
 }  // namespace
 
 Board::Board(const BoardOptions& options) : options_(options), cpu_(options.cpu) {
+  // The board reports its processor in the board information.
+  if (options_.cpu == CpuKind::Z180 && options_.identity.cpuId == 0) options_.identity.cpuId = kCpuIdZ180;
   IdBlock block = MakeIdBlock(options_.identity);
   cpu_.LoadPhysical(kBoardIdBlockStore, block.data(), block.size());
 }
@@ -217,6 +219,10 @@ void Board::HandleLoader(u8 subtype, std::span<const u8> data) {
       return;
     }
     case kDbgNetColdLoader:
+      // The network loader resets the board to take the new loaders (sent
+      // without waiting: no answer).
+      ResetToBoot();
+      return;
     case kDbgChallengeAnswer:
       return;  // sent without waiting: no answer
     case kDbgResetCommand:

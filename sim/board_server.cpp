@@ -50,6 +50,30 @@ int BoundSocket(int type, u32 address, u16 port, u16* boundPort) {
   return fd;
 }
 
+// A TCP listener on every IPv6 and IPv4 address of the machine; -1 where the
+// system has no IPv6.
+int DualStackListener(u16 port, u16* boundPort) {
+  int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int on = 1;
+  int off = 0;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in6 at{};
+  at.sin6_family = AF_INET6;
+  at.sin6_addr = in6addr_any;
+  at.sin6_port = htons(port);
+  socklen_t size = sizeof at;
+  if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) != 0 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    close(fd);
+    return -1;
+  }
+  *boundPort = ntohs(at.sin6_port);
+  NonBlocking(fd);
+  return fd;
+}
+
 Challenge RandomChallenge() {
   std::random_device random;
   Challenge challenge{};
@@ -61,8 +85,8 @@ Challenge RandomChallenge() {
 
 BoardServer::BoardServer(BoardServerOptions options) : options_(std::move(options)), board_(options_.board) {
   board_.SetSink([this](u8 type, u8 subtype, std::span<const u8> data) {
-    if (route_ == Route::kTcp && session_) {
-      session_->SendPacket(type, subtype, data);
+    if (route_ == Route::kTcp && owner_ != nullptr) {
+      owner_->session->SendPacket(type, subtype, data);
     } else if (serial_) {
       serial_->SendPacket(type, subtype, data);
     }
@@ -70,9 +94,10 @@ BoardServer::BoardServer(BoardServerOptions options) : options_(std::move(option
 }
 
 BoardServer::~BoardServer() {
-  for (int fd : {wake_[0], wake_[1], pty_.fd, ptySlave_, listen_, client_.fd, udp_}) {
+  for (int fd : {wake_[0], wake_[1], pty_.fd, ptySlave_, listen_, udp_}) {
     if (fd >= 0) close(fd);
   }
+  for (const std::unique_ptr<Peer>& peer : peers_) close(peer->line.fd);
 }
 
 bool BoardServer::Open(std::string* error) {
@@ -97,7 +122,8 @@ bool BoardServer::Open(std::string* error) {
     serial_ = std::make_unique<BoardSerialLine>(board_, [this](std::span<const u8> b) { Send(pty_, b); });
   }
   if (options_.tcpPort) {
-    listen_ = BoundSocket(SOCK_STREAM, address, *options_.tcpPort, &tcpPort_);
+    if (!options_.loopbackOnly) listen_ = DualStackListener(*options_.tcpPort, &tcpPort_);
+    if (listen_ < 0) listen_ = BoundSocket(SOCK_STREAM, address, *options_.tcpPort, &tcpPort_);
     if (listen_ < 0 || listen(listen_, 4) != 0) return Fail(error, "TCP port");
   }
   if (options_.udpPort) {
@@ -120,7 +146,7 @@ void BoardServer::Send(Line& line, std::span<const u8> bytes) {
   if (line.out.size() + bytes.size() > kLineOutputLimit) {
     // The peer does not read: what it has not taken is dropped.
     line.out.clear();
-    if (&line == &client_) closeClient_ = true;
+    line.failed = line.socket;
     return;
   }
   line.out.insert(line.out.end(), bytes.begin(), bytes.end());
@@ -129,8 +155,8 @@ void BoardServer::Send(Line& line, std::span<const u8> bytes) {
 
 bool BoardServer::Flush(Line& line) {
   while (!line.out.empty()) {
-    ssize_t n = &line == &client_ ? send(line.fd, line.out.data(), line.out.size(), MSG_NOSIGNAL)
-                                  : write(line.fd, line.out.data(), line.out.size());
+    ssize_t n = line.socket ? send(line.fd, line.out.data(), line.out.size(), MSG_NOSIGNAL)
+                            : write(line.fd, line.out.data(), line.out.size());
     if (n > 0) {
       line.out.erase(line.out.begin(), line.out.begin() + n);
       continue;
@@ -153,46 +179,73 @@ void BoardServer::ReadPty(i32 now) {
 void BoardServer::Accept(i32 now) {
   int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return;
-  if (client_.fd >= 0) {
-    close(fd);  // one peer at a time
+  if (owner_ != nullptr) {
+    close(fd);  // one link at a time: the peer tries again later
     return;
+  }
+  std::size_t waiting = peers_.size();
+  if (waiting >= kMaxPendingPeers) {
+    ClosePeer(*peers_.front());
+    peers_.erase(peers_.begin());
   }
   int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  client_.fd = fd;
-  client_.out.clear();
-  closeClient_ = false;
-  session_ = std::make_unique<BoardTcpSession>(
-      board_, [this](std::span<const u8> b) { Send(client_, b); }, options_.verifier, RandomChallenge());
-  sessionStart_ = now;
+  auto peer = std::make_unique<Peer>();
+  Peer* at = peer.get();
+  at->line.fd = fd;
+  at->line.socket = true;
+  at->start = now;
+  at->session = std::make_unique<BoardTcpSession>(
+      board_, [this, at](std::span<const u8> b) { Send(at->line, b); }, options_.verifier, RandomChallenge());
+  at->session->SetOnAnswered([this, at] { return TakeOwner(at); });
+  peers_.push_back(std::move(peer));
+  at->session->Begin();
+}
+
+bool BoardServer::TakeOwner(Peer* peer) {
+  if (owner_ != nullptr) return false;
+  owner_ = peer;
   route_ = Route::kTcp;
   board_.PeerOpened();
-  session_->Begin();
+  return true;
 }
 
-void BoardServer::CloseClient() {
-  if (client_.fd >= 0) {
-    Flush(client_);
-    shutdown(client_.fd, SHUT_RDWR);
-    close(client_.fd);
+void BoardServer::ClosePeer(Peer& peer) {
+  if (peer.line.fd >= 0) {
+    Flush(peer.line);
+    shutdown(peer.line.fd, SHUT_RDWR);
+    close(peer.line.fd);
   }
-  client_.fd = -1;
-  client_.out.clear();
-  session_.reset();
-  closeClient_ = false;
-  if (serial_) route_ = Route::kSerial;
+  peer.line.fd = -1;
+  peer.line.out.clear();
+  if (owner_ == &peer) {
+    owner_ = nullptr;
+    if (serial_) route_ = Route::kSerial;
+  }
 }
 
-void BoardServer::ReadClient() {
+void BoardServer::ReadPeer(Peer& peer) {
   u8 buffer[kReadChunk];
-  ssize_t n = recv(client_.fd, buffer, sizeof buffer, 0);
+  ssize_t n = recv(peer.line.fd, buffer, sizeof buffer, 0);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   if (n <= 0) {
-    CloseClient();
+    peer.close = true;
     return;
   }
-  route_ = Route::kTcp;
-  if (!session_->Receive(std::span<const u8>(buffer, static_cast<std::size_t>(n)))) closeClient_ = true;
+  if (owner_ == &peer) route_ = Route::kTcp;
+  if (!peer.session->Receive(std::span<const u8>(buffer, static_cast<std::size_t>(n)))) peer.close = true;
+}
+
+void BoardServer::DropClosedPeers(i32 now) {
+  for (const std::unique_ptr<Peer>& peer : peers_) {
+    if (!peer->session->answered() && now - peer->start > kChallengeTimeoutMs) {
+      peer->session->Refuse("challenge not answered");
+      peer->close = true;
+    }
+    if (peer->line.failed) peer->close = true;
+    if (peer->close) ClosePeer(*peer);
+  }
+  std::erase_if(peers_, [](const std::unique_ptr<Peer>& peer) { return peer->close; });
 }
 
 void BoardServer::AnswerDiscovery() {
@@ -206,10 +259,13 @@ void BoardServer::AnswerDiscovery() {
   identity.name = options_.name;
   identity.mac = options_.mac;
   identity.port = tcpPort_;
-  // The address the board has toward the requester.
   sockaddr_in to = from;
   to.sin_port = htons(options_.udpReplyPort != 0 ? options_.udpReplyPort : static_cast<u16>(udpPort_ + 1));
-  int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // The address the TCP listener has: its own when bound to one, else the
+  // one the board has toward the requester.
+  const u32 listening = htonl(options_.loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+  std::memcpy(identity.ipv4.data(), &listening, 4);
+  int probe = options_.loopbackOnly ? -1 : socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in local{};
   socklen_t localSize = sizeof local;
   if (probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
@@ -232,7 +288,11 @@ void BoardServer::Serve() {
     };
     int pty = add(pty_.fd, static_cast<short>(POLLIN | (pty_.out.empty() ? 0 : POLLOUT)));
     int listener = add(listen_, POLLIN);
-    int client = add(client_.fd, static_cast<short>(POLLIN | (client_.out.empty() ? 0 : POLLOUT)));
+    std::vector<std::pair<Peer*, int>> peerFds;
+    for (const std::unique_ptr<Peer>& peer : peers_) {
+      peerFds.emplace_back(peer.get(),
+                           add(peer->line.fd, static_cast<short>(POLLIN | (peer->line.out.empty() ? 0 : POLLOUT))));
+    }
     int udp = add(udp_, POLLIN);
     int timeout = board_.WantsTime() ? 0 : kIdlePollMs;
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
@@ -246,16 +306,12 @@ void BoardServer::Serve() {
       if (fds[pty].revents & POLLIN) ReadPty(now);
       if (fds[pty].revents & POLLOUT) Flush(pty_);
     }
-    // The peer first: a peer that has gone makes room for the next one.
-    if (client >= 0 && client_.fd >= 0) {
-      if (fds[client].revents & (POLLIN | POLLHUP | POLLERR)) ReadClient();
-      if (client_.fd >= 0 && (fds[client].revents & POLLOUT) && !Flush(client_)) closeClient_ = true;
+    // The peers first: one that has gone makes room for the next.
+    for (auto [peer, at] : peerFds) {
+      if (fds[at].revents & (POLLIN | POLLHUP | POLLERR)) ReadPeer(*peer);
+      if (!peer->close && (fds[at].revents & POLLOUT) && !Flush(peer->line)) peer->close = true;
     }
-    if (session_ && !session_->answered() && now - sessionStart_ > kChallengeTimeoutMs) {
-      session_->Refuse("challenge not answered");
-      closeClient_ = true;
-    }
-    if (closeClient_) CloseClient();
+    DropClosedPeers(now);
     if (listener >= 0 && (fds[listener].revents & POLLIN)) Accept(now);
     if (udp >= 0 && (fds[udp].revents & POLLIN)) AnswerDiscovery();
     board_.Tick(now);

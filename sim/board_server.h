@@ -1,6 +1,9 @@
 // Runs a simulated board on real lines: a pseudo-terminal for the serial
-// phases, a TCP listener (one peer at a time, which must answer the
-// challenge) and a UDP socket that answers discovery requests. One thread
+// phases, a TCP listener and a UDP socket that answers discovery requests.
+// Over TCP the board serves one link at a time: the first peer that answers
+// the challenge holds it until it closes; while it does, new connections are
+// closed at once. Peers that have not answered yet (a few at a time, each for
+// at most kChallengeTimeoutMs) hold nothing. One thread
 // serves everything: it polls the lines and runs the program between polls.
 #pragma once
 
@@ -32,6 +35,8 @@ struct BoardServerOptions {
 constexpr i32 kChallengeTimeoutMs = 10000;
 // What a line may have waiting to go out before the board gives up on it.
 constexpr std::size_t kLineOutputLimit = 1 << 22;
+// Peers waiting to answer the challenge; a new one past this drops the oldest.
+constexpr std::size_t kMaxPendingPeers = 8;
 
 class BoardServer {
  public:
@@ -56,15 +61,25 @@ class BoardServer {
   enum class Route : u8 { kSerial, kTcp };
   struct Line {
     int fd = -1;
+    bool socket = false;
+    bool failed = false;  // the peer stopped taking what the board sends
     std::vector<u8> out;
+  };
+  struct Peer {
+    Line line;
+    std::unique_ptr<BoardTcpSession> session;
+    i32 start = 0;
+    bool close = false;
   };
 
   void Send(Line& line, std::span<const u8> bytes);
   bool Flush(Line& line);
   void ReadPty(i32 now);
   void Accept(i32 now);
-  void ReadClient();
-  void CloseClient();
+  bool TakeOwner(Peer* peer);
+  void ReadPeer(Peer& peer);
+  void ClosePeer(Peer& peer);
+  void DropClosedPeers(i32 now);
   void AnswerDiscovery();
 
   BoardServerOptions options_;
@@ -80,10 +95,8 @@ class BoardServer {
 
   int listen_ = -1;
   u16 tcpPort_ = 0;
-  Line client_;
-  std::unique_ptr<BoardTcpSession> session_;
-  i32 sessionStart_ = 0;
-  bool closeClient_ = false;
+  std::vector<std::unique_ptr<Peer>> peers_;
+  Peer* owner_ = nullptr;  // the peer that holds the board
 
   int udp_ = -1;
   u16 udpPort_ = 0;

@@ -57,6 +57,10 @@ bool BoardTcpSession::Receive(std::span<const u8> bytes) {
       return false;
     }
     answered_ = true;
+    if (onAnswered_ && !onAnswered_()) {
+      Refuse("the board serves another link");
+      return false;
+    }
   }
   return !over_;
 }

@@ -4,6 +4,8 @@
 // the one the verifier accepts. A wrong answer, another packet first or a bad
 // frame ends the session: the board says why with a (0,63) text, and the
 // connection closes. After the challenge every packet goes to the board.
+// Only the answered peer may hold the board: a board serves one link at a time,
+// and a peer that never answers keeps no one else out.
 #pragma once
 
 #include <array>
@@ -31,6 +33,9 @@ class BoardTcpSession {
   BoardTcpSession(Board& board, Writer writer, ChallengeVerifier verifier, const Challenge& challenge)
       : board_(board), writer_(std::move(writer)), verifier_(std::move(verifier)), challenge_(challenge) {}
 
+  // Called when the peer has answered the challenge, before its next packet
+  // reaches the board; false turns the peer away (another holds the board).
+  void SetOnAnswered(std::function<bool()> onAnswered) { onAnswered_ = std::move(onAnswered); }
   // Sends the challenge.
   void Begin();
   // Bytes from the peer; false when the session has ended.
@@ -46,6 +51,7 @@ class BoardTcpSession {
   ChallengeVerifier verifier_;
   Challenge challenge_;
   FrameDecoder decoder_{FrameKind::kTcp};
+  std::function<bool()> onAnswered_;
   bool answered_ = false;
   bool over_ = false;
 };

@@ -3,9 +3,13 @@
 // compiled into the board prints and reads through its stdio; a wrong pass
 // phrase, a missing cold loader and a board that stops answering end the load
 // with their numbered errors.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,84 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include "isa/cpu_kind.h"
 #include "link/challenge.h"
+#include "link/packets.h"
 #include "platform/resource_module.h"
 #include "tests/board/board_peer.h"
+#include "tests/board/stage_run.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
 
-// Bounds a run that hangs (the test fails then); no load takes nearly this long.
-constexpr auto kRunLimit = std::chrono::seconds(180);
-
-struct LoadRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `vekstage load ARGS` with input on its standard input (kept open when
-// holdInput); onOutput sees standard output as it grows.
-LoadRun RunLoad(const std::vector<std::string>& args, const std::string& input, bool holdInput = false,
+StageRun RunLoad(const std::vector<std::string>& args, const std::string& input, bool holdInput = false,
                 const std::function<void(const std::string&)>& onOutput = {}) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipes";
-    return {};
-  }
-  std::vector<std::string> argv = {ProgramDirectory() + "vekstage", "load"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  signal(SIGPIPE, SIG_IGN);
-  if (!input.empty()) {
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  }
-  if (!holdInput) close(in[1]);
-
-  LoadRun run;
-  const auto limit = std::chrono::steady_clock::now() + kRunLimit;
-  std::vector<pollfd> fds = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
-  while (open > 0 && std::chrono::steady_clock::now() < limit) {
-    if (poll(fds.data(), fds.size(), 200) <= 0) continue;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char bytes[4096];
-      const ssize_t n = read(fds[i].fd, bytes, sizeof bytes);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      (i == 0 ? run.out : run.err).append(bytes, static_cast<std::size_t>(n));
-      if (i == 0 && onOutput) onOutput(run.out);
-    }
-  }
-  if (open > 0) {
-    ADD_FAILURE() << "vekstage load did not end";
-    kill(child, SIGKILL);
-  }
-  for (const pollfd& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  if (holdInput) close(in[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunStage("load", args, input, holdInput, onOutput);
 }
 
 enum class Line { kPty, kTcp };
@@ -169,7 +108,7 @@ class LoadCommand : public ::testing::TestWithParam<Target> {
 
 TEST_P(LoadCommand, LoadsTheProgramAndRelaysItsStdio) {
   RunningBoard board(BoardOn(GetParam()));
-  const LoadRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kEchoProgram)}), "HAL\n");
+  const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kEchoProgram)}), "HAL\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "ready\nIBM\ndone\n");
   // Every step of the bring-up is named, in order.
@@ -186,14 +125,14 @@ TEST_P(LoadCommand, LoadsTheProgramAndRelaysItsStdio) {
 
 TEST_P(LoadCommand, ARunTimeErrorEndsTheLoadWithItsCode) {
   RunningBoard board(BoardOn(GetParam()));
-  const LoadRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kRunErrorProgram)}), "");
+  const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kRunErrorProgram)}), "");
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_NE(run.err.find("vekstage load: run-time error 228 at "), std::string::npos) << run.err;
 }
 
 TEST_P(LoadCommand, AMissingColdLoaderIsItsNumberedError) {
   RunningBoard board(BoardOn(GetParam()));
-  const LoadRun run =
+  const StageRun run =
       RunLoad(With(LineArgs(GetParam(), board), {"--cold-loader", dir_ / "none.bin", Source(kEchoProgram)}), "");
   EXPECT_EQ(run.status, 5);
   // The serial loader names the cold loader; the network loader any file it cannot send.
@@ -207,7 +146,7 @@ TEST_P(LoadCommand, ABoardThatStopsAnsweringIsItsNumberedError) {
   bool stopped = false;
   // The program waits for input that never comes; the board goes silent once
   // it has printed, and the link's next request goes unanswered.
-  const LoadRun run = RunLoad(With(LineArgs(GetParam(), board), {"--timeout", "200", Source(kEchoProgram)}), "",
+  const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {"--timeout", "200", Source(kEchoProgram)}), "",
                               true, [&](const std::string& out) {
                                 if (!stopped && out.find("ready\n") != std::string::npos) {
                                   board.server().Stop();
@@ -217,6 +156,49 @@ TEST_P(LoadCommand, ABoardThatStopsAnsweringIsItsNumberedError) {
   EXPECT_TRUE(stopped);
   EXPECT_EQ(run.status, 5);
   EXPECT_NE(run.err.find("vekstage load: error 5160: "), std::string::npos) << run.err;
+}
+
+// Prints its letter and ends.
+std::string LetterProgram(char letter) {
+  return std::string("int dkPutc();\nmain()\n{\n   dkPutc('") + letter + "');\n   dkPutc('\\n');\n}\n";
+}
+
+TEST_P(LoadCommand, EveryLoadRunsTheProgramJustLoaded) {
+  RunningBoard board(BoardOn(GetParam()));
+  for (char letter : {'A', 'B', 'A', 'C'}) {
+    const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(LetterProgram(letter).c_str())}), "");
+    EXPECT_EQ(run.status, 0) << letter << "\n" << run.err;
+    EXPECT_EQ(run.out, std::string(1, letter) + "\n") << run.err;
+  }
+}
+
+TEST_P(LoadCommand, ADebugSessionAfterALoadLoadsItsOwnProgram) {
+  RunningBoard board(BoardOn(GetParam()));
+  const StageRun first = RunLoad(With(LineArgs(GetParam(), board), {Source(LetterProgram('A').c_str())}), "");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string script = dir_ / "script.txt";
+  WriteBytes(script, "step\nstep\n");
+  const StageRun debug =
+      RunStage("debug", With(LineArgs(GetParam(), board), {"--script", script, Source(LetterProgram('D').c_str())}), "");
+  EXPECT_EQ(debug.status, 0) << debug.out << debug.err;
+  EXPECT_NE(debug.out.find("D\n"), std::string::npos) << debug.out;
+  EXPECT_EQ(debug.out.find("refused"), std::string::npos) << debug.out;
+}
+
+TEST_P(LoadCommand, AProgramForTheOtherProcessorIsRefusedNamingBoth) {
+  Target other = GetParam();
+  other.cpu = other.cpu == CpuKind::Quendle ? CpuKind::Z180 : CpuKind::Quendle;
+  RunningBoard board(BoardOn(other));
+  // The link to the board is the parameter's; the program is built for its processor.
+  std::vector<std::string> args = LineArgs(GetParam(), board);
+  const StageRun run = RunLoad(With(args, {Source(kEchoProgram)}), "HAL\n");
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_NE(run.err.find("vekstage load: error 5191: "), std::string::npos) << run.err;
+  const std::string names = std::string("the board has a ") + CpuKindName(other.cpu) +
+                            " processor, the program is built for the " + CpuKindName(GetParam().cpu);
+  EXPECT_NE(run.err.find(names), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Compiling the BIOS"), std::string::npos) << "refused before the compile";
+  EXPECT_TRUE(run.out.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LoadCommand,
@@ -234,16 +216,118 @@ TEST(LoadPassPhrase, OnlyTheRightPassPhraseLoads) {
   WriteBytes(source, kEchoProgram);
   const Target target{Line::kTcp, CpuKind::Quendle};
   RunningBoard board(BoardOn(target, PassPhraseVerifier(PassPhraseDigest(std::string_view("open sesame")))));
-  const LoadRun right = RunLoad(With(LineArgs(target, board), {"--pass-phrase-file", dir / "right", source}), "A\n");
+  const StageRun right = RunLoad(With(LineArgs(target, board), {"--pass-phrase-file", dir / "right", source}), "A\n");
   EXPECT_EQ(right.status, 0) << right.err;
   EXPECT_EQ(right.out, "ready\nB\ndone\n");
   for (const std::vector<std::string>& phrase : {std::vector<std::string>{"--pass-phrase-file", dir / "wrong"},
                                                  std::vector<std::string>{}}) {
-    const LoadRun refused = RunLoad(With(With(LineArgs(target, board), phrase), {"--timeout", "2000", source}), "");
+    const StageRun refused = RunLoad(With(With(LineArgs(target, board), phrase), {"--timeout", "2000", source}), "");
     EXPECT_EQ(refused.status, 5) << refused.err;
-    EXPECT_NE(refused.err.find("vekstage load: error 5163: "), std::string::npos) << refused.err;
+    // A wrong pass phrase and none at all: the board refused it, and how to give one.
+    const char* expected = phrase.empty() ? "vekstage load: error 5189: " : "vekstage load: error 5175: ";
+    EXPECT_NE(refused.err.find(expected), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("refused"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--pass-phrase-file FILE"), std::string::npos) << refused.err;
     EXPECT_TRUE(refused.out.empty());
   }
+}
+
+// A connection that never answers the challenge does not keep the owner out.
+TEST(LoadTcp, AnIdlePeerDoesNotHoldTheBoard) {
+  TempDir dir;
+  const std::string source = dir / "prog.c";
+  WriteBytes(source, kEchoProgram);
+  const Target target{Line::kTcp, CpuKind::Quendle};
+  RunningBoard board(BoardOn(target, PassPhraseVerifier(PassPhraseDigest(std::string_view("open sesame")))));
+  WriteBytes(dir / "right", "open sesame\n");
+  auto idle = BoardPeer::ConnectTcp(board.server().TcpPort());
+  ASSERT_NE(idle, nullptr);
+  idle->Expect(kDebugPacket, kDbgChallenge);
+  const StageRun run = RunLoad(With(LineArgs(target, board), {"--pass-phrase-file", dir / "right", source}), "A\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "ready\nB\ndone\n");
+}
+
+// While one link holds the board a second load waits for it within its time
+// limit, then says the board is busy.
+TEST(LoadTcp, ASecondLinkWaitsForTheBoardThenSaysItIsBusy) {
+  TempDir dir;
+  const std::string source = dir / "prog.c";
+  WriteBytes(source, kEchoProgram);
+  const Target target{Line::kTcp, CpuKind::Quendle};
+  RunningBoard board(BoardOn(target));
+  auto owner = BoardPeer::ConnectTcp(board.server().TcpPort());
+  ASSERT_NE(owner, nullptr);
+  owner->Expect(kDebugPacket, kDbgChallenge);
+  owner->Send(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(16, 0));
+  owner->Request(kSystemPacket, kSysPoll);
+  const auto started = std::chrono::steady_clock::now();
+  const StageRun run = RunLoad(With(LineArgs(target, board), {"--timeout", "1500", source}), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000)) << "it waited";
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_NE(run.err.find("vekstage load: error 5190: "), std::string::npos) << run.err;
+}
+
+// Names resolve, IPv4 and IPv6 (the board listens on both).
+TEST(LoadTcp, HostNamesAndIpv6AddressesResolve) {
+  TempDir dir;
+  const std::string source = dir / "prog.c";
+  WriteBytes(source, kEchoProgram);
+  BoardServerOptions options;
+  options.tcpPort = 0;
+  RunningBoard board(options);
+  const std::string port = std::to_string(board.server().TcpPort());
+  for (const std::string& where : {"localhost:" + port, "[::1]:" + port, "127.0.0.1:" + port}) {
+    const StageRun run = RunLoad({"--tcp", where, source}, "Q\n");
+    EXPECT_EQ(run.status, 0) << where << "\n" << run.err;
+    EXPECT_EQ(run.out, "ready\nR\ndone\n") << where;
+  }
+}
+
+// A port on which nothing listens.
+u16 ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  u16 port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+    port = ntohs(at.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+// Each failure names the line (device, or host and port) and the system's reason.
+TEST(LoadFailures, NameTheLineAndTheReason) {
+  TempDir dir;
+  const std::string source = dir / "prog.c";
+  WriteBytes(source, kEchoProgram);
+  // A pseudo-terminal no board serves: the cold loader goes unanswered.
+  const int silent = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(silent, 0);
+  ASSERT_EQ(grantpt(silent), 0);
+  ASSERT_EQ(unlockpt(silent), 0);
+  const std::string silentPath = ptsname(silent);
+  const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  const struct {
+    std::vector<std::string> line;
+    std::string expected;
+  } cases[] = {
+      {{"--tcp", closed}, "error 5177: The connection to the board cannot be made. (" + closed + ": Connection refused)"},
+      {{"--tcp", "no-such-board.invalid:4244"}, "error 5177: The connection to the board cannot be made. (no-such-board.invalid:4244: "},
+      {{"--serial", dir / "no-such-device"}, "error 5162: The port cannot be opened, or another program uses it. (" +
+                                                 std::string(dir / "no-such-device") + ": No such file or directory)"},
+      {{"--serial", silentPath}, "error 5193: The board does not answer the cold loader. (" + silentPath},
+  };
+  for (const auto& c : cases) {
+    const StageRun run = RunLoad(With(c.line, {source}), "");
+    EXPECT_EQ(run.status, 5) << c.line.back() << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.expected << "\nin\n" << run.err;
+  }
+  ::close(silent);
 }
 
 }  // namespace

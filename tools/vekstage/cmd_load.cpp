@@ -21,6 +21,8 @@
 #include "image/output_folder.h"
 #include "link/challenge.h"
 #include "link/headless_host.h"
+#include "link/link_errors.h"
+#include "link/link_failure.h"
 #include "link/program_load.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
@@ -36,6 +38,8 @@ enum : int { kLoadRunError = 4, kLoadLinkError = 5 };
 // The program is asked where it is after this long without output.
 constexpr i64 kQuietProbeMs = 500;
 constexpr i64 kPumpSliceMs = 20;
+// The least time a stop request is given to be reported.
+constexpr i64 kStopLimitFloorMs = 5000;
 
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long* value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value, 10);
@@ -74,8 +78,9 @@ class StdinRelay {
 };
 
 // Runs the started program until it ends: 0 at its normal end, kLoadRunError
-// at a run-time error or a fault.
-int RelayUntilEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& program) {
+// at a run-time error or a fault. A board that does not report the stop asked
+// for within stopLimitMs is a link failure.
+int RelayUntilEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& program, i64 stopLimitMs) {
   bool stopped = false;
   i64 lastOutput = host.NowMs();
   StdinRelay input(comm);
@@ -104,12 +109,20 @@ int RelayUntilEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& pro
     probing = false;
     comm.RunTargetProgram();
     lastOutput = host.NowMs();
+    i64 probedAt = 0;
     while (!stopped) {
       host.Pump(host.NowMs() + kPumpSliceMs);
       input.Poll();
       if (!probing && !stopped && host.NowMs() - lastOutput >= kQuietProbeMs) {
         probing = true;
+        probedAt = host.NowMs();
         comm.StopTargetProgram();
+      }
+      if (probing && !stopped && host.NowMs() - probedAt >= stopLimitMs) {
+        throw xLinkFailure(kMsgNoAnswer,
+                           comm.Link().FailureDetail() + ": the program did not stop within " +
+                               DurationText(stopLimitMs),
+                           "tools\\vekstage\\cmd_load", __LINE__);
       }
     }
   }
@@ -168,7 +181,10 @@ int RunLoad(StageArgs& args) {
       status = kStageFailed;
     } else {
       std::fprintf(stderr, "load: Running\n");
-      status = RelayUntilEnd(comm, host, program);
+      const LinkSettings& link = settings.link;
+      const i64 perRequest = link.useTcp ? static_cast<i64>(link.ethernetTimeoutMs) * (link.ethernetRetries + 1)
+                                         : static_cast<i64>(link.serialTimeoutMs) * (link.serialRetries + 1);
+      status = RelayUntilEnd(comm, host, program, std::max<i64>(perRequest, kStopLimitFloorMs));
     }
   } catch (const xTCErr& e) {
     // What the board said before (its text packets are shown as boxes).

@@ -9,19 +9,37 @@
 
 namespace {
 constexpr u16 kDefaultBoardTcpPort = 4244;
+constexpr char kPassPhraseHint[] = "give the board's pass phrase as the first line of a file with --pass-phrase-file FILE";
 }  // namespace
 
 bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
-  const std::size_t colon = text.rfind(':');
-  tcp->address = text.substr(0, colon);
+  // HOST, HOST:PORT, an IPv6 address alone, or [IPV6]:PORT.
+  std::string host = text;
+  std::string digits;
+  if (!text.empty() && text.front() == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string::npos) return false;
+    host = text.substr(1, close - 1);
+    const std::string rest = text.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') return false;
+      digits = rest.substr(1);
+      if (digits.empty()) return false;
+    }
+  } else if (const std::size_t colon = text.find(':'); colon != std::string::npos && text.rfind(':') == colon) {
+    host = text.substr(0, colon);
+    digits = text.substr(colon + 1);
+    if (digits.empty()) return false;
+  }
+  tcp->address = host;
   tcp->port = kDefaultBoardTcpPort;
-  if (colon != std::string::npos) {
+  if (!digits.empty()) {
     unsigned long port = 0;
-    const std::string digits = text.substr(colon + 1);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port, 10);
     if (ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) return false;
     tcp->port = static_cast<u16>(port);
   }
+  tcp->passPhraseHint = kPassPhraseHint;
   return !tcp->address.empty();
 }
 
@@ -46,6 +64,7 @@ int StageLoadSetup::Prepare(const std::optional<std::string>& passFile, const st
   settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));
   settings->pilotBios = pilotBios.value_or(bios + (z180 ? "pilot_z180.bin" : "pilot.bin"));
   settings->biosSource = environment_->biosSource();
+  settings->cpu = cpu_;
   SetOutputFolder(scratch_.path());
   gIncludeBiosFlag = true;
   return kStageOk;

@@ -10,7 +10,8 @@
 #include "link/program_load.h"
 #include "tools/vekstage/stage_build.h"
 
-// HOST or HOST:PORT (the port 1 to 65535, 4244 when not given).
+// HOST or HOST:PORT (the port 1 to 65535, 4244 when not given); an IPv6
+// address alone or as [ADDRESS]:PORT.
 bool ParseTcpTarget(const std::string& text, TcpSettings* tcp);
 
 // The pass phrase read from its file (held only as a digest, wiped at the
