@@ -17,7 +17,10 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 PRELUDE = os.path.join(HERE, 'avr_prelude.h')
 MCU = 'atmega2560'
-CFLAGS = ['-mmcu=' + MCU, '-Os', '-funsigned-char', '-fwrapv', '-w', '-include', PRELUDE]
+CFLAGS = ['-mmcu=' + MCU, '-funsigned-char', '-fwrapv', '-w', '-include', PRELUDE]
+# The optimisation levels tried in turn: avr-gcc's register allocator gives up on a few of the larger
+# expressions at -Os ("unable to find a register to spill"); the program means the same at any level.
+OPTIMISATIONS = ['-Os', '-O1', '-O0']
 LIBS = ['-Wl,-u,vfprintf', '-lprintf_flt', '-lm']
 RUN_SECONDS = 60
 # simavr prints each line the USART sends as ESC[32m, the line, '.' for the newline, ESC[0m
@@ -41,8 +44,11 @@ def run(source_path):
     """The program's output lines; OracleError when it does not build or end."""
     with tempfile.TemporaryDirectory(prefix='difftest-avr-') as tmp:
         elf = os.path.join(tmp, 'prog.elf')
-        cc = subprocess.run(['avr-gcc'] + CFLAGS + ['-x', 'c', source_path, '-o', elf] + LIBS,
-                            capture_output=True, text=True)
+        for level in OPTIMISATIONS:
+            cc = subprocess.run(['avr-gcc', level] + CFLAGS + ['-x', 'c', source_path, '-o', elf] + LIBS,
+                                capture_output=True, text=True)
+            if cc.returncode == 0 or 'unable to find a register to spill' not in cc.stderr:
+                break
         if cc.returncode != 0:
             raise OracleError('avr-gcc failed:\n' + cc.stderr.strip())
         try:
