@@ -5,6 +5,8 @@ namespace {
 constexpr u16 kWindowStart = 0xE000;
 // The character getc gives at the end of the input.
 constexpr u16 kEndOfInput = 0xFFFF;
+// Instructions between two questions to keepRunning.
+constexpr u32 kStepsPerPoll = 1u << 16;
 
 }  // namespace
 
@@ -23,7 +25,9 @@ ProgramOutcome RunProgram(SimCpu& cpu, u16 exitAddress, u64 maxCycles, const Pro
     out.cycles = cpu.cycles() - start;
     return out;
   };
+  u32 steps = 0;
   while (cpu.cycles() - start < maxCycles) {
+    if (++steps % kStepsPerPoll == 0 && io.keepRunning && !io.keepRunning()) return finish(ProgramEnd::kStopped);
     u16 pc = r.pc;
     if (pc < kWindowStart) {
       if (exitAddress != 0 && pc == exitAddress) return finish(ProgramEnd::kExited);

@@ -17,6 +17,7 @@ enum class ProgramEnd : u8 {
   kRunError,    // reached the exit hook (__xexit__)
   kFault,       // a trap, halt or sleep
   kCycleLimit,  // the cycles ran out
+  kStopped,     // keepRunning said no
 };
 
 struct ProgramOutcome {
@@ -34,6 +35,9 @@ struct ProgramIo {
   std::function<int()> get;
   // True when an input character waits (the kbhit entry); none: never.
   std::function<bool()> waiting;
+  // Asked now and then (every few thousand instructions): false stops the
+  // run (a wall-clock limit, say). None: the run goes on.
+  std::function<bool()> keepRunning;
 };
 
 // Runs the processor's memory from reset (PC 0). exitAddress: the root

@@ -195,7 +195,7 @@ TEST_P(LoadCommand, AMissingColdLoaderIsItsNumberedError) {
   RunningBoard board(BoardOn(GetParam()));
   const LoadRun run =
       RunLoad(With(LineArgs(GetParam(), board), {"--cold-loader", dir_ / "none.bin", Source(kEchoProgram)}), "");
-  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.status, 6);
   // The serial loader names the cold loader; the network loader any file it cannot send.
   const char* expected = GetParam().line == Line::kPty ? "vekstage load: error 5151: " : "vekstage load: error 5181: ";
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
@@ -215,7 +215,7 @@ TEST_P(LoadCommand, ABoardThatStopsAnsweringIsItsNumberedError) {
                                 }
                               });
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.status, 6);
   EXPECT_NE(run.err.find("vekstage load: error 5160: "), std::string::npos) << run.err;
 }
 
@@ -240,7 +240,7 @@ TEST(LoadPassPhrase, OnlyTheRightPassPhraseLoads) {
   for (const std::vector<std::string>& phrase : {std::vector<std::string>{"--pass-phrase-file", dir / "wrong"},
                                                  std::vector<std::string>{}}) {
     const LoadRun refused = RunLoad(With(With(LineArgs(target, board), phrase), {"--timeout", "2000", source}), "");
-    EXPECT_EQ(refused.status, 5) << refused.err;
+    EXPECT_EQ(refused.status, 6) << refused.err;
     EXPECT_NE(refused.err.find("vekstage load: error 5163: "), std::string::npos) << refused.err;
     EXPECT_TRUE(refused.out.empty());
   }
