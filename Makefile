@@ -38,7 +38,7 @@ test: setup build/asan/build.ninja
 # Rewrites the expected output of every golden test from the current stage tool.
 golden-update: setup build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && VEK_GOLDEN_UPDATE=1 ctest -L golden -j $(JOBS)
+	cd build/asan && VEK_GOLDEN_UPDATE=1 ctest -L "golden|programs" -j $(JOBS)
 
 bench: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target benchmarks

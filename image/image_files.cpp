@@ -368,7 +368,7 @@ std::string MakeImageFileName(const std::string& sourcePath, const char* ext) {
 
 u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,
                     const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB,
-                    BinaryImage* imageOut) {
+                    BinaryImage* imageOut, std::string* failedFile) {
   std::string listingName = MakeImageFileName(file, listingExt);
   std::string hexName = MakeImageFileName(file, hexExt);
   std::string binName = MakeImageFileName(file, binExt);
@@ -381,8 +381,12 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
   if (baseKB != nullptr) *baseKB = image.baseKB;
   if (result != 0) return result;
   std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size());
-  if (!WriteFileReplacing(binName, bytes)) return 1;
-  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return 6;
+  auto cannotWrite = [&](const std::string& name, u16 code) {
+    if (failedFile != nullptr) *failedFile = name;
+    return code;
+  };
+  if (!WriteFileReplacing(binName, bytes)) return cannotWrite(binName, 1);
+  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());
   if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;

@@ -110,13 +110,15 @@ std::string MakeHexText(const std::vector<u8>& image);
 std::string MakeImageFileName(const std::string& source, const char* ext);
 
 // Reads file's listing and writes its binary image and HEX file. 0 success;
-// 1 a file could not be opened or written; 2 the listing scan failed (a
-// damaged record); 5 the CRC could not be stored. With
-// keepListing false the listing is deleted after success. baseKB (when given)
-// receives the image base, imageOut (when given) the image written.
+// 1 the listing could not be read or the binary image not written; 6 the HEX
+// file could not be written; 2 the listing scan failed (a damaged record); 5
+// the CRC could not be stored. failedFile (when given) receives the name of a
+// file that could not be written (else it is left empty). With keepListing
+// false the listing is deleted after success. baseKB (when given) receives the
+// image base, imageOut (when given) the image written.
 u16 ListingToImages(const std::string& file, bool keepListing, const char* listingExt, const char* hexExt,
                     const char* binExt, ImageOptions options, DLSegList* segments, u16* baseKB,
-                    BinaryImage* imageOut = nullptr);
+                    BinaryImage* imageOut = nullptr, std::string* failedFile = nullptr);
 
 // The BIOS blocks of the last BIOS build.
 const std::vector<ListingBlock>& SavedBiosBlocks();

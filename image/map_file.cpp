@@ -316,10 +316,12 @@ std::string MapFileText(const MapSegments& segments) {
   return out;
 }
 
-void writeMapFile(const MapSegments& segments) {
-  if (!gMapPath.empty()) WriteFileReplacing(gMapPath, MapFileText(segments));
+bool writeMapFile(const MapSegments& segments, std::string* failedFile) {
+  bool written = gMapPath.empty() || WriteFileReplacing(gMapPath, MapFileText(segments));
+  if (!written && failedFile != nullptr) *failedFile = gMapPath;
   gMapPath.clear();
   ClearMapData();
+  return written;
 }
 
 void ClearMapData() {

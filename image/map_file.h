@@ -53,9 +53,10 @@ void AddMapCall(const std::string& callee);
 void AddMacroEntry(const std::string& name);
 // A data symbol, or a parameter or automatic variable of a finished function.
 void AddMapSymbol(const MapSymbol& symbol);
-// Writes the map from what was collected, then drops it. A map that cannot
-// be written is left out silently; the previous file is then unchanged.
-void writeMapFile(const MapSegments& segments);
+// Writes the map from what was collected, then drops it. False when the map
+// cannot be written (the previous file is then unchanged); failedFile (when
+// given) then receives its name.
+bool writeMapFile(const MapSegments& segments, std::string* failedFile = nullptr);
 // Drops everything collected.
 void ClearMapData();
 

@@ -24,7 +24,7 @@ std::string_view ImageSlice(const BinaryImage& image, u32 from, u32 to) {
 
 }  // namespace
 
-bool SplitImagesByRom(const std::string& source, const BinaryImage& image) {
+bool SplitImagesByRom(const std::string& source, const BinaryImage& image, std::string* failedFile) {
   int parts = gOrigins.splitbinCount;
   if (parts <= 0) return true;
   std::string stem = StemOf(source);
@@ -52,8 +52,11 @@ bool SplitImagesByRom(const std::string& source, const BinaryImage& image) {
     std::string part(ImageSlice(image, position, end));
     std::vector<u8> bytes(part.begin(), part.end());
     std::string name = stem + std::to_string(k);
-    if (!WriteFileReplacing(name + ".bin", part)) return false;
-    if (!WriteFileReplacing(name + ".hex", MakeHexText(bytes))) return false;
+    for (const auto& [file, text] : {std::pair{name + ".bin", part}, std::pair{name + ".hex", MakeHexText(bytes)}}) {
+      if (WriteFileReplacing(file, text)) continue;
+      if (failedFile != nullptr) *failedFile = file;
+      return false;
+    }
     position = nextStart;
   }
   return true;

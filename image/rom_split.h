@@ -11,5 +11,6 @@
 // runs up to, not including, the highest address of the origin whose
 // continuation is marked splitbin; the next part starts at that
 // continuation's lowest address. Nothing is written without a splitbin
-// origin. False when a file could not be written.
-bool SplitImagesByRom(const std::string& source, const BinaryImage& image);
+// origin. False when a file could not be written; failedFile (when given)
+// then receives its name.
+bool SplitImagesByRom(const std::string& source, const BinaryImage& image, std::string* failedFile = nullptr);

@@ -17,7 +17,7 @@ enum class ProgramEnd : u8 {
   kRunError,    // reached the exit hook (__xexit__)
   kFault,       // a trap, halt or sleep
   kCycleLimit,  // the cycles ran out
-  kInterrupted, // the caller's interrupted test said so
+  kInterrupted, // the caller's interrupted test said so (a signal, a time limit)
 };
 
 struct ProgramOutcome {
@@ -35,8 +35,8 @@ struct ProgramIo {
   std::function<int()> get;
   // True when an input character waits (the kbhit entry); none: never.
   std::function<bool()> waiting;
-  // True when the run is to end now (a signal came); asked every few thousand
-  // instructions. None: never.
+  // True when the run is to end now (a signal came, a time limit passed);
+  // asked every few thousand instructions. None: never.
   std::function<bool()> interrupted;
 };
 

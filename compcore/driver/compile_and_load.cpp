@@ -67,16 +67,20 @@ class BrkFile {
     std::string folder = std::filesystem::path(path_).parent_path().string();
     VEK_THROW(xFileOpen, kMsgBrkFileNotCreated, folder.empty() ? "." : folder.c_str());
   }
-  void WriteAndClose() {
-    if (file_ == nullptr) return;
+  // False when the dump could not be written whole.
+  bool WriteAndClose() {
+    if (file_ == nullptr) return true;
     WriteDebugPointDump(file_);
-    Close();
+    bool written = std::ferror(file_) == 0;
+    return Close() && written;
   }
+  const std::string& path() const { return path_; }
 
  private:
-  void Close() {
-    if (file_ != nullptr) std::fclose(file_);
+  bool Close() {
+    bool closed = file_ == nullptr || std::fclose(file_) == 0;
     file_ = nullptr;
+    return closed;
   }
   std::string path_;
   std::FILE* file_ = nullptr;
@@ -106,13 +110,22 @@ MapSegments MapSegmentsFromSummary() {
   return s;
 }
 
+// An output file of the build that could not be written: the build fails.
+i16 CannotWrite(const std::string& file) {
+  ShowNumberedErrorBox(kMsgOutputFileNotWritten, file);
+  return kBuildFailed;
+}
+
 // What follows the compile on every way out: the input ended, the map file
-// written, root code current, the end of root code's page noted.
-void AfterCompile() {
+// written, root code current, the end of root code's page noted. Returns
+// kBuildFailed when the map could not be written.
+i16 AfterCompile() {
   EndProgramInput();
-  writeMapFile(MapSegmentsFromSummary());
+  std::string failed;
+  bool mapWritten = writeMapFile(MapSegmentsFromSummary(), &failed);
   SelectCodeCache(gRootCodeCache->current);
   FillWatchSummary();
+  return mapWritten ? 0 : CannotWrite(failed);
 }
 
 ImageOptions ImageOptionsForBuild() {
@@ -160,9 +173,11 @@ i16 WriteOutputs(const std::string& file, i16 mode) {
   BinaryImage image;
   u16 baseKB = 0;
   bool dlp = (gLoadFlags & kLoadDlp) != 0;
+  std::string failed;
   u16 imageResult = ListingToImages(file, gCfgCcsvrm != 0, kListingExtension, (gLoadFlags & kLoadBoard) ? "HDL" : "HEX",
                                     BinaryExtension(gLoadFlags), ImageOptionsForBuild(), dlp ? &segments : nullptr,
-                                    &baseKB, &image);
+                                    &baseKB, &image, &failed);
+  if (!failed.empty()) return CannotWrite(failed);
   if (imageResult != 0) {
     ShowNumberedErrorBox(kMsgListingNotCreated, MakeImageFileName(file, kListingExtension));
     return kBuildFailed;
@@ -176,7 +191,7 @@ i16 WriteOutputs(const std::string& file, i16 mode) {
     ShowNumberedInfoBox(kMsgImageFilesWritten);
   }
   bool splitWanted = mode == kBuildToFiles || (gLoadFlags & kLoadListing) || gTargetlessCompile;
-  if (!gFlashEraseNeeded && splitWanted && !SplitImagesByRom(file, image)) result |= kBuildFailed;
+  if (!gFlashEraseNeeded && splitWanted && !SplitImagesByRom(file, image, &failed)) result |= CannotWrite(failed);
   return result;
 }
 
@@ -243,11 +258,12 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   BrkFile brk(file);
   AsmReportsToDiagnostics asmReports;
   i16 compiled = 0;
+  i16 outputFailed = 0;
   try {
     brk.Open();
     compiled = RunCompile(rootStart, dataStart, 0, 0, compileFlags);
     ResumeStatusLines();
-    brk.WriteAndClose();
+    if (!brk.WriteAndClose()) outputFailed |= CannotWrite(brk.path());
   } catch (...) {
     brk.WriteAndClose();
     AfterCompile();
@@ -257,9 +273,9 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
     if (mode == kBuildToBoard) saved.Restore();
     throw;
   }
-  AfterCompile();
+  outputFailed |= AfterCompile();
 
-  i16 result = GetDiagnosticSummary();
+  i16 result = static_cast<i16>(GetDiagnosticSummary() | outputFailed);
   bool failed = compiled == 0 || gErrorCount > 0;
   if (!failed && !gCompilingBios && BuildStartupCodeOfBuild(mode) == 0) failed = true;
   if (failed) {

@@ -10,6 +10,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/directives.h"
+#include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/source_mode.h"
@@ -46,6 +47,12 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   ScopedValue cStatements(gAsmCStatementHook, CompileAsmCStatement);
   u16 start = Addr24Logical(CurrentCodeAddress());
   ClearConditionState();
+  // A block ends with the file it starts in: an unclosed one has been
+  // reported at its #asm when the file ended, and the next file's first line
+  // is compiled as that file's own.
+  const std::string file = gInputState.inputFileName;
+  const i16 fileState = gInputState.state;
+  bool fileEnded = false;
   if (oneLine != 0) {
     AssembleCurrentLine(debug);
   } else {
@@ -53,6 +60,10 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
       ReadNextLine();
       if (gEndOfInput != 0) {
         ClearBlockStack();
+        break;
+      }
+      if (gInputState.state != fileState || file != gInputState.inputFileName) {
+        fileEnded = true;
         break;
       }
       SkipLineBlanks();
@@ -73,7 +84,7 @@ void CompileAsmBlock(u8 debug, u8 oneLine) {
   }
   // An origin directive inside the block may have moved the code back.
   if (Addr24Logical(CurrentCodeAddress()) < start) ReportErrorHere(kMsgAsmCodeMovedBack);
-  DiscardCurrentLine();
+  if (!fileEnded) DiscardCurrentLine();
   ClearConditionState();
 }
 

@@ -29,6 +29,11 @@
 
 namespace {
 
+// The most bytes of automatic variables in one frame: below the 16-bit signed
+// offset limit by room for the saved registers, the return address and the
+// parameters above them.
+constexpr i32 kMaxLocalsBytes = 0x7FFF - 0x100;
+
 bool InFunction(i16 topLevel) { return topLevel == 0; }
 
 // Modifier words of a declaration, in the order they are tested. Returns
@@ -336,7 +341,13 @@ i16 CompileDeclaration(i16 topLevel) {
     i16 r = ParseDeclarator(type, storage, topLevel, implicitType);
     parsedOne = true;
     if (InFunction(topLevel)) {
-      gDecl.localsSize = static_cast<i16>(gDecl.localsSize + (r < 0 ? -r : r));
+      // Offsets in the frame are 16-bit signed: locals that would not leave
+      // them room are refused once, at the declaration that makes them too
+      // large, and their total stops growing there.
+      const i32 total = static_cast<i32>(gDecl.localsSize) + (r < 0 ? -r : r);
+      if (total > kMaxLocalsBytes && gDecl.localsSize <= kMaxLocalsBytes)
+        ReportErrorHere(kMsgFrameTooLarge, kMaxLocalsBytes);
+      gDecl.localsSize = static_cast<i16>(std::min<i32>(total, kMaxLocalsBytes + 1));
     } else {
       if (r == 1) return 1;
       if (r == 2) return 0;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,8 @@ int gReportNumber = 0;
 namespace {
 
 char gFileNameBuffer[260];
+// Set while a report wraps its text: how long the wrapper's front part is.
+std::size_t gWrapperLength = 0;
 constexpr int kSplitLimit = 1023;
 
 char* CopyText(const char* text) {
@@ -49,6 +52,15 @@ std::string WrapReport(int wrapperId, const std::string& message) {
                       BaseName(gDiagnostics.file != nullptr ? gDiagnostics.file : ""), message.c_str());
 }
 
+// Adds a wrapped report, remembering where its own text starts.
+void AddWrapped(int kind, int line, int column, const std::string& text, const std::string& message) {
+  bool endsWithMessage = text.size() >= message.size() &&
+                         text.compare(text.size() - message.size(), message.size(), message) == 0;
+  gWrapperLength = endsWithMessage ? text.size() - message.size() : 0;
+  AddDiagnostic(kind, line, column, "%s", text.c_str());
+  gWrapperLength = 0;
+}
+
 [[noreturn]] void ThrowWatch(const std::string& text) {
   std::vector<char> message(text.size() + 1024);
   SplitDiagnosticText(text.c_str(), message.data(), nullptr);
@@ -73,7 +85,7 @@ int ReportError(int line, int column, const char* format, ...) {
   va_end(args);
   std::string text = WrapReport(kMsgErrorText, message);
   if (gWatchCompileActive == 0) {
-    AddDiagnostic(kDiagError, line, column, "%s", text.c_str());
+    AddWrapped(kDiagError, line, column, text, message);
     return 0;
   }
   ThrowWatch(text);
@@ -94,7 +106,7 @@ int ReportWarning(int serious, int line, int column, const char* format, ...) {
   va_end(args);
   std::string text = WrapReport(kMsgWarningText, message);
   if (gWatchCompileActive == 0) {
-    AddDiagnostic(serious != 0 ? kDiagSeriousWarning : kDiagTrivialWarning, line, column, "%s", text.c_str());
+    AddWrapped(serious != 0 ? kDiagSeriousWarning : kDiagTrivialWarning, line, column, text, message);
     return 0;
   }
   ThrowWatch(text);
@@ -121,6 +133,7 @@ int AddDiagnostic(int kind, int line, int column, const char* format, ...) {
   e->file = (gDiagnostics.file != nullptr && gDiagnostics.file[0] != 0) ? CopyText(gDiagnostics.file) : nullptr;
   e->next = nullptr;
   e->number = gReportNumber;
+  e->textStart = static_cast<u16>(std::min(gWrapperLength, std::strlen(e->message)));
   InsertDiagnostic(e);
   return 0;
 }

@@ -16,7 +16,12 @@ struct sError {
   char* file;   // null when the current file name was empty
   sError* next;
   int number;   // message number of the report, 0 when it had none
+  u16 textStart;  // where the report's own text starts in message, after the
+                  // file name and kind the message list shows in front of it
 };
+
+// The report's own text: the message without the file name and kind in front.
+inline const char* DiagnosticText(const sError& e) { return e.message + e.textStart; }
 
 enum : i16 { kDiagError = 0, kDiagTrivialWarning = 1, kDiagSeriousWarning = 2 };
 

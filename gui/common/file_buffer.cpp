@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kDefaultUntitledName = "Untitled";
-constexpr int kLoadChunk = 512;  // what one read of a line takes at most
+constexpr std::size_t kMaxLineBytes = cTextBuf::kMaxText;  // what one line of the buffer holds
 
 std::string gUntitledName = kDefaultUntitledName;
 cBufFile* gOpenBuffers = nullptr;
@@ -111,38 +111,53 @@ void cBufFile::Load() {
   std::size_t firstFeed = bytes.find('\n');
   lineEnd_ = firstFeed != std::string::npos && firstFeed > 0 && bytes[firstFeed - 1] == '\r' ? "\r\n" : "\n";
 
-  // Lines are read as a C stream reads them, 512 bytes at most at a time: a
-  // file ending in a line end gets an empty last line, so loading and saving
-  // give back the same bytes.
+  // A line longer than a line of the buffer holds is split, and a line end
+  // the buffer cannot keep (a CR alone, a NUL byte, a line end unlike the
+  // first line's) becomes the file's line end: the user is told at once and
+  // the buffer counts as modified, since a save would change the file.
   DeleteLines(0, LinesUsed());
-  std::size_t pos = 0;
-  bool atEnd = false;
-  for (int i = 0; !atEnd; ++i) {
-    if (!InsertLines(i, 1)) {
+  bool changed = false;
+  bool lineEndTold = false;
+  int line = 0;
+  auto addLine = [&](std::string_view text) {
+    if (!InsertLines(line, 1)) return false;
+    SetLineText(line++, text, false);
+    return true;
+  };
+  for (std::size_t pos = 0;;) {
+    std::size_t stop = pos;
+    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r' && bytes[stop] != '\0') ++stop;
+    std::string_view text(bytes.data() + pos, stop - pos);
+    bool full = true;
+    while (text.size() > kMaxLineBytes) {
+      std::string box = FormatString(kResStringSize, LoadResString(kMsgLongLine), line + 1,
+                                     static_cast<int>(kMaxLineBytes));
+      Ui().MessageBox(box, LoadResString(kMsgLongLineCaption), kBoxOk | kBoxIconWarning);
+      changed = true;
+      if (!(full = addLine(text.substr(0, kMaxLineBytes)))) break;
+      text.remove_prefix(kMaxLineBytes);
+    }
+    if (!full || !addLine(text)) {
       Ui().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
       cutFile_ = name_;
       break;
     }
-    std::size_t start = pos;
-    if (pos >= bytes.size()) {
-      atEnd = true;
-    } else {
-      while (pos - start < kLoadChunk && pos < bytes.size()) {
-        if (bytes[pos++] == '\n') break;
+    if (stop == bytes.size()) break;
+    std::size_t end = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2 : 1;
+    if (bytes.compare(stop, end, lineEnd_) != 0) {
+      if (!lineEndTold) {
+        std::string box = FormatString(kResStringSize, LoadResString(kMsgLineEndChanged), line);
+        Ui().MessageBox(box, LoadResString(kMsgLineEndChangedCaption), kBoxOk | kBoxIconWarning);
       }
-      if (pos >= bytes.size() && pos - start < kLoadChunk && bytes[pos - 1] != '\n') atEnd = true;
+      lineEndTold = changed = true;
     }
-    std::string_view chunk(bytes.data() + start, pos - start);
-    if (!chunk.empty() && chunk.back() != '\n' && pos < bytes.size()) {
-      std::string text = FormatString(kResStringSize, LoadResString(kMsgLongLine), i + 1, kLoadChunk);
-      Ui().MessageBox(text, LoadResString(kMsgLongLineCaption), kBoxOk | kBoxIconWarning);
-    }
-    SetLineText(i, chunk, false);
+    pos = stop + end;
   }
   if (LinesUsed() == 0) {
     InsertLines(0, 1);
     SetLineText(0, "", false);
   }
+  if (changed) NotifyChanged();
 }
 
 std::string cBufFile::Contents() {

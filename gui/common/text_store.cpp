@@ -137,8 +137,10 @@ u32 cTextBuf::UnlockText(u32 handle, const char* text, bool written) {
     char* q = reinterpret_cast<char*>(pages_.data()) + at;
     if (text != nullptr) std::strcpy(q, text);
     count = static_cast<u32>(std::strlen(q)) + 1;
+    // The pages of the text and its NUL: a NUL on a page's last byte leaves
+    // the page after it alone.
     int first = static_cast<int>(at / kPageSize);
-    int last = static_cast<int>((at + count) / kPageSize);
+    int last = static_cast<int>((at + count - 1) / kPageSize);
     for (int s : {first, last}) {
       if (s < slotCount_ && (table_[static_cast<std::size_t>(s)].flags & kValid) != 0)
         table_[static_cast<std::size_t>(s)].flags |= kDirty;

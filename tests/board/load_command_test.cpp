@@ -134,7 +134,7 @@ TEST_P(LoadCommand, AMissingColdLoaderIsItsNumberedError) {
   RunningBoard board(BoardOn(GetParam()));
   const StageRun run =
       RunLoad(With(LineArgs(GetParam(), board), {"--cold-loader", dir_ / "none.bin", Source(kEchoProgram)}), "");
-  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.status, 6);
   // The serial loader names the cold loader; the network loader any file it cannot send.
   const char* expected = GetParam().line == Line::kPty ? "vekstage load: error 5151: " : "vekstage load: error 5181: ";
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
@@ -154,7 +154,7 @@ TEST_P(LoadCommand, ABoardThatStopsAnsweringIsItsNumberedError) {
                                 }
                               });
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.status, 6);
   EXPECT_NE(run.err.find("vekstage load: error 5160: "), std::string::npos) << run.err;
 }
 
@@ -192,7 +192,7 @@ TEST_P(LoadCommand, AProgramForTheOtherProcessorIsRefusedNamingBoth) {
   // The link to the board is the parameter's; the program is built for its processor.
   std::vector<std::string> args = LineArgs(GetParam(), board);
   const StageRun run = RunLoad(With(args, {Source(kEchoProgram)}), "HAL\n");
-  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_EQ(run.status, 6) << run.err;
   EXPECT_NE(run.err.find("vekstage load: error 5191: "), std::string::npos) << run.err;
   const std::string names = std::string("the board has a ") + CpuKindName(other.cpu) +
                             " processor, the program is built for the " + CpuKindName(GetParam().cpu);
@@ -222,7 +222,7 @@ TEST(LoadPassPhrase, OnlyTheRightPassPhraseLoads) {
   for (const std::vector<std::string>& phrase : {std::vector<std::string>{"--pass-phrase-file", dir / "wrong"},
                                                  std::vector<std::string>{}}) {
     const StageRun refused = RunLoad(With(With(LineArgs(target, board), phrase), {"--timeout", "2000", source}), "");
-    EXPECT_EQ(refused.status, 5) << refused.err;
+    EXPECT_EQ(refused.status, 6) << refused.err;
     // A wrong pass phrase and none at all: the board refused it, and how to give one.
     const char* expected = phrase.empty() ? "vekstage load: error 5189: " : "vekstage load: error 5175: ";
     EXPECT_NE(refused.err.find(expected), std::string::npos) << refused.err;
@@ -264,7 +264,7 @@ TEST(LoadTcp, ASecondLinkWaitsForTheBoardThenSaysItIsBusy) {
   const auto started = std::chrono::steady_clock::now();
   const StageRun run = RunLoad(With(LineArgs(target, board), {"--timeout", "1500", source}), "");
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000)) << "it waited";
-  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_EQ(run.status, 6) << run.err;
   EXPECT_NE(run.err.find("vekstage load: error 5190: "), std::string::npos) << run.err;
 }
 
@@ -324,7 +324,7 @@ TEST(LoadFailures, NameTheLineAndTheReason) {
   };
   for (const auto& c : cases) {
     const StageRun run = RunLoad(With(c.line, {source}), "");
-    EXPECT_EQ(run.status, 5) << c.line.back() << "\n" << run.err;
+    EXPECT_EQ(run.status, 6) << c.line.back() << "\n" << run.err;
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.expected << "\nin\n" << run.err;
   }
   ::close(silent);

@@ -21,6 +21,8 @@ inline std::map<int, std::string> EditorTexts() {
           {kMsgTooManyLines, "too many lines"},
           {kMsgLongLineCaption, "long line"},
           {kMsgLongLine, "line %d over %d"},
+          {kMsgLineEndChangedCaption, "line end"},
+          {kMsgLineEndChanged, "line %d end changed"},
           {kMsgDiscardOtherBuffer, "discard %s?"},
           {kMsgCannotCreateFile, "cannot create %s"},
           {kMsgTempFileRead, "cannot read %s"}};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,34 +30,45 @@ std::vector<std::string> Lines(cBufLine& buffer) {
 }
 
 // Loaded lines and the bytes a save gives back. A file is saved with the line
-// end it was loaded with.
+// end it was loaded with; a line of 512 bytes fits. Where the buffer cannot
+// hold the file as it is (a CR alone, a NUL, a line end unlike the first
+// line's), the user is told and the buffer is modified from the start.
 TEST_F(FileBufferTest, LoadAndSaveRoundTrip) {
   const std::string k512(512, 'x'), k510(510, 'x');
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
     std::string saved;
+    bool changed;
   } cases[] = {
-      {"a\r\nb\r\n", {"a", "b", ""}, "a\r\nb\r\n"},
-      {"a\nb", {"a", "b"}, "a\nb"},
-      {"", {""}, ""},
-      {"ab\rcd\r\n", {"ab", ""}, "ab\r\n"},
-      {"\xE9t\xE9\n\x80\xFF", {"\xE9t\xE9", "\x80\xFF"}, "\xE9t\xE9\n\x80\xFF"},
-      {k510 + "\r\n", {k510, ""}, k510 + "\r\n"},
-      {k512 + "\r\n", {k512, "", ""}, k512 + "\r\n\r\n"},
-      {k512, {k512, ""}, k512 + "\n"},
+      {"a\r\nb\r\n", {"a", "b", ""}, "a\r\nb\r\n", false},
+      {"a\nb", {"a", "b"}, "a\nb", false},
+      {"", {""}, "", false},
+      {"\xE9t\xE9\n\x80\xFF", {"\xE9t\xE9", "\x80\xFF"}, "\xE9t\xE9\n\x80\xFF", false},
+      {k510 + "\r\n", {k510, ""}, k510 + "\r\n", false},
+      {k512 + "\r\n", {k512, ""}, k512 + "\r\n", false},
+      {k512 + "\n" + k512, {k512, k512}, k512 + "\n" + k512, false},
+      {k512, {k512}, k512, false},
+      {"ab\rcd\r\n", {"ab", "cd", ""}, "ab\r\ncd\r\n", true},
+      {"a\nb\r\nc", {"a", "b", "c"}, "a\nb\nc", true},
+      {std::string("a\0b\n", 4), {"a", "b", ""}, "a\nb\n", true},
   };
   for (const Case& c : cases) {
+    ui.boxes.clear();
     WriteBytes(dir / "f.c", c.bytes);
     cBufFile buffer(dir / "f.c", false);
     EXPECT_EQ(Lines(buffer), c.lines) << c.bytes.size();
-    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(buffer.IsModified(), c.changed) << c.bytes.size();
+    EXPECT_EQ(ui.boxes.size(), c.changed ? 1u : 0u) << c.bytes.size();
     ASSERT_TRUE(buffer.SaveBuffer(dir / "out.c", false));
     EXPECT_EQ(ReadBytes(dir / "out.c"), c.saved) << c.bytes.size();
   }
 }
 
-TEST_F(FileBufferTest, LongLineWarnsWithItsNumber) {
+// Lines longer than a buffer line are split, each with a warning, and the
+// buffer is modified; every byte of the file is still there after a save, also
+// in a file far larger than the store's cache.
+TEST_F(FileBufferTest, LongLinesAreSplitAndMarkTheBufferModified) {
   WriteBytes(dir / "f.c", "ok\n" + std::string(600, 'y') + "\n");
   cBufFile buffer(dir / "f.c", false);
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -64,6 +76,21 @@ TEST_F(FileBufferTest, LongLineWarnsWithItsNumber) {
   EXPECT_EQ(ui.boxes[0].caption, "long line");
   EXPECT_EQ(ui.boxes[0].flags, kBoxOk | kBoxIconWarning);
   EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"ok", std::string(512, 'y'), std::string(88, 'y'), ""}));
+  EXPECT_TRUE(buffer.IsModified());
+
+  std::string text, joined;
+  for (int i = 0; i < 120; ++i) {
+    std::string line = std::to_string(i) + std::string(596, static_cast<char>('a' + i % 26));
+    text += line + "\n";
+    joined += line;
+  }
+  WriteBytes(dir / "big.c", text);
+  cBufFile big(dir / "big.c", false);
+  EXPECT_TRUE(big.IsModified());
+  ASSERT_TRUE(big.SaveBuffer(dir / "big.c", true));
+  std::string saved = ReadBytes(dir / "big.c");
+  saved.erase(std::remove(saved.begin(), saved.end(), '\n'), saved.end());
+  EXPECT_EQ(saved, joined);
 }
 
 TEST_F(FileBufferTest, MoreThanTenThousandLinesStopReading) {

@@ -97,6 +97,21 @@ TEST(TextStore, TextsSurviveEvictionAcrossPageBoundaries) {
   }
 }
 
+// A full text that starts on a page's last byte ends with its NUL on the next
+// page's last byte: that page is written back when evicted, in every slot of
+// the cache (the extra slot included).
+TEST(TextStore, FullTextEndingOnAPageEndSurvivesEviction) {
+  for (u32 lead = 0; lead < 8; ++lead) {
+    cTextBuf store(8);
+    store.Reserve(511 + lead * 512);
+    const std::string full(512, static_cast<char>('a' + lead));
+    u32 handle = store.StoreLine(full, false, nullptr);
+    ASSERT_EQ(handle % 512, 511u);
+    for (int i = 0; i < 40; ++i) store.StoreLine(std::string(300, 'f'), false, nullptr);
+    EXPECT_EQ(Read(store, handle), full) << lead;
+  }
+}
+
 // A temporary file that takes no more bytes (full disk): the pages stay in
 // memory and no text is lost.
 TEST(TextStore, WriteFailuresKeepEveryText) {

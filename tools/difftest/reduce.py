@@ -37,9 +37,9 @@ def verdict(result, expected):
     """The class of a VEK run against the oracle's lines: None when they agree."""
     errors = [re.search(r'error (\d+)', d) for d in result.diagnostics]
     numbers = [m.group(1) for m in errors if m]
-    if result.status == 1:
+    if result.status == vek.STATUS_INPUT_ERRORS:
         return 'compile error ' + (numbers[0] if numbers else '?')
-    if result.status == 3:
+    if result.status == vek.STATUS_RUN_ERROR:
         return 'run-time error ' + (numbers[0] if numbers else '?')
     if result.status != 0:
         return 'status %d' % result.status
@@ -59,7 +59,7 @@ class Reducer:
             f.write(text)
         try:
             result = vek.run(self.args.vekstage, self.args.cpu, path)
-            if result.status == 1 and verdict(result, []) != self.target:
+            if result.status == vek.STATUS_INPUT_ERRORS and verdict(result, []) != self.target:
                 return None
             try:
                 expected = oracle.cached_run(path, self.cache)

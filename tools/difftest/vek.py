@@ -4,6 +4,13 @@ import time
 
 RUN_SECONDS = 120
 MAX_CYCLES = 2000000000
+# The run itself stops here (the rest of RUN_SECONDS is for the compile).
+RUN_LIMIT_SECONDS = 90
+
+# The stage tool's exit statuses that a run can end with.
+STATUS_INPUT_ERRORS = 1     # compile errors
+STATUS_RUN_ERROR = 4        # the program stopped with a run-time error
+STATUS_LIMIT = 5            # the cycle or time limit
 
 
 class VekResult:
@@ -20,7 +27,8 @@ class VekResult:
 
 
 def run(vekstage, cpu, source_path):
-    command = [vekstage, 'exec', '--cpu', cpu, '--max-cycles', str(MAX_CYCLES), source_path]
+    command = [vekstage, 'exec', '--cpu', cpu, '--max-cycles', str(MAX_CYCLES), '--timeout', str(RUN_LIMIT_SECONDS),
+               source_path]
     for attempt in range(60):
         try:
             p = subprocess.run(command, capture_output=True, timeout=RUN_SECONDS)

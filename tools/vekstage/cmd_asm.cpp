@@ -34,6 +34,7 @@
 #include "image/image_report.h"
 #include "isa/cpu_kind.h"
 #include "support/xerr.h"
+#include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -50,12 +51,7 @@ class StageAsmNames : public MemoryAsmNames {
 
 // The compiler's diagnostics of the lines so far, then forgotten.
 int PrintCompilerDiagnostics(const std::string& file) {
-  int errors = 0;
-  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
-    if (e->kind == kDiagError) ++errors;
-    PrintStageDiagnostic(stderr, e->file != nullptr ? e->file : file, e->line, e->column, e->kind == kDiagError,
-                         e->number, e->message);
-  }
+  int errors = ReportStageDiagnostics(stderr, file, file);
   ClearDiagnostics();
   SetDiagnosticFile(file.c_str(), 1);
   return errors;

@@ -70,7 +70,7 @@ int RunBoard(StageArgs& args) {
   std::string error;
   if (!server.Open(&error)) {
     std::fprintf(stderr, "vekstage board: %s\n", error.c_str());
-    return kStageFailed;
+    return kStageLinkFailed;
   }
   if (options.pty) std::printf("pty: %s\n", server.PtyPath().c_str());
   if (tcp) std::printf("tcp: %u\n", server.TcpPort());

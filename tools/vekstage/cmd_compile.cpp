@@ -12,7 +12,8 @@
 //          asm   TEXT                          BB:LLLL  bytes
 //          data  BB:LLLL  bytes                (constant or extended memory)
 //          bss   BB:LLLL  [count]              (zeroed static storage)
-// then the diagnostics (FILE:LINE:COL: error|warning NNN: text). What comes
+// then the diagnostics on standard error (FILE:LINE:COL: error|warning NNN:
+// text). What comes
 // from another file (a library) follows "# file NAME" at the end.
 #include <algorithm>
 #include <charconv>
@@ -136,6 +137,7 @@ int RunFullCompile(StageArgs& args) {
   request.project = args.TakeOption("--project").value_or("");
   request.outDir = args.TakeOption("--out").value_or("");
   request.keepListing = true;
+  request.report = stderr;
   if (std::optional<std::string> epoch = args.TakeOption("--epoch")) {
     long long seconds = 0;
     auto [end, ec] = std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds, 10);
@@ -197,11 +199,7 @@ int RunCompile(StageArgs& args) {
       PrintEntry(entry);
     }
     if (stopped) std::printf("-- compile stopped%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
-    for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
-      if (e->kind == kDiagError) ++errors;
-      PrintStageDiagnostic(stdout, e->file != nullptr ? e->file : file, e->line, e->column, e->kind == kDiagError,
-                           e->number, e->message);
-    }
+    errors = ReportStageDiagnostics(stderr, file, file);
   }
   KxStringTerm();
   return errors == 0 && !stopped ? kStageOk : kStageFailed;

@@ -248,7 +248,7 @@ class DebugScriptSession::Impl {
     if (!WaitStop(before)) {
       shell_.FlushPartialLine();
       std::fprintf(stderr, "vekstage debug: script line %d: the program did not stop\n", line.number);
-      return kDebugLinkFailed;
+      return kStageLimit;
     }
     PrintStop();
     return kStageOk;

@@ -11,10 +11,11 @@
 
 #include "link/headless_host.h"
 #include "link/target_comm.h"
+#include "tools/vekstage/stage_command.h"
 
 // Exit statuses beyond the shared ones: the link failed or a wait for a stop
 // ran out.
-enum : int { kDebugLinkFailed = 4 };
+enum : int { kDebugLinkFailed = kStageLinkFailed };
 
 struct DebugScriptLine {
   int number = 0;  // 1-based line of the script

@@ -37,7 +37,7 @@ int RunDiscover(StageArgs& args) {
   Discovery discovery(host);
   auto fail = [](int code) {
     std::fprintf(stderr, "vekstage discover: error %d: %s\n", code, LinkErrorText(code).c_str());
-    return kStageFailed;
+    return kStageLinkFailed;
   };
   if (const int code = discovery.Start(port)) return fail(code);
   std::set<std::string> seen;

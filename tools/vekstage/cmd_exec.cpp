@@ -1,13 +1,15 @@
-// vekstage exec [--cpu quendle|z180] [--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c
+// vekstage exec [--cpu quendle|z180] [--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles]
+//               [--stdin FILE] FILE.c
 // Compiles the program as `compile` does (the BIOS for its symbols, then the
 // program), loads the image with the BIOS into the simulated board's memory,
 // runs it from reset and copies its standard output to standard output (its
-// standard input from --stdin). Ends with 0 when the program exits, 3 at a
-// run-time error (message on standard error), 4 at the cycle limit, 128 + N
-// when signal N (SIGINT, SIGTERM, SIGHUP) ends the run; the scratch folder
-// goes in every case. With --cycles the cycles the run used follow on
-// standard error as cycles=N.
+// standard input from --stdin). Ends with 0 when the program exits,
+// kStageRunError at a run-time error (message on standard error), kStageLimit
+// at the cycle limit or the wall-clock limit, 128 + N when signal N (SIGINT,
+// SIGTERM, SIGHUP) ends the run; the scratch folder goes in every case. With
+// --cycles the cycles the run used follow on standard error as cycles=N.
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 
 // Generous enough for any test program.
 constexpr u64 kDefaultCycleLimit = 10'000'000'000ull;
-enum : int { kExecRunError = 3, kExecCycleLimit = 4, kExecSignalBase = 128 };
+enum : int { kExecSignalBase = 128 };
 
 // The signal that asks the run to end (0: none yet).
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -81,7 +83,8 @@ std::string ErrorName(unsigned code) {
 }
 
 // Loads the image with the BIOS and runs it from reset.
-int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit, bool showCycles) {
+int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit,
+             std::optional<u64> timeoutSeconds, bool showCycles) {
   std::string image;
   if (ReadStageFile(built.binaryImage, &image) != kStageOk) return kStageNoInput;
   SimCpu cpu(kind);
@@ -96,7 +99,11 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
   };
   io.get = [&]() { return next < input.size() ? static_cast<u8>(input[next++]) : -1; };
   io.waiting = [&]() { return next < input.size(); };
-  io.interrupted = [] { return gStopSignal != 0; };
+  const auto started = std::chrono::steady_clock::now();
+  io.interrupted = [&]() {
+    if (gStopSignal != 0) return true;
+    return timeoutSeconds && std::chrono::steady_clock::now() - started >= std::chrono::seconds(*timeoutSeconds);
+  };
   ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
   std::fflush(stdout);
   if (showCycles) std::fprintf(stderr, "cycles=%llu\n", static_cast<unsigned long long>(outcome.cycles));
@@ -107,11 +114,16 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
       std::fprintf(stderr, "vekstage exec: run-time error %u at %02X:%04X%s%s\n", outcome.errorCode, outcome.errorPage,
                    outcome.errorAddress, SourceLineOf(outcome.errorPage, outcome.errorAddress).c_str(),
                    ErrorName(outcome.errorCode).c_str());
-      return kExecRunError;
+      return kStageRunError;
     case ProgramEnd::kFault:
       std::fprintf(stderr, "vekstage exec: the processor stopped at %04X (a trap or halt)\n", outcome.stopAddress);
-      return kExecRunError;
+      return kStageRunError;
     case ProgramEnd::kInterrupted:
+      if (gStopSignal == 0) {
+        std::fprintf(stderr, "vekstage exec: stopped at the time limit (%llu s)\n",
+                     static_cast<unsigned long long>(timeoutSeconds.value_or(0)));
+        return kStageLimit;
+      }
       std::fprintf(stderr, "vekstage exec: stopped by %s after %llu cycles\n", SignalName(gStopSignal),
                    static_cast<unsigned long long>(outcome.cycles));
       return kExecSignalBase + gStopSignal;
@@ -120,17 +132,27 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
   }
   std::fprintf(stderr, "vekstage exec: stopped at the cycle limit (%llu cycles)\n",
                static_cast<unsigned long long>(limit));
-  return kExecCycleLimit;
+  return kStageLimit;
+}
+
+// A positive decimal number of the option, or nothing with the reason told.
+bool ParsePositive(const std::string& option, const std::string& text, u64* value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value, 10);
+  if (ec == std::errc() && end == text.data() + text.size() && *value != 0) return true;
+  std::fprintf(stderr, "vekstage exec: %s takes a positive decimal number\n", option.c_str());
+  return false;
 }
 
 int RunExec(StageArgs& args) {
   u64 limit = kDefaultCycleLimit;
   if (std::optional<std::string> text = args.TakeOption("--max-cycles")) {
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), limit, 10);
-    if (ec != std::errc() || end != text->data() + text->size() || limit == 0) {
-      std::fprintf(stderr, "vekstage exec: --max-cycles takes a positive decimal number\n");
-      return kStageUsage;
-    }
+    if (!ParsePositive("--max-cycles", *text, &limit)) return kStageUsage;
+  }
+  std::optional<u64> timeout;
+  if (std::optional<std::string> text = args.TakeOption("--timeout")) {
+    u64 seconds = 0;
+    if (!ParsePositive("--timeout", *text, &seconds)) return kStageUsage;
+    timeout = seconds;
   }
   const bool showCycles = args.TakeFlag("--cycles");
   std::string project = args.TakeOption("--project").value_or("");
@@ -159,8 +181,8 @@ int RunExec(StageArgs& args) {
   request.quiet = true;
   request.report = stderr;
   request.runsImage = true;
-  const int status =
-      RunStageBuild(request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, showCycles); });
+  const int status = RunStageBuild(
+      request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles); });
   // A signal during the compile ends it after the compile.
   if (gStopSignal != 0 && status != kExecSignalBase + gStopSignal) {
     std::fprintf(stderr, "vekstage exec: stopped by %s\n", SignalName(gStopSignal));
@@ -171,6 +193,6 @@ int RunExec(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--cycles] [--stdin FILE] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);

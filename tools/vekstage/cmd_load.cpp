@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : int { kLoadRunError = 4, kLoadLinkError = 5 };
+enum : int { kLoadRunError = kStageRunError, kLoadLinkError = kStageLinkFailed };
 // The program is asked where it is after this long without output.
 constexpr i64 kQuietProbeMs = 500;
 constexpr i64 kPumpSliceMs = 20;

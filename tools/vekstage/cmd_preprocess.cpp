@@ -24,18 +24,13 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "support/xerr.h"
+#include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
 
 std::time_t gFixedEpoch = 0;
 std::time_t FixedClock() { return gFixedEpoch; }
-
-void PrintDiagnostics(const std::string& mainFile) {
-  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next)
-    PrintStageDiagnostic(stdout, e->file != nullptr ? e->file : mainFile, e->line, e->column, e->kind == kDiagError,
-                         e->number, e->message);
-}
 
 int RunPreprocess(StageArgs& args) {
   bool bios = args.TakeFlag("--bios");
@@ -101,7 +96,7 @@ int RunPreprocess(StageArgs& args) {
     std::printf("-- compile stopped: %s\n", e.Text().c_str());
     rc = kStageFailed;
   }
-  PrintDiagnostics(file);
+  ReportStageDiagnostics(stdout, file, file);
   if ((GetDiagnosticSummary() & 2) != 0) rc = kStageFailed;
 
   SetDirectiveHandlers(nullptr);

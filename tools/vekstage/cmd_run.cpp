@@ -35,6 +35,17 @@ bool ParseDump(const std::string& text, u16* start, u32* count) {
   return true;
 }
 
+// Why a byte file is no binary image to run, or nothing: an empty file, one
+// larger than the memory it would load into, or text (every byte a printable
+// character, a tab or a line end: a source, a HEX or a hex-bytes file).
+std::string NotAnImage(const StageCode& code) {
+  if (code.bytes.empty()) return "the file is empty";
+  if (Addr24ToPhysical(code.address) + code.bytes.size() > SimCpu::kMemorySize) return "the file is larger than the memory";
+  for (u8 b : code.bytes)
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b >= 0x7F) return "";
+  return "the file is text (give a file of hex bytes with --hex)";
+}
+
 int RunRun(StageArgs& args) {
   u64 limit = kDefaultCycleLimit;
   if (std::optional<std::string> text = args.TakeOption("--max-cycles")) {
@@ -56,6 +67,10 @@ int RunRun(StageArgs& args) {
   }
   StageCode code;
   if (int rc = ReadStageCode(args, "run", &code); rc != kStageOk) return rc;
+  if (std::string why = code.file.empty() ? "" : NotAnImage(code); !why.empty()) {
+    std::fprintf(stderr, "vekstage run: %s: not a binary image: %s\n", code.file.c_str(), why.c_str());
+    return kStageFailed;
+  }
 
   SimCpu cpu(args.cpu());
   u16 logical = Addr24Logical(code.address);

@@ -92,6 +92,7 @@ int ReadStageCode(StageArgs& args, const char* command, StageCode* code) {
   if (int rc = ReadStageFile(file, &text); rc != kStageOk) return rc;
   if (!hexFile) {
     code->bytes.assign(text.begin(), text.end());
+    code->file = file;
     return kStageOk;
   }
   if (!ParseHexBytes(text, &code->bytes, &error)) {

@@ -11,6 +11,7 @@
 struct StageCode {
   std::vector<u8> bytes;
   ADDR24 address = 0;
+  std::string file;  // the byte file read, empty for hex bytes
 };
 
 // Parses hex bytes: pairs of digits, blanks and commas between them, '#' to

@@ -25,6 +25,7 @@
 #include "image/image_files.h"
 #include "image/output_folder.h"
 #include "platform/resource_module.h"
+#include "platform/safe_file_write.h"
 #include "platform/ui_facade.h"
 #include "support/kx_string.h"
 #include "support/scoped_value.h"
@@ -38,22 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLibraryDirectoryFile = "Lib.dir";
 constexpr const char* kBiosSource = "bios/QuendleBios.c";
-
-// The main file under the name it was given; other files by their paths.
-void PrintDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
-  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
-    std::string file = e->file != nullptr ? e->file : source;
-    PrintStageDiagnostic(out, file == source ? given : file, e->line, e->column, e->kind == kDiagError, e->number,
-                         e->message);
-  }
-}
-
-int ErrorCount() {
-  int errors = 0;
-  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next)
-    if (e->kind == kDiagError) ++errors;
-  return errors;
-}
 
 void PrintSummary(double seconds) {
   const CompileInfo& i = gCompileInfo;
@@ -145,21 +130,34 @@ StageCompileEnvironment::~StageCompileEnvironment() {
   KxStringTerm();
 }
 
-int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
-  PrintDiagnostics(out, source, given);
-  return ErrorCount();
-}
-
 std::string StageCompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }
 
 int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
-  std::string probe;
-  if (int rc = ReadStageFile(request.source, &probe); rc != kStageOk) return rc;
+  std::string text;
+  if (int rc = ReadStageFile(request.source, &text); rc != kStageOk) return rc;
   std::error_code ec;
   std::string source = fs::absolute(request.source, ec).lexically_normal().string();
-  if (!request.outDir.empty() && !fs::is_directory(request.outDir)) {
-    std::fprintf(stderr, "vekstage: %s: cannot write: not a folder\n", request.outDir.c_str());
-    return kStageNoInput;
+  std::string outDir = request.outDir;
+  if (!outDir.empty() && !fs::is_directory(outDir)) {
+    fs::create_directories(outDir, ec);
+    if (!fs::is_directory(outDir)) {
+      std::fprintf(stderr, "vekstage: %s: cannot make the folder: %s\n", outDir.c_str(),
+                   ec ? ec.message().c_str() : "not a folder");
+      return kStageNoInput;
+    }
+  }
+  // A program read from a pipe or a device (/dev/stdin) is read once: the
+  // compile reads a copy of it under its base name, its files go to DIR or the
+  // current folder, and its diagnostics name the path given.
+  ScratchFolder copyFolder;
+  if (!fs::is_regular_file(source, ec)) {
+    std::string copy = copyFolder.path() + "/" + fs::path(source).filename().string();
+    if (copyFolder.path().empty() || !WriteFileReplacing(copy, text)) {
+      std::fprintf(stderr, "vekstage: %s: cannot keep a copy of the program\n", request.source.c_str());
+      return kStageNoInput;
+    }
+    if (outDir.empty()) outDir = fs::current_path(ec).string();
+    source = copy;
   }
 
   StageCompileEnvironment environment(request.cpu, false);
@@ -181,7 +179,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   SetTargetCpu(request.cpu);
   // Every file of the build, the BIOS compile's map and dump included, goes to
   // DIR or beside the source: never into the installed target files.
-  SetOutputFolder(request.outDir.empty() ? fs::path(source).parent_path().string() : request.outDir);
+  SetOutputFolder(outDir.empty() ? fs::path(source).parent_path().string() : outDir);
   // Without a project the default project's Include BIOS (on) holds.
   gIncludeBiosFlag = request.project.empty() || request.runsImage || ProjectIncludesBios();
   gMainFileName = source;
@@ -213,8 +211,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  PrintDiagnostics(request.report, source, request.source);
-  int errors = ErrorCount();
+  int errors = ReportStageDiagnostics(request.report, source, request.source);
   bool failed = !stopped.empty() || (built & kCompileFailed) != 0 || errors > 0;
   if (!stopped.empty()) std::fprintf(request.report, "-- compile stopped: %s\n", stopped.c_str());
   if (!failed) {

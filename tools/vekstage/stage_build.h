@@ -56,8 +56,10 @@ class StageCompileEnvironment {
   std::unique_ptr<class ProgramBuildDriver> driver_;
 };
 
-// Prints the diagnostics of the last build (the main file source under the
-// name given) and returns how many are errors.
+// Prints the diagnostics of the last build, each with its own text (without
+// the file name and kind the message list shows in front of it): the main
+// file SOURCE, and reports made with no file open, under the name GIVEN.
+// Returns how many are errors.
 int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
 
 struct StageBuildRequest {

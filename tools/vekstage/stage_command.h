@@ -53,8 +53,17 @@ void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int
 
 // Exit codes of every subcommand: done; the input has errors (diagnostics
 // printed); a wrong command line; an input file (or the language module)
-// cannot be read.
-enum : int { kStageOk = 0, kStageFailed = 1, kStageUsage = 2, kStageNoInput = 3 };
+// cannot be read; the program stopped with a run-time error; the cycle or
+// time limit; a link failure.
+enum : int {
+  kStageOk = 0,
+  kStageFailed = 1,
+  kStageUsage = 2,
+  kStageNoInput = 3,
+  kStageRunError = 4,
+  kStageLimit = 5,
+  kStageLinkFailed = 6,
+};
 
 // Reads a whole input file as bytes: every subcommand reads its files here.
 // A file that cannot be read (missing, a directory, unreadable) prints

@@ -1,6 +1,5 @@
-// Input files and diagnostics of the stage tool: every subcommand reads its
-// files through ReadStageFile, so an unreadable file is reported and ends the
-// same way, and prints its diagnostics in one form.
+// Input files of the stage tool: every subcommand reads its files through
+// ReadStageFile, so an unreadable file is reported and ends the same way.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,10 +39,4 @@ int ReadStageFile(const std::string& path, std::string* contents) {
   ::close(fd);
   *contents = std::move(text);
   return kStageOk;
-}
-
-void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
-                          int number, const std::string& text) {
-  std::fprintf(out, "%s:%d:%d: %s %d: %s\n", file.c_str(), line, column, isError ? "error" : "warning",
-               number, text.c_str());
 }

@@ -20,7 +20,7 @@ std::vector<StageCommand>& Registry() {
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
                "usage: vekstage SUBCOMMAND [--cpu quendle|z180] [options] FILE...\n"
-               "       vekstage --help\n\n"
+               "       vekstage --help | --version\n\n"
                "Options for every subcommand:\n"
                "  --cpu quendle|z180     processor kind (default quendle)\n"
                "  --resources FILE       language module (default %s beside the program)\n\n"
@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintHelp(argc < 2 ? stderr : stdout);
     return argc < 2 ? kStageUsage : kStageOk;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vekstage (VEK) %s\n", VEK_VERSION);
+    return kStageOk;
   }
   const StageCommand* command = nullptr;
   for (const StageCommand& c : Registry())

@@ -1,0 +1,7 @@
+void main() {
+  long big;
+  char small;
+  big = 70000L;
+  small = big;
+  printf("%d\n", small);
+}

@@ -1,0 +1,93 @@
+"""The stage tool's command-line interface: one case for each exit status of
+the table every subcommand shares, and the behaviour around it (diagnostics
+printed once and named by the path given, output folders made, output files
+that cannot be written, a byte file that is no image refused).
+
+usage: stage_interface_test.py VEKSTAGE SCRATCH
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAGE, SCRATCH = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def run(args, stdin=b''):
+    p = subprocess.run([STAGE] + args, input=stdin, capture_output=True, cwd=HERE, timeout=300)
+    return p.returncode, p.stdout.decode('latin-1'), p.stderr.decode('latin-1')
+
+
+def check(name, condition, detail):
+    if not condition:
+        failures.append('%s: %s' % (name, detail))
+
+
+def fresh(name):
+    path = os.path.join(SCRATCH, name)
+    shutil.rmtree(path, ignore_errors=True)
+    return path
+
+
+# One case a status: (status, arguments, what standard error must show).
+STATUSES = [
+    (0, ['--version'], r'^$'),
+    (1, ['exec', 'broken.c'], r'^broken\.c:3:1: error 492: Missing ;$'),
+    (2, ['exec', '--no-such-option', 'hello.c'], r'unknown option --no-such-option'),
+    (3, ['exec', 'missing.c'], r'^vekstage: missing\.c: cannot read: '),
+    (4, ['exec', 'run_error.c'], r'run-time error 228 at .* line 6: '),
+    (5, ['exec', '--max-cycles', '100000', 'spin.c'], r'stopped at the cycle limit \(100000 cycles\)'),
+    (5, ['exec', '--timeout', '1', 'spin.c'], r'stopped at the time limit \(1 s\)'),
+    (6, ['load', '--tcp', '127.0.0.1:1', 'hello.c'], r'vekstage load: error \d+: '),
+]
+for status, args, pattern in STATUSES:
+    rc, out, err = run(args)
+    name = 'vekstage ' + ' '.join(args)
+    check(name, rc == status, 'exit %d, not %d; stderr: %s' % (rc, status, err))
+    check(name, re.search(pattern, err, re.M), 'stderr %r lacks %r' % (err, pattern))
+rc, out, err = run(['--version'])
+check('--version', re.fullmatch(r'vekstage \(VEK\) \d+\.\d+\.\d+\n', out), 'printed %r' % out)
+
+# A diagnostic shows its file, kind and number once; a program from a pipe is
+# named by the path given.
+with open(os.path.join(HERE, 'broken.c'), 'rb') as f:
+    broken = f.read()
+rc, out, err = run(['exec', '/dev/stdin'], stdin=broken)
+check('exec /dev/stdin', rc == 1 and err == '/dev/stdin:3:1: error 492: Missing ;\n', 'exit %d: %r' % (rc, err))
+rc, out, err = run(['exec', 'hello.c'])
+check('warning', rc == 0 and out == '112\n', 'exit %d, output %r' % (rc, out))
+check('warning', err == 'hello.c:5:14: warning 807: Narrowing conversion: the value may change.\n', repr(err))
+
+# compile: diagnostics on standard error, the summary on standard output; --out
+# makes the folder.
+out_dir = os.path.join(fresh('made'), 'a', 'b')
+rc, out, err = run(['compile', '--out', out_dir, 'hello.c'])
+check('compile --out', rc == 0 and os.path.isfile(os.path.join(out_dir, 'hello.BIN')), 'exit %d: %s' % (rc, err))
+check('compile --out', 'warning 807' in err and 'warning' not in out and out.startswith('root code'), repr(out))
+
+# Every output file that cannot be written (here: a folder stands in its way)
+# fails the build and is named.
+for blocked in ['hello.map', 'hello.BIN', 'hello.HEX']:
+    out_dir = fresh('blocked_' + blocked)
+    os.makedirs(os.path.join(out_dir, blocked))
+    rc, out, err = run(['compile', '--out', out_dir, 'hello.c'])
+    check(blocked, rc == 1, 'exit %d' % rc)
+    check(blocked, re.search(r'^-- The file .*/%s could not be written\.$' % re.escape(blocked), err, re.M), repr(err))
+
+# run: a byte file that is no binary image is refused; an image runs.
+rc, out, err = run(['run', 'hello.c'])
+check('run hello.c', rc == 1 and 'not a binary image: the file is text' in err, 'exit %d: %r' % (rc, err))
+image = os.path.join(fresh('image'), 'code.bin')
+os.makedirs(os.path.dirname(image))
+with open(image, 'wb') as f:
+    f.write(bytes([0x3E, 0x2A, 0xEF]))  # ld a,2Ah; rst 28h
+rc, out, err = run(['run', image])
+check('run code.bin', rc == 0 and out.startswith('A=2A ') and 'stop: rst 28h' in out, 'exit %d: %r %r' % (rc, out, err))
+
+for failure in failures:
+    print('FAIL', failure)
+print('%d failed' % len(failures))
+sys.exit(1 if failures else 0)

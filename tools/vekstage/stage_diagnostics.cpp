@@ -1,0 +1,31 @@
+// Diagnostics of the stage tool, in one form for every subcommand:
+// FILE:LINE:COL: error|warning NNN: text
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compcore/input/diagnostics.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+#include "tools/vekstage/stage_build.h"
+#include "tools/vekstage/stage_command.h"
+
+void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
+                          int number, const std::string& text) {
+  std::fprintf(out, "%s:%d:%d: %s %d: %s\n", file.c_str(), line, column, isError ? "error" : "warning",
+               number, text.c_str());
+}
+
+int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
+  // Reports made with no file open (the end of a compile) carry the
+  // catalogue's name for no file: they belong to the program.
+  const std::string noFile = LoadResString(kMsgNoFileName);
+  int errors = 0;
+  for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
+    std::string file = e->file != nullptr && e->file != noFile ? e->file : source;
+    if (e->kind == kDiagError) ++errors;
+    PrintStageDiagnostic(out, file == source ? given : file, e->line, e->column, e->kind == kDiagError, e->number,
+                         DiagnosticText(*e));
+  }
+  return errors;
+}
