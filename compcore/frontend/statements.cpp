@@ -554,7 +554,8 @@ void CompileReturn(i16 fromStatement) {
       }
     } else {
       LoadPrimary(&o);
-      ConvertObject(&o, f.returnType, f.returnIndirection != 0, 0);
+      // A char result is its low byte: callers take a char in HL as it is.
+      ConvertObject(&o, f.returnType, f.returnIndirection != 0, kConvClearHighByte);
       if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0) ReportTrivialWarningHere(kMsgInterruptReturnsValue);
     }
     if (voidFunction) ReportTrivialWarningHere(kMsgVoidReturnsValue);
