@@ -120,13 +120,18 @@ class Reducer:
                 size //= 2
         return lines
 
+    def until_settled(self, lines, candidates_of):
+        """Takes the first interesting candidate of candidates_of(lines) again and again, until none is."""
+        while True:
+            found = self.first_interesting(['\n'.join(c) + '\n' for c in candidates_of(lines)])
+            if not found:
+                return lines
+            lines = found.rstrip('\n').split('\n')
+
     def unwrap_blocks(self, lines):
         """A block head and its closing brace go, the body stays (once)."""
-        progress = True
-        while progress:
-            progress = False
+        def candidates(lines):
             blocks, _ = self.units(lines)
-            candidates = []
             for a, b in blocks:
                 head = lines[a].strip()
                 if not head.startswith(('if', 'for', 'while', 'do', 'switch', '{')):
@@ -135,19 +140,12 @@ class Reducer:
                 counter = re.match(r'(\s*)for \((n\d) = 0;', lines[a])
                 if counter:   # the body may read the counter
                     body.insert(0, '%s%s = 0;' % counter.groups())
-                candidates.append(lines[:a] + body + lines[b:])
-            found = self.first_interesting(['\n'.join(c) + '\n' for c in candidates])
-            if found:
-                lines = found.rstrip('\n').split('\n')
-                progress = True
-        return lines
+                yield lines[:a] + body + lines[b:]
+        return self.until_settled(lines, candidates)
 
     def drop_variables(self, lines):
         """A local that is only declared and given its first value goes entirely."""
-        progress = True
-        while progress:
-            progress = False
-            candidates = []
+        def candidates(lines):
             for n, line in enumerate(lines):
                 m = re.match(r'^\s+(?:register |static )?[a-z ]+ (\w+)(\[\d+\])?;$', line)
                 if not m:
@@ -155,19 +153,12 @@ class Reducer:
                 name = m.group(1)
                 uses = [k for k, l in enumerate(lines) if re.search(r'\b%s\b' % name, l) and k != n]
                 if all(LOCAL_INIT.match(lines[k]) for k in uses):
-                    candidates.append([l for k, l in enumerate(lines) if k != n and k not in uses])
-            found = self.first_interesting(['\n'.join(c) + '\n' for c in candidates])
-            if found:
-                lines = found.rstrip('\n').split('\n')
-                progress = True
-        return lines
+                    yield [l for k, l in enumerate(lines) if k != n and k not in uses]
+        return self.until_settled(lines, candidates)
 
     def drop_declarators(self, lines):
         """One name of a global declaration list at a time."""
-        progress = True
-        while progress:
-            progress = False
-            candidates = []
+        def candidates(lines):
             for n, line in enumerate(lines):
                 m = re.match(r'^((?:static |const )?[a-z ]+?) (.*);$', line)
                 if not m or '(' in line or '{' in line:
@@ -177,12 +168,8 @@ class Reducer:
                     continue
                 for k in range(len(parts)):
                     rest = parts[:k] + parts[k + 1:]
-                    candidates.append(lines[:n] + ['%s %s;' % (m.group(1), ', '.join(rest))] + lines[n + 1:])
-            found = self.first_interesting(['\n'.join(c) + '\n' for c in candidates])
-            if found:
-                lines = found.rstrip('\n').split('\n')
-                progress = True
-        return lines
+                    yield lines[:n] + ['%s %s;' % (m.group(1), ', '.join(rest))] + lines[n + 1:]
+        return self.until_settled(lines, candidates)
 
     # ---- expression level ------------------------------------------------
     @staticmethod
