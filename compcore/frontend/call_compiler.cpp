@@ -155,18 +155,19 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
   for (;;) {
     object argument;
     const PrototypeParameter* parameter = nullptr;
+    // With emit the bytes counted are all the argument left on the stack,
+    // whether its expression left its value pushed (a structure returned by a
+    // call, an operand kept by an identity) or the push below put it there;
+    // after an error nothing is loaded or pushed any more, and the count stays
+    // true to the stack.
+    const i16 depth = gStackDepth;
     if (!CompileArgument(walk, &argument, &parameter, emit)) break;
-    // With emit the bytes counted are those pushed: after an error nothing
-    // is loaded or pushed any more, and the count stays true to the stack.
-    i16 depth = gStackDepth;
     i16 size = 0;
     // A named array is described as the array, not as the address it loads.
     const bool namedArray = argument.symbol != nullptr && (argument.indirection & 3) == kDeriveArray &&
                             (static_cast<u32>(argument.symbol->modifiers) & 3) == kDeriveArray;
     const object described = argument;
     bool structure = IsStructType(argument.type) && IsDirect(&argument);
-    // A structure returned by a call is on the stack already, in its place.
-    i16 pushedBefore = structure && argument.location == kLocPushed ? GetObjectSize(&argument, 0) : 0;
     if (!structure) {
       ConvertArgument(&argument, parameter, emit && gExprFailed == 0);
       size = std::max<i16>(2, GetObjectSize(&argument, 0));
@@ -175,7 +176,7 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
       size = GetObjectSize(&argument, 0);
       if (emit && gExprFailed == 0) PushStructure(&argument, size);
     }
-    if (emit) size = static_cast<i16>(depth - gStackDepth + pushedBefore);
+    if (emit) size = static_cast<i16>(depth - gStackDepth);
     bytes = static_cast<i16>(bytes + size);
     if (typed && gExprFailed == 0) {
       PushArgumentDescription(namedArray ? &described : &argument, size);
