@@ -44,6 +44,7 @@ RANK = {t: n for n, t in enumerate(ALL)}
 ARRAY_LEN = 8          # every array of scalars; indices are masked with 7
 STRUCT_ARRAY_LEN = 4   # the array of structures; indices masked with 3
 MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
+ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of arguments
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
 FLOAT_RANGE = {'c': ('-1.0', '255.0'), 'i': ('-32768.0', '32767.0'), 'u': ('-1.0', '65535.0'),
@@ -379,6 +380,8 @@ class Generator:
                 args.append(str(self.r.randrange(8)) if e.const else '(char)(%s & 7)' % e.paren())
             else:
                 args.append(self.expr(st, scope, depth, pt).text)
+        if len(', '.join(args)) > ARGUMENT_TEXT_LIMIT:
+            return None
         name = f.name
         if f.name in scope['fptrs'] and self.chance(0.5):
             name = self.pick([scope['fptrs'][f.name], '(*%s)' % scope['fptrs'][f.name]])
