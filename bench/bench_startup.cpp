@@ -55,19 +55,29 @@ class OneLineFile {
 };
 
 
-// Wall time per start; the counter tool_cpu is the tool's own processor time
-// (user and system) per start, which a busy machine disturbs less.
-void SpawnStageTool(benchmark::State& state, const std::vector<std::string>& args, int expected) {
+// Wall time per start; the counter tool_cpu is the program's own processor
+// time (user and system) per start, which a busy machine disturbs less.
+void SpawnProgram(benchmark::State& state, const std::string& program, const std::vector<std::string>& args,
+                  int expected) {
   double cpuSeconds = 0;
   for (auto _ : state) {
-    int status = RunStageTool(args, &cpuSeconds);
+    int status = RunProgram(program, args, &cpuSeconds);
     if (status != expected) {
-      state.SkipWithError(("vekstage exited with " + std::to_string(status)).c_str());
+      state.SkipWithError((program + " exited with " + std::to_string(status)).c_str());
       return;
     }
   }
   state.counters["tool_cpu"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
 }
+
+void SpawnStageTool(benchmark::State& state, const std::vector<std::string>& args, int expected) {
+  SpawnProgram(state, VEK_STAGE_TOOL, args, expected);
+}
+
+// The floor every start is measured against: a process that does nothing.
+void BM_StartupBareProcess(benchmark::State& state) { SpawnProgram(state, "/bin/true", {}, 0); }
+
+void BM_StartupStageHelp(benchmark::State& state) { SpawnStageTool(state, {"--help"}, 0); }
 
 void BM_StartupStageText(benchmark::State& state) { SpawnStageTool(state, {"text", "1"}, 1); }
 
@@ -121,6 +131,8 @@ void BM_CompileSetUp(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_StartupBareProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageHelp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageAsmOneLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageRunOneInstruction)->Unit(benchmark::kMillisecond);

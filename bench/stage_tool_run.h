@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-// Runs the stage tool with its output thrown away; its exit status, or -1.
-// Adds the processor time the tool used to *cpuSeconds.
-inline int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
+// Runs a program with its output thrown away; its exit status, or -1. Adds
+// the processor time it used to *cpuSeconds.
+inline int RunProgram(std::string program, const std::vector<std::string>& args, double* cpuSeconds) {
   std::vector<char*> argv;
-  std::string program = VEK_STAGE_TOOL;
   argv.push_back(program.data());
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -34,4 +33,9 @@ inline int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds
   *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   return WEXITSTATUS(status);
+}
+
+// The stage tool run as RunProgram runs a program.
+inline int RunStageTool(const std::vector<std::string>& args, double* cpuSeconds) {
+  return RunProgram(VEK_STAGE_TOOL, args, cpuSeconds);
 }

@@ -1,6 +1,5 @@
 # Compiler options shared by every target of the project.
 find_package(Threads REQUIRED)
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 # Warnings are errors in the project's own code.
 # GCC 12 reports overlapping copies inside std::string at -O3 where there are

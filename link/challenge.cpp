@@ -1,26 +1,11 @@
 #include "link/challenge.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <memory>
-#include <stdexcept>
-
-
-Md5Digest Md5(std::span<const u8> bytes) {
-  Md5Digest digest{};
-  unsigned size = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1 || size != kMd5Size) {
-    throw std::runtime_error("MD5 digest unavailable");
-  }
-  return digest;
-}
 
 Md5Digest PassPhraseDigest(std::span<const char> passPhrase) {
   return Md5(std::span<const u8>(reinterpret_cast<const u8*>(passPhrase.data()), passPhrase.size()));
@@ -50,7 +35,12 @@ ChallengeStatus AnswerChallengeData(std::span<const u8> data, const Md5Digest* p
   }
 }
 
-bool DigestsEqual(const Md5Digest& a, const Md5Digest& b) { return CRYPTO_memcmp(a.data(), b.data(), kMd5Size) == 0; }
+bool DigestsEqual(const Md5Digest& a, const Md5Digest& b) {
+  // Every byte is compared whatever the first difference.
+  volatile u8 difference = 0;
+  for (std::size_t i = 0; i < kMd5Size; ++i) difference = static_cast<u8>(difference | (a[i] ^ b[i]));
+  return difference == 0;
+}
 
 bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
   // The first line goes straight into the digest through one small buffer,
@@ -58,9 +48,8 @@ bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && context != nullptr &&
-            EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1;
+  Md5Context context;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::array<char, 512> chunk{};
   bool lineEnded = false;
   while (ok && !lineEnded) {
@@ -73,13 +62,10 @@ bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
     std::size_t take = 0;
     while (take < static_cast<std::size_t>(n) && chunk[take] != '\r' && chunk[take] != '\n') ++take;
     lineEnded = take < static_cast<std::size_t>(n);
-    ok = EVP_DigestUpdate(context.get(), chunk.data(), take) == 1;
+    context.Update(std::span<const u8>(reinterpret_cast<const u8*>(chunk.data()), take));
   }
   WipeSecret(chunk.data(), chunk.size());
   ::close(fd);
-  unsigned size = 0;
-  if (ok) ok = EVP_DigestFinal_ex(context.get(), digest.data(), &size) == 1 && size == kMd5Size;
+  if (ok) digest = context.Finish();
   return ok;
 }
-
-void WipeSecret(void* bytes, std::size_t count) { OPENSSL_cleanse(bytes, count); }

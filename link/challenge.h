@@ -8,19 +8,14 @@
 #include <span>
 #include <string>
 
+#include "link/md5.h"
 #include "platform/types.h"
-
-constexpr std::size_t kMd5Size = 16;
-using Md5Digest = std::array<u8, kMd5Size>;
 
 // The challenge packet's data: the answer mode, then the challenge bytes.
 constexpr std::size_t kChallengeSize = 16;
 constexpr std::size_t kChallengeDataSize = 1 + kChallengeSize;
 constexpr u8 kChallengeModeOpen = 0;        // no pass phrase: the answer is all zero
 constexpr u8 kChallengeModePassPhrase = 1;  // the answer proves the pass phrase
-
-// MD5 of bytes.
-Md5Digest Md5(std::span<const u8> bytes);
 
 // The digest of a pass phrase (its bytes, no terminator).
 Md5Digest PassPhraseDigest(std::span<const char> passPhrase);
@@ -47,6 +42,3 @@ bool DigestsEqual(const Md5Digest& a, const Md5Digest& b);
 // it) and gives its digest. The bytes read are wiped before returning. False
 // when the file cannot be read as a regular file.
 bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest);
-
-// Overwrites memory that held a secret (the compiler may not drop it).
-void WipeSecret(void* bytes, std::size_t count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frame_test_util.h"
@@ -23,6 +24,33 @@ TEST(Challenge, Md5KnownValues) {
   EXPECT_EQ(Bytes(PassPhraseDigest(abc)), HexBytes("900150983cd24fb0d6963f7d28e17f72"));
   const std::string secret = "secret";
   EXPECT_EQ(Bytes(PassPhraseDigest(secret)), HexBytes("5ebe2294ecd0e0f08eab7690d2a6ee69"));
+}
+
+// The reference digests of RFC 1321's test suite: empty, one block, two
+// blocks, the padding falling on and across a block end.
+TEST(Challenge, Md5ReferenceSuite) {
+  const struct {
+    const char* text;
+    const char* digest;
+  } cases[] = {
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    EXPECT_EQ(Bytes(PassPhraseDigest(text)), HexBytes(c.digest)) << text;
+    // Fed in uneven pieces, the digest is the same.
+    Md5Context context;
+    const auto* bytes = reinterpret_cast<const u8*>(text.data());
+    for (std::size_t at = 0; at < text.size(); at += 7) {
+      context.Update(std::span<const u8>(bytes + at, std::min<std::size_t>(7, text.size() - at)));
+    }
+    EXPECT_EQ(Bytes(context.Finish()), HexBytes(c.digest)) << text;
+  }
 }
 
 TEST(Challenge, AnswersEachMode) {
