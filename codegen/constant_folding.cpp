@@ -88,8 +88,8 @@ void ExpressionHandling::FoldConstants(object* l, const object* r, const char* t
     float a = FloatOf(l->value);
     float b = FloatOf(r->value);
     if (op == '!' || op == '=') {
-      bool equal = a == b;
-      l->value = BitsOf((op == '=') == equal ? 1.0f : 0.0f);
+      // A comparison's value is an int, as for the other comparisons.
+      truth((op == '=') == (a == b), true);
     } else if (compare != 0) {
       truth(Compare(compare, a, b), true);
     } else if ((op == '&' || op == '|') && IsLogical(t)) {
