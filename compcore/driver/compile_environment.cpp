@@ -20,7 +20,11 @@ CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild)
       ui_(std::make_unique<RecordingUi>()),
       host_(std::make_unique<DefaultLibraryHost>()),
       driver_(std::make_unique<ProgramBuildDriver>()) {
-  KxStringInit();
+  // The interned strings are the program's when it has started them already.
+  if (gKxStringTable == nullptr) {
+    KxStringInit();
+    ownsStrings_ = true;
+  }
   host_->programDir = programDir_;
   host_->libDirFile = kLibraryDirectoryFile;
   host_->compileBiosFirst = true;
@@ -51,7 +55,7 @@ CompileEnvironment::~CompileEnvironment() {
   SetBuildDriver(nullptr);
   SetLibraryHost(nullptr);
   ResetCompileSession();
-  KxStringTerm();
+  if (ownsStrings_) KxStringTerm();
 }
 
 std::string CompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }

@@ -37,4 +37,5 @@ class CompileEnvironment {
   std::unique_ptr<RecordingUi> ui_;
   std::unique_ptr<class DefaultLibraryHost> host_;
   std::unique_ptr<class ProgramBuildDriver> driver_;
+  bool ownsStrings_ = false;
 };
