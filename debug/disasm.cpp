@@ -312,10 +312,6 @@ const char* FindSymbolAtAddress(ADDR24 address) {
 void SetDisasmServices(const DisasmServices& services) { gServices = services; }
 
 void ResetDisassembler() {
-  gTargetCpuKind = CpuKind::Quendle;
-  SelectDisasmTables();
-  SelectLengthTables();
-  gConditionNames = kConditionNamesQuendle;
   gDisasmIndexPrefix = 0;
   gDisasmDisplacement = 0;
   gAltdPending = 0;

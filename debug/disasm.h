@@ -47,6 +47,6 @@ struct DisasmServices {
 };
 void SetDisasmServices(const DisasmServices& services);
 
-// Back to the start state: Quendle tables and condition names, the
-// compiler's services.
+// The decoder back to its start state with the compiler's services; the
+// tables and condition names stay those of the compile's processor.
 void ResetDisassembler();

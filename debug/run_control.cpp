@@ -95,11 +95,11 @@ void RunControl::RunProgram() {
   shell_.ShowDebugState(DebugState::kRunning);
 }
 
-void RunControl::SingleStep(u8 mode, u8 into) {
+void RunControl::SingleStep(StepMode mode, StepDirection direction) {
   shell_.ShowDebugState(DebugState::kRunning);
   ClearExecutionMarks();
   running_ = true;
-  comm_.SendSingleStep(mode, into);
+  comm_.SendSingleStep(static_cast<int>(mode), static_cast<int>(direction));
 }
 
 void RunControl::StopProgram() { comm_.StopTargetProgram(); }

@@ -23,11 +23,10 @@ struct DebugWindows {
   bool watches = false;
 };
 
-// Single-step modes and directions of the step request.
-inline constexpr u8 kStepInstruction = 2;
-inline constexpr u8 kStepStatement = 3;
-inline constexpr u8 kStepOver = 0;
-inline constexpr u8 kStepInto = 1;
+// Single-step modes and directions of the step request (the bit numbers the
+// request sends).
+enum class StepMode : u8 { kInstruction = 2, kStatement = 3 };
+enum class StepDirection : u8 { kOver = 0, kInto = 1 };
 
 // The send-flag bits.
 inline constexpr int kSendStack = 0;
@@ -53,7 +52,7 @@ class RunControl {
   // False when the program stopped at once with a run-time error (reported).
   bool StartDebugProgram();
   void RunProgram();
-  void SingleStep(u8 mode, u8 into);
+  void SingleStep(StepMode mode, StepDirection direction);
   void StopProgram();
 
   void OnTargetStopped(u8 ip);

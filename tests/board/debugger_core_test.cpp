@@ -125,9 +125,9 @@ class BoardDebugger {
     run.RunProgram();
     return WaitStop(before);
   }
-  bool Step(u8 mode, u8 into) {
+  bool Step(StepMode mode, StepDirection direction) {
     const int before = run.StopCount();
-    run.SingleStep(mode, into);
+    run.SingleStep(mode, direction);
     return WaitStop(before);
   }
   u16 Pc() const { return Addr24Logical(gTargetRegisters.pc); }
@@ -225,18 +225,18 @@ TEST_P(DebuggerOnBoard, BreakpointsRunStepAndTheExecutionPoint) {
   EXPECT_EQ(MarkAt(*d.Editor("count.c"), 4, 4), gExecCursorColors.background);
 
   // Statement step over: the loop's head; the breakpoint's colours come back.
-  ASSERT_TRUE(d.Step(kStepStatement, kStepOver));
+  ASSERT_TRUE(d.Step(StepMode::kStatement, StepDirection::kOver));
   EXPECT_EQ(d.Pc(), p["s2"] + 1);
   EXPECT_EQ(MarkAt(*d.Editor("count.c"), 4, 4), gBreakpointColors.background);
   EXPECT_EQ(MarkAt(*d.Editor("count.c"), 3, 4), gExecCursorColors.background);
   // Into the call, and out to the caller's next statement.
-  ASSERT_TRUE(d.Step(kStepStatement, kStepInto));
+  ASSERT_TRUE(d.Step(StepMode::kStatement, StepDirection::kInto));
   EXPECT_EQ(d.Pc(), p["work"] + 1);
   EXPECT_EQ(d.run.Mark().line0, 6);
-  ASSERT_TRUE(d.Step(kStepStatement, kStepOver));
+  ASSERT_TRUE(d.Step(StepMode::kStatement, StepDirection::kOver));
   EXPECT_EQ(d.Pc(), p["s3"] + 1);
   // Instruction steps land where no statement starts: the mark goes.
-  ASSERT_TRUE(d.Step(kStepInstruction, kStepOver));
+  ASSERT_TRUE(d.Step(StepMode::kInstruction, StepDirection::kOver));
   EXPECT_EQ(d.Pc(), p["s3"] + 2);
   EXPECT_FALSE(d.run.Mark().shown);
   EXPECT_EQ(MarkAt(*d.Editor("count.c"), 4, 4), gBreakpointColors.background);
@@ -274,8 +274,8 @@ TEST_P(DebuggerOnBoard, WindowsAreRefreshedAtAStop) {
   gDumpState.physical = true;
   gDumpState.address = 0x1000;
   ASSERT_TRUE(d.run.StartDebugProgram());
-  ASSERT_TRUE(d.Step(kStepStatement, kStepInto));
-  ASSERT_TRUE(d.Step(kStepStatement, kStepInto));
+  ASSERT_TRUE(d.Step(StepMode::kStatement, StepDirection::kInto));
+  ASSERT_TRUE(d.Step(StepMode::kStatement, StepDirection::kInto));
   ASSERT_EQ(d.Pc(), p["work"] + 1);
 
   // The register window: the position of the statement and every pair.

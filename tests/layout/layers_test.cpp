@@ -32,6 +32,7 @@ const std::vector<std::string> kLayers = {
     "link",
     "debug",
     "sim",
+    "session",
     "gui/common",
     "gui/widgets",
     "tools",

@@ -18,7 +18,8 @@ namespace {
 
 const char *const kSourceFolders[] = {"platform", "resources", "support", "isa",
                                       "image",    "compcore",  "codegen", "link",
-                                      "debug",    "sim",       "gui",     "tools"};
+                                      "debug",    "sim",       "session", "gui",
+                                      "tools"};
 
 // The code of a source text: comments and the insides of string and
 // character literals blanked out, line breaks kept.

@@ -13,15 +13,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "compcore/driver/compile_entry.h"
-#include "compcore/symbols/function_records.h"
-#include "image/download_listing.h"
-#include "image/output_folder.h"
-#include "link/challenge.h"
-#include "link/program_load.h"
-#include "sim/board_server.h"
+#include "session/in_process_board.h"
+#include "session/program_load.h"
 #include "support/xerr.h"
 #include "tools/vekstage/cmd_debug_session.h"
 #include "tools/vekstage/stage_build.h"
@@ -31,38 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A simulated board served on its own thread for the length of the session.
-class InProcessBoard {
- public:
-  explicit InProcessBoard(CpuKind cpu) : server_(Options(cpu)) {}
-  ~InProcessBoard() {
-    if (thread_.joinable()) {
-      server_.Stop();
-      thread_.join();
-    }
-  }
-  InProcessBoard(const InProcessBoard&) = delete;
-  InProcessBoard& operator=(const InProcessBoard&) = delete;
-
-  bool Start(std::string* error) {
-    if (!server_.Open(error)) return false;
-    thread_ = std::thread([this] { server_.Serve(); });
-    return true;
-  }
-  u16 Port() const { return server_.TcpPort(); }
-
- private:
-  static BoardServerOptions Options(CpuKind cpu) {
-    BoardServerOptions options;
-    options.board.cpu = cpu;
-    options.tcpPort = 0;
-    options.loopbackOnly = true;
-    return options;
-  }
-  BoardServer server_;
-  std::thread thread_;
-};
 
 int RunDebug(StageArgs& args) {
   const bool sim = args.TakeFlag("--sim");
@@ -92,8 +54,8 @@ int RunDebug(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
-  StageLoadSetup setup("debug", args.cpu());
-  if (int rc = setup.Prepare(passFile, std::nullopt, std::nullopt, &settings); rc != kStageOk) return rc;
+  BoardLoadSetup setup(args.cpu());
+  if (int rc = PrepareStageLoad("debug", setup, passFile, std::nullopt, std::nullopt, &settings); rc != kStageOk) return rc;
   std::error_code ec;
   const std::string source = fs::absolute(given, ec).lexically_normal().string();
 
@@ -112,21 +74,9 @@ int RunDebug(StageArgs& args) {
   HeadlessHost host;
   TargetLink link(host);
   TargetComm comm(link);
-  // Loads as vekstage load does; false (reported) when the program does not compile.
-  auto load = [&]() -> bool {
-    LoadedProgram program;
-    const i16 built = LoadProgramToBoard(comm, settings, source, [](const std::string&) {}, &program);
-    const int errors = ReportStageDiagnostics(stderr, source, given);
-    if ((built & kCompileFailed) != 0 || errors > 0) {
-      if (errors == 0) std::fprintf(stderr, "-- compile failed\n");
-      return false;
-    }
-    gExitRoutineAddress = program.errorExit;
-    return true;
-  };
   int status = kStageOk;
   try {
-    DebugScriptSession session(host, comm, stdout, load);
+    DebugScriptSession session(host, comm, stdout, settings, source, given);
     status = session.Run(script);
   } catch (const xErr& e) {
     ReportStageDiagnostics(stderr, source, given);

@@ -1,16 +1,16 @@
-// A debugger session driven by a script: the debugger core on an open target
-// link, one command a line, printing the execution point after each stop and
-// the debug windows' lines on request.
+// A debug session (session/debug_session.h) driven by a script: one command a
+// line, printing the execution point after each stop and the debug windows'
+// lines on request.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/headless_host.h"
 #include "link/target_comm.h"
+#include "session/program_load.h"
 #include "tools/vekstage/stage_command.h"
 
 // Exit statuses beyond the shared ones: the link failed or a wait for a stop
@@ -28,9 +28,10 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text);
 
 class DebugScriptSession {
  public:
-  // load brings the program onto the board (again, for a reset); false when
-  // it could not (reported).
-  DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, std::function<bool()> load);
+  // The program SOURCE is loaded with the settings (again, for a reset); its
+  // diagnostics name it GIVEN.
+  DebugScriptSession(HeadlessHost& host, TargetComm& comm, std::FILE* out, const ProgramLoadSettings& settings,
+                     const std::string& source, const std::string& given);
   ~DebugScriptSession();
   DebugScriptSession(const DebugScriptSession&) = delete;
   DebugScriptSession& operator=(const DebugScriptSession&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "codegen/target_cpu.h"
 #include "debug/disasm.h"
 #include "debug/disasm_line.h"
 #include "tools/vekstage/code_input.h"
@@ -15,10 +16,7 @@ namespace {
 int RunDisasm(StageArgs& args) {
   StageCode code;
   if (int rc = ReadStageCode(args, "disasm", &code); rc != kStageOk) return rc;
-  gTargetCpuKind = args.cpu();
-  SelectDisasmTables();
-  SelectLengthTables();
-  gConditionNames = ConditionNamesFor(gTargetCpuKind);
+  SetTargetCpu(args.cpu());
 
   ADDR24 address = code.address;
   size_t offset = 0;

@@ -23,7 +23,7 @@
 #include "link/headless_host.h"
 #include "link/link_errors.h"
 #include "link/link_failure.h"
-#include "link/program_load.h"
+#include "session/program_load.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
@@ -159,9 +159,9 @@ int RunLoad(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
-  StageLoadSetup setup("load", args.cpu());
-  if (int rc = setup.Prepare(passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
-  const StageCompileEnvironment& environment = setup.environment();
+  BoardLoadSetup setup(args.cpu());
+  if (int rc = PrepareStageLoad("load", setup, passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
+  const CompileEnvironment& environment = setup.environment();
   std::error_code ec;
   const std::string source = fs::absolute(given, ec).lexically_normal().string();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/target_cpu.h"
 #include "compcore/frontend/directive_stand_in.h"
 #include "compcore/frontend/front_end_stand_in.h"
 #include "compcore/input/bracket_match.h"
@@ -57,7 +58,7 @@ int RunPreprocess(StageArgs& args) {
 
   gMainFileName = file;
   gCompilingBios = bios ? 1 : 0;
-  gTargetCpuKind = args.cpu();
+  SetTargetCpu(args.cpu());
   if (epoch) {
     long long seconds = 0;
     std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds);

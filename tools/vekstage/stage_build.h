@@ -1,60 +1,15 @@
-// The full compile the desktop program runs, for the compile and exec
-// subcommands: the board's BIOS first (for its symbols), then the program
-// with its libraries, through the compile entry and the build driver, with
-// the target files installed beside the stage tool.
+// The full build (compcore/driver/program_build.h) for the compile and exec
+// subcommands: the source as given, the diagnostics and the summary printed.
 #pragma once
 
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "isa/cpu_kind.h"
-
-// A folder of the run's own, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  // Empty when the folder could not be made.
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-class RecordingUi;
-
-// The compiler's environment as the desktop program sets it up at its start:
-// the library index, the compiler's hosts, the build driver, a recording UI
-// and the processor kind. boardBuild: the BIOS compile modes follow the build
-// (a compile for a board); otherwise the BIOS is compiled first for its
-// symbols only.
-class StageCompileEnvironment {
- public:
-  StageCompileEnvironment(CpuKind cpu, bool boardBuild);
-  ~StageCompileEnvironment();
-  // The library directory file the libraries are found through (a project's).
-  void SetLibraryDirectoryFile(const std::string& path);
-  StageCompileEnvironment(const StageCompileEnvironment&) = delete;
-  StageCompileEnvironment& operator=(const StageCompileEnvironment&) = delete;
-  // Where the target files are installed (the stage tool's folder).
-  const std::string& programDir() const { return programDir_; }
-  // The BIOS source the build compiles.
-  std::string biosSource() const;
-  // The message boxes shown so far.
-  const RecordingUi& ui() const { return *ui_; }
-
- private:
-  std::string programDir_;
-  std::unique_ptr<RecordingUi> ui_;
-  std::unique_ptr<class DefaultLibraryHost> host_;
-  std::unique_ptr<class ProgramBuildDriver> driver_;
-};
+#include "platform/scratch_folder.h"
 
 // Prints the diagnostics of the last build, each with its own text (without
 // the file name and kind the message list shows in front of it): the main

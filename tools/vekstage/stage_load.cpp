@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "image/download_listing.h"
-#include "image/output_folder.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -43,29 +41,18 @@ bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
   return !tcp->address.empty();
 }
 
-StageLoadSetup::StageLoadSetup(const char* command, CpuKind cpu) : command_(command), cpu_(cpu) {}
-
-StageLoadSetup::~StageLoadSetup() { WipeSecret(digest_.data(), digest_.size()); }
-
-int StageLoadSetup::Prepare(const std::optional<std::string>& passFile, const std::optional<std::string>& coldLoader,
-                            const std::optional<std::string>& pilotBios, ProgramLoadSettings* settings) {
-  if (passFile && !ReadPassPhraseFile(*passFile, digest_)) {
-    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
-    return kStageNoInput;
+int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::optional<std::string>& passFile,
+                     const std::optional<std::string>& coldLoader, const std::optional<std::string>& pilotBios,
+                     ProgramLoadSettings* settings) {
+  switch (setup.Prepare(passFile, coldLoader, pilotBios, settings)) {
+    case BoardLoadSetupStatus::kReady:
+      return kStageOk;
+    case BoardLoadSetupStatus::kPassPhraseUnreadable:
+      std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
+      return kStageNoInput;
+    case BoardLoadSetupStatus::kNoScratchFolder:
+      break;
   }
-  if (passFile) settings->passPhrase = [this]() -> std::optional<Md5Digest> { return digest_; };
-  if (scratch_.path().empty()) {
-    std::fprintf(stderr, "vekstage %s: cannot make a scratch folder\n", command_.c_str());
-    return kStageNoInput;
-  }
-  environment_ = std::make_unique<StageCompileEnvironment>(cpu_, true);
-  const bool z180 = cpu_ == CpuKind::Z180;
-  const std::string bios = environment_->programDir() + "bios/";
-  settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));
-  settings->pilotBios = pilotBios.value_or(bios + (z180 ? "pilot_z180.bin" : "pilot.bin"));
-  settings->biosSource = environment_->biosSource();
-  settings->cpu = cpu_;
-  SetOutputFolder(scratch_.path());
-  gIncludeBiosFlag = true;
-  return kStageOk;
+  std::fprintf(stderr, "vekstage %s: cannot make a scratch folder\n", command);
+  return kStageNoInput;
 }

@@ -1,4 +1,4 @@
-#include "link/program_load.h"
+#include "session/program_load.h"
 
 #include <array>
 #include <cstdio>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char kLoadSource[] = "link\\program_load";
+constexpr char kLoadSource[] = "session\\program_load";
 // How much of main is read back after the start.
 constexpr std::size_t kVerifyBytes = 64;
 

@@ -1,0 +1,41 @@
+// The compiler's environment as the desktop program sets it up at its start:
+// the library index, the compiler's hosts, the build driver, a recording UI
+// and the processor kind, with the target files installed beside the program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "isa/cpu_kind.h"
+
+class RecordingUi;
+
+// boardBuild: the BIOS compile modes follow the build (a compile for a
+// board); otherwise the BIOS is compiled first for its symbols only. The end
+// of the environment resets every module of the compile session.
+class CompileEnvironment {
+ public:
+  CompileEnvironment(CpuKind cpu, bool boardBuild);
+  ~CompileEnvironment();
+  CompileEnvironment(const CompileEnvironment&) = delete;
+  CompileEnvironment& operator=(const CompileEnvironment&) = delete;
+
+  // The library directory file the libraries are found through (a project's).
+  void SetLibraryDirectoryFile(const std::string& path);
+  // Where the target files are installed (the program's folder).
+  const std::string& programDir() const { return programDir_; }
+  // The BIOS source the build compiles.
+  std::string biosSource() const;
+  // The message boxes shown so far.
+  const RecordingUi& ui() const { return *ui_; }
+
+  // The library directory file of the installed target files.
+  static constexpr const char* kLibraryDirectoryFile = "Lib.dir";
+
+ private:
+  std::string programDir_;
+  std::unique_ptr<RecordingUi> ui_;
+  std::unique_ptr<class DefaultLibraryHost> host_;
+  std::unique_ptr<class ProgramBuildDriver> driver_;
+  bool ownsStrings_ = false;
+};

@@ -1,0 +1,27 @@
+#include "session/board_load_setup.h"
+
+#include "image/download_listing.h"
+#include "image/output_folder.h"
+
+BoardLoadSetup::BoardLoadSetup(CpuKind cpu) : cpu_(cpu) {}
+
+BoardLoadSetup::~BoardLoadSetup() { WipeSecret(digest_.data(), digest_.size()); }
+
+BoardLoadSetupStatus BoardLoadSetup::Prepare(const std::optional<std::string>& passFile,
+                                             const std::optional<std::string>& coldLoader,
+                                             const std::optional<std::string>& pilotBios,
+                                             ProgramLoadSettings* settings) {
+  if (passFile && !ReadPassPhraseFile(*passFile, digest_)) return BoardLoadSetupStatus::kPassPhraseUnreadable;
+  if (passFile) settings->passPhrase = [this]() -> std::optional<Md5Digest> { return digest_; };
+  if (scratch_.path().empty()) return BoardLoadSetupStatus::kNoScratchFolder;
+  environment_ = std::make_unique<CompileEnvironment>(cpu_, true);
+  const bool z180 = cpu_ == CpuKind::Z180;
+  const std::string bios = environment_->programDir() + "bios/";
+  settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));
+  settings->pilotBios = pilotBios.value_or(bios + (z180 ? "pilot_z180.bin" : "pilot.bin"));
+  settings->biosSource = environment_->biosSource();
+  settings->cpu = cpu_;
+  SetOutputFolder(scratch_.path());
+  gIncludeBiosFlag = true;
+  return BoardLoadSetupStatus::kReady;
+}

@@ -1,0 +1,43 @@
+// What a load into a board needs before the link opens: the pass phrase read
+// from its file (held only as a digest, wiped at the end), a scratch folder
+// for the compile's files, the compile environment of a board build and the
+// loader files installed beside the program. Outlives the settings it fills.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "compcore/driver/compile_environment.h"
+#include "isa/cpu_kind.h"
+#include "link/challenge.h"
+#include "platform/scratch_folder.h"
+#include "session/program_load.h"
+
+enum class BoardLoadSetupStatus {
+  kReady,
+  kPassPhraseUnreadable,  // the pass phrase file cannot be read
+  kNoScratchFolder,       // the folder for the compile's files cannot be made
+};
+
+class BoardLoadSetup {
+ public:
+  explicit BoardLoadSetup(CpuKind cpu);
+  ~BoardLoadSetup();
+  BoardLoadSetup(const BoardLoadSetup&) = delete;
+  BoardLoadSetup& operator=(const BoardLoadSetup&) = delete;
+
+  // Fills the settings' pass phrase, loader files, BIOS source and
+  // processor; the loaders not given are the installed ones of the processor.
+  BoardLoadSetupStatus Prepare(const std::optional<std::string>& passFile,
+                               const std::optional<std::string>& coldLoader,
+                               const std::optional<std::string>& pilotBios, ProgramLoadSettings* settings);
+  // After a good Prepare.
+  const CompileEnvironment& environment() const { return *environment_; }
+
+ private:
+  CpuKind cpu_;
+  Md5Digest digest_{};
+  ScratchFolder scratch_;
+  std::unique_ptr<CompileEnvironment> environment_;
+};

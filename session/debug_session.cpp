@@ -1,0 +1,213 @@
+#include "session/debug_session.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "compcore/driver/compile_entry.h"
+#include "compcore/driver/program_build.h"
+#include "compcore/symbols/function_records.h"
+#include "debug/runtime_errors.h"
+#include "image/debug_points.h"
+#include "platform/path_resolver.h"
+#include "platform/ui_facade.h"
+
+namespace {
+
+// A file named as recorded, or by its name alone.
+bool SameFile(const std::string& recorded, const std::string& given) {
+  if (EqualNoCase(recorded, given)) return true;
+  return given.find('/') == std::string::npos &&
+         EqualNoCase(std::filesystem::path(recorded).filename().string(), given);
+}
+
+}  // namespace
+
+// Message boxes of the core (run-time errors, link notices) go to the sink,
+// each followed by what the session adds to it.
+class DebugSession::MessageBoxes : public ConsoleUi {
+ public:
+  explicit MessageBoxes(DebugSession& session) : session_(session) {}
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    session_.sink_.Message(caption, text);
+    session_.ReportFaultPosition();
+    return (flags & 0x0F) == kBoxYesNo || (flags & 0x0F) == kBoxYesNoCancel ? kAnswerYes : kAnswerOk;
+  }
+
+ private:
+  DebugSession& session_;
+};
+
+DebugSession::DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLoadSettings& settings,
+                           const std::string& source, DebugSessionSink& sink)
+    : host_(host),
+      comm_(comm),
+      settings_(settings),
+      source_(source),
+      sink_(sink),
+      boxes_(std::make_unique<MessageBoxes>(*this)),
+      console_([this](const std::string& line) { sink_.ProgramOutputLine(line); }),
+      memory_(comm) {
+  SetUi(boxes_.get());
+  comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
+}
+
+DebugSession::~DebugSession() {
+  comm_.Events().watchResultsArrived = {};
+  SetUi(nullptr);
+}
+
+bool DebugSession::Load() {
+  LoadedProgram program;
+  const i16 built = LoadProgramToBoard(comm_, settings_, source_, [](const std::string&) {}, &program);
+  const bool failed = (built & kCompileFailed) != 0 || DiagnosticsHoldAnError();
+  sink_.ProgramBuilt(failed);
+  if (failed) return false;
+  gExitRoutineAddress = program.errorExit;
+  return true;
+}
+
+bool DebugSession::Begin() {
+  if (!Load()) return false;
+  run_.ReadTargetDebugOptions();
+  return Start();
+}
+
+bool DebugSession::Reset() {
+  if (!Load()) return false;
+  ReloadWatches();
+  return Start();
+}
+
+// Starts the program from reset to its first statement; the kept breakpoints
+// are planted again.
+bool DebugSession::Start() {
+  const int before = run_.StopCount();
+  run_.SetStartingProgram(true);
+  const bool ok = run_.StartDebugProgram();
+  run_.SetStartingProgram(false);
+  if (!ok) return false;
+  run_.Breakpoints().ClearTarget(run_.AreBreakpointsEnabled());
+  run_.Breakpoints().PlantAll();
+  if (run_.StopCount() == before) run_.OnTargetStopped(comm_.TargetIp());
+  ReportStop();
+  return true;
+}
+
+void DebugSession::Run() { run_.RunProgram(); }
+
+bool DebugSession::WaitStop(int before) {
+  const i64 end = host_.NowMs() + stopWaitMs_;
+  while (run_.StopCount() == before && host_.NowMs() < end) host_.Pump(end);
+  return run_.StopCount() > before;
+}
+
+StopWait DebugSession::AwaitStopAfter(int stops) {
+  if (!WaitStop(stops)) {
+    console_.FlushPartialLine();
+    return StopWait::kNoStop;
+  }
+  ReportStop();
+  return StopWait::kStopped;
+}
+
+StopWait DebugSession::Stop() {
+  if (!run_.Running()) return StopWait::kStopped;
+  const int before = run_.StopCount();
+  run_.StopProgram();
+  return AwaitStopAfter(before);
+}
+
+bool DebugSession::CanStep(StepMode mode) const {
+  return mode != StepMode::kInstruction || run_.IsInstructionStepEnabled();
+}
+
+StopWait DebugSession::Step(StepMode mode, StepDirection direction) {
+  const int before = run_.StopCount();
+  run_.SingleStep(mode, direction);
+  return AwaitStopAfter(before);
+}
+
+// The execution point: the statement, or the address.
+void DebugSession::ReportStop() {
+  reported_ = run_.StopCount();
+  console_.FlushPartialLine();
+  ExecutionPoint point;
+  u16 line = 0;
+  u8 column = 0;
+  DebugPointFile file;
+  point.address = gTargetRegisters.pc;
+  if (AddressToSource(point.address, &line, &column, &file) && line != 0 && column != 0) {
+    point.inSource = true;
+    point.file = file;
+    point.line = line;
+    point.column = column;
+  }
+  point.banked = Addr24Logical(point.address) >= gXmemWindowStart;
+  sink_.Stopped(point);
+}
+
+// While the run-time error stop is reported: the program stopped at the
+// statement that holds the fault (or at the fault's address where no
+// statement of the program holds it); the debugger then starts it again from
+// reset, whose stop follows.
+void DebugSession::ReportFaultPosition() {
+  const RegisterRecord& r = gTargetRegisters;
+  if (gExitRoutineAddress == 0 || Addr24Logical(r.pc) != gExitRoutineAddress) return;
+  ExecutionPoint point;
+  point.address = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
+  point.banked = true;
+  if (const KBrkptInfo* statement = FaultStatement(point.address); statement != nullptr) {
+    point.inSource = true;
+    point.file = statement->file;
+    point.line = statement->line;
+    point.column = statement->column;
+  }
+  sink_.RunTimeErrorAt(point);
+}
+
+BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, bool on) {
+  // The first statement that starts on the line.
+  const KBrkptInfo* first = nullptr;
+  for (const auto& [key, p] : gBrkptTable.src2obj) {
+    if (p->line != line || !SameFile(p->file, file)) continue;
+    if (first == nullptr || p->column < first->column) first = p;
+  }
+  const ADDR24 address = first == nullptr ? gNoAddress : first->address;
+  if (Addr24Logical(address) == 0) return BreakpointChange::kNoStatement;
+  BreakpointList& list = run_.Breakpoints();
+  u16 l = 0;
+  u8 c = 0;
+  DebugPointFile f;
+  AddressToSource(address, &l, &c, &f);
+  const bool there = list.IsAt(l, c, f);
+  if (on && !there && !list.Add(address, kBreakpointRst18)) return BreakpointChange::kNoRoom;
+  if (!on && there) list.Remove(address);
+  return BreakpointChange::kDone;
+}
+
+bool DebugSession::RunWatches() {
+  comm_.SetSendFlag(kSendWatches, true);
+  const int before = watchRuns_;
+  comm_.SendRunWatches();
+  const i64 end = host_.NowMs() + stopWaitMs_;
+  while (watchRuns_ == before && host_.NowMs() < end) host_.Pump(end);
+  return watchRuns_ > before;
+}
+
+// After a reload the board holds no watch: each is compiled and sent again.
+void DebugSession::ReloadWatches() {
+  if (watches_.Count() == 0) return;
+  std::vector<std::string> texts = watches_.Texts();
+  watches_.Forget();
+  comm_.SendDeleteAllWatches();
+  for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches());
+}
+
+void DebugSession::Type(const std::string& keys) {
+  console_.Type(keys);
+  comm_.SendStdioCharCount(static_cast<u8>(std::min<size_t>(console_.KeysWaiting(), 0xFF)));
+  const int stops = run_.StopCount();
+  const i64 end = host_.NowMs() + stopWaitMs_;
+  while (run_.Running() && console_.KeysWaiting() > 0 && run_.StopCount() == stops && host_.NowMs() < end)
+    host_.Pump(end);
+}

@@ -1,0 +1,132 @@
+// A debug session on an open target link: the program built and loaded into
+// the board, started to its first statement, run, stepped and stopped, with
+// its breakpoints, watches and console; reset loads it again. The session
+// prints nothing: what the user sees goes to a sink (the stage tool prints
+// it, the desktop program shows it in its windows).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "debug/comm_memory.h"
+#include "debug/debug_pane.h"
+#include "debug/run_control.h"
+#include "debug/watch_list.h"
+#include "link/headless_host.h"
+#include "link/target_comm.h"
+#include "session/detached_editors.h"
+#include "session/program_load.h"
+#include "session/session_console.h"
+
+// Where the program stopped: the statement (file as recorded, line, column)
+// or, where no statement is known, the address; banked: the address lies in
+// the extended-memory window, so its bank counts.
+struct ExecutionPoint {
+  ADDR24 address = 0;
+  bool inSource = false;
+  std::string file;
+  unsigned line = 0;
+  unsigned column = 0;
+  bool banked = false;
+};
+
+class DebugSessionSink {
+ public:
+  virtual ~DebugSessionSink() = default;
+  // The program's build ended (its diagnostics are in the compiler's list);
+  // failed: nothing was started.
+  virtual void ProgramBuilt(bool failed) = 0;
+  // A line of the program's standard output (a partial one when it stops).
+  virtual void ProgramOutputLine(const std::string& line) = 0;
+  // The program stopped at a new execution point.
+  virtual void Stopped(const ExecutionPoint& point) = 0;
+  // A message box of the debugger core (run-time errors, link notices).
+  virtual void Message(const std::string& caption, const std::string& text) = 0;
+  // While a run-time error is reported: the statement that holds the fault;
+  // the program then starts again from reset.
+  virtual void RunTimeErrorAt(const ExecutionPoint& fault) = 0;
+};
+
+enum class StopWait { kStopped, kNoStop };
+enum class BreakpointChange { kDone, kNoStatement, kNoRoom };
+
+class DebugSession {
+ public:
+  // The load settings and the source stay the caller's for the session's
+  // length; the session shows the core's message boxes through the sink
+  // meanwhile.
+  DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
+               DebugSessionSink& sink);
+  ~DebugSession();
+  DebugSession(const DebugSession&) = delete;
+  DebugSession& operator=(const DebugSession&) = delete;
+
+  // Builds and loads the program, reads the board's debug options and starts
+  // the program to its first statement. False when the program did not build
+  // or did not start. Link failures throw xTCErr, compile failures xErr.
+  bool Begin();
+  // Loads the program again, compiles the watches again and starts it.
+  bool Reset();
+
+  // How long a command waits for a stop.
+  void SetStopWaitMs(int ms) { stopWaitMs_ = ms; }
+
+  void Run();
+  // Waits for a stop after the given stop count (a stop that came meanwhile
+  // counts) and reports it to the sink. Without one the program's partial
+  // output line goes to the sink.
+  StopWait AwaitStopAfter(int stops);
+  // The stops reported so far.
+  int ReportedStops() const { return reported_; }
+  // Stops a running program (nothing when it is stopped already).
+  StopWait Stop();
+  bool CanStep(StepMode mode) const;
+  StopWait Step(StepMode mode, StepDirection direction);
+
+  // The breakpoint on the first statement that starts on the line of the file
+  // (given as recorded or by its name alone).
+  BreakpointChange SetBreakpoint(const std::string& file, int line, bool on);
+  int BreakpointCount() { return run_.Breakpoints().Count(); }
+
+  bool WatchesEnabled() const { return run_.AreWatchesEnabled(); }
+  WatchAddResult AddWatch(const std::string& text) { return watches_.Add(text, run_.GetMaxWatches()); }
+  // Asks the board to evaluate the watches; false when no results came.
+  bool RunWatches();
+  int WatchCount() const { return watches_.Count(); }
+  void ShowWatches(DebugPane& pane) { watches_.ShowResults(gTargetRegisters.pc, pane, sources_); }
+
+  // Keys for the program's input; while it runs, waits until it has taken
+  // them all (or stopped, or the wait ran out: the rest stays queued).
+  void Type(const std::string& keys);
+  // The program's partial output line goes to the sink.
+  void FlushOutput() { console_.FlushPartialLine(); }
+
+  // What the debug windows read.
+  CommTargetMemory& memory() { return memory_; }
+  SourcePositionView& sources() { return sources_; }
+
+ private:
+  class MessageBoxes;
+  bool Load();
+  bool Start();
+  bool WaitStop(int before);
+  void ReportStop();
+  void ReportFaultPosition();
+  void ReloadWatches();
+
+  HeadlessHost& host_;
+  TargetComm& comm_;
+  const ProgramLoadSettings& settings_;
+  const std::string& source_;
+  DebugSessionSink& sink_;
+  std::unique_ptr<MessageBoxes> boxes_;
+  SessionConsole console_;
+  DetachedEditors editors_;
+  CommTargetMemory memory_;
+  DebugPointSourceView sources_;
+  RunControl run_{comm_, editors_, console_};
+  WatchList watches_{comm_, memory_};
+  int stopWaitMs_ = 10000;
+  int watchRuns_ = 0;
+  int reported_ = 0;
+};

@@ -1,0 +1,26 @@
+// A simulated board served on its own thread, on a loopback TCP port, for the
+// length of a session.
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include "isa/cpu_kind.h"
+#include "sim/board_server.h"
+
+class InProcessBoard {
+ public:
+  explicit InProcessBoard(CpuKind cpu);
+  ~InProcessBoard();
+  InProcessBoard(const InProcessBoard&) = delete;
+  InProcessBoard& operator=(const InProcessBoard&) = delete;
+
+  // False (with the reason) when the board cannot serve.
+  bool Start(std::string* error);
+  // The loopback port the board listens on.
+  u16 Port() const { return server_.TcpPort(); }
+
+ private:
+  BoardServer server_;
+  std::thread thread_;
+};

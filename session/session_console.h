@@ -1,0 +1,34 @@
+// The program's console in a debug session: its output handed on line by line
+// (a partial line when the program stops), typed text queued for its input.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "debug/debug_shell.h"
+
+class SessionConsole : public DebugShell {
+ public:
+  explicit SessionConsole(std::function<void(const std::string&)> line) : line_(std::move(line)) {}
+  void ShowDebugState(DebugState) override {}
+  void RefreshDebugState() override {}
+  void ShowInterruptPriority(u8) override {}
+  // A start from reset: keys typed for the last run are dropped.
+  void ResetStdio() override { keys_.clear(); }
+  void StdioPutText(std::span<const u8> text) override;
+  bool StdioGetChar(u8* key) override;
+  void RefreshWatches(ADDR24) override {}
+
+  void FlushPartialLine() {
+    if (!text_.empty()) FlushLine();
+  }
+  void Type(const std::string& keys);
+  size_t KeysWaiting() const { return keys_.size(); }
+
+ private:
+  void FlushLine();
+  std::function<void(const std::string&)> line_;
+  std::string text_;
+  std::deque<u8> keys_;
+};
