@@ -54,7 +54,7 @@ void BM_AssembleLines(benchmark::State& state) {
     BeginAsmSession(CpuKind::Quendle);
     MemoryAsmNames names;
     SetAsmNameTable(&names);
-    gLoadFlags = 0x11;
+    gLoadFlags = kLoadListing | kLoadFlash;
     SelectEmitCacheSet();
     // Root code receives the trampolines of jumps between pages.
     ParseOriginDirective(1, gRootCodeCache, "root 0 0x1000 0xC000 apply");

@@ -102,8 +102,8 @@ void BM_AsmSessionOneLine(benchmark::State& state) {
     BeginAsmSession(CpuKind::Quendle);
     MemoryAsmNames names;
     SetAsmNameTable(&names);
-    gLoadFlags = 0x11;
-    gCompileKind = 0;
+    gLoadFlags = kLoadListing | kLoadFlash;
+    gCompileKind = CompileKind::kFullBuild;
     AttachDownloadListing(listing);
     SelectEmitCacheSet();
     ParseOriginDirective(1, gRootCodeCache, "rootcode 0x00 0x3000 0x1000 apply");

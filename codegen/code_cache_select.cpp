@@ -5,13 +5,13 @@
 #include "image/emit_cache.h"
 
 EmitCache* SelectCodeCache(ADDR24 address) {
-  if (gCompileKind == 2) {
+  if (gCompileKind == CompileKind::kWatchBody) {
     // A watch body: its code and its data go to the watch code.
     gCurrentCodeCache = gWatchCodeCache;
     gCurrentDataCache = gWatchCodeCache;
     return gCurrentDataCache;
   }
-  if (gCompileKind != 0) {
+  if (IsWatchCompile()) {
     gCurrentCodeCache = &gNullCache;
     gNullCache.RestartAt(address);
   } else {

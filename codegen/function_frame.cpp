@@ -151,7 +151,7 @@ void CopyRegisterVariableArea(bool restore) {
 }
 
 void MoveRegisterVariables(bool restore) {
-  if (gCompileKind != 0 || gRegisterVarBytes == 0) return;
+  if (IsWatchCompile() || gRegisterVarBytes == 0) return;
   if (gRegisterVarBytes > 6) {
     CopyRegisterVariableArea(restore);
     return;

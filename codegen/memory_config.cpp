@@ -15,7 +15,7 @@ BoardMemory gBoardMemory;
 
 namespace {
 
-bool FlashImage() { return (gLoadFlags & 0x01) != 0; }
+bool FlashImage() { return (gLoadFlags & kLoadFlash) != 0; }
 
 // The Z180 board's BIOS sets CBAR to E6h: the bank area (RAM) from 6000h, the
 // common area through which extended memory is seen from E000h. Below 6000h

@@ -269,7 +269,7 @@ i16 GetStackOffset(const object* o) {
 
 ADDR24 ReferenceObjectAddress(const object* o, i16 offset, u16 flags) {
   ADDR24 here = CurrentCodeAddress();
-  bool quietCompile = gCompileKind != 0 && gCompileKind != 2;
+  bool quietCompile = IsWatchCompile() && gCompileKind != CompileKind::kWatchBody;
   ADDR24 address = 0;
   if (IsStringLiteral(o)) {
     offset = static_cast<i16>(offset + o->value);

@@ -111,7 +111,7 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
     out.Byte(static_cast<u8>(Addr24Logical(m.vectorBase) >> 8));
     out.Byte(0xED);
     out.Byte(0x47);
-    out.Op(0x21, gLoadFlags & 0x01);  // ld hl, flash flag; push hl; ex de, hl
+    out.Op(0x21, gLoadFlags & kLoadFlash);  // ld hl, flash flag; push hl; ex de, hl
     out.Byte(0xE5);
     out.Byte(0xEB);
     out.Op(0x21, m.codeExtentBelow);  // ld hl, root code end; push hl

@@ -63,7 +63,7 @@ struct ShadowPage {
 std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
 std::vector<ShadowUndo> gShadowUndo;
 
-bool ListingWanted() { return (gLoadFlags & 0x30) != 0; }
+bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
 ShadowPage& ShadowPageOf(u32 physical) {
   std::unique_ptr<ShadowPage>& page = gShadow[physical / kShadowPageSize];
@@ -158,7 +158,8 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gListingPosition = 0;
   gListingOwned = true;
   gListingCheckpoint = 0;
-  bool flashToFiles = (gLoadFlags & 0x11) == 0x11 && (gLoadFlags & 0x22) == 0;
+  bool flashToFiles = (gLoadFlags & (kLoadListing | kLoadFlash)) == (kLoadListing | kLoadFlash) &&
+                      (gLoadFlags & (kLoadBoard | kLoadDlp)) == 0;
   if (flashToFiles && gIncludeBiosFlag) CopyBiosIntoListing();
   return 0;
 }
@@ -166,11 +167,12 @@ u16 StartDownloadListing(const char* sourceFile, int) {
 void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
   if (!ListingWanted()) return;
   WriteShadow(address, count, bytes);
-  if ((gLoadFlags & 0x30) == 0x20 && gCompileKind == 0) {
+  if ((gLoadFlags & (kLoadBoard | kLoadListing)) == kLoadBoard && gCompileKind == CompileKind::kFullBuild) {
     if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
     return;
   }
-  if (gCompileKind == 2 && (gLoadFlags & 0x30) == 0x30 && ImagePhysical(address) / 4096 < gListingTrailer.rome) {
+  if (gCompileKind == CompileKind::kWatchBody && (gLoadFlags & (kLoadBoard | kLoadListing)) == (kLoadBoard | kLoadListing) &&
+      ImagePhysical(address) / 4096 < gListingTrailer.rome) {
     if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
     return;
   }
@@ -178,10 +180,10 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
   const u8* p = bytes;
   while (remaining > 0) {
     int n = std::min(remaining, kChunk);
-    if (gCompileKind == 0 && (gLoadFlags & 0x10) != 0) {
+    if (gCompileKind == CompileKind::kFullBuild && (gLoadFlags & kLoadListing) != 0) {
       WriteRecord(address, n, p);
       MarkWrittenUnits(ImagePhysical(address), static_cast<u32>(n));
-    } else if (gCompileKind == 0 || gCompileKind == 2) {
+    } else if (gCompileKind == CompileKind::kFullBuild || gCompileKind == CompileKind::kWatchBody) {
       if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, n, p);
     }
     remaining -= n;

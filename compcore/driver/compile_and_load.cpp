@@ -250,7 +250,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
     rootStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.codeAfterStartup) : MakeAddr24(0, gMemoryMap.codeAfterStartup);
     dataStart = quendle ? Addr24InCurrentOrigin(gMemoryMap.dataTop) : MakeAddr24(0, gMemoryMap.dataTop);
   }
-  gCompileKind = 0;
+  gCompileKind = CompileKind::kFullBuild;
   gBiosCodeMode = 0;
   gProgramCodeMode = 0;
   if (gCompileBiosFirst) gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, true);

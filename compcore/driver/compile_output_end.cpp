@@ -6,7 +6,7 @@
 #include "image/origins.h"
 
 void FinishCompileOutput() {
-  bool watch = gCompileKind != 0;
+  bool watch = IsWatchCompile();
   if (!watch) {
     OriginCollision collision(gOrigins.origins);
     collision.CheckOriginOverlaps();

@@ -38,7 +38,7 @@ std::string BaseName(const char* path) {
 
 }  // namespace
 
-i16 CompilerFixupHost::CompileKind() const { return gCompileKind; }
+bool CompilerFixupHost::WatchCompile() const { return IsWatchCompile(); }
 bool CompilerFixupHost::NoBouncers() const { return gNoBouncers != 0; }
 CpuKind CompilerFixupHost::TargetCpuKind() const { return gTargetCpuKind; }
 bool CompilerFixupHost::ReadingProgramText() const { return gInputState.state == kInputProgram; }

@@ -9,7 +9,7 @@
 
 class CompilerFixupHost final : public FixupHost {
  public:
-  i16 CompileKind() const override;
+  bool WatchCompile() const override;
   bool NoBouncers() const override;
   CpuKind TargetCpuKind() const override;
   bool ReadingProgramText() const override;

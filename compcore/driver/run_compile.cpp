@@ -63,13 +63,13 @@ u32 ClearTopByte(u32 address) { return address & 0xFFFF; }
 
 // Compile flags spread into the compiler's globals.
 void SpreadCompileFlags(u8 flags) {
-  gCompileKind = flags & kCompileFlagWatch;
+  gCompileKind = (flags & kCompileFlagWatch) != 0 ? CompileKind::kWatch : CompileKind::kFullBuild;
   gDefaultFuncFlags[0] = 0;
   if (flags & kCompileFlagIndexChecks) gDefaultFuncFlags[0] |= 0x04;
   if (flags & kCompileFlagPointerChecks) gDefaultFuncFlags[0] |= 0x08;
   if (flags & kCompileFlagStackChecks) gDefaultFuncFlags[0] |= 0x02;
   gDefaultFuncFlags[1] = (flags & kCompileFlagOptimiseSize) ? 0x10 : 0;
-  if (gCompileKind != 0) {
+  if (IsWatchCompile()) {
     // A watch compile reads its function with the function's own flags.
     gDefaultFuncFlags[0] = static_cast<u8>((gWatchFunctionFlags[0] & ~0x0E) | gDefaultFuncFlags[0]);
     gDefaultFuncFlags[1] = gWatchFunctionFlags[1];
@@ -221,7 +221,7 @@ void CleanUpAfterFailure(bool listingToo) {
   gWatchCodeCache->Reset();
   gVariableCachePtr->Reset();
   gCurrentDataCache->Reset();
-  if (gCompileKind == 0) FillSummaryEnd(gBiosCodeMode != 0);
+  if (gCompileKind == CompileKind::kFullBuild) FillSummaryEnd(gBiosCodeMode != 0);
   SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
   CheckUnresolved(7);
   if (listingToo && (gLoadFlags & kLoadListing)) FinishDownloadListing(0);
@@ -249,7 +249,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
 
   gXmemWindowStart = static_cast<u32>(gCfgLogx) * 4096;
   SpreadCompileFlags(compileFlags);
-  if (gCompileKind == 0)
+  if (gCompileKind == CompileKind::kFullBuild)
     InitCompilerTables();
   else
     ResetCompilerPass();
@@ -261,7 +261,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
   gWatchCodeStart = watchCodeStart;
   gWatchDataStart = watchDataStart;
 
-  if (gCompileKind == 0) {
+  if (gCompileKind == CompileKind::kFullBuild) {
     NoteBoardMemory();
     if ((gLoadFlags & kLoadFlash) == 0)
       PlaceRamImage(gBuildOptions.xmemCodeTop);
@@ -284,7 +284,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       cache->ArmNoOriginWarning();
   }
 
-  if (gCompileKind == 0) {
+  if (gCompileKind == CompileKind::kFullBuild) {
     FillSummaryStart(biosCode);
     if ((gLoadFlags & kLoadListing) && StartDownloadListing(gMainFileName.c_str(), gCompilingBios) != 0) return 0;
     Hooks().ResetMemmapStacks();
@@ -300,13 +300,13 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
     SetProgramText(program.get());
     Hooks().CompileUnit();
     // No statement is compiled again now: the points of the last ones are kept.
-    if (gCompileKind == 0) SaveDebugPointState();
+    if (gCompileKind == CompileKind::kFullBuild) SaveDebugPointState();
 
-    if (gCompileKind == 0) {
+    if (gCompileKind == CompileKind::kFullBuild) {
       OriginCollision collision(gOrigins.origins);
       collision.CheckOriginOverlaps();
     }
-    FinishCompileCaches(gCompileKind != 0, false);
+    FinishCompileCaches(IsWatchCompile(), false);
     SelectCodeCache(gRootCodeCache->current);
     SetCodeExtent(Addr24Logical(gRootCodeCache->current), Addr24Logical(gVariableCachePtr->current));
     if (biosCode) gMemoryMap.codeStart = Addr24Logical(gRootCodeCache->current);
@@ -317,7 +317,7 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
       gRootCodeCache->EnsureRoom();
       gVariableCachePtr->EnsureRoom();
     }
-    if (gCompileKind == 0) {
+    if (gCompileKind == CompileKind::kFullBuild) {
       FillSummaryEnd(biosCode);
       ResolveEntryPoints(biosCode);
     }
@@ -329,11 +329,11 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
   } catch (const xCCErrOvflo&) {
     SetProgramText(nullptr);
     CleanUpAfterFailure(true);
-    if (gCompileKind != 0) gGlobalSymMark = symbolMark;
+    if (IsWatchCompile()) gGlobalSymMark = symbolMark;
     return 0;
   } catch (...) {
     SetProgramText(nullptr);
-    CleanUpAfterFailure(gCompileKind == 0);
+    CleanUpAfterFailure(gCompileKind == CompileKind::kFullBuild);
     throw;
   }
 }

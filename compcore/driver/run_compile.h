@@ -3,6 +3,7 @@
 // flushed, the summary filled and the unresolved names reported.
 #pragma once
 
+#include "image/build_flags.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -15,14 +16,6 @@ enum : u8 {
   kCompileFlagOptimiseSize = 0x10,
   kCompileFlagSeriousWarnings = 0x20,
   kCompileFlagTrivialWarnings = 0x40,
-};
-
-// Load flags.
-enum : u8 {
-  kLoadFlash = 0x01,
-  kLoadDlp = 0x02,
-  kLoadListing = 0x10,
-  kLoadBoard = 0x20,
 };
 
 // The compile flags from the parameter file's check, size and warning values.

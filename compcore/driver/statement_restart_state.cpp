@@ -46,7 +46,7 @@ void AddBlockStack() {
 // The fills of a full build only; the marks of other compiles are their own.
 void AddSymbolFills() {
   AddRestartParticipant({[] {
-                           gSide.symbols = gCompileKind == 0;
+                           gSide.symbols = gCompileKind == CompileKind::kFullBuild;
                            if (!gSide.symbols) return;
                            SetSymbolMark();
                            SetLocalSymbolMark();

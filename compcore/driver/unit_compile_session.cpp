@@ -43,8 +43,8 @@ UnitCompileSession::UnitCompileSession(CpuKind cpu, const std::string& fileName,
   SetProgramText(&program_);
   SetLibraryServices(&libraries_);
   gMainFileName = fileName;
-  gLoadFlags = 0x11;
-  gCompileKind = 0;
+  gLoadFlags = kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   listing_ = std::tmpfile();
   AttachDownloadListing(listing_);
   SelectEmitCacheSet();

@@ -70,7 +70,7 @@ class WatchCompileGuard {
     DiscardBlockStack();  // a failed compile leaves the function's block open
     DriverCaches().watch.SetCapture(nullptr);
     gWatchCompileActive = 0;
-    gCompileKind = 0;
+    gCompileKind = CompileKind::kFullBuild;
     gFunction.watchExpression = false;
     for (auto& line : gInputState.internalLines) line = nullptr;
   }

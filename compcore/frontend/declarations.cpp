@@ -316,7 +316,7 @@ i16 CompileDeclaration(i16 topLevel) {
     }
     if (InFunction(topLevel) && type != 0 && storage == kStorageNone &&
         (gInputState.state != kInputProgram || gBiosCodeMode != 0) && CofuncField(gUnit.declFuncFlags) == 0 &&
-        gDecl.storageClassWarning != 0 && gCompileKind == 0)
+        gDecl.storageClassWarning != 0 && gCompileKind == CompileKind::kFullBuild)
       ReportTrivialWarningHere(kMsgNoStorageClass);
     SkipBlanks();
     if (MatchToken("const")) {
@@ -401,7 +401,7 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         st = st == kStorageLocalTypedef ? kStorageTypedef : kStorageExtern;
       if (st == kStorageNone)
         st = CofuncField(gUnit.declFuncFlags) != 0 ? static_cast<i16>(kStorageAuto)
-             : gCompileKind != 0                  ? static_cast<i16>(gDecl.watchStorageClass)
+             : IsWatchCompile()                  ? static_cast<i16>(gDecl.watchStorageClass)
                                                   : static_cast<i16>(GetDefaultStorageClass());
       SkipBlanks();
       bool checkSize = true;
@@ -432,7 +432,7 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         if (*gSrcCursor == '=') {
           ConsumeChar();
           initialised = true;
-          if (gCompileKind == 0 && !IsConstObject(s.modifiers)) {
+          if (gCompileKind == CompileKind::kFullBuild && !IsConstObject(s.modifiers)) {
             ReportTrivialWarningHere(kMsgInitializedData);
             if ((s.modifiers & 2) != 0) ReportTrivialWarningHere(kMsgInitializedPointer);
           }

@@ -154,7 +154,8 @@ bool ParseCharacterLiteral(object* d) {
 bool ParseStringLiteral(object* d) {
   std::string text;
   if (*gSrcCursor != '"' || !ReadStringLiteral(&text)) return false;
-  std::string label = gCompileKind == 0 || gCompileKind == 2 ? PoolStringLiteral(text) : "__STR";
+  const bool pooled = gCompileKind == CompileKind::kFullBuild || gCompileKind == CompileKind::kWatchBody;
+  std::string label = pooled ? PoolStringLiteral(text) : "__STR";
   gLiteralStrings.push_back(text);
   const char* literal = gLiteralStrings.back().c_str();
   gLiteralStrings.push_back(label);

@@ -81,7 +81,7 @@ void EmitBouncer(ADDR24 xmemEntry) {
 void TakeFunctionFlags() {
   std::copy(gUnit.declFuncFlags, gUnit.declFuncFlags + 3, gCurFuncFlags);
   if ((gCurFuncFlags[0] & kFlag0Debug) == 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~(kFlag0Step | 0x0E));
-  if (gCompileKind != 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x0E);
+  if (IsWatchCompile()) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x0E);
 }
 
 // The placement of a function's first declaration holds for the later ones:
@@ -154,18 +154,18 @@ void CompileWatchText() {
   gCurrentCodeCache = gWatchCodeCache;
   gCurrentDataCache = gWatchCodeCache;
   gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~(kFlag0Step | kFlag0Debug));
-  gCompileKind = 2;
+  gCompileKind = CompileKind::kWatchBody;
   gWatchBodyActive = 1;
   CompileStatement();
   EmitReturn(0);
   gWatchBodyActive = 0;
   DiscardBlockStack();  // the function's own block stays open in the program text
-  gCompileKind = 1;  // nothing after the watch body reaches the board
+  gCompileKind = CompileKind::kWatch;  // nothing after the watch body reaches the board
 }
 
 // The record that finds a debug function of the program by a code address.
 void RecordCompiledFunction(const char* name, ADDR24 staticData) {
-  if (gCompileKind != 0 || (gCurFuncFlags[0] & kFlag0Debug) == 0 || gInputState.state != kInputProgram) return;
+  if (IsWatchCompile() || (gCurFuncFlags[0] & kFlag0Debug) == 0 || gInputState.state != kInputProgram) return;
   const FunctionState& f = gFunction;
   const ADDR24 here = CurrentCodeAddress();
   const ADDR24 end = here == f.functionStart ? here : Addr24Add(here, -1);
@@ -195,7 +195,7 @@ void CompileBody(const char* name) {
   AddFunctionEntry(name, f.functionStart, 1);
   const ADDR24 staticData = gVariableCachePtr->current;
   CompileDeclaration(0);
-  if (gCompileKind != 0) SwitchToWatchText();
+  if (IsWatchCompile()) SwitchToWatchText();
   f.localsSize = gDecl.localsSize;
   f.prologExtra = gDecl.prologExtra;
   if ((gCurFuncFlags[1] & kFlag1UseIx) != 0 && f.localsSize != 0) f.ixFrame = true;
@@ -372,7 +372,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   placement = KeptPlacement(fn.name, placement);
   placement = BeginPrecompiledFunction(fn.name, LookupSymbol(fn.name, 0, &gGlobalSymTable), placement);
   // A watch compile places the function where the program has it.
-  if (gCompileKind != 0 && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
+  if (IsWatchCompile() && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
     gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
   ApplyDeclaredPlacement(placement);
   ++f.functionCount;

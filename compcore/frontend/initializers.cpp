@@ -98,7 +98,7 @@ bool StringForCharArray(i16* dims) {
   if (!ReadStringLiteral(&text)) return false;
   auto n = static_cast<i32>(text.size()) + 1;
   i16 count = dims[0];
-  if (gCompileKind == 0 || gCompileKind == 2) {
+  if (gCompileKind == CompileKind::kFullBuild || gCompileKind == CompileKind::kWatchBody) {
     std::string label = PoolStringLiteral(text);
     DefineAndForgetSymbol(label.c_str(), gCurrentDataCache->current, kFixLocal);
     UnpoolStringLiteral(text, label);

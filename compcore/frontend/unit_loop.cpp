@@ -186,7 +186,7 @@ void BeginItem() {
 
 void FinishUnit() {
   gPrecompileMode = 0;
-  if (gCompileKind == 0) {
+  if (gCompileKind == CompileKind::kFullBuild) {
     if (!gUnit.openMapFunction.empty()) {
       SetFunctionEnd(gUnit.openMapFunction, CurrentCodeAddress());
       gUnit.openMapFunction.clear();

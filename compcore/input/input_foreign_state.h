@@ -12,7 +12,7 @@
 #include "isa/cpu_kind.h"        // gTargetCpuKind
 #include "platform/types.h"
 
-// Build driver (gCompileKind non-zero: reports throw; gLoadFlags bit 0x20:
+// Build driver (a watch compile: reports throw; gLoadFlags bit kLoadBoard:
 // "#define ROM 0").
 extern i16 gMaxWarningsShown[2];   // the warning limit is the sum of both halves
 extern i16 gMaxErrorsShown;        // the number of errors shown

@@ -139,7 +139,7 @@ const char* GetNextSourceLine() {
       bool bios = gCompilingBios != 0;
       switch (gInputState.prologueStep) {
         case 5:
-          buf = bios ? ((gLoadFlags & 0x20) != 0 ? "#define ROM 0" : "#define ROM 1") : "";
+          buf = bios ? ((gLoadFlags & kLoadBoard) != 0 ? "#define ROM 0" : "#define ROM 1") : "";
           break;
         case 4:
           buf = bios ? FormatString(64, "#define CC_VER 0x%x", GetCompilerVersionWord()) : "";

@@ -46,7 +46,7 @@ void ReportFormattedAt(Kind kind, int msgNo, int line, int column) {
     gExprFailed = 1;
     gFirstErrorSeen = gFirstErrorArmed;
   }
-  if (gCompileKind != 0) ThrowWatchText();
+  if (IsWatchCompile()) ThrowWatchText();
   int stop = 0;
   {
     ScopedValue number(gReportNumber, msgNo);
@@ -63,7 +63,7 @@ void ReportFormatted(Kind kind, int msgNo) { ReportFormattedAt(kind, msgNo, GetS
 
 void FatalFormatted(int line, int column, int msgNo) {
   if (gCompileAborted != 0) return;
-  if (gCompileKind != 0) {
+  if (IsWatchCompile()) {
     ++gCompileAborted;
     ThrowWatchText();
   }

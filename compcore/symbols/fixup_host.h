@@ -28,7 +28,7 @@ class FixupHost {
   virtual ~FixupHost() = default;
 
   // Mode words.
-  virtual i16 CompileKind() const = 0;     // non-zero: watch or function compile
+  virtual bool WatchCompile() const = 0;   // a watch or function compile runs
   virtual bool NoBouncers() const = 0;     // the "No Bouncers" option
   virtual CpuKind TargetCpuKind() const = 0;
   virtual bool ReadingProgramText() const = 0;  // input state 0: the program itself

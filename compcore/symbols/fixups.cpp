@@ -66,7 +66,7 @@ void ClearTable(FixupTable* table) {
 void ReportUnresolved(bool local, const char* name) {
   if (gUnresolvedQuiet) return;
   FixupHost& host = GetFixupHost();
-  if (host.CompileKind() != 0) {
+  if (host.WatchCompile()) {
     gOpcodeCaptureSlot = nullptr;
     FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnknownName, name).c_str());
   } else if (local) {
@@ -179,7 +179,7 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
     } else {
       FixupAssoc* assoc = NewRecord(FixupScope::Global, name);
       record = assoc->value;
-      if (host.CompileKind() == 0) gUnresolvedNames.Put(assoc);
+      if (!host.WatchCompile()) gUnresolvedNames.Put(assoc);
     }
   }
 
@@ -357,7 +357,7 @@ void CheckUnresolved(u16 scope) {
     });
     ClearTable(gGlobalFixups);
   }
-  if (!gUnresolvedQuiet && gUnresolvedFound && GetFixupHost().CompileKind() != 0)
+  if (!gUnresolvedQuiet && gUnresolvedFound && GetFixupHost().WatchCompile())
     throw xWatch(gUnresolvedText, "compcore\\cc_reloc", 418);
 }
 

@@ -19,8 +19,8 @@
 AsmSession::AsmSession(CpuKind cpu, bool withOrigin) : texts_(std::map<int, std::string>{}) {
   BeginAsmSession(cpu);
   SetAsmNameTable(&names);
-  gLoadFlags = 0x11;
-  gCompileKind = 0;
+  gLoadFlags = kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   SelectEmitCacheSet();
   if (withOrigin) ParseOriginDirective(1, gRootCodeCache, "code 0x00 0x1000 0x6000 apply");
 }

@@ -109,7 +109,7 @@ TEST_P(ChainTest, ANamedFunctionDefinedLaterIsPatchedIntoTheChain) {
 }
 
 TEST_P(ChainTest, AProgramChainExtendsTheChainTheBiosDefined) {
-  gLoadFlags = 0x31;
+  gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
   gCompilingBios = 1;
   MakeFuncChain("hooks");
   EmitGlobalInitChain();
@@ -182,7 +182,7 @@ TEST_P(ChainTest, RunsItsMembersInOrderAndRestoresTheBank) {
 // Calling the BIOS chain runs the BIOS's members, then the program's, and
 // returns through the program chain's tail with the bank the BIOS chain saved.
 TEST_P(ChainTest, TheExtendedBiosChainRunsBothMemberLists) {
-  gLoadFlags = 0x31;
+  gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
   session_.Assemble({"ld a, 1", "ld (de), a", "inc de", "ret", "ld a, 2", "ld (de), a", "inc de", "ret"});
   gCompilingBios = 1;
   CreateFuncChainTable();

@@ -243,10 +243,10 @@ TEST(FunctionFrame, DataWaitsCopyThroughTheRoutineAndWatchCompilesSaveNothing) {
   }
   {
     FrameSession session(c);
-    gCompileKind = 1;
+    gCompileKind = CompileKind::kWatch;
     MoveRegisterVariables(false);
     EXPECT_TRUE(session.Bytes().empty());
-    gCompileKind = 0;
+    gCompileKind = CompileKind::kFullBuild;
   }
 }
 

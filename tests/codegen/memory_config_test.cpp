@@ -55,9 +55,9 @@ TEST(MemoryConfig, FlashPagesCapAndRound) {
   }
   // The Z180 data boundary is the root code address rounded up to its page.
   gCurrentCodeCache->RestartAt(MakeAddr24(0, 0x2345));
-  gLoadFlags = 0x11;
+  gLoadFlags = kLoadListing | kLoadFlash;
   EXPECT_EQ(gZ180MemoryConfiguration.DataBoundary(), 0x3000);
-  gLoadFlags = 0x12;
+  gLoadFlags = kLoadListing | kLoadDlp;
   EXPECT_EQ(gZ180MemoryConfiguration.DataBoundary(), 0x2345);
   EXPECT_FALSE(gZ180MemoryConfiguration.KeepsConstantsApart());
 }
@@ -121,11 +121,11 @@ TEST(MemoryConfig, QuendleDataBoundaryIsTheFarEndOfTheVariablesOrigin) {
 TEST(MemoryConfig, ConstantsApartOnlyWithTheSwitchAndNoFlashImage) {
   AsmSession session(CpuKind::Quendle);
   ParseOriginDirective(7, gConstantCachePtr, "cons 0x00 0x6000 0x1000 apply");
-  gLoadFlags = 0x12;
+  gLoadFlags = kLoadListing | kLoadDlp;
   EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gRootCodeCache);
   gQNKMemoryConfiguration.separateConstants = 1;
   EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gConstantCachePtr);
-  gLoadFlags = 0x11;
+  gLoadFlags = kLoadListing | kLoadFlash;
   EXPECT_EQ(SelectCodeCache(MakeAddr24(0, 0x1100)), gRootCodeCache);
   gQNKMemoryConfiguration.separateConstants = 0;
 }
@@ -141,7 +141,7 @@ TEST(MemoryConfig, ACacheNotPlacedLeavesTheCurrentCodeCache) {
   EXPECT_EQ(gCurrentCodeCache, before);
   EXPECT_EQ(before->current, at);
   ParseOriginDirective(7, gConstantCachePtr, "cons 0x00 0x6000 0x1000 apply");
-  gLoadFlags = 0x12;
+  gLoadFlags = kLoadListing | kLoadDlp;
   gQNKMemoryConfiguration.separateConstants = 1;
   EXPECT_EQ(SelectCodeCache(MakeAddr24(0x10, 0xE100)), gConstantCachePtr);
   EXPECT_EQ(gCurrentCodeCache, before);

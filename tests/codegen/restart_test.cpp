@@ -321,7 +321,7 @@ class RestartStatementSideTest : public RestartTest {
     SetAsmNameTable(nullptr);
     InstallCompilerHosts();
     ResetReservedWords();
-    gCompileKind = 0;
+    gCompileKind = CompileKind::kFullBuild;
     gScopeLevel = 1;  // inside a function
     AllocSymbolTables(400);
     CreateFixupTables();

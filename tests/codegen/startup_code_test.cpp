@@ -37,7 +37,7 @@ class StartupTest : public ::testing::Test {
     AllocSymbolTables(400);
     CreateFixupTables();
     gIncludeBiosFlag = true;
-    gLoadFlags = 0x31;
+    gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
     gMemoryMap.startupFirst = 0x1000;
     in_.includeTimeStamp = false;
   }

@@ -18,7 +18,7 @@ class FakeFixupHost : public FixupHost {
     std::string file;
   };
 
-  i16 CompileKind() const override { return compileKind; }
+  bool WatchCompile() const override { return watchCompile; }
   bool NoBouncers() const override { return noBouncers; }
   CpuKind TargetCpuKind() const override { return cpuKind; }
   bool ReadingProgramText() const override { return programText; }
@@ -65,7 +65,7 @@ class FakeFixupHost : public FixupHost {
     u16 flags;
   };
 
-  i16 compileKind = 0;
+  bool watchCompile = false;
   bool noBouncers = false;
   CpuKind cpuKind = CpuKind::Quendle;
   bool programText = true;

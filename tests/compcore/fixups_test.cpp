@@ -196,14 +196,14 @@ TEST_F(FixupsTest, UnresolvedGlobalsAreReportedAtTheirDeclaration) {
 TEST_F(FixupsTest, QuietCheckEmptiesBothTablesWithoutReports) {
   ReferenceSymbol("a", 0x1000, kFixGlobal, 0, 0, nullptr);
   ReferenceSymbol("b", 0x1000, kFixLocal, 0, 0, nullptr);
-  host.compileKind = 1;
+  host.watchCompile = true;
   CheckUnresolved(7);
   EXPECT_TRUE(host.reports.empty());
   EXPECT_EQ(gGlobalFixups->Count() + gLocalFixups->Count(), 0);
 }
 
 TEST_F(FixupsTest, WatchCompileThrowsTheUnresolvedName) {
-  host.compileKind = 1;
+  host.watchCompile = true;
   ReferenceSymbol("nowhere", 0x1000, kFixGlobal, 0, 0, nullptr);
   EXPECT_TRUE(gUnresolvedNames.IsEmpty());  // not queued for library linking
   bool thrown = false;

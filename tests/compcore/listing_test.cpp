@@ -21,8 +21,8 @@ class ListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetCompileSession();
-    gLoadFlags = 0x31;
-    gCompileKind = 0;
+    gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
+    gCompileKind = CompileKind::kFullBuild;
     file_ = std::tmpfile();
     AttachDownloadListing(file_);
   }
@@ -156,14 +156,14 @@ TEST_F(ListingTest, FlagsDecideWhereBytesGo) {
   board.clear();
   gWriteTargetMemoryHook = [](ADDR24 a, int, const u8*) { board.push_back(a); };
   std::vector<u8> b = Counting(4);
-  gLoadFlags = 0x01;
+  gLoadFlags = kLoadFlash;
   EmitDownloadBytes(4, MakeAddr24(0, 0x1000), b.data());
-  gLoadFlags = 0x20;
+  gLoadFlags = kLoadBoard;
   EmitDownloadBytes(4, MakeAddr24(0, 0x1100), b.data());
-  gLoadFlags = 0x31;
-  gCompileKind = 1;
+  gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kWatch;
   EmitDownloadBytes(4, MakeAddr24(0, 0x1200), b.data());
-  gCompileKind = 2;
+  gCompileKind = CompileKind::kWatchBody;
   gListingTrailer.rome = 2;
   EmitDownloadBytes(4, MakeAddr24(0, 0x1300), b.data());
   EXPECT_EQ(Text(), "");
@@ -186,7 +186,7 @@ TEST_F(ListingTest, BiosCopiedFromTheBoardIntoAFlashImage) {
   // The BIOS addresses are taken into the static variables' origin.
   ResetEmitCaches();
   ParseOriginDirective(4, gVariableCachePtr, "vars 0x00 0xBFFF 0x2000 apply");
-  gLoadFlags = 0x11;
+  gLoadFlags = kLoadListing | kLoadFlash;
   char name[] = "/tmp/vek_listing_XXXXXX.c";
   int fd = mkstemps(name, 2);
   ASSERT_GE(fd, 0);

@@ -109,8 +109,8 @@ TEST_F(ProgramDownloadTest, SerialProgramWritesEachWrittenBlockAtItsAddress) {
 // The whole way of a board build's bytes: emitted into the listing (which
 // marks the units they touch), made into the BDL image, sent block by block.
 TEST_F(ProgramDownloadTest, UnitsTheListingWroteAreTheBlocksSentWithTheImageBytes) {
-  gLoadFlags = 0x31;
-  gCompileKind = 0;
+  gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   ASSERT_EQ(StartDownloadListing(source_.c_str(), 0), 0);
   std::vector<u8> first(10), second(200);
   for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<u8>(0x10 + i);

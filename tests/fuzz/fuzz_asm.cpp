@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BeginAsmSession(cpu);
   MemoryAsmNames names;
   SetAsmNameTable(&names);
-  gLoadFlags = 0x11;
+  gLoadFlags = kLoadListing | kLoadFlash;
   SelectEmitCacheSet();
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x1000 0xC000 apply");
   size_t start = 0;

@@ -43,7 +43,7 @@ TEST_F(ConditionalsTest, AnIfExpressionNeverReadsTheNextLine) {
 }
 
 TEST_F(ConditionalsTest, AnIfThatThrowsLeavesTheConstantModeOff) {
-  gCompileKind = 2;  // a watch compile: the report of a bad expression throws
+  gCompileKind = CompileKind::kWatchBody;  // a watch compile: the report of a bad expression throws
   EXPECT_THROW(Read("#if 1 +\n#endif"), xErr);
   EXPECT_EQ(gConstExprMode, 0);
 }

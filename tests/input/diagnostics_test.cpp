@@ -150,7 +150,7 @@ TEST_F(DiagnosticsTest, ScannerReportsRespectTheirSwitches) {
   gSeriousWarningsOn = 0;
   ReportSeriousWarningHere(2109);
   EXPECT_EQ(gDiagnostics.all, 0);
-  gCompileKind = 1;
+  gCompileKind = CompileKind::kWatch;
   EXPECT_NO_THROW(ReportTrivialWarningHere(3008));
   gTrivialWarningsOn = 1;
   EXPECT_THROW(ReportTrivialWarningHere(3008), xWatch);

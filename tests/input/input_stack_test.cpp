@@ -32,7 +32,7 @@ TEST_F(InputStackTest, BiosCompileStartsWithTheBiosPrologue) {
   gCompilingBios = 1;
   EXPECT_EQ(RawLines("bios"), (std::vector<std::string>{"#define ROM 1", "#define CC_VER 0x725", "",
                                                           "#define __Quillon__ 0x725", "bios"}));
-  gLoadFlags = 0x20;
+  gLoadFlags = kLoadBoard;
   EXPECT_EQ(RawLines("bios")[0], "#define ROM 0");
 }
 

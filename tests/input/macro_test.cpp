@@ -144,7 +144,7 @@ TEST_F(MacroTest, CallsNestedInArgumentsAreBoundedPerLine) {
 TEST_F(MacroTest, AnExpansionThatThrowsLeavesNoLevelOrMacroActive) {
   // In a watch compile the report of a wrong argument count throws: on the
   // line itself, in a pre-expanded argument, and in a macro's replacement.
-  gCompileKind = 2;
+  gCompileKind = CompileKind::kWatchBody;
   for (const char* text : {"#define G(x) x\nG(1,2);", "#define G(x) x\nG(G(1,2));",
                            "#define G(x) x\n#define F G(1,2)\nF;"}) {
     ResetMacroTable();

@@ -52,8 +52,8 @@ std::vector<u8> Generate(CpuKind cpu, const RtImage& image, const RoutineFrame& 
   InstallCompilerHosts();
   AllocSymbolTables(400);
   CreateFixupTables();
-  gLoadFlags = 0x11;
-  gCompileKind = 0;
+  gLoadFlags = kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   SelectEmitCacheSet();
   ParseOriginDirective(1, gRootCodeCache, "code 0x00 0x6000 0x1000 apply");
   for (const auto& [label, address] : image.labels) AsmNames().DefineLabel(label, MakeAddr24(0, address), true);

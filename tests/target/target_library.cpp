@@ -204,8 +204,8 @@ RtImage Link(CpuKind cpu, const std::vector<std::string>& wanted, const std::vec
   BeginAsmSession(cpu);
   RecordingNames names;
   SetAsmNameTable(&names);
-  gLoadFlags = 0x11;
-  gCompileKind = 0;
+  gLoadFlags = kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   SelectEmitCacheSet();
   ParseOriginDirective(1, gRootCodeCache, "code 0x00 0x1000 0x6000 apply");
   SetAsmReportSink([&image](const AsmDiagnostic& d) {

@@ -47,7 +47,7 @@ class DirectiveWiring : public testing::Test {
   void StartSession() {
     BeginAsmSession(CpuKind::Quendle);
     SelectEmitCacheSet();
-    gLoadFlags = 0x11;  // the image's bytes are kept
+    gLoadFlags = kLoadListing | kLoadFlash;  // the image's bytes are kept
     SetLibraryServices(&libraries_);
     SetDirectiveHandlers(nullptr);  // the compiler's own
     gMainFileName = "prog.c";
@@ -155,7 +155,7 @@ TEST_F(DirectiveWiring, ABiosWithPointerChecksReservesAPageAtItsFirstXmemOrigin)
 }
 
 TEST_F(DirectiveWiring, CorgAndDorgPlaceTheCodeAndTheVariables) {
-  gLoadFlags = 0x10;  // a RAM image: #corg in root sets the RAM segment
+  gLoadFlags = kLoadListing;  // a RAM image: #corg in root sets the RAM segment
   Read("#rcodorg rootcode 0 0x1000 0x1000 apply\n"
        "#rvarorg vars 0 0xDFFF 0x400 apply\n"
        "#corg 0x02 0x1800\n"
@@ -165,7 +165,7 @@ TEST_F(DirectiveWiring, CorgAndDorgPlaceTheCodeAndTheVariables) {
   EXPECT_EQ(gRootCodeCache->current, MakeAddr24(0x02, 0x1800));
   EXPECT_EQ(gCfgRams, 0x02);
   EXPECT_EQ(gVariableCachePtr->current, MakeAddr24(0, 0xD000));
-  gLoadFlags = 0x11;  // a flash image keeps it
+  gLoadFlags = kLoadListing | kLoadFlash;  // a flash image keeps it
   Read("#corg 0x03 0x1900");
   EXPECT_EQ(gRootCodeCache->current, MakeAddr24(0x03, 0x1900));
   EXPECT_EQ(gCfgRams, 0x02);

@@ -50,8 +50,8 @@ class SessionResetWiring : public testing::Test {
     gCfgLogx = 12;
     gTargetCpuKind = CpuKind::Z180;
     SelectInstructionSet();
-    gLoadFlags = 0x31;
-    gCompileKind = 2;
+    gLoadFlags = kLoadBoard | kLoadListing | kLoadFlash;
+    gCompileKind = CompileKind::kWatchBody;
     CreateLibraryMasters();
     gMainFileName = "main.c";
     gLeadByteTest = LeadByte;
@@ -110,8 +110,8 @@ class SessionResetWiring : public testing::Test {
     EXPECT_EQ(gCfgLogx, 12);
     EXPECT_EQ(gTargetCpuKind, CpuKind::Z180);
     EXPECT_NE(CurrentInstructionTable(), nullptr);
-    EXPECT_EQ(gLoadFlags, 0x31);
-    EXPECT_EQ(gCompileKind, 2);
+    EXPECT_EQ(gLoadFlags, kLoadBoard | kLoadListing | kLoadFlash);
+    EXPECT_EQ(gCompileKind, CompileKind::kWatchBody);
     EXPECT_NE(gModuleMaster, nullptr);
     EXPECT_EQ(gMainFileName, "main.c");
     EXPECT_NE(gLeadByteTest, nullptr);
@@ -136,7 +136,7 @@ TEST_F(SessionResetWiring, FullResetGivesEveryLayerItsStartUpState) {
   EXPECT_EQ(gTargetCpuKind, CpuKind::Quendle);
   EXPECT_EQ(CurrentInstructionTable(), nullptr);
   EXPECT_EQ(gLoadFlags, 0);
-  EXPECT_EQ(gCompileKind, 0);
+  EXPECT_EQ(gCompileKind, CompileKind::kFullBuild);
   EXPECT_TRUE(gOrigins.origins.empty());
   EXPECT_EQ(gModuleMaster, nullptr);
   EXPECT_EQ(LookupMacroBody("FROM_PROJECT"), nullptr);

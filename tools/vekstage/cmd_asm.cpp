@@ -106,8 +106,8 @@ int RunAsm(StageArgs& args) {
     if (error) ++errors;
     PrintStageDiagnostic(stderr, d.file, d.line, d.column, error, d.number, d.text);
   });
-  gLoadFlags = 0x11;
-  gCompileKind = 0;
+  gLoadFlags = kLoadListing | kLoadFlash;
+  gCompileKind = CompileKind::kFullBuild;
   std::FILE* listing = std::tmpfile();
   AttachDownloadListing(listing);
   SelectEmitCacheSet();
