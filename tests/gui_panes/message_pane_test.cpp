@@ -1,4 +1,4 @@
-#include "gui/common/message_pane.h"
+#include "gui/messages/message_pane.h"
 
 #include <gtest/gtest.h>
 

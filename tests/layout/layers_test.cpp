@@ -32,8 +32,14 @@ const std::vector<std::string> kLayers = {
     "link",
     "debug",
     "sim",
-    "gui/common",
+    "gui/panes",
+    "gui/settings",
+    "gui/editor",
+    "gui/messages",
+    "gui/debugviews",
+    "gui/app",
     "gui/widgets",
+    "gui/shell",
     "tools",
 };
 
