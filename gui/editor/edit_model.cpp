@@ -17,7 +17,6 @@ namespace {
 constexpr int kMaxLineBytes = static_cast<int>(cTextBuf::kMaxText);
 constexpr std::size_t kSearchRecordSize = 80;
 
-EditModel* gModels = nullptr;
 std::string gLastSearchText;
 int gLastSearchFlags = 0;
 
@@ -96,26 +95,22 @@ int EditPrompter::MessageBox(const std::string& text, const std::string& caption
 
 EditPrompter& EditModel::prompter() { return prompter_ != nullptr ? *prompter_ : gFacadePrompter; }
 
-EditModel::EditModel(std::shared_ptr<cBufFile> buffer) : buffer_(std::move(buffer)) {
-  nextModel_ = gModels;
-  if (gModels != nullptr) gModels->prevModel_ = this;
-  gModels = this;
+EditModel::EditModel(std::shared_ptr<cBufFile> buffer, EditorSet* files) : buffer_(std::move(buffer)), files_(files) {
+  if (files_ != nullptr) files_->Join(this);
 }
 
 EditModel::~EditModel() {
-  if (prevModel_ != nullptr) prevModel_->nextModel_ = nextModel_;
-  else gModels = nextModel_;
-  if (nextModel_ != nullptr) nextModel_->prevModel_ = prevModel_;
+  if (files_ != nullptr) files_->Leave(this);
 }
 
-std::unique_ptr<EditModel> EditModel::Open(const std::string& name) {
-  if (!name.empty()) {
-    if (cBufFile* open = cBufFile::FindOpenBuffer(name)) {
-      for (EditModel* m = gModels; m != nullptr; m = m->nextModel_)
-        if (m->buffer_.get() == open) return std::make_unique<EditModel>(m->buffer_);
+std::unique_ptr<EditModel> EditModel::Open(const std::string& name, EditorSet* files) {
+  if (files != nullptr) {
+    if (cBufFile* open = files->FindOpenBuffer(name)) {
+      for (EditModel* m : files->models())
+        if (m->buffer_.get() == open) return std::make_unique<EditModel>(m->buffer_, files);
     }
   }
-  return std::make_unique<EditModel>(std::make_shared<cBufFile>(name, name.empty()));
+  return std::make_unique<EditModel>(std::make_shared<cBufFile>(name, name.empty()), files);
 }
 
 const std::string& EditModel::LastSearchText() { return gLastSearchText; }
@@ -636,7 +631,9 @@ bool EditModel::Save() {
 }
 
 bool EditModel::SaveAs(const std::string& name) {
-  cBufFile* other = cBufFile::FindOpenBuffer(name);
+  cBufFile* other = files_ != nullptr ? files_->FindOpenBuffer(name) : nullptr;
+  const std::vector<EditModel*> alone = {this};
+  const std::vector<EditModel*>& models = files_ != nullptr ? files_->models() : alone;
   if (other != nullptr && other != buffer_.get()) {
     // Another window's buffer of that file gives way to this one; its unsaved
     // changes are not dropped without asking.
@@ -648,11 +645,11 @@ bool EditModel::SaveAs(const std::string& name) {
     }
   }
   bool shared = false;
-  for (EditModel* m = gModels; m != nullptr; m = m->nextModel_)
+  for (EditModel* m : models)
     if (m != this && m->buffer_ == buffer_) shared = true;
   if (shared) buffer_ = std::make_shared<cBufFile>(*buffer_);
   if (other != nullptr && other != buffer_.get()) {
-    for (EditModel* m = gModels; m != nullptr; m = m->nextModel_) {
+    for (EditModel* m : models) {
       if (m != this && m->buffer_.get() == other) {
         m->buffer_ = buffer_;
         m->MoveCaret(m->Clamp(m->caret_));

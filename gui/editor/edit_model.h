@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/editor/editor_set.h"
 #include "gui/editor/file_buffer.h"
 
 // The clipboard as the model sees it: bytes, lines joined by CR LF.
@@ -62,16 +63,19 @@ struct ReplaceRequest {
 class EditModel {
  public:
   // A model over a buffer; the buffer is shared with every other model of it.
-  explicit EditModel(std::shared_ptr<cBufFile> buffer);
+  // The model joins the set of files given (none: it shares with no other).
+  explicit EditModel(std::shared_ptr<cBufFile> buffer, EditorSet* files = nullptr);
   ~EditModel();
   EditModel(const EditModel&) = delete;
   EditModel& operator=(const EditModel&) = delete;
 
-  // Opens a file: shares the buffer of a model that shows it already, else
-  // loads it (empty name: an untitled buffer). Throws xFileOpen as the buffer does.
-  static std::unique_ptr<EditModel> Open(const std::string& name);
+  // Opens a file: shares the buffer of a model of the set that shows it
+  // already, else loads it (empty name: an untitled buffer). Throws xFileOpen
+  // as the buffer does.
+  static std::unique_ptr<EditModel> Open(const std::string& name, EditorSet* files = nullptr);
 
   cBufFile& buffer() { return *buffer_; }
+  EditorSet* files() const { return files_; }
   const std::shared_ptr<cBufFile>& sharedBuffer() const { return buffer_; }
 
   // Caret and selection. Positions are packed (see PackPosition).
@@ -170,8 +174,7 @@ class EditModel {
                std::string_view text, int flags) const;
 
   std::shared_ptr<cBufFile> buffer_;
-  EditModel* nextModel_ = nullptr;  // every model, to find the ones of a buffer
-  EditModel* prevModel_ = nullptr;
+  EditorSet* files_;
   i32 caret_ = 0;
   i32 selAnchor_ = -1;
   bool overwrite_ = false;

@@ -2,14 +2,9 @@
 
 #include <vector>
 
-#include "gui/messages/message_pane.h"
 #include "gui/panes/help_topic.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/app_settings.h"
-
-namespace {
-EditorPaneModel* gEditorPanes = nullptr;
-}  // namespace
 
 const char* EditorPaneText::LockLine(int line) {
   if (line < 0 || line >= edit_->LineCount() || lentLine_ != -1) return nullptr;
@@ -25,42 +20,40 @@ void EditorPaneText::UnlockLine(int line) {
 EditorPaneModel::EditorPaneModel(std::unique_ptr<EditModel> edit)
     : EditorPaneText(std::move(edit)), ViewerPaneModel(static_cast<EditorPaneText&>(*this)) {
   lookup_only = false;
-  next_ = gEditorPanes;
-  if (gEditorPanes != nullptr) gEditorPanes->prev_ = this;
-  gEditorPanes = this;
+  // A pane joining a buffer that other panes show takes their access.
+  for (EditorPaneModel* p : Panes()) {
+    if (p->edit_->sharedBuffer() == edit_->sharedBuffer()) edit_->SetReadOnly(p->readOnly());
+  }
+  if (edit_->files() != nullptr) edit_->files()->Join(this);
   edit_->onTextChanged = [this](i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo) {
-    // Every pane of the buffer, this one last.
+    // Every pane of the buffer (newest first), this one last.
     std::vector<EditorPaneModel*> others;
-    for (EditorPaneModel* p = gEditorPanes; p != nullptr; p = p->next_)
-      if (p != this && p->edit_->sharedBuffer() == edit_->sharedBuffer()) others.push_back(p);
+    std::vector<EditorPaneModel*> panes = Panes();
+    for (auto it = panes.rbegin(); it != panes.rend(); ++it)
+      if (*it != this && (*it)->edit_->sharedBuffer() == edit_->sharedBuffer()) others.push_back(*it);
     for (EditorPaneModel* p : others) p->BufferChanged(from, oldEnd, newEnd, redrawTo, false);
     BufferChanged(from, oldEnd, newEnd, redrawTo, true);
-    // The compiler's messages about this file keep to their text.
-    MessagePaneModel::ShiftMessages(GetFileName(), from, oldEnd, newEnd);
+    if (edit_->files() != nullptr && edit_->files()->onEdited) edit_->files()->onEdited(GetFileName(), from, oldEnd, newEnd);
   };
   edit_->onBeep = [this] { host().Beep(); };
   edit_->onInsertMode = [this](bool insert) {
     SetCaretShape(insert, readOnly());
     if (onInsertMode) onInsertMode(insert);
   };
-  // A pane joining a buffer that other panes show takes their access.
-  for (EditorPaneModel* p = next_; p != nullptr; p = p->next_) {
-    if (p->edit_->sharedBuffer() == edit_->sharedBuffer()) {
-      edit_->SetReadOnly(p->readOnly());
-      break;
-    }
-  }
   SetCaretShape(true, readOnly());
 }
 
 EditorPaneModel::~EditorPaneModel() {
-  if (prev_ != nullptr) prev_->next_ = next_;
-  else gEditorPanes = next_;
-  if (next_ != nullptr) next_->prev_ = prev_;
+  if (edit_->files() != nullptr) edit_->files()->Leave(this);
 }
 
-std::unique_ptr<EditorPaneModel> EditorPaneModel::Open(const std::string& name) {
-  return std::make_unique<EditorPaneModel>(EditModel::Open(name));
+std::unique_ptr<EditorPaneModel> EditorPaneModel::Open(const std::string& name, EditorSet* files) {
+  return std::make_unique<EditorPaneModel>(EditModel::Open(name, files));
+}
+
+std::vector<EditorPaneModel*> EditorPaneModel::Panes() {
+  if (edit_->files() == nullptr) return {this};
+  return edit_->files()->panes();
 }
 
 // ---------------------------------------------------------------- caret and selection
@@ -171,7 +164,7 @@ bool EditorPaneModel::SaveAs(const std::string& name) {
 
 void EditorPaneModel::SetAccessMode(EditorAccess mode) {
   bool readOnly = mode == EditorAccess::kDebugReadOnly;
-  for (EditorPaneModel* p = gEditorPanes; p != nullptr; p = p->next_) {
+  for (EditorPaneModel* p : Panes()) {
     if (p->edit_->sharedBuffer() != edit_->sharedBuffer() || p->readOnly() == readOnly) continue;
     p->edit_->SetReadOnly(readOnly);
     p->SetCaretShape(readOnly || !p->overwrite(), readOnly);

@@ -1,7 +1,7 @@
 // The pane of a source editor window, free of any window system: a viewer pane
 // over an editing model. Keys and commands go to the editing model with the
 // pane's caret and selection, and come back with the model's; every change of
-// the buffer redraws every pane that shows it. The pane also carries the
+// the buffer redraws every pane of the model's set that shows it. The pane also carries the
 // debugger's marks (the execution point and breakpoints) as colour ranges
 // that follow the lines they mark, and the access mode that chooses its look.
 #pragma once
@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gui/editor/edit_model.h"
 #include "gui/panes/viewer_pane.h"
@@ -37,11 +38,12 @@ class EditorPaneText : public ViewerText {
 
 class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
  public:
+  // The pane joins the set of its model.
   explicit EditorPaneModel(std::unique_ptr<EditModel> edit);
   ~EditorPaneModel() override;
 
   // Opens a file (empty: untitled) as EditModel::Open does.
-  static std::unique_ptr<EditorPaneModel> Open(const std::string& name);
+  static std::unique_ptr<EditorPaneModel> Open(const std::string& name, EditorSet* files = nullptr);
 
   EditModel& edit() { return *edit_; }
   bool IsUntitled() { return edit_->buffer().IsUntitled(); }
@@ -104,8 +106,9 @@ class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
     SyncFromEdit();
   }
 
-  EditorPaneModel* next_ = nullptr;  // every editor pane
-  EditorPaneModel* prev_ = nullptr;
+  // The panes of the set (this one alone without a set), oldest first.
+  std::vector<EditorPaneModel*> Panes();
+
   EditorAccess access_ = EditorAccess::kEditable;
   int execLine_ = -1;
   std::set<int> breakpoints_;

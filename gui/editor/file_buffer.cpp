@@ -20,7 +20,6 @@ constexpr const char* kDefaultUntitledName = "Untitled";
 constexpr std::size_t kMaxLineBytes = cTextBuf::kMaxText;  // what one line of the buffer holds
 
 std::string gUntitledName = kDefaultUntitledName;
-cBufFile* gOpenBuffers = nullptr;
 FileSaveCall gFileSave = nullptr;
 
 const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/file_buffer",
@@ -58,7 +57,6 @@ cBufFile::cBufFile(const std::string& name, bool untitled, uAlloc& history)
     name_ = AbsoluteName(name);
     Load();
   }
-  Enlist();
   ReadWatchFile(name_, debugInfo_);
   replaying_ = false;
 }
@@ -75,22 +73,11 @@ cBufFile::cBufFile(const cBufFile& other)
   InsertLines(1, count - 1);
   for (int i = 0; i < count; ++i) SetLineText(i, source.LineText(i), false);
   debugInfo_.Assign(other.debugInfo_);
-  Enlist();
   replaying_ = false;
 }
 
 cBufFile::~cBufFile() {
   if (!untitled_) WriteWatchFile(name_, debugInfo_);
-  if (prev_ != nullptr) prev_->next_ = next_;
-  else gOpenBuffers = next_;
-  if (next_ != nullptr) next_->prev_ = prev_;
-}
-
-void cBufFile::Enlist() {
-  next_ = gOpenBuffers;
-  prev_ = nullptr;
-  if (gOpenBuffers != nullptr) gOpenBuffers->prev_ = this;
-  gOpenBuffers = this;
 }
 
 void cBufFile::Load() {
@@ -204,11 +191,6 @@ bool cBufFile::WriteBackup() {
   return SaveBuffer(BackupFileName(name_), false);
 }
 
-cBufFile* cBufFile::FindOpenBuffer(const std::string& name) {
-  if (name.empty()) return nullptr;
-  std::string wanted = AbsoluteName(name);
-  for (cBufFile* b = gOpenBuffers; b != nullptr; b = b->next_) {
-    if (!b->untitled_ && EqualNoCase(b->name_, wanted)) return b;
-  }
-  return nullptr;
+bool cBufFile::HoldsFile(const std::string& name) const {
+  return !name.empty() && !untitled_ && EqualNoCase(name_, AbsoluteName(name));
 }

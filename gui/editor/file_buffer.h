@@ -1,7 +1,6 @@
 // The buffer of one source file open in the editor: a line buffer loaded from
 // the file and written back to it (or to another name, or to a backup), with
-// the file's watch lists. Open buffers are listed so that opening a file that
-// is already open shares its buffer.
+// the file's watch lists. Editing models share a buffer (see editor_set.h).
 //
 // Source files are bytes: the buffer reads and writes them byte for byte and
 // saves with the line ending the file was loaded with (CR LF or LF; new files
@@ -49,20 +48,17 @@ class cBufFile : public cBufLine {
   // returns the line count.
   i16 WriteLines(std::string& out);
 
-  // The first listed buffer (newest first) of that file, compared without
-  // regard to case; untitled buffers are never found.
-  static cBufFile* FindOpenBuffer(const std::string& name);
+  // True when the buffer holds that file, compared without regard to case;
+  // an untitled buffer holds none.
+  bool HoldsFile(const std::string& name) const;
 
  private:
   void Load();
-  void Enlist();
 
   std::string name_;
   bool untitled_ = false;
   std::string cutFile_;
   std::string lineEnd_ = "\n";
-  cBufFile* next_ = nullptr;
-  cBufFile* prev_ = nullptr;
   cDebugInfo debugInfo_;
 };
 

@@ -11,7 +11,6 @@
 namespace {
 
 MessageWindowPort gNoPort;
-MessagePaneModel* gOpenPane = nullptr;
 
 constexpr int kListLineBuffer = 1028;
 constexpr int kSummaryBuffer = 1024;
@@ -46,8 +45,6 @@ void AppendSummary(int id, int first, int second, int args) {
 }
 
 }  // namespace
-
-MessagePaneModel* OpenMessagePane() { return gOpenPane; }
 
 MessageLimits CurrentMessageLimits() {
   return {gMaxErrorsShown, gMaxWarningsShown[0] + gMaxWarningsShown[1]};
@@ -89,24 +86,18 @@ MessagePaneModel::MessagePaneModel(int rows, MessageWindowPort* port)
     : CircularPaneModel(ClampRingRows(rows), kWidth, 0),
       limits(CurrentMessageLimits()),
       port_(port != nullptr ? port : &gNoPort) {
-  gOpenPane = this;
   Reload();
   currentEditor_ = FindEditorForMessage();
 }
 
-MessagePaneModel::~MessagePaneModel() {
-  if (gOpenPane == this) gOpenPane = nullptr;
-}
-
 void MessagePaneModel::ForgetEditors() {
-  if (gOpenPane == nullptr) return;
-  gOpenPane->currentEditor_ = nullptr;
-  gOpenPane->markedEditor_ = nullptr;
+  currentEditor_ = nullptr;
+  markedEditor_ = nullptr;
 }
 
 void MessagePaneModel::Reload() {
   FillList();
-  gDiagnostics.viewerIndex = 0;
+  cursor_ = 0;
   current_ = gDiagnostics.head;
   ShowCurrent();
 }
@@ -128,7 +119,7 @@ void MessagePaneModel::FillList() {
   auto_scroll = true;
   SetCaretPosition(GetCaretPosition());
   if (gDiagnostics.head != nullptr) {
-    int cursor = gDiagnostics.viewerIndex;
+    int cursor = cursor_;
     SetCaretPosition(PackPosition(cursor, 0));
     ClearColorRanges(true);
     AddColorRange(PackPosition(cursor, 0), PackPosition(cursor + 1, 0), current_background, current_text, true);
@@ -156,7 +147,7 @@ void MessagePaneModel::ShowCurrent() {
     port_->RestoreExecutionMark(true);
     return;
   }
-  int cursor = gDiagnostics.viewerIndex;
+  int cursor = cursor_;
   SetCaretPosition(PackPosition(cursor, 0));
   ClearColorRanges(true);
   AddColorRange(PackPosition(cursor, 0), PackPosition(cursor + 1, 0), current_background, current_text, true);
@@ -180,23 +171,23 @@ void MessagePaneModel::GoToEntry() {
 void MessagePaneModel::NextMessage() {
   if (current_ != nullptr && current_->next != nullptr) {
     current_ = current_->next;
-    ++gDiagnostics.viewerIndex;
+    ++cursor_;
   } else {
     current_ = gDiagnostics.head;
-    gDiagnostics.viewerIndex = 0;
+    cursor_ = 0;
   }
   GoToEntry();
 }
 
 void MessagePaneModel::PreviousMessage() {
-  int cursor = gDiagnostics.viewerIndex - 1;
+  int cursor = cursor_ - 1;
   if (cursor < 0) cursor = EntryCount() - 1;
   current_ = EntryAt(cursor);
   if (current_ == nullptr) {
     current_ = gDiagnostics.head;
     cursor = 0;
   }
-  gDiagnostics.viewerIndex = static_cast<i16>(cursor);
+  cursor_ = cursor;
   GoToEntry();
 }
 
@@ -206,7 +197,7 @@ void MessagePaneModel::MouseDown(int x, int y, bool shift) {
   int cursor = PositionLine(GetCaretPosition());
   if (cursor > count - 1) cursor = count - 1;
   if (cursor < 0) cursor = 0;
-  gDiagnostics.viewerIndex = static_cast<i16>(cursor);
+  cursor_ = cursor;
   current_ = EntryAt(cursor);
   currentEditor_ = FindEditorForMessage();
   if (currentEditor_ != nullptr) {
@@ -258,12 +249,13 @@ bool MessagePaneModel::CanClose() {
   return true;
 }
 
-void MessagePaneModel::ShiftMessages(const std::string& file, i32 from, i32 oldEnd, i32 newEnd) {
+void MessagePaneModel::ShiftMessages(const std::string& file, i32 from, i32 oldEnd, i32 newEnd,
+                                     MessagePaneModel* open) {
   if (file != gMainFileName) return;
   int first = PositionLine(from) + 1;
   int last = PositionLine(oldEnd) + 1;
   int delta = PositionLine(newEnd) - PositionLine(oldEnd);
-  MessagePaneModel* pane = gOpenPane;
+  MessagePaneModel* pane = open;
   bool changed = false;
   sError* prev = nullptr;
   int index = 0;
@@ -296,9 +288,9 @@ void MessagePaneModel::ShiftMessages(const std::string& file, i32 from, i32 oldE
       if (e->kind != 0) --gDiagnostics.warnings;
       if (pane != nullptr && pane->current_ == e) {
         pane->current_ = prev;
-        --gDiagnostics.viewerIndex;
-      } else if (index < gDiagnostics.viewerIndex) {
-        --gDiagnostics.viewerIndex;
+        --pane->cursor_;
+      } else if (pane != nullptr && index < pane->cursor_) {
+        --pane->cursor_;
       }
       FreeDiagnostic(e);
       changed = true;
@@ -313,7 +305,7 @@ void MessagePaneModel::ShiftMessages(const std::string& file, i32 from, i32 oldE
   if (pane->current_ == nullptr) {
     int count = EntryCount();
     pane->current_ = EntryAt(count - 1);
-    gDiagnostics.viewerIndex = static_cast<i16>(count > 0 ? count - 1 : 0);
+    pane->cursor_ = count > 0 ? count - 1 : 0;
   }
   pane->FillList();
 }

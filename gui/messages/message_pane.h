@@ -1,7 +1,8 @@
 // The compiler message window's pane: one line per diagnostic of
-// gDiagnostics, one entry current (coloured in the list and on its source line
-// in the editor), the list cut to the error and warning limits, and entries
-// that follow edits of the compiled file.
+// gDiagnostics, one entry current (its index is the list's cursor; coloured in
+// the list and on its source line in the editor), the list cut to the error
+// and warning limits, and entries that follow edits of the compiled file. The
+// workspace that opens the pane tells it when an editor pane closes.
 #pragma once
 
 #include <string>
@@ -42,7 +43,6 @@ class MessagePaneModel : public CircularPaneModel {
   static constexpr int kWidth = 180;
   // rows: the message ring's size. The port is not owned (null: the default).
   MessagePaneModel(int rows, MessageWindowPort* port);
-  ~MessagePaneModel() override;
 
   // Fills the list, makes the first entry current and shows it.
   void Reload();
@@ -60,13 +60,15 @@ class MessagePaneModel : public CircularPaneModel {
   void FocusOut() override;
 
   // Moves or drops the entries of the compiled file after the text between
-  // from and oldEnd was replaced by text ending at newEnd.
-  static void ShiftMessages(const std::string& file, i32 from, i32 oldEnd, i32 newEnd);
-  // Any pane's destruction makes the open message window forget its editors.
-  static void ForgetEditors();
+  // from and oldEnd was replaced by text ending at newEnd; the open message
+  // pane (null: none) keeps its current entry and redraws.
+  static void ShiftMessages(const std::string& file, i32 from, i32 oldEnd, i32 newEnd, MessagePaneModel* open);
+  // Forgets the editors it marked: one of them is closing.
+  void ForgetEditors();
 
   const sError* current() const { return current_; }
-  int cursor() const { return gDiagnostics.viewerIndex; }
+  // The index of the current entry in the list.
+  int cursor() const { return cursor_; }
   PaneModel* current_editor() const { return currentEditor_; }
   PaneModel* marked_editor() const { return markedEditor_; }
 
@@ -83,9 +85,7 @@ class MessagePaneModel : public CircularPaneModel {
 
   MessageWindowPort* port_;
   sError* current_ = nullptr;
+  int cursor_ = 0;
   PaneModel* currentEditor_ = nullptr;
   PaneModel* markedEditor_ = nullptr;
 };
-
-// The open message window, or null.
-MessagePaneModel* OpenMessagePane();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "compcore/input/char_class.h"
-#include "gui/messages/message_pane.h"
 #include "platform/ui_facade.h"
 
 namespace {
@@ -33,7 +32,7 @@ int ScreenColumn(u32 s) { return static_cast<int>(s & 0xFFFF); }
 
 PaneModel::PaneModel() : host_(&gQuietHost) {}
 
-PaneModel::~PaneModel() { MessagePaneModel::ForgetEditors(); }
+PaneModel::~PaneModel() = default;
 
 void PaneModel::SetHost(PaneHost* host) { host_ = host != nullptr ? host : &gQuietHost; }
 

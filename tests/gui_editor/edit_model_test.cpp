@@ -18,7 +18,7 @@ class EditModelTest : public EditorTest {
   // A model over a file holding text.
   std::unique_ptr<EditModel> Over(const std::string& text, const std::string& name = "t.c") {
     WriteBytes(dir / name, text);
-    auto model = std::make_unique<EditModel>(std::make_shared<cBufFile>(dir / name, false));
+    auto model = std::make_unique<EditModel>(std::make_shared<cBufFile>(dir / name, false), &files);
     model->SetClipboard(&clipboard);
     model->onBeep = [this] { ++beeps; };
     return model;
@@ -32,6 +32,7 @@ class EditModelTest : public EditorTest {
     return steps;
   }
 
+  EditorSet files;
   MemoryClipboard clipboard;
   int beeps = 0;
   ScopedValue<i16> indent_{gAutoIndent, 1};
@@ -264,8 +265,8 @@ TEST_F(EditModelTest, SaveAsOverAnotherOpenBufferAsks) {
 // keep the first buffer under its old name.
 TEST_F(EditModelTest, SaveAsFromASharedBufferTakesACopy) {
   WriteBytes(dir / "s.c", "s\n");
-  std::unique_ptr<EditModel> a = EditModel::Open(dir / "s.c");
-  std::unique_ptr<EditModel> b = EditModel::Open(dir / "s.c");
+  std::unique_ptr<EditModel> a = EditModel::Open(dir / "s.c", &files);
+  std::unique_ptr<EditModel> b = EditModel::Open(dir / "s.c", &files);
   a->ReplaceRange(0, 0, "+");
   EXPECT_TRUE(a->SaveAs(dir / "copy.c"));
   EXPECT_NE(&a->buffer(), &b->buffer());

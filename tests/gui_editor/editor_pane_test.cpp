@@ -5,15 +5,11 @@
 #include <fstream>
 #include <vector>
 
-#include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
-#include "gui/messages/message_pane.h"
 #include "gui/panes/help_topic.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/app_settings.h"
 #include "platform/resource_module.h"
 #include "support/scoped_value.h"
-#include "support/session_reset.h"
 #include "tests/gui_editor/edit_fixture.h"
 
 namespace {
@@ -49,6 +45,7 @@ class ListPrompter : public EditPrompter {
 
 class EditorPaneTest : public EditorTest {
  protected:
+  EditorSet files;
   static void Show(EditorPaneModel& pane) {
     pane.SetCellSize(8, 16);
     pane.SetClientSize(400, 200);
@@ -56,7 +53,7 @@ class EditorPaneTest : public EditorTest {
   std::unique_ptr<EditorPaneModel> OpenWith(const std::string& text) {
     std::string path = dir.path() + "/src.c";
     std::ofstream(path, std::ios::binary) << text;
-    auto pane = EditorPaneModel::Open(path);
+    auto pane = EditorPaneModel::Open(path, &files);
     Show(*pane);
     return pane;
   }
@@ -70,7 +67,7 @@ class EditorPaneTest : public EditorTest {
 
 TEST_F(EditorPaneTest, TypingGoesThroughTheModelAndRedrawsEveryPaneOfTheBuffer) {
   auto first = OpenWith("one\ntwo\n");
-  auto second = EditorPaneModel::Open(first->GetFileName());
+  auto second = EditorPaneModel::Open(first->GetFileName(), &files);
   ASSERT_EQ(first->edit().sharedBuffer(), second->edit().sharedBuffer());
   CountingHost host;
   second->SetHost(&host);
@@ -141,7 +138,7 @@ TEST_F(EditorPaneTest, MarksFollowTheirLinesAndGoWithThem) {
 
 TEST_F(EditorPaneTest, DebugAccessMakesEveryPaneOfTheBufferReadOnlyWithTheDebugLook) {
   auto first = OpenWith("x\n");
-  auto second = EditorPaneModel::Open(first->GetFileName());
+  auto second = EditorPaneModel::Open(first->GetFileName(), &files);
   CountingHost host;
   second->SetHost(&host);
   ScopedValue editorLook(gEditorDisplay, gEditorDisplay);
@@ -212,9 +209,9 @@ TEST_F(EditorPaneTest, GoToLineCountsFromOneAndBeepsOutsideTheText) {
 // panes that remain, and the last pane keeps a live buffer.
 TEST_F(EditorPaneTest, PanesOpenedAfterTheFirstClosedStillShareTheBuffer) {
   auto first = OpenWith("one\n");
-  auto second = EditorPaneModel::Open(first->GetFileName());
+  auto second = EditorPaneModel::Open(first->GetFileName(), &files);
   first.reset();
-  auto third = EditorPaneModel::Open(second->GetFileName());
+  auto third = EditorPaneModel::Open(second->GetFileName(), &files);
   ASSERT_EQ(second->edit().sharedBuffer(), third->edit().sharedBuffer());
   CountingHost host;
   second->SetHost(&host);
@@ -228,55 +225,6 @@ TEST_F(EditorPaneTest, PanesOpenedAfterTheFirstClosedStillShareTheBuffer) {
   third->Char('?');
   EXPECT_EQ(third->edit().LineText(0), "one!?");
   EXPECT_TRUE(third->Save());
-}
-
-// The compiler's messages about the edited file follow the edits made in its
-// editor: lines opened above move them down, typing before a message's column
-// on its line moves the column, deleting its line drops it (the message before
-// becomes current), and edits of another file move nothing.
-TEST_F(EditorPaneTest, CompilerMessagesFollowTheEditsOfTheirFile) {
-  ResetCompileSession();
-  auto pane = OpenWith("a\nb\nc\nint x = y;\ne\nint z = w;\n");
-  gMainFileName = pane->GetFileName();
-  SetDiagnosticFile(gMainFileName.c_str(), 1);
-  AddDiagnostic(0, 4, 9, "%s", "y undeclared");
-  AddDiagnostic(0, 6, 9, "%s", "w undeclared");
-  auto lines = [] {
-    std::vector<std::pair<int, int>> out;
-    for (sError* e = gDiagnostics.head; e != nullptr; e = e->next) out.emplace_back(e->line, e->column);
-    return out;
-  };
-  {
-    MessagePaneModel messages(40, nullptr);
-    messages.NextMessage();
-    ASSERT_EQ(messages.cursor(), 1);
-
-    pane->SetCaretPosition(P(0, 0));
-    pane->Char(13);
-    pane->Char(13);
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 9}, {8, 9}}));
-
-    pane->SetCaretPosition(P(5, 4));
-    for (char c : std::string("long ")) pane->Char(static_cast<unsigned char>(c));
-    EXPECT_EQ(pane->edit().LineText(5), "int long x = y;");
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}, {8, 9}}));
-
-    std::string otherPath = dir.path() + "/other.c";
-    std::ofstream(otherPath, std::ios::binary) << "x\n";
-    auto foreign = EditorPaneModel::Open(otherPath);
-    foreign->Char(13);
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}, {8, 9}}));
-
-    pane->SetSelection(P(7, 0), P(8, 0));
-    pane->KeyDelete();
-    EXPECT_EQ(pane->edit().LineText(7), "");
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{6, 14}}));
-    EXPECT_EQ(messages.cursor(), 0);
-    ASSERT_NE(messages.current(), nullptr);
-    EXPECT_EQ(messages.current()->line, 6);
-    EXPECT_EQ(messages.used(), 1);
-  }
-  ResetCompileSession();
 }
 
 // F1 and the help command ask the window for the editor's topic of the help

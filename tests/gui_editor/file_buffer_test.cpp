@@ -237,19 +237,23 @@ TEST_F(FileBufferTest, SaveRefusedWhenTheVolumeIsFull) {
   std::system(("umount '" + mountPoint + "'").c_str());
 }
 
+// Within one set of open files; a model outside the set shares nothing.
 TEST_F(FileBufferTest, OpeningAFileTwiceSharesItsBuffer) {
   WriteBytes(dir / "Main.c", "shared\n");
-  std::unique_ptr<EditModel> first = EditModel::Open(dir / "Main.c");
-  std::unique_ptr<EditModel> second = EditModel::Open(dir / "MAIN.C");
+  EditorSet files;
+  std::unique_ptr<EditModel> first = EditModel::Open(dir / "Main.c", &files);
+  std::unique_ptr<EditModel> second = EditModel::Open(dir / "MAIN.C", &files);
   EXPECT_EQ(&first->buffer(), &second->buffer());
   first->ReplaceRange(0, 0, ">");
   EXPECT_EQ(second->LineText(0), ">shared");
-  std::unique_ptr<EditModel> untitledA = EditModel::Open("");
-  std::unique_ptr<EditModel> untitledB = EditModel::Open("");
+  std::unique_ptr<EditModel> untitledA = EditModel::Open("", &files);
+  std::unique_ptr<EditModel> untitledB = EditModel::Open("", &files);
   EXPECT_NE(&untitledA->buffer(), &untitledB->buffer());
   EXPECT_TRUE(untitledA->buffer().IsUntitled());
+  EXPECT_NE(&EditModel::Open(dir / "Main.c")->buffer(), &first->buffer());
   first.reset();
   EXPECT_EQ(second->LineText(0), ">shared");
+  EXPECT_EQ(files.models().size(), 3u);
 }
 
 }  // namespace
