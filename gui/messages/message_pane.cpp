@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compcore/driver/project_default_seams.h"
 #include "compcore/input/input_foreign_state.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
@@ -47,7 +48,10 @@ void AppendSummary(int id, int first, int second, int args) {
 }  // namespace
 
 MessageLimits CurrentMessageLimits() {
-  return {gMaxErrorsShown, gMaxWarningsShown[0] + gMaxWarningsShown[1]};
+  i16 serious = 0;
+  i16 trivial = 0;
+  DefaultProjectCompiler().GetMaxWarningsShown(serious, trivial);
+  return {DefaultProjectCompiler().GetMaxErrorsShown(), serious + trivial};
 }
 
 void TrimToLimits(const MessageLimits& limits) {

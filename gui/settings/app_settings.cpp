@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codegen/branch_emit.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/driver/project_default_seams.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/editor_options.h"
 #include "platform/resource_module.h"
@@ -203,14 +203,33 @@ void WriteValues(const char* section, const std::vector<Value>& values) {
 
 // ---------------------------------------------------------------- groups
 
-std::vector<Value> TopValues() {
+// The compiler's message limits, taken from and given back through its setters.
+struct CompilerLimits {
+  i16 errors = 0;
+  i16 serious = 0;
+  i16 trivial = 0;
+};
+
+CompilerLimits CompilerLimitsNow() {
+  CompilerLimits limits;
+  limits.errors = DefaultProjectCompiler().GetMaxErrorsShown();
+  DefaultProjectCompiler().GetMaxWarningsShown(limits.serious, limits.trivial);
+  return limits;
+}
+
+void SetCompilerLimits(const CompilerLimits& limits) {
+  DefaultProjectCompiler().SetMaxErrorsShown(limits.errors);
+  DefaultProjectCompiler().SetMaxWarningsShown(limits.serious, limits.trivial);
+}
+
+std::vector<Value> TopValues(CompilerLimits& limits) {
   return {Switch("ToolBarOn", &gToolBarOn, 1),
           Switch("Show32BitRegs", &gShow32BitRegs, 1),
           Switch("VerboseDisassembly", &gVerboseDisassembly, 1),
           Switch("Assume Quendle CPU", &gAssumeQuendleCpu, 1),
-          Small("Max Errors", &gMaxErrorsShown, 10),
-          Small("Max Serious Warnings", &gMaxWarningsShown[0], 5),
-          Small("Max Trivial Warnings", &gMaxWarningsShown[1], 5)};
+          Small("Max Errors", &limits.errors, 10),
+          Small("Max Serious Warnings", &limits.serious, 5),
+          Small("Max Trivial Warnings", &limits.trivial, 5)};
 }
 
 std::vector<Value> FrameValues() {
@@ -424,11 +443,11 @@ void ReadPersonalityOptions() {
     i32 rows = ReadDwordValue(key.get(), "Max Rows", gMessageRingRows - 1);
     // The ring holds the stored count plus one, at least 2 and within an i16.
     gMessageRingRows = static_cast<i16>(rows < 1 ? 2 : rows > 32766 ? 32767 : rows + 1);
-    i16 bouncers = static_cast<i16>(gNoBouncers);
+    i16 bouncers = NoBouncers() ? 1 : 0;
     std::vector<Value> switches = CompilerSwitches();
     switches[0].home = &bouncers;
     for (const Value& v : switches) ReadValue(key.get(), v);
-    gNoBouncers = static_cast<u8>(bouncers);
+    SetNoBouncers(bouncers != 0);
   }
   ReadValues(kSecStdio, StdioValues(true));
   ReadValues(kSecFiles, FileValues());
@@ -441,10 +460,12 @@ void ReadOptions(int dpi, const char* cwd) {
     ReadValues(kSecFiles, {Text("Project", gProjectFileSetting, kSettingsPathSize)});
   }
   {
-    std::vector<Value> top = TopValues();
+    CompilerLimits limits = CompilerLimitsNow();
+    std::vector<Value> top = TopValues(limits);
     top.push_back(Small("Zoomed", &gMainFrameZoomed, 1));
     for (const Value& v : FrameValues()) top.push_back(v);
     ReadValues(kSecTop, top);
+    SetCompilerLimits(limits);
   }
   ReadValues(kSectionEditor, {Small("Tabs", &gTabSize, 3, false, kMinTabSize, kMaxTabSize),
                               Small("Auto Indent", &gAutoIndent, 0, true),
@@ -474,7 +495,8 @@ void WriteOptions(int dpi) {
   {
     std::vector<Value> top = {Text("Resource Module", gResModulePath, kSettingsPathSize),
                               Text("Executable Directory", gProgramDir, kSettingsPathSize)};
-    for (const Value& v : TopValues()) top.push_back(v);
+    CompilerLimits limits = CompilerLimitsNow();
+    for (const Value& v : TopValues(limits)) top.push_back(v);
     top.push_back(Small("Zoomed", &gMainFrameZoomed, 1));
     // A maximised frame keeps the rectangle stored before.
     if (gMainFrameZoomed == 0)
@@ -502,7 +524,7 @@ void WriteOptions(int dpi) {
   {
     ScopedKey key(SettingsKeyPath(kSecCompiler));
     WriteDwordValue(key.get(), "Max Rows", gMessageRingRows - 1);
-    i16 bouncers = static_cast<i16>(gNoBouncers);
+    i16 bouncers = NoBouncers() ? 1 : 0;
     std::vector<Value> switches = CompilerSwitches();
     switches[0].home = &bouncers;
     for (const Value& v : switches) WriteValue(key.get(), v);
