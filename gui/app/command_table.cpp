@@ -104,7 +104,7 @@ const Command kCommands[] = {
     {77, M::kRun, "Source Trace &Into", "Shift+F7", Stopped, nullptr},
     {76, M::kRun, "Source Step &Over", "Shift+F8", Stopped, nullptr},
     {60, M::kRun, "Reset &Program", "Ctrl+F2", Stopped, nullptr},
-    {63, M::kRun, "Sto&p", "Ctrl+Break", Running, nullptr},
+    {63, M::kRun, "Sto&p", "Ctrl+Pause", Running, nullptr},
     {30, M::kRun, "Stop &Debugging", "", DebugEditorOpen, nullptr},
     {71, M::kRun, "Toggle Po&lling", "", Debugging, nullptr},
     {73, M::kRun, "&Close Connection", "", Always, nullptr},
