@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "gui/common/editor_pane.h"
+#include "gui/editor/editor_pane.h"
 #include "platform/ui_facade.h"
 #include "support/session_reset.h"
 

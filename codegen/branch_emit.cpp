@@ -12,6 +12,9 @@
 
 u8 gNoBouncers = 0;
 
+void SetNoBouncers(bool on) { gNoBouncers = on ? 1 : 0; }
+bool NoBouncers() { return gNoBouncers != 0; }
+
 namespace {
 
 bool IsRelative(u8 opcode) { return (opcode & 0xC0) == 0; }

@@ -22,6 +22,9 @@ struct CallSymbol {
 
 // The registry option "No Bouncers".
 extern u8 gNoBouncers;
+// Its setter and getter for the settings store.
+void SetNoBouncers(bool on);
+bool NoBouncers();
 
 JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF);
 void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);

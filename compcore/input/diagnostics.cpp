@@ -15,7 +15,7 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
-DiagnosticsRecord gDiagnostics = {nullptr, 0, 0, 0, 0, 0, nullptr, 1};
+DiagnosticsRecord gDiagnostics = {nullptr, 0, 0, 0, 0, nullptr, 1};
 FileNameList gFileNameList = {nullptr, nullptr};
 i32 gBracketReportActive = 0;
 int gReportNumber = 0;
@@ -229,7 +229,6 @@ void ClearDiagnostics() {
   }
   gDiagnostics.head = nullptr;
   gDiagnostics.all = gDiagnostics.warnings = gDiagnostics.serious = gDiagnostics.trivial = 0;
-  gDiagnostics.viewerIndex = 0;
   SetDiagnosticFile(nullptr, 1);
 }
 

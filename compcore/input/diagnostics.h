@@ -31,7 +31,6 @@ struct DiagnosticsRecord {
   i16 warnings;
   i16 serious;
   i16 trivial;
-  i16 viewerIndex;
   char* file;
   u8 programFileFlag;
 };

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "gui/common/editor_pane.h"
+#include "gui/editor/editor_pane.h"
 #include "gui/widgets/text_pane_widget.h"
 
 namespace detail {

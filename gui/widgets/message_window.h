@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "gui/common/message_pane.h"
+#include "gui/messages/message_pane.h"
 #include "gui/widgets/text_pane_widget.h"
 
 namespace detail {

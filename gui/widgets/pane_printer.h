@@ -5,8 +5,8 @@
 #include <QFont>
 #include <functional>
 
-#include "gui/common/pane_model.h"
-#include "gui/common/print_layout.h"
+#include "gui/panes/pane_model.h"
+#include "gui/panes/print_layout.h"
 
 class QPrinter;
 class TextPaneWidget;

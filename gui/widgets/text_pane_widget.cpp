@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/common/help_topic.h"
+#include "gui/panes/help_topic.h"
 
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "gui/common/pane_model.h"
-#include "gui/common/settings_options.h"
+#include "gui/panes/pane_model.h"
+#include "gui/settings/settings_options.h"
 #include "support/xerr.h"
 
 QColor ToQColor(Colour colour);

@@ -1,4 +1,4 @@
-#include "gui/common/circular_pane.h"
+#include "gui/panes/circular_pane.h"
 
 #include <gtest/gtest.h>
 

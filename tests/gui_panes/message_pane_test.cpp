@@ -1,4 +1,4 @@
-#include "gui/common/message_pane.h"
+#include "gui/messages/message_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -147,32 +147,36 @@ TEST_F(MessagePaneTest, EditsMoveAndDropEntries) {
   ASSERT_EQ(pane.current()->line, 8);
 
   // Two lines inserted above line 5 move every entry down.
-  MessagePaneModel::ShiftMessages("main.c", P(2, 0), P(2, 0), P(4, 0));
+  MessagePaneModel::ShiftMessages("main.c", P(2, 0), P(2, 0), P(4, 0), &pane);
   EXPECT_EQ(Lines(), (std::vector<int>{7, 10, 11}));
   // Typing on b's line before its column moves the column.
-  MessagePaneModel::ShiftMessages("main.c", P(9, 2), P(9, 2), P(9, 5));
+  MessagePaneModel::ShiftMessages("main.c", P(9, 2), P(9, 2), P(9, 5), &pane);
   EXPECT_EQ(gDiagnostics.head->next->column, 9);
   // Another file: nothing moves.
-  MessagePaneModel::ShiftMessages("other.c", P(0, 0), P(0, 0), P(5, 0));
+  MessagePaneModel::ShiftMessages("other.c", P(0, 0), P(0, 0), P(5, 0), &pane);
   EXPECT_EQ(Lines(), (std::vector<int>{7, 10, 11}));
   // Deleting b's source line drops it; the entry before it becomes current.
-  MessagePaneModel::ShiftMessages("main.c", P(9, 0), P(10, 0), P(9, 0));
+  MessagePaneModel::ShiftMessages("main.c", P(9, 0), P(10, 0), P(9, 0), &pane);
   EXPECT_EQ(Lines(), (std::vector<int>{7, 10}));
   EXPECT_EQ(pane.cursor(), 0);
   EXPECT_EQ(pane.current()->line, 7);
   EXPECT_EQ(pane.used(), 2);
 }
 
-TEST_F(MessagePaneTest, DestroyedPanesAreForgotten) {
+// An editor that closes is forgotten: closing the window afterwards touches
+// no editor (the port's editor is gone by then).
+TEST_F(MessagePaneTest, ForgottenEditorsAreNotTouchedAgain) {
   Add(0, 2, 1, "error");
   auto port = std::make_unique<EditorPort>();
   MessagePaneModel pane(40, port.get());
   pane.NextMessage();
   EXPECT_NE(pane.marked_editor(), nullptr);
-  { VectorPane other({"x"}); }
+  pane.ForgetEditors();
   EXPECT_EQ(pane.current_editor(), nullptr);
   EXPECT_EQ(pane.marked_editor(), nullptr);
-  EXPECT_TRUE(pane.CanClose());
+  port->editor.AddColorRange(P(0, 0), P(1, 0), 1, 2, false);
+  pane.FocusOut();
+  EXPECT_NE(port->editor.ranges(), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "gui/common/pane_model.h"
+#include "gui/panes/pane_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "gui/common/print_layout.h"
+#include "gui/panes/print_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "gui/common/text_position.h"
+#include "gui/panes/text_position.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/common/range_tree.h"
+#include "gui/panes/range_tree.h"
 
 #include <gtest/gtest.h>
 

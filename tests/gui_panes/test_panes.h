@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/common/pane_model.h"
+#include "gui/panes/pane_model.h"
 
 class VectorPane : public PaneModel {
  public:
@@ -62,7 +62,7 @@ inline void ShowPane(PaneModel& pane, int columns, int lines) {
   pane.SetClientSize(5 + 10 * columns, 20 * lines);
 }
 
-#include "gui/common/viewer_pane.h"
+#include "gui/panes/viewer_pane.h"
 
 // Text for a viewer: lines lent one at a time, undo and redo recorded.
 class VectorText : public ViewerText {

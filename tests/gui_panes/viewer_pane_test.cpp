@@ -1,4 +1,4 @@
-#include "gui/common/viewer_pane.h"
+#include "gui/panes/viewer_pane.h"
 
 #include <gtest/gtest.h>
 

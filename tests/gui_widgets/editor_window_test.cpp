@@ -11,10 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/common/app_settings.h"
-#include "gui/common/mark_colours.h"
+#include "gui/panes/mark_colours.h"
+#include "gui/settings/app_settings.h"
 #include "support/scoped_value.h"
-#include "tests/gui_common/edit_fixture.h"
+#include "tests/gui_editor/edit_fixture.h"
 #include "tests/gui_widgets/qt_environment.h"
 
 namespace {

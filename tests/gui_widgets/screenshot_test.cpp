@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/common/mark_colours.h"
+#include "gui/panes/mark_colours.h"
 #include "gui/widgets/text_pane_widget.h"
 #include "tests/gui_panes/test_panes.h"
 #include "tests/gui_widgets/qt_environment.h"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/common/circular_pane.h"
+#include "gui/panes/circular_pane.h"
 #include "tests/gui_panes/test_panes.h"
 #include "tests/gui_widgets/qt_environment.h"
 

@@ -33,8 +33,14 @@ const std::vector<std::string> kLayers = {
     "debug",
     "sim",
     "session",
-    "gui/common",
+    "gui/panes",
+    "gui/settings",
+    "gui/editor",
+    "gui/messages",
+    "gui/debugviews",
+    "gui/app",
     "gui/widgets",
+    "gui/shell",
     "tools",
 };
 

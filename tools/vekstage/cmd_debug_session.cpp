@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "debug/window_text.h"
-#include "gui/common/circular_pane.h"
-#include "gui/common/ring_debug_pane.h"
+#include "gui/debugviews/ring_debug_pane.h"
+#include "gui/panes/circular_pane.h"
 #include "resources/message_names.h"
 #include "session/debug_session.h"
 #include "support/message_catalogue.h"

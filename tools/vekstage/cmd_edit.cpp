@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/common/edit_model.h"
-#include "gui/common/editor_options.h"
+#include "gui/editor/edit_model.h"
+#include "gui/settings/editor_options.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 

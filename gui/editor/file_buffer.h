@@ -1,0 +1,75 @@
+// The buffer of one source file open in the editor: a line buffer loaded from
+// the file and written back to it (or to another name, or to a backup), with
+// the file's watch lists. Editing models share a buffer (see editor_set.h).
+//
+// Source files are bytes: the buffer reads and writes them byte for byte and
+// saves with the line ending the file was loaded with (CR LF or LF; new files
+// LF). A save never touches the file until the new contents are complete: they
+// go to a temporary file beside it, which is synced and renamed over it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gui/editor/line_buffer.h"
+#include "gui/editor/watch_file.h"
+
+class cBufFile : public cBufLine {
+ public:
+  // Loads the file named (untitled: none, the buffer takes the untitled name).
+  // A missing file gives one empty line when it can be created. A file that
+  // cannot be read, or a missing one that cannot be created: xFileOpen.
+  cBufFile(const std::string& name, bool untitled, uAlloc& history = UndoAllocator());
+  // A copy: same name, untitled flag, lines and watch lists, no history.
+  cBufFile(const cBufFile& other);
+  ~cBufFile() override;
+  cBufFile& operator=(const cBufFile&) = delete;
+
+  // Writes the lines to the file named; adopt makes that file the buffer's own
+  // (and the buffer clean). False when there is not room enough on the volume
+  // or the write failed; the file on disk is then unchanged, and so are the
+  // buffer's name and state.
+  bool SaveBuffer(const std::string& name, bool adopt);
+  // Writes the buffer to NAME.bak beside its file, keeping the buffer's name,
+  // state and history; failures are not reported.
+  bool WriteBackup();
+
+  bool IsUntitled() const { return untitled_; }
+  // The file whose lines did not all fit (empty: none); saving over it fails.
+  const std::string& cut_file() const { return cutFile_; }
+  const std::string& GetName() const { return name_; }
+  cDebugInfo& GetDebugInfo() { return debugInfo_; }
+  // "\r\n" or "\n": what the lines are joined with on saving.
+  const std::string& LineEnd() const { return lineEnd_; }
+
+  // The whole text: every line joined by the line end, nothing after the last.
+  std::string Contents();
+  // Every line followed by a line feed, as the compiler reads an open file;
+  // returns the line count.
+  i16 WriteLines(std::string& out);
+
+  // True when the buffer holds that file, compared without regard to case;
+  // an untitled buffer holds none.
+  bool HoldsFile(const std::string& name) const;
+
+ private:
+  void Load();
+
+  std::string name_;
+  bool untitled_ = false;
+  std::string cutFile_;
+  std::string lineEnd_ = "\n";
+  cDebugInfo debugInfo_;
+};
+
+// The name of untitled buffers ("Untitled" until the program sets its own).
+void SetUntitledFileName(const std::string& name);
+const std::string& UntitledFileName();
+
+// The file name of a backup: the same folder and base name with ".bak".
+std::string BackupFileName(const std::string& name);
+
+// The call a save writes a file with (WriteFileReplacing); null restores it.
+// Tests install one that fails.
+using FileSaveCall = bool (*)(const std::string& path, std::string_view bytes);
+void SetFileSaveCall(FileSaveCall call);

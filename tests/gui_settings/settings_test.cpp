@@ -1,0 +1,212 @@
+// The settings store: typed values, "missing" for anything that does not fit,
+// names without regard to case, separate trees per configuration, the file's
+// form, and the editor's options with their conversions and defaults.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_options.h"
+#include "platform/settings_store.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+class SettingsTest : public testing::Test {
+ protected:
+  SettingsTest() {
+    SetSettingsFilePath(dir / "settings/vek.reg");
+    ResetCompileSession();
+  }
+  ~SettingsTest() override {
+    SetSettingsFilePath("");
+    ResetCompileSession();
+  }
+  std::string File() { return ReadBytes(dir / "settings/vek.reg"); }
+
+  TempDir dir;
+};
+
+TEST_F(SettingsTest, TypedValuesAndMissingOnes) {
+  SettingsKey* key = OpenSettingsKey("Software\\T\\A");
+  WriteDwordValue(key, "Count", -1);
+  WriteStringValue(key, "Name", "a \"quoted\\\" text", 40);
+  WriteStringValue(key, "Cut", "abcdef", 4);
+  CloseSettingsKey(key);
+  EXPECT_EQ(File(),
+            "[Software\\T\\A]\n\"Count\"=dword:ffffffff\n\"Name\"=\"a \\\"quoted\\\\\\\" text\"\n\"Cut\"=\"abc\"\n");
+
+  key = OpenSettingsKey("software\\t\\a");
+  EXPECT_EQ(ReadDwordValue(key, "COUNT", 5), -1);
+  char buffer[8] = "keep";
+  struct Case {
+    const char* name;
+    int size;
+    const char* def;
+    bool result;
+    const char* text;
+  } cases[] = {
+      {"cut", 8, nullptr, true, "abc"},
+      {"Cut", 3, nullptr, false, "abc"},     // "abc" and its NUL do not fit 3: missing
+      {"Cut", 3, "xyz1", true, "xy"},         // the default, cut to the buffer
+      {"Count", 8, nullptr, false, "xy"},     // a DWORD is no string
+      {"Nothing", 8, buffer, true, "xy"},     // the buffer as its own default
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadStringValue(key, c.name, buffer, c.size, c.def), c.result) << c.name << c.size;
+    EXPECT_STREQ(buffer, c.text) << c.name << c.size;
+  }
+  EXPECT_EQ(ReadDwordValue(key, "Name", 7), 7);  // a string is no DWORD
+  CloseSettingsKey(key);
+  EXPECT_EQ(ReadDwordValue(nullptr, "Count", 9), 9);
+  EXPECT_FALSE(WriteDwordValue(nullptr, "Count", 1));
+}
+
+// Two keys open at once (as two running programs would hold them) each write
+// only their own changes back.
+TEST_F(SettingsTest, KeysKeepEachOthersValues) {
+  SettingsKey* a = OpenSettingsKey("K\\One");
+  SettingsKey* b = OpenSettingsKey("K\\One");
+  WriteDwordValue(a, "A", 1);
+  WriteDwordValue(b, "B", 2);
+  CloseSettingsKey(a);
+  CloseSettingsKey(b);
+  SettingsKey* c = OpenSettingsKey("K\\One");
+  EXPECT_EQ(ReadDwordValue(c, "A", 0), 1);
+  EXPECT_EQ(ReadDwordValue(c, "B", 0), 2);
+  CloseSettingsKey(c);
+}
+
+TEST_F(SettingsTest, UnwritableFileGivesDefaultsSilently) {
+  SetSettingsFilePath(dir / "file/vek.reg");
+  WriteBytes(dir / "file", "a file where a folder should be");
+  SettingsKey* key = OpenSettingsKey("K");
+  EXPECT_TRUE(WriteDwordValue(key, "A", 1));
+  CloseSettingsKey(key);
+  key = OpenSettingsKey("K");
+  EXPECT_EQ(ReadDwordValue(key, "A", 0), 0);
+  CloseSettingsKey(key);
+}
+
+// A first start: every value at its default, and the sections made.
+TEST_F(SettingsTest, FirstStartGivesTheDefaults) {
+  ReadEditorOptions(96);
+  EXPECT_EQ(gTabSize, 3);
+  EXPECT_EQ(gAutoIndent, 1);
+  EXPECT_EQ(gRemoveTrailingWhitespace, 1);
+  EXPECT_EQ(gSearchFromCursor, 1);
+  EXPECT_EQ(gCaseSensitiveSearch, 0);
+  for (const PaneDisplayOptions* d : {&gEditorDisplay, &gErrorEditorDisplay, &gDebugEditorDisplay}) {
+    EXPECT_STREQ(d->font.faceName, "Courier New");
+    EXPECT_EQ(d->font.height, -14);
+    EXPECT_EQ(d->font.weight, 400);
+    EXPECT_EQ(d->foreground.useDefault, 1);
+    EXPECT_EQ(d->selectionBg.useDefault, 1);
+  }
+  std::string file = File();
+  for (const char* section : {kSectionEditor, kSectionErrorEditor, kSectionDebugEditor, kSectionEnvironment})
+    EXPECT_NE(file.find("[" + SettingsKeyPath(section) + "]"), std::string::npos) << section;
+  EXPECT_EQ(SettingsKeyPath(kSectionEditor), "Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Editor");
+}
+
+TEST_F(SettingsTest, EditorOptionsRoundTripUnderTheirConfiguration) {
+  ScopedValue<std::string> config(gSettingsVersionText, "7.25Plab");
+  gTabSize = 8;
+  gAutoIndent = 0;
+  gNoPromptReplace = 1;
+  std::strcpy(gDebugEditorDisplay.font.faceName, "DejaVu Sans Mono");
+  gDebugEditorDisplay.font.height = -17;
+  gDebugEditorDisplay.background = ColorOption{0, 0x00FF8040};
+  WriteEditorOptions(120);
+  EXPECT_NE(File().find("[Software\\Ternwick\\VEK\\Quendle\\7.25Plab\\Quillon Debug Editor]\n\"Font Height\"=dword:0000000a\n"
+                        "\"Font Name\"=\"DejaVu Sans Mono\"\n\"Font Weight\"=dword:00000190\n\"Foreground\"=\"Default\"\n"
+                        "\"Background\"=\"64,128,255\"\n"),
+            std::string::npos);
+
+  ResetCompileSession();
+  gSettingsVersionText = "7.25Plab";
+  ReadEditorOptions(96);
+  EXPECT_EQ(gTabSize, 8);
+  EXPECT_EQ(gAutoIndent, 0);
+  EXPECT_EQ(gNoPromptReplace, 1);
+  EXPECT_STREQ(gDebugEditorDisplay.font.faceName, "DejaVu Sans Mono");
+  EXPECT_EQ(gDebugEditorDisplay.font.height, -14);  // 10 points at 96 dots per inch
+  EXPECT_EQ(gDebugEditorDisplay.background.colour, 0x00FF8040u);
+
+  // The plain configuration has a tree of its own, still empty: defaults.
+  gSettingsVersionText = "7.25P";
+  ReadEditorOptions(96);
+  EXPECT_EQ(gTabSize, 3);
+  EXPECT_STREQ(gDebugEditorDisplay.font.faceName, "Courier New");
+}
+
+TEST_F(SettingsTest, ColourTexts) {
+  struct Case {
+    const char* text;
+    i32 useDefault;
+    u32 colour;
+  } cases[] = {{"255,0,0", 0, 0x0000FF}, {"300,0,0", 0, 0x00002C}, {"red", 1, 0x123456}, {"1,2", 1, 0x123456}};
+  for (const Case& c : cases) {
+    SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
+    WriteStringValue(key, "Foreground", c.text, 80);
+    CloseSettingsKey(key);
+    ColorOption option{0, 0x123456};
+    ReadColorOption(SettingsKeyPath(kSectionEditor), "Foreground", option);
+    EXPECT_EQ(option.useDefault, c.useDefault) << c.text;
+    EXPECT_EQ(option.colour, c.colour) << c.text;
+  }
+}
+
+TEST_F(SettingsTest, FontHeightKeepsItsPointsAtEveryResolution) {
+  for (int dpi : {96, 120}) {
+    FontOption font;
+    ReadFontOption(kSectionEditor, font, dpi);
+    EXPECT_EQ(font.height, dpi == 96 ? -14 : -17);
+    WriteFontOption(kSectionEditor, font, dpi);
+    SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
+    EXPECT_EQ(ReadDwordValue(key, "Font Height", 0), 10);
+    CloseSettingsKey(key);
+  }
+  SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
+  WriteStringValue(key, "Font Name", std::string(40, 'F').c_str(), 41);  // longer than a face name
+  CloseSettingsKey(key);
+  FontOption font;
+  ReadFontOption(kSectionEditor, font, 96);
+  EXPECT_STREQ(font.faceName, "Courier New");
+}
+
+TEST_F(SettingsTest, PlacementNeedsARectangle) {
+  SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionErrorEditor));
+  WriteDwordValue(key, "Left", 5);
+  WriteDwordValue(key, "Right", 5);
+  WriteDwordValue(key, "Bottom", 100);
+  WriteDwordValue(key, "Open", 7);
+  CloseSettingsKey(key);
+  WindowPlacementSlot slot{0, 1, 2, 3, 4, 0};
+  ReadWindowPlacement(kSectionErrorEditor, slot);
+  EXPECT_EQ(slot.state, 0);
+  EXPECT_EQ(slot.left, 1);
+  EXPECT_EQ(slot.open, 1);
+  WriteWindowPlacement(kSectionErrorEditor, WindowPlacementSlot{1, 10, 20, 300, 400, 0});
+  ReadWindowPlacement(kSectionErrorEditor, slot);
+  EXPECT_EQ(slot.state, 1);
+  EXPECT_EQ(slot.right, 300);
+  EXPECT_EQ(slot.open, 0);
+}
+
+// A tab width that would break the tab arithmetic is not taken.
+TEST_F(SettingsTest, TabWidthOutOfRangeKeepsTheOldOne) {
+  for (i32 stored : {0, -4, 40000, 33}) {
+    gTabSize = 4;
+    SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
+    WriteDwordValue(key, "Tabs", stored);
+    CloseSettingsKey(key);
+    ReadEditorOptions(96);
+    EXPECT_EQ(gTabSize, 4) << stored;
+  }
+}
+
+}  // namespace
