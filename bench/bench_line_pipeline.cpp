@@ -8,7 +8,7 @@
 
 #include "compcore/frontend/directive_stand_in.h"
 #include "compcore/frontend/front_end_stand_in.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"

@@ -9,7 +9,7 @@
 #include "codegen/code_output.h"
 #include "codegen/compile_modes.h"
 #include "codegen/value_move.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"

@@ -6,7 +6,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/operand.h"
 #include "codegen/value_move.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"

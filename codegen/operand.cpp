@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "codegen/branch_emit.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"

@@ -6,7 +6,7 @@
 #include "codegen/runtime_call.h"
 #include "codegen/runtime_names.h"
 #include "codegen/value_move.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/type_sizes.h"

@@ -5,7 +5,7 @@
 
 #include "codegen/asm_names.h"
 #include "codegen/branch_emit.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/download_listing.h"

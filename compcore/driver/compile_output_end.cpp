@@ -1,6 +1,6 @@
 #include "compcore/driver/compile_output_end.h"
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "image/build_flags.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"

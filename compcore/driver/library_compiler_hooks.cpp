@@ -4,7 +4,7 @@
 #include "compcore/input/app_paths.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

@@ -7,7 +7,7 @@
 
 #include "codegen/compile_modes.h"
 #include "compcore/driver/build_options.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/status_line.h"
 #include "compcore/project/project_live_options.h"

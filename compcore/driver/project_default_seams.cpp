@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "compcore/driver/compile_entry.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/unit_loop.h"
 #include "compcore/input/bracket_match.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/symbols/function_records.h"
 #include "image/build_flags.h"

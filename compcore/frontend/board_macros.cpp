@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/project/comm_settings.h"

@@ -14,7 +14,7 @@
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/input_position.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

@@ -18,7 +18,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/frontend/type_compare.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"

@@ -21,7 +21,7 @@
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

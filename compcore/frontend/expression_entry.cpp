@@ -16,7 +16,7 @@
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/type_sizes.h"

@@ -15,7 +15,7 @@
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
-#include "compcore/input/input_foreign_state.h"
+#include "image/build_flags.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"

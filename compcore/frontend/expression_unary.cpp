@@ -19,7 +19,7 @@
 #include "compcore/frontend/function_compiler.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/seam_front_end.h"

@@ -13,7 +13,7 @@
 #include "compcore/frontend/seam_compile_entry.h"
 #include "compcore/frontend/statements.h"
 #include "compcore/frontend/text_helpers.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

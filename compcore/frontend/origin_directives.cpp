@@ -4,7 +4,7 @@
 #include "codegen/compile_modes.h"
 #include "compcore/frontend/seam_compile_entry.h"
 #include "compcore/input/directives.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"

@@ -5,7 +5,7 @@
 #include "compcore/frontend/front_end_state.h"
 #include "compcore/frontend/text_helpers.h"
 #include "compcore/frontend/unit_loop.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

@@ -1,7 +1,7 @@
 #include "compcore/input/bracket_match.h"
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/scanner_reports.h"
 #include "platform/resource_module.h"
 #include "resources/message_names.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/macro_table.h"
 #include "support/bounded_format.h"
 #include "support/session_reset.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "compcore/input/builtin_macros.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "compcore/input/report_counts.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"

@@ -4,7 +4,7 @@
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "compcore/input/char_class.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "image/download_listing.h"
+#include "isa/cpu_kind.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
+#include "image/build_flags.h"
 #include "compcore/input/scanner.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"

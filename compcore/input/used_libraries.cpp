@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 
 std::vector<std::string> gUsedLibraryNames;
 

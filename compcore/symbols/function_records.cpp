@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/memory_map.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "compcore/driver/project_default_seams.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"

@@ -12,7 +12,7 @@
 #include "codegen/operators.h"
 #include "codegen/runtime_routines.h"
 #include "codegen/value_move.h"
-#include "compcore/input/input_foreign_state.h"
+#include "isa/cpu_kind.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/codegen/operator_fixture.h"
 

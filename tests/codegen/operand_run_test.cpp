@@ -7,7 +7,8 @@
 
 #include "codegen/operand_move.h"
 #include "codegen/value_move.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/function_flags.h"
+#include "isa/cpu_kind.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/codegen/operand_fixture.h"

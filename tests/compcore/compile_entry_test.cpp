@@ -11,7 +11,7 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_tables.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/status_line.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"

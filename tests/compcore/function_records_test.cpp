@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "image/memory_map.h"
 
 namespace {

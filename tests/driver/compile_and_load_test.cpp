@@ -13,7 +13,8 @@
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "isa/cpu_kind.h"
 #include "compcore/input/input_stack.h"
 #include <unistd.h>
 #include "compcore/libraries/library_host.h"

@@ -9,7 +9,8 @@
 
 #include "codegen/compile_modes.h"
 #include "compcore/driver/build_options.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "image/build_flags.h"
 #include "compcore/project/project_live_options.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"

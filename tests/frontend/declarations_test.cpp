@@ -3,7 +3,8 @@
 
 #include "codegen/compile_modes.h"
 #include "compcore/frontend/front_end_state.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "isa/cpu_kind.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/tags.h"

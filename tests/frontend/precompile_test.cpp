@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codegen/compile_modes.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/library_input_adapter.h"
 #include "compcore/libraries/lib_directory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "support/session_reset.h"
 #include "tests/gui_editor/edit_fixture.h"
 

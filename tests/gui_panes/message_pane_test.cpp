@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "compcore/input/report_counts.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"

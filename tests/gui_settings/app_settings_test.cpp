@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/report_counts.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/editor_options.h"
 #include "platform/settings_store.h"

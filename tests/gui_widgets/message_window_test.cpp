@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "support/session_reset.h"
 #include "tests/gui_panes/test_panes.h"
 #include "tests/gui_widgets/qt_environment.h"

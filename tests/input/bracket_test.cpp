@@ -2,6 +2,7 @@
 #include "compcore/input/bracket_match.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
+#include "compcore/input/compile_job.h"
 
 namespace {
 

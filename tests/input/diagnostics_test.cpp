@@ -5,6 +5,9 @@
 #include "compcore/input/scanner_reports.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
+#include "compcore/input/report_counts.h"
+#include "compcore/input/compile_job.h"
+#include "image/build_flags.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "compcore/input/macro_table.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
+#include "compcore/input/function_flags.h"
+#include "isa/cpu_kind.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "compcore/input/logical_line.h"
 #include "support/session_reset.h"
+#include "compcore/input/compile_job.h"
 
 std::map<int, std::string> InputCatalogue() {
   std::map<int, std::string> texts;

@@ -12,7 +12,6 @@
 #include "compcore/frontend/directive_stand_in.h"
 #include "compcore/frontend/front_end_stand_in.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"

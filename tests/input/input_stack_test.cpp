@@ -4,6 +4,8 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "tests/input/input_fixture.h"
+#include "compcore/input/compile_job.h"
+#include "image/build_flags.h"
 
 namespace {
 

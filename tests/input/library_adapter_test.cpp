@@ -16,6 +16,7 @@
 #include "tests/compcore/fake_fixup_host.h"
 #include "tests/input/input_fixture.h"
 #include "tests/platform/temp_dir.h"
+#include "compcore/input/compile_job.h"
 
 namespace {
 

@@ -9,6 +9,11 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
+#include "compcore/input/report_counts.h"
+#include "compcore/input/compile_job.h"
+#include "image/build_flags.h"
+#include "image/download_listing.h"
+#include "isa/cpu_kind.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include "compcore/driver/compile_entry.h"
 #include "compcore/driver/compiler_config.h"
 #include "compcore/driver/project_default_seams.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
+#include "compcore/input/function_flags.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/project/comm_settings.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/targetless_board.h"
@@ -141,7 +143,9 @@ class DefaultSeamsTest : public ::testing::Test {
 
   static void Reset() {
     ReadCompilerConfig("/nonexistent/vek.cfg");  // every parameter at its default
-    ResetInputForeignState();
+    ResetReportSettings();
+    ResetCompileJob();
+    ResetFunctionFlags();
     ResetLinkSettings();
   }
 

@@ -22,7 +22,6 @@
 #include "compcore/frontend/origin_directives.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/directives.h"
-#include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_table.h"

@@ -29,7 +29,6 @@
 #include "compcore/driver/unit_compile_session.h"
 #include "compcore/frontend/emission.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "support/kx_string.h"

@@ -19,7 +19,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/diagnostics.h"
-#include "compcore/input/input_foreign_state.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"

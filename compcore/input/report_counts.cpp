@@ -1,0 +1,33 @@
+#include "compcore/input/report_counts.h"
+
+#include "support/session_reset.h"
+
+i16 gMaxWarningsShown[2] = {50, 50};
+i16 gMaxErrorsShown = 10;
+i16 gSeriousWarningsOn = 1;
+i16 gTrivialWarningsOn = 1;
+u8 gReportsEnabled = 1;
+u8 gExprFailed = 0;
+i16 gErrorCount = 0;
+i16 gCompileAborted = 0;
+
+void ResetReportSettings() {
+  gMaxWarningsShown[0] = 50;
+  gMaxWarningsShown[1] = 50;
+  gMaxErrorsShown = 10;
+  gSeriousWarningsOn = 1;
+  gTrivialWarningsOn = 1;
+  gExprFailed = 0;
+  ResetReportCounts();
+}
+
+void ResetReportCounts() {
+  gReportsEnabled = 1;
+  gErrorCount = 0;
+  gCompileAborted = 0;
+}
+
+namespace {
+const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/report_counts", ResetReportCounts);
+const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/report_counts", ResetReportSettings);
+}  // namespace
