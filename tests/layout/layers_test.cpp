@@ -37,8 +37,10 @@ const std::vector<std::string> kLayers = {
     "gui/editor",
     "gui/messages",
     "gui/debugviews",
+    "gui/shellmodels",
     "gui/app",
     "gui/widgets",
+    "gui/dialogs",
     "gui/shell",
     "tools",
 };
