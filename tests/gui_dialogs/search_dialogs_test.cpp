@@ -7,12 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 
 #include "gui/settings/app_settings.h"
 #include "gui/shellmodels/search_state.h"
-#include "support/session_reset.h"
-#include "tests/gui_editor/edit_fixture.h"
+#include "tests/gui_shellmodels/search_fixture.h"
 
 namespace {
 
@@ -23,20 +21,7 @@ W* Child(QWidget& dialog, const char* id) {
   return w;
 }
 
-class SearchDialogViewTest : public EditorTest {
- protected:
-  SearchDialogViewTest() { ResetCompileSession(); }
-  ~SearchDialogViewTest() override { ResetCompileSession(); }
-  std::unique_ptr<EditorPaneModel> Open(const std::string& text) {
-    const std::string path = dir / "src.c";
-    std::ofstream(path, std::ios::binary) << text;
-    auto pane = EditorPaneModel::Open(path, &files);
-    pane->SetCellSize(8, 16);
-    pane->SetClientSize(400, 200);
-    return pane;
-  }
-  EditorSet files;
-};
+using SearchDialogViewTest = SearchFixture;
 
 // The find dialog lists the history newest first, keeps OK off without a
 // text, and finds through the pane with the options ticked.
@@ -67,14 +52,7 @@ TEST_F(SearchDialogViewTest, FindThroughTheDialog) {
 // in-selection box is off and disabled without a selection.
 TEST_F(SearchDialogViewTest, ReplaceThroughTheDialog) {
   auto pane = Open("one two one\n");
-  struct Yes : EditPrompter {
-    int MessageBox(const std::string&, const std::string&, unsigned) override {
-      ++asked;
-      return kAnswerYes;
-    }
-    int asked = 0;
-  } prompter;
-  pane->edit().SetPrompter(&prompter);
+  prompter = ListPrompter({kAnswerYes, kAnswerYes});
   ReplaceDialogModel model(SearchContextOf(*pane));
   ReplaceDialog dialog(model);
   auto* inSelection = Child<QCheckBox>(dialog, "id109");
@@ -86,7 +64,7 @@ TEST_F(SearchDialogViewTest, ReplaceThroughTheDialog) {
   QTest::mouseClick(Child<QPushButton>(dialog, "id107"), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), DialogResult::kReplaceAll);
   EXPECT_EQ(model.Run(*pane, dialog.result()), 2);
-  EXPECT_EQ(prompter.asked, 2);
+  EXPECT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(pane->edit().LineText(0), "1 two 1");
 }
 

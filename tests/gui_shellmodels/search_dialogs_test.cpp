@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gui/settings/app_settings.h"
 #include "gui/settings/editor_options.h"
 #include "gui/shellmodels/search_state.h"
-#include "support/session_reset.h"
-#include "tests/gui_editor/edit_fixture.h"
+#include "tests/gui_shellmodels/search_fixture.h"
 
 namespace {
 
@@ -19,39 +17,7 @@ i32 P(int line, int byte) { return PackPosition(line, byte); }
 // The first two lines, joined by '|'.
 std::string Lines(EditorPaneModel& pane) { return pane.edit().LineText(0) + "|" + pane.edit().LineText(1); }
 
-// Answers the questions from a list (cancel when it runs out).
-class ListPrompter : public EditPrompter {
- public:
-  explicit ListPrompter(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
-  int MessageBox(const std::string& text, const std::string&, unsigned) override {
-    asked.push_back(text);
-    if (answers_.empty()) return kAnswerCancel;
-    const int a = answers_.front();
-    answers_.erase(answers_.begin());
-    return a;
-  }
-  std::vector<std::string> asked;
-
- private:
-  std::vector<int> answers_;
-};
-
-class SearchDialogsTest : public EditorTest {
- protected:
-  SearchDialogsTest() { ResetCompileSession(); }
-  ~SearchDialogsTest() override { ResetCompileSession(); }
-  std::unique_ptr<EditorPaneModel> Open(const std::string& text) {
-    const std::string path = dir / "src.c";
-    std::ofstream(path, std::ios::binary) << text;
-    auto pane = EditorPaneModel::Open(path, &files);
-    pane->SetCellSize(8, 16);
-    pane->SetClientSize(400, 200);
-    pane->edit().SetPrompter(&prompter);
-    return pane;
-  }
-  EditorSet files;
-  ListPrompter prompter;
-};
+using SearchDialogsTest = SearchFixture;
 
 // OK adds a text the history lacks, once; a longer text listed does not count.
 // A dialog closed without OK changes nothing.
