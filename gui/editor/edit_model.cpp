@@ -485,6 +485,11 @@ bool EditModel::MatchAt(const std::string& line, std::size_t at, const std::stri
     char c = line[at + i];
     if (c != upper[i] && c != lower[i]) return false;
   }
+  if ((flags & kSearchWholeWord) != 0) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    if (at > 0 && word(line[at - 1])) return false;
+    if (at + text.size() < line.size() && word(line[at + text.size()])) return false;
+  }
   return (flags & kSearchMatchCase) == 0 || line.compare(at, text.size(), text) == 0;
 }
 
@@ -550,9 +555,9 @@ i32 EditModel::SearchAgain() {
   return Search(text, gLastSearchFlags | kSearchFromCaret, 0, -1);
 }
 
-i32 EditModel::Find(std::string_view text, bool backward) {
+i32 EditModel::Find(std::string_view text, bool backward, bool wholeWord) {
   int flags = (gCaseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (backward ? kSearchBackward : 0) |
-              (gSearchFromCursor != 0 ? kSearchFromCaret : 0);
+              (gSearchFromCursor != 0 ? kSearchFromCaret : 0) | (wholeWord ? kSearchWholeWord : 0);
   i32 found = SearchLines(text, flags, 0, -1);
   if (found < 0) ShowNotFound(prompter(), text);
   return found;
@@ -564,7 +569,7 @@ int EditModel::Replace(const ReplaceRequest& request) {
     return 0;
   }
   int flags = (gCaseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (request.backward ? kSearchBackward : 0) |
-              (gSearchFromCursor != 0 ? kSearchFromCaret : 0);
+              (gSearchFromCursor != 0 ? kSearchFromCaret : 0) | (request.wholeWord ? kSearchWholeWord : 0);
   i32 from = 0, to = -1;
   if (request.inSelection && HasSelection()) {
     from = SelectionLow();

@@ -49,7 +49,8 @@ class EditPrompter {
 };
 
 // Search flags.
-enum : int { kSearchMatchCase = 1, kSearchBackward = 2, kSearchFromCaret = 4 };
+// A whole-word match has no letter, digit or underscore right before or after it.
+enum : int { kSearchMatchCase = 1, kSearchBackward = 2, kSearchFromCaret = 4, kSearchWholeWord = 8 };
 
 // What the replace dialog asks for.
 struct ReplaceRequest {
@@ -58,6 +59,7 @@ struct ReplaceRequest {
   bool replaceAll = false;
   bool inSelection = false;
   bool backward = false;
+  bool wholeWord = false;
 };
 
 class EditModel {
@@ -133,7 +135,7 @@ class EditModel {
   i32 SearchLines(std::string_view text, int flags, int firstLine, int lastLine);
   i32 SearchAgain();
   // The find command with the settings' flags; a message when nothing is found.
-  i32 Find(std::string_view text, bool backward = false);
+  i32 Find(std::string_view text, bool backward = false, bool wholeWord = false);
   // The replace command; returns the number of replacements.
   int Replace(const ReplaceRequest& request);
   // Go to a line counted from 1; beeps when there is no such line.

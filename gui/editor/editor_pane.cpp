@@ -123,9 +123,9 @@ i32 EditorPaneModel::Redo(i32 /*caret*/) {
   return edit_->caret();
 }
 
-i32 EditorPaneModel::Find(const std::string& text, bool backward) {
+i32 EditorPaneModel::Find(const std::string& text, bool backward, bool wholeWord) {
   i32 found = -1;
-  Edit([&] { found = edit_->Find(text, backward); });
+  Edit([&] { found = edit_->Find(text, backward, wholeWord); });
   return found;
 }
 
@@ -144,6 +144,15 @@ int EditorPaneModel::Replace(const ReplaceRequest& request) {
   Edit([&] { count = edit_->Replace(request); });
   keep_selection = keep;
   return count;
+}
+
+void EditorPaneModel::ReplaceSelection(const std::string& text) {
+  Edit([&] {
+    if (!edit_->HasSelection()) return;
+    edit_->SetUndoMarker(edit_->SelectionLow());
+    edit_->ReplaceSelection(text);
+    edit_->SetUndoMarker(edit_->caret());
+  });
 }
 
 bool EditorPaneModel::GoToLine(int line) {

@@ -68,9 +68,11 @@ class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
   std::function<void(bool insertMode)> onInsertMode;
 
   // Find, find again, replace and go to a line (counted from 1).
-  i32 Find(const std::string& text, bool backward = false);
+  i32 Find(const std::string& text, bool backward = false, bool wholeWord = false);
   i32 SearchAgain();
   int Replace(const ReplaceRequest& request);
+  // Replaces a non-empty selection (search again in replace mode), as one undo step.
+  void ReplaceSelection(const std::string& text);
   bool GoToLine(int line);
 
   bool Save();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/editor/edit_model.h"
 #include "platform/ui_facade.h"
@@ -27,6 +28,23 @@ inline std::map<int, std::string> EditorTexts() {
           {kMsgCannotCreateFile, "cannot create %s"},
           {kMsgTempFileRead, "cannot read %s"}};
 }
+
+// Answers the editor's questions from a list (cancel when it runs out).
+class ListPrompter : public EditPrompter {
+ public:
+  explicit ListPrompter(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
+  int MessageBox(const std::string& text, const std::string&, unsigned) override {
+    asked.push_back(text);
+    if (answers_.empty()) return kAnswerCancel;
+    int a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  std::vector<int> answers_;
+};
 
 // A recording UI and the texts above, for one test.
 class EditorTest : public testing::Test {

@@ -26,23 +26,6 @@ class CountingHost : public PaneHost {
   std::vector<std::pair<std::string, u32>> help;
 };
 
-// Answers the replace question from a list.
-class ListPrompter : public EditPrompter {
- public:
-  explicit ListPrompter(std::vector<int> answers) : answers_(std::move(answers)) {}
-  int MessageBox(const std::string& text, const std::string&, unsigned) override {
-    asked.push_back(text);
-    if (answers_.empty()) return kAnswerCancel;
-    int a = answers_.front();
-    answers_.erase(answers_.begin());
-    return a;
-  }
-  std::vector<std::string> asked;
-
- private:
-  std::vector<int> answers_;
-};
-
 class EditorPaneTest : public EditorTest {
  protected:
   EditorSet files;

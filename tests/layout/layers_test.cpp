@@ -38,8 +38,10 @@ const std::vector<std::string> kLayers = {
     "gui/editor",
     "gui/messages",
     "gui/debugviews",
+    "gui/shellmodels",
     "gui/app",
     "gui/widgets",
+    "gui/dialogs",
     "gui/shell",
     "tools",
 };
