@@ -7,6 +7,7 @@
 #include "image/image_report.h"
 #include "isa/asm_tables.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
 
 namespace {
 
@@ -23,19 +24,13 @@ bool IsPrefixAlone(const InstructionBuffer& buffer) {
 
 bool AtInstructionEnd() { return gAsmScan.token == kTokEnd || gAsmScan.token == '$'; }
 
-// The assembler's per-instruction state, put back when a trial ends.
+// The assembler's per-instruction state, put back when a trial ends; the
+// scanner stays where the trial left it when asked to.
 class TrialScope {
  public:
-  explicit TrialScope(const InstructionTable& table) : loan_(table) { ++gTrialDepth; }
+  explicit TrialScope(const InstructionTable& table) : loan_(table) {}
   ~TrialScope() {
     hold_.Drop();
-    --gTrialDepth;
-    gAsmFlags = flags_;
-    gAltdCount = altd_;
-    gIoPrefixCount = ioPrefix_;
-    gAsmLineDebug = debug_;
-    gIoPrefixPendingMark = pending_;
-    gIoPrefixArmedMark = armed_;
     if (!keepScanner_) gAsmScan = scan_;
   }
   TrialScope(const TrialScope&) = delete;
@@ -46,13 +41,14 @@ class TrialScope {
 
  private:
   AsmScannerState scan_ = gAsmScan;
-  AsmInstructionFlags flags_ = gAsmFlags;
-  i16 altd_ = gAltdCount;
-  i16 ioPrefix_ = gIoPrefixCount;
-  bool debug_ = gAsmLineDebug;
-  u8 pending_ = gIoPrefixPendingMark;
-  u8 armed_ = gIoPrefixArmedMark;
   bool keepScanner_ = false;
+  ScopedValue<int> depth_{gTrialDepth, gTrialDepth + 1};
+  ScopedValue<AsmInstructionFlags> flags_{gAsmFlags, AsmInstructionFlags{}};
+  ScopedValue<i16> altd_{gAltdCount, gAltdCount};
+  ScopedValue<i16> ioPrefix_{gIoPrefixCount, gIoPrefixCount};
+  ScopedValue<bool> debug_{gAsmLineDebug, false};
+  ScopedValue<u8> pending_{gIoPrefixPendingMark, gIoPrefixPendingMark};
+  ScopedValue<u8> armed_{gIoPrefixArmedMark, gIoPrefixArmedMark};
   InstructionSetLoan loan_;
   AsmReportHold hold_;
 };
@@ -75,8 +71,6 @@ bool InstructionAssemblesOn(CpuKind kind, const AsmScannerState& at) {
   const InstructionTable& table = TableOf(kind);
   TrialScope trial(table);
   gAsmScan = at;
-  gAsmLineDebug = false;
-  gAsmFlags = AsmInstructionFlags{};
   InstructionBuffer buffer;
   // A prefix (altd, ioi, ioe) is tried with the instruction it stands before.
   do {
