@@ -1,9 +1,9 @@
 // The read-only trial of an instruction on either processor's set, and the
-// one report of an instruction of the other processor.
+// text of the one report of an instruction of the other processor (the lines
+// that get it: assembler_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "asm_fixture.h"
 #include "codegen/asm_other_cpu.h"
@@ -82,42 +82,6 @@ TEST(AsmOtherCpu, ScannerStopsAtTheEndOfAnInstructionThatAssembles) {
   ASSERT_FALSE(InstructionAssemblesOn(CpuKind::Quendle, at));
   EXPECT_EQ(gAsmScan.column, at.column);
   EXPECT_EQ(gAsmScan.text, "mlt");
-}
-
-struct ReportCase {
-  CpuKind cpu;
-  std::vector<std::string> lines;
-  const char* bytes;
-  std::vector<int> messages;
-};
-
-TEST(AsmOtherCpu, AnInstructionOfTheOtherProcessorIsOneErrorAndNoBytes) {
-  const ReportCase cases[] = {
-      {CpuKind::Quendle, {"mlt bc", "nop"}, "00", {kMsgOtherProcessorInstruction}},
-      {CpuKind::Quendle, {"ret po"}, "", {kMsgOtherProcessorInstruction}},
-      {CpuKind::Quendle, {"here: in a,(c) $ nop"}, "00", {kMsgOtherProcessorInstruction}},
-      {CpuKind::Z180, {"ld hl,(sp+2)", "nop"}, "00", {kMsgOtherProcessorInstruction}},
-      {CpuKind::Z180, {"ioi ld a,(hl)"}, "", {kMsgOtherProcessorInstruction}},
-      {CpuKind::Z180, {"nop $ ipset 1"}, "00", {kMsgOtherProcessorInstruction}},
-      // The other set's forms still assemble on their own processor.
-      {CpuKind::Z180, {"mlt bc", "ret po"}, "ED 4C E0", {}},
-      {CpuKind::Quendle, {"ld hl,(sp+2)"}, "C4 02", {}},
-      // Neither processor: the reports of the processor compiled for.
-      {CpuKind::Quendle, {"frob a,b"},
-       nullptr,
-       {kMsgColonExpected, kMsgInstructionExpected, kMsgTextAfterInstruction}},
-      {CpuKind::Quendle, {"ld a,(sp+2)"}, nullptr, {kMsgInstructionExpected}},
-  };
-  for (const ReportCase& c : cases) {
-    AsmSession assembler(c.cpu);
-    assembler.Assemble(c.lines);
-    std::string shown;
-    for (const std::string& l : c.lines) shown += l + " | ";
-    if (c.bytes != nullptr) {
-      EXPECT_EQ(ShowBytes(assembler.Bytes()), ShowBytes(HexBytes(c.bytes))) << shown;
-    }
-    EXPECT_EQ(assembler.Messages(), c.messages) << shown;
-  }
 }
 
 TEST(AsmOtherCpu, TheReportNamesTheInstructionAndBothProcessorsAtItsColumn) {

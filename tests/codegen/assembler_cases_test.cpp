@@ -197,6 +197,27 @@ void RecordCLine(const char* text) {
   gCLineModes.push_back(gAsmMode);
 }
 
+// An instruction of the other processor is one error (9707) and no bytes;
+// on its own processor it assembles.
+TEST(AssemblerLines, InstructionsOfTheOtherProcessor) {
+  const LinesCase cases[] = {
+      {CpuKind::Quendle, {"mlt bc", "nop"}, "00", {9707}},
+      {CpuKind::Quendle, {"ret po"}, "", {9707}},
+      {CpuKind::Quendle, {"call nz,later"}, "", {9707}},
+      {CpuKind::Quendle, {"here: in a,(c) $ nop"}, "00", {9707}},
+      {CpuKind::Z180, {"ld hl,(sp+2)", "nop"}, "00", {9707}},
+      {CpuKind::Z180, {"ioi ld a,(hl)"}, "", {9707}},
+      {CpuKind::Z180, {"nop $ ipset 1"}, "00", {9707}},
+      {CpuKind::Z180, {"mlt bc", "ret po"}, "ED 4C E0", {}},
+      {CpuKind::Quendle, {"ld hl,(sp+2)"}, "C4 02", {}},
+      // Neither processor: the reports of the processor compiled for.
+      {CpuKind::Quendle, {"frob a,b"}, nullptr, {759, 774, 408}},
+      {CpuKind::Quendle, {"ld a,(sp+2)"}, nullptr, {774}},
+      {CpuKind::Quendle, {"call lz,later"}, nullptr, {774}},
+  };
+  for (const LinesCase& c : cases) Check(c);
+}
+
 TEST(AssemblerLines, CStatementLinesGoToTheFrontEnd) {
   gCLineTexts.clear();
   gCLineModes.clear();
