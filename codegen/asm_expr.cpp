@@ -2,13 +2,16 @@
 
 #include <vector>
 
+#include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
+#include "codegen/asm_other_cpu.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/operand_move.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "image/map_file.h"
 #include "image/memory_map.h"
+#include "isa/asm_tables.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -464,10 +467,19 @@ ADDR24 Evaluator::Run() {
 
 }  // namespace
 
+namespace {
+
+void NoteRegisterAsName(const Evaluator& e) {
+  if (e.undefined() && LookupRegisterName(e.pending().c_str()) >= 0) gAsmFlags.registerAsName = true;
+}
+
+}  // namespace
+
 ADDR24 EvalAsmExpression(ADDR24 location, u16 kind, u8 opcode, bool makeLongCall, i32 bank) {
   Evaluator e(location, kind, true);
   ADDR24 value = e.Run();
-  if (e.undefined()) {
+  NoteRegisterAsName(e);
+  if (e.undefined() && !AsmTrialActive()) {
     AsmReference r;
     r.location = location;
     r.kind = static_cast<u16>(kind | kRefTableBits);
@@ -490,6 +502,7 @@ u16 EvalAsmExpression16(ADDR24 location, u16 kind, u8 opcode) {
 ADDR24 EvalAsmExpressionDefined(bool* undefined, std::string* name) {
   Evaluator e(0, 0, false);
   ADDR24 value = e.Run();
+  NoteRegisterAsName(e);
   *undefined = e.undefined();
   if (name != nullptr) *name = e.pending();
   return value;

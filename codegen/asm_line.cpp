@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "codegen/asm_expr.h"
+#include "codegen/asm_other_cpu.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
@@ -12,7 +13,6 @@
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -77,6 +77,30 @@ void CheckPrefixes(AssembleRecord& record, InstructionBuffer* buffer, size_t bas
   }
 }
 
+// Encodes the instruction; one that the encoder refuses (an error, text left
+// over, a register taken for a name) but that the other processor's set
+// assembles gets the one error that says so instead of the encoder's reports,
+// and no bytes (a jump or call has emitted its own already: the compile fails
+// all the same).
+bool EncodeOrReportOtherProcessor(AssembleRecord& record, const InstructionRow* row, const AsmScannerState& mnemonic) {
+  if (record.base != 0) {
+    EmitWithDebugHook(record, row->encoder);
+    return false;
+  }
+  std::optional<AsmReportHold> hold(std::in_place);
+  EmitWithDebugHook(record, row->encoder);
+  bool refused = hold->Errors() > 0 || !AtInstructionEnd() || gAsmFlags.registerAsName;
+  if (!refused || !OtherProcessorAssembles(mnemonic)) {
+    hold->Release();
+    return false;
+  }
+  hold->Drop();
+  hold.reset();
+  record.buffer->bytes.resize(record.base);
+  ReportOtherProcessorInstruction(mnemonic);
+  return true;
+}
+
 }  // namespace
 
 AssembleRecord::AssembleRecord(ADDR24 a, i16 c, u16 op, InstructionBuffer* b, size_t start)
@@ -119,9 +143,14 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       gAsmScan.token = row->cls;
     } else {
       std::string label = gAsmScan.text;
+      AsmScannerState name = gAsmScan;
       NextAsmToken();
       if (gAsmScan.token != ':') {
-        ReportAsmError(kMsgColonExpected);
+        if (base == 0 && OtherProcessorAssembles(name)) {
+          ReportOtherProcessorInstruction(name);
+        } else {
+          ReportAsmError(kMsgColonExpected);
+        }
       } else {
         NextAsmToken();
         bool global = false;
@@ -146,15 +175,21 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       const InstructionRow* row = LookupMnemonic(gAsmScan.text.c_str());
       if (row != nullptr) gAsmScan.token = row->cls;
     }
+    AsmScannerState mnemonic = gAsmScan;
     if (gAsmScan.token < 192) {
-      ReportAsmError(kMsgInstructionExpected);
+      if (base == 0 && OtherProcessorAssembles(mnemonic)) {
+        ReportOtherProcessorInstruction(mnemonic);
+      } else {
+        ReportAsmError(kMsgInstructionExpected);
+      }
     } else {
       if (base == 0) gInstructionColumn = AsmTokenColumn();
       const InstructionRow* row = gAsmCurrentRow;
+      mnemonic.token = kTokIdent;
       NextAsmToken();
       bool backquote = false;
       std::optional<CountRaise> backquoteRaise;
-      if (IsQuendle() && gAsmScan.token == '`') {
+      if (IsQuendleSet() && gAsmScan.token == '`') {
         buffer->bytes.push_back(0x76);
         if (gAltdCount > 1) ReportAsmError(kMsgTooManyPrefixes);
         backquoteRaise.emplace(&gAltdCount);
@@ -163,12 +198,12 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
       }
       AssembleRecord record(address, static_cast<i16>(row->cls), row->OpcodeWord(), buffer, base);
       int errorsBefore = AsmErrorCount();
-      EmitWithDebugHook(record, row->encoder);
+      bool otherProcessor = EncodeOrReportOtherProcessor(record, row, mnemonic);
       // Text left behind by a refused operand is not reported again.
       if (AsmErrorCount() != errorsBefore) {
         while (!AtInstructionEnd()) NextAsmToken();
       }
-      if (IsQuendle() && gAsmFlags.prefixRules) CheckPrefixes(record, buffer, base, backquote);
+      if (IsQuendleSet() && gAsmFlags.prefixRules && !otherProcessor) CheckPrefixes(record, buffer, base, backquote);
       if (!AtInstructionEnd()) {
         // A second instruction without a '$' between, or stray text.
         bool mnemonic = gAsmScan.token >= 192 ||

@@ -47,6 +47,9 @@ struct AsmInstructionFlags {
   bool destinationSeen = false;
   bool prefixRules = true;
   bool memoryAccess = false;
+  // An operand names a register where a symbol belongs ("(sp+2)" where the
+  // set has no sp-relative form): the name is never defined.
+  bool registerAsName = false;
 };
 extern AsmInstructionFlags gAsmFlags;
 

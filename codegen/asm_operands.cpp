@@ -6,7 +6,6 @@
 #include "codegen/asm_scanner.h"
 #include "image/image_report.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 bool TokenIsRegister() { return gAsmScan.token == kTokIdent && LookupRegisterName(gAsmScan.text.c_str()) >= 0; }
@@ -71,7 +70,7 @@ int PeekRegister(AssembleRecord& r, bool destination) {
       ReportAsmError(kMsgRegisterNotAllowed);
     } else {
       r.alternate = 1;
-      if (mark && IsQuendle()) {
+      if (mark && IsQuendleSet()) {
         r.Put(0x76);
         if (gAltdCount > 1) ReportAsmError(kMsgTooManyPrefixes);
       }

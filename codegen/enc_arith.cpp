@@ -7,7 +7,6 @@
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -67,7 +66,7 @@ void EncodeAddGroup(AssembleRecord& r) {
   u8 op1 = static_cast<u8>(r.opcode);
   u8 op2 = static_cast<u8>(r.opcode >> 8);
   bool logic = r.cls == kClsAnd || r.cls == kClsOr;
-  if (IsQuendle()) {
+  if (IsQuendleSet()) {
     ScannerMark mark = MarkScanner(r);
     int code = PeekRegister(r, true);
     bool prefixed = IndexPrefixAsHl(r, &code);

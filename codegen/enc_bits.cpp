@@ -6,7 +6,6 @@
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -70,7 +69,7 @@ bool PutCbOperand(AssembleRecord& r, u8 op, int code, bool parenthesised, i16 di
 
 void EncodeRotate(AssembleRecord& r) {
   u8 op = static_cast<u8>(r.opcode);
-  if (IsQuendle() && (r.cls == kClsRr || r.cls == kClsRl)) {
+  if (IsQuendleSet() && (r.cls == kClsRr || r.cls == kClsRl)) {
     ScannerMark mark = MarkScanner(r);
     int code = PeekRegister(r, true);
     bool written = true;

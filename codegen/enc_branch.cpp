@@ -6,13 +6,13 @@
 #include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
 #include "codegen/asm_operands.h"
+#include "codegen/asm_other_cpu.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/branch_emit.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -33,7 +33,7 @@ BranchTarget EvalTarget() {
 // Records the reference of a target not yet defined at the branch's real
 // operand site, so that the branch is completed where it was emitted.
 void ReferenceBranch(const BranchTarget& t, ADDR24 site, u16 kind, u8 opcode, bool longCall, i32 bank) {
-  if (!t.undefined) return;
+  if (!t.undefined || AsmTrialActive()) return;
   AsmReference ref;
   ref.location = site;
   ref.kind = static_cast<u16>(kind | kRefTableBits);
@@ -52,6 +52,7 @@ void EncodeLcallWithBank(AssembleRecord& r) {
   NextAsmToken();
   if (gAsmScan.token == kTokEnd || gAsmScan.token == '$') {
     ReportNumbered(AsmSeverity::Error, kMsgTargetAddressExpected, AsmTokenColumn());
+    if (AsmTrialActive()) return;
     RegisterAsmDebugPoint();
     ADDR24 site = 0;
     EmitCall(0, 0xCF, &site, nullptr);
@@ -71,6 +72,7 @@ void EncodeLcallWithBank(AssembleRecord& r) {
     if (!t.undefined && Addr24Logical(target) >= gXmemWindowStart)
       ReportNumbered(AsmSeverity::Serious, kMsgLongCallToXmem, column);
   }
+  if (AsmTrialActive()) return;
   RegisterAsmDebugPoint();
   ADDR24 site = 0;
   EmitCall(target, 0xCF, &site, nullptr);
@@ -98,6 +100,10 @@ void EncodeJp(AssembleRecord& r) {
     opcode = static_cast<u8>(0xC2 + 8 * ParseCondition());
     NextAsmToken();
   }
+  if (AsmTrialActive()) {
+    EvalTarget();
+    return;
+  }
   RegisterAsmDebugPoint();
   BranchTarget t = EvalTarget();
   JumpRecord record = EmitJump(t.value, opcode, true);
@@ -115,9 +121,18 @@ void EncodeCall(AssembleRecord& r) {
     }
     opcode = 0xCF;
     kind = kRefLongJump;
-  } else if (!IsQuendle() && TokenIsConditionBeforeComma()) {
+  } else if (TokenIsConditionBeforeComma()) {
+    // The Quendle has no conditional call.
+    if (IsQuendleSet()) {
+      ReportAsmError(kMsgInstructionExpected);
+      return;
+    }
     opcode = static_cast<u8>(0xC4 + 8 * ParseCondition());
     NextAsmToken();
+  }
+  if (AsmTrialActive()) {
+    EvalTarget();
+    return;
   }
   RegisterAsmDebugPoint();
   BranchTarget t = EvalTarget();

@@ -3,6 +3,7 @@
 #include "codegen/asm_line.h"
 #include "codegen/asm_names.h"
 #include "codegen/asm_operands.h"
+#include "codegen/asm_other_cpu.h"
 #include "codegen/asm_scanner.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
@@ -11,7 +12,6 @@
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -43,7 +43,8 @@ void EncodeFixed(AssembleRecord& r) {
 void EncodeBlockMove(AssembleRecord& r) {
   gAsmFlags.memoryAccess = true;
   bool repeats = Op2(r) == 0xB8 || Op2(r) == 0xB0;
-  if (gDataWaitsUsed && repeats && gIoPrefixCount == 0) {
+  // A trial reads the instruction only: the routine's call is not emitted.
+  if (gDataWaitsUsed && repeats && gIoPrefixCount == 0 && !AsmTrialActive()) {
     RegisterAsmDebugPoint();
     const char* routine = Op2(r) == 0xB8 ? kRtBlockCopyDownWaits : kRtBlockCopyWaits;
     ADDR24 target = 0;
@@ -81,7 +82,7 @@ void EncodeRst(AssembleRecord& r) {
   i16 n = ParseNumber();
   bool both = n == 0x10 || n == 0x18 || n == 0x20 || n == 0x28 || n == 0x38;
   bool z180Only = n == 0x00 || n == 0x08 || n == 0x30;
-  if (both || (z180Only && !IsQuendle())) {
+  if (both || (z180Only && !IsQuendleSet())) {
     r.Put(static_cast<u8>(0xC7 + n));
   } else {
     ReportNumbered(AsmSeverity::Error, kMsgRestartAddress, column);

@@ -9,7 +9,6 @@
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -31,7 +30,7 @@ bool IsHlFamily(int reg) { return reg == kRegHL || reg == kRegIX || reg == kRegI
 
 // i and r in the Z180 set (not iir, eir, nor the Quendle set's aliases).
 bool IsZ180Special(const LdOperand& o) {
-  if (IsQuendle()) return false;
+  if (IsQuendleSet()) return false;
   return o.name == "i" || o.name == "I" || o.name == "r" || o.name == "R";
 }
 
@@ -42,7 +41,7 @@ LdOperand ParseLdOperand(AssembleRecord& r, bool destination) {
     NextAsmToken();
     int reg = TokenIsRegister() ? LookupRegisterName(gAsmScan.text.c_str()) : -1;
     if (reg == kRegBC || reg == kRegDE || reg == kRegHL || reg == kRegIX || reg == kRegIY ||
-        (reg == kRegSP && IsQuendle())) {
+        (reg == kRegSP && IsQuendleSet())) {
       NextAsmToken();
       o.reg = reg;
       if (reg == kRegBC || reg == kRegDE || (reg == kRegHL && gAsmScan.token == ')')) {
@@ -123,7 +122,7 @@ void TakeBackAltd(AssembleRecord& r, size_t at) {
 
 bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, size_t start) {
   int dr = d.reg;
-  bool q = IsQuendle();
+  bool q = IsQuendleSet();
   switch (s.kind) {
     case LdKind::Reg: {
       int sr = s.reg;
@@ -229,7 +228,7 @@ bool EncodeLoadToRegister(AssembleRecord& r, const LdOperand& d, LdOperand& s, s
 }
 
 bool EncodeStore(AssembleRecord& r, const LdOperand& d, const LdOperand& s, const AsmScannerState& end) {
-  bool q = IsQuendle();
+  bool q = IsQuendleSet();
   int sr = s.reg;
   switch (d.kind) {
     case LdKind::RegInd:
@@ -307,7 +306,7 @@ void EncodeLd(AssembleRecord& r) {
   LdOperand s = ParseLdOperand(r, false);
   if (s.kind == LdKind::None) return;
   // (hl) paired with hl is (hl+0) on the Quendle set.
-  if (IsQuendle()) {
+  if (IsQuendleSet()) {
     if (d.kind == LdKind::RegInd && d.reg == kRegHL && s.kind == LdKind::Reg && s.reg == kRegHL)
       d.kind = LdKind::Indexed;
     if (s.kind == LdKind::RegInd && s.reg == kRegHL && d.kind == LdKind::Reg && d.reg == kRegHL)

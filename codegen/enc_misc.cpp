@@ -10,7 +10,6 @@
 #include "image/image_report.h"
 #include "isa/asm_encoders.h"
 #include "isa/asm_tables.h"
-#include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 
 namespace {
@@ -44,7 +43,7 @@ int Register8(AssembleRecord& r, bool destination) {
 
 void EncodePushPop(AssembleRecord& r) {
   bool push = r.cls == kClsPush;
-  if (IsQuendle() && gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "ip") == 0) {
+  if (IsQuendleSet() && gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "ip") == 0) {
     r.Put(0xED);
     r.Put(push ? 0x76 : 0x7E);
     NextAsmToken();
@@ -84,7 +83,7 @@ void EncodeEx(AssembleRecord& r) {
     int code = ParseRegister(r, true);
     bool index = code == kRegIX || code == kRegIY;
     RequireHlFamily(r, &code);
-    if (IsQuendle() && !index) {
+    if (IsQuendleSet() && !index) {
       r.Put(0xED);
       r.Put(0x54);
     } else {
@@ -101,7 +100,7 @@ void EncodeEx(AssembleRecord& r) {
     return;
   }
   if (first == kRegDE && markedDe) {
-    if (!IsQuendle()) {
+    if (!IsQuendleSet()) {
       ReportAsmError(kMsgRegisterNotAllowed);
     } else if (r.Count() > 0 && r.Last() == 0x76) {
       // The mark's altd byte: DE' belongs to the opcode.
@@ -112,11 +111,11 @@ void EncodeEx(AssembleRecord& r) {
   int second = ParseRegister(r, true);
   if (first == kRegDE) {
     if (second != kRegHL) ReportAsmError(kMsgRegisterNotAllowed);
-    r.Put(markedDe && IsQuendle() ? 0xE3 : 0xEB);
+    r.Put(markedDe && IsQuendleSet() ? 0xE3 : 0xEB);
     return;
   }
   if (second != kRegAF || r.alternate == 0) ReportAsmError(kMsgRegisterNotAllowed);
-  if (IsQuendle() && r.alternate != 0 && r.Count() > 0 && r.Last() == 0x76) r.Unput();
+  if (IsQuendleSet() && r.alternate != 0 && r.Count() > 0 && r.Last() == 0x76) r.Unput();
   r.Put(0x08);
 }
 

@@ -14,10 +14,38 @@ namespace {
 std::vector<AsmDiagnostic> gCollected;
 int gErrorCount = 0;
 AsmReportSink gSink;
+AsmReportHold* gHold = nullptr;
+
+void Deliver(AsmDiagnostic diagnostic);
+
+}  // namespace
+
+// Keeps a report in the innermost hold; a fatal one first releases them all.
+bool KeepInHold(AsmDiagnostic& diagnostic) {
+  if (gHold == nullptr) return false;
+  if (diagnostic.severity != AsmSeverity::Fatal) {
+    gHold->held_.push_back(std::move(diagnostic));
+    return true;
+  }
+  std::vector<AsmReportHold*> holds;
+  for (AsmReportHold* h = gHold; h != nullptr; h = h->outer_) holds.insert(holds.begin(), h);
+  AsmReportHold* innermost = gHold;
+  gHold = nullptr;
+  for (AsmReportHold* h : holds) {
+    std::vector<AsmDiagnostic> held = std::move(h->held_);
+    h->held_.clear();
+    for (AsmDiagnostic& d : held) Deliver(std::move(d));
+  }
+  gHold = innermost;
+  return false;
+}
+
+namespace {
 
 void Deliver(AsmDiagnostic diagnostic) {
-  if (diagnostic.severity >= AsmSeverity::Error) ++gErrorCount;
+  if (KeepInHold(diagnostic)) return;
   bool fatal = diagnostic.severity == AsmSeverity::Fatal;
+  if (diagnostic.severity >= AsmSeverity::Error) ++gErrorCount;
   if (gSink) {
     gSink(diagnostic);
   } else {
@@ -27,6 +55,27 @@ void Deliver(AsmDiagnostic diagnostic) {
 }
 
 }  // namespace
+
+AsmReportHold::AsmReportHold() : outer_(gHold) { gHold = this; }
+
+AsmReportHold::~AsmReportHold() { gHold = outer_; }
+
+int AsmReportHold::Errors() const {
+  int errors = 0;
+  for (const AsmDiagnostic& d : held_) errors += d.severity >= AsmSeverity::Error ? 1 : 0;
+  return errors;
+}
+
+void AsmReportHold::Release() {
+  std::vector<AsmDiagnostic> held = std::move(held_);
+  held_.clear();
+  AsmReportHold* current = gHold;
+  gHold = outer_;
+  for (AsmDiagnostic& d : held) Deliver(std::move(d));
+  gHold = current;
+}
+
+void AsmReportHold::Drop() { held_.clear(); }
 
 AsmReportSink SetAsmReportSink(AsmReportSink sink) {
   AsmReportSink previous = std::move(gSink);

@@ -37,6 +37,27 @@ const std::vector<AsmDiagnostic>& CollectedAsmDiagnostics();
 int AsmErrorCount();
 void ResetAsmReports();
 
+// Keeps the reports made while it lives from the sink and the error count
+// (holds nest): Release() delivers them as they came, Drop() and the
+// destructor forget them. A fatal report is not held: every held report goes
+// out before it.
+class AsmReportHold {
+ public:
+  AsmReportHold();
+  ~AsmReportHold();
+  AsmReportHold(const AsmReportHold&) = delete;
+  AsmReportHold& operator=(const AsmReportHold&) = delete;
+
+  int Errors() const;
+  void Release();
+  void Drop();
+
+ private:
+  friend bool KeepInHold(AsmDiagnostic& diagnostic);
+  std::vector<AsmDiagnostic> held_;
+  AsmReportHold* outer_;
+};
+
 // Reports text number `number` formatted with the arguments at a column of
 // the current source line. A fatal report throws xCCErrOvflo after reporting.
 void ReportNumbered(AsmSeverity severity, int number, int column, ...);

@@ -250,16 +250,34 @@ void ResetInstructionSet() {
   gIoPrefixArmedMark = 0;
 }
 
-const InstructionRow* LookupMnemonic(const char* name) {
-  if (gCurrentTable == nullptr || name[0] == 0) return nullptr;
+const InstructionRow* FindMnemonic(const InstructionTable& table, const char* name) {
+  if (name[0] == 0) return nullptr;
   u64 key = 0;
   if (!PackName(name, true, &key)) return nullptr;
-  const std::vector<MnemonicKey>& index = MnemonicIndexOf(*gCurrentTable);
+  const std::vector<MnemonicKey>& index = MnemonicIndexOf(table);
   auto hit = std::lower_bound(index.begin(), index.end(), key,
                               [](const MnemonicKey& entry, u64 k) { return entry.key < k; });
   if (hit == index.end() || hit->key != key) return nullptr;
-  gAsmCurrentRow = hit->row;
   return hit->row;
+}
+
+const InstructionRow* LookupMnemonic(const char* name) {
+  if (gCurrentTable == nullptr) return nullptr;
+  const InstructionRow* row = FindMnemonic(*gCurrentTable, name);
+  if (row != nullptr) gAsmCurrentRow = row;
+  return row;
+}
+
+bool IsQuendleSet() { return gCurrentTable == &kQuendleTable; }
+
+InstructionSetLoan::InstructionSetLoan(const InstructionTable& table)
+    : previousTable_(gCurrentTable), previousRow_(gAsmCurrentRow) {
+  gCurrentTable = &table;
+}
+
+InstructionSetLoan::~InstructionSetLoan() {
+  gCurrentTable = previousTable_;
+  gAsmCurrentRow = previousRow_;
 }
 
 int LookupRegisterName(const char* name) {

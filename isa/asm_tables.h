@@ -105,7 +105,28 @@ extern const InstructionRow* gAsmCurrentRow;
 const InstructionTable* CurrentInstructionTable();
 
 void SelectInstructionSet();
+// The row of a mnemonic of the current set (case folded), which becomes the
+// current row; null when the set has none.
 const InstructionRow* LookupMnemonic(const char* name);
+// The row of a mnemonic in a given set, changing nothing.
+const InstructionRow* FindMnemonic(const InstructionTable& table, const char* name);
+// The instruction set the assembler works with is the Quendle's: the one of
+// the compile's processor kind, or the one an instruction is tried on.
+bool IsQuendleSet();
+
+// Lends the assembler another instruction set while it lives (one instruction
+// tried on it); the processor kind of the compile stays as it is.
+class InstructionSetLoan {
+ public:
+  explicit InstructionSetLoan(const InstructionTable& table);
+  ~InstructionSetLoan();
+  InstructionSetLoan(const InstructionSetLoan&) = delete;
+  InstructionSetLoan& operator=(const InstructionSetLoan&) = delete;
+
+ private:
+  const InstructionTable* previousTable_;
+  const InstructionRow* previousRow_;
+};
 int LookupRegisterName(const char* name);
 // May rewrite the Quendle synonyms nv and v in place (name needs 3 bytes).
 bool IsConditionName(char* name);

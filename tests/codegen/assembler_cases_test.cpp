@@ -91,7 +91,8 @@ TEST(AssemblerPrefixes, AltdIoAndTheHazard) {
       {CpuKind::Quendle, {"ioe ld a,(hl)", "ld b,3"}, "DB 7E 06 03", {}},
       {CpuKind::Quendle, {"ld iy',1"}, nullptr, {761}},
       {CpuKind::Z180, {"ex af,af"}, "08", {761}},
-      {CpuKind::Z180, {"ex de',hl"}, "EB", {761}},
+      // The alternate mark is the Quendle's: an instruction of the other processor.
+      {CpuKind::Z180, {"ex de',hl"}, "", {9707}},
       // altd writes the exchange's HL': DE with HL' is 76 EB; only a mark names DE' (E3).
       {CpuKind::Quendle, {"altd ex de,hl", "ex` de,hl", "ex de,hl'"}, "76 EB 76 EB 76 EB", {}},
       {CpuKind::Quendle, {"altd ex de',hl", "ex` de',hl", "ex de',hl'"}, "76 E3 76 E3 76 E3", {}},
@@ -138,7 +139,8 @@ TEST(AssemblerLines, MessagesOfRefusedOperands) {
       {CpuKind::Quendle, {"cp 300"}, nullptr, {765}},
       {CpuKind::Quendle, {"add ix,hl"}, nullptr, {761}},
       {CpuKind::Quendle, {"adc ix,de"}, nullptr, {761}},
-      {CpuKind::Quendle, {"rst 0"}, "", {770}},
+      // rst 0 is the Z180's, rst 5 neither processor's.
+      {CpuKind::Quendle, {"rst 0"}, "", {9707}},
       {CpuKind::Quendle, {"rst 5"}, "", {770}},
       {CpuKind::Z180, {"im 3"}, "", {772}},
       {CpuKind::Quendle, {"ipset 4"}, "", {765}},
@@ -170,8 +172,8 @@ TEST(AssemblerLines, MessagesOfRefusedOperands) {
       {CpuKind::Quendle, {"ldp 5"}, "", {461}},
       {CpuKind::Quendle, {"lcall 1234h"}, nullptr, {2102}},
       {CpuKind::Quendle, {"bool b"}, "", {761}},
-      {CpuKind::Quendle, {"otir"}, "", {759}},
-      {CpuKind::Z180, {"mul"}, "", {759}},
+      {CpuKind::Quendle, {"otir"}, "", {9707}},
+      {CpuKind::Z180, {"mul"}, "", {9707}},
       {CpuKind::Z180, {"in0 a,(-128)"}, nullptr, {765}},
       {CpuKind::Z180, {"in0 a,(-127)"}, "ED 38 81", {}},
       {CpuKind::Z180, {"in0 a,(c)"}, nullptr, {762}},
@@ -193,6 +195,27 @@ std::vector<i16> gCLineModes;
 void RecordCLine(const char* text) {
   gCLineTexts.emplace_back(text);
   gCLineModes.push_back(gAsmMode);
+}
+
+// An instruction of the other processor is one error (9707) and no bytes;
+// on its own processor it assembles.
+TEST(AssemblerLines, InstructionsOfTheOtherProcessor) {
+  const LinesCase cases[] = {
+      {CpuKind::Quendle, {"mlt bc", "nop"}, "00", {9707}},
+      {CpuKind::Quendle, {"ret po"}, "", {9707}},
+      {CpuKind::Quendle, {"call nz,later"}, "", {9707}},
+      {CpuKind::Quendle, {"here: in a,(c) $ nop"}, "00", {9707}},
+      {CpuKind::Z180, {"ld hl,(sp+2)", "nop"}, "00", {9707}},
+      {CpuKind::Z180, {"ioi ld a,(hl)"}, "", {9707}},
+      {CpuKind::Z180, {"nop $ ipset 1"}, "00", {9707}},
+      {CpuKind::Z180, {"mlt bc", "ret po"}, "ED 4C E0", {}},
+      {CpuKind::Quendle, {"ld hl,(sp+2)"}, "C4 02", {}},
+      // Neither processor: the reports of the processor compiled for.
+      {CpuKind::Quendle, {"frob a,b"}, nullptr, {759, 774, 408}},
+      {CpuKind::Quendle, {"ld a,(sp+2)"}, nullptr, {774}},
+      {CpuKind::Quendle, {"call lz,later"}, nullptr, {774}},
+  };
+  for (const LinesCase& c : cases) Check(c);
 }
 
 TEST(AssemblerLines, CStatementLinesGoToTheFrontEnd) {
