@@ -1,6 +1,6 @@
 #include "debug/watch_list.h"
 
-#include "compcore/driver/compile_summary.h"
+#include "driver/compile_summary.h"
 #include "debug/target_registers.h"
 #include "debug/window_text.h"
 #include "support/xerr.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/driver/watch_compile.h"
+#include "driver/watch_compile.h"
 #include "debug/debug_pane.h"
 #include "debug/watch_format.h"
 #include "link/target_comm.h"

@@ -3,7 +3,7 @@
 // the flash erase, and the reset that starts the board's BIOS again.
 #pragma once
 
-#include "compcore/driver/program_download.h"
+#include "driver/program_download.h"
 #include "link/target_comm.h"
 
 // The start modes of the reset after a download.

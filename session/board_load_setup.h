@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "compcore/driver/compile_environment.h"
+#include "driver/compile_environment.h"
 #include "isa/cpu_kind.h"
 #include "link/challenge.h"
 #include "platform/scratch_folder.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "compcore/driver/compile_entry.h"
-#include "compcore/driver/program_build.h"
+#include "driver/compile_entry.h"
+#include "driver/program_build.h"
 #include "compcore/symbols/function_records.h"
 #include "debug/runtime_errors.h"
 #include "image/debug_points.h"

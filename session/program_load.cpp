@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <random>
 
-#include "compcore/driver/compile_and_load.h"
-#include "compcore/driver/compile_entry.h"
-#include "compcore/frontend/board_macros.h"
+#include "driver/compile_and_load.h"
+#include "driver/compile_entry.h"
+#include "frontend/board_macros.h"
 #include "compcore/input/compile_job.h"
 #include "isa/cpu_kind.h"
 #include "compcore/project/project_live_options.h"

@@ -1,5 +1,5 @@
 // What the library index asks of the compiler's diagnostics and status line.
-// The compiler's (compcore/library_compiler_hooks.h) is in force unless
+// The compiler's (driver/library_compiler_hooks.h) is in force unless
 // another is installed (tests install their own).
 #pragma once
 

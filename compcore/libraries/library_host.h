@@ -1,7 +1,7 @@
 // What the library index reads from the application: the program folder, the
 // library directory file's name, the BIOS compile modes, and whether an editor
 // holds unsaved changes of a file. The application's settings answer
-// (AppLibraryHost, compcore/library_compiler_hooks.h) unless another host is
+// (AppLibraryHost, driver/library_compiler_hooks.h) unless another host is
 // installed; DefaultLibraryHost has settable fields for tests and tools.
 #pragma once
 

@@ -5,7 +5,7 @@
 // Reset, HasMore, GetLine, Close). LibraryLinkHooks is what the library line
 // sources and automatic linking ask of the compiler: the unresolved names,
 // the block stack, the debug-point files and the current source position and
-// code address. The compiler's hooks (compcore/library_compiler_hooks.h) are
+// code address. The compiler's hooks (driver/library_compiler_hooks.h) are
 // in force unless others are installed. (Sources of library headers are
 // pushed by the #use handling: see OpenLibraryHeaders.)
 #pragma once

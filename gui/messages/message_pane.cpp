@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "compcore/driver/project_default_seams.h"
+#include "driver/project_default_seams.h"
 #include "compcore/input/compile_job.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"

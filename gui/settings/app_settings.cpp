@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codegen/branch_emit.h"
-#include "compcore/driver/project_default_seams.h"
+#include "driver/project_default_seams.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/editor_options.h"
 #include "platform/resource_module.h"

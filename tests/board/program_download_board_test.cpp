@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/driver/program_download.h"
+#include "driver/program_download.h"
 #include "image/download_listing.h"
 #include "image/image_files.h"
 #include "image/origins.h"

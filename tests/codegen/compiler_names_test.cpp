@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "codegen/asm_names_compiler.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/symbols/fixups.h"

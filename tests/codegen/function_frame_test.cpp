@@ -11,7 +11,7 @@
 #include "codegen/asm_names_compiler.h"
 #include "codegen/code_output.h"
 #include "codegen/function_frame.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/function_flags.h"
 #include "image/build_flags.h"

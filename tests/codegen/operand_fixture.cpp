@@ -1,7 +1,7 @@
 #include "tests/codegen/operand_fixture.h"
 
 #include "codegen/code_output.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/report_counts.h"
 #include "isa/cpu_kind.h"

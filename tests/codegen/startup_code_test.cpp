@@ -9,7 +9,7 @@
 #include "codegen/asm_names_compiler.h"
 #include "codegen/branch_emit.h"
 #include "codegen/startup_code.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/function_flags.h"
 #include "isa/cpu_kind.h"

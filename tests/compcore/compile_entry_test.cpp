@@ -1,4 +1,4 @@
-#include "compcore/driver/compile_entry.h"
+#include "driver/compile_entry.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/driver/compiler_config.h"
-#include "compcore/driver/compiler_tables.h"
+#include "driver/compiler_config.h"
+#include "driver/compiler_tables.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/status_line.h"

@@ -1,4 +1,4 @@
-#include "compcore/driver/compiler_config.h"
+#include "driver/compiler_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

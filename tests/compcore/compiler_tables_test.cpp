@@ -1,9 +1,9 @@
-#include "compcore/driver/compiler_tables.h"
+#include "driver/compiler_tables.h"
 
 #include <gtest/gtest.h>
 
-#include "compcore/driver/compiler_config.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_config.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/report_counts.h"

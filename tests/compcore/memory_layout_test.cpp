@@ -1,6 +1,6 @@
 // The memory map over the compiler's own state: caches, origins, the
 // parameter file, the BIOS code end and the live link settings.
-#include "compcore/driver/memory_layout.h"
+#include "driver/memory_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codegen/asm_session.h"
-#include "compcore/driver/compiler_config.h"
+#include "driver/compiler_config.h"
 #include "compcore/input/directives.h"
 #include "compcore/project/project_seams.h"
 #include "image/build_flags.h"

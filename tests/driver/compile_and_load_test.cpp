@@ -1,6 +1,6 @@
 // Whole builds through the driver with a unit compile that assembles a few
 // lines: the files each build leaves, the failures and their clean-up.
-#include "compcore/driver/compile_and_load.h"
+#include "driver/compile_and_load.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "codegen/code_output.h"
 #include "codegen/target_cpu.h"
-#include "compcore/driver/build_hooks.h"
-#include "compcore/driver/compiler_config.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/build_hooks.h"
+#include "driver/compiler_config.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "isa/cpu_kind.h"
@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
-#include "compcore/driver/compile_summary.h"
+#include "driver/compile_summary.h"
 #include "image/emit_cache.h"
 #include "image/download_listing.h"
 #include "image/image_files.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "compcore/driver/build_hooks.h"
+#include "driver/build_hooks.h"
 
 class FakeBuildHooks : public BuildHooks {
  public:

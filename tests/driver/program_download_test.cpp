@@ -1,6 +1,6 @@
 // The download step against a recording link: which blocks go where, the
 // erase, the resets and the TCP transfer; the targetless image.
-#include "compcore/driver/program_download.h"
+#include "driver/program_download.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codegen/compile_modes.h"
-#include "compcore/driver/build_options.h"
+#include "driver/build_options.h"
 #include "compcore/input/compile_job.h"
 #include "image/build_flags.h"
 #include "compcore/project/project_live_options.h"

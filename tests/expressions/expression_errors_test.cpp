@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/frontend/expression_compiler.h"
+#include "frontend/expression_compiler.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/expressions/expression_fixture.h"

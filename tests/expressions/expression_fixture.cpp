@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "codegen/operand.h"
-#include "compcore/frontend/expression_compiler.h"
-#include "compcore/frontend/type_compare.h"
-#include "compcore/frontend/front_end_entries.h"
+#include "frontend/expression_compiler.h"
+#include "frontend/type_compare.h"
+#include "frontend/front_end_entries.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "codegen/value_move.h"
-#include "compcore/frontend/text_helpers.h"
+#include "frontend/text_helpers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codegen/operand.h"
-#include "compcore/frontend/front_end_entries.h"
+#include "frontend/front_end_entries.h"
 #include "isa/cpu_kind.h"
 #include "tests/codegen/operator_fixture.h"
 

@@ -8,8 +8,8 @@
 
 #include "codegen/branch_emit.h"
 #include "codegen/value_move.h"
-#include "compcore/frontend/front_end_entries.h"
-#include "compcore/frontend/text_helpers.h"
+#include "frontend/front_end_entries.h"
+#include "frontend/text_helpers.h"
 #include "compcore/input/function_flags.h"
 #include "isa/cpu_kind.h"
 #include "compcore/input/scanner.h"

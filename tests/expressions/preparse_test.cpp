@@ -10,7 +10,7 @@
 #undef FAIL
 #include "compcore/expr/expr_parser.h"
 #pragma pop_macro("FAIL")
-#include "compcore/frontend/expression_preparse.h"
+#include "frontend/expression_preparse.h"
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/type_sizes.h"
 #include "tests/expressions/expression_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "codegen/function_chains.h"
-#include "compcore/frontend/costatements.h"
-#include "compcore/frontend/front_end_state.h"
+#include "frontend/costatements.h"
+#include "frontend/front_end_state.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "tests/frontend/fake_expressions.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codegen/compile_modes.h"
-#include "compcore/frontend/front_end_state.h"
+#include "frontend/front_end_state.h"
 #include "compcore/input/compile_job.h"
 #include "isa/cpu_kind.h"
 #include "compcore/symbols/fixups.h"

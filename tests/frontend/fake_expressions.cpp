@@ -4,7 +4,7 @@
 
 #include "codegen/code_output.h"
 #include "codegen/operand.h"
-#include "compcore/frontend/text_helpers.h"
+#include "frontend/text_helpers.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"

@@ -4,7 +4,7 @@
 // value to a global; a condition is true when the value is not zero.
 #pragma once
 
-#include "compcore/frontend/front_end_entries.h"
+#include "frontend/front_end_entries.h"
 
 class FakeExpressions : public ExpressionCompiler {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "compcore/driver/unit_compile_session.h"
+#include "driver/unit_compile_session.h"
 #include "compcore/symbols/symbol_table.h"
 #include "isa/cpu_kind.h"
 #include "support/addr24.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "compcore/frontend/xdata.h"
+#include "frontend/xdata.h"
 #include "compcore/input/macro_table.h"
 #include "resources/message_names.h"
 #include "tests/frontend/front_end_fixture.h"

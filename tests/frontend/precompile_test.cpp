@@ -15,7 +15,7 @@
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/symbols/fixups.h"
-#include "compcore/frontend/front_end_state.h"
+#include "frontend/front_end_state.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/kx_string.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/frontend/call_prototypes.h"
-#include "compcore/frontend/type_compare.h"
+#include "frontend/call_prototypes.h"
+#include "frontend/type_compare.h"
 #include "resources/message_names.h"
 #include "tests/frontend/front_end_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/frontend/front_end_entries.h"
-#include "compcore/frontend/statements.h"
+#include "frontend/front_end_entries.h"
+#include "frontend/statements.h"
 #include "image/emit_cache.h"
 #include "sim/cpu.h"
 #include "tests/frontend/fake_expressions.h"

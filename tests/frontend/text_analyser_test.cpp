@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "codegen/operand.h"
-#include "compcore/frontend/call_compiler.h"
-#include "compcore/frontend/text_analyser.h"
+#include "frontend/call_compiler.h"
+#include "frontend/text_analyser.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/symbol_table.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "codegen/compile_modes.h"
-#include "compcore/driver/board_state.h"
-#include "compcore/driver/compiler_config.h"
-#include "compcore/frontend/board_macros.h"
-#include "compcore/frontend/front_end_state.h"
-#include "compcore/frontend/unit_loop.h"
+#include "driver/board_state.h"
+#include "driver/compiler_config.h"
+#include "frontend/board_macros.h"
+#include "frontend/front_end_state.h"
+#include "frontend/unit_loop.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/function_flags.h"
 #include "compcore/input/macro_table.h"

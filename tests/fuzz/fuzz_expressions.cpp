@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compcore/driver/unit_compile_session.h"
+#include "driver/unit_compile_session.h"
 #include "platform/resource_module.h"
 #include "support/kx_string.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "compcore/frontend/directive_stand_in.h"
-#include "compcore/frontend/front_end_stand_in.h"
+#include "frontend/directive_stand_in.h"
+#include "frontend/front_end_stand_in.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/directives.h"
 #include "compcore/input/compile_job.h"

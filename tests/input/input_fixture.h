@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "compcore/frontend/directive_stand_in.h"
-#include "compcore/frontend/front_end_stand_in.h"
+#include "frontend/directive_stand_in.h"
+#include "frontend/front_end_stand_in.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"

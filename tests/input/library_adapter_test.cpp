@@ -3,7 +3,7 @@
 #include <fstream>
 #include <set>
 
-#include "compcore/driver/compile_entry.h"
+#include "driver/compile_entry.h"
 #include "compcore/input/input_position.h"
 #include "compcore/input/library_input_adapter.h"
 #include "compcore/libraries/kx_encrypt.h"

@@ -27,8 +27,8 @@ const std::vector<std::string> kLayers = {
     "compcore/symbols",
     "compcore/project",
     "codegen",
-    "compcore/frontend",
-    "compcore/driver",
+    "frontend",
+    "driver",
     "link",
     "debug",
     "sim",
@@ -120,7 +120,7 @@ TEST(Layers, NoFolderIncludesAFolderAboveIt) {
 
 TEST(Layers, TheCheckSeesAnUpwardInclude) {
   EXPECT_GT(LayerOf("codegen/x.h"), LayerOf("compcore/input/x.h"));
-  EXPECT_LT(LayerOf("codegen/x.h"), LayerOf("compcore/frontend/x.h"));
+  EXPECT_LT(LayerOf("codegen/x.h"), LayerOf("frontend/x.h"));
   EXPECT_EQ(LayerOf("compcore/x.h"), -1);
   EXPECT_EQ(LayerOf("platformx/x.h"), -1);
 }

@@ -2,9 +2,9 @@
 // parameters and message limits, the live link settings and the editor record.
 #include <gtest/gtest.h>
 
-#include "compcore/driver/compile_entry.h"
-#include "compcore/driver/compiler_config.h"
-#include "compcore/driver/project_default_seams.h"
+#include "driver/compile_entry.h"
+#include "driver/compiler_config.h"
+#include "driver/project_default_seams.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/function_flags.h"
 #include "compcore/input/report_counts.h"

@@ -12,7 +12,7 @@
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
 #include "codegen/function_frame.h"
-#include "compcore/driver/compiler_hosts.h"
+#include "driver/compiler_hosts.h"
 #include "compcore/input/function_flags.h"
 #include "isa/cpu_kind.h"
 #include "compcore/symbols/fixups.h"

@@ -25,7 +25,7 @@ std::string ReadSource(const std::filesystem::path& path) {
 TEST(RoutineTable, EveryRoutineNameCalledInTheCompilerIsInTheTable) {
   const std::regex call(R"re((?:EmitRuntimeCall|CallRuntimeRoutine|EmitJumpToRoutine|ReferenceLabel)\(\s*"([^"]+)")re");
   int found = 0;
-  for (const char* folder : {"codegen", "compcore/frontend"}) {
+  for (const char* folder : {"codegen", "frontend"}) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VEK_SOURCE_DIR) / folder)) {
       if (entry.path().extension() != ".cpp") continue;
       std::string text = ReadSource(entry.path());

@@ -11,7 +11,7 @@
 #include "codegen/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
-#include "compcore/frontend/directive_stand_in.h"
+#include "frontend/directive_stand_in.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "isa/cpu_kind.h"

@@ -1,11 +1,11 @@
 // The library index's seams as the compiler answers them.
-#include "compcore/driver/library_compiler_hooks.h"
+#include "driver/library_compiler_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "compcore/driver/compile_entry.h"
+#include "driver/compile_entry.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/diagnostics.h"

@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "compcore/driver/unit_compile_session.h"
-#include "compcore/frontend/emission.h"
+#include "driver/unit_compile_session.h"
+#include "frontend/emission.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"

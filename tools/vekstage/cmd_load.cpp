@@ -16,7 +16,7 @@
 #include <string>
 
 #include "compcore/input/diagnostics.h"
-#include "compcore/driver/compile_entry.h"
+#include "driver/compile_entry.h"
 #include "image/download_listing.h"
 #include "image/output_folder.h"
 #include "link/challenge.h"

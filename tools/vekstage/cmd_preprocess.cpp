@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "codegen/target_cpu.h"
-#include "compcore/frontend/directive_stand_in.h"
-#include "compcore/frontend/front_end_stand_in.h"
+#include "frontend/directive_stand_in.h"
+#include "frontend/front_end_stand_in.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/diagnostics.h"

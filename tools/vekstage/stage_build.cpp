@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "compcore/driver/compile_summary.h"
-#include "compcore/driver/program_build.h"
+#include "driver/compile_summary.h"
+#include "driver/program_build.h"
 #include "support/addr24.h"
 #include "platform/safe_file_write.h"
 #include "platform/ui_facade.h"

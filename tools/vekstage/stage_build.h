@@ -1,4 +1,4 @@
-// The full build (compcore/driver/program_build.h) for the compile and exec
+// The full build (driver/program_build.h) for the compile and exec
 // subcommands: the source as given, the diagnostics and the summary printed.
 #pragma once
 

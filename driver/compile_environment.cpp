@@ -1,0 +1,61 @@
+#include "driver/compile_environment.h"
+
+#include "codegen/target_cpu.h"
+#include "driver/compile_and_load.h"
+#include "driver/compiler_hosts.h"
+#include "compcore/input/app_paths.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/libraries/library_host.h"
+#include "platform/resource_module.h"
+#include "platform/ui_facade.h"
+#include "support/kx_string.h"
+#include "support/session_reset.h"
+
+namespace {
+constexpr const char* kBiosSource = "bios/QuendleBios.c";
+}  // namespace
+
+CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild)
+    : programDir_(ProgramDirectory()),
+      ui_(std::make_unique<RecordingUi>()),
+      host_(std::make_unique<DefaultLibraryHost>()),
+      driver_(std::make_unique<ProgramBuildDriver>()) {
+  // The interned strings are the program's when it has started them already.
+  if (gKxStringTable == nullptr) {
+    KxStringInit();
+    ownsStrings_ = true;
+  }
+  host_->programDir = programDir_;
+  host_->libDirFile = kLibraryDirectoryFile;
+  host_->compileBiosFirst = true;
+  if (boardBuild) {
+    // The application's host: the BIOS compile modes follow the build.
+    gLibDirFile = kLibraryDirectoryFile;
+    SetLibraryHost(nullptr);
+  } else {
+    SetLibraryHost(host_.get());
+  }
+  InstallCompilerHosts();
+  // The library index, as the desktop program makes it at its start.
+  if (gModuleMaster == nullptr) CreateLibraryMasters();
+  // Boxes are kept: a failed build shows them with its diagnostics.
+  SetUi(ui_.get());
+  SetBuildDriver(driver_.get());
+  SetTargetCpu(cpu);
+}
+
+void CompileEnvironment::SetLibraryDirectoryFile(const std::string& path) {
+  // The environment's own host, or the application's in a board build.
+  host_->libDirFile = path;
+  gLibDirFile = path;
+}
+
+CompileEnvironment::~CompileEnvironment() {
+  SetUi(nullptr);
+  SetBuildDriver(nullptr);
+  SetLibraryHost(nullptr);
+  ResetCompileSession();
+  if (ownsStrings_) KxStringTerm();
+}
+
+std::string CompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }

@@ -1,0 +1,69 @@
+// The full build of a program as the desktop program runs it: the board's
+// BIOS first (for its symbols), then the program with its libraries, through
+// the compile entry and the build driver, in a compile environment of its
+// own. The build's tables (diagnostics, symbols, debug points) live as long
+// as the build object.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "driver/compile_environment.h"
+#include "isa/cpu_kind.h"
+#include "platform/types.h"
+
+struct ProgramBuildRequest {
+  CpuKind cpu = CpuKind::Quendle;
+  std::string source;        // the file compiled (absolute)
+  std::string project;       // empty: the default project
+  std::string outDir;        // empty: beside the source
+  bool keepListing = false;  // the download listing stays beside the images
+  // Builds as at that moment with a stopped clock: the image's time stamp is
+  // these seconds and the summary's start and end ticks are 0, so that the
+  // same source gives the same image.
+  std::optional<std::time_t> epoch;
+  // The image is run, so the BIOS goes into it whatever the project's
+  // Include BIOS says.
+  bool runsImage = false;
+};
+
+// True when the diagnostics list of the last compile holds an error.
+bool DiagnosticsHoldAnError();
+
+enum class ProgramBuildStatus {
+  kBuilt,               // the image files are written
+  kFailed,              // compile errors, or the compile stopped
+  kProjectUnreadable,   // the project file cannot be read: nothing compiled
+};
+
+class ProgramBuild {
+ public:
+  explicit ProgramBuild(const ProgramBuildRequest& request);
+  ~ProgramBuild();
+  ProgramBuild(const ProgramBuild&) = delete;
+  ProgramBuild& operator=(const ProgramBuild&) = delete;
+
+  ProgramBuildStatus Run();
+
+  // After Run: the text of the exception that stopped the compile (empty
+  // when none did), the compile's result bits and its time.
+  const std::string& stopped() const { return stopped_; }
+  i16 built() const { return built_; }
+  double seconds() const { return seconds_; }
+  // The message boxes the build showed.
+  const RecordingUi& ui() const { return environment_.ui(); }
+  // After a good build: the image file written (the BIOS included) and the
+  // root logical address of __xexit (the normal end; 0 when missing).
+  std::string BinaryImage() const;
+  unsigned ExitAddress() const;
+
+ private:
+  ProgramBuildRequest request_;
+  CompileEnvironment environment_;
+  std::string stopped_;
+  i16 built_ = 0;
+  double seconds_ = 0;
+  bool projectOpen_ = false;
+};

@@ -1,0 +1,92 @@
+#include "driver/statement_restart_state.h"
+
+
+#include "codegen/code_output.h"
+#include "codegen/statement_restart.h"
+#include "frontend/front_end_state.h"
+#include "frontend/statement_debug_state.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/input_position.h"
+#include "compcore/input/scanner.h"
+#include "compcore/symbols/symbol_table.h"
+#include "image/build_flags.h"
+
+namespace {
+
+struct LastStatement {
+  i16 line = 0;
+  i16 column = 0;
+  ADDR24 afterPoint = 0;
+};
+
+struct SavedStatementSide {
+  LastStatement last;
+  std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> blocks;
+  bool symbols = false;
+  bool input = false;
+  InputPosition position;
+  SourceCursorMark cursor;
+};
+
+SavedStatementSide gSide;
+
+void AddLastStatementPosition() {
+  AddRestartParticipant({[] { gSide.last = {gLastDebugLine, gLastDebugColumn, gAfterDebugPoint}; },
+                         [] {
+                           gLastDebugLine = gSide.last.line;
+                           gLastDebugColumn = gSide.last.column;
+                           gAfterDebugPoint = gSide.last.afterPoint;
+                         }});
+}
+
+void AddBlockStack() {
+  AddRestartParticipant({[] { gSide.blocks = gBlockStack; }, [] { gBlockStack = gSide.blocks; }});
+}
+
+// The fills of a full build only; the marks of other compiles are their own.
+void AddSymbolFills() {
+  AddRestartParticipant({[] {
+                           gSide.symbols = gCompileKind == CompileKind::kFullBuild;
+                           if (!gSide.symbols) return;
+                           SetSymbolMark();
+                           SetLocalSymbolMark();
+                         },
+                         [] {
+                           if (!gSide.symbols) return;
+                           RestoreSymbolMark();
+                           RestoreLocalSymbolMark();
+                         }});
+}
+
+// A watch body is compiled from text of its own: its input is not put back.
+void AddInputPosition() {
+  AddRestartParticipant({[] {
+                           gSide.input = gWatchBodyActive == 0;
+                           if (gSide.input) SaveInputPosition(&gSide.position);
+                         },
+                         [] {
+                           if (gSide.input) RestoreInputPosition(gSide.position);
+                         }});
+}
+
+void AddSourceCursor() {
+  AddRestartParticipant({[] { SaveSourceCursor(&gSide.cursor); }, [] { RestoreSourceCursor(gSide.cursor); }});
+}
+
+// The front end's side tables: costatements, string pool, far-call queue and
+// label counters.
+void AddFrontEndSideTables() { AddRestartParticipant({SaveFrontEndSideTables, RestoreFrontEndSideTables}); }
+
+}  // namespace
+
+void RegisterStatementRestartState() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  AddLastStatementPosition();
+  AddBlockStack();
+  AddSymbolFills();
+  AddInputPosition();
+  AddSourceCursor();
+  AddFrontEndSideTables();
+}

@@ -1,0 +1,113 @@
+#include "driver/watch_compile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "driver/compiler_config.h"
+#include "driver/run_compile.h"
+#include "frontend/front_end_state.h"
+#include "frontend/function_compiler.h"
+#include "frontend/unit_loop.h"
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/compile_job.h"
+#include "compcore/input/input_stack.h"
+#include "compcore/symbols/function_records.h"
+#include "image/build_flags.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/xerr.h"
+
+namespace {
+
+struct WatchScope {
+  i16 line = 0;
+  u8 column = 0;
+  i32 rootStart = 0;
+  i32 start = 0;
+  i32 staticData = 0;
+  u8 flags[3] = {};
+  u8 storageClass = 0;
+  bool inMain = false;
+};
+
+WatchScope FindWatchScope(ADDR24 pc) {
+  WatchScope s;
+  FindFunctionKindAt(pc, &s.line, &s.column);
+  ADDR24 at = pc;
+  if (s.line == 0 && s.column == 0) {
+    at = FindFunctionAddress("main");
+    s.inMain = true;
+    if (at != gNoAddress) FindFunctionKindAt(at, &s.line, &s.column);
+    if (s.line == 0 && s.column == 0) VEK_THROW(xWatch, kMsgWatchNoFunction);
+  }
+  FindFunctionAt(at, &s.rootStart, &s.start, &s.staticData, s.flags, &s.storageClass);
+  return s;
+}
+
+// The compile flags of the function's checks and the warning level.
+u8 WatchCompileFlags(const u8* flags) {
+  u8 word = kCompileFlagWatch;
+  if ((flags[0] & 0x08) != 0) word |= kCompileFlagPointerChecks;
+  if ((flags[0] & 0x04) != 0) word |= kCompileFlagIndexChecks;
+  if ((flags[0] & 0x02) != 0) word |= kCompileFlagStackChecks;
+  if ((flags[1] & 0x10) != 0) word |= kCompileFlagOptimiseSize;
+  if (gCfgWarn >= 1) word |= kCompileFlagSeriousWarnings;
+  if (gCfgWarn >= 2) word |= kCompileFlagTrivialWarnings;
+  return word;
+}
+
+// What the watch compile sets only for itself.
+class WatchCompileGuard {
+ public:
+  explicit WatchCompileGuard(WatchCodeCapture* capture) {
+    DriverCaches().watch.SetCapture(capture);
+    gWatchCompileActive = 1;
+    DiscardBlockStack();
+  }
+  ~WatchCompileGuard() {
+    DiscardBlockStack();  // a failed compile leaves the function's block open
+    DriverCaches().watch.SetCapture(nullptr);
+    gWatchCompileActive = 0;
+    gCompileKind = CompileKind::kFullBuild;
+    gFunction.watchExpression = false;
+    for (auto& line : gInputState.internalLines) line = nullptr;
+  }
+  WatchCompileGuard(const WatchCompileGuard&) = delete;
+  WatchCompileGuard& operator=(const WatchCompileGuard&) = delete;
+};
+
+}  // namespace
+
+i64 WatchFunctionAt(ADDR24 pc) {
+  i32 rootStart = 0, start = -1, staticData = 0;
+  FindFunctionAt(pc, &rootStart, &start, &staticData, nullptr, nullptr);
+  return start < 0 ? -1 : static_cast<i64>(start);
+}
+
+WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart) {
+  const WatchScope scope = FindWatchScope(pc);
+  WatchCodeCapture capture;
+  capture.start = codeStart;
+  WatchCompileGuard guard(&capture);
+  const std::string text = FormatString(static_cast<int>(std::strlen(expression)) + 64, "dkDoWatchExpression(%s);",
+                                        expression);
+  std::fill(std::begin(gInputState.internalLines), std::end(gInputState.internalLines), nullptr);
+  gInputState.internalLines[0] = text.c_str();
+  SetDefaultStorageClass(scope.storageClass);
+  gDecl.watchStorageClass = scope.storageClass;
+  std::copy(scope.flags, scope.flags + 3, gWatchFunctionFlags);
+  DriverCaches().watch.RestartAt(codeStart);
+  BeginProgramInput(scope.line, scope.column);
+  const i16 result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
+                                gVariableCache2Ptr->current, WatchCompileFlags(scope.flags));
+  DriverCaches().watch.Flush();
+  if (result == 0 || capture.bytes.empty()) VEK_THROW(xWatch, kMsgWatchNoCode);
+  WatchCode out;
+  out.code = std::move(capture.bytes);
+  out.result = result;
+  out.scope = static_cast<ADDR24>(scope.start);
+  out.inMain = scope.inMain;
+  return out;
+}

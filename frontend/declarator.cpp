@@ -1,0 +1,273 @@
+// Declarators: pointers, names, nested declarators, array dimensions and
+// function suffixes, gathered into the modifier word of gDeclState, and the
+// sizes they give.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "frontend/declarations.h"
+#include "frontend/front_end_state.h"
+#include "frontend/nesting_limit.h"
+#include "frontend/text_helpers.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/read_identifier.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/input/seam_front_end.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "resources/message_names.h"
+#include "support/scoped_value.h"
+#include "support/session_reset.h"
+
+namespace {
+
+constexpr i32 kMaxCount = 0x7FFF;
+
+// The derivations of one declarator, nearest to the name first, with the
+// array dimensions in the same order.
+struct Derivations {
+  std::vector<u8> kinds;  // nibbles: kind | const bit
+  std::vector<i16> dims;
+  std::string name;
+  bool function = false;  // the nearest suffix is a parameter list
+  i16 functionResult = 0;
+};
+
+// Passes over the parameter list of a function type reached through a
+// pointer or array ("int (*fp)(int, char*)"): it declares no parameters.
+// The cursor stands after the '('; it ends after the matching ')'.
+void SkipParameterTypes() {
+  int depth = 1;
+  while (depth > 0) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if (c == 0 || c == ';' || c == '{') {
+      ReportErrorHere(kMsgDeclParenExpected);
+      return;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    ConsumeChar();
+  }
+}
+
+// Reads '[' dimensions and a '(' suffix after a name or nested declarator.
+// typeOnly: the suffix belongs to the type a nested declarator derives from,
+// so a parameter list there declares nothing.
+void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* dims, bool typeOnly) {
+  std::vector<i16> written;
+  for (;;) {
+    SkipBlanks();
+    if (*gSrcCursor != '[') break;
+    ConsumeChar();
+    SkipBlanks();
+    i16 dim = 0;
+    if (*gSrcCursor != ']') {
+      i32 value = FrontEnd().EvalConstLong();
+      if (value > kMaxCount || value < 0) {
+        ReportErrorHere(kMsgDimensionTooLarge, kMaxCount);
+        value = kMaxCount;
+      }
+      dim = static_cast<i16>(value);
+    }
+    if (!TakeChar(']')) ReportErrorHere(kMsgDeclBracketExpected);
+    written.push_back(dim);
+  }
+  bool cofunc = CofuncField(gUnit.declFuncFlags) == 0x3F;
+  SkipBlanks();
+  if (*gSrcCursor == '(') {
+    ConsumeChar();
+    if (!written.empty()) {
+      if (cofunc) {
+        SetCofuncField(gUnit.declFuncFlags, static_cast<u8>(written[0] & 0x3F));
+      } else {
+        ReportErrorHere(kMsgArrayOfFunctions);
+      }
+      written.clear();
+    } else if (cofunc) {
+      SetCofuncField(gUnit.declFuncFlags, 1);
+    }
+    suffixes->push_back(kDeriveFunction);
+    d->function = true;
+    SkipBlanks();
+    if (*gSrcCursor == ')') {
+      ConsumeChar();
+      d->functionResult = 1;
+    } else if (typeOnly) {
+      SkipParameterTypes();
+      d->functionResult = 1;
+    } else {
+      d->functionResult = 2;
+    }
+    return;
+  }
+  if (cofunc) return;  // a cofunction's brackets count instances, not arrays
+  for (i16 dim : written) {
+    suffixes->push_back(kDeriveArray);
+    dims->push_back(dim);
+  }
+}
+
+// Declarators nested in parentheses: far more than any derivation limit
+// allows, but bounded, so that the recursion cannot exhaust the host's stack.
+constexpr int kMaxDeclaratorNesting = 256;
+int gDeclaratorNesting = 0;
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/declarator",
+                          [] { gDeclaratorNesting = 0; });
+
+// One declarator level: '*'s, a name or a nested declarator, suffixes.
+void ReadDeclarator(Derivations* d, bool abstract) {
+  NestingLimit nesting(gDeclaratorNesting, kMaxDeclaratorNesting, kMsgDeclaratorsTooDeep);
+  std::vector<u8> pointers;
+  for (;;) {
+    SkipBlanks();
+    if (*gSrcCursor != '*') break;
+    ConsumeChar();
+    SkipBlanks();
+    u8 kind = kDerivePointer;
+    if (MatchToken("const")) kind = static_cast<u8>(kind | 4);
+    pointers.push_back(kind);
+  }
+  SkipBlanks();
+  char name[kMaxIdentifierBytes + 1] = {};
+  Derivations inner;
+  bool nested = false;
+  if (!abstract && IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 1) != 0) {
+    d->name = name;
+  } else if (*gSrcCursor == '(' && (abstract ? (PeekNextChar() == '*' || PeekNextChar() == '(') : true)) {
+    // "(" starts a nested declarator unless it opens a parameter list (a
+    // function declarator without a name).
+    ConsumeChar();
+    nested = true;
+    ReadDeclarator(&inner, abstract);
+    if (!TakeChar(')')) ReportErrorHere(kMsgDeclParenExpected);
+    d->name = inner.name;
+  }
+  std::vector<u8> suffixes;
+  std::vector<i16> dims;
+  if (!nested || !inner.function || inner.functionResult == 1)
+    ReadSuffixes(d, &suffixes, &dims, nested && !inner.kinds.empty());
+  if (nested) {
+    d->kinds = inner.kinds;
+    d->dims = inner.dims;
+    if (inner.function && !d->function) {
+      d->function = inner.function;
+      d->functionResult = inner.functionResult;
+    }
+  }
+  d->kinds.insert(d->kinds.end(), suffixes.begin(), suffixes.end());
+  d->dims.insert(d->dims.end(), dims.begin(), dims.end());
+  d->kinds.insert(d->kinds.end(), pointers.rbegin(), pointers.rend());
+}
+
+i16 FinishDeclarator(const Derivations& d, i16 type) {
+  DeclaratorState& s = gDeclState;
+  u32 base = s.modifiers;  // the base const and a typedef's derivations
+  std::vector<i16> dims = d.dims;
+  if (s.typedefSymbol != nullptr) dims.insert(dims.end(), s.typedefSymbol->dims.begin(), s.typedefSymbol->dims.end());
+  int levels = 0;
+  for (u32 m = base >> 4; m != 0; m >>= 4) ++levels;
+  if ((base & 3) != 0) ++levels;
+  std::vector<u8> kinds = d.kinds;
+  if (levels + static_cast<int>(kinds.size()) > kMaxDerivations) {
+    // The declarator keeps the derivations that fit.
+    ReportErrorHere(kMsgTooManyDerivations);
+    kinds.resize(static_cast<size_t>(std::max(0, kMaxDerivations - levels)));
+  }
+  u32 m = base;
+  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
+    u32 nibble = *it;
+    // An array of a const base is const too.
+    if ((nibble & 3) == kDeriveArray) nibble |= (m & 4);
+    m = (m << 4) | nibble;
+  }
+  s.modifiers = m;
+  if (dims.size() > kMaxDims - 1) {
+    ReportErrorHere(kMsgTooManyDimensions, kMaxDims - 1);
+    dims.resize(kMaxDims - 1);
+  }
+  std::memset(s.dims, 0, sizeof s.dims);
+  std::copy(dims.begin(), dims.end(), s.dims);
+  s.dimCount = static_cast<i16>(dims.size());
+  std::snprintf(s.name, sizeof s.name, "%s", d.name.c_str());
+  s.type = type;
+  if (CofuncField(gUnit.declFuncFlags) == 0x3F && d.function) SetCofuncField(gUnit.declFuncFlags, 1);
+  ComputeDeclSize(type);
+  if (d.name.empty() || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;
+  if (IsConstObject(gDecl.baseQualifier)) ReportErrorHere(kMsgConstNotAllowed);
+  gDecl.functionLine = GetSourceLine();
+  return d.functionResult;
+}
+
+// Starts a declarator from the base qualifier and the typedef in use.
+void StartDeclarator() {
+  gDeclState.modifiers = gDecl.baseQualifier & 4;
+  if (gDeclState.typedefSymbol != nullptr)
+    gDeclState.modifiers = static_cast<u32>(gDeclState.typedefSymbol->modifiers) | (gDecl.baseQualifier & 4);
+  gDeclState.name[0] = 0;
+  gDeclState.dimCount = 0;
+}
+
+}  // namespace
+
+void ComputeDeclSize(i16 type) {
+  DeclaratorState& s = gDeclState;
+  i32 count = 1;
+  int dim = 0;
+  i16 element = TypeSize(type);
+  for (u32 m = s.modifiers;; m >>= 4) {
+    u32 kind = m & 3;
+    if (kind == kDeriveArray) {
+      i32 next = count * (dim < s.dimCount ? s.dims[dim] : 0);
+      ++dim;
+      if (next > kMaxCount) {
+        ReportErrorHere(kMsgArrayTooLarge, kMaxCount);
+        count = kMaxCount;
+        break;
+      }
+      count = next;
+      continue;
+    }
+    if (kind == kDerivePointer || kind == kDeriveFunction) element = 2;
+    break;
+  }
+  s.elementSize = element;
+  s.totalSize = static_cast<i16>(std::min<i32>(count * element, kMaxCount));
+}
+
+i16 ParseTypeDeclarator(i16 type, i16 fresh) {
+  if (gDecl.nestedDeclarator) {
+    ReportErrorHere(kMsgTooManyDerivations);
+    gDeclState.totalSize = static_cast<i16>(gDeclState.totalSize * gDeclState.elementSize);
+    return 0;
+  }
+  ScopedValue guard(gDecl.nestedDeclarator, true);
+  if (fresh != 0) StartDeclarator();
+  Derivations d;
+  ReadDeclarator(&d, false);
+  return FinishDeclarator(d, type);
+}
+
+i16 ParseAbstractDeclarator(i16 type) {
+  StartDeclarator();
+  Derivations d;
+  ReadDeclarator(&d, true);
+  i16 result = FinishDeclarator(d, type);
+  gDecl.nestedDeclarator = false;
+  return result;
+}
+
+std::string DescribeDeclType(u32 modifiers, i16 type) {
+  static const char* const kBase[] = {"null", "char", "int", "unsigned int", "long", "unsigned long", "type 6", "float",
+                                      "type 8", "type 9", "type 10", "label", "void"};
+  std::string base = type >= 0 && type <= 12 ? kBase[type] : type >= 16 ? "struct" : "type";
+  std::string levels;
+  for (u32 m = modifiers; (m & 3) != 0; m >>= 4) {
+    u32 kind = m & 3;
+    if (kind == kDeriveArray) levels = "[]" + levels;
+    if (kind == kDerivePointer) levels = "*" + levels;
+    if (kind == kDeriveFunction) levels = "()" + levels;
+  }
+  return base + levels;
+}

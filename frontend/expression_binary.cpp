@@ -1,0 +1,325 @@
+// The binary levels of the expression compiler, from the conditional
+// operator down to the multiplicative operators. Each level compiles its left
+// operand through the next, then takes its operators from the text one by
+// one; a compound assignment ("+=", "<<=") is left to the assignment.
+#include <cstring>
+
+#include "codegen/branch_emit.h"
+#include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/operators.h"
+#include "codegen/value_move.h"
+#include "frontend/declarations.h"
+#include "frontend/dropped_code.h"
+#include "frontend/expression_levels.h"
+#include "frontend/text_helpers.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+
+i16 gParenDepth = 0;
+u8 gLastTopComparison = 0;
+
+namespace {
+
+bool IsComparisonText(const char* op) {
+  return std::strcmp(op, "==") == 0 || std::strcmp(op, "!=") == 0 || ((op[0] == '<' || op[0] == '>') && op[1] != op[0]);
+}
+
+bool IsConstantZero(const object* o) { return o->location == kLocConstant && IsConstantEqual(o, 0); }
+
+bool At(char c) {
+  SkipBlanks();
+  return *gSrcCursor == c;
+}
+
+using Level = object* (*)(object*);
+
+// Compiles the right operand with the level routine and applies op.
+void ApplyBinaryStep(const char* op, Level level, object* left) {
+  object right;
+  SetPendingPrimary(left, false);
+  level(&right);
+  TakePendingPrimary(left);
+  ApplyOperator(op, left, &right);
+}
+
+object* Multiplicative(object* d) {
+  CompileUnary(d);
+  for (;;) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if ((c != '*' && c != '/' && c != '%') || MeasureCompoundAssignment() != 0) return d;
+    ConsumeChar();
+    const char op[2] = {c, 0};
+    ApplyBinaryStep(op, CompileUnary, d);
+  }
+}
+
+object* Additive(object* d) {
+  Multiplicative(d);
+  for (;;) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    // "++" or "--" here belongs to no operand: left to the caller's error.
+    if ((c != '+' && c != '-') || gSrcCursor[1] == c || MeasureCompoundAssignment() != 0) return d;
+    ConsumeChar();
+    const char op[2] = {c, 0};
+    ApplyBinaryStep(op, Multiplicative, d);
+  }
+}
+
+object* Shift(object* d) {
+  Additive(d);
+  for (;;) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if ((c != '<' && c != '>') || gSrcCursor[1] != c || MeasureCompoundAssignment() != 0) return d;
+    ConsumeChar();
+    ConsumeChar();
+    const char op[3] = {c, c, 0};
+    ApplyBinaryStep(op, Additive, d);
+  }
+}
+
+object* Relational(object* d) {
+  Shift(d);
+  for (;;) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if ((c != '<' && c != '>') || gSrcCursor[1] == c) return d;
+    ConsumeChar();
+    char op[3] = {c, 0, 0};
+    if (*gSrcCursor == '=') {
+      ConsumeChar();
+      op[1] = '=';
+    }
+    ApplyBinaryStep(op, Shift, d);
+  }
+}
+
+object* Equality(object* d) {
+  Relational(d);
+  for (;;) {
+    SkipBlanks();
+    char c = *gSrcCursor;
+    if ((c != '=' && c != '!') || gSrcCursor[1] != '=') return d;
+    ConsumeChar();
+    ConsumeChar();
+    const char op[3] = {c, '=', 0};
+    ApplyBinaryStep(op, Relational, d);
+  }
+}
+
+// Levels of the bitwise and logical operators, loosest first.
+const char* const kLevelText[] = {"||", "&&", "|", "^", "&"};
+
+object* Binary(object* d, int level);
+object* BitAnd(object* d) { return Binary(d, 4); }
+object* BitXor(object* d) { return Binary(d, 3); }
+object* BitOr(object* d) { return Binary(d, 2); }
+object* LogicalAnd(object* d) { return Binary(d, 1); }
+const Level kNextLevel[] = {LogicalAnd, BitOr, BitXor, BitAnd, Equality};
+
+// The operand as 0 or 1 of type int in the primary register.
+void TruthInPrimary(object* o) {
+  object zero = MakeObject::InitConstant(kTypeInt, 0);
+  ApplyTargetOperator("!=", o, &zero);
+  LoadPrimary(o);
+  ClearConditionState();
+}
+
+void MakeTruthValue(object* o) { *o = MakeObject::InitConstant(kTypeInt, IsConstantEqual(o, 0) ? 0 : 1); }
+
+object* Binary(object* d, int level) {
+  const char* op = kLevelText[level];
+  size_t length = std::strlen(op);
+  kNextLevel[level](d);
+  for (;;) {
+    SkipBlanks();
+    if (*gSrcCursor != op[0]) return d;
+    if (length == 1 && gSrcCursor[1] == op[0]) return d;
+    if (MeasureCompoundAssignment() != 0) return d;
+    if (MatchToken(op) == 0) return d;
+    if (level >= 2) {
+      ApplyBinaryStep(op, kNextLevel[level], d);
+      CheckNotVoid(d);
+      continue;
+    }
+    // "||" jumps when the left is true, "&&" when it is false.
+    CheckNotVoid(d);
+    bool leftConstant = d->location == kLocConstant;
+    JumpRecord jump;
+    if (leftConstant) {
+      MakeTruthValue(d);
+      bool decides = level == 0 ? d->value != 0 : d->value == 0;
+      if (decides) {
+        // The right operand is only read.
+        object right;
+        DroppedCode rightCode;
+        kNextLevel[level](&right);
+        CheckNotVoid(&right);
+        rightCode.Drop();
+        NoteOtherOperation();
+        continue;
+      }
+    } else {
+      // A value held for an outer operator is pushed now: pushed on one path
+      // only, the stack would differ where the paths meet.
+      FlushPendingValue();
+      LoadPrimary(d);
+      jump = EmitBranchOnValue(d, 0, level, false);
+    }
+    object right;
+    kNextLevel[level](&right);
+    CheckNotVoid(&right);
+    NoteOtherOperation();
+    if (right.location == kLocConstant) MakeTruthValue(&right);
+    if (!leftConstant) {
+      // Each path leaves 0 or 1 in the primary register.
+      TruthInPrimary(&right);
+      JumpRecord toEnd = EmitJump(0, 0xC3, false);
+      PatchJump(jump, CurrentCodeAddress());
+      ClearConditionState();
+      LoadHLConstant(level == 0 ? 1 : 0);
+      PatchJump(toEnd, CurrentCodeAddress());
+      *d = MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
+      d->valueLoaded = true;
+      continue;
+    }
+    if (right.location == kLocConstant) {
+      *d = right;
+      continue;
+    }
+    TruthInPrimary(&right);
+    *d = right;
+  }
+}
+
+}  // namespace
+
+void NoteOtherOperation() { gLastTopComparison = 0; }
+
+void ApplyOperator(const char* op, object* left, object* right) {
+  ClearConditionState();
+  CheckNotVoid(left);
+  CheckNotVoid(right);
+  ApplyTargetOperator(op, left, right);
+  gLastTopComparison = gParenDepth == 0 && IsComparisonText(op) ? 1 : 0;
+}
+
+void ApplyIntConstant(const char* op, object* d, i32 value) {
+  object c = MakeObject::InitConstant(d->type == kTypeChar && d->indirection == 0 ? kTypeChar : kTypeInt, value);
+  ApplyTargetOperator(op, d, &c);
+  NoteOtherOperation();
+}
+
+int MeasureCompoundAssignment() {
+  const char* p = gSrcCursor;
+  int n = 0;
+  if ((p[0] == '<' || p[0] == '>') && p[1] == p[0]) {
+    n = 2;
+  } else if (p[0] != 0 && std::strchr("%&*+-/^|", p[0]) != nullptr) {
+    n = 1;
+  }
+  return n != 0 && p[n] == '=' ? n + 1 : 0;
+}
+
+namespace {
+
+// One branch of a conditional; the branch not taken is only read.
+void CompileBranch(object* d, bool taken) {
+  if (taken) {
+    CompileConditionalExpr(d);
+    return;
+  }
+  DroppedCode code;
+  CompileConditionalExpr(d);
+  code.Drop();
+}
+
+// A constant condition picks its branch at compile time: both branches are
+// read (their errors reported), the other one's code is discarded.
+object* ConstantCondition(object* d) {
+  bool takeFirst = !IsConstantEqual(d, 0);
+  object first;
+  CompileBranch(&first, takeFirst);
+  if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
+  object second;
+  CompileBranch(&second, !takeFirst);
+  object& taken = takeFirst ? first : second;
+  const object& other = takeFirst ? second : first;
+  if (WithoutConst(taken.indirection) == 0 && WithoutConst(other.indirection) == 0 && other.type > taken.type && other.type > kTypeUnsigned &&
+      other.type < kTypeFirstStruct) {
+    if (taken.location != kLocConstant) LoadPrimary(&taken);
+    ConvertObject(&taken, other.type, false, kConvClearHighByte);
+  }
+  *d = taken;
+  NoteOtherOperation();
+  return d;
+}
+
+}  // namespace
+
+object* CompileConditionalExpr(object* d) {
+  ExpressionNesting nesting;
+  Binary(d, 0);
+  if (!At('?')) return d;
+  ConsumeChar();
+  CheckNotVoid(d);
+  if (d->location == kLocConstant && d->indirection == 0) return ConstantCondition(d);
+  FlushPendingValue();  // as for && and ||
+  LoadPrimary(d);
+  JumpRecord toSecond = EmitBranchOnValue(d, 0, 1, false);
+  *d = object();
+  CompileConditionalExpr(d);
+  bool zero1 = IsConstantZero(d);
+  LoadPrimary(d);
+  i32 t1 = d->type;
+  u32 i1 = WithoutConst(d->indirection);
+  const i16* dims1 = d->dims;
+  if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
+  JumpRecord toEnd = EmitJump(0, 0xC3, false);
+  PatchJump(toSecond, CurrentCodeAddress());
+  *d = object();
+  CompileConditionalExpr(d);
+  bool zero2 = IsConstantZero(d);
+  LoadPrimary(d);
+  i32 t2 = d->type;
+  u32 i2 = WithoutConst(d->indirection);
+  if (i1 == 0 && i2 == 0) {
+    d->indirection = 0;
+    i32 wider = t1 > t2 ? t1 : t2;
+    if (t1 != t2 && wider > kTypeUnsigned && wider < kTypeFirstStruct) {
+      if (t2 == wider) {
+        // The first branch converts its value on its own path.
+        JumpRecord over = EmitJump(0, 0xC3, false);
+        PatchJump(toEnd, CurrentCodeAddress());
+        object first = MakeObject::FromParts(t1, 0, kLocPrimary, false);
+        first.valueLoaded = true;
+        ConvertObject(&first, wider, false, kConvClearHighByte);
+        LoadPrimary(&first);
+        toEnd = over;
+      } else {
+        ConvertObject(d, wider, false, kConvClearHighByte);
+        LoadPrimary(d);
+      }
+    }
+    d->type = wider;
+  } else if (i2 == 0) {
+    if (!zero2) ReportNoConversion();
+    d->type = t1;
+    d->indirection = i1;
+    d->dims = dims1;
+  } else if (i1 != i2 || t1 != t2) {
+    if (!zero1) ReportNoConversion();
+  }
+  d->lvalue = false;
+  d->location = kLocPrimary;
+  PatchJump(toEnd, CurrentCodeAddress());
+  ClearConditionState();
+  NoteOtherOperation();
+  return d;
+}

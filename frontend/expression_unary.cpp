@@ -1,0 +1,732 @@
+// The tightest levels of the expression compiler: prefix operators, casts,
+// sizeof, the postfix chain (calls, subscripts, members, increments) and the
+// primary expressions (names, literals, parenthesised lists).
+#include <cstring>
+
+#include "codegen/code_output.h"
+#include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
+#include "codegen/operators.h"
+#include "codegen/runtime_checks.h"
+#include "codegen/unary_ops.h"
+#include "codegen/value_move.h"
+#include "frontend/cofunctions.h"
+#include "frontend/declarations.h"
+#include "frontend/expression_compiler.h"
+#include "frontend/expression_levels.h"
+#include "frontend/front_end_entries.h"
+#include "frontend/front_end_state.h"
+#include "frontend/function_compiler.h"
+#include "frontend/text_helpers.h"
+#include "compcore/input/char_class.h"
+#include "compcore/input/function_flags.h"
+#include "compcore/input/read_identifier.h"
+#include "compcore/input/scanner.h"
+#include "compcore/input/seam_front_end.h"
+#include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
+#include "resources/message_names.h"
+
+i16 gIncrementStatement = 0;
+
+namespace {
+
+u32 Kind(const object* d) { return OutermostKind(d); }
+
+// Restores the declarator state on every exit: casts and sizeof run the
+// declarator parser inside expressions that may sit inside a declaration.
+struct DeclStateGuard {
+  DeclaratorState saved = gDeclState;
+  ~DeclStateGuard() { gDeclState = saved; }
+};
+
+void ExpectClose(char c) {
+  if (!TakeChar(c)) ReportErrorHere(kMsgCharExpected, c);
+}
+
+// "+" after "++", "-" after "--", else null.
+const char* MatchIncrementOperator() {
+  SkipBlanks();
+  char c = *gSrcCursor;
+  if ((c != '+' && c != '-') || gSrcCursor[1] != c) return nullptr;
+  ConsumeChar();
+  ConsumeChar();
+  return c == '+' ? "+" : "-";
+}
+
+bool IsDirectlyAddressable(const object* d) {
+  switch (d->location) {
+    case kLocConstant:
+    case kLocGlobal:
+    case kLocStatic:
+    case kLocMemory4:
+    case kLocExtern: return true;
+    case kLocFrame:
+      return GetIxDisplacement(d) != 0 || (GetStoredSize(d) == 2 && GetStackOffset(d) + GetStoredSize(d) < 256);
+    default: return false;
+  }
+}
+
+void Dereference(object* d) {
+  u32 k = Kind(d);
+  if (k != kDeriveArray && k != kDerivePointer) ReportErrorHere(kMsgNotAPointer);
+  if (k != kDerivePointer) {
+    if (d->dims == nullptr) {
+      d->indirection >>= 4;
+      d->lvalue = true;
+      d->lvalueMark = 1;
+      return;
+    }
+    ++d->dims;
+  }
+  if (d->location == kLocConstant) LoadPrimary(d);
+  d->indirection >>= 4;
+  if (Kind(d) != kDeriveArray) {
+    d->lvalue = true;
+    d->lvalueMark = 1;
+  }
+}
+
+bool IsFixedStorage(u8 location) {
+  return location == kLocGlobal || location == kLocFrame || location == kLocStatic || location == kLocMemory4 ||
+         location == kLocExtern;
+}
+
+// ++ or -- on the operand (prefix or postfix).
+void IncrementStep(object* d, const char* op, bool prefix) {
+  if (!d->frontEndMark && !d->lvalue) ReportErrorHere(kMsgNotAssignable);
+  CheckAddressable(d);
+  if (!IsDirectlyAddressable(d) && d->location != kLocPushed) {
+    LoadAddressHL(d);
+    SetPendingPrimary(d, true);
+    FlushPendingValue();
+  }
+  object target = *d;
+  const object place = *d;  // the store may change target
+  if (d->location == kLocPushed) d->location = kLocPrimary;
+  ApplyIntConstant(op, d, 1);
+  if (d->location != kLocPrimary && !d->storeDone) LoadPrimary(d);
+  target.charInA = d->charInA;
+  target.storeDone = d->storeDone;
+  if (!d->storeDone) {
+    StoreValueInto(&target);
+    d->charInA = target.charInA;  // a store through HL leaves a char in A
+  }
+  d->storeDone = false;
+  if (gIncrementStatement == 0) {
+    // A store may pass the value through other registers: storage in a
+    // fixed place is read again.
+    if (IsFixedStorage(place.location)) {
+      *d = place;
+      d->storeDone = false;
+    }
+    LoadPrimary(d);
+    if (!prefix) {
+      // The value before the step; a char's is the low byte of the sum
+      // (the sum is made in HL and may carry into H).
+      const bool charValue = place.type == kTypeChar && IsDirect(&place);
+      ApplyIntConstant(op[0] == '+' ? "-" : "+", d, 1);
+      if (charValue && d->location == kLocPrimary) {
+        d->type = kTypeInt;
+        ConvertObject(d, kTypeChar, false, kConvClearHighByte);
+      }
+    }
+    d->sideEffect = 1;
+  } else {
+    d->valueLoaded = true;
+  }
+  gIncrementStatement = 0;
+  d->lvalue = false;
+}
+
+// A type name inside an expression (a cast, sizeof) is parsed into the
+// declarator records, which may still describe a declaration whose
+// initialiser is being compiled: they come back afterwards, and the type
+// name starts without that declaration's qualifier.
+class TypeNameScope {
+ public:
+  TypeNameScope() : state_(gDeclState), qualifier_(gDecl.baseQualifier) { gDecl.baseQualifier = 0; }
+  ~TypeNameScope() {
+    gDeclState = state_;
+    gDecl.baseQualifier = qualifier_;
+  }
+  TypeNameScope(const TypeNameScope&) = delete;
+  TypeNameScope& operator=(const TypeNameScope&) = delete;
+
+ private:
+  DeclaratorState state_;
+  u32 qualifier_;
+};
+
+// A type name after '(' (a type word or a typedef name); 0 when none, the
+// cursor then unchanged.
+i16 TypeNameAt() {
+  gDeclState.typedefSymbol = nullptr;
+  SkipBlanks();
+  if (!IsIdentStart(*gSrcCursor)) return 0;
+  i16 t = ParseTypeSpecifier();
+  if (t != 0) return t;
+  char name[kMaxIdentifierBytes + 1];
+  int n = 0;
+  for (const char* p = gSrcCursor; IsIdentChar(*p) && n < kMaxIdentifierBytes; ++p) name[n++] = *p;
+  name[n] = 0;
+  if (IsIdentChar(gSrcCursor[n])) return 0;
+  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
+  if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+  if (e == nullptr || (e->kind != kSymLocalTypedef && e->kind != kSymGlobalTypedef)) return 0;
+  for (int i = 0; i < n; ++i) ConsumeChar();
+  gDeclState.typedefSymbol = e;
+  return static_cast<i16>(e->type);
+}
+
+// The abstract declarator of a type name and the closing ')'.
+u32 TypeNameLevels(i16 type) {
+  ParseAbstractDeclarator(type);
+  ExpectClose(')');
+  return gDeclState.modifiers;
+}
+
+void Cast(object* d, i16 type) {
+  u32 levels = TypeNameLevels(type);
+  if (gDeclState.dimCount > 1) ReportErrorHere(kMsgTooManyDimensions, gDeclState.dimCount);
+  if ((levels & 3) == kDeriveArray) levels = (levels & ~3u) | kDerivePointer;
+  CompileUnary(d);
+  CheckNotVoid(d);
+  // An object whose address is in the register (an element or a member
+  // reached through a pointer) is read before its type changes.
+  if (d->location == kLocPrimary && d->lvalue && Kind(d) != kDeriveArray) LoadPrimary(d);
+  ConvertObject(d, type, levels != 0, kConvClearHighByte);
+  if (type == kTypeVoid) {
+    d->type = kTypeVoid;
+    if (levels == 0) d->indirection = 0;
+  }
+  if ((levels & 3) == kDerivePointer && Kind(d) == kDeriveArray) {
+    d->indirection = (levels & ~3u) | kDeriveArray;
+  } else {
+    if (Kind(d) == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction) LoadPrimary(d);
+    if (levels != 0 || d->indirection != 0) d->indirection = levels;
+  }
+  d->type = type;
+  d->lvalue = false;
+  NoteOtherOperation();
+}
+
+void Sizeof(object* d) {
+  SkipBlanks();
+  i32 size = 0;
+  if (*gSrcCursor == '(') {
+    TypeNameScope scope;
+    const char* before = gSrcCursor;
+    ConsumeChar();
+    i16 t = TypeNameAt();
+    if (t != 0) {
+      TypeNameLevels(t);
+      *d = MakeObject::InitConstant(kTypeUnsigned, gDeclState.totalSize);
+      return;
+    }
+    (void)before;
+    ADDR24 start = CurrentCodeAddress();
+    d->sideEffect = 0;
+    SizeofAnalyser().AnalyseExpressionText(d);
+    if (CurrentCodeAddress() != start) ReportTextHere(0, "Internal Error: code emitted during sizeof.");
+    ExpectClose(')');
+  } else {
+    CompileUnary(d);
+    if (d->location == kLocPushed && d->indirection == 0 && IsStructType(d->type)) {
+      AdjustStack(GetObjectSize(d, 1));
+      d->location = kLocPrimary;
+    }
+  }
+  CheckNotVoid(d);
+  bool function = HasFixedAddress(d) && d->indirection != 0 && Kind(d) != kDerivePointer && d->symbol != nullptr &&
+                  SymbolIsFunction(d->symbol);
+  if (d->type != kTypeLabel && !function) {
+    object probe = *d;
+    probe.indirection = (probe.indirection << 4) | kDerivePointer;
+    size = GetPointedSize(&probe);
+  }
+  if (size == 0 && !(d->type == kTypeVoid && d->indirection == 0)) {
+    const char* name = GetObjectName(d);
+    if (name != nullptr && *name != 0) {
+      ReportErrorHere(kMsgNoSize, name);
+    } else {
+      ReportTextHere(0, "The size of this object cannot be determined.");
+    }
+  }
+  *d = MakeObject::InitConstant(kTypeUnsigned, size);
+}
+
+// A char operand of an arithmetic operator is an int.
+i32 PromotedType(i32 type) { return type == kTypeChar ? kTypeInt : type; }
+
+// A constant value cut to the width of its type.
+i32 WrapConstant(i32 type, i32 v) {
+  switch (type) {
+    case kTypeChar: return v & 0xFF;
+    case kTypeInt: return static_cast<i16>(v);
+    case kTypeUnsigned: return v & 0xFFFF;
+    default: return v;
+  }
+}
+
+void ApplyUnaryOperator(object* d, char op) {
+  if (d->location == kLocConstant && d->indirection == 0) {
+    bool isFloat = d->type == kTypeFloat;
+    float f = 0;
+    std::memcpy(&f, &d->value, sizeof f);
+    switch (op) {
+      case '!':
+        *d = MakeObject::InitConstant(kTypeInt, isFloat ? f == 0 : d->value == 0);
+        return;
+      case '-':
+        if (isFloat) {
+          f = -f;
+          std::memcpy(&d->value, &f, sizeof f);
+          return;
+        }
+        d->value = WrapConstant(PromotedType(d->type), static_cast<i32>(0u - static_cast<u32>(d->value)));
+        d->type = PromotedType(d->type);
+        return;
+      case '~':
+        if (isFloat) {
+          ReportNoConversion();
+          return;
+        }
+        d->value = WrapConstant(PromotedType(d->type), ~d->value);
+        d->type = PromotedType(d->type);
+        return;
+      default: return;
+    }
+  }
+  if (op == '+') return;
+  if (op == '~' && d->type == kTypeFloat && d->indirection == 0) {
+    ReportNoConversion();
+    return;
+  }
+  if (d->lvalue || d->location != kLocPrimary) LoadPrimary(d);
+  // A char operand is promoted to int, and the result stays an int.
+  bool isChar = d->type == kTypeChar && d->indirection == 0;
+  if (isChar) ConvertObject(d, kTypeInt, false, kConvReportNarrowing | kConvClearHighByte);
+  i32 type = d->indirection != 0 ? kTypeUnsigned : d->type;
+  if (op == '!') {
+    object zero = MakeObject::InitConstant(kTypeInt, 0);
+    ApplyTargetOperator("==", d, &zero);
+  } else if (op == '-' && type == kTypeFloat) {
+    // The sign flipped: 0 - x would make -0.0 of +0.0.
+    ApplyUnaryOperator('-', d);
+  } else if (op == '-') {
+    object zero = MakeObject::InitConstant(type, 0);
+    ApplyTargetOperator("-", &zero, d);
+    *d = zero;
+  } else {
+    object ones = MakeObject::InitConstant(type, -1);
+    ApplyTargetOperator("^", d, &ones);
+  }
+  d->lvalue = false;
+  NoteOtherOperation();
+}
+
+// CofuncMaxInstance(name): the instance count of a cofunction, an int
+// constant. An intrinsic only while a prototype of it is declared.
+bool IsIntrinsicDeclared(const char* name) {
+  const SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable);
+  return e != nullptr && (e->modifiers & 3) == kDeriveFunction;
+}
+
+void CofuncMaxInstance(object* d) {
+  int count = 0;
+  bool open = TakeChar('(');
+  if (open) {
+    SkipBlanks();
+    char name[kMaxIdentifierBytes + 1] = {};
+    if (IsIdentStart(*gSrcCursor)) ReadIdentifier(name, 0);
+    const SymbolEntry* e = name[0] != 0 ? LookupSymbol(name, 0, &gGlobalSymTable) : nullptr;
+    count = SymbolInstances(e);
+    if (count != 0 && TakeChar(')')) open = false;
+  }
+  if (count == 0 || open) {
+    ReportErrorHere(kMsgCofuncMaxInstanceArgument);
+    count = 0;
+    // The rest of the parenthesised argument, so that the expression goes on.
+    while (open && *gSrcCursor != 0 && *gSrcCursor != ';') {
+      char c = *gSrcCursor;
+      ConsumeChar();
+      if (c == ')') break;
+    }
+  }
+  // On an error an int 0 rather than an operand of no type.
+  *d = MakeObject::InitConstant(kTypeInt, count);
+}
+
+void NameOperand(object* d, const char* name) {
+  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
+  if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+  if (e == nullptr) {
+    if (PeekChar() != '(') {
+      ReportErrorHere(kMsgUndeclaredName, name);
+      *d = MakeObject::InitConstant(kTypeUnsigned, 0);
+      return;
+    }
+    e = DeclareSymbol(name, kDeriveFunction, kTypeInt, 0, kSymGlobal, nullptr, 0);
+    if (e == nullptr) {
+      *d = MakeObject::InitConstant(kTypeUnsigned, 0);
+      return;
+    }
+  }
+  switch (e->kind) {
+    case kSymLocalEnumConst:
+    case kSymGlobalEnumConst: *d = MakeObject::InitConstant(kTypeInt, e->value); return;
+    case kSymGlobal:
+    case kSymExtern:
+    case kSymAuto:
+    case kSymStatic:
+    case kSymRegister:
+    case kSymRegister + 1:
+    case kSymFileStatic: break;
+    default:
+      ReportErrorHere(kMsgNameHasNoValue);
+      *d = MakeObject::InitConstant(kTypeUnsigned, 0);
+      return;
+  }
+  if (e->kind == kSymAuto && gFunction.autoVarsForbidden) {
+    ReportErrorHere(kMsgStackVariableInChain, name);
+    *d = MakeObject::InitConstant(kTypeUnsigned, 0);
+    return;
+  }
+  *d = MakeObject::FromSymbol(e);
+  if (e->kind != kSymAuto) d->value = 0;
+  if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
+  d->frontEndMark = d->frontEndMark || Kind(d) == kDeriveNone || Kind(d) == kDerivePointer;
+}
+
+void Primary(object* d, bool afterParen) {
+  SkipBlanks();
+  if (afterParen || *gSrcCursor == '(') {
+    if (!afterParen) ConsumeChar();
+    ++gParenDepth;
+    CompileCommaList(d);
+    --gParenDepth;
+    ExpectClose(')');
+    return;
+  }
+  if (IsIdentStart(*gSrcCursor)) {
+    char name[kMaxIdentifierBytes + 1];
+    ReadIdentifier(name, 0);
+    if (std::strcmp(name, "CofuncMaxInstance") == 0 && IsIntrinsicDeclared(name)) {
+      CofuncMaxInstance(d);
+      return;
+    }
+    if (CompileIntrinsicCall(d, name)) return;
+    NameOperand(d, name);
+    return;
+  }
+  if (ParseNumericLiteral(d) || ParseCharacterLiteral(d) || ParseStringLiteral(d)) return;
+  ReportErrorHere(kMsgMisplacedOperand);
+  *d = MakeObject::InitConstant(kTypeInt, 0);
+  // Passes over the misplaced word or character, never a mark that ends the
+  // expression, so the statement or list around it goes on.
+  char c = *gSrcCursor;
+  if (IsIdentChar(c))
+    SkipIdentifier();
+  else if (c != 0 && std::strchr(";,)]}", c) == nullptr)
+    ConsumeChar();
+}
+
+// The member step: the member of the structure d designates.
+void Member(object* d, const SymbolEntry* m) {
+  if (d->location == kLocPrimary && (d->lvalue || Kind(d) == kDerivePointer)) {
+    if (m->value != 0) {
+      d->type = kTypeChar;
+      d->indirection = kDerivePointer;
+      d->lvalue = false;
+      d->valueLoaded = true;
+      object offset = MakeObject::InitConstant(kTypeInt, m->value);
+      ApplyTargetOperator("+", d, &offset);
+      // The register holds the member's address, not its value.
+      d->valueLoaded = false;
+    }
+  } else {
+    d->value += m->value;
+  }
+  d->type = m->type;
+  d->indirection = static_cast<u32>(m->modifiers);
+  d->dims = m->dims.empty() ? nullptr : m->dims.data();
+  d->lvalue = Kind(d) != kDeriveArray;
+  d->lvalueMark = 1;
+  d->frontEndMark = true;
+}
+
+// A member of a structure value on the stack (a function's result): the
+// member's value is read into the register and the structure's bytes are
+// released. A member that is a structure or an array would outlive its
+// storage: message 449.
+void PushedMember(object* d, const SymbolEntry* m) {
+  u32 kind = static_cast<u32>(m->modifiers) & 3;
+  if ((kind == kDeriveNone && IsStructType(m->type)) || kind == kDeriveArray) {
+    ReportErrorHere(kMsgNoSuchMember);
+    return;
+  }
+  i16 size = GetObjectSize(d, 0);
+  LoadHLConstant(m->value);
+  EmitAsmLine("add hl, sp");
+  object member = MakeObject::FromParts(m->type, static_cast<u32>(m->modifiers), kLocPrimary, true);
+  LoadPrimary(&member);
+  ConvertObject(&member, member.type == kTypeChar && IsDirect(&member) ? kTypeInt : member.type,
+                !IsDirect(&member), 0);
+  EmitStackAdjust(size, true);
+  gStackDepth = static_cast<i16>(gStackDepth + size);
+  *d = member;
+  d->lvalue = false;
+  d->frontEndMark = false;
+}
+
+const SymbolEntry* FindMember(i32 structType) {
+  char name[kMaxIdentifierBytes + 8];
+  SkipBlanks();
+  if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) return nullptr;
+  DecorateLocalName(name, structType);
+  const SymbolEntry* m = LookupSymbol(name, 253, &gLocalSymTable);
+  return m != nullptr ? m : LookupSymbol(name, 253, &gGlobalSymTable);
+}
+
+void NoMember() {
+  ReportErrorHere(kMsgNoSuchMember);
+  SkipIdentifier();
+}
+
+// Run-time index checks: a function with debug code, the index check bit set.
+bool IndexChecksOn() {
+  constexpr u8 kBits = kFlag0Debug | kFlag0IndexCheck;
+  return (gCurFuncFlags[0] & kBits) == kBits;
+}
+
+void Subscript(object* d) {
+  u32 k = Kind(d);
+  if (k != kDeriveArray && k != kDerivePointer) {
+    const char* name = GetObjectName(d);
+    ReportErrorHere(kMsgNotSubscriptable, name != nullptr && *name != 0 ? name : "unknown", DescribeType(d).c_str());
+    object index;
+    CompileCommaList(&index);
+    ExpectClose(']');
+    *d = MakeObject::InitConstant(kTypeInt, 0);
+    return;
+  }
+  i32 bound = 0;
+  if (k == kDeriveArray && d->dims != nullptr) bound = d->dims[0];
+  // The terminating zero is an element of a string literal.
+  if (k == kDeriveArray && IsStringLiteral(d) && d->literalText != nullptr)
+    bound = static_cast<i32>(std::strlen(d->literalText)) + 1;
+  // A pointer's value is loaded before the index: an index computed in HL
+  // then finds it held (and moves it to the stack when it needs HL).
+  if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);
+  SetPendingPrimary(d, d->lvalue);
+  object index;
+  ++gParenDepth;
+  CompileCommaList(&index);
+  --gParenDepth;
+  if (bound > 0 && index.location == kLocConstant) {
+    ConvertObject(&index, kTypeInt, false, kConvClearHighByte);
+    if (static_cast<u32>(static_cast<i16>(index.value)) >= static_cast<u32>(bound))
+      ReportErrorHere(kMsgIndexOutOfBounds);
+    d->checkDone = 1;
+  } else if (bound > 0 && IndexChecksOn()) {
+    // The array's address leaves HL for the index.
+    FlushPendingValue();
+    LoadPrimary(&index);
+    ConvertObject(&index, kTypeInt, false, 0);
+    EmitIndexCheck(bound);
+    d->checkDone = 1;
+  }
+  TakePendingPrimary(d);
+  ApplyTargetOperator("+", d, &index);
+  if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);
+  Dereference(d);
+  ExpectClose(']');
+  NoteOtherOperation();
+}
+
+void Postfix(object* d, bool afterParen) {
+  Primary(d, afterParen);
+  for (;;) {
+    SkipBlanks();
+    u32 k = Kind(d);
+    char c = *gSrcCursor;
+    bool callable = k == kDeriveFunction || (k == kDerivePointer && ((d->indirection >> 4) & 3) == kDeriveFunction);
+    // Blanks separate the operands of a directive: there a parenthesis
+    // after a value that cannot be called begins the next operand.
+    if (c == '(' && !callable && gConstExprMode != 0) return;
+    if (c == '(') {
+      ConsumeChar();
+      if (k != kDeriveFunction) {
+        if (k == kDerivePointer && ((d->indirection >> 4) & 3) == kDeriveFunction) {
+          LoadPrimary(d);
+          Dereference(d);
+        } else {
+          ReportErrorHere(kMsgNotAFunction);
+        }
+      }
+      Calls().CompileCofunctionCall(d);
+      d->sideEffect = 1;
+      d->indirection >>= 4;
+      d->location = d->type < kTypeFirstStruct || d->indirection != 0 ? kLocPrimary : kLocPushed;
+      d->lvalue = false;
+      d->frontEndMark = false;
+      NoteOtherOperation();
+      continue;
+    }
+    if (c == '[' && k == kDeriveFunction && d->declField != 0) {
+      // An instance of an indexed cofunction; its call follows.
+      ConsumeChar();
+      object index;
+      ++gParenDepth;
+      CompileCommaList(&index);
+      --gParenDepth;
+      CompileCofunctionIndex(d, &index);
+      ExpectClose(']');
+      SkipBlanks();
+      if (*gSrcCursor != '(') ForgetCofunctionIndex();  // no call takes it
+      continue;
+    }
+    if (k == kDeriveFunction) {
+      d->indirection = (d->indirection << 4) | kDeriveArray;
+      d->addressConstant = 1;
+      d->lvalue = false;
+      static const i16 kOne[] = {1};
+      d->dims = kOne;
+      return;
+    }
+    if (c == '-' && gSrcCursor[1] == '>') {
+      ConsumeChar();
+      ConsumeChar();
+      const SymbolEntry* m = k == kDeriveArray || k == kDerivePointer ? FindMember(d->type) : nullptr;
+      if (m == nullptr) {
+        NoMember();
+        continue;
+      }
+      if (k == kDeriveArray) {
+        Dereference(d);
+      } else {
+        LoadPrimary(d);
+        d->lvalue = false;
+      }
+      Member(d, m);
+      continue;
+    }
+    if (c == '.') {
+      ConsumeChar();
+      const SymbolEntry* m = IsStructType(d->type) && k == kDeriveNone ? FindMember(d->type) : nullptr;
+      if (m == nullptr) {
+        NoMember();
+        continue;
+      }
+      if (d->location == kLocPushed && !d->lvalue) {
+        PushedMember(d, m);
+        continue;
+      }
+      Member(d, m);
+      continue;
+    }
+    if (c == '[') {
+      ConsumeChar();
+      Subscript(d);
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+bool CheckAddressable(object* d) {
+  if (d->lvalue) return true;
+  bool scalar = Kind(d) == kDeriveNone ? !IsStructType(d->type) : Kind(d) == kDerivePointer;
+  u8 loc = d->location;
+  if (scalar && ((loc >= kLocGlobal && loc <= kLocMemory4) || loc == kLocExtern)) return true;
+  ReportErrorHere(kMsgLvalueRequired);
+  return false;
+}
+
+object* CompileUnary(object* d) {
+  ExpressionNesting nesting;
+  DeclStateGuard guard;
+  SkipBlanks();
+  if (MatchToken("sizeof") != 0) {
+    Sizeof(d);
+    return d;
+  }
+  if (MatchToken("waitfordone") != 0) {
+    CostateExprs().CompileWaitfordoneExpr(d, 0);
+    return d;
+  }
+  if (MatchToken("waitforfirstdone") != 0) {
+    CostateExprs().CompileWaitfordoneExpr(d, 1);
+    return d;
+  }
+  if (const char* op = MatchIncrementOperator()) {
+    CompileUnary(d);
+    IncrementStep(d, op, true);
+    return d;
+  }
+  char c = *gSrcCursor;
+  switch (c) {
+    case '*':
+      ConsumeChar();
+      CompileUnary(d);
+      CheckNotVoid(d);
+      // A pointer still in its storage (a cast's result is no lvalue) is
+      // read before it is followed.
+      if (d->lvalue || (Kind(d) == kDerivePointer && d->location != kLocPrimary && d->location != kLocConstant))
+        LoadPrimary(d);
+      Dereference(d);
+      d->frontEndMark = true;
+      NoteOtherOperation();
+      return d;
+    case '&': {
+      ConsumeChar();
+      CompileUnary(d);
+      CheckNotVoid(d);
+      u32 k = Kind(d);
+      if (k != kDeriveArray && k != kDeriveFunction && !(k == kDeriveNone && IsStructType(d->type)))
+        CheckAddressable(d);
+      if (d->symbol == nullptr || d->location == kLocFrame || d->location == kLocPushed ||
+          d->location == kLocPrimary) {
+        LoadAddressHL(d);
+        d->location = kLocPrimary;
+        d->indirection = (d->indirection << 4) | kDerivePointer;
+        d->valueLoaded = true;
+      } else if (!(k == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction)) {
+        d->indirection = (d->indirection << 4) | kDeriveArray;
+        d->addressConstant = 1;
+      }
+      d->lvalue = false;
+      d->frontEndMark = false;
+      NoteOtherOperation();
+      return d;
+    }
+    case '!':
+    case '+':
+    case '-':
+    case '~':
+      ConsumeChar();
+      CompileUnary(d);
+      CheckNotVoid(d);
+      ApplyUnaryOperator(d, c);
+      return d;
+    case '(': {
+      ConsumeChar();
+      TypeNameScope scope;
+      i16 t = TypeNameAt();
+      if (t != 0) {
+        Cast(d, t);
+        return d;
+      }
+      Postfix(d, true);
+      break;
+    }
+    default: Postfix(d, false); break;
+  }
+  if (const char* op = MatchIncrementOperator()) IncrementStep(d, op, false);
+  return d;
+}

@@ -1,0 +1,63 @@
+#include "frontend/front_end_state.h"
+
+#include <algorithm>
+
+#include "support/session_reset.h"
+
+UnitLoopState gUnit;
+DeclaratorState gDeclState;
+DeclarationState gDecl;
+FrontEndSideTables gSideTables;
+
+namespace {
+FrontEndSideTables gSavedSideTables;
+}
+
+u8 CofuncField(const u8* flags) {
+  return static_cast<u8>(((flags[1] & kFlag1CofuncLow) >> 6) | ((flags[2] & kFlag2CofuncHigh) << 2));
+}
+
+void SetCofuncField(u8* flags, u8 value) {
+  flags[1] = static_cast<u8>((flags[1] & ~kFlag1CofuncLow) | ((value & 3) << 6));
+  flags[2] = static_cast<u8>((flags[2] & ~kFlag2CofuncHigh) | ((value >> 2) & kFlag2CofuncHigh));
+}
+
+bool AddCostateEntry(const CostateEntry& entry) {
+  if (gSideTables.costates.size() >= kMaxCostateEntries) return false;
+  gSideTables.costates.push_back(entry);
+  return true;
+}
+
+void SaveFrontEndSideTables() { gSavedSideTables = gSideTables; }
+void RestoreFrontEndSideTables() { gSideTables = gSavedSideTables; }
+
+void ResetFrontEndState() {
+  // The directive stacks' depths survive from one compile to the next; a
+  // session starts them afresh.
+  gUnit = UnitLoopState{};
+  gDeclState = DeclaratorState{};
+  gDecl = DeclarationState{};
+  gSideTables = FrontEndSideTables{};
+  gSavedSideTables = FrontEndSideTables{};
+}
+
+namespace {
+// Per compile: the declaration records and the side tables; the unit's
+// directive stacks keep their depths (ResetDirectiveStacks resets the tops).
+void ResetPerCompile() {
+  UnitLoopState kept = gUnit;
+  gUnit = UnitLoopState{};
+  std::copy(kept.memmapStack, kept.memmapStack + kDirectiveStackSize, gUnit.memmapStack);
+  std::copy(kept.classStack, kept.classStack + kDirectiveStackSize, gUnit.classStack);
+  gUnit.memmapDepth = kept.memmapDepth;
+  gUnit.classDepth = kept.classDepth;
+  u8 warning = gDecl.storageClassWarning;
+  gDeclState = DeclaratorState{};
+  gDecl = DeclarationState{};
+  gDecl.storageClassWarning = warning;
+  gSideTables = FrontEndSideTables{};
+  gSavedSideTables = FrontEndSideTables{};
+}
+const SessionReset kCompileReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/state", ResetPerCompile);
+const SessionReset kRunReset(ResetRank::kFrontend, StateLife::kRun, "frontend/state", ResetFrontEndState);
+}  // namespace
