@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/asm_names_memory.h"
+#include "asm/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
 #include "image/build_flags.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/stage_tool_run.h"
-#include "codegen/asm_names_memory.h"
+#include "asm/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
 #include "driver/compiler_config.h"

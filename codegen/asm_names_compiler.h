@@ -4,7 +4,7 @@
 // In force unless another table is installed (SetAsmNameTable).
 #pragma once
 
-#include "codegen/asm_names.h"
+#include "asm/asm_names.h"
 
 class CompilerAsmNames : public AsmNameTable {
  public:

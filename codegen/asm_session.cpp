@@ -1,6 +1,6 @@
 #include "codegen/asm_session.h"
 
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "codegen/target_cpu.h"
 #include "support/session_reset.h"
 

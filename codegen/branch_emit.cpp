@@ -1,6 +1,6 @@
 #include "codegen/branch_emit.h"
 
-#include "codegen/asm_names.h"
+#include "asm/asm_names.h"
 #include "codegen/code_output.h"
 #include "codegen/operand_move.h"
 #include "codegen/statement_restart.h"

@@ -5,20 +5,9 @@
 
 #include <string>
 
+#include "asm/assembler_host.h"  // JumpRecord, CallSymbol
 #include "platform/types.h"
 #include "support/addr24.h"
-
-// A branch emitted earlier: the opcode actually emitted (0: read it back from
-// the code) and the address of its first operand byte.
-struct JumpRecord {
-  u8 opcode = 0;
-  ADDR24 site = 0;
-};
-
-// What EmitAddressedOp needs of a called symbol.
-struct CallSymbol {
-  u16 callRoom = 0;
-};
 
 // The registry option "No Bouncers".
 extern u8 gNoBouncers;

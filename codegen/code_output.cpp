@@ -4,17 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "codegen/asm_line.h"
-#include "codegen/asm_scanner.h"
+#include "asm/asm_line.h"
+#include "asm/asm_scanner.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "image/origins.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
-u8 gAsmFeedActive = 0;
 i16 gWatchBodyActive = 0;
 bool gCurrentFunctionDebug = false;
 
@@ -52,11 +51,6 @@ bool InRegion(EmitCache* cache, ADDR24 address) {
 }
 
 }  // namespace
-
-ADDR24 EmitCodeByte(u8 byte) {
-  if (CheckIoPrefixTarget(byte)) gCurrentCodeCache->EmitByte(0x00);
-  return gCurrentCodeCache->EmitByte(byte);
-}
 
 void EmitWord(u16 word) {
   EmitCodeByte(static_cast<u8>(word));
@@ -118,7 +112,6 @@ ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
 }
 
 void ResetCodeOutput() {
-  gAsmFeedActive = 0;
   gWatchBodyActive = 0;
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;

@@ -2,15 +2,14 @@
 // back-patches of bytes emitted earlier.
 #pragma once
 
+#include "asm/code_bytes.h"  // EmitCodeByte, gAsmFeedActive
 #include "platform/types.h"
 #include "support/addr24.h"
 
-extern u8 gAsmFeedActive;
 extern i16 gWatchBodyActive;
 // The debug bit of the function being compiled (generated lines inherit it).
 extern bool gCurrentFunctionDebug;
 
-ADDR24 EmitCodeByte(u8 byte);
 void EmitWord(u16 word);
 void EmitRawBytes(const u8* bytes, int count);
 // Formats one assembly line and assembles it into the current code cache.

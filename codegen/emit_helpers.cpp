@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "codegen/access_templates.h"
-#include "codegen/asm_expr.h"
+#include "asm/asm_expr.h"
 #include "codegen/code_output.h"
 #include "codegen/operand.h"
 #include "codegen/operand_move.h"
@@ -13,7 +13,7 @@
 #include "codegen/value_move.h"
 #include "compcore/symbols/type_sizes.h"
 #include "compcore/input/scanner_reports.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"

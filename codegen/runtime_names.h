@@ -3,6 +3,8 @@
 // contract and takes its name from here.
 #pragma once
 
+#include "asm/block_copy_routines.h"  // kRtBlockCopyWaits, kRtBlockCopyDownWaits
+
 inline constexpr const char* kRtLoadLong = "llong_";
 inline constexpr const char* kRtLoadLongShared = "llong_s";
 inline constexpr const char* kRtStoreLong = "slong_";
@@ -13,8 +15,6 @@ inline constexpr const char* kRtStoreConst4Shared = "st4_s";
 inline constexpr const char* kRtStoreConst4Protected = "st4_ss";
 inline constexpr const char* kRtSwap4 = "swap4_";
 inline constexpr const char* kRtBlockCopyShared = "doldir_s";
-inline constexpr const char* kRtBlockCopyWaits = "ldir_func";
-inline constexpr const char* kRtBlockCopyDownWaits = "lddr_func";
 inline constexpr const char* kRtBitTest = "BIT";
 inline constexpr const char* kRtBitTestInternal = "IBIT";
 inline constexpr const char* kRtBitTestExternal = "EBIT";

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "codegen/asm_names.h"
+#include "asm/asm_names.h"
 #include "codegen/branch_emit.h"
 #include "compcore/input/function_flags.h"
 #include "compcore/input/scanner_reports.h"

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "codegen/asm_scanner.h"
+#include "codegen/compiler_image_hooks.h"
+#include "asm/asm_scanner.h"
 #include "codegen/branch_emit.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/debug_points.h"
@@ -97,29 +98,27 @@ void RestartFunction() {
   gCurrentCodeCache->RestartAt(gSaved.codeAddress);
 }
 
-void EmitCache::CheckRoom() {
-  if (gAsmMode != 2) EnsureRoom();
+void CompilerImageHooks::CheckRoom(EmitCache& cache) {
+  if (gAsmMode != 2) cache.EnsureRoom();
 }
 
-void EmitCache::EnsureRoom() {
-  if (PassesOriginEnd(128)) {
-    OriginDirective* following = GetOrigin().FollowingOrigin();
+void CompilerImageHooks::EnsureRoom(EmitCache& cache) {
+  if (cache.PassesOriginEnd(128)) {
+    OriginDirective* following = cache.GetOrigin().FollowingOrigin();
     if (following == nullptr) {
-      if (PassesOriginEnd(0)) ReportOverflow();
+      if (cache.PassesOriginEnd(0)) cache.ReportOverflow();
     } else {
       bool restart = gSaved.valid && gStatementDepth == gSaved.depth;
       if (restart) RestartFunction();
-      if (PassesOriginEnd(0) && GetOrigin().size != 0)
+      if (cache.PassesOriginEnd(0) && cache.GetOrigin().size != 0)
         ReportNumbered(AsmSeverity::Error, kMsgPastRegionEnd, AsmTokenColumn());
-      JumpToFollowingOrigin();
+      cache.JumpToFollowingOrigin();
       following->Activate();
       if (restart) throw CommitCode();
     }
   }
-  CheckPage();
+  cache.CheckPage();
 }
-
-void XmemCache::CheckPage() { CrossPage(0, true); }
 
 namespace {
 
@@ -136,20 +135,20 @@ void EmitLongJump(ADDR24 target) {
 
 }  // namespace
 
-void XmemCache::JumpToFollowingOrigin() {
-  OriginDirective* following = GetOrigin().FollowingOrigin();
+void CompilerImageHooks::JumpToFollowingOrigin(XmemCache& cache) {
+  OriginDirective* following = cache.GetOrigin().FollowingOrigin();
   if (following == nullptr) return;
   // The long jump goes into this cache, whichever cache receives code now.
-  ScopedValue current(gCurrentCodeCache, this);
+  ScopedValue current(gCurrentCodeCache, static_cast<EmitCache*>(&cache));
   EmitLongJump(following->start);
 }
 
-bool XmemCache::CrossPage(int n, bool emitJump) {
-  bool jump = emitJump && gCurrentCodeCache == this;
+bool CompilerImageHooks::CrossPage(XmemCache& cache, int n, bool emitJump) {
+  bool jump = emitJump && gCurrentCodeCache == &cache;
   if (gAsmMode != 1) return false;
-  if (static_cast<u32>(Addr24Logical(current) + n) < gXmemWindowStart + 4096) return false;
-  u32 segment = Addr24Bank(current) + 1u;
-  ADDR24 a = MakeAddr24(segment, Addr24Logical(current));
+  if (static_cast<u32>(Addr24Logical(cache.current) + n) < gXmemWindowStart + 4096) return false;
+  u32 segment = Addr24Bank(cache.current) + 1u;
+  ADDR24 a = MakeAddr24(segment, Addr24Logical(cache.current));
   if (IsQuendle()) {
     u32 logical = Addr24Logical(a) - 4096u;
     if (logical <= gXmemWindowStart - 4) logical = gXmemWindowStart;
@@ -164,8 +163,8 @@ bool XmemCache::CrossPage(int n, bool emitJump) {
     a = Addr24Add(MakeAddr24(segment, Addr24Logical(a) - 4096u), 3);
     EmitLongJump(a);
   }
-  current = a;
-  RestartAt(a);
+  cache.current = a;
+  cache.RestartAt(a);
   return true;
 }
 

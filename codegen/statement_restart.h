@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 

@@ -2,7 +2,7 @@
 
 #include "codegen/memory_config.h"
 #include "compcore/input/macro_table.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 #include "isa/decode_tables.h"
 
 void SetTargetCpu(CpuKind kind) {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/board_state.h"
+#include "frontend/board_state.h"
 #include "driver/compiler_config.h"
 #include "driver/compiler_tables.h"
 #include "compcore/input/char_class.h"
@@ -186,6 +186,14 @@ void WriteCompilerConfigFile() {
 
 void SetRebuildNeeded(u8 flag) { gRebuildNeeded = flag; }
 u8 IsRebuildNeeded() { return gRebuildNeeded; }
+
+void CompilerEntryHost::SetRebuildNeeded(u8 flag) { ::SetRebuildNeeded(flag); }
+void CompilerEntryHost::SetConfiguredRamSegment(u8 segment) { ::SetConfiguredRamSegment(segment); }
+
+CompilerEntryHost& CompilerEntry() {
+  static CompilerEntryHost host;
+  return host;
+}
 
 void InvalidateProgram() {
   SetRebuildNeeded(1);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/seam_compile_entry.h"  // SetRebuildNeeded
+#include "frontend/seam_compile_entry.h"
 #include "compcore/input/used_libraries.h"
 #include "platform/types.h"
 
@@ -48,6 +48,8 @@ void ReadCompilerConfigOnce();
 i16 InitCompilerOnce();
 void WriteCompilerConfigFile();
 
+// The rebuild flag of the program.
+void SetRebuildNeeded(u8 flag);
 u8 IsRebuildNeeded();
 void InvalidateProgram();
 u8 CheckLibrariesChanged();
@@ -72,3 +74,13 @@ void SetReserveOptions(u16 logrs, u16 logxs);
 
 // Back to the start-up state (tests).
 void ResetCompileEntry();
+
+// The compile entry's answers to the directive handlers: its rebuild flag and
+// the parameter file's RAM segment.
+class CompilerEntryHost final : public CompileEntryHost {
+ public:
+  void SetRebuildNeeded(u8 flag) override;
+  void SetConfiguredRamSegment(u8 segment) override;
+};
+
+CompilerEntryHost& CompilerEntry();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/seam_compile_entry.h"  // SetConfiguredRamSegment
 #include "codegen/conversion.h"  // gCfgTcdmtn
 #include "frontend/type_compare.h"  // gCfgTcprot, gCfgTcptr
 #include "platform/types.h"
@@ -39,6 +38,8 @@ struct ConfigRefusal {
 int ReadCompilerConfig(const char* path);
 // Whether the file has been read (or its defaults set) in this run.
 bool CompilerConfigRead();
+// vek.cfg rams, the RAM segment that #corg sets.
+void SetConfiguredRamSegment(u8 segment);
 // Writes all 32 rows; nothing when the file cannot be created.
 void WriteCompilerConfig(const char* path);
 // The values refused by the last read, and forgets them.

@@ -8,7 +8,7 @@
 #include "compcore/input/compile_job.h"
 #include "compcore/input/function_flags.h"
 #include "compcore/input/report_counts.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"

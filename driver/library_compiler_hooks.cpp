@@ -82,6 +82,3 @@ AppLibraryHost& AppLibHost() {
   return host;
 }
 
-LibraryDiagnostics& StandardLibraryDiagnostics() { return CompilerLibDiagnostics(); }
-LibraryHost& StandardLibraryHost() { return AppLibHost(); }
-LibraryLinkHooks& StandardLibraryLinkHooks() { return CompilerLinkHooks(); }

@@ -5,7 +5,6 @@
 #include "image/memory_map.h"
 #include "resources/message_names.h"
 
-
 class CompilerMemoryLayoutHost final : public MemoryLayoutHost {
  public:
   CpuKind TargetCpuKind() const override;
@@ -24,3 +23,6 @@ class CompilerMemoryLayoutHost final : public MemoryLayoutHost {
   u32& BiosCodeEnd() override;
   void SetCommonAreaEndLow(u16 top) override;
 };
+
+// The compiler's answers, the standard host of the memory map.
+MemoryLayoutHost& CompilerMemoryLayout();

@@ -4,6 +4,7 @@
 
 #include "driver/compile_entry.h"
 #include "compcore/input/report_counts.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ EditorFrameRecord& DefaultProjectShell() {
   return shell;
 }
 
-ProjectCompilerOptions& StandardProjectCompiler() { return DefaultProjectCompiler(); }
-ProjectLinkSettings& StandardProjectLink() { return DefaultProjectLink(); }
-ProjectShell& StandardProjectShell() { return DefaultProjectShell(); }
+namespace {
+// The editors of the standard shell record close with the project.
 void CloseStandardProjectEditors() { DefaultProjectShell().Clear(); }
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/project_default_seams", CloseStandardProjectEditors);
+}  // namespace

@@ -340,16 +340,6 @@ i16 RunCompile(ADDR24 rootCodeStart, ADDR24 rootDataStart, ADDR24 watchCodeStart
   }
 }
 
-ADDR24 ReserveDataBytes(i32 count) {
-  i32 physical = static_cast<i32>(Addr24ToPhysical(gVariableCachePtr->current));
-  if (physical - count < static_cast<i32>(gMemoryConfiguration->DataBoundary())) {
-    ReportFatalHere(kMsgStaticDataPastBoundary);
-    return gVariableCachePtr->current;
-  }
-  gVariableCachePtr->Fill(0x00, count);
-  return gVariableCachePtr->current;
-}
-
 void ReportIncludeNotSupported() { ReportErrorHere(kMsgIncludeNotSupported); }
 
 u32 GetFlashSize() {

@@ -35,9 +35,6 @@ extern ADDR24 gWatchDataStart;
 // The flag bytes of the function a watch compile reads (set by the watch compile).
 extern u8 gWatchFunctionFlags[3];
 
-// Reserves count zero bytes of static data in the variable cache (which fills
-// downward); fatal error 522 when they would pass the data boundary.
-ADDR24 ReserveDataBytes(i32 count);
 // Error 2128 at the current source position.
 void ReportIncludeNotSupported();
 // FLASH_SIZE (followed through the macros it names) times 4096; 0 when no

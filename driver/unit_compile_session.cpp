@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "codegen/asm_names.h"
+#include "asm/asm_names.h"
 #include "codegen/asm_session.h"
 #include "codegen/target_cpu.h"
 #include "driver/compile_output_end.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codegen/asm_line.h"
+#include "asm/asm_line.h"
 #include "codegen/emit_helpers.h"
 #include "frontend/asm_c_statement.h"
 #include "frontend/emission.h"
@@ -13,7 +13,7 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"

@@ -3,6 +3,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
+#include "frontend/board_state.h"
 #include "frontend/seam_compile_entry.h"
 #include "compcore/input/directives.h"
 #include "compcore/input/compile_job.h"
@@ -59,7 +60,7 @@ void EndBiosSource() {
       ClearTargetNeedsReset();
     }
     SetBiosReady(1);
-    SetRebuildNeeded(0);
+    CompileEntry().SetRebuildNeeded(0);
   }
   if (gErrorCount == 0) {
     gBiosCodeEnd = BiosCodeEnd();

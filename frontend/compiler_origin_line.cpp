@@ -1,6 +1,5 @@
-// The origin directive parser's line as the compiler reads it: the source
-// cursor over the logical line, macro expansion, the identifier reader, the
-// constant evaluator of directive operands and the reports at the cursor.
+#include "frontend/compiler_origin_line.h"
+
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/directives.h"
@@ -9,7 +8,6 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
-#include "image/origin_line.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "frontend/bios_pragmas.h"
 #include "frontend/directive_texts.h"
 #include "frontend/origin_directives.h"
-#include "frontend/seam_compile_entry.h"
+#include "frontend/board_state.h"
 #include "frontend/unit_loop.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner_reports.h"

@@ -6,13 +6,15 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
+#include "codegen/memory_config.h"
 #include "frontend/front_end_state.h"
-#include "frontend/seam_compile_entry.h"
+#include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "isa/cpu_kind.h"
+#include "resources/message_names.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -125,6 +127,16 @@ ADDR24 EmitDataBytes(const u8* bytes, int count) {
 
 ADDR24 EmitDataBytes(const std::vector<u8>& bytes) {
   return EmitDataBytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+ADDR24 ReserveDataBytes(i32 count) {
+  i32 physical = static_cast<i32>(Addr24ToPhysical(gVariableCachePtr->current));
+  if (physical - count < static_cast<i32>(gMemoryConfiguration->DataBoundary())) {
+    ReportFatalHere(kMsgStaticDataPastBoundary);
+    return gVariableCachePtr->current;
+  }
+  gVariableCachePtr->Fill(0x00, count);
+  return gVariableCachePtr->current;
 }
 
 ADDR24 ReserveStaticData(i32 count) {

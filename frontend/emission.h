@@ -42,8 +42,11 @@ void TraceAsmLine(const char* text);
 // Appends bytes to the current data cache; returns the address of the first.
 ADDR24 EmitDataBytes(const u8* bytes, int count);
 ADDR24 EmitDataBytes(const std::vector<u8>& bytes);
-// Reserves zeroed static storage (ReserveDataBytes of the compile driver)
-// and tells the trace; returns the object's address.
+// Reserves count zero bytes of static data in the variable cache (which fills
+// downward); fatal error 522 when they would pass the data boundary.
+ADDR24 ReserveDataBytes(i32 count);
+// Reserves zeroed static storage (ReserveDataBytes) and tells the trace;
+// returns the object's address.
 ADDR24 ReserveStaticData(i32 count);
 // Writes bytes at an extended-memory address straight into the image,
 // outside the caches.

@@ -5,7 +5,7 @@
 #include "frontend/expression_compiler.h"
 #include "frontend/front_end_entries.h"
 #include "compcore/input/read_identifier.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 
 int CompilerFrontEnd::ReadIdentifier(char* name) {
   if (::ReadIdentifier(name, 0) == 0) return 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "codegen/asm_expr.h"
+#include "asm/asm_expr.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"

@@ -10,7 +10,7 @@
 #include "frontend/emission.h"
 #include "frontend/front_end_state.h"
 #include "frontend/function_compiler.h"
-#include "frontend/seam_compile_entry.h"
+#include "frontend/board_state.h"
 #include "frontend/statements.h"
 #include "frontend/text_helpers.h"
 #include "compcore/input/function_flags.h"

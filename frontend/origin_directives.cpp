@@ -22,7 +22,7 @@ void EnsureCacheSet() {
 void Corg() {
   ADDR24 a = ParseOriginAddress();
   SelectCodeCache(a);
-  if (Addr24Logical(a) < gXmemWindowStart && (gLoadFlags & kLoadFlash) == 0) SetConfiguredRamSegment(Addr24Bank(a));
+  if (Addr24Logical(a) < gXmemWindowStart && (gLoadFlags & kLoadFlash) == 0) CompileEntry().SetConfiguredRamSegment(Addr24Bank(a));
 }
 
 // The write-permission page of a BIOS with pointer checks is reserved at the

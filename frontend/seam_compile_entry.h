@@ -1,19 +1,21 @@
-// What the directive handlers change in the state of the compile entry and of
-// the board above them; the compile entry (driver) defines these.
+// What the directive handlers change in the state of the compile entry above
+// them: the program's rebuild flag and the configured RAM segment. The compile
+// driver answers (CompilerEntryHost, set at start-up by InstallStandardSeams).
 #pragma once
 
 #include "platform/types.h"
-#include "support/addr24.h"
 
-// The rebuild flag of the program.
-void SetRebuildNeeded(u8 flag);
-// vek.cfg rams, the RAM segment that #corg sets.
-void SetConfiguredRamSegment(u8 segment);
-// The board's BIOS has reached its load point.
-void SetBiosReady(u8 ready);
-// The board need not be reset before the next load.
-void ClearTargetNeedsReset();
-// Whether the board's BIOS has reached its load point.
-u8 GetBiosReady();
-// Reserves count zeroed bytes of static data; the object's address.
-ADDR24 ReserveDataBytes(i32 count);
+class CompileEntryHost {
+ public:
+  virtual ~CompileEntryHost() = default;
+  // The rebuild flag of the program.
+  virtual void SetRebuildNeeded(u8 flag) = 0;
+  // vek.cfg rams, the RAM segment that #corg sets.
+  virtual void SetConfiguredRamSegment(u8 segment) = 0;
+};
+
+// The installed host, else the standard one.
+CompileEntryHost& CompileEntry();
+// Installs a host (not owned); null restores the standard one.
+void SetCompileEntryHost(CompileEntryHost* host);
+void SetStandardCompileEntryHost(CompileEntryHost* host);

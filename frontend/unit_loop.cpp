@@ -13,7 +13,7 @@
 #include "frontend/front_end_parts.h"
 #include "frontend/front_end_state.h"
 #include "frontend/precompile.h"
-#include "frontend/seam_compile_entry.h"
+#include "frontend/board_state.h"
 #include "frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"

@@ -93,7 +93,7 @@ ADDR24 EmitCache::EmitByteAt(ADDR24 address, u8 b) {
   BeforeStore(address, b);
   i16 offset = OffsetOf(address);
   if (offset == -3) {
-    ReportLiteral(AsmSeverity::Error, kMsgCacheUninitialized, ImageReportColumn(), "Using uninitialized cache.");
+    ReportLiteral(AsmSeverity::Error, kMsgCacheUninitialized, ImageHost().ReportColumn(), "Using uninitialized cache.");
     return address;
   }
   // Inside the window the held byte changes; outside it (and at the current
@@ -188,7 +188,7 @@ i16 EmitCache::OffsetOf(ADDR24 address) const {
 u8 EmitCache::ReadByte(ADDR24 address) {
   i16 offset = OffsetOf(address);
   if (offset == -1 || offset == -3) {
-    ReportNumbered(AsmSeverity::Error, kMsgCodeNotEmitted, ImageReportColumn());
+    ReportNumbered(AsmSeverity::Error, kMsgCodeNotEmitted, ImageHost().ReportColumn());
     return 0;
   }
   if (offset == -2 || offset >= count || direction < 0) {
@@ -215,7 +215,7 @@ void EmitCache::WarnNoOrigin() {
   // The Z180 declares no origins: the build places its caches.
   if (gTargetCpuKind != CpuKind::Quendle) return;
   if (noOriginArmed == 1 && !IsNullCache()) {
-    ReportNumbered(AsmSeverity::Error, kMsgNoSegmentOrigin, ImageReportColumn(), SegmentName(segmentKind));
+    ReportNumbered(AsmSeverity::Error, kMsgNoSegmentOrigin, ImageHost().ReportColumn(), SegmentName(segmentKind));
     noOriginArmed = 0;
   }
 }
@@ -236,14 +236,14 @@ void EmitCacheForCode::Reset() {
   current = start;
 }
 
-void EmitCacheForCode::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, overflowMessage, ImageReportColumn()); }
+void EmitCacheForCode::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, overflowMessage, ImageHost().ReportColumn()); }
 
 bool EmitCacheForCode::PassesOriginEnd(int n) {
   if (origin != nullptr || !top) return EmitCache::PassesOriginEnd(n);
   return Addr24ToPhysical(current) + static_cast<u32>(n) >= *top;
 }
 
-void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { CaptureOpcodeByte(address, b); }
+void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { ImageHost().CaptureOpcodeByte(address, b); }
 
 void RootCache::FlushSegment() {
   EmitCache::FlushSegment();
@@ -256,10 +256,20 @@ void XmemCache::FlushSegment() {
   used_ = true;
 }
 
-void XmemCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgXmemCodeFull, ImageReportColumn()); }
+void EmitCache::CheckRoom() { ImageHost().CheckRoom(*this); }
+
+void EmitCache::EnsureRoom() { ImageHost().EnsureRoom(*this); }
+
+void XmemCache::CheckPage() { CrossPage(0, true); }
+
+bool XmemCache::CrossPage(int n, bool emitJump) { return ImageHost().CrossPage(*this, n, emitJump); }
+
+void XmemCache::JumpToFollowingOrigin() { ImageHost().JumpToFollowingOrigin(*this); }
+
+void XmemCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgXmemCodeFull, ImageHost().ReportColumn()); }
 
 int ConstantCache::PageNumber() { return Addr24Logical(current) / 4096 + 1; }
 
-void ConstantCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgConstantSpaceFull, ImageReportColumn()); }
+void ConstantCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgConstantSpaceFull, ImageHost().ReportColumn()); }
 
-void VariableCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgVariableSpaceFull, ImageReportColumn()); }
+void VariableCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgVariableSpaceFull, ImageHost().ReportColumn()); }

@@ -1,5 +1,6 @@
 #include "image/memory_map.h"
 
+#include "support/seam.h"
 #include "support/session_reset.h"
 
 MemoryMap gMemoryMap;
@@ -10,15 +11,16 @@ CCAddrDirectory<ADDR24> gWindowAddrDirectory;
 
 namespace {
 
-MemoryLayoutHost* gLayoutHost = nullptr;
+Seam<MemoryLayoutHost> gLayoutHost;
 
 constexpr CpuKind kCpuWithRootStartup = CpuKind::Quendle;
 
-MemoryLayoutHost& Host() { return gLayoutHost != nullptr ? *gLayoutHost : CompilerMemoryLayout(); }
+MemoryLayoutHost& Host() { return gLayoutHost.Get(); }
 
 }  // namespace
 
-void SetMemoryLayoutHost(MemoryLayoutHost* host) { gLayoutHost = host; }
+void SetMemoryLayoutHost(MemoryLayoutHost* host) { gLayoutHost.Install(host); }
+void SetStandardMemoryLayoutHost(MemoryLayoutHost* host) { gLayoutHost.SetStandard(host); }
 MemoryLayoutHost& GetMemoryLayoutHost() { return Host(); }
 
 ADDR24 Addr24InCurrentOrigin(u16 logical) {

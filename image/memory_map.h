@@ -36,7 +36,8 @@ extern ADDR24 gCommonAreaEnd;
 
 // What the memory map asks of code generation, the parameter file and the
 // link settings. The compiler's answers (CompilerMemoryLayout, defined with
-// the compile driver) are in force unless a test installs its own.
+// the compile driver, set at start-up) are in force unless a test installs
+// its own.
 class MemoryLayoutHost {
  public:
   virtual ~MemoryLayoutHost() = default;
@@ -59,8 +60,8 @@ class MemoryLayoutHost {
 
 // Installs a host (not owned); null restores the compiler's.
 void SetMemoryLayoutHost(MemoryLayoutHost* host);
+void SetStandardMemoryLayoutHost(MemoryLayoutHost* host);
 MemoryLayoutHost& GetMemoryLayoutHost();
-MemoryLayoutHost& CompilerMemoryLayout();
 
 // The logical address with the bank of the current data origin when inside it.
 ADDR24 Addr24InCurrentOrigin(u16 logical);

@@ -32,5 +32,10 @@ class OriginLine {
   virtual AsmSourcePosition Place() = 0;
 };
 
-// The compiler's reader, defined above the image with the directive handlers.
-OriginLine& CompilerOriginLine();
+// The installed reader, else the standard one: the compiler's, defined above
+// the image with the directive handlers (CompilerOriginLine) and set at
+// start-up.
+OriginLine& GetOriginLine();
+// Installs a reader (not owned); null restores the standard one.
+void SetOriginLine(OriginLine* line);
+void SetStandardOriginLine(OriginLine* line);

@@ -86,7 +86,7 @@ ADDR24 HighestCodeAddress() {
 }
 
 ADDR24 ParseOriginAddress() {
-  OriginLine& line = CompilerOriginLine();
+  OriginLine& line = GetOriginLine();
   i32 segment = line.EvalConstant();
   i32 logical = line.EvalConstant();
   return MakeAddr24(static_cast<u32>(segment), static_cast<u32>(logical));
@@ -162,7 +162,7 @@ void ParseDeclaration(OriginLine& line, OriginDirective& o) {
 }  // namespace
 
 void ParseOriginDirective(i32 kind, EmitCache* cache) {
-  OriginLine& line = CompilerOriginLine();
+  OriginLine& line = GetOriginLine();
   line.ExpandLine();
   std::string name;
   if (!line.ReadName(&name)) {
@@ -201,7 +201,7 @@ void ParseOriginDirective(i32 kind, EmitCache* cache) {
 }
 
 void ParseOriginDirective(i32 kind, EmitCache* cache, const char* text) {
-  CompilerOriginLine().SetLine(text, gAsmSource.line);
+  GetOriginLine().SetLine(text, gAsmSource.line);
   ParseOriginDirective(kind, cache);
 }
 

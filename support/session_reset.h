@@ -23,6 +23,7 @@ enum class ResetRank : u8 {
   kSupport,
   kIsa,
   kImage,
+  kAsm,
   kLibraries,
   kExpr,
   kInput,

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "compcore/input/seam_directive_handlers.h"  // OriginKind
-#include "compcore/input/source_mode.h"  // gDataWaitsUsed
+#include "asm/source_mode.h"  // gDataWaitsUsed
 #include "platform/types.h"
 #include "support/addr24.h"
 

@@ -7,7 +7,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
 #include "compcore/input/char_class.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

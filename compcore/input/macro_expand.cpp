@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compcore/input/char_class.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"

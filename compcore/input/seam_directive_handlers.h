@@ -1,7 +1,7 @@
 // Handlers of directives whose work belongs to the unit compile loop, the
 // directive handlers of the statement compiler, the code generator and the
 // build driver. The preprocessor decides which directive a line is and calls
-// these. The compiler's set (CompilerDirectiveHandlers) is in force by default;
+// these. The compiler's set (CompilerDirectiveHandlers) is in force by default (set at start-up);
 // the recording stand-in serves the preprocess stage and the input tests.
 #pragma once
 
@@ -33,3 +33,5 @@ class DirectiveHandlers {
 
 DirectiveHandlers& Directives();
 void SetDirectiveHandlers(DirectiveHandlers* handlers);
+// The compiler's set (CompilerDirectiveHandlers), set at start-up.
+void SetStandardDirectiveHandlers(DirectiveHandlers* handlers);

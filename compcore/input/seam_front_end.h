@@ -1,7 +1,7 @@
 // Services of the compiler's front end that the preprocessor calls: the
 // identifier reader of the symbol table, the constant-expression evaluator
 // and the assembler's register names. CompilerFrontEnd (front_end_compiler.h)
-// is in force by default: constants through the expression compiler, or the
+// is in force by default (set at start-up): constants through the expression compiler, or the
 // stand-in's evaluator where no expression compiler is installed (see
 // front_end_stand_in.h).
 #pragma once
@@ -30,3 +30,5 @@ class FrontEndServices {
 
 FrontEndServices& FrontEnd();
 void SetFrontEndServices(FrontEndServices* services);
+// The compiler's (CompilerFrontEnd), set at start-up.
+void SetStandardFrontEndServices(FrontEndServices* services);

@@ -4,6 +4,7 @@
 
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/seam.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kStatusTextSize = 1024;
 
-LibraryDiagnostics* gLibraryDiagnostics = nullptr;
+Seam<LibraryDiagnostics> gLibraryDiagnostics;
 
 std::string FormatNumbered(int msgNo, va_list args) {
   char format[kResStringSize];
@@ -21,9 +22,10 @@ std::string FormatNumbered(int msgNo, va_list args) {
 
 }  // namespace
 
-LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics != nullptr ? *gLibraryDiagnostics : StandardLibraryDiagnostics(); }
+LibraryDiagnostics& LibDiag() { return gLibraryDiagnostics.Get(); }
 
-void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics = diagnostics; }
+void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics.Install(diagnostics); }
+void SetStandardLibraryDiagnostics(LibraryDiagnostics* diagnostics) { gLibraryDiagnostics.SetStandard(diagnostics); }
 
 std::string LibText(int msgNo, ...) {
   va_list args;

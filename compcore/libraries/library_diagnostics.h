@@ -27,10 +27,11 @@ class LibraryDiagnostics {
 
 // The implementation in force; never null.
 LibraryDiagnostics& LibDiag();
-// The compiler's own, in force unless a test installs another (defined with the compile driver).
-LibraryDiagnostics& StandardLibraryDiagnostics();
 // Installs an implementation (not owned); null restores the compiler's.
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics);
+// The compiler's own (defined with the compile driver), set at start-up; in
+// force unless a test installs another.
+void SetStandardLibraryDiagnostics(LibraryDiagnostics* diagnostics);
 
 // The numbered text msgNo formatted with the arguments its catalogue entry
 // declares (at most 1023 characters).

@@ -1,13 +1,15 @@
 #include "compcore/libraries/library_host.h"
 
+#include "support/seam.h"
 #include "support/session_reset.h"
 
 namespace {
-LibraryHost* gLibraryHost = nullptr;
+Seam<LibraryHost> gLibraryHost;
 }  // namespace
 
-LibraryHost& LibHost() { return gLibraryHost != nullptr ? *gLibraryHost : StandardLibraryHost(); }
-void SetLibraryHost(LibraryHost* host) { gLibraryHost = host; }
+LibraryHost& LibHost() { return gLibraryHost.Get(); }
+void SetLibraryHost(LibraryHost* host) { gLibraryHost.Install(host); }
+void SetStandardLibraryHost(LibraryHost* host) { gLibraryHost.SetStandard(host); }
 
 namespace {
 void ResetHostSeam() { SetLibraryHost(nullptr); }

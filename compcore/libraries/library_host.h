@@ -33,7 +33,8 @@ class DefaultLibraryHost : public LibraryHost {
 
 // The implementation in force; never null.
 LibraryHost& LibHost();
-// The application's own, in force unless a test installs another (defined with the compile driver).
-LibraryHost& StandardLibraryHost();
 // Installs an implementation (not owned); null restores the application's.
 void SetLibraryHost(LibraryHost* host);
+// The application's own (defined with the compile driver), set at start-up;
+// in force unless a test installs another.
+void SetStandardLibraryHost(LibraryHost* host);

@@ -1,13 +1,15 @@
 #include "compcore/libraries/library_input_seam.h"
 
+#include "support/seam.h"
 #include "support/session_reset.h"
 
 namespace {
-LibraryLinkHooks* gLinkHooks = nullptr;
+Seam<LibraryLinkHooks> gLinkHooks;
 }  // namespace
 
-LibraryLinkHooks& LibLink() { return gLinkHooks != nullptr ? *gLinkHooks : StandardLibraryLinkHooks(); }
-void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks = hooks; }
+LibraryLinkHooks& LibLink() { return gLinkHooks.Get(); }
+void SetLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks.Install(hooks); }
+void SetStandardLibraryLinkHooks(LibraryLinkHooks* hooks) { gLinkHooks.SetStandard(hooks); }
 
 LibraryInThread::~LibraryInThread() = default;
 

@@ -81,7 +81,8 @@ class LibraryLinkHooks {
 
 // The hooks in force; never null.
 LibraryLinkHooks& LibLink();
-// The compiler's own, in force unless a test installs another (defined with the compile driver).
-LibraryLinkHooks& StandardLibraryLinkHooks();
 // Installs hooks (not owned); null restores the compiler's.
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks);
+// The compiler's own (defined with the compile driver), set at start-up; in
+// force unless a test installs another.
+void SetStandardLibraryLinkHooks(LibraryLinkHooks* hooks);

@@ -208,7 +208,6 @@ void ResetProjectState() {
   gProjectSaveAsDir.clear();
   gLinkSettingsApplied = false;
   gTargetlessBoard = TargetlessBoard();
-  CloseStandardProjectEditors();
 }
 
 namespace {

@@ -114,9 +114,6 @@ ProjectLinkSettings& ProjectLink();
 ProjectShell& ProjectShellSeam();
 
 // The system's own implementations, in force when none is installed; defined
-// with the compile driver, which owns the options they work over.
-ProjectCompilerOptions& StandardProjectCompiler();
-ProjectLinkSettings& StandardProjectLink();
-ProjectShell& StandardProjectShell();
-// Closes every editor of the standard shell record.
-void CloseStandardProjectEditors();
+// with the compile driver, which owns the options they work over, and set at
+// start-up (the macro sink is the compiler's macro table and stays unset).
+void SetStandardProjectSeams(const ProjectSeams& seams);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "image/image_hooks.h"  // CaptureOpcodeByte: defined here, called by the code cache
 #include "support/addr24.h"
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
@@ -74,6 +73,9 @@ extern u8 gFixupsEnabled;
 extern Ta1LIFO<FixupAssoc> gUnresolvedNames;
 extern u8* gOpcodeCaptureSlot;
 extern ADDR24 gOpcodeCaptureAddress;
+// A code byte about to be stored at address: kept when a fixup waits for it
+// (the code caches offer every byte, through the image hooks).
+void CaptureOpcodeByte(ADDR24 address, u8 byte);
 extern i16 gUnresolvedFound;
 extern i16 gUnresolvedQuiet;
 extern char gUnresolvedText[160];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/asm_names_memory.h"
+#include "asm/asm_names_memory.h"
 #include "image/image_report.h"
 #include "isa/cpu_kind.h"
 #include "support/addr24.h"

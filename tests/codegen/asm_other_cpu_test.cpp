@@ -6,9 +6,9 @@
 #include <string>
 
 #include "asm_fixture.h"
-#include "codegen/asm_other_cpu.h"
-#include "codegen/asm_scanner.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_other_cpu.h"
+#include "asm/asm_scanner.h"
+#include "asm/asm_tables.h"
 #include "resources/message_names.h"
 
 namespace {

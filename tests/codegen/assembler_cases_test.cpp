@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "asm_fixture.h"
-#include "codegen/asm_expr.h"
-#include "codegen/asm_line.h"
+#include "asm/asm_expr.h"
+#include "asm/asm_line.h"
 #include "image/debug_points.h"
 #include "image/emit_cache.h"
 #include "image/map_file.h"

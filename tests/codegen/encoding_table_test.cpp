@@ -7,7 +7,7 @@
 #include <string>
 
 #include "asm_fixture.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 #include "support/session_reset.h"
 
 namespace {

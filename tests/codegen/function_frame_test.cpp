@@ -16,7 +16,7 @@
 #include "compcore/input/function_flags.h"
 #include "image/build_flags.h"
 #include "isa/cpu_kind.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"

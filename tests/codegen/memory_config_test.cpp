@@ -12,7 +12,7 @@
 #include "image/build_flags.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 #include "tests/codegen/asm_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "codegen/value_move.h"
 #include "compcore/input/function_flags.h"
 #include "isa/cpu_kind.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "codegen/code_output.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"

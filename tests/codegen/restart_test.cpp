@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "asm_fixture.h"
-#include "codegen/asm_names.h"
+#include "asm/asm_names.h"
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
 #include "driver/compiler_hosts.h"
 #include "driver/statement_restart_state.h"
 #include "frontend/statement_debug_state.h"
 #include "compcore/input/bracket_match.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "image/build_flags.h"
 #include "isa/cpu_kind.h"
 #include "compcore/input/input_pipeline.h"

@@ -9,6 +9,7 @@
 #include "driver/compile_summary.h"
 #include "driver/compiler_config.h"
 #include "driver/run_compile.h"
+#include "frontend/emission.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/report_counts.h"
 #include "isa/cpu_kind.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "codegen/compile_modes.h"
-#include "driver/board_state.h"
+#include "frontend/board_state.h"
 #include "driver/compiler_config.h"
 #include "frontend/board_macros.h"
 #include "frontend/front_end_state.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "codegen/asm_names_memory.h"
+#include "asm/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
 #include "image/build_flags.h"

@@ -11,7 +11,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/directives.h"
 #include "compcore/input/compile_job.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 #include "isa/cpu_kind.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"

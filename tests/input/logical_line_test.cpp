@@ -3,7 +3,7 @@
 
 #include "compcore/input/logical_line.h"
 #include "tests/input/input_fixture.h"
-#include "compcore/input/source_mode.h"
+#include "asm/source_mode.h"
 
 namespace {
 

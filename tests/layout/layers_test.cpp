@@ -1,6 +1,9 @@
 // The source folders form layers: a file may include headers of its own folder
 // and of the folders below it, never of a folder above. The compiler core is
-// split by job, and its sub-folders sit at their own places in the order.
+// split by job, and its sub-folders sit at their own places in the order; the
+// assembler sits just above the image, the front end and the build driver
+// above code generation. (The libraries of the folders are checked the same
+// way when they are linked, cmake/VekLayers.cmake.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +24,7 @@ const std::vector<std::string> kLayers = {
     "support",
     "isa",
     "image",
+    "asm",
     "compcore/libraries",
     "compcore/expr",
     "compcore/input",
@@ -121,6 +125,8 @@ TEST(Layers, NoFolderIncludesAFolderAboveIt) {
 TEST(Layers, TheCheckSeesAnUpwardInclude) {
   EXPECT_GT(LayerOf("codegen/x.h"), LayerOf("compcore/input/x.h"));
   EXPECT_LT(LayerOf("codegen/x.h"), LayerOf("frontend/x.h"));
+  EXPECT_GT(LayerOf("asm/x.h"), LayerOf("image/x.h"));
+  EXPECT_LT(LayerOf("asm/x.h"), LayerOf("compcore/libraries/x.h"));
   EXPECT_EQ(LayerOf("compcore/x.h"), -1);
   EXPECT_EQ(LayerOf("platformx/x.h"), -1);
 }

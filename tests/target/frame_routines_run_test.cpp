@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/asm_line.h"
-#include "codegen/asm_names.h"
+#include "asm/asm_line.h"
+#include "asm/asm_names.h"
 #include "codegen/asm_names_compiler.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <sstream>
 
-#include "codegen/asm_names_memory.h"
+#include "asm/asm_names_memory.h"
 #include "codegen/asm_session.h"
 #include "codegen/code_output.h"
 #include "frontend/directive_stand_in.h"

@@ -16,7 +16,7 @@
 #include "compcore/input/macro_table.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "debug/disasm.h"
-#include "isa/asm_tables.h"
+#include "asm/asm_tables.h"
 #include "isa/cpu_kind.h"
 #include "isa/decode_tables.h"
 #include "support/session_reset.h"

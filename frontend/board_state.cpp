@@ -1,0 +1,13 @@
+#include "frontend/board_state.h"
+
+u8 gBiosReady = 0;
+u8 gTargetNeedsReset = 0;
+
+u8 GetBiosReady() { return gBiosReady; }
+void SetBiosReady(u8 ready) { gBiosReady = ready; }
+void ClearTargetNeedsReset() { gTargetNeedsReset = 0; }
+
+void ResetBoardState() {
+  gBiosReady = 0;
+  gTargetNeedsReset = 0;
+}
