@@ -41,6 +41,7 @@ const std::vector<std::string> kLayers = {
     "gui/app",
     "gui/widgets",
     "gui/shell",
+    "gui/program",
     "tools",
 };
 

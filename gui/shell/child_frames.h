@@ -1,0 +1,42 @@
+// The child windows of the main window's area: each frame holds one text pane.
+// An editor frame shows its file's name as caption, asks to save a modified
+// buffer before it closes (Yes saves, No drops the changes, Cancel keeps it
+// open) and tells when its pane is gone. The message frame holds the compiler
+// message window.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <string>
+
+class EditorPaneModel;
+class EditorWindow;
+class MessagePaneModel;
+class MessageWindowWidget;
+
+class EditorFrame : public QMdiSubWindow {
+ public:
+  // The model is the workspace's; onGone runs once the pane no longer uses it.
+  EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
+
+  EditorWindow& editor() const { return *editor_; }
+  std::string fileName() const;
+  void updateCaption();
+  // Asks to save a modified buffer; true when the frame may close.
+  bool canClose();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  EditorWindow* editor_;
+};
+
+class MessageFrame : public QMdiSubWindow {
+ public:
+  MessageFrame(MessagePaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
+  MessageWindowWidget& messages() const { return *messages_; }
+
+ private:
+  MessageWindowWidget* messages_;
+};
