@@ -1,6 +1,8 @@
 #include "gui/shell/child_frames.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 #include "gui/editor/editor_pane.h"
 #include "gui/widgets/editor_window.h"
@@ -10,12 +12,16 @@
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 
-EditorFrame::EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent)
-    : QMdiSubWindow(parent), editor_(new EditorWindow(model)) {
+PaneFrame::PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWidget(editor_);
-  // Emitted when the pane's own destructors have run: the model is free.
-  connect(editor_, &QObject::destroyed, this, [gone = std::move(onGone)] { gone(); });
+  setWidget(pane);
+  // Emitted when the pane's own destructors have run: its model is free.
+  connect(pane, &QObject::destroyed, this, [gone = std::move(onGone)] { gone(); });
+  for (QAction* action : systemMenu()->actions()) action->setShortcut(QKeySequence());
+}
+
+EditorFrame::EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent)
+    : PaneFrame(new EditorWindow(model), std::move(onGone), parent), editor_(static_cast<EditorWindow*>(widget())) {
   updateCaption();
 }
 
@@ -48,15 +54,14 @@ bool EditorFrame::canClose() {
 void EditorFrame::closeEvent(QCloseEvent* event) {
   if (canClose()) {
     QMdiSubWindow::closeEvent(event);
+    closed_ = event->isAccepted();
   } else {
     event->ignore();
   }
 }
 
 MessageFrame::MessageFrame(MessagePaneModel& model, std::function<void()> onGone, QWidget* parent)
-    : QMdiSubWindow(parent), messages_(new MessageWindowWidget(model)) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWidget(messages_);
-  connect(messages_, &QObject::destroyed, this, [gone = std::move(onGone)] { gone(); });
+    : PaneFrame(new MessageWindowWidget(model), std::move(onGone), parent),
+      messages_(static_cast<MessageWindowWidget*>(widget())) {
   setWindowTitle(QString::fromLatin1(LoadResString(kMsgMessageWindowCaption)));
 }

@@ -14,7 +14,15 @@ class EditorWindow;
 class MessagePaneModel;
 class MessageWindowWidget;
 
-class EditorFrame : public QMdiSubWindow {
+// A child frame around one pane: it goes when closed, runs onGone once the
+// pane's destructors have run, and leaves the keys to the main window's
+// commands (its own menu has no shortcuts).
+class PaneFrame : public QMdiSubWindow {
+ public:
+  PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* parent);
+};
+
+class EditorFrame : public PaneFrame {
  public:
   // The model is the workspace's; onGone runs once the pane no longer uses it.
   EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
@@ -24,15 +32,18 @@ class EditorFrame : public QMdiSubWindow {
   void updateCaption();
   // Asks to save a modified buffer; true when the frame may close.
   bool canClose();
+  // Closed: the frame goes with the next turn of the event loop.
+  bool closed() const { return closed_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   EditorWindow* editor_;
+  bool closed_ = false;
 };
 
-class MessageFrame : public QMdiSubWindow {
+class MessageFrame : public PaneFrame {
  public:
   MessageFrame(MessagePaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
   MessageWindowWidget& messages() const { return *messages_; }

@@ -167,13 +167,15 @@ std::vector<EditorFrame*> Desktop::editorFrames() const {
   if (window_ == nullptr) return frames;
   const QList<QMdiSubWindow*> windows = window_->childArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if (auto* frame = dynamic_cast<EditorFrame*>(*it)) frames.push_back(frame);
+    if (auto* frame = dynamic_cast<EditorFrame*>(*it); frame != nullptr && !frame->closed()) frames.push_back(frame);
   return frames;
 }
 
 EditorFrame* Desktop::currentEditor() const {
   if (window_ == nullptr) return nullptr;
-  if (auto* frame = dynamic_cast<EditorFrame*>(window_->childArea()->currentSubWindow())) return frame;
+  if (auto* frame = dynamic_cast<EditorFrame*>(window_->childArea()->currentSubWindow());
+      frame != nullptr && !frame->closed())
+    return frame;
   std::vector<EditorFrame*> frames = editorFrames();
   return frames.empty() ? nullptr : frames.front();
 }
@@ -359,6 +361,9 @@ void Desktop::openProject(const std::string& path) {
   try {
     if (!project->Load()) throw xFileOpen(kMsgFolderOrProjectMissing, path.c_str(), __FILE__, __LINE__);
   } catch (xErr& error) {
+    // The project object names the path in force; the open one stays.
+    project.reset();
+    if (gProject != nullptr) gProjectPath = gProject->path();
     error.Report();
     return;
   }

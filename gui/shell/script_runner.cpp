@@ -26,6 +26,11 @@ QWidget* KeyTarget(Desktop& desktop) {
     QWidget* focus = modal->focusWidget();
     return focus != nullptr ? focus : modal;
   }
+  // Shortcuts reach only the active window.
+  if (!desktop.mainWindow()->isActiveWindow()) {
+    desktop.mainWindow()->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(desktop.mainWindow(), 1000));
+  }
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   QMdiSubWindow* current = desktop.mainWindow()->childArea()->currentSubWindow();
   if (current != nullptr && current->widget() != nullptr) {
