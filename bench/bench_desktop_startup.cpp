@@ -83,6 +83,13 @@ class DesktopFixture {
     desktop->mainWindow()->removeEventFilter(&seen);
   }
   static std::size_t Editors(Desktop& desktop) { return desktop.editorFrames().size(); }
+  // Closes the window as the user does; false when it stayed open.
+  static bool Stop(std::unique_ptr<Desktop>& desktop) {
+    bool closed = desktop->mainWindow()->close();
+    desktop.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed;
+  }
 
  private:
   std::unique_ptr<LoadedResourceModule> module_;
@@ -95,39 +102,31 @@ DesktopFixture& Fixture() {
   return fixture;
 }
 
-void BM_StartToFirstPaintTenFiles(benchmark::State& state) {
+// One start and one shut-down per iteration; the clock runs over the part
+// asked for.
+enum class Timed { kStart, kShutDown };
+
+void Cycles(benchmark::State& state, Timed timed) {
   DesktopFixture& fixture = Fixture();
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fresh();
     Application app;
     std::unique_ptr<Desktop> desktop;
-    state.ResumeTiming();
+    if (timed == Timed::kStart) state.ResumeTiming();
     fixture.Start(app, desktop);
-    state.PauseTiming();
+    if (timed == Timed::kStart) state.PauseTiming();
     if (DesktopFixture::Editors(*desktop) != 10) state.SkipWithError("the project did not reopen ten files");
-    desktop->mainWindow()->close();
-    desktop.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    state.ResumeTiming();
+    if (timed == Timed::kShutDown) state.ResumeTiming();
+    if (!DesktopFixture::Stop(desktop)) state.SkipWithError("the window did not close");
+    if (timed == Timed::kStart) state.ResumeTiming();
   }
 }
+
+void BM_StartToFirstPaintTenFiles(benchmark::State& state) { Cycles(state, Timed::kStart); }
 BENCHMARK(BM_StartToFirstPaintTenFiles)->Unit(benchmark::kMillisecond);
 
-void BM_ShutDownTenFiles(benchmark::State& state) {
-  DesktopFixture& fixture = Fixture();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fixture.Fresh();
-    Application app;
-    std::unique_ptr<Desktop> desktop;
-    fixture.Start(app, desktop);
-    state.ResumeTiming();
-    if (!desktop->mainWindow()->close()) state.SkipWithError("the window did not close");
-    desktop.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+void BM_ShutDownTenFiles(benchmark::State& state) { Cycles(state, Timed::kShutDown); }
 BENCHMARK(BM_ShutDownTenFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -135,21 +135,21 @@ ScriptParse ParseScriptLine(std::string_view text) {
   if (verb == "open") return needsText(ScriptVerb::kOpen, "a file");
   if (verb == "wait-idle") return noArguments(ScriptVerb::kWaitIdle);
   if (verb == "expect-title") return needsText(ScriptVerb::kExpectTitle, "a title");
-  if (verb == "expect-status") {
-    std::string_view field = TakeWord(rest);
-    if (!StatusFieldByName(field)) return Fail("no such status field: " + std::string(field));
-    line.verb = ScriptVerb::kExpectStatus;
-    line.text.assign(field);
+  // A name from a known set, then the rest of the line.
+  auto named = [&](ScriptVerb v, bool known, std::string_view name, const char* what) -> ScriptParse {
+    if (!known) return Fail(std::string("no such ") + what + ": " + std::string(name));
+    line.verb = v;
+    line.text.assign(name);
     line.argument.assign(rest);
     return {line, ""};
+  };
+  if (verb == "expect-status") {
+    std::string_view field = TakeWord(rest);
+    return named(ScriptVerb::kExpectStatus, StatusFieldByName(field).has_value(), field, "status field");
   }
   if (verb == "print-window") {
     std::string_view kind = TakeWord(rest);
-    if (!IsWindowKind(kind)) return Fail("no such window kind: " + std::string(kind));
-    line.verb = ScriptVerb::kPrintWindow;
-    line.text.assign(kind);
-    line.argument.assign(rest);
-    return {line, ""};
+    return named(ScriptVerb::kPrintWindow, IsWindowKind(kind), kind, "window kind");
   }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);

@@ -400,14 +400,19 @@ void Desktop::installCommands() {
   w.setCommandBody(24310, [this] { QTimer::singleShot(0, window_.get(), [this] { window_->close(); }); });
   // Projects
   const std::string extension = kProjectExtension;
-  w.setCommandBody(200, [this, extension] {
-    std::string path = askFileName(true, QStringLiteral("Create as..."), kMsgProjectFileFilter, extension);
-    if (path.empty() || gProject == nullptr) return;
-    gProjectCreateDir = GetPathDirectory(path);
-    gProject->SetProjectFile(path);
-    FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
-    UpdateTitle(*this, app_.status());
-  });
+  // Create and Save As both make a new file the project's, each remembering
+  // its own folder.
+  auto moveProject = [this, extension](const QString& title, std::string& folder) {
+    return [this, extension, title, &folder] {
+      std::string path = askFileName(true, title, kMsgProjectFileFilter, extension);
+      if (path.empty() || gProject == nullptr) return;
+      folder = GetPathDirectory(path);
+      gProject->SetProjectFile(path);
+      FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
+      UpdateTitle(*this, app_.status());
+    };
+  };
+  w.setCommandBody(200, moveProject(QStringLiteral("Create as..."), gProjectCreateDir));
   w.setCommandBody(201, [this, extension] {
     std::string path = askFileName(false, QStringLiteral("Select a Project"), kMsgProjectFileFilter, extension);
     if (path.empty()) return;
@@ -422,14 +427,7 @@ void Desktop::installCommands() {
   w.setCommandBody(204, [] {
     if (gProject != nullptr) gProject->Save();
   });
-  w.setCommandBody(205, [this, extension] {
-    std::string path = askFileName(true, QStringLiteral("Save as..."), kMsgProjectFileFilter, extension);
-    if (path.empty() || gProject == nullptr) return;
-    gProjectSaveAsDir = GetPathDirectory(path);
-    gProject->SetProjectFile(path);
-    FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
-    UpdateTitle(*this, app_.status());
-  });
+  w.setCommandBody(205, moveProject(QStringLiteral("Save as..."), gProjectSaveAsDir));
   // Edit: undo and redo of the editor (a read-only one beeps), the clipboard
   // of the current pane.
   auto onEditor = [this](void (*step)(EditorWindow&)) {
