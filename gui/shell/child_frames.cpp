@@ -33,6 +33,12 @@ void EditorFrame::updateCaption() {
 }
 
 bool EditorFrame::canClose() {
+  if (mayClose_) return true;
+  mayClose_ = AskToClose();
+  return mayClose_;
+}
+
+bool EditorFrame::AskToClose() {
   EditorPaneModel& model = editor_->editor();
   if (!model.edit().buffer().IsModified()) return true;
   char question[516];

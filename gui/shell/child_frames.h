@@ -30,8 +30,10 @@ class EditorFrame : public PaneFrame {
   EditorWindow& editor() const { return *editor_; }
   std::string fileName() const;
   void updateCaption();
-  // Asks to save a modified buffer; true when the frame may close.
+  // Asks to save a modified buffer; true when the frame may close. Once it
+  // may, it does not ask again until forgetAnswer.
   bool canClose();
+  void forgetAnswer() { mayClose_ = false; }
   // Closed: the frame goes with the next turn of the event loop.
   bool closed() const { return closed_; }
 
@@ -39,8 +41,11 @@ class EditorFrame : public PaneFrame {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  bool AskToClose();
+
   EditorWindow* editor_;
   bool closed_ = false;
+  bool mayClose_ = false;
 };
 
 class MessageFrame : public PaneFrame {

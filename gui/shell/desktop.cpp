@@ -110,8 +110,13 @@ void Desktop::CaptureLayout() {
 }
 
 bool Desktop::CloseEditors() {
-  for (EditorFrame* frame : editorFrames())
-    if (!frame->canClose()) return false;
+  std::vector<EditorFrame*> frames = editorFrames();
+  for (EditorFrame* frame : frames) {
+    if (frame->canClose()) continue;
+    // The program stays open: every editor asks again next time.
+    for (EditorFrame* asked : frames) asked->forgetAnswer();
+    return false;
+  }
   return true;
 }
 

@@ -83,9 +83,8 @@ void ScriptRunner::step() {
     if (!why.empty()) return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": " + why);
     return schedule();
   }
-  if (quitting_ && dialog != nullptr) return finish(1, name_ + ": quit: the dialog \"" +
-                                                   dialog->windowTitle().toLocal8Bit().toStdString() +
-                                                   "\" has no answer");
+  if (quitting_ && dialog != nullptr)
+    return finish(1, name_ + ": quit: a dialog has no answer\n" + DescribeDialog(*dialog));
   // A command (or the close) still busy without a dialog: wait for it.
   if ((commandInFlight() || quitting_) && dialog == nullptr) {
     if (!isWaiting_) {

@@ -17,6 +17,7 @@
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/dialog_answer.h"
+#include "gui/shell/script_runner.h"
 #include "gui/shell/status_bar.h"
 #include "gui/widgets/editor_window.h"
 #include "platform/scratch_folder.h"
@@ -259,6 +260,37 @@ TEST_F(DesktopTest, ProjectReopensItsEditors) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{a, b}));
   EXPECT_EQ(window().windowTitle().toStdString(), "two - Quillon Dist. 7.25P");
+}
+
+}  // namespace
+
+namespace {
+
+// A script runs to its end with status 0, or stops at its first failing
+// line with status 1; an answer given before its dialog opens waits for it.
+TEST_F(DesktopTest, ScriptsEndWithTheirStatus) {
+  const std::string file = Write("s.c", "abc\n");
+  const std::string copy = dir.path() + "/s2.c";
+  struct Case {
+    std::vector<std::string> lines;
+    int status;
+  };
+  const Case cases[] = {
+      {{"open " + file, "key Ctrl+End", "type x", "expect-status modified Modified", "answer file=" + copy + " ok",
+        "command File/Save As...", "expect-status modified ", "expect-title Quillon Dist. 7.25P"},
+       0},
+      {{"expect-title something else", "quit"}, 1},
+      {{"command Run/Trace Into"}, 1},
+      {{"answer ok"}, 1},
+      {{"print-window stack"}, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptRunner runner(desktop, "test.vks", c.lines, stdout);
+    runner.start();
+    EXPECT_EQ(QApplication::exec(), c.status) << c.lines.front();
+    EXPECT_EQ(runner.status(), c.status);
+  }
+  EXPECT_EQ(Read(copy), "abc\nx");
 }
 
 }  // namespace
