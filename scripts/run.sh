@@ -14,7 +14,9 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$vek" examples/hello.c examples/costate.c
 else
   echo "== vek --script examples/desktop-demo.vks --platform offscreen"
-  # A settings file of its own: the demo never touches the user's.
+  # A settings file of its own (the demo never touches the user's), fresh
+  # each run like the files it saves.
+  rm -rf build/screens
   "$vek" --settings build/screens/settings/vek.reg --script examples/desktop-demo.vks --platform offscreen >/dev/null
   for picture in build/screens/*.png; do echo "screenshot: $picture"; done
 fi
