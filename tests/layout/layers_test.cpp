@@ -43,6 +43,7 @@ const std::vector<std::string> kLayers = {
     "gui/widgets",
     "gui/dialogs",
     "gui/shell",
+    "gui/program",
     "tools",
 };
 
