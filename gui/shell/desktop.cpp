@@ -15,8 +15,10 @@
 #include "compcore/frontend/seam_compile_entry.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/app/file_filter.h"
+#include "gui/dialogs/search_dialogs.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/settings/app_settings.h"
+#include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -458,8 +460,27 @@ void Desktop::installCommands() {
   w.setCommandBody(31, onPane(&PaneModel::CutSelection));
   w.setCommandBody(32, onPane(&PaneModel::CopySelection));
   w.setCommandBody(33, onPane(&PaneModel::PasteClipboard));
-  // Find (40), replace (41), search again (42) and go to line (43) come with
-  // their dialogs.
+  // Find, replace, search again and go to line in the current editor; the
+  // replace loop asks through the editor window's own boxes.
+  auto onEditorPane = [this](void (*step)(QWidget*, EditorPaneModel&)) {
+    return [this, step] {
+      if (EditorFrame* frame = currentEditor()) step(window_.get(), frame->editor().editor());
+    };
+  };
+  w.setCommandBody(40, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    FindDialogModel find(SearchContextOf(pane));
+    if (FindDialog::Run(parent, find)) find.Run(pane);
+  }));
+  w.setCommandBody(41, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    ReplaceDialogModel replace(SearchContextOf(pane));
+    const DialogResult result = ReplaceDialog::Run(parent, replace);
+    replace.Run(pane, result);
+  }));
+  w.setCommandBody(42, onEditorPane([](QWidget*, EditorPaneModel& pane) { RunSearchAgain(pane); }));
+  w.setCommandBody(43, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    GotoDialogModel go;
+    if (GotoDialog::Run(parent, go)) go.Run(pane);
+  }));
   w.setCommandBody(103, [this] { showMessageWindow(); });
   // Window
   w.setCommandBody(24361, [this] { cascade(); });
