@@ -8,6 +8,7 @@
 #include "asm/asm_tables.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -101,3 +102,9 @@ void ReportOtherProcessorInstruction(const AsmScannerState& at) {
   ReportNumbered(AsmSeverity::Error, kMsgOtherProcessorInstruction, at.column + 1, text.c_str(),
                  CpuKindName(OtherKind()), CpuKindName(SetKind()));
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/asm_other_cpu", [] {
+  gTrialDepth = 0;
+});
+}  // namespace

@@ -5,6 +5,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 i16 gCfgTcdmtn = 1;
 
@@ -140,3 +141,9 @@ void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
 }
 
 void ReportNoConversion() { ReportErrorHere(kMsgInvalidOperandTypes); }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kCodegen, StateLife::kRun, "codegen/conversion", [] {
+  gCfgTcdmtn = 1;
+});
+}  // namespace

@@ -312,10 +312,8 @@ void ResetCompileEntry() {
   gCompilerInitState = kInitNothing;
   gCompilerConfigPath.clear();
   gBiosSourcePath.clear();
-  gUsedLibraryNames.clear();
   gBiosSignature = BiosSignature{};
   gBuildDriver = nullptr;
-  ResetBoardState();
 }
 
 namespace {

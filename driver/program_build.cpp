@@ -21,6 +21,7 @@
 #include "platform/scratch_folder.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -120,3 +121,9 @@ unsigned ProgramBuild::ExitAddress() const {
   SymbolEntry* exit = LookupSymbol("__xexit", 0, &gGlobalSymTable);
   return exit != nullptr ? Addr24Logical(exit->address) : 0u;
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kRun, "driver/program_build", [] {
+  gStoppedClock = 0;
+});
+}  // namespace

@@ -10,6 +10,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/symbol_table.h"
 #include "image/build_flags.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -90,3 +91,9 @@ void RegisterStatementRestartState() {
   AddSourceCursor();
   AddFrontEndSideTables();
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kCompile, "driver/statement_restart_state", [] {
+  gSide = SavedStatementSide{};
+});
+}  // namespace

@@ -1,5 +1,7 @@
 #include "frontend/board_state.h"
 
+#include "support/session_reset.h"
+
 u8 gBiosReady = 0;
 u8 gTargetNeedsReset = 0;
 
@@ -11,3 +13,7 @@ void ResetBoardState() {
   gBiosReady = 0;
   gTargetNeedsReset = 0;
 }
+
+namespace {
+const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/board_state", ResetBoardState);
+}  // namespace

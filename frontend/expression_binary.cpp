@@ -18,6 +18,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 i16 gParenDepth = 0;
 u8 gLastTopComparison = 0;
@@ -323,3 +324,10 @@ object* CompileConditionalExpr(object* d) {
   NoteOtherOperation();
   return d;
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_binary", [] {
+  gParenDepth = 0;
+  gLastTopComparison = 0;
+});
+}  // namespace

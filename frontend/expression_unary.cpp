@@ -28,6 +28,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 i16 gIncrementStatement = 0;
 
@@ -730,3 +731,9 @@ object* CompileUnary(object* d) {
   if (const char* op = MatchIncrementOperator()) IncrementStep(d, op, false);
   return d;
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_unary", [] {
+  gIncrementStatement = 0;
+});
+}  // namespace

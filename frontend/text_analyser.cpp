@@ -27,6 +27,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -639,3 +640,9 @@ void TextExpressionAnalyser::AnalyseExpressionText(object* out) {
   if (gReverseDepth == 0) gLiteralDims.clear();
   ParseCommaExpr(out, 0);
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/text_analyser", [] {
+  gLiteralDims.clear();
+});
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "codegen/operand.h"
 #include "compcore/symbols/type_sizes.h"
+#include "support/session_reset.h"
 
 i16 gCfgTcprot = 1;
 i16 gCfgTcptr = 1;
@@ -27,3 +28,10 @@ i16 CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
   if (t1 < kTypeFirstStruct && t2 < kTypeFirstStruct) return k1 == 0 && k2 == 0 ? 0 : 4;
   return 1;
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kRun, "frontend/type_compare", [] {
+  gCfgTcprot = 1;
+  gCfgTcptr = 1;
+});
+}  // namespace

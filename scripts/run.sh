@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# The program's main job until the desktop program exists: the bundled C
-# examples compiled with the BIOS and run on the simulated board, then the
-# stage tool's single stages (assemble a program, list and run code in the
-# CPU emulator, convert target addresses).
+# The desktop program with the bundled examples: on a display it opens them
+# (until the window is closed); without one it runs the desktop demo script on
+# the offscreen platform and prints the screenshots it took. Then the stage
+# tool's demos: the bundled C examples compiled with the BIOS and run on the
+# simulated board, and its single stages (assemble a program, list and run code
+# in the CPU emulator, convert target addresses).
 set -euo pipefail
 build=${1:-build/release}
 stage="$build/bin/vekstage"
+vek="$build/bin/vek"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== vek examples/hello.c examples/costate.c (close the window to go on)"
+  "$vek" examples/hello.c examples/costate.c
+else
+  echo "== vek --script examples/desktop-demo.vks --platform offscreen"
+  # A settings file of its own (the demo never touches the user's), fresh
+  # each run like the files it saves.
+  rm -rf build/screens
+  "$vek" --settings build/screens/settings/vek.reg --script examples/desktop-demo.vks --platform offscreen >/dev/null
+  for picture in build/screens/*.png; do echo "screenshot: $picture"; done
+fi
+echo
 for example in hello float costate; do
   echo "== vekstage exec examples/$example.c"
   "$stage" exec "examples/$example.c"

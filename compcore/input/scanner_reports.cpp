@@ -11,6 +11,7 @@
 #include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
+#include "support/session_reset.h"
 
 char gReportText[1024];
 
@@ -145,3 +146,11 @@ FirstErrorOnly::~FirstErrorOnly() {
 }
 
 bool FirstErrorOnly::Failed() const { return gFirstErrorSeen; }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kInput, StateLife::kCompile, "input/scanner_reports", [] {
+  gReportText[0] = '\0';
+  gFirstErrorArmed = false;
+  gFirstErrorSeen = false;
+});
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "compcore/input/compile_job.h"
+#include "support/session_reset.h"
 
 std::vector<std::string> gUsedLibraryNames;
 
@@ -16,3 +17,9 @@ void RecordUsedLibrary(std::string_view name) {
     gUsedLibraryNames.push_back(std::move(file));
   }
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kInput, StateLife::kRun, "input/used_libraries", [] {
+  gUsedLibraryNames.clear();
+});
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "gui/app/app_state.h"
 #include "gui/app/command_table.h"
+#include "gui/app/status_fields.h"
 #include "gui/app/workspace.h"
 
 class Application {
@@ -16,6 +17,7 @@ class Application {
   AppState& state() { return state_; }
   const AppState& state() const { return state_; }
   Workspace& workspace() { return workspace_; }
+  StatusBarModel& status() { return status_; }
 
   bool IsEnabled(int id) const;
   bool IsChecked(int id) const;
@@ -26,4 +28,5 @@ class Application {
  private:
   AppState state_;
   Workspace workspace_;
+  StatusBarModel status_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <strings.h>
 
 namespace {
 
@@ -168,6 +169,28 @@ std::span<const Command> Commands() { return kCommands; }
 const Command* FindCommand(int id) {
   auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [id](const Command& c) { return c.id == id; });
   return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+std::string MenuTextShown(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
+const Command* FindCommandByPath(std::string_view path) {
+  std::size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return nullptr;
+  std::string menu(path.substr(0, slash));
+  std::string item(path.substr(slash + 1));
+  for (const Command& c : kCommands) {
+    if (strcasecmp(MenuTextShown(MenuTitle(c.menu)).c_str(), menu.c_str()) == 0 &&
+        strcasecmp(MenuTextShown(c.name).c_str(), item.c_str()) == 0)
+      return &c;
+  }
+  return nullptr;
 }
 
 bool IsCommandEnabled(const Command& command, const AppState& state) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "gui/app/app_state.h"
 
@@ -28,6 +30,11 @@ struct Command {
 std::span<const Command> Commands();
 // The command with that number, or null.
 const Command* FindCommand(int id);
+// The command at a menu path as the menus show it, "MENU/ITEM" ("File/Save
+// As..."): mnemonic marks left out, letter case ignored; null when none.
+const Command* FindCommandByPath(std::string_view path);
+// A menu text without its mnemonic marks ("Save &As..." gives "Save As...").
+std::string MenuTextShown(std::string_view text);
 
 // Enabled: no command body is running and the command's rule holds.
 bool IsCommandEnabled(const Command& command, const AppState& state);

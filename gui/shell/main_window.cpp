@@ -1,11 +1,25 @@
 #include "gui/shell/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <array>
+
+#include "gui/shell/status_bar.h"
+#include "gui/shell/tool_icons.h"
+
+namespace {
+
+constexpr std::array<int, 23> kToolBar = {24331, 24332, 24333, 0,  24337, 24340, 0,   31,  32,  33,  0,  40,
+                                          41,    42,    0,     30, 1250,  0,     106, 107, 108, 0,   120};
+
+}  // namespace
+
+std::span<const int> ToolBarCommands() { return kToolBar; }
 
 MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent), app_(app), area_(new QMdiArea(this)) {
   setCentralWidget(area_);
@@ -19,16 +33,42 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     QAction* action = menu->addAction(QString::fromLatin1(command.name));
     action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut), QKeySequence::PortableText));
     action->setCheckable(command.checked != nullptr);
+    action->setData(command.id);
     const int id = command.id;
     connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = action;
   }
+  buildToolBar();
+  statusBar_ = new StatusBarWidget(app_.status(), this);
+  setStatusBar(statusBar_);
   updateCommands();
+}
+
+void MainWindow::buildToolBar() {
+  toolBar_ = new QToolBar(this);
+  toolBar_->setObjectName(QStringLiteral("toolBar"));
+  toolBar_->setMovable(false);
+  QFont font = toolBar_->font();
+  font.setPointSize(10);
+  toolBar_->setFont(font);
+  toolBar_->setIconSize(QSize(16, 16));
+  for (int id : kToolBar) {
+    if (id == 0) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    QAction* action = actions_.at(id);
+    action->setIcon(ToolBarIcon(id));
+    action->setToolTip(action->text().remove(QLatin1Char('&')));
+    toolBar_->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
 void MainWindow::setCommandBody(int id, std::function<void()> body) { bodies_[id] = std::move(body); }
 
 void MainWindow::updateCommands() {
+  if (refresher_) refresher_();
   for (const Command& command : Commands()) {
     QAction* action = actions_.at(command.id);
     action->setEnabled(IsCommandEnabled(command, app_.state()));
@@ -41,6 +81,21 @@ QAction* MainWindow::action(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A command still running (waiting for the link) ends first; the close
+  // follows it.
+  if (app_.state().commandRunning) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  if (!closeQuery_ || closeQuery_()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
 void MainWindow::runCommand(int id) {
   auto body = bodies_.find(id);
   app_.Run(id, [&] {
@@ -48,4 +103,8 @@ void MainWindow::runCommand(int id) {
     if (body != bodies_.end() && body->second) body->second();
   });
   updateCommands();
+  if (closePending_ && !app_.state().commandRunning) {
+    closePending_ = false;
+    close();
+  }
 }

@@ -1,19 +1,24 @@
 // The desktop program's main window: a menu bar built from the command table
 // (one menu per command menu, one action per command with its shortcut and
-// check mark) over an area for the child windows. Before a menu shows and
-// around every command the actions take the table's enabling and check marks
-// for the application state; a triggered action runs its command through the
-// application, with the body given for it (none: the command does nothing).
+// check mark), the tool bar over the same actions, the status bar over the
+// application's status model, and an area for the child windows. Before a
+// menu shows and around every command the actions take the table's enabling
+// and check marks for the application state; a triggered action runs its
+// command through the application, with the body given for it (none: the
+// command does nothing).
 #pragma once
 
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <span>
 
 #include "gui/app/application.h"
 
 class QAction;
 class QMdiArea;
+class QToolBar;
+class StatusBarWidget;
 
 class MainWindow : public QMainWindow {
  public:
@@ -23,15 +28,34 @@ class MainWindow : public QMainWindow {
   void setCommandBody(int id, std::function<void()> body);
   // Enables and checks every action as the table says for the state now.
   void updateCommands();
+  // Run before the actions take the state (the windows' facts into it).
+  void setStateRefresher(std::function<void()> refresher) { refresher_ = std::move(refresher); }
+  // Asked when the window is to close; false keeps it open (none: it closes).
+  // A close asked while a command runs is carried out when the command ends.
+  void setCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
 
   QAction* action(int id) const;
   QMdiArea* childArea() const { return area_; }
+  QToolBar* toolBar() const { return toolBar_; }
+  StatusBarWidget* statusBarWidget() const { return statusBar_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void runCommand(int id);
+  void buildToolBar();
 
   Application& app_;
   QMdiArea* area_;
+  QToolBar* toolBar_ = nullptr;
+  StatusBarWidget* statusBar_ = nullptr;
   std::map<int, QAction*> actions_;
   std::map<int, std::function<void()>> bodies_;
+  std::function<bool()> closeQuery_;
+  std::function<void()> refresher_;
+  bool closePending_ = false;
 };
+
+// The tool bar's commands, left to right; 0 stands for a separator.
+std::span<const int> ToolBarCommands();

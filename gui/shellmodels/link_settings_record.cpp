@@ -4,6 +4,7 @@
 
 #include "gui/settings/settings_options.h"
 #include "platform/settings_store.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -86,3 +87,9 @@ void FillProgramLoadSettings(const LinkSettingsRecord& record, ProgramLoadSettin
   settings->biosBaud = static_cast<u32>(Positive(record.rates.bios, kDefaultBaud));
   settings->debugTagOffset = static_cast<u32>(Positive(record.comm.debugTagOffset, kDefaultDebugTagOffset));
 }
+
+namespace {
+const SessionReset kOwnReset(ResetRank::kGui, StateLife::kRun, "gui/link_settings_record", [] {
+  gSerialDevice.clear();
+});
+}  // namespace

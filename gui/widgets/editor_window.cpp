@@ -5,10 +5,20 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "gui/widgets/message_box.h"
 #include "platform/ui_facade.h"
 
 EditorWindow::EditorWindow(std::unique_ptr<EditorPaneModel> model, QWidget* parent)
     : EditorModelHolder(std::move(model)), TextPaneWidget(*editorModel, parent) {
+  Connect();
+}
+
+EditorWindow::EditorWindow(EditorPaneModel& model, QWidget* parent)
+    : EditorModelHolder(model), TextPaneWidget(*editorModel, parent) {
+  Connect();
+}
+
+void EditorWindow::Connect() {
   viewport()->setCursor(Qt::IBeamCursor);
   setAttribute(Qt::WA_InputMethodEnabled, true);
   applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
@@ -48,27 +58,8 @@ void EditorWindow::setAccessMode(EditorAccess mode) {
 
 int EditorWindow::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(this);
-  box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-  box.setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
-  switch (flags & 0xF0) {
-    case kBoxIconError: box.setIcon(QMessageBox::Critical); break;
-    case kBoxIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kBoxIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case kBoxIconInfo: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
-  switch (flags & 0x0F) {
-    case kBoxOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case kBoxYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case kBoxYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-  }
-  switch (runMessageBox(box)) {
-    case QMessageBox::Ok: return kAnswerOk;
-    case QMessageBox::Yes: return kAnswerYes;
-    case QMessageBox::No: return kAnswerNo;
-    default: return kAnswerCancel;
-  }
+  SetUpMessageBox(box, text, caption, flags);
+  return MessageBoxAnswer(runMessageBox(box));
 }
 
 std::optional<std::string> EditorWindow::AskSaveName(const std::string& current) {

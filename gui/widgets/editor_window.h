@@ -13,10 +13,13 @@
 #include "gui/widgets/text_pane_widget.h"
 
 namespace detail {
-// Built before the pane widget that shows it.
+// Built before the pane widget that shows it; owns the model or borrows it.
 struct EditorModelHolder {
-  explicit EditorModelHolder(std::unique_ptr<EditorPaneModel> model) : editorModel(std::move(model)) {}
-  std::unique_ptr<EditorPaneModel> editorModel;
+  explicit EditorModelHolder(std::unique_ptr<EditorPaneModel> model)
+      : ownedEditorModel(std::move(model)), editorModel(ownedEditorModel.get()) {}
+  explicit EditorModelHolder(EditorPaneModel& model) : editorModel(&model) {}
+  std::unique_ptr<EditorPaneModel> ownedEditorModel;
+  EditorPaneModel* editorModel;
 };
 }  // namespace detail
 
@@ -26,6 +29,8 @@ class EditorWindow : private detail::EditorModelHolder,
                      public TextClipboard {
  public:
   explicit EditorWindow(std::unique_ptr<EditorPaneModel> model, QWidget* parent = nullptr);
+  // Over a model owned elsewhere (the workspace), which must outlive the window.
+  explicit EditorWindow(EditorPaneModel& model, QWidget* parent = nullptr);
   ~EditorWindow() override;
 
   EditorPaneModel& editor() { return *editorModel; }
@@ -50,4 +55,7 @@ class EditorWindow : private detail::EditorModelHolder,
   // The modal steps, apart so that tests can answer them.
   virtual int runMessageBox(QMessageBox& box) { return box.exec(); }
   virtual int runFileDialog(QFileDialog& dialog) { return dialog.exec(); }
+
+ private:
+  void Connect();
 };

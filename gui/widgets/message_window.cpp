@@ -5,6 +5,9 @@
 MessageWindowWidget::MessageWindowWidget(int rows, MessageWindowPort* port, QWidget* parent)
     : detail::MessageModelHolder(rows, port), TextPaneWidget(*messageModel, parent) {}
 
+MessageWindowWidget::MessageWindowWidget(MessagePaneModel& model, QWidget* parent)
+    : detail::MessageModelHolder(model), TextPaneWidget(*messageModel, parent) {}
+
 void MessageWindowWidget::closeEvent(QCloseEvent* event) {
   bool may = false;
   Guarded([&] { may = messageModel->CanClose(); });

@@ -7,10 +7,13 @@
 #include "gui/widgets/text_pane_widget.h"
 
 namespace detail {
-// Built before the pane widget that shows it.
+// Built before the pane widget that shows it; owns the model or borrows it.
 struct MessageModelHolder {
-  MessageModelHolder(int rows, MessageWindowPort* port) : messageModel(std::make_unique<MessagePaneModel>(rows, port)) {}
-  std::unique_ptr<MessagePaneModel> messageModel;
+  MessageModelHolder(int rows, MessageWindowPort* port)
+      : ownedMessageModel(std::make_unique<MessagePaneModel>(rows, port)), messageModel(ownedMessageModel.get()) {}
+  explicit MessageModelHolder(MessagePaneModel& model) : messageModel(&model) {}
+  std::unique_ptr<MessagePaneModel> ownedMessageModel;
+  MessagePaneModel* messageModel;
 };
 }  // namespace detail
 
@@ -18,6 +21,8 @@ class MessageWindowWidget : private detail::MessageModelHolder, public TextPaneW
  public:
   // rows: the size of the message ring; the port is not owned.
   MessageWindowWidget(int rows, MessageWindowPort* port, QWidget* parent = nullptr);
+  // Over a model owned elsewhere (the workspace), which must outlive the window.
+  explicit MessageWindowWidget(MessagePaneModel& model, QWidget* parent = nullptr);
 
   MessagePaneModel& messages() { return *messageModel; }
 

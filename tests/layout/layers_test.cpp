@@ -47,6 +47,7 @@ const std::vector<std::string> kLayers = {
     "gui/widgets",
     "gui/dialogs",
     "gui/shell",
+    "gui/program",
     "tools",
 };
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "compcore/input/diagnostics.h"
@@ -21,9 +22,8 @@
 #include "image/output_folder.h"
 #include "link/challenge.h"
 #include "link/headless_host.h"
-#include "link/link_errors.h"
-#include "link/link_failure.h"
 #include "session/program_load.h"
+#include "session/program_run.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
@@ -35,9 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum : int { kLoadRunError = kStageRunError, kLoadLinkError = kStageLinkFailed };
-// The program is asked where it is after this long without output.
-constexpr i64 kQuietProbeMs = 500;
-constexpr i64 kPumpSliceMs = 20;
 // The least time a stop request is given to be reported.
 constexpr i64 kStopLimitFloorMs = 5000;
 
@@ -46,86 +43,41 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long* valu
   return ec == std::errc() && end == text.data() + text.size() && *value >= 1 && *value <= max;
 }
 
-// Standard input, read as it comes, handed to the program on its requests.
-class StdinRelay {
+// The run's standard input and output are the tool's own.
+class StandardStreams : public ProgramRunIo {
  public:
-  explicit StdinRelay(TargetComm& comm) : comm_(comm) {}
-  // Takes what standard input has; reports new keys to the board.
-  void Poll() {
-    if (ended_) return;
+  void Output(std::span<const u8> bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+  bool TakeKeys(std::deque<u8>& keys) override {
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, 0) <= 0) return;
+    if (poll(&in, 1, 0) <= 0) return true;
     char bytes[256];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n <= 0) {
-      ended_ = true;
-      return;
-    }
-    keys_.insert(keys_.end(), bytes, bytes + n);
-    comm_.SendStdioCharCount(static_cast<u8>(std::min<std::size_t>(keys_.size(), 255)));
+    if (n <= 0) return false;
+    keys.insert(keys.end(), bytes, bytes + n);
+    return true;
   }
-  void Requested() {
-    if (keys_.empty()) return;
-    const u8 key = keys_.front();
-    keys_.pop_front();
-    comm_.SendStdinChar(key);
-  }
-
- private:
-  TargetComm& comm_;
-  std::deque<u8> keys_;
-  bool ended_ = false;
 };
 
 // Runs the started program until it ends: 0 at its normal end, kLoadRunError
-// at a run-time error or a fault. A board that does not report the stop asked
-// for within stopLimitMs is a link failure.
+// at a run-time error or a fault, which it names on standard error.
 int RelayUntilEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& program, i64 stopLimitMs) {
-  bool stopped = false;
-  i64 lastOutput = host.NowMs();
-  StdinRelay input(comm);
-  TargetEvents& events = comm.Events();
-  events.stopped = [&](u8) { stopped = true; };
-  events.stdioOutput = [&](std::span<const u8> bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-    lastOutput = host.NowMs();
-  };
-  events.stdinRequested = [&] { input.Requested(); };
-  bool probing = false;
-  for (;;) {
-    const RegisterRecord& r = comm.Registers();
-    const u16 pc = Addr24Logical(r.pc);
-    if (program.errorExit != 0 && pc == program.errorExit) {
-      std::fprintf(stderr, "vekstage load: run-time error %u at %02X:%04X\n", r.hl & 0xFF, r.hl >> 8, r.hlAlt);
+  StandardStreams streams;
+  const ProgramRunResult result = RunProgramToEnd(comm, host, program, stopLimitMs, streams);
+  switch (result.end) {
+    case ProgramRunEnd::kNormalEnd: return kStageOk;
+    case ProgramRunEnd::kRunTimeError:
+      std::fprintf(stderr, "vekstage load: run-time error %u at %02X:%04X\n", result.errorCode, result.errorBank,
+                   result.errorAddress);
       return kLoadRunError;
-    }
-    if (program.normalEnd != 0 && pc == program.normalEnd) return kStageOk;
-    if (stopped && !probing) {
-      std::fprintf(stderr, "vekstage load: the program stopped at %02X:%04X (a trap or halt)\n", Addr24Bank(r.pc), pc);
+    case ProgramRunEnd::kStopped:
+      std::fprintf(stderr, "vekstage load: the program stopped at %02X:%04X (a trap or halt)\n",
+                   Addr24Bank(result.stopAddress), Addr24Logical(result.stopAddress));
       return kLoadRunError;
-    }
-    stopped = false;
-    probing = false;
-    comm.RunTargetProgram();
-    lastOutput = host.NowMs();
-    i64 probedAt = 0;
-    while (!stopped) {
-      host.Pump(host.NowMs() + kPumpSliceMs);
-      input.Poll();
-      if (!probing && !stopped && host.NowMs() - lastOutput >= kQuietProbeMs) {
-        probing = true;
-        probedAt = host.NowMs();
-        comm.StopTargetProgram();
-      }
-      if (probing && !stopped && host.NowMs() - probedAt >= stopLimitMs) {
-        throw xLinkFailure(kMsgNoAnswer,
-                           comm.Link().FailureDetail() + ": the program did not stop within " +
-                               DurationText(stopLimitMs),
-                           "tools\\vekstage\\cmd_load", __LINE__);
-      }
-    }
   }
+  return kLoadRunError;
 }
 
 int RunLoad(StageArgs& args) {

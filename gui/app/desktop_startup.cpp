@@ -1,0 +1,117 @@
+#include "gui/app/desktop_startup.h"
+
+#include <strings.h>
+
+#include "compcore/project/project.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/project_startup.h"
+#include "gui/settings/app_settings.h"
+#include "gui/settings/settings_options.h"
+#include "platform/file_attributes.h"
+#include "platform/settings_store.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/file_utils.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+void CopyInto(SettingsPath& home, std::string_view value) {
+  FormatInto(home, kSettingsPathSize, "%.*s", static_cast<int>(value.size()), value.data());
+}
+
+bool SameName(std::string_view name, std::string_view other) {
+  return name.size() == other.size() && strncasecmp(name.data(), other.data(), name.size()) == 0;
+}
+
+char* HomeOf(std::string_view name) {
+  if (SameName(name, kStoreFactoryProject)) return gFactoryProjectName;
+  if (SameName(name, kStoreDefaultProject)) return gDefaultProjectName;
+  if (SameName(name, kStoreProject)) return gProjectFileSetting;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string SettingsProjectStore::GetString(std::string_view name, std::string_view def) {
+  const char* home = HomeOf(name);
+  return home != nullptr && *home != '\0' ? std::string(home) : std::string(def);
+}
+
+void SettingsProjectStore::SetString(std::string_view name, std::string_view value) {
+  if (char* home = HomeOf(name)) FormatInto(home, kSettingsPathSize, "%.*s", static_cast<int>(value.size()), value.data());
+}
+
+std::string ProgramTitle() {
+  char title[160];
+  FormatInto(title, sizeof title, "%.127s %d.%d%d", LoadResString(kMsgProgramTitle), GetVersionMajor(), GetVersionMinor(),
+             GetVersionRevision());
+  return title;
+}
+
+std::string MainWindowCaption() {
+  if (gProject == nullptr || IsDefaultProject()) return gDistribution;
+  return GetPathBaseName(gProjectFileSetting) + " - " + gDistribution;
+}
+
+void UpdateTitle(DesktopPort& port, StatusBarModel& status) {
+  status.SetProject("");
+  status.SetProject(GetPathBaseName(gProjectFileSetting));
+  port.SetCaption(MainWindowCaption());
+}
+
+void SyncStateWithOptions(AppState& state) {
+  state.toolBarOn = gToolBarOn != 0;
+  state.show32BitRegs = gShow32BitRegs != 0;
+  state.verboseDisassembly = gVerboseDisassembly != 0;
+  state.assumeQuendleCpu = gAssumeQuendleCpu != 0;
+  state.includeRst28 = gIncludeRst28 != 0;
+  state.includeBios = gIncludeBios != 0;
+  state.projectIsDefault = gProject != nullptr && IsDefaultProject();
+  state.projectIsFactory = gProject != nullptr && IsFactoryProject();
+}
+
+void UseSettingsOf(const DesktopCommandLine& line) {
+  if (!line.settingsFile.empty()) SetSettingsFilePath(line.settingsFile);
+  gSettingsVersionText += line.configName;
+}
+
+void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, DesktopPort& port, AppState& state,
+                  StatusBarModel& status) {
+  CommandLineFiles files =
+      SortCommandLineFiles(line.files, paths.currentDir, [](const std::string& f) { return FileExists(f); });
+  CopyInto(gProjectFileSetting, files.project);
+  CopyInto(gProgramDir, paths.programDir);
+  ReadOptions(port.ScreenDpi(), paths.currentDir.c_str());
+
+  port.CreateMainWindow();
+  if (gMainFrameRect[0] < gMainFrameRect[2] && gMainFrameRect[1] < gMainFrameRect[3])
+    port.PlaceMainWindow(gMainFrameRect[0], gMainFrameRect[1], gMainFrameRect[2], gMainFrameRect[3],
+                         gMainFrameZoomed != 0);
+  state.debug = DebugState::kIdle;
+  port.ShowToolBar(gToolBarOn != 0);
+
+  // The projects; a failure is reported and start-up goes on with what loaded.
+  try {
+    SettingsProjectStore store;
+    OpenStartupProjects(paths.projectDir, store);
+  } catch (xErr& error) {
+    error.Report();
+    port.ShowMessageWindow();
+  }
+  SyncStateWithOptions(state);
+  for (const std::string& file : files.editors) port.OpenEditor(file);
+
+  status.EnableUpdates(true);
+  status.SetActivity(static_cast<int>(state.debug));
+  status.SetEditMode(true);
+  UpdateTitle(port, status);
+}
+
+bool CloseDesktop(DesktopPort& port) {
+  if (gProject != nullptr) gProject->Save();
+  port.CaptureLayout();
+  WriteOptions(port.ScreenDpi());
+  return port.CloseEditors();
+}

@@ -1,0 +1,157 @@
+#include "gui/app/script_line.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "gui/app/command_table.h"
+#include "gui/app/status_fields.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kWindowKinds = {"editor",   "messages", "registers", "stack",
+                                                          "assembly", "watch",    "stdio",     "dump"};
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The first word of s, taken off it.
+std::string_view TakeWord(std::string_view& s) {
+  s = Trim(s);
+  std::size_t end = s.find_first_of(" \t");
+  std::string_view word = s.substr(0, end);
+  s = end == std::string_view::npos ? std::string_view() : Trim(s.substr(end));
+  return word;
+}
+
+// Resolves \n, \t, \" and \\; false on another escape or a lone backslash.
+bool Unescape(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case 'n': out.push_back('\n'); break;
+      case 't': out.push_back('\t'); break;
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// A value: a quoted string or a word.
+bool TakeValue(std::string_view& s, std::string& out) {
+  if (s.empty() || s.front() != '"') {
+    std::size_t end = s.find_first_of(" \t");
+    out.assign(s.substr(0, end));
+    s = end == std::string_view::npos ? std::string_view() : Trim(s.substr(end));
+    return true;
+  }
+  std::size_t i = 1;
+  for (; i < s.size() && s[i] != '"'; ++i)
+    if (s[i] == '\\') ++i;
+  if (i >= s.size()) return false;
+  if (!Unescape(s.substr(1, i - 1), out)) return false;
+  s = Trim(s.substr(i + 1));
+  return true;
+}
+
+ScriptParse Fail(std::string why) { return {std::nullopt, std::move(why)}; }
+
+ScriptParse ParseCommand(std::string_view rest, ScriptLine line) {
+  if (rest.empty()) return Fail("command needs a menu path or a number");
+  int id = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+  const Command* command =
+      ec == std::errc() && end == rest.data() + rest.size() ? FindCommand(id) : FindCommandByPath(rest);
+  if (command == nullptr) return Fail("no such command: " + std::string(rest));
+  line.command = command->id;
+  return {line, ""};
+}
+
+ScriptParse ParseAnswer(std::string_view rest, ScriptLine line) {
+  while (!rest.empty()) {
+    std::size_t eq = rest.find('=');
+    std::size_t blank = rest.find_first_of(" \t");
+    if (eq == std::string_view::npos || (blank != std::string_view::npos && blank < eq)) break;
+    std::string name(rest.substr(0, eq));
+    rest.remove_prefix(eq + 1);
+    std::string value;
+    if (name.empty() || !TakeValue(rest, value)) return Fail("bad field in answer");
+    line.fields.emplace_back(std::move(name), std::move(value));
+  }
+  static constexpr std::array<std::pair<std::string_view, AnswerButton>, 4> kButtons = {
+      {{"ok", AnswerButton::kOk}, {"cancel", AnswerButton::kCancel}, {"yes", AnswerButton::kYes}, {"no", AnswerButton::kNo}}};
+  std::string_view word = TakeWord(rest);
+  auto it = std::find_if(kButtons.begin(), kButtons.end(), [&](const auto& b) { return b.first == word; });
+  if (it == kButtons.end() || !rest.empty()) return Fail("answer ends with ok, cancel, yes or no");
+  line.button = it->second;
+  return {line, ""};
+}
+
+}  // namespace
+
+bool IsWindowKind(std::string_view kind) {
+  return std::find(kWindowKinds.begin(), kWindowKinds.end(), kind) != kWindowKinds.end();
+}
+
+ScriptParse ParseScriptLine(std::string_view text) {
+  std::string_view rest = Trim(text);
+  if (rest.empty() || rest.front() == '#') return {};
+  std::string_view verb = TakeWord(rest);
+  ScriptLine line;
+  auto needsText = [&](ScriptVerb v, const char* what) -> ScriptParse {
+    if (rest.empty()) return Fail(std::string(verb) + " needs " + what);
+    line.verb = v;
+    line.text.assign(rest);
+    return {line, ""};
+  };
+  auto noArguments = [&](ScriptVerb v) -> ScriptParse {
+    if (!rest.empty()) return Fail(std::string(verb) + " takes no arguments");
+    line.verb = v;
+    return {line, ""};
+  };
+  if (verb == "command") {
+    line.verb = ScriptVerb::kCommand;
+    return ParseCommand(rest, line);
+  }
+  if (verb == "key") return needsText(ScriptVerb::kKey, "a key sequence");
+  if (verb == "type") {
+    line.verb = ScriptVerb::kType;
+    if (rest.empty() || !Unescape(rest, line.text)) return Fail("type needs text (escapes \\n \\t \\\\ \\\")");
+    return {line, ""};
+  }
+  if (verb == "answer") {
+    line.verb = ScriptVerb::kAnswer;
+    return ParseAnswer(rest, line);
+  }
+  if (verb == "open") return needsText(ScriptVerb::kOpen, "a file");
+  if (verb == "wait-idle") return noArguments(ScriptVerb::kWaitIdle);
+  if (verb == "expect-title") return needsText(ScriptVerb::kExpectTitle, "a title");
+  // A name from a known set, then the rest of the line.
+  auto named = [&](ScriptVerb v, bool known, std::string_view name, const char* what) -> ScriptParse {
+    if (!known) return Fail(std::string("no such ") + what + ": " + std::string(name));
+    line.verb = v;
+    line.text.assign(name);
+    line.argument.assign(rest);
+    return {line, ""};
+  };
+  if (verb == "expect-status") {
+    std::string_view field = TakeWord(rest);
+    return named(ScriptVerb::kExpectStatus, StatusFieldByName(field).has_value(), field, "status field");
+  }
+  if (verb == "print-window") {
+    std::string_view kind = TakeWord(rest);
+    return named(ScriptVerb::kPrintWindow, IsWindowKind(kind), kind, "window kind");
+  }
+  if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
+  if (verb == "quit") return noArguments(ScriptVerb::kQuit);
+  return Fail("unknown action " + std::string(verb));
+}

@@ -1,0 +1,62 @@
+// One line of a desktop script (vek --script FILE): a user action or a check,
+// parsed without any window. Blank lines and lines starting with '#' are no
+// actions.
+//   command MENU/ITEM | command ID
+//   key SEQUENCE
+//   type TEXT                  \n Enter, \t Tab, \\ a backslash
+//   answer [FIELD=VALUE ...] ok|cancel|yes|no
+//   open FILE
+//   wait-idle
+//   expect-title TEXT
+//   expect-status FIELD TEXT
+//   print-window KIND [FILE]
+//   screenshot FILE.png
+//   quit
+// Values with blanks are written in double quotes ("a b", \" and \\ inside).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+enum class ScriptVerb {
+  kCommand,
+  kKey,
+  kType,
+  kAnswer,
+  kOpen,
+  kWaitIdle,
+  kExpectTitle,
+  kExpectStatus,
+  kPrintWindow,
+  kScreenshot,
+  kQuit,
+};
+
+// How an answer closes its dialog.
+enum class AnswerButton { kOk, kCancel, kYes, kNo };
+
+struct ScriptLine {
+  ScriptVerb verb = ScriptVerb::kQuit;
+  // command: the command's number; key: the sequence; type: the text as
+  // typed (escapes resolved); open, screenshot: the file; expect-title: the
+  // title; expect-status: the field; print-window: the kind.
+  std::string text;
+  // expect-status: the expected text; print-window: the editor's file.
+  std::string argument;
+  int command = 0;
+  std::vector<std::pair<std::string, std::string>> fields;  // answer
+  AnswerButton button = AnswerButton::kOk;
+};
+
+struct ScriptParse {
+  std::optional<ScriptLine> line;  // none: nothing to do, or an error
+  std::string error;               // why the line is wrong
+};
+
+ScriptParse ParseScriptLine(std::string_view text);
+
+// The kinds of windows print-window names.
+bool IsWindowKind(std::string_view kind);

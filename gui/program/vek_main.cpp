@@ -1,0 +1,135 @@
+// vek [/debug] [-c NAME] [--settings FILE] [--script FILE] [--platform NAME] [FILE...]
+// The desktop program: the main window with the files given, or a script of
+// user actions carried out in it.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "gui/app/desktop_startup.h"
+#include "gui/settings/app_settings.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/qt_ui.h"
+#include "gui/shell/script_runner.h"
+#include "platform/resource_module.h"
+#include "platform/settings_store.h"
+#include "support/file_utils.h"
+#include "support/session_reset.h"
+
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kNoInput = 3;
+
+void PrintHelp() {
+  std::printf(
+      "usage: vek [/debug] [-c NAME] [--settings FILE] [--script FILE] [--platform NAME] [FILE...]\n"
+      "  FILE...            source files to edit; a project file (.vkp) becomes the project\n"
+      "  -c NAME            a separate set of settings named NAME\n"
+      "  --settings FILE    the settings file to use instead of the user's\n"
+      "  --script FILE      carry out the user actions of FILE, then end (status 0, or 1 at a failed line)\n"
+      "  --platform NAME    Qt's window system (offscreen: no display needed)\n");
+}
+
+bool HasArgument(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::unique_ptr<LoadedResourceModule> OpenLanguageModule() {
+  ReadResourceModuleName();
+  std::string error;
+  auto module = LoadedResourceModule::Open(std::filesystem::path(gResModulePath).filename().string(), &error);
+  if (module == nullptr && std::strcmp(gResModulePath, kDefaultResourceModule) != 0) {
+    std::fprintf(stderr, "vek: cannot load the language module %s: %s; trying %s\n", gResModulePath, error.c_str(),
+                 kDefaultResourceModule);
+    module = LoadedResourceModule::Open(kDefaultResourceModule, &error);
+  }
+  if (module == nullptr) std::fprintf(stderr, "vek: cannot load the language module: %s\n", error.c_str());
+  return module;
+}
+
+std::vector<std::string> ReadLines(const std::string& file, bool& ok) {
+  std::ifstream in(file);
+  ok = static_cast<bool>(in);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h")) {
+    PrintHelp();
+    return 0;
+  }
+  if (HasArgument(argc, argv, "--version")) {
+    std::printf("vek (VEK) %s\n", VEK_VERSION);
+    return 0;
+  }
+  const bool platformGiven = HasArgument(argc, argv, "--platform") || HasArgument(argc, argv, "-platform") ||
+                             std::getenv("QT_QPA_PLATFORM") != nullptr;
+  if (!HasDisplay() && !platformGiven) {
+    if (!HasArgument(argc, argv, "--script")) {
+      std::fprintf(stderr, "vek: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); a script runs with "
+                           "--platform offscreen\n");
+      return kUsage;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication qt(argc, argv);
+  DesktopCommandLine line = ParseDesktopCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "vek: %s (see vek --help)\n", line.error.c_str());
+    return kUsage;
+  }
+  bool scriptRead = true;
+  std::vector<std::string> script = line.scriptFile.empty() ? std::vector<std::string>() : ReadLines(line.scriptFile, scriptRead);
+  if (!scriptRead) {
+    std::fprintf(stderr, "vek: %s: cannot read\n", line.scriptFile.c_str());
+    return kNoInput;
+  }
+
+  ResetCompileSession();
+  UseSettingsOf(line);
+  std::unique_ptr<LoadedResourceModule> module = OpenLanguageModule();
+  if (module == nullptr) return kNoInput;
+  gResModule = module.get();
+  QtUi ui;
+  SetUi(&ui);
+
+  // The factory and default projects live beside the settings file.
+  std::filesystem::path settingsDir = std::filesystem::path(SettingsFilePath()).parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(settingsDir, error);
+  DesktopPaths paths{ProgramDirectory(), settingsDir.string() + "/", CurrentDirectory()};
+
+  int status = 0;
+  {
+    Application application;
+    Desktop desktop(application);
+    desktop.start(line, paths);
+    desktop.mainWindow()->show();
+    std::unique_ptr<ScriptRunner> runner;
+    if (!line.scriptFile.empty()) {
+      runner = std::make_unique<ScriptRunner>(desktop, line.scriptFile, std::move(script), stdout);
+      runner->start();
+    }
+    status = qt.exec();
+    if (runner != nullptr && runner->status()) status = *runner->status();
+  }
+  SetUi(nullptr);
+  gResModule = nullptr;
+  return status;
+}

@@ -1,0 +1,73 @@
+#include "gui/shell/child_frames.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+
+#include "gui/editor/editor_pane.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
+#include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+
+PaneFrame::PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* parent) : QMdiSubWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWidget(pane);
+  // Emitted when the pane's own destructors have run: its model is free.
+  connect(pane, &QObject::destroyed, this, [gone = std::move(onGone)] { gone(); });
+  for (QAction* action : systemMenu()->actions()) action->setShortcut(QKeySequence());
+}
+
+EditorFrame::EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent)
+    : PaneFrame(new EditorWindow(model), std::move(onGone), parent), editor_(static_cast<EditorWindow*>(widget())) {
+  updateCaption();
+}
+
+std::string EditorFrame::fileName() const { return editor_->editor().GetFileName(); }
+
+void EditorFrame::updateCaption() {
+  std::string name = fileName();
+  setWindowTitle(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+bool EditorFrame::canClose() {
+  if (mayClose_) return true;
+  mayClose_ = AskToClose();
+  return mayClose_;
+}
+
+bool EditorFrame::AskToClose() {
+  EditorPaneModel& model = editor_->editor();
+  if (!model.edit().buffer().IsModified()) return true;
+  char question[516];
+  char format[257];
+  LoadResStringInto(kMsgAskSaveChanges, format, sizeof format);
+  FormatInto(question, sizeof question, format, fileName().c_str());
+  char caption[81];
+  LoadResStringInto(kMsgStatusCaption, caption, sizeof caption);
+  switch (editor_->MessageBox(question, caption, kBoxYesNoCancel | kBoxIconQuestion)) {
+    case kAnswerYes:
+      if (!editor_->save()) return false;
+      updateCaption();
+      return true;
+    case kAnswerNo: return true;
+    default: return false;
+  }
+}
+
+void EditorFrame::closeEvent(QCloseEvent* event) {
+  if (canClose()) {
+    QMdiSubWindow::closeEvent(event);
+    closed_ = event->isAccepted();
+  } else {
+    event->ignore();
+  }
+}
+
+MessageFrame::MessageFrame(MessagePaneModel& model, std::function<void()> onGone, QWidget* parent)
+    : PaneFrame(new MessageWindowWidget(model), std::move(onGone), parent),
+      messages_(static_cast<MessageWindowWidget*>(widget())) {
+  setWindowTitle(QString::fromLatin1(LoadResString(kMsgMessageWindowCaption)));
+}

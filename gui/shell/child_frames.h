@@ -1,0 +1,58 @@
+// The child windows of the main window's area: each frame holds one text pane.
+// An editor frame shows its file's name as caption, asks to save a modified
+// buffer before it closes (Yes saves, No drops the changes, Cancel keeps it
+// open) and tells when its pane is gone. The message frame holds the compiler
+// message window.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <string>
+
+class EditorPaneModel;
+class EditorWindow;
+class MessagePaneModel;
+class MessageWindowWidget;
+
+// A child frame around one pane: it goes when closed, runs onGone once the
+// pane's destructors have run, and leaves the keys to the main window's
+// commands (its own menu has no shortcuts).
+class PaneFrame : public QMdiSubWindow {
+ public:
+  PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* parent);
+};
+
+class EditorFrame : public PaneFrame {
+ public:
+  // The model is the workspace's; onGone runs once the pane no longer uses it.
+  EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
+
+  EditorWindow& editor() const { return *editor_; }
+  std::string fileName() const;
+  void updateCaption();
+  // Asks to save a modified buffer; true when the frame may close. Once it
+  // may, it does not ask again until forgetAnswer.
+  bool canClose();
+  void forgetAnswer() { mayClose_ = false; }
+  // Closed: the frame goes with the next turn of the event loop.
+  bool closed() const { return closed_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool AskToClose();
+
+  EditorWindow* editor_;
+  bool closed_ = false;
+  bool mayClose_ = false;
+};
+
+class MessageFrame : public PaneFrame {
+ public:
+  MessageFrame(MessagePaneModel& model, std::function<void()> onGone, QWidget* parent = nullptr);
+  MessageWindowWidget& messages() const { return *messages_; }
+
+ private:
+  MessageWindowWidget* messages_;
+};

@@ -1,0 +1,511 @@
+#include "gui/shell/desktop.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <filesystem>
+
+#include "compcore/project/project.h"
+#include "compcore/frontend/seam_compile_entry.h"
+#include "compcore/project/project_live_options.h"
+#include "gui/app/file_filter.h"
+#include "gui/dialogs/search_dialogs.h"
+#include "gui/editor/editor_pane.h"
+#include "gui/settings/app_settings.h"
+#include "gui/shellmodels/search_dialogs.h"
+#include "gui/shell/child_frames.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+QString Local(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string LocalBytes(const QString& text) {
+  QByteArray bytes = text.toLocal8Bit();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Fails as opening a file fails: a folder that does not exist, or a file.
+void CheckOpenable(const std::string& file) {
+  namespace fs = std::filesystem;
+  fs::path path(file);
+  std::error_code error;
+  if (path.has_parent_path() && !fs::is_directory(path.parent_path(), error))
+    throw xFileOpen(kMsgFolderOrProjectMissing, path.parent_path().c_str(), __FILE__, __LINE__);
+  if (!fs::exists(path, error)) throw xFileOpen(kMsgCannotCreateFile, file.c_str(), __FILE__, __LINE__);
+}
+
+}  // namespace
+
+Desktop::Desktop(Application& app) : app_(app) {
+  ProjectSeams seams = GetProjectSeams();
+  seams.shell = this;
+  SetProjectSeams(seams);
+  app_.workspace().onEditorOpened = [this](EditorPaneModel& pane) { frameForEditor(pane); };
+}
+
+Desktop::~Desktop() {
+  app_.workspace().onEditorOpened = nullptr;
+  // The frames go before the workspace's panes they show.
+  window_.reset();
+  ProjectSeams seams = GetProjectSeams();
+  if (seams.shell == this) seams.shell = nullptr;
+  SetProjectSeams(seams);
+}
+
+void Desktop::start(const DesktopCommandLine& line, const DesktopPaths& paths) {
+  StartDesktop(line, paths, *this, app_.state(), app_.status());
+  window_->updateCommands();
+}
+
+// ---------------------------------------------------------------- windows
+
+int Desktop::ScreenDpi() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
+}
+
+void Desktop::CreateMainWindow() {
+  window_ = std::make_unique<MainWindow>(app_);
+  window_->setStateRefresher([this] { refreshState(); });
+  window_->setCloseQuery([this] { return CloseDesktop(*this); });
+  QMdiArea* area = window_->childArea();
+  area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  QObject::connect(area, &QMdiArea::subWindowActivated, window_.get(), [this](QMdiSubWindow*) {
+    if (window_ == nullptr) return;  // being destroyed
+    followEditor();
+    window_->updateCommands();
+  });
+  installCommands();
+  window_->resize(800, 600);
+}
+
+void Desktop::PlaceMainWindow(int left, int top, int right, int bottom, bool maximised) {
+  window_->setGeometry(left, top, right - left, bottom - top);
+  if (maximised) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+}
+
+void Desktop::ShowToolBar(bool shown) { window_->toolBar()->setVisible(shown); }
+
+void Desktop::SetCaption(const std::string& caption) { window_->setWindowTitle(Local(caption)); }
+
+void Desktop::CaptureLayout() {
+  QRect normal = window_->normalGeometry();
+  gMainFrameRect[0] = static_cast<i16>(normal.left());
+  gMainFrameRect[1] = static_cast<i16>(normal.top());
+  gMainFrameRect[2] = static_cast<i16>(normal.left() + normal.width());
+  gMainFrameRect[3] = static_cast<i16>(normal.top() + normal.height());
+  gMainFrameZoomed = window_->isMaximized() ? 1 : 0;
+}
+
+bool Desktop::CloseEditors() {
+  std::vector<EditorFrame*> frames = editorFrames();
+  for (EditorFrame* frame : frames) {
+    if (frame->canClose()) continue;
+    // The program stays open: every editor asks again next time.
+    for (EditorFrame* asked : frames) asked->forgetAnswer();
+    return false;
+  }
+  return true;
+}
+
+void Desktop::frameForEditor(EditorPaneModel& pane) {
+  const bool maximised = window_->childArea()->currentSubWindow() != nullptr &&
+                         window_->childArea()->currentSubWindow()->isMaximized();
+  auto* frame = new EditorFrame(pane, [this, model = &pane] {
+    app_.workspace().CloseEditor(model);
+    refreshState();
+    if (window_ != nullptr) window_->updateCommands();
+  });
+  window_->childArea()->addSubWindow(frame);
+  EditorWindow& editor = frame->editor();
+  // Told before the buffer's own flag changes: the value given counts.
+  pane.edit().buffer().onModified = [this, buffer = &pane.edit().buffer()](bool modified) {
+    EditorFrame* current = currentEditor();
+    if (current == nullptr || &current->editor().editor().edit().buffer() != buffer) return;
+    app_.state().editorModified = modified;
+    app_.status().SetModified(modified);
+  };
+  editor.onInsertModeChanged = [this](bool insert) { app_.status().SetEditMode(insert); };
+  QObject::connect(&editor, &TextPaneWidget::caretReport, frame, [this, frame](bool focused, int line, int column) {
+    if (window_ == nullptr || window_->childArea()->currentSubWindow() != frame) return;
+    app_.status().SetPosition(focused ? PackPosition(line, column) : -1);
+  });
+  if (maximised) {
+    frame->showMaximized();
+  } else {
+    frame->show();
+  }
+  window_->childArea()->setActiveSubWindow(frame);
+  editor.setFocus();
+  lastOpened_ = frame;
+  refreshState();
+}
+
+EditorFrame* Desktop::openEditor(const std::string& file) {
+  lastOpened_ = nullptr;
+  try {
+    if (!file.empty()) CheckOpenable(file);
+    // The workspace tells frameForEditor, which makes the frame.
+    app_.workspace().OpenEditor(file);
+  } catch (xErr& error) {
+    error.Report();
+    return nullptr;
+  }
+  window_->updateCommands();
+  return lastOpened_;
+}
+
+std::vector<EditorFrame*> Desktop::editorFrames() const {
+  std::vector<EditorFrame*> frames;
+  if (window_ == nullptr) return frames;
+  const QList<QMdiSubWindow*> windows = window_->childArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto* frame = dynamic_cast<EditorFrame*>(*it); frame != nullptr && !frame->closed()) frames.push_back(frame);
+  return frames;
+}
+
+EditorFrame* Desktop::currentEditor() const {
+  if (window_ == nullptr) return nullptr;
+  if (auto* frame = dynamic_cast<EditorFrame*>(window_->childArea()->currentSubWindow());
+      frame != nullptr && !frame->closed())
+    return frame;
+  std::vector<EditorFrame*> frames = editorFrames();
+  return frames.empty() ? nullptr : frames.front();
+}
+
+EditorFrame* Desktop::editorOf(const std::string& file) const {
+  for (EditorFrame* frame : editorFrames())
+    if (frame->editor().editor().edit().buffer().HoldsFile(file)) return frame;
+  return nullptr;
+}
+
+void Desktop::showMessageWindow() {
+  if (messageFrame_ != nullptr) {
+    window_->childArea()->setActiveSubWindow(messageFrame_);
+    return;
+  }
+  MessagePaneModel& model = app_.workspace().OpenMessages(gMessageRingRows);
+  messageFrame_ = new MessageFrame(model, [this] {
+    messageFrame_ = nullptr;
+    app_.workspace().CloseMessages();
+    refreshState();
+  });
+  QMdiArea* area = window_->childArea();
+  area->addSubWindow(messageFrame_);
+  // The bottom third of the area, two pixels inside its edges.
+  const QSize size = area->viewport()->size();
+  messageFrame_->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100),
+                             std::max(size.height() / 3 - 2, 60));
+  messageFrame_->show();
+  refreshState();
+}
+
+void Desktop::refreshState() {
+  AppState& state = app_.state();
+  std::vector<EditorFrame*> frames = editorFrames();
+  auto* current = window_ != nullptr ? dynamic_cast<EditorFrame*>(window_->childArea()->currentSubWindow()) : nullptr;
+  state.editorOpen = !frames.empty();
+  state.editorFocused = current != nullptr;
+  state.editorModified = current != nullptr && current->editor().editor().edit().buffer().IsModified();
+  state.paneFocused = window_ != nullptr && window_->childArea()->currentSubWindow() != nullptr;
+  state.messageWindowOpen = messageFrame_ != nullptr;
+  state.childWindowOpen = window_ != nullptr && !window_->childArea()->subWindowList().isEmpty();
+  SyncStateWithOptions(state);
+}
+
+void Desktop::followEditor() {
+  if (window_ == nullptr) return;
+  refreshState();
+  auto* frame = dynamic_cast<EditorFrame*>(window_->childArea()->currentSubWindow());
+  StatusBarModel& status = app_.status();
+  if (frame == nullptr) {
+    status.SetPosition(-1);
+    return;
+  }
+  EditorPaneModel& pane = frame->editor().editor();
+  status.SetModified(pane.edit().buffer().IsModified());
+  status.SetEditMode(!pane.overwrite());
+  status.SetPosition(static_cast<i32>(pane.ToScreenPosition(pane.GetCaretPosition())));
+  frame->updateCaption();
+  window_->updateCommands();
+}
+
+// ---------------------------------------------------------------- the window commands
+
+void Desktop::cascade() { window_->childArea()->cascadeSubWindows(); }
+
+namespace {
+
+// The area's children that are not minimised, in their order of creation.
+QList<QMdiSubWindow*> Tileable(QMdiArea* area) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+    if (!w->isMinimized() && w->isVisible()) windows.push_back(w);
+  return windows;
+}
+
+// Splits the area into rows (horizontal tiling) or columns.
+void Tile(QMdiArea* area, bool rows) {
+  QList<QMdiSubWindow*> windows = Tileable(area);
+  if (windows.isEmpty()) return;
+  const QSize size = area->viewport()->size();
+  const int n = static_cast<int>(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = windows[i];
+    if (w->isMaximized()) w->showNormal();
+    if (rows) {
+      int top = size.height() * i / n;
+      w->setGeometry(0, top, size.width(), size.height() * (i + 1) / n - top);
+    } else {
+      int left = size.width() * i / n;
+      w->setGeometry(left, 0, size.width() * (i + 1) / n - left, size.height());
+    }
+  }
+}
+
+}  // namespace
+
+void Desktop::tileHorizontal() { Tile(window_->childArea(), true); }
+void Desktop::tileVertical() { Tile(window_->childArea(), false); }
+
+void Desktop::arrangeIcons() {
+  QMdiArea* area = window_->childArea();
+  int x = 0;
+  const int bottom = area->viewport()->height();
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
+    if (!w->isMinimized()) continue;
+    w->move(x, bottom - w->height());
+    x += w->width();
+  }
+}
+
+// ---------------------------------------------------------------- project seam
+
+std::vector<EditorFrameState> Desktop::EditorFrames() {
+  std::vector<EditorFrameState> states;
+  for (EditorFrame* frame : editorFrames()) {
+    EditorPaneModel& pane = frame->editor().editor();
+    EditorFrameState state;
+    state.untitled = pane.IsUntitled();
+    state.fileName = pane.GetFileName();
+    const QRect normal = frame->isMaximized() || frame->isMinimized() ? frame->normalGeometry() : frame->geometry();
+    state.left = normal.left();
+    state.top = normal.top();
+    state.right = normal.left() + normal.width();
+    state.bottom = normal.top() + normal.height();
+    state.maximised = frame->isMaximized();
+    state.topRow = pane.top_line();
+    state.caret = pane.ToScreenPosition(pane.GetCaretPosition());
+    states.push_back(state);
+  }
+  return states;
+}
+
+void Desktop::OpenEditWindowAt(const RecentFileRecord& record) {
+  EditorFrame* frame = openEditor(record.fileName);
+  if (frame == nullptr) return;
+  if (record.width != 0) frame->setGeometry(record.x, record.y, record.width, record.height);
+  EditorPaneModel& pane = frame->editor().editor();
+  pane.VScroll(kScrollThumbPosition, record.topRow);
+  u32 screen = static_cast<u32>(PackPosition(record.caretRow, record.caretColumn));
+  pane.SetCaretPosition(pane.FromScreenPosition(screen, true));
+}
+
+// ---------------------------------------------------------------- commands
+
+int Desktop::runFileDialog(QFileDialog& dialog) { return dialog.exec(); }
+
+std::string Desktop::askFileName(bool save, const QString& title, int filterText, const std::string& extension) {
+  QFileDialog dialog(window_.get(), title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  char text[kResStringSize];
+  if (extension.empty()) {
+    LoadResStringInto(filterText, text, sizeof text);
+  } else {
+    char format[kResStringSize];
+    LoadResStringInto(filterText, format, sizeof format);
+    FormatInto(text, sizeof text, format, extension.c_str(), extension.c_str());
+    dialog.setDefaultSuffix(Local(extension.substr(1)));
+  }
+  QStringList filters;
+  for (const FileFilter& filter : SplitFileFilters(text)) filters.push_back(QString::fromLatin1(filter.description.c_str()));
+  dialog.setNameFilters(filters);
+  // The open dialog starts with its third filter (any file).
+  if (!save && filters.size() >= 3) dialog.selectNameFilter(filters[2]);
+  if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return LocalBytes(dialog.selectedFiles().front());
+}
+
+bool Desktop::closeAllChildren() {
+  QMdiArea* area = window_->childArea();
+  for (QMdiSubWindow* w : area->subWindowList()) {
+    QPointer<QMdiSubWindow> alive(w);
+    w->close();
+    if (alive != nullptr && alive->isVisible()) return false;
+  }
+  return true;
+}
+
+void Desktop::openProject(const std::string& path) {
+  // The new project replaces the open one only when it loads.
+  auto project = std::make_unique<TVKProject>(path);
+  try {
+    if (!project->Load()) throw xFileOpen(kMsgFolderOrProjectMissing, path.c_str(), __FILE__, __LINE__);
+  } catch (xErr& error) {
+    // The project object names the path in force; the open one stays.
+    project.reset();
+    if (gProject != nullptr) gProjectPath = gProject->path();
+    error.Report();
+    return;
+  }
+  gProject = std::move(project);
+  FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
+  SetRebuildNeeded(1);
+  UpdateTitle(*this, app_.status());
+}
+
+void Desktop::toggleOption(i16& option, bool& stateFlag) {
+  option = option != 0 ? 0 : 1;
+  stateFlag = option != 0;
+}
+
+void Desktop::installCommands() {
+  MainWindow& w = *window_;
+  // File
+  w.setCommandBody(24331, [this] { openEditor(""); });
+  w.setCommandBody(24332, [this] {
+    std::string file = askFileName(false, QString(), kMsgOpenFileFilter, "");
+    if (!file.empty()) openEditor(file);
+  });
+  w.setCommandBody(24333, [this] {
+    if (EditorFrame* frame = currentEditor(); frame != nullptr && frame->editor().save()) frame->updateCaption();
+    followEditor();
+  });
+  w.setCommandBody(24334, [this] {
+    if (EditorFrame* frame = currentEditor(); frame != nullptr && frame->editor().saveAs()) frame->updateCaption();
+    followEditor();
+  });
+  w.setCommandBody(26, [this] {
+    if (EditorFrame* frame = currentEditor()) frame->close();
+  });
+  w.setCommandBody(24310, [this] { QTimer::singleShot(0, window_.get(), [this] { window_->close(); }); });
+  // Projects
+  const std::string extension = kProjectExtension;
+  // Create and Save As both make a new file the project's, each remembering
+  // its own folder.
+  auto moveProject = [this, extension](const QString& title, std::string& folder) {
+    return [this, extension, title, &folder] {
+      std::string path = askFileName(true, title, kMsgProjectFileFilter, extension);
+      if (path.empty() || gProject == nullptr) return;
+      folder = GetPathDirectory(path);
+      gProject->SetProjectFile(path);
+      FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
+      UpdateTitle(*this, app_.status());
+    };
+  };
+  w.setCommandBody(200, moveProject(QStringLiteral("Create as..."), gProjectCreateDir));
+  w.setCommandBody(201, [this, extension] {
+    std::string path = askFileName(false, QStringLiteral("Select a Project"), kMsgProjectFileFilter, extension);
+    if (path.empty()) return;
+    gProjectOpenDir = GetPathDirectory(path);
+    if (gProject != nullptr) gProject->Save();
+    if (closeAllChildren()) openProject(path);
+  });
+  w.setCommandBody(202, [this] {
+    if (gProject != nullptr) gProject->Save();
+    if (closeAllChildren()) openProject(gDefaultProjectPath);
+  });
+  w.setCommandBody(204, [] {
+    if (gProject != nullptr) gProject->Save();
+  });
+  w.setCommandBody(205, moveProject(QStringLiteral("Save as..."), gProjectSaveAsDir));
+  // Edit: undo and redo of the editor (a read-only one beeps), the clipboard
+  // of the current pane.
+  auto onEditor = [this](void (*step)(EditorWindow&)) {
+    return [this, step] {
+      if (EditorFrame* frame = currentEditor()) step(frame->editor());
+    };
+  };
+  w.setCommandBody(34, onEditor([](EditorWindow& e) {
+    if (e.editor().readOnly()) e.Beep();
+    else e.editor().Undo();
+  }));
+  w.setCommandBody(35, onEditor([](EditorWindow& e) {
+    if (e.editor().readOnly()) e.Beep();
+    else e.editor().Redo();
+  }));
+  auto onPane = [this](void (PaneModel::*step)()) {
+    return [this, step] {
+      QMdiSubWindow* current = window_->childArea()->currentSubWindow();
+      auto* pane = current != nullptr ? dynamic_cast<TextPaneWidget*>(current->widget()) : nullptr;
+      if (pane != nullptr) (pane->model().*step)();
+    };
+  };
+  w.setCommandBody(31, onPane(&PaneModel::CutSelection));
+  w.setCommandBody(32, onPane(&PaneModel::CopySelection));
+  w.setCommandBody(33, onPane(&PaneModel::PasteClipboard));
+  // Find, replace, search again and go to line in the current editor; the
+  // replace loop asks through the editor window's own boxes.
+  auto onEditorPane = [this](void (*step)(QWidget*, EditorPaneModel&)) {
+    return [this, step] {
+      if (EditorFrame* frame = currentEditor()) step(window_.get(), frame->editor().editor());
+    };
+  };
+  w.setCommandBody(40, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    FindDialogModel find(SearchContextOf(pane));
+    if (FindDialog::Run(parent, find)) find.Run(pane);
+  }));
+  w.setCommandBody(41, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    ReplaceDialogModel replace(SearchContextOf(pane));
+    const DialogResult result = ReplaceDialog::Run(parent, replace);
+    replace.Run(pane, result);
+  }));
+  w.setCommandBody(42, onEditorPane([](QWidget*, EditorPaneModel& pane) { RunSearchAgain(pane); }));
+  w.setCommandBody(43, onEditorPane([](QWidget* parent, EditorPaneModel& pane) {
+    GotoDialogModel go;
+    if (GotoDialog::Run(parent, go)) go.Run(pane);
+  }));
+  w.setCommandBody(103, [this] { showMessageWindow(); });
+  // Window
+  w.setCommandBody(24361, [this] { cascade(); });
+  w.setCommandBody(99, [this] { tileHorizontal(); });
+  w.setCommandBody(100, [this] { tileVertical(); });
+  w.setCommandBody(102, [this] { arrangeIcons(); });
+  // Options shown with a check mark.
+  w.setCommandBody(124, [this] {
+    toggleOption(gToolBarOn, app_.state().toolBarOn);
+    ShowToolBar(gToolBarOn != 0);
+  });
+  w.setCommandBody(145, [this] { toggleOption(gShow32BitRegs, app_.state().show32BitRegs); });
+  w.setCommandBody(146, [this] { toggleOption(gVerboseDisassembly, app_.state().verboseDisassembly); });
+  w.setCommandBody(147, [this] { toggleOption(gAssumeQuendleCpu, app_.state().assumeQuendleCpu); });
+  w.setCommandBody(56, [] {
+    gIncludeRst28 = gIncludeRst28 != 0 ? 0 : 1;
+    // A pending rebuild stays pending: switching twice never clears it.
+    SetRebuildNeeded(1);
+    if (gProject != nullptr) gProject->WriteIncludeRst();
+  });
+  w.setCommandBody(58, [] {
+    gIncludeBios = gIncludeBios != 0 ? 0 : 1;
+    if (gProject != nullptr) gProject->WriteIncludeBios();
+  });
+  w.setCommandBody(2009, [this] {
+    QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
+  });
+}

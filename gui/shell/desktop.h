@@ -1,0 +1,88 @@
+// The desktop program's windows put together: the main window over the
+// application, its editor and message frames over the workspace's panes, the
+// status bar following the active editor, and the bodies of the file, edit,
+// window, project and option commands. Start-up and shut-down run the
+// application layer's sequences with this as their port; the project reopens
+// and records its editors through it.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/app/desktop_startup.h"
+#include "gui/shell/main_window.h"
+
+class EditorFrame;
+class MessageFrame;
+class QFileDialog;
+
+class Desktop : public DesktopPort, public ProjectShell {
+ public:
+  explicit Desktop(Application& app);
+  ~Desktop() override;
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Start-up: settings, main window, projects, the command line's files.
+  void start(const DesktopCommandLine& line, const DesktopPaths& paths);
+
+  Application& app() { return app_; }
+  MainWindow* mainWindow() const { return window_.get(); }
+
+  // Opens a file (empty: an untitled buffer) in a new editor frame; null
+  // when it cannot be opened (reported).
+  EditorFrame* openEditor(const std::string& file);
+  // The current editor frame, else the most recently active one; null.
+  EditorFrame* currentEditor() const;
+  // The editor frame of a file, compared as the buffers compare names.
+  EditorFrame* editorOf(const std::string& file) const;
+  // Most recently active first.
+  std::vector<EditorFrame*> editorFrames() const;
+  MessageFrame* messageFrame() const { return messageFrame_; }
+  void showMessageWindow();
+
+  // The window commands.
+  void cascade();
+  void tileHorizontal();
+  void tileVertical();
+  void arrangeIcons();
+
+  // DesktopPort
+  int ScreenDpi() override;
+  void CreateMainWindow() override;
+  void PlaceMainWindow(int left, int top, int right, int bottom, bool maximised) override;
+  void ShowToolBar(bool shown) override;
+  void OpenEditor(const std::string& file) override { openEditor(file); }
+  void ShowMessageWindow() override { showMessageWindow(); }
+  void SetCaption(const std::string& caption) override;
+  void CaptureLayout() override;
+  bool CloseEditors() override;
+
+  // ProjectShell
+  std::vector<EditorFrameState> EditorFrames() override;
+  void OpenEditWindowAt(const RecentFileRecord& record) override;
+
+ protected:
+  // The modal run of a file dialog (tests answer it).
+  virtual int runFileDialog(QFileDialog& dialog);
+
+ private:
+  void installCommands();
+  void frameForEditor(EditorPaneModel& pane);
+  // The windows' facts into the application state.
+  void refreshState();
+  // The status bar's editor fields from the current editor.
+  void followEditor();
+  std::string askFileName(bool save, const QString& title, int filterText, const std::string& extension);
+  bool closeAllChildren();
+  void openProject(const std::string& path);
+  void toggleOption(i16& option, bool& stateFlag);
+
+  Application& app_;
+  std::unique_ptr<MainWindow> window_;
+  MessageFrame* messageFrame_ = nullptr;
+  // The frame the last openEditor made (set while it runs).
+  EditorFrame* lastOpened_ = nullptr;
+};

@@ -1,0 +1,230 @@
+#include "gui/shell/script_runner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "gui/editor/editor_pane.h"
+#include "gui/messages/message_pane.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/dialog_answer.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
+
+namespace {
+
+// The widget keys go to: the open dialog's focus, else the focused widget,
+// else the current child window's pane.
+QWidget* KeyTarget(Desktop& desktop) {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    QWidget* focus = modal->focusWidget();
+    return focus != nullptr ? focus : modal;
+  }
+  // Shortcuts reach only the active window.
+  if (!desktop.mainWindow()->isActiveWindow()) {
+    desktop.mainWindow()->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(desktop.mainWindow(), 1000));
+  }
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  QMdiSubWindow* current = desktop.mainWindow()->childArea()->currentSubWindow();
+  if (current != nullptr && current->widget() != nullptr) {
+    current->widget()->setFocus();
+    return current->widget();
+  }
+  return desktop.mainWindow();
+}
+
+void PrintLines(std::FILE* out, PaneModel& pane, int count) {
+  for (int i = 0; i < count; ++i) {
+    const char* text = pane.GetLineText(i);
+    std::fprintf(out, "%s\n", text != nullptr ? text : "");
+    pane.ReleaseLineText(i);
+  }
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Desktop& desktop, std::string name, std::vector<std::string> lines, std::FILE* out)
+    : desktop_(desktop), name_(std::move(name)), lines_(std::move(lines)), out_(out) {}
+
+void ScriptRunner::start() { schedule(); }
+
+void ScriptRunner::schedule(int delayMs) { QTimer::singleShot(delayMs, this, [this] { step(); }); }
+
+QDialog* ScriptRunner::openDialog() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+}
+
+void ScriptRunner::finish(int status, const std::string& why) {
+  if (status_) return;
+  status_ = status;
+  if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+  std::fflush(out_);
+  // Leaves every dialog and nested loop: the program ends with the status.
+  QCoreApplication::exit(status);
+  if (QDialog* dialog = openDialog()) dialog->reject();
+}
+
+void ScriptRunner::step() {
+  if (status_) return;
+  QDialog* dialog = openDialog();
+  // An answer kept for the next dialog: that dialog is open now.
+  if (pendingAnswer_ && dialog != nullptr) {
+    ScriptLine line = *pendingAnswer_;
+    pendingAnswer_.reset();
+    std::string why = answer(*dialog, line);
+    if (!why.empty()) return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": " + why);
+    return schedule();
+  }
+  if (quitting_ && dialog != nullptr)
+    return finish(1, name_ + ": quit: a dialog has no answer\n" + DescribeDialog(*dialog));
+  // A command (or the close) still busy without a dialog: wait for it.
+  if ((commandInFlight() || quitting_) && dialog == nullptr) {
+    if (!isWaiting_) {
+      isWaiting_ = true;
+      waiting_.start();
+    } else if (waiting_.elapsed() > kWaitMs) {
+      return finish(1, name_ + ": a command did not end within " + std::to_string(kWaitMs / 1000) + " s");
+    }
+    return schedule(5);
+  }
+  isWaiting_ = false;
+  if (next_ == lines_.size()) {
+    if (pendingAnswer_)
+      return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer");
+    return finish(0);
+  }
+  const std::size_t index = next_++;
+  const std::string where = name_ + ":" + std::to_string(index + 1) + ": " + lines_[index] + ": ";
+  ScriptParse parse = ParseScriptLine(lines_[index]);
+  if (!parse.error.empty()) return finish(1, where + parse.error);
+  if (!parse.line) return schedule();
+  std::string why = run(*parse.line);
+  if (!why.empty()) return finish(1, where + why);
+  if (!status_) schedule();
+}
+
+std::string ScriptRunner::run(const ScriptLine& line) {
+  MainWindow& window = *desktop_.mainWindow();
+  switch (line.verb) {
+    case ScriptVerb::kCommand: return runCommand(line.command);
+    case ScriptVerb::kKey: return runKeys(line.text);
+    case ScriptVerb::kType: return runType(line.text);
+    case ScriptVerb::kAnswer:
+      if (QDialog* dialog = openDialog()) return answer(*dialog, line);
+      pendingAnswer_ = line;
+      pendingAnswerLine_ = next_ - 1;
+      return {};
+    case ScriptVerb::kOpen: {
+      std::error_code error;
+      std::string path = std::filesystem::absolute(line.text, error).string();
+      return desktop_.openEditor(path) != nullptr ? std::string() : "cannot open " + line.text;
+    }
+    case ScriptVerb::kWaitIdle:
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      return {};
+    case ScriptVerb::kExpectTitle: {
+      std::string title = window.windowTitle().toLocal8Bit().toStdString();
+      return title == line.text ? std::string() : "the title is \"" + title + "\"";
+    }
+    case ScriptVerb::kExpectStatus: {
+      std::string text = desktop_.app().status().Text(*StatusFieldByName(line.text));
+      return text == line.argument ? std::string() : "the " + line.text + " field shows \"" + text + "\"";
+    }
+    case ScriptVerb::kPrintWindow: return printWindow(line);
+    case ScriptVerb::kScreenshot: return screenshot(line.text);
+    case ScriptVerb::kQuit:
+      // The close may ask questions (a modified editor): answers given
+      // before quit take them.
+      quitting_ = true;
+      QTimer::singleShot(0, this, [this] {
+        const bool closed = desktop_.mainWindow()->close();
+        quitting_ = false;
+        finish(closed ? 0 : 1, closed ? std::string() : name_ + ": quit: the main window did not close");
+      });
+      return {};
+  }
+  return "unknown action";
+}
+
+std::string ScriptRunner::runCommand(int id) {
+  QAction* action = desktop_.mainWindow()->action(id);
+  desktop_.mainWindow()->updateCommands();
+  if (action == nullptr) return "no such command";
+  if (!action->isEnabled()) return "the command is disabled";
+  // The next line may find this command's dialog open.
+  schedule();
+  ++inFlight_;
+  action->trigger();
+  --inFlight_;
+  return {};
+}
+
+std::string ScriptRunner::runKeys(const std::string& sequence) {
+  QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
+  if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+  for (int i = 0; i < keys.count(); ++i) {
+    QKeyCombination combination = keys[i];
+    schedule();
+    ++inFlight_;
+    QTest::keyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
+    --inFlight_;
+  }
+  return {};
+}
+
+std::string ScriptRunner::runType(const std::string& text) {
+  for (char c : text) {
+    QWidget* target = KeyTarget(desktop_);
+    if (c == '\n') {
+      QTest::keyClick(target, Qt::Key_Return);
+    } else if (c == '\t') {
+      QTest::keyClick(target, Qt::Key_Tab);
+    } else {
+      QTest::keyClick(target, c);
+    }
+  }
+  return {};
+}
+
+std::string ScriptRunner::answer(QDialog& dialog, const ScriptLine& line) {
+  std::fputs(DescribeDialog(dialog).c_str(), out_);
+  std::fflush(out_);
+  return AnswerDialog(dialog, line.fields, line.button);
+}
+
+std::string ScriptRunner::printWindow(const ScriptLine& line) {
+  if (line.text == "editor") {
+    EditorFrame* frame = line.argument.empty() ? desktop_.currentEditor()
+                                               : desktop_.editorOf(std::filesystem::absolute(line.argument).string());
+    if (frame == nullptr) return "no such window";
+    EditorPaneModel& pane = frame->editor().editor();
+    for (int i = 0; i < pane.edit().LineCount(); ++i) std::fprintf(out_, "%s\n", pane.edit().LineText(i).c_str());
+    return {};
+  }
+  if (line.text == "messages") {
+    MessageFrame* frame = desktop_.messageFrame();
+    if (frame == nullptr) return "no such window";
+    MessagePaneModel& pane = frame->messages().messages();
+    PrintLines(out_, pane, pane.GetLineCount());
+    return {};
+  }
+  return "no such window";
+}
+
+std::string ScriptRunner::screenshot(const std::string& file) {
+  QWidget* shown = openDialog();
+  if (shown == nullptr) shown = desktop_.mainWindow();
+  std::error_code error;
+  std::filesystem::path path(file);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  if (!shown->grab().save(QString::fromLocal8Bit(file.c_str()), "PNG")) return "cannot write " + file;
+  return {};
+}

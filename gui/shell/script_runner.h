@@ -1,0 +1,64 @@
+// Carries out a desktop script (vek --script FILE) in the running program,
+// one line at a time from the event loop, so that a line may find a dialog
+// opened by the command before it still open (to take its picture or answer
+// it). A line waits while a command runs without a dialog; an answer given
+// before its dialog opens is kept until one does. The first line that fails
+// ends the program with status 1 and says why on standard error; the end of
+// the script (or quit) ends it with 0.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/app/script_line.h"
+
+class Desktop;
+class QDialog;
+
+class ScriptRunner : public QObject {
+ public:
+  // out: where dialogs and windows are printed.
+  ScriptRunner(Desktop& desktop, std::string name, std::vector<std::string> lines, std::FILE* out);
+
+  // Starts with the event loop; ends it with the script's status.
+  void start();
+  // The status once done; none while lines remain.
+  std::optional<int> status() const { return status_; }
+
+  // What a wait may last before the line fails.
+  static constexpr int kWaitMs = 10000;
+
+ private:
+  void step();
+  void schedule(int delayMs = 0);
+  // Carries out a line; an empty result when done, else why it failed.
+  std::string run(const ScriptLine& line);
+  std::string runCommand(int id);
+  std::string runKeys(const std::string& sequence);
+  std::string runType(const std::string& text);
+  std::string answer(QDialog& dialog, const ScriptLine& line);
+  std::string printWindow(const ScriptLine& line);
+  std::string screenshot(const std::string& file);
+  void finish(int status, const std::string& why = {});
+  // The modal dialog now open, or null.
+  static QDialog* openDialog();
+  // A command started by the script has not returned yet.
+  bool commandInFlight() const { return inFlight_ > 0; }
+
+  Desktop& desktop_;
+  std::string name_;
+  std::vector<std::string> lines_;
+  std::FILE* out_;
+  std::size_t next_ = 0;
+  int inFlight_ = 0;
+  std::optional<ScriptLine> pendingAnswer_;
+  std::size_t pendingAnswerLine_ = 0;
+  QElapsedTimer waiting_;
+  bool isWaiting_ = false;
+  bool quitting_ = false;
+  std::optional<int> status_;
+};

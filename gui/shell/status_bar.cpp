@@ -1,0 +1,32 @@
+#include "gui/shell/status_bar.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent) : QStatusBar(parent), model_(model) {
+  setSizeGripEnabled(false);
+  for (int i = 0; i < kStatusFieldCount; ++i) {
+    auto field = static_cast<StatusField>(i);
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("status_") + QString::fromLatin1(StatusFieldName(field)));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setText(QString::fromLatin1(model.Text(field).c_str()));
+    if (field == StatusField::kMessage) {
+      addWidget(label, 1);
+    } else {
+      int width = 0;
+      for (const std::string& sample : StatusFieldSamples(field))
+        width = std::max(width, label->fontMetrics().horizontalAdvance(QString::fromLatin1(sample.c_str())));
+      label->setFixedWidth(width + 16);
+      addWidget(label, 0);
+    }
+    labels_[static_cast<std::size_t>(i)] = label;
+  }
+  model_.onChanged = [this](StatusField field, const std::string& text) {
+    QLabel* label = labels_[static_cast<std::size_t>(field)];
+    label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    label->repaint();
+  };
+}
+
+StatusBarWidget::~StatusBarWidget() { model_.onChanged = nullptr; }

@@ -1,0 +1,7 @@
+// The tool bar's images: the desktop's icon theme where it has one for the
+// command, else a small picture of our own drawn here.
+#pragma once
+
+#include <QIcon>
+
+QIcon ToolBarIcon(int commandId);

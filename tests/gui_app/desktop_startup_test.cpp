@@ -1,0 +1,148 @@
+#include "gui/app/desktop_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compcore/project/project.h"
+#include "gui/settings/app_settings.h"
+#include "platform/file_attributes.h"
+#include "platform/scratch_folder.h"
+#include "platform/settings_store.h"
+#include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+// Records what start-up and shut-down ask of the windows.
+class FakePort : public DesktopPort {
+ public:
+  int ScreenDpi() override { return 96; }
+  void CreateMainWindow() override { calls.push_back("create"); }
+  void PlaceMainWindow(int l, int t, int r, int b, bool max) override {
+    calls.push_back("place " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                    std::to_string(b) + (max ? " maximised" : ""));
+  }
+  void ShowToolBar(bool shown) override { calls.push_back(shown ? "toolbar on" : "toolbar off"); }
+  void OpenEditor(const std::string& file) override { calls.push_back("edit " + file); }
+  void ShowMessageWindow() override { calls.push_back("messages"); }
+  void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
+  void CaptureLayout() override {
+    calls.push_back("capture");
+    gMainFrameRect[0] = 10;
+    gMainFrameRect[1] = 20;
+    gMainFrameRect[2] = 410;
+    gMainFrameRect[3] = 320;
+    gMainFrameZoomed = 0;
+  }
+  bool CloseEditors() override {
+    calls.push_back("close editors");
+    return editorsAgree;
+  }
+
+  std::vector<std::string> calls;
+  bool editorsAgree = true;
+};
+
+class DesktopStartupTest : public testing::Test {
+ protected:
+  DesktopStartupTest() {
+    ResetCompileSession();
+    SetSettingsFilePath(dir.path() + "/vek.reg");
+    paths = {dir.path() + "/program/", dir.path() + "/", dir.path()};
+  }
+  ~DesktopStartupTest() override {
+    ResetCompileSession();
+    SetSettingsFilePath("");
+  }
+  // A run of the program: the process's state as a new one finds it.
+  void Start(const std::vector<std::string>& args) {
+    ResetCompileSession();
+    port = FakePort();
+    state = AppState();
+    status = StatusBarModel();
+    DesktopCommandLine line = ParseDesktopCommandLine(args);
+    UseSettingsOf(line);
+    StartDesktop(line, paths, port, state, status);
+  }
+
+  ScopedResourceModule module{OpenEnglishModule()};
+  ScratchFolder dir;
+  DesktopPaths paths;
+  FakePort port;
+  AppState state;
+  StatusBarModel status;
+};
+
+// A first start: the settings' defaults place the window, the factory and
+// default projects are made beside the settings, the default project is the
+// project and the caption is the distribution's name alone.
+TEST_F(DesktopStartupTest, FirstStartMakesTheProjectsAndShowsTheDefaults) {
+  Start({});
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"create", "place 0,0,640,480 maximised", "toolbar on",
+                                                  "caption Quillon Dist. 7.25P"}));
+  EXPECT_TRUE(FileExists(dir.path() + "/factory.vkp"));
+  EXPECT_TRUE(FileExists(dir.path() + "/default.vkp"));
+  EXPECT_EQ(gProject->path(), dir.path() + "/default.vkp");
+  EXPECT_TRUE(state.projectIsDefault);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_EQ(status.Text(StatusField::kProject), "default");
+  EXPECT_EQ(status.Text(StatusField::kActivity), "Idle");
+  EXPECT_EQ(status.Text(StatusField::kEditMode), "Insert");
+}
+
+// A project named on the command line (without its extension) is the
+// project; the other files open in editors; the caption names the project.
+TEST_F(DesktopStartupTest, CommandLineProjectAndFiles) {
+  Start({});
+  const std::string project = dir.path() + "/demo.vkp";
+  gProject->SetProjectFile(project);
+  Start({"demo", "notes.c", "/elsewhere/b.c"});
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"create", "place 0,0,640,480 maximised", "toolbar on",
+                                                  "edit " + dir.path() + "/notes.c", "edit /elsewhere/b.c",
+                                                  "caption demo - Quillon Dist. 7.25P"}));
+  EXPECT_EQ(gProject->path(), project);
+  EXPECT_EQ(std::string(gProjectFileSetting), project);
+  EXPECT_FALSE(state.projectIsDefault);
+  EXPECT_EQ(status.Text(StatusField::kProject), "demo");
+}
+
+// Shut-down saves the layout with the settings before it asks the editors;
+// the next start finds the saved place, the tool bar switched off and the
+// project of the last run. A refusing editor keeps the program open.
+TEST_F(DesktopStartupTest, ShutDownSavesWhatTheNextStartFinds) {
+  Start({});
+  const std::string project = dir.path() + "/kept.vkp";
+  gProject->SetProjectFile(project);
+  std::snprintf(gProjectFileSetting, sizeof gProjectFileSetting, "%s", project.c_str());
+  gToolBarOn = 0;
+  port.calls.clear();
+  port.editorsAgree = false;
+  EXPECT_FALSE(CloseDesktop(port));
+  port.editorsAgree = true;
+  EXPECT_TRUE(CloseDesktop(port));
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"capture", "close editors", "capture", "close editors"}));
+
+  Start({});
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"create", "place 10,20,410,320", "toolbar off",
+                                                  "caption kept - Quillon Dist. 7.25P"}));
+  EXPECT_FALSE(state.toolBarOn);
+  EXPECT_EQ(gProject->path(), project);
+}
+
+// A configuration name keeps its own settings and shows in the caption; a
+// project that cannot be loaded gives way to the default project.
+TEST_F(DesktopStartupTest, ConfigurationNameAndMissingProject) {
+  Start({"-c", "lab"});
+  EXPECT_EQ(port.calls.back(), "caption Quillon Dist. 7.25Plab");
+  std::snprintf(gProjectFileSetting, sizeof gProjectFileSetting, "%s", (dir.path() + "/gone.vkp").c_str());
+  CloseDesktop(port);
+  Start({"-c", "lab"});
+  EXPECT_EQ(gProject->path(), dir.path() + "/default.vkp");
+  EXPECT_EQ(std::string(gProjectFileSetting), dir.path() + "/default.vkp");
+  EXPECT_EQ(port.calls.back(), "caption Quillon Dist. 7.25Plab");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "gui/app/script_line.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/app/command_table.h"
+
+namespace {
+
+// Every action with its arguments, by menu path and by number.
+TEST(ScriptLine, ParsesEveryAction) {
+  struct Case {
+    const char* text;
+    ScriptVerb verb;
+    std::string value;
+    std::string argument;
+    int command;
+  };
+  const Case cases[] = {
+      {"command File/Save As...", ScriptVerb::kCommand, "", "", 24334},
+      {"command window/tile vertical", ScriptVerb::kCommand, "", "", 100},
+      {"command 24333", ScriptVerb::kCommand, "", "", 24333},
+      {"  key Ctrl+End  ", ScriptVerb::kKey, "Ctrl+End", "", 0},
+      {"type a\\nb\\t\\\\c \\\"", ScriptVerb::kType, "a\nb\t\\c \"", "", 0},
+      {"open examples/hello.c", ScriptVerb::kOpen, "examples/hello.c", "", 0},
+      {"wait-idle", ScriptVerb::kWaitIdle, "", "", 0},
+      {"expect-title Quillon Dist. 7.25P", ScriptVerb::kExpectTitle, "Quillon Dist. 7.25P", "", 0},
+      {"expect-status line Line 3", ScriptVerb::kExpectStatus, "line", "Line 3", 0},
+      {"expect-status modified", ScriptVerb::kExpectStatus, "modified", "", 0},
+      {"print-window editor a.c", ScriptVerb::kPrintWindow, "editor", "a.c", 0},
+      {"print-window dump", ScriptVerb::kPrintWindow, "dump", "", 0},
+      {"screenshot out/x.png", ScriptVerb::kScreenshot, "out/x.png", "", 0},
+      {"quit", ScriptVerb::kQuit, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    ScriptParse parse = ParseScriptLine(c.text);
+    ASSERT_TRUE(parse.line) << c.text << ": " << parse.error;
+    EXPECT_EQ(parse.line->verb, c.verb) << c.text;
+    EXPECT_EQ(parse.line->text, c.value) << c.text;
+    EXPECT_EQ(parse.line->argument, c.argument) << c.text;
+    EXPECT_EQ(parse.line->command, c.command) << c.text;
+  }
+}
+
+TEST(ScriptLine, AnswersTakeFieldsAndAButton) {
+  ScriptParse parse = ParseScriptLine("answer file=build/a.c text=\"two words \\\"q\\\"\" empty= ok");
+  ASSERT_TRUE(parse.line) << parse.error;
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(parse.line->fields, (Fields{{"file", "build/a.c"}, {"text", "two words \"q\""}, {"empty", ""}}));
+  EXPECT_EQ(parse.line->button, AnswerButton::kOk);
+  const std::pair<const char*, AnswerButton> buttons[] = {
+      {"answer cancel", AnswerButton::kCancel}, {"answer yes", AnswerButton::kYes}, {"answer no", AnswerButton::kNo}};
+  for (const auto& [text, button] : buttons) {
+    ScriptParse p = ParseScriptLine(text);
+    ASSERT_TRUE(p.line) << text;
+    EXPECT_TRUE(p.line->fields.empty());
+    EXPECT_EQ(p.line->button, button) << text;
+  }
+}
+
+// Blank and comment lines are nothing; wrong lines say why.
+TEST(ScriptLine, RefusesWrongLines) {
+  for (const char* nothing : {"", "   ", "# a comment"}) {
+    ScriptParse parse = ParseScriptLine(nothing);
+    EXPECT_FALSE(parse.line);
+    EXPECT_TRUE(parse.error.empty()) << nothing;
+  }
+  for (const char* wrong : {"command", "command File/No Such Item", "command 99999", "command Nomenu",
+                            "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
+                            "answer ok extra", "expect-status colour red", "print-window desk", "screenshot",
+                            "quit now", "wait-idle 5", "dance"}) {
+    ScriptParse parse = ParseScriptLine(wrong);
+    EXPECT_FALSE(parse.line) << wrong;
+    EXPECT_FALSE(parse.error.empty()) << wrong;
+  }
+}
+
+// Menu paths as the menus show them reach every command of the table.
+TEST(ScriptLine, EveryCommandHasAMenuPath) {
+  for (const Command& c : Commands()) {
+    std::string path = MenuTextShown(MenuTitle(c.menu)) + "/" + MenuTextShown(c.name);
+    EXPECT_EQ(FindCommandByPath(path), &c) << path;
+  }
+  EXPECT_EQ(MenuTextShown("Save &As..."), "Save As...");
+  EXPECT_EQ(MenuTextShown("A && B"), "A & B");
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include "gui/shell/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <fstream>
+#include <sstream>
+
+#include "gui/editor/editor_pane.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/dialog_answer.h"
+#include "gui/shell/script_runner.h"
+#include "gui/shell/status_bar.h"
+#include "gui/widgets/editor_window.h"
+#include "platform/scratch_folder.h"
+#include "platform/settings_store.h"
+#include "platform/ui_facade.h"
+#include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+// Answers the next modal dialog as a script does, once it opens; records
+// its description.
+class DialogAnswerer {
+ public:
+  DialogAnswerer(std::vector<std::pair<std::string, std::string>> fields, AnswerButton button)
+      : fields_(std::move(fields)), button_(button) {
+    Poll();
+  }
+  bool answered() const { return answered_; }
+  const std::string& description() const { return description_; }
+
+ private:
+  void Poll() {
+    QTimer::singleShot(10, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return Poll();
+      description_ = DescribeDialog(*dialog);
+      answered_ = AnswerDialog(*dialog, fields_, button_).empty();
+    });
+  }
+  std::vector<std::pair<std::string, std::string>> fields_;
+  AnswerButton button_;
+  bool answered_ = false;
+  std::string description_;
+};
+
+// Every module at its start, the settings in a scratch folder: before the
+// desktop installs itself.
+struct FreshSession {
+  explicit FreshSession(const std::string& settings) {
+    ResetCompileSession();
+    SetSettingsFilePath(settings);
+  }
+};
+
+class DesktopTest : public testing::Test {
+ protected:
+  DesktopTest() {
+    desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
+    window().show();
+    window().activateWindow();
+    QApplication::processEvents();
+  }
+  ~DesktopTest() override {
+    SetSettingsFilePath("");
+    ResetCompileSession();
+  }
+
+  MainWindow& window() { return *desktop.mainWindow(); }
+  QMdiArea& area() { return *window().childArea(); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string Status(StatusField field) { return desktop.app().status().Text(field); }
+  QString Label(StatusField field) { return window().statusBarWidget()->field(field)->text(); }
+  void Type(const char* text) { QTest::keyClicks(&desktop.currentEditor()->editor(), text); }
+  // Keys to the current editor, its window active (shortcuts need that).
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    window().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(&desktop.currentEditor()->editor(), key, modifiers);
+  }
+  int EditorCount() { return static_cast<int>(desktop.editorFrames().size()); }
+  // Closed frames go, as the event loop would let them.
+  static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  ScopedResourceModule module{OpenEnglishModule()};
+  ScratchFolder dir;
+  FreshSession fresh{dir.path() + "/vek.reg"};
+  Application app;
+  Desktop desktop{app};
+};
+
+// Accelerators and menu actions reach their commands; the tool bar holds
+// the same actions.
+TEST_F(DesktopTest, AcceleratorsAndMenusReachTheirCommands) {
+  QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(EditorCount(), 1);
+  EXPECT_TRUE(desktop.currentEditor()->editor().editor().IsUntitled());
+  window().action(24331)->trigger();
+  EXPECT_EQ(EditorCount(), 2);
+  EXPECT_TRUE(window().toolBar()->actions().contains(window().action(24331)));
+  EXPECT_TRUE(window().toolBar()->actions().contains(window().action(1250)));
+  // Options shown with a check mark: the tool bar goes and comes back.
+  window().action(124)->trigger();
+  EXPECT_FALSE(window().toolBar()->isVisible());
+  EXPECT_FALSE(window().action(124)->isChecked());
+  window().action(124)->trigger();
+  EXPECT_TRUE(window().toolBar()->isVisible());
+  EXPECT_TRUE(window().action(124)->isChecked());
+  // Ctrl+F4 closes the current (unmodified) editor without a question.
+  Key(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(EditorCount(), 1);
+}
+
+// Open, edit, save; save as through its dialog; the status bar follows.
+TEST_F(DesktopTest, OpenEditSaveAndSaveAs) {
+  const std::string file = Write("a.c", "int x;\nint y;\n");
+  DialogAnswerer open({{"file", file}}, AnswerButton::kOk);
+  window().action(24332)->trigger();
+  ASSERT_TRUE(open.answered());
+  ASSERT_EQ(EditorCount(), 1);
+  EXPECT_NE(open.description().find("file="), std::string::npos);
+  EXPECT_FALSE(window().action(24333)->isEnabled());
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Type("z");
+  EXPECT_EQ(Status(StatusField::kModified), "Modified");
+  EXPECT_EQ(Label(StatusField::kModified), "Modified");
+  window().updateCommands();
+  EXPECT_TRUE(window().action(24333)->isEnabled());
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Read(file), "int x;\nint y;\nz");
+  EXPECT_EQ(Status(StatusField::kModified), "");
+
+  const std::string copy = dir.path() + "/b.c";
+  DialogAnswerer saveAs({{"file", copy}}, AnswerButton::kOk);
+  window().action(24334)->trigger();
+  ASSERT_TRUE(saveAs.answered());
+  EXPECT_EQ(Read(copy), "int x;\nint y;\nz");
+  EXPECT_EQ(desktop.currentEditor()->windowTitle().toStdString(), copy);
+}
+
+// Closing a modified editor asks: Cancel keeps it, No drops the changes,
+// Yes saves them.
+TEST_F(DesktopTest, CloseAsksToSave) {
+  struct Case {
+    AnswerButton answer;
+    bool stays;
+    std::string onDisk;
+  };
+  const Case cases[] = {{AnswerButton::kCancel, true, "old\n"},
+                        {AnswerButton::kNo, false, "old\n"},
+                        {AnswerButton::kYes, false, "new old\n"}};
+  for (const Case& c : cases) {
+    const std::string file = Write("c.c", "old\n");
+    ASSERT_NE(desktop.openEditor(file), nullptr);
+    Type("new ");
+    DialogAnswerer box({}, c.answer);
+    window().action(26)->trigger();
+    ASSERT_TRUE(box.answered());
+    EXPECT_NE(box.description().find("c.c has been changed"), std::string::npos) << box.description();
+    EXPECT_EQ(EditorCount(), c.stays ? 1 : 0);
+    EXPECT_EQ(Read(file), c.onDisk);
+    if (c.stays) {
+      DialogAnswerer drop({}, AnswerButton::kNo);
+      desktop.currentEditor()->close();
+    }
+    Settle();
+    ASSERT_EQ(EditorCount(), 0);
+  }
+}
+
+// Cascade staggers the windows; tiling splits the area into rows or columns.
+TEST_F(DesktopTest, CascadeAndTile) {
+  window().resize(900, 700);
+  for (const char* name : {"1.c", "2.c", "3.c"}) desktop.openEditor(Write(name, "x\n"));
+  QApplication::processEvents();
+  const QSize size = area().viewport()->size();
+  QList<QMdiSubWindow*> windows = area().subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(windows.size(), 3);
+
+  window().action(100)->trigger();  // vertical: columns
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(windows[i]->geometry().left(), size.width() * i / 3);
+    EXPECT_EQ(windows[i]->geometry().top(), 0);
+    EXPECT_EQ(windows[i]->height(), size.height());
+  }
+  window().action(99)->trigger();  // horizontal: rows
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(windows[i]->geometry().top(), size.height() * i / 3);
+    EXPECT_EQ(windows[i]->width(), size.width());
+  }
+  window().action(24361)->trigger();
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_GT(windows[i]->geometry().left(), windows[i - 1]->geometry().left());
+    EXPECT_GT(windows[i]->geometry().top(), windows[i - 1]->geometry().top());
+  }
+}
+
+// The caret and mode fields follow the current editor.
+TEST_F(DesktopTest, StatusBarFollowsTheEditor) {
+  desktop.openEditor(Write("short.c", "a\n"));
+  desktop.openEditor(Write("long.c", "one\ntwo\nthree\n"));
+  EditorWindow& editor = desktop.currentEditor()->editor();
+  editor.setFocus();
+  Key(Qt::Key_End, Qt::ControlModifier);  // the empty line after the last end of line
+  Key(Qt::Key_Up);
+  Key(Qt::Key_End);
+  EXPECT_EQ(Status(StatusField::kLine), "Line 3");
+  EXPECT_EQ(Status(StatusField::kColumn), "Col 6");
+  EXPECT_EQ(Label(StatusField::kLine), "Line 3");
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(Status(StatusField::kEditMode), "Overwrite");
+  EXPECT_EQ(Label(StatusField::kEditMode), "Overwrite");
+  // The other editor: its own caret and mode.
+  area().activatePreviousSubWindow();
+  EXPECT_EQ(desktop.currentEditor()->fileName(), dir.path() + "/short.c");
+  EXPECT_EQ(Status(StatusField::kLine), "Line 1");
+  EXPECT_EQ(Status(StatusField::kEditMode), "Insert");
+}
+
+// The project's editors are recorded when it is saved and reopened with it.
+TEST_F(DesktopTest, ProjectReopensItsEditors) {
+  const std::string a = Write("p1.c", "1\n");
+  const std::string b = Write("p2.c", "2\n2\n");
+  desktop.openEditor(a);
+  desktop.openEditor(b);
+  const std::string project = dir.path() + "/two.vkp";
+  DialogAnswerer saveAs({{"file", project}}, AnswerButton::kOk);
+  window().action(205)->trigger();
+  ASSERT_TRUE(saveAs.answered());
+  EXPECT_EQ(window().windowTitle().toStdString(), "two - Quillon Dist. 7.25P");
+  window().action(204)->trigger();
+  window().action(202)->trigger();  // the default project: every window closes
+  EXPECT_EQ(EditorCount(), 0);
+  EXPECT_EQ(window().windowTitle().toStdString(), "Quillon Dist. 7.25P");
+  DialogAnswerer open({{"file", project}}, AnswerButton::kOk);
+  window().action(201)->trigger();
+  ASSERT_TRUE(open.answered());
+  std::vector<std::string> names;
+  for (EditorFrame* frame : desktop.editorFrames()) names.push_back(frame->fileName());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(window().windowTitle().toStdString(), "two - Quillon Dist. 7.25P");
+}
+
+}  // namespace
+
+namespace {
+
+// A script runs to its end with status 0, or stops at its first failing
+// line with status 1; an answer given before its dialog opens waits for it.
+TEST_F(DesktopTest, ScriptsEndWithTheirStatus) {
+  const std::string file = Write("s.c", "abc\n");
+  const std::string copy = dir.path() + "/s2.c";
+  struct Case {
+    std::vector<std::string> lines;
+    int status;
+  };
+  const Case cases[] = {
+      {{"open " + file, "key Ctrl+End", "type x", "expect-status modified Modified", "answer file=" + copy + " ok",
+        "command File/Save As...", "expect-status modified ", "expect-title Quillon Dist. 7.25P"},
+       0},
+      {{"expect-title something else", "quit"}, 1},
+      {{"command Run/Trace Into"}, 1},
+      {{"answer ok"}, 1},
+      {{"print-window stack"}, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptRunner runner(desktop, "test.vks", c.lines, stdout);
+    runner.start();
+    EXPECT_EQ(QApplication::exec(), c.status) << c.lines.front();
+    EXPECT_EQ(runner.status(), c.status);
+  }
+  EXPECT_EQ(Read(copy), "abc\nx");
+}
+
+}  // namespace
