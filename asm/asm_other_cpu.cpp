@@ -104,7 +104,7 @@ void ReportOtherProcessorInstruction(const AsmScannerState& at) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/asm_other_cpu", [] {
+const SessionReset kOwnReset(ResetRank::kAsm, StateLife::kCompile, "asm/asm_other_cpu", [] {
   gTrialDepth = 0;
 });
 }  // namespace

@@ -15,5 +15,5 @@ void ResetBoardState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/board_state", ResetBoardState);
+const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/board_state", ResetBoardState);
 }  // namespace

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "compcore/project/project.h"
-#include "compcore/frontend/seam_compile_entry.h"
+#include "driver/compile_entry.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/app/file_filter.h"
 #include "gui/dialogs/search_dialogs.h"

@@ -36,7 +36,7 @@ std::vector<Writer> Writers() {
       {"the memory configuration", "gMemoryConfiguration", assignment("gMemoryConfiguration"),
        {"codegen/memory_config.cpp"}},
       {"the condition names", "gConditionNames", assignment("gConditionNames"),
-       {"isa/cpu_kind.cpp", "isa/asm_tables.cpp"}},
+       {"isa/cpu_kind.cpp", "asm/asm_tables.cpp"}},
       {"the instruction set", "SelectInstructionSet", call("SelectInstructionSet"), {}},
       {"the decode pages", "SelectDisasmTables", call("SelectDisasmTables"), {}},
       {"the length tables", "SelectLengthTables", call("SelectLengthTables"), {}},
