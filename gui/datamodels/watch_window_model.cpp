@@ -63,18 +63,18 @@ void WatchWindowModel::CompileAll(ADDR24 pc, int limit) {
   active_ = true;
 }
 
-WatchAddResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
+WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
   state = State{};
   const ADDR24 start = MakeAddr24(0, codeTop_);
   CompiledWatchCode compiled;
   try {
     compiled = compiler_.Compile(text, pc, start);
   } catch (const xErr& e) {
-    return {WatchAddOutcome::kNotCompiled, ErrorText(e)};
+    return {WatchListOutcome::kNotCompiled, ErrorText(e)};
   }
   if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
       codeTop_ + compiled.code.size() > static_cast<size_t>(areaEnd_) + 1u)
-    return {WatchAddOutcome::kNoRoom, {}};
+    return {WatchListOutcome::kNoRoom, {}};
   board_.WriteCode(start, compiled.code);
   board_.AddWatch(start, static_cast<u8>(compiled.code.size()));
   state.slot = RegisteredCount();
@@ -87,17 +87,17 @@ WatchAddResult WatchWindowModel::CompileInto(State& state, const std::string& te
   return {};
 }
 
-WatchAddResult WatchWindowModel::Add(const std::string& text, ADDR24 pc) {
+WatchListResult WatchWindowModel::Add(const std::string& text, ADDR24 pc) {
   FollowLists();
-  if (Count() >= limit_ && active_) return {WatchAddOutcome::kLimit, {}};
+  if (Count() >= limit_ && active_) return {WatchListOutcome::kLimit, {}};
   auto& history = lists_.cbWatches;
   if (std::find(history.begin(), history.end(), text) == history.end()) history.push_back(text);
   auto& watches = lists_.watches;
-  if (std::find(watches.begin(), watches.end(), text) != watches.end()) return {WatchAddOutcome::kDuplicate, {}};
+  if (std::find(watches.begin(), watches.end(), text) != watches.end()) return {WatchListOutcome::kDuplicate, {}};
   State state;
   if (active_) {
-    WatchAddResult result = CompileInto(state, text, pc);
-    if (result.outcome != WatchAddOutcome::kAdded) return result;
+    WatchListResult result = CompileInto(state, text, pc);
+    if (result.outcome != WatchListOutcome::kAdded) return result;
   }
   watches.push_back(text);
   states_.push_back(state);
@@ -120,20 +120,20 @@ bool WatchWindowModel::DeleteNewest() {
   return true;
 }
 
-WatchAddResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 pc) {
+WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 pc) {
   FollowLists();
   auto& watches = lists_.watches;
   if (std::find(watches.begin(), watches.end(), text) != watches.end()) {
     // A watch already: its value comes with the others.
     if (active_) board_.RunWatches();
-    return {WatchAddOutcome::kDuplicate, {}};
+    return {WatchListOutcome::kDuplicate, {}};
   }
   lists_.cbWatches.insert(lists_.cbWatches.begin(), text);
-  if (!active_) return {WatchAddOutcome::kNotCompiled, {}};
-  if (Count() >= limit_) return {WatchAddOutcome::kLimit, {}};
+  if (!active_) return {WatchListOutcome::kNotCompiled, {}};
+  if (Count() >= limit_) return {WatchListOutcome::kLimit, {}};
   State state;
-  WatchAddResult result = CompileInto(state, text, pc);
-  if (result.outcome != WatchAddOutcome::kAdded) return result;
+  WatchListResult result = CompileInto(state, text, pc);
+  if (result.outcome != WatchListOutcome::kAdded) return result;
   watches.push_back(text);
   states_.push_back(state);
   texts_ = watches;

@@ -18,7 +18,7 @@
 
 class TargetMemory;
 
-enum class WatchAddOutcome : u8 {
+enum class WatchListOutcome : u8 {
   kAdded,
   kDuplicate,    // a watch with that text exists: nothing added
   kLimit,        // the board takes no more watches
@@ -26,8 +26,8 @@ enum class WatchAddOutcome : u8 {
   kNotCompiled,  // the error text says why
 };
 
-struct WatchAddResult {
-  WatchAddOutcome outcome = WatchAddOutcome::kAdded;
+struct WatchListResult {
+  WatchListOutcome outcome = WatchListOutcome::kAdded;
   std::string error;
 };
 
@@ -51,7 +51,7 @@ class WatchWindowModel {
 
   // The dialog's Add: the text joins the history when new there, and the
   // watches when new there, compiled at pc while the lists are active.
-  WatchAddResult Add(const std::string& text, ADDR24 pc);
+  WatchListResult Add(const std::string& text, ADDR24 pc);
   // The dialog's Delete: the newest watch goes; the board's watch code area
   // gets its code's room back. False when there is none.
   bool DeleteNewest();
@@ -59,7 +59,7 @@ class WatchWindowModel {
   // newest watch, run once and removed after the next results are shown. A
   // text that is a watch already only runs the watches (kDuplicate); while
   // the lists are inactive nothing runs (kNotCompiled without a text).
-  WatchAddResult EvaluateOnce(const std::string& text, ADDR24 pc);
+  WatchListResult EvaluateOnce(const std::string& text, ADDR24 pc);
 
   // The window's lines at a stop at pc (after the position header).
   std::vector<std::string> ResultLines(ADDR24 pc);
@@ -81,7 +81,7 @@ class WatchWindowModel {
     std::string typeText;  // from the first result after the compile
     u16 typeIndex = 0;
   };
-  WatchAddResult CompileInto(State& state, const std::string& text, ADDR24 pc);
+  WatchListResult CompileInto(State& state, const std::string& text, ADDR24 pc);
   void SyncStates();
   void FollowLists();
   int RegisteredCount() const;

@@ -127,8 +127,8 @@ TEST_F(WatchFixture, CompileAllRegistersInOrderAndKeepsARefusedWatchAsText) {
 }
 
 TEST_F(WatchFixture, WhileInactiveWatchesAreTextsOnly) {
-  EXPECT_EQ(model.Add("a", kInF).outcome, WatchAddOutcome::kAdded);
-  EXPECT_EQ(model.Add("bad", kInF).outcome, WatchAddOutcome::kAdded);
+  EXPECT_EQ(model.Add("a", kInF).outcome, WatchListOutcome::kAdded);
+  EXPECT_EQ(model.Add("bad", kInF).outcome, WatchListOutcome::kAdded);
   EXPECT_TRUE(board.log.empty());
   EXPECT_TRUE(compiler.compiles.empty());
   EXPECT_EQ(Values(kInF), (Strings{"a=????", "bad=????"}));
@@ -137,13 +137,13 @@ TEST_F(WatchFixture, WhileInactiveWatchesAreTextsOnly) {
 
 TEST_F(WatchFixture, AddingJoinsHistoryAndWatchesOnceAndStopsAtTheLimit) {
   model.CompileAll(kInF, 2);
-  EXPECT_EQ(model.Add("a", kInF).outcome, WatchAddOutcome::kAdded);
-  EXPECT_EQ(model.Add("a", kInF).outcome, WatchAddOutcome::kDuplicate);
-  const WatchAddResult refused = model.Add("bad", kInF);
-  EXPECT_EQ(refused.outcome, WatchAddOutcome::kNotCompiled);
+  EXPECT_EQ(model.Add("a", kInF).outcome, WatchListOutcome::kAdded);
+  EXPECT_EQ(model.Add("a", kInF).outcome, WatchListOutcome::kDuplicate);
+  const WatchListResult refused = model.Add("bad", kInF);
+  EXPECT_EQ(refused.outcome, WatchListOutcome::kNotCompiled);
   EXPECT_NE(refused.error.find("Unknown name 'bad'."), std::string::npos) << refused.error;
-  EXPECT_EQ(model.Add("b", kInF).outcome, WatchAddOutcome::kAdded);
-  EXPECT_EQ(model.Add("c", kInF).outcome, WatchAddOutcome::kLimit);
+  EXPECT_EQ(model.Add("b", kInF).outcome, WatchListOutcome::kAdded);
+  EXPECT_EQ(model.Add("c", kInF).outcome, WatchListOutcome::kLimit);
   EXPECT_EQ(lists.watches, (Strings{"a", "b"}));
   EXPECT_EQ(lists.cbWatches, (Strings{"a", "bad", "b"}));
 }
@@ -203,12 +203,12 @@ TEST_F(WatchFixture, DeletingAnUncompiledNewestTellsTheBoardNothing) {
 TEST_F(WatchFixture, CodeThatDoesNotFitIsRefusedAndNothingIsSent) {
   model.CompileAll(kInF, 8);
   compiler.lengths = {{"big", 60}, {"huge", 300}, {"more", 8}};
-  EXPECT_EQ(model.Add("big", kInF).outcome, WatchAddOutcome::kAdded);
+  EXPECT_EQ(model.Add("big", kInF).outcome, WatchListOutcome::kAdded);
   board.log.clear();
-  EXPECT_EQ(model.Add("more", kInF).outcome, WatchAddOutcome::kNoRoom);
+  EXPECT_EQ(model.Add("more", kInF).outcome, WatchListOutcome::kNoRoom);
   model.DeleteNewest();
   board.log.clear();
-  EXPECT_EQ(model.Add("huge", kInF).outcome, WatchAddOutcome::kNoRoom) << "a length the board cannot hold";
+  EXPECT_EQ(model.Add("huge", kInF).outcome, WatchListOutcome::kNoRoom) << "a length the board cannot hold";
   EXPECT_TRUE(board.log.empty());
   EXPECT_EQ(Addr24Logical(model.CodeTop()), kAreaStart);
 }
@@ -248,7 +248,7 @@ TEST_F(WatchFixture, EvaluateOnceShowsTheValueAtTheNextResultsOnly) {
   model.CompileAll(kInF, 8);
   model.Add("a", kInF);
   board.log.clear();
-  EXPECT_EQ(model.EvaluateOnce("e", kInF).outcome, WatchAddOutcome::kAdded);
+  EXPECT_EQ(model.EvaluateOnce("e", kInF).outcome, WatchListOutcome::kAdded);
   EXPECT_EQ(board.log, (Strings{"write 52232 8", "add 52232 8", "run"}));
   EXPECT_EQ(lists.cbWatches, (Strings{"e", "a"}));
   EXPECT_EQ(Values(kInF), (Strings{"a=100 (0x0064)", "e=101 (0x0065)"}));
@@ -256,7 +256,7 @@ TEST_F(WatchFixture, EvaluateOnceShowsTheValueAtTheNextResultsOnly) {
   EXPECT_EQ(board.registered, 1);
   EXPECT_EQ(Addr24Logical(model.CodeTop()), kAreaStart + 8);
   board.log.clear();
-  EXPECT_EQ(model.EvaluateOnce("a", kInF).outcome, WatchAddOutcome::kDuplicate);
+  EXPECT_EQ(model.EvaluateOnce("a", kInF).outcome, WatchListOutcome::kDuplicate);
   EXPECT_EQ(board.log, (Strings{"run"}));
 }
 
