@@ -87,7 +87,17 @@ void TerminalPane::ClearScreen() { Clear(); }
 
 void TerminalPane::UpdateScrollRange() {
   host().SetVerticalRange(1, std::max(line_, 2));
-  if (line_ + 1 >= bottom_line() && bottom_line() > top_line()) VScroll(kScrollLineDown, 0);
+  if (line_ + 1 == bottom_line()) VScroll(kScrollLineDown, 0);
+}
+
+void TerminalPane::ScrollKey(TerminalScroll key) {
+  const int visible = bottom_line() - top_line();
+  switch (key) {
+    case TerminalScroll::kTop: VScroll(kScrollThumbPosition, 1); break;
+    case TerminalScroll::kCursor: VScroll(kScrollThumbPosition, line_ + 1); break;
+    case TerminalScroll::kPageUp: VScroll(kScrollThumbTrack, top_line() - (visible - 2)); break;
+    case TerminalScroll::kPageDown: VScroll(kScrollThumbTrack, bottom_line() - 2); break;
+  }
 }
 
 int TerminalPane::PageCount(int linesPerPage) const { return linesPerPage > 0 ? line_ / linesPerPage + 1 : 1; }

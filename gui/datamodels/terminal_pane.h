@@ -12,6 +12,9 @@
 #include "gui/datamodels/terminal_options.h"
 #include "gui/panes/circular_pane.h"
 
+// The pane's own scrolling keys: Ctrl+Home, Ctrl+End, Page Up, Page Down.
+enum class TerminalScroll : u8 { kTop, kCursor, kPageUp, kPageDown };
+
 class TerminalPane : public CircularPaneModel {
  public:
   explicit TerminalPane(TerminalOptions options);
@@ -31,6 +34,9 @@ class TerminalPane : public CircularPaneModel {
   bool TypeChar(u8 c) { return keys_.Push(c); }
   void TypeArrow(TerminalArrow arrow);
   KeyQueue& keys() { return keys_; }
+  // Ctrl+Home: the top; Ctrl+End: the cursor's line; Page Up and Down: by the
+  // visible lines less 2.
+  void ScrollKey(TerminalScroll key);
 
   int columns() const { return columns_; }
   int cursor_line() const { return line_; }

@@ -185,6 +185,31 @@ TEST(TerminalPane, SizesAreKeptInRange) {
   EXPECT_EQ(pane.Cells(1), "b");
 }
 
+TEST(TerminalPane, TheViewFollowsTheCursorAndTheScrollKeys) {
+  TerminalPane pane(SmallPane(40, 12));
+  pane.SetCellSize(8, 16);
+  pane.SetClientSize(96, 16 * 10);  // screen lines 1 to 11, the last one cut
+  const int visible = pane.bottom_line() - pane.top_line();
+  for (int k = 0; k < 20; ++k) pane.Write("x\r\n");
+  // Each line end that reached the last visible line took the view one line
+  // down: the cursor's screen line (its line + 1) stays just above it.
+  EXPECT_EQ(pane.bottom_line(), pane.cursor_line() + 2);
+  const int top = pane.top_line();
+  EXPECT_GT(top, 1);
+  pane.ScrollKey(TerminalScroll::kPageUp);
+  EXPECT_EQ(pane.top_line(), top - (visible - 2));
+  pane.ScrollKey(TerminalScroll::kTop);
+  EXPECT_EQ(pane.top_line(), 1);
+  pane.ScrollKey(TerminalScroll::kPageDown);
+  EXPECT_EQ(pane.top_line(), 1 + visible - 2);
+  pane.ScrollKey(TerminalScroll::kCursor);
+  EXPECT_EQ(pane.top_line(), pane.cursor_line() + 1);
+  // With the view away from the cursor, output does not move it.
+  pane.ScrollKey(TerminalScroll::kTop);
+  pane.Write("y\r\n");
+  EXPECT_EQ(pane.top_line(), 1);
+}
+
 TEST(TerminalPane, BellBeepsAndPrintingStopsAtTheCursorLine) {
   struct BeepHost : PaneHost {
     void Beep() override { ++beeps; }
