@@ -26,10 +26,17 @@ bool StdioChannel::GetChar(u8* byte) {
   return true;
 }
 
-bool StdioChannel::KeyTyped(u8 key) {
-  if (serving_) return false;
+bool StdioChannel::KeyTyped(u8 key, const std::function<void(u8 count)>& sendCount) {
+  if (serving_ || handingOn_) return false;
   TerminalPane* pane = findPane_(false);
   if (pane == nullptr) return false;
   pane->TypeChar(key);
+  // Sending may pump events, and with them another key.
+  struct HandingOn {
+    explicit HandingOn(bool& flag) : flag(flag) { flag = true; }
+    ~HandingOn() { flag = false; }
+    bool& flag;
+  } handingOn(handingOn_);
+  sendCount(static_cast<u8>(pane->keys().Count()));
   return true;
 }

@@ -31,10 +31,11 @@ class StdioChannel {
   // A byte the program asks for; false: none this time.
   bool GetChar(u8* byte);
 
-  // A key typed into the pane. False when it is ignored (while the board's
-  // request for a byte is served); otherwise queued if there is room, and the
-  // queue's count is then to be handed to the board.
-  bool KeyTyped(u8 key);
+  // A key typed into the pane: queued if there is room, then the queue's
+  // count handed to the board through sendCount. Ignored (false) while the
+  // board's request for a byte is served, while an earlier key is still being
+  // handed on, and when there is no pane.
+  bool KeyTyped(u8 key, const std::function<void(u8 count)>& sendCount);
   // While the board's request for a byte is served (which may pump events).
   class ServingRequest {
    public:
@@ -55,4 +56,5 @@ class StdioChannel {
   bool halfDuplex_ = false;
   bool firstOutput_ = true;
   bool serving_ = false;
+  bool handingOn_ = false;
 };

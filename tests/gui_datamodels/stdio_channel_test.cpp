@@ -139,14 +139,21 @@ TEST(StdioChannel, WithoutAutoOpenOnlyTheLogSeesOutputUntilTheWindowExists) {
 
 TEST(StdioChannel, KeysAreIgnoredWhileARequestIsServedAndEchoedInHalfDuplex) {
   ChannelFixture f;
-  EXPECT_FALSE(f.channel.KeyTyped('a')) << "no window yet";
+  std::vector<int> counts;
+  const auto send = [&](u8 count) { counts.push_back(count); };
+  EXPECT_FALSE(f.channel.KeyTyped('a', send)) << "no window yet";
   f.channel.PutText("");
-  EXPECT_TRUE(f.channel.KeyTyped('a'));
+  EXPECT_TRUE(f.channel.KeyTyped('a', send));
   {
     StdioChannel::ServingRequest serving(f.channel);
-    EXPECT_FALSE(f.channel.KeyTyped('b'));
+    EXPECT_FALSE(f.channel.KeyTyped('b', send));
   }
-  EXPECT_TRUE(f.channel.KeyTyped('c'));
+  // A key that arrives while the count of the one before is being sent.
+  EXPECT_TRUE(f.channel.KeyTyped('c', [&](u8 count) {
+    counts.push_back(count);
+    EXPECT_FALSE(f.channel.KeyTyped('d', send));
+  }));
+  EXPECT_EQ(counts, (std::vector<int>{1, 2}));
   EXPECT_EQ(f.pane->keys().Count(), 2);
   f.channel.set_half_duplex(true);
   EXPECT_EQ(f.Take(3), "ac<none>");
