@@ -105,8 +105,12 @@ std::string AnswerDialog(QDialog& dialog, const std::vector<std::pair<std::strin
   for (const auto& [name, value] : fields) {
     const QString text = QString::fromLocal8Bit(value.c_str());
     if (files != nullptr && name == "file") {
-      // A relative name is taken from the program's working folder.
-      files->selectFile(QDir::current().absoluteFilePath(text));
+      // A relative name is taken from the program's working folder. The
+      // dialog may still be settling its own first selection: its name field
+      // is set as well, so that OK reads this name and no other.
+      const QString path = QDir::current().absoluteFilePath(text);
+      files->selectFile(path);
+      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(path);
       continue;
     }
     QWidget* field = nullptr;

@@ -42,6 +42,7 @@ const std::vector<std::string> kLayers = {
     "gui/editor",
     "gui/messages",
     "gui/debugviews",
+    "gui/datamodels",
     "gui/shellmodels",
     "gui/app",
     "gui/widgets",

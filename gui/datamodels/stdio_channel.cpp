@@ -1,0 +1,42 @@
+#include "gui/datamodels/stdio_channel.h"
+
+void StdioChannel::ProgramStarted() {
+  input_.ProgramStarted();
+  log_.ProgramStarted();
+  firstOutput_ = true;
+}
+
+void StdioChannel::PutText(const std::string& bytes) {
+  log_.Write(bytes);
+  TerminalPane* pane = findPane_(autoOpen_ && firstOutput_);
+  if (pane != nullptr && firstOutput_) pane->Clear();
+  firstOutput_ = false;
+  if (pane != nullptr) pane->Write(bytes);
+}
+
+bool StdioChannel::GetChar(u8* byte) {
+  switch (input_.Next(byte)) {
+    case StdinFileRead::kByte: return true;
+    case StdinFileRead::kNoByte: return false;
+    case StdinFileRead::kNotInUse: break;
+  }
+  TerminalPane* pane = findPane_(false);
+  if (pane == nullptr || !pane->keys().Pop(byte)) return false;
+  if (halfDuplex_) pane->EmulateChar(*byte);
+  return true;
+}
+
+bool StdioChannel::KeyTyped(u8 key, const std::function<void(u8 count)>& sendCount) {
+  if (serving_ || handingOn_) return false;
+  TerminalPane* pane = findPane_(false);
+  if (pane == nullptr) return false;
+  pane->TypeChar(key);
+  // Sending may pump events, and with them another key.
+  struct HandingOn {
+    explicit HandingOn(bool& flag) : flag(flag) { flag = true; }
+    ~HandingOn() { flag = false; }
+    bool& flag;
+  } handingOn(handingOn_);
+  sendCount(static_cast<u8>(pane->keys().Count()));
+  return true;
+}

@@ -1,0 +1,38 @@
+// What the watch window's lists need of the compiler and of the board, as
+// seams: the desktop program passes the link's, the tests fakes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "debug/watch_format.h"
+#include "platform/types.h"
+#include "support/addr24.h"
+
+struct CompiledWatchCode {
+  std::vector<u8> code;
+  bool usesFrame = false;  // the value depends on the frame of the function at scope
+  ADDR24 scope = 0;
+};
+
+class WatchCompilerPort {
+ public:
+  virtual ~WatchCompilerPort() = default;
+  // The code of the expression, compiled in the scope of the code at pc, to
+  // run at codeStart; an xErr with the compiler's text when it is refused.
+  virtual CompiledWatchCode Compile(const std::string& expression, ADDR24 pc, ADDR24 codeStart) = 0;
+  // The code start of the debug function that holds pc, or -1.
+  virtual i64 FunctionAt(ADDR24 pc) = 0;
+};
+
+class WatchBoardPort {
+ public:
+  virtual ~WatchBoardPort() = default;
+  virtual void WriteCode(ADDR24 start, const std::vector<u8>& code) = 0;
+  // Registers the code in the next slot.
+  virtual void AddWatch(ADDR24 start, u8 length) = 0;
+  virtual void DeleteWatch(u16 slot) = 0;
+  virtual void DeleteAllWatches() = 0;
+  virtual void RunWatches() = 0;
+  virtual WatchResult Result(int slot) = 0;
+};

@@ -1,0 +1,166 @@
+#include "gui/datamodels/watch_window_model.h"
+
+#include <algorithm>
+
+#include "support/xerr.h"
+
+namespace {
+constexpr size_t kMaxWatchCode = 0xFF;  // the board keeps a watch's length in one byte
+constexpr const char* kUnknown = "????";
+
+std::string ErrorText(const xErr& e) {
+  char text[512];
+  e.FormatText(text, sizeof text);
+  return text;
+}
+}  // namespace
+
+WatchWindowModel::WatchWindowModel(cDebugInfo& lists, WatchCompilerPort& compiler, WatchBoardPort& board,
+                                   TargetMemory& memory, u16 areaStart, u16 areaEnd)
+    : lists_(lists),
+      compiler_(compiler),
+      board_(board),
+      memory_(memory),
+      areaStart_(areaStart),
+      areaEnd_(areaEnd),
+      codeTop_(areaStart) {
+  SyncStates();
+}
+
+void WatchWindowModel::SyncStates() {
+  states_.assign(lists_.watches.size(), State{});
+  texts_ = lists_.watches;
+}
+
+void WatchWindowModel::FollowLists() {
+  // The file's lists were replaced behind the model's back: texts only again.
+  if (texts_ != lists_.watches) Invalidate();
+}
+
+bool WatchWindowModel::IsCompiled(int index) const {
+  return index >= 0 && index < static_cast<int>(states_.size()) && states_[static_cast<size_t>(index)].compiled;
+}
+
+int WatchWindowModel::RegisteredCount() const {
+  return static_cast<int>(std::count_if(states_.begin(), states_.end(), [](const State& s) { return s.compiled; }));
+}
+
+void WatchWindowModel::Invalidate() {
+  SyncStates();
+  codeTop_ = areaStart_;
+  active_ = false;
+  evaluateOnce_ = false;
+}
+
+void WatchWindowModel::CompileAll(ADDR24 pc, int limit) {
+  board_.DeleteAllWatches();
+  evaluateOnce_ = false;
+  SyncStates();
+  codeTop_ = areaStart_;
+  limit_ = limit;
+  for (size_t i = 0; i < states_.size() && static_cast<int>(i) < limit; ++i)
+    CompileInto(states_[i], lists_.watches[i], pc);
+  active_ = true;
+}
+
+WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
+  state = State{};
+  const ADDR24 start = MakeAddr24(0, codeTop_);
+  CompiledWatchCode compiled;
+  try {
+    compiled = compiler_.Compile(text, pc, start);
+  } catch (const xErr& e) {
+    return {WatchListOutcome::kNotCompiled, ErrorText(e)};
+  }
+  if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
+      codeTop_ + compiled.code.size() > static_cast<size_t>(areaEnd_) + 1u)
+    return {WatchListOutcome::kNoRoom, {}};
+  board_.WriteCode(start, compiled.code);
+  board_.AddWatch(start, static_cast<u8>(compiled.code.size()));
+  state.slot = RegisteredCount();
+  state.compiled = true;
+  state.codeStart = codeTop_;
+  state.codeLength = static_cast<u16>(compiled.code.size());
+  state.usesFrame = compiled.usesFrame;
+  state.scope = compiled.scope;
+  codeTop_ = static_cast<u16>(codeTop_ + state.codeLength);
+  return {};
+}
+
+WatchListResult WatchWindowModel::Add(const std::string& text, ADDR24 pc) {
+  FollowLists();
+  if (Count() >= limit_ && active_) return {WatchListOutcome::kLimit, {}};
+  auto& history = lists_.cbWatches;
+  if (std::find(history.begin(), history.end(), text) == history.end()) history.push_back(text);
+  auto& watches = lists_.watches;
+  if (std::find(watches.begin(), watches.end(), text) != watches.end()) return {WatchListOutcome::kDuplicate, {}};
+  State state;
+  if (active_) {
+    WatchListResult result = CompileInto(state, text, pc);
+    if (result.outcome != WatchListOutcome::kAdded) return result;
+  }
+  watches.push_back(text);
+  states_.push_back(state);
+  texts_ = watches;
+  return {};
+}
+
+bool WatchWindowModel::DeleteNewest() {
+  FollowLists();
+  if (states_.empty()) return false;
+  const State last = states_.back();
+  states_.pop_back();
+  lists_.watches.pop_back();
+  texts_.pop_back();
+  if (last.compiled) {
+    board_.DeleteWatch(static_cast<u16>(last.slot));
+    // The code area is a stack: the deleted watch's own start is its top again.
+    codeTop_ = last.codeStart;
+  }
+  return true;
+}
+
+WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 pc) {
+  FollowLists();
+  auto& watches = lists_.watches;
+  if (std::find(watches.begin(), watches.end(), text) != watches.end()) {
+    // A watch already: its value comes with the others.
+    if (active_) board_.RunWatches();
+    return {WatchListOutcome::kDuplicate, {}};
+  }
+  lists_.cbWatches.insert(lists_.cbWatches.begin(), text);
+  if (!active_) return {WatchListOutcome::kNotCompiled, {}};
+  if (Count() >= limit_) return {WatchListOutcome::kLimit, {}};
+  State state;
+  WatchListResult result = CompileInto(state, text, pc);
+  if (result.outcome != WatchListOutcome::kAdded) return result;
+  watches.push_back(text);
+  states_.push_back(state);
+  texts_ = watches;
+  board_.RunWatches();
+  evaluateOnce_ = true;
+  return {};
+}
+
+std::vector<std::string> WatchWindowModel::ResultLines(ADDR24 pc) {
+  FollowLists();
+  std::vector<std::string> lines;
+  const i64 function = compiler_.FunctionAt(pc);
+  for (int i = 0; i < Count() && i < kShownWatches; ++i) {
+    State& s = states_[static_cast<size_t>(i)];
+    const std::string& text = lists_.watches[static_cast<size_t>(i)];
+    // A function's own names mean nothing while another function runs.
+    if (!s.compiled || (s.usesFrame && function != static_cast<i64>(s.scope))) {
+      lines.push_back(FormatWatchLine(text, s.typeText, kUnknown));
+      continue;
+    }
+    const WatchResult result = board_.Result(s.slot);
+    if (s.typeText.empty()) s.typeText = BuildWatchTypeText(result, &s.typeIndex);
+    lines.push_back(FormatWatchLine(text, s.typeText, FormatWatchValue(s.typeIndex, result, memory_)));
+  }
+  if (evaluateOnce_) {
+    evaluateOnce_ = false;
+    DeleteNewest();
+  }
+  return lines;
+}
