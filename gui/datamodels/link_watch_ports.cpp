@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compcore/driver/watch_compile.h"
+#include "driver/watch_compile.h"
 #include "link/target_comm.h"
 
 CompiledWatchCode LinkWatchPorts::Compile(const std::string& expression, ADDR24 pc, ADDR24 codeStart) {
