@@ -14,4 +14,5 @@ main()
    for (k = 1; k < 3; k++) {
       total = total + twice(k);
    }
+   k = 0;
 }
