@@ -20,6 +20,7 @@
 #include "gui/settings/app_settings.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/option_commands.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "resources/message_names.h"
@@ -505,6 +506,7 @@ void Desktop::installCommands() {
     gIncludeBios = gIncludeBios != 0 ? 0 : 1;
     if (gProject != nullptr) gProject->WriteIncludeBios();
   });
+  InstallOptionCommands(*this);
   w.setCommandBody(2009, [this] {
     QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
   });

@@ -11,12 +11,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/dialog_answer.h"
+#include "gui/shell/option_commands.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/script_runner.h"
 #include "gui/shell/status_bar.h"
 #include "gui/widgets/editor_window.h"
@@ -291,6 +294,64 @@ TEST_F(DesktopTest, ScriptsEndWithTheirStatus) {
     EXPECT_EQ(runner.status(), c.status);
   }
   EXPECT_EQ(Read(copy), "abc\nx");
+}
+
+// The option dialogs from their menu entries: OK commits, Cancel does not;
+// the display font reaches the editor.
+TEST_F(DesktopTest, OptionDialogsCommitOnOkOnly) {
+  struct Case {
+    int command;
+    std::vector<std::pair<std::string, std::string>> fields;
+    AnswerButton button;
+    int tabs;  // the tab width after the dialog
+  } cases[] = {{90, {{"tabs", "5"}}, AnswerButton::kOk, 5},
+               {90, {{"tabs", "9"}}, AnswerButton::kCancel, 5},
+               {90, {{"autoIndent", "0"}}, AnswerButton::kOk, 5}};
+  for (const Case& c : cases) {
+    DialogAnswerer answer(c.fields, c.button);
+    window().action(c.command)->trigger();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_NE(answer.description().find("dialog: Editor Options\n  tabs="), std::string::npos) << answer.description();
+    EXPECT_EQ(gEditorSettings.tabSize, c.tabs);
+  }
+  EXPECT_EQ(gEditorSettings.autoIndent, 0);
+}
+
+TEST_F(DesktopTest, TheDisplayFontReachesTheEditor) {
+  window().action(24331)->trigger();
+  ASSERT_EQ(EditorCount(), 1);
+  DialogAnswerer answer({{"window", "Editor"}, {"item", "Font"}, {"font", "DejaVu Sans Mono"}, {"points", "14"}},
+                        AnswerButton::kOk);
+  window().action(97)->trigger();
+  ASSERT_TRUE(answer.answered());
+  EXPECT_STREQ(gDisplaySettings.editor.font.faceName, "DejaVu Sans Mono");
+  EXPECT_EQ(desktop.currentEditor()->editor().font().family(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+// The help and documentation commands hand their page to the desktop's
+// handler (replaced here, so that nothing opens); a missing page is reported.
+TEST_F(DesktopTest, HelpCommandsChooseTheirPages) {
+  std::vector<QUrl> opened;
+  std::function<bool(const QUrl&)> saved = gOpenUrl;
+  gOpenUrl = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  std::snprintf(gPersonalitySettings.helpFile, sizeof gPersonalitySettings.helpFile, "%s", (dir.path() + "/vek.hlp").c_str());
+  std::filesystem::create_directories(dir.path() + "/vek");
+  std::string contents = Write("vek/00000001.html", "<html></html>");
+  std::snprintf(gPersonalitySettings.keywordUrl, sizeof gPersonalitySettings.keywordUrl, "%s", "https://example.org/kw.htm");
+  window().action(120)->trigger();
+  window().action(196)->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(contents)));
+  EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://example.org/kw.htm")));
+
+  DialogAnswerer missing({}, AnswerButton::kOk);
+  window().action(121)->trigger();  // topic 2 has no page
+  EXPECT_NE(missing.description().find("dialog: Online Documents"), std::string::npos) << missing.description();
+  EXPECT_EQ(opened.size(), 2u);
+  gOpenUrl = saved;
 }
 
 }  // namespace
