@@ -25,6 +25,7 @@
 #include "gui/shellmodels/recent_files.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "resources/message_names.h"
@@ -64,6 +65,8 @@ Desktop::Desktop(Application& app) : app_(app) {
 
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
+  // The debug session and its windows go first.
+  debug_.reset();
   SetStatusTextSink(nullptr);
   progress_.reset();
   // The frames go before the workspace's panes they show.
@@ -97,6 +100,8 @@ void Desktop::CreateMainWindow() {
     window_->updateCommands();
   });
   installCommands();
+  debug_ = std::make_unique<DebugDesktop>(*this);
+  debug_->installCommands(*window_);
   window_->resize(800, 600);
   progress_ = std::make_unique<ProgressBoxWindow>(TheProgressBox(), window_.get());
   SetStatusTextSink([this](const std::string& text) { app_.status().SetMessage(text); });

@@ -14,6 +14,7 @@
 #include "gui/app/desktop_startup.h"
 #include "gui/shell/main_window.h"
 
+class DebugDesktop;
 class EditorFrame;
 class MessageFrame;
 class ProgressBoxWindow;
@@ -44,6 +45,8 @@ class Desktop : public DesktopPort, public ProjectShell {
   std::vector<EditorFrame*> editorFrames() const;
   MessageFrame* messageFrame() const { return messageFrame_; }
   void showMessageWindow();
+  // The compile, run and debug commands with the program's debug session.
+  DebugDesktop& debug() const { return *debug_; }
   // The progress box of long commands (the program's TheProgressBox).
   ProgressBoxWindow* progressBox() const { return progress_.get(); }
 
@@ -96,6 +99,7 @@ class Desktop : public DesktopPort, public ProjectShell {
   std::unique_ptr<MainWindow> window_;
   MessageFrame* messageFrame_ = nullptr;
   std::unique_ptr<ProgressBoxWindow> progress_;
+  std::unique_ptr<DebugDesktop> debug_;
   QAction* recentSeparator_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;
