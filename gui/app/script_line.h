@@ -12,6 +12,9 @@
 //   print-window KIND [FILE]
 //   screenshot FILE.png
 //   quit
+//   wait-stop [SECONDS]        the debugged program stopped (default 10 s)
+//   expect-stop FILE:LINE      its last stop
+//   break FILE:LINE            the editor's breakpoint command at that line
 // Values with blanks are written in double quotes ("a b", \" and \\ inside).
 #pragma once
 
@@ -33,6 +36,9 @@ enum class ScriptVerb {
   kPrintWindow,
   kScreenshot,
   kQuit,
+  kWaitStop,
+  kExpectStop,
+  kBreak,
 };
 
 // How an answer closes its dialog.
@@ -48,6 +54,8 @@ struct ScriptLine {
   // expect-status: the expected text; print-window: the editor's file.
   std::string argument;
   int command = 0;
+  // wait-stop: seconds; expect-stop, break: the line (text: the file).
+  int number = 0;
   std::vector<std::pair<std::string, std::string>> fields;  // answer
   AnswerButton button = AnswerButton::kOk;
 };
