@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/dialogs/latin1_text.h"
@@ -74,9 +75,14 @@ bool OptionDialog::apply() {
   if (!commit_) return true;
   OptionRefusal refusal = commit_();
   if (refusal.message.empty()) return true;
-  QMessageBox box(QMessageBox::Warning, FromBytes(refusal.title.empty() ? ToBytes(windowTitle()) : refusal.title),
-                  FromBytes(refusal.message), QMessageBox::Ok, this);
-  box.exec();
+  // The box opens once the click that asked has returned: whoever pressed OK
+  // (a user, a script) is not held inside it.
+  const QString title = FromBytes(refusal.title.empty() ? ToBytes(windowTitle()) : refusal.title);
+  const QString text = FromBytes(refusal.message);
+  QTimer::singleShot(0, this, [this, title, text] {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.exec();
+  });
   return false;
 }
 

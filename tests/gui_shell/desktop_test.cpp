@@ -413,7 +413,7 @@ TEST_F(DesktopTest, TheDisplayFontReachesTheEditor) {
   window().action(97)->trigger();
   ASSERT_TRUE(answer.answered());
   EXPECT_STREQ(gDisplaySettings.editor.font.faceName, "DejaVu Sans Mono");
-  EXPECT_EQ(desktop.currentEditor()->editor().font().family(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(desktop.currentEditor()->editor().displayOptions().font.family(), QStringLiteral("DejaVu Sans Mono"));
 }
 
 // The help and documentation commands hand their page to the desktop's

@@ -12,6 +12,6 @@ trap 'kill $board 2>/dev/null' EXIT
 for _ in $(seq 100); do grep -q '^udp: ' board.out && break; sleep 0.1; done
 udp=$(sed -n 's/^udp: //p' board.out)
 [ -n "$udp" ] || { echo "the simulated board did not start" >&2; cat board.err >&2; exit 1; }
-key='Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Communications'
+key='Software\Ternwick\VEK\Quendle\7.25P\Quillon Communications'
 printf '[%s]\n"Discovery Address"="127.0.0.1"\n"Discovery Port"=dword:%08x\n' "$key" "$udp" > settings/vek.reg
 "$vek" --platform "$platform" --settings "$work/settings/vek.reg" --script examples/options-demo.vks
