@@ -149,13 +149,20 @@ bool RunDebuggerOptionsDialog(QWidget* parent, TVKProject* project, bool* rebuil
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool RunMemoryMapDialog(QWidget* parent) {
-  MemoryMapModel model;
-  OptionDialog dialog("Memory Map", kMemoryMapHelp, parent);
-  dialog.addSpin("userStack", "&User stack:", model.userStack, kUserStackRange, true);
-  dialog.addSpin("auxStack", "&Auxiliary stack:", model.auxStack, kAuxStackRange, true);
-  dialog.addSpin("heap", "&Heap:", model.heap, kHeapRange, true);
-  dialog.addSpin("free", "&Free space:", model.free, kFreeRange, true);
+namespace {
+
+struct SpinField {
+  const char* name;
+  const char* label;
+  RangeSpin& spin;
+  const SpinRange& range;
+};
+
+// A dialog of hexadecimal spins whose commit has nothing to refuse.
+template <class Model>
+bool RunSpinDialog(QWidget* parent, const char* title, u32 help, Model& model, std::initializer_list<SpinField> spins) {
+  OptionDialog dialog(title, help, parent);
+  for (const SpinField& f : spins) dialog.addSpin(f.name, f.label, f.spin, f.range, true);
   dialog.setCommit([&] {
     model.Commit();
     return OptionRefusal{};
@@ -164,17 +171,22 @@ bool RunMemoryMapDialog(QWidget* parent) {
   return dialog.exec() == QDialog::Accepted;
 }
 
+}  // namespace
+
+bool RunMemoryMapDialog(QWidget* parent) {
+  MemoryMapModel model;
+  return RunSpinDialog(parent, "Memory Map", kMemoryMapHelp, model,
+                       {{"userStack", "&User stack:", model.userStack, kUserStackRange},
+                        {"auxStack", "&Auxiliary stack:", model.auxStack, kAuxStackRange},
+                        {"heap", "&Heap:", model.heap, kHeapRange},
+                        {"free", "&Free space:", model.free, kFreeRange}});
+}
+
 bool RunReserveDialog(QWidget* parent) {
   ReserveModel model;
-  OptionDialog dialog("Reserve", kReserveHelp, parent);
-  dialog.addSpin("rootReserve", "&Root reserve:", model.rootReserve, kRootReserveRange, true);
-  dialog.addSpin("xmemReserve", "&Extended reserve:", model.xmemReserve, kXmemReserveRange, true);
-  dialog.setCommit([&] {
-    model.Commit();
-    return OptionRefusal{};
-  });
-  dialog.finish();
-  return dialog.exec() == QDialog::Accepted;
+  return RunSpinDialog(parent, "Reserve", kReserveHelp, model,
+                       {{"rootReserve", "&Root reserve:", model.rootReserve, kRootReserveRange},
+                        {"xmemReserve", "&Extended reserve:", model.xmemReserve, kXmemReserveRange}});
 }
 
 bool RunCommOptionsDialog(QWidget* parent, TVKProject* project,

@@ -145,14 +145,23 @@ SettingHome HomeOf(R& record, const SettingMember<R>& member) {
 
 inline bool AllSettings(const SettingSpec&) { return true; }
 
+// Calls f(key, spec, home) for the entries of a table that `want` chooses and
+// that have none of the flags in `skip`, with their section's key open.
+template <class R, std::size_t N, class F>
+void WalkSettingsTable(const std::array<SettingField<R>, N>& table, R& record, u16 skip,
+                       bool (*want)(const SettingSpec&), F&& f) {
+  SectionKeys keys;
+  for (const SettingField<R>& entry : table)
+    if ((entry.spec.flags & skip) == 0 && want(entry.spec))
+      f(keys.For(entry.spec.section), entry.spec, HomeOf(record, entry.member));
+}
+
 // Reads the entries of a table that `want` chooses (write-only ones never).
 template <class R, std::size_t N>
 void ReadSettingsTable(const std::array<SettingField<R>, N>& table, R& record, SettingsIoContext& io,
                        bool (*want)(const SettingSpec&) = AllSettings) {
-  SectionKeys keys;
-  for (const SettingField<R>& f : table)
-    if ((f.spec.flags & kWriteOnly) == 0 && want(f.spec))
-      ReadSetting(keys.For(f.spec.section), f.spec, HomeOf(record, f.member), io);
+  WalkSettingsTable(table, record, kWriteOnly, want, [&io](SettingsKey* key, const SettingSpec& spec,
+                                                           const SettingHome& home) { ReadSetting(key, spec, home, io); });
 }
 
 // Writes the entries of a table that `want` chooses, in its order (read-only
@@ -160,10 +169,8 @@ void ReadSettingsTable(const std::array<SettingField<R>, N>& table, R& record, S
 template <class R, std::size_t N>
 void WriteSettingsTable(const std::array<SettingField<R>, N>& table, R& record, const SettingsIoContext& io,
                         bool (*want)(const SettingSpec&) = AllSettings) {
-  SectionKeys keys;
-  for (const SettingField<R>& f : table)
-    if ((f.spec.flags & kReadOnly) == 0 && want(f.spec))
-      WriteSetting(keys.For(f.spec.section), f.spec, HomeOf(record, f.member), io);
+  WalkSettingsTable(table, record, kReadOnly, want, [&io](SettingsKey* key, const SettingSpec& spec,
+                                                          const SettingHome& home) { WriteSetting(key, spec, home, io); });
 }
 
 // Gives every entry of a table its default; a setting another module keeps is
