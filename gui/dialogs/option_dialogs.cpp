@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QColorDialog>
@@ -28,6 +29,7 @@
 #include "gui/optionmodels/memory_options_model.h"
 #include "gui/optionmodels/option_field.h"
 #include "link/link_errors.h"
+#include "platform/resource_module.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 
@@ -50,6 +52,21 @@ void EnableWith(QCheckBox* box, std::initializer_list<QWidget*> widgets) {
   };
   QObject::connect(box, &QCheckBox::toggled, box, follow);
   follow();
+}
+
+// A button that fills a path field from the file dialog, starting at the
+// field's folder, or the program's when the field is empty.
+QPushButton* BrowseButton(OptionDialog& dialog, QLineEdit* field, const char* title, const char* filter) {
+  auto* button = new QPushButton(QStringLiteral("Browse..."), &dialog);
+  dialog.form()->addRow(button);
+  QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, field, title, filter] {
+    const QString start =
+        field->text().isEmpty() ? QString::fromLocal8Bit(ProgramDirectory().c_str()) : field->text();
+    const QString chosen = QFileDialog::getOpenFileName(&dialog, QString::fromLatin1(title), start,
+                                                        QString::fromLatin1(filter));
+    if (!chosen.isEmpty()) field->setText(chosen);
+  });
+  return button;
 }
 
 }  // namespace
@@ -91,8 +108,11 @@ bool RunCompilerOptionsDialog(QWidget* parent, TVKProject* project) {
   QLineEdit* errors = dialog.addText("errorLimit", "&Errors shown:", model.errorLimit);
   QLineEdit* warningLimit = dialog.addText("warningLimit", "W&arnings shown:", model.warningLimit);
   QLineEdit* defines = dialog.addText("defines", "De&fines:", model.defines);
-  EnableWith(useLib, {lib});
-  EnableWith(useBios, {bios});
+  QPushButton* browseLib = BrowseButton(dialog, lib, "Choose a Library Directory File",
+                                        "Library Directory Files (*.dir);;Text Files (*.txt);;Any File (*)");
+  QPushButton* browseBios = BrowseButton(dialog, bios, "Choose a BIOS to Compile", "BIOS Files (*.c *.C)");
+  EnableWith(useLib, {lib, browseLib});
+  EnableWith(useBios, {bios, browseBios});
   dialog.setCommit([&] {
     model.warningLevel = WarningLevelOf(FieldText(warnings));
     model.indexChecks = index->isChecked();
