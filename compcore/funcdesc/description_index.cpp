@@ -6,6 +6,7 @@
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
+#include "support/kx_string.h"
 #include "support/word_order.h"
 #include "support/xerr.h"
 
@@ -25,6 +26,8 @@ std::string FileNameOf(const std::string& path) {
 
 bool EnsureDescriptionIndex() {
   try {
+    // The interned strings the index keeps its names in, for the program's life.
+    if (gKxStringTable == nullptr) KxStringInit();
     if (gDescriptionMaster == nullptr) CreateLibraryMasters();
     return ReadLibraryDirectory(LibHost().ProgramDir()) == 0;
   } catch (xErr& error) {
