@@ -16,6 +16,7 @@
 
 class EditorFrame;
 class MessageFrame;
+class PaneCommands;
 class QFileDialog;
 
 class Desktop : public DesktopPort, public ProjectShell {
@@ -30,6 +31,8 @@ class Desktop : public DesktopPort, public ProjectShell {
 
   Application& app() { return app_; }
   MainWindow* mainWindow() const { return window_.get(); }
+  // Function help, the browser, printing and the preview of the current pane.
+  PaneCommands& paneCommands() { return *paneCommands_; }
 
   // Opens a file (empty: an untitled buffer) in a new editor frame; null
   // when it cannot be opened (reported).
@@ -85,4 +88,5 @@ class Desktop : public DesktopPort, public ProjectShell {
   MessageFrame* messageFrame_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;
+  std::unique_ptr<PaneCommands> paneCommands_;
 };

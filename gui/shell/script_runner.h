@@ -43,6 +43,8 @@ class ScriptRunner : public QObject {
   std::string answer(QDialog& dialog, const ScriptLine& line);
   std::string printWindow(const ScriptLine& line);
   std::string screenshot(const std::string& file);
+  // Lookup, browser and printing lines.
+  std::string runPaneLine(const ScriptLine& line);
   void finish(int status, const std::string& why = {});
   // The modal dialog now open, or null.
   static QDialog* openDialog();

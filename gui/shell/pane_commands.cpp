@@ -1,0 +1,161 @@
+#include "gui/shell/pane_commands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "compcore/funcdesc/description_index.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/main_window.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/pane_preview.h"
+#include "gui/widgets/pane_printer.h"
+#include "support/xerr.h"
+
+namespace {
+
+PanePrintJob JobFor(TextPaneWidget& pane, bool selection) {
+  PanePrintJob job;
+  job.font = pane.displayOptions().font;
+  job.selectionOnly = selection;
+  return job;
+}
+
+}  // namespace
+
+void PaneCommands::install(MainWindow& w) {
+  w.setCommandBody(46, [this] { functionHelp(); });
+  w.setCommandBody(198, [this] { browse(); });
+  w.setCommandBody(24337, [this] { printCommand(); });
+  w.setCommandBody(24338, [this] { printSetup(); });
+  w.setCommandBody(24340, [this] { preview(); });
+}
+
+TextPaneWidget* PaneCommands::currentPane() const {
+  QMdiSubWindow* current = desktop_.mainWindow()->childArea()->currentSubWindow();
+  return current != nullptr ? dynamic_cast<TextPaneWidget*>(current->widget()) : nullptr;
+}
+
+FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidget* pane, bool lookupOnly, i32 caret) {
+  LookupOpening opening;
+  opening.entry = FindDescriptionEntry(name);
+  opening.name = name;
+  opening.lookupOnly = lookupOnly;
+  opening.caret = caret;
+  auto* editor = dynamic_cast<EditorWindow*>(pane);
+  if (pane != nullptr) opening.pane = &pane->model();
+  if (editor != nullptr) opening.editor = &editor->editor();
+  std::unique_ptr<FuncLookupModel> model;
+  try {
+    model = std::make_unique<FuncLookupModel>(opening);
+  } catch (xErr& error) {
+    error.Report();
+    return nullptr;
+  }
+  auto* dialog = new FuncLookupDialog(std::move(model), desktop_.mainWindow());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The editor may close first: the dialog then writes nowhere.
+  if (editor != nullptr)
+    QObject::connect(editor, &QObject::destroyed, dialog, [dialog] { dialog->model().DetachEditor(); });
+  dialog->onBrowse = [this] {
+    FuncBrowserModel browser;
+    if (FuncBrowserDialog::Run(desktop_.mainWindow(), browser) && FindDescriptionEntry(gBrowseResult) != nullptr)
+      openLookup(gBrowseResult, nullptr, true, -1);
+  };
+  lookup_ = dialog;
+  dialog->show();
+  return dialog;
+}
+
+FuncLookupDialog* PaneCommands::functionHelp(const std::string& word) {
+  if (!EnsureDescriptionIndex()) return nullptr;
+  if (!word.empty()) {
+    if (FindDescriptionEntry(word) == nullptr) return nullptr;
+    return openLookup(word, nullptr, true, -1);
+  }
+  TextPaneWidget* pane = currentPane();
+  if (pane == nullptr) return nullptr;
+  PaneModel& model = pane->model();
+  const i32 caret = model.GetCaretPosition();
+  const std::string atCaret = model.GetWordAt(caret);
+  if (!atCaret.empty() && FindDescriptionEntry(atCaret) != nullptr)
+    return openLookup(atCaret, pane, model.lookup_only, caret);
+  QPointer<TextPaneWidget> alive(pane);
+  FuncBrowserModel browser;
+  if (!FuncBrowserDialog::Run(desktop_.mainWindow(), browser) || FindDescriptionEntry(gBrowseResult) == nullptr)
+    return nullptr;
+  return openLookup(gBrowseResult, alive, alive != nullptr && model.lookup_only, caret);
+}
+
+void PaneCommands::browse(const std::string& library, const std::function<void(FuncBrowserDialog&)>& shown) {
+  if (!EnsureDescriptionIndex()) return;
+  FuncBrowserModel browser;
+  FuncBrowserDialog dialog(browser, desktop_.mainWindow());
+  if (!library.empty()) dialog.setLibrary(QString::fromLatin1(library.c_str()));
+  if (shown) shown(dialog);
+  if (dialog.exec() == QDialog::Accepted && FindDescriptionEntry(gBrowseResult) != nullptr)
+    openLookup(gBrowseResult, nullptr, true, -1);
+}
+
+int PaneCommands::print(const PrintRequest& request) {
+  TextPaneWidget* pane = currentPane();
+  if (pane == nullptr) return -1;
+  QPrinter& printer = AppPrinter();
+  printer.setFromTo(request.fromPage, request.toPage);
+  printer.setCopyCount(request.copies);
+  const bool selection = request.selection && pane->model().HasSelection();
+  const int pages = PrintPaneWindow(*pane, printer, selection);
+  printer.setFromTo(0, 0);
+  printer.setCopyCount(1);
+  return pages;
+}
+
+void PaneCommands::printCommand() {
+  TextPaneWidget* pane = currentPane();
+  if (pane == nullptr) return;
+  QPrinter& printer = AppPrinter();
+  const bool hasSelection = pane->model().HasSelection();
+  PrintPaneWindow(*pane, printer, hasSelection, [&](QPrinter& p) {
+    QPrintDialog dialog(&p, desktop_.mainWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    const PrintPages pages = PanePrintPages(pane->model(), p, JobFor(*pane, false));
+    dialog.setMinMax(1, std::min(pages.count, 999));
+    if (hasSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.printRange() != QAbstractPrintDialog::PageRange) p.setFromTo(0, 0);
+    return true;
+  });
+}
+
+void PaneCommands::printSetup() {
+  QPageSetupDialog dialog(&AppPrinter(), desktop_.mainWindow());
+  dialog.exec();
+}
+
+void PaneCommands::preview(const std::function<void(PanePreviewDialog&)>& shown) {
+  TextPaneWidget* pane = currentPane();
+  if (pane == nullptr) return;
+  PaneModel& model = pane->model();
+  model.SaveSelectionForPrint();
+  {
+    PanePreviewDialog dialog(model, AppPrinter(), JobFor(*pane, false), [this] { print(PrintRequest()); },
+                             desktop_.mainWindow());
+    if (shown) shown(dialog);
+    dialog.exec();
+  }
+  model.RestoreSavedSelection();
+}
+
+void PaneCommands::printToPdf(const std::string& file) {
+  QPrinter& printer = AppPrinter();
+  if (file.empty()) {
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    return;
+  }
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromLocal8Bit(file.c_str()));
+}
