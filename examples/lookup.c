@@ -1,10 +1,10 @@
-/* Calls to library functions for the function lookup; the strcpy on line 8
-   is a call still to be written (Edit/Function Help with the caret on it). */
+/* Calls to library functions for the function lookup: Edit/Function Help
+   with the caret on a name shows its description and can write the call. */
 main()
 {
    char name[20];
    strcpy(name, "board");
    printf("Hello from the %s.\n", name);
-   strcpy
+   strcpy(name, "world");
    printf("Hello, %s.\n", name);
 }

@@ -1,6 +1,6 @@
 /* A table of the squares of 0 to 119, one a line: a long listing to print
    of 130 lines. */
-unsigned long squares[120] = {
+const unsigned long squares[120] = {
    0L,         /*   0 squared */
    1L,         /*   1 squared */
    4L,         /*   2 squared */

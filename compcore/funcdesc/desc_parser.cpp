@@ -11,9 +11,7 @@
 namespace {
 
 // Thrown where the prototype cannot be read.
-struct ParseFuncException {
-  short message;
-};
+struct ParseFuncException {};
 
 // What one declaration yields.
 struct DeclPac {
@@ -28,11 +26,6 @@ struct DeclPac {
 struct Recorder {
   bool active = true;
   std::string* target;
-};
-
-struct Stop {
-  int code;
-  short message;
 };
 
 std::string TrimBlanks(std::string text, bool front) {
@@ -112,8 +105,8 @@ class Parser {
       for (Recorder& r : recorders_)
         if (r.active) r.target->append(current_.text);
     } while (skipBlanks_ && current_.code == kTokBlank);
-    for (const Stop& stop : stops_)
-      if (stop.code == current_.code) throw ParseFuncException{stop.message};
+    for (int stop : stops_)
+      if (stop == current_.code) throw ParseFuncException{};
   }
 
   void UngetToken(int code, const char* text) {
@@ -127,11 +120,11 @@ class Parser {
   }
 
   void Expect(int code) {
-    if (current_.code != code) throw ParseFuncException{kMsgPrototypeFailure};
+    if (current_.code != code) throw ParseFuncException{};
     NextToken();
   }
 
-  void PushStop(int code) { stops_.push_back({code, kMsgPrototypeFailure}); }
+  void PushStop(int code) { stops_.push_back(code); }
   void PopStops(std::size_t n) { stops_.resize(stops_.size() - std::min(n, stops_.size())); }
 
   // --- sections
@@ -257,7 +250,8 @@ class Parser {
   DescToken lookAhead_;
   bool skipBlanks_ = true;
   std::vector<Recorder> recorders_;
-  std::vector<Stop> stops_;
+  // Tokens that end the prototype with a failure while it is incomplete.
+  std::vector<int> stops_;
   int parenDepth_ = 0;
   int declDepth_ = 0;
   unsigned parametersRead_ = 0;

@@ -11,7 +11,5 @@
 
 class FuncDescription;
 
-inline constexpr short kMsgPrototypeFailure = 538;
-
 // Fills the description from the block text.
 void ParseFuncDesc(FuncDescription& description, std::string_view text);

@@ -36,6 +36,15 @@ QPlainTextEdit* Pane(QWidget* parent, const char* id, bool readOnly) {
   return pane;
 }
 
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  Named(buttons->button(QDialogButtonBox::Ok), "id1");
+  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- lookup
@@ -86,12 +95,7 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   layout->addWidget(parameters_, 2);
   parameters_->hide();
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancel(this));
 
   connect(parameterView_, &QRadioButton::toggled, this, [this](bool on) { setParameterView(on); });
   connect(next, &QPushButton::clicked, this, [this] { this->next(); });
@@ -171,12 +175,7 @@ FuncBrowserDialog::FuncBrowserDialog(FuncBrowserModel& model, QWidget* parent) :
   functions_->setMinimumWidth(420);
   form->addRow(QStringLiteral("&Function:"), functions_);
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancel(this));
   connect(categories_, &QListWidget::itemSelectionChanged, this, [this] {
     model_.SelectCategory(categories_->count() > 0 && categories_->item(0)->isSelected());
     Fill();

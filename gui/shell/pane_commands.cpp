@@ -116,18 +116,20 @@ void PaneCommands::printCommand() {
   TextPaneWidget* pane = currentPane();
   if (pane == nullptr) return;
   QPrinter& printer = AppPrinter();
-  const bool hasSelection = pane->model().HasSelection();
-  PrintPaneWindow(*pane, printer, hasSelection, [&](QPrinter& p) {
-    QPrintDialog dialog(&p, desktop_.mainWindow());
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    const PrintPages pages = PanePrintPages(pane->model(), p, JobFor(*pane, false));
-    dialog.setMinMax(1, std::min(pages.count, 999));
-    if (hasSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    if (dialog.printRange() != QAbstractPrintDialog::PageRange) p.setFromTo(0, 0);
-    return true;
-  });
+  PaneModel& model = pane->model();
+  const bool hasSelection = model.HasSelection();
+  // The dialog takes the focus, which may clear the selection: it is kept.
+  model.SaveSelectionForPrint();
+  QPrintDialog dialog(&printer, desktop_.mainWindow());
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(1, std::min(PanePrintPages(model, printer, JobFor(*pane, false)).count, 999));
+  dialog.setPrintRange(hasSelection ? QAbstractPrintDialog::Selection : QAbstractPrintDialog::AllPages);
+  if (dialog.exec() == QDialog::Accepted) {
+    if (dialog.printRange() != QAbstractPrintDialog::PageRange) printer.setFromTo(0, 0);
+    PrintPane(model, printer, JobFor(*pane, hasSelection && dialog.printRange() == QAbstractPrintDialog::Selection));
+  }
+  model.RestoreSavedSelection();
 }
 
 void PaneCommands::printSetup() {
@@ -141,7 +143,7 @@ void PaneCommands::preview(const std::function<void(PanePreviewDialog&)>& shown)
   PaneModel& model = pane->model();
   model.SaveSelectionForPrint();
   {
-    PanePreviewDialog dialog(model, AppPrinter(), JobFor(*pane, false), [this] { print(PrintRequest()); },
+    PanePreviewDialog dialog(model, AppPrinter(), JobFor(*pane, false), [this] { printCommand(); },
                              desktop_.mainWindow());
     if (shown) shown(dialog);
     dialog.exec();

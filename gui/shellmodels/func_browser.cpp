@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "compcore/libraries/lib_master.h"
+#include "support/session_reset.h"
 
 std::string gBrowseResult;
+
+namespace {
+const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/func_browser", [] { gBrowseResult.clear(); });
+}  // namespace
 
 FuncBrowserModel::FuncBrowserModel() {
   Refresh();

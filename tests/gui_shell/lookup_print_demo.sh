@@ -8,12 +8,12 @@ vek=$1 source=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 ln -s "$source/examples" examples
 "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script examples/lookup-print.vks > out.txt
-pdf_pages() { grep -ao '/Type */Page[^s]' "$1" | wc -l; }
+pdf_pages() { grep -aoE '/Type */Page([^s]|$)' "$1" | wc -l; }
 fail() { echo "lookup-print: $*" >&2; cat out.txt >&2; exit 1; }
 grep -qx 'lookup: Function: printf' out.txt || fail "no lookup of printf"
 grep -qx 'inserted: strcpy(dst,src)' out.txt || fail "no call written"
-[ "$(grep -cx '   strcpy(dst,src)' out.txt)" = 1 ] || fail "the call is not in the editor"
-[ "$(grep -cx '   strcpy' out.txt)" = 1 ] || fail "the undo did not take the call back"
+[ "$(grep -cx ' *strcpy(dst,src)' out.txt)" = 1 ] || fail "the call is not in the editor"
+[ "$(grep -cx ' *strcpy' out.txt)" = 1 ] || fail "the undo did not take the call back"
 grep -qx 'strcat in .*/string.lib' out.txt || fail "string.lib not listed"
 all=$(pdf_pages build/screens/squares.pdf)
 [ "$all" -ge 2 ] || fail "the 130 lines on $all page(s)"

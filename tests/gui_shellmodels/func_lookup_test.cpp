@@ -127,6 +127,18 @@ TEST_F(LookupTest, TextChangedUnderTheDialogIsNotOverwritten) {
   EXPECT_FALSE(lookup->Ok("q"));
 }
 
+TEST_F(LookupTest, LongArgumentsAreWrittenBackWhole) {
+  // Longer than an argument pane's 1023 characters: nothing of it is lost.
+  std::string longArgument = "x";
+  for (int i = 0; i < 3; ++i) longArgument += "\n   + " + std::string(400, 'y');
+  Editor("f(" + longArgument + ", b);\n");
+  auto lookup = OpenAt(0, 0);
+  ASSERT_EQ(lookup->arguments()[0], longArgument);
+  lookup->SetParameterView(true);
+  EXPECT_TRUE(lookup->Ok(lookup->ArgumentText()));
+  EXPECT_EQ(EditorText(), "f(" + longArgument + ", b);\n");
+}
+
 TEST_F(LookupTest, UnreadableBlockIsAFileError) {
   LookupOpening none{nullptr, "nothing", nullptr, nullptr, true, -1};
   EXPECT_THROW(FuncLookupModel model(none), xFileOpen);
