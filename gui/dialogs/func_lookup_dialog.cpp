@@ -104,7 +104,18 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
     if (onBrowse) onBrowse();
   });
   ShowParameter();
-  resize(560, 460);
+  resize(700, 480);
+}
+
+void FuncLookupDialog::applyLook(const QFont& font, const std::optional<QColor>& text,
+                                 const std::optional<QColor>& background) {
+  for (QPlainTextEdit* pane : {lookup_, description_, argument_}) {
+    pane->setFont(font);
+    QPalette palette = pane->palette();
+    if (text) palette.setColor(QPalette::Text, *text);
+    if (background) palette.setColor(QPalette::Base, *background);
+    pane->setPalette(palette);
+  }
 }
 
 std::string FuncLookupDialog::PaneText() const { return ToBytes(argument_->toPlainText()); }

@@ -7,9 +7,12 @@
 // gBrowseResult. Controls are named by their ids (id101 ...).
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/shellmodels/func_browser.h"
 #include "gui/shellmodels/func_lookup.h"
@@ -33,6 +36,8 @@ class FuncLookupDialog : public QDialog {
   void setParameterView(bool on);
   void next();
   void previous();
+  // The look of its text panes: a font, and colours unless left default.
+  void applyLook(const QFont& font, const std::optional<QColor>& text, const std::optional<QColor>& background);
   // What the browse button does (opens a further dialog); none: nothing.
   std::function<void()> onBrowse;
   void accept() override;

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "compcore/funcdesc/description_index.h"
+#include "gui/settings/app_settings.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/main_window.h"
 #include "gui/widgets/editor_window.h"
@@ -56,6 +57,10 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
   }
   auto* dialog = new FuncLookupDialog(std::move(model), desktop_.mainWindow());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The look of the library lookup windows.
+  const PaneStyle look = PaneStyleFrom(gLibraryLookupDisplay);
+  auto colour = [](const std::optional<Colour>& c) { return c ? std::optional<QColor>(ToQColor(*c)) : std::nullopt; };
+  dialog->applyLook(look.font, colour(look.foreground), colour(look.background));
   // The editor may close first: the dialog then writes nowhere.
   if (editor != nullptr)
     QObject::connect(editor, &QObject::destroyed, dialog, [dialog] { dialog->model().DetachEditor(); });
