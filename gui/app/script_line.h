@@ -18,6 +18,9 @@
 //   preview
 //   print-to-pdf FILE
 //   quit
+//   wait-stop [SECONDS]        the debugged program stopped (default 10 s)
+//   expect-stop FILE:LINE      its last stop
+//   break FILE:LINE            the editor's breakpoint command at that line
 // Values with blanks are written in double quotes ("a b", \" and \\ inside).
 #pragma once
 
@@ -45,6 +48,9 @@ enum class ScriptVerb {
   kPrint,
   kPreview,
   kPrintToPdf,
+  kWaitStop,
+  kExpectStop,
+  kBreak,
 };
 
 // How an answer closes its dialog.
@@ -61,6 +67,8 @@ struct ScriptLine {
   // expect-status: the expected text; print-window: the editor's file.
   std::string argument;
   int command = 0;
+  // wait-stop: seconds; expect-stop, break: the line (text: the file).
+  int number = 0;
   std::vector<std::pair<std::string, std::string>> fields;  // answer
   AnswerButton button = AnswerButton::kOk;
 };
