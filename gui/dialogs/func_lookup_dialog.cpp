@@ -65,9 +65,11 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   parameterView_ = Named(new QRadioButton(QStringLiteral("&Parameters"), this), "id104");
   descriptionView_->setChecked(true);
   auto* browse = Named(new QPushButton(QStringLiteral("&Browse..."), this), "id46");
+  auto* print = Named(new QPushButton(QStringLiteral("P&rint..."), this), "id24337");
   views->addWidget(descriptionView_);
   views->addWidget(parameterView_);
   views->addStretch();
+  views->addWidget(print);
   views->addWidget(browse);
   layout->addLayout(views);
 
@@ -102,6 +104,9 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   connect(previous, &QPushButton::clicked, this, [this] { this->previous(); });
   connect(browse, &QPushButton::clicked, this, [this] {
     if (onBrowse) onBrowse();
+  });
+  connect(print, &QPushButton::clicked, this, [this] {
+    if (onPrint) onPrint();
   });
   ShowParameter();
   resize(700, 480);

@@ -38,8 +38,10 @@ class FuncLookupDialog : public QDialog {
   void previous();
   // The look of its text panes: a font, and colours unless left default.
   void applyLook(const QFont& font, const std::optional<QColor>& text, const std::optional<QColor>& background);
-  // What the browse button does (opens a further dialog); none: nothing.
+  // What the browse button does (opens a further dialog) and what the print
+  // button does (prints the description block); none: nothing.
   std::function<void()> onBrowse;
+  std::function<void()> onPrint;
   void accept() override;
   // OK in the parameter view: the call written into the editor, or empty
   // when the dialog writes nothing there. The dialog closes.

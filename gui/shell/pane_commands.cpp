@@ -17,6 +17,20 @@
 
 namespace {
 
+// The lines of a text that a dialog shows, as a pane to print.
+class LinesPane : public PaneModel {
+ public:
+  explicit LinesPane(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  const char* GetLineText(int line) override {
+    return line >= 0 && line < static_cast<int>(lines_.size()) ? lines_[static_cast<std::size_t>(line)].c_str()
+                                                               : nullptr;
+  }
+  int GetLineCount() override { return static_cast<int>(lines_.size()); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 PanePrintJob JobFor(TextPaneWidget& pane, bool selection) {
   PanePrintJob job;
   job.font = pane.displayOptions().font;
@@ -64,6 +78,11 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
   // The editor may close first: the dialog then writes nowhere.
   if (editor != nullptr)
     QObject::connect(editor, &QObject::destroyed, dialog, [dialog] { dialog->model().DetachEditor(); });
+  // Its print command prints the description block.
+  dialog->onPrint = [this, dialog, font = look.font] {
+    LinesPane lines(dialog->model().BlockLines());
+    PrintWithDialog(lines, font);
+  };
   dialog->onBrowse = [this] {
     FuncBrowserModel browser;
     if (FuncBrowserDialog::Run(desktop_.mainWindow(), browser) && FindDescriptionEntry(gBrowseResult) != nullptr)
@@ -118,21 +137,25 @@ int PaneCommands::print(const PrintRequest& request) {
 }
 
 void PaneCommands::printCommand() {
-  TextPaneWidget* pane = currentPane();
-  if (pane == nullptr) return;
+  if (TextPaneWidget* pane = currentPane()) PrintWithDialog(pane->model(), pane->displayOptions().font);
+}
+
+void PaneCommands::PrintWithDialog(PaneModel& model, const QFont& font) {
   QPrinter& printer = AppPrinter();
-  PaneModel& model = pane->model();
   const bool hasSelection = model.HasSelection();
+  PanePrintJob job;
+  job.font = font;
   // The dialog takes the focus, which may clear the selection: it is kept.
   model.SaveSelectionForPrint();
   QPrintDialog dialog(&printer, desktop_.mainWindow());
   dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  dialog.setMinMax(1, std::min(PanePrintPages(model, printer, JobFor(*pane, false)).count, 999));
+  dialog.setMinMax(1, std::min(PanePrintPages(model, printer, job).count, 999));
   dialog.setPrintRange(hasSelection ? QAbstractPrintDialog::Selection : QAbstractPrintDialog::AllPages);
   if (dialog.exec() == QDialog::Accepted) {
     if (dialog.printRange() != QAbstractPrintDialog::PageRange) printer.setFromTo(0, 0);
-    PrintPane(model, printer, JobFor(*pane, hasSelection && dialog.printRange() == QAbstractPrintDialog::Selection));
+    job.selectionOnly = hasSelection && dialog.printRange() == QAbstractPrintDialog::Selection;
+    PrintPane(model, printer, job);
   }
   model.RestoreSavedSelection();
 }

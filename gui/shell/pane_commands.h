@@ -17,7 +17,9 @@ class Desktop;
 class MainWindow;
 class QPrinter;
 class TextPaneWidget;
+class PaneModel;
 class PanePreviewDialog;
+class QFont;
 
 class PaneCommands {
  public:
@@ -48,6 +50,8 @@ class PaneCommands {
   void printToPdf(const std::string& file);
 
  private:
+  // The print dialog, then the pages chosen, of any pane's text.
+  void PrintWithDialog(PaneModel& model, const QFont& font);
   FuncLookupDialog* openLookup(const std::string& name, TextPaneWidget* pane, bool lookupOnly, i32 caret);
 
   Desktop& desktop_;
