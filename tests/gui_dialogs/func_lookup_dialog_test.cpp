@@ -53,12 +53,12 @@ TEST_F(LookupTest, DescriptionViewInsertsNothing) {
 TEST_F(LookupTest, BrowserDialogLists) {
   FuncBrowserModel model;
   FuncBrowserDialog dialog(model);
-  EXPECT_EQ(dialog.entries().size(), 3);
-  EXPECT_TRUE(dialog.entries().front().startsWith(QStringLiteral("f in ")));
+  EXPECT_EQ(dialog.entries().size(), 4);
+  EXPECT_TRUE(dialog.entries().front().startsWith(QStringLiteral("deep in ")));
   Child<QListWidget>(dialog, "id101")->item(0)->setSelected(false);
   EXPECT_TRUE(dialog.entries().isEmpty());
   Child<QListWidget>(dialog, "id101")->item(0)->setSelected(true);
-  EXPECT_EQ(dialog.entries().size(), 3);
+  EXPECT_EQ(dialog.entries().size(), 4);
   dialog.setLibrary(QStringLiteral("demo"));
   EXPECT_EQ(Child<QComboBox>(dialog, "library")->currentText(), QStringLiteral("demo.lib"));
   EXPECT_EQ(dialog.entries().size(), 3);

@@ -147,10 +147,10 @@ TEST_F(LookupTest, UnreadableBlockIsAFileError) {
 TEST_F(LookupTest, BrowserLists) {
   FuncBrowserModel browser;
   EXPECT_EQ(browser.Categories(), std::vector<std::string>{"Library functions"});
-  ASSERT_EQ(browser.entries().size(), 3u);
-  EXPECT_EQ(browser.entries()[0].name, "f");
-  EXPECT_EQ(browser.entries()[2].name, "vf");
-  EXPECT_EQ(browser.Libraries(), std::vector<std::string>{"demo.lib"});
+  ASSERT_EQ(browser.entries().size(), 4u);
+  EXPECT_EQ(browser.entries()[0].name, "deep");
+  EXPECT_EQ(browser.entries()[3].name, "vf");
+  EXPECT_EQ(browser.Libraries(), (std::vector<std::string>{"demo.lib", "deep.lib"}));
   // Deselecting the category empties the list; OK then keeps the last result.
   gBrowseResult = "before";
   browser.SelectCategory(false);
@@ -158,13 +158,31 @@ TEST_F(LookupTest, BrowserLists) {
   EXPECT_FALSE(browser.Ok());
   EXPECT_EQ(gBrowseResult, "before");
   browser.SelectCategory(true);
-  ASSERT_EQ(browser.entries().size(), 3u);
-  browser.Select(1);
+  ASSERT_EQ(browser.entries().size(), 4u);
+  browser.Select(2);
   EXPECT_TRUE(browser.Ok());
-  EXPECT_EQ(gBrowseResult, browser.entries()[1].text);
+  EXPECT_EQ(gBrowseResult, browser.entries()[2].text);
   EXPECT_NE(FindDescriptionEntry(gBrowseResult), nullptr);
+  browser.SetLibrary("demo");
+  EXPECT_EQ(browser.entries().size(), 3u);
   browser.SetLibrary("other");
   EXPECT_TRUE(browser.entries().empty());
+}
+
+TEST_F(LookupTest, LongBrowseResultsFindTheirFunction) {
+  FuncBrowserModel browser;
+  browser.SetLibrary("deep.lib");
+  ASSERT_EQ(browser.entries().size(), 1u);
+  browser.Select(0);
+  ASSERT_TRUE(browser.Ok());
+  // Kept whole: a result cut to 127 characters would name no library.
+  EXPECT_GT(gBrowseResult.size(), 127u);
+  KModEntry* entry = FindDescriptionEntry(gBrowseResult);
+  ASSERT_NE(entry, nullptr);
+  LookupOpening opening{entry, gBrowseResult, nullptr, nullptr, true, -1};
+  FuncLookupModel lookup(opening);
+  EXPECT_EQ(lookup.Caption(), "Function: deep");
+  EXPECT_EQ(lookup.description().description, "Deep.");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A small library of three described functions (f with two parameters,
-// none without, the variadic vf) indexed from a temporary folder, and an
+// none without, the variadic vf) and one of a function deep in folders,
+// indexed from a temporary folder, and an
 // editor over a file of the test's text, for the lookup's tests.
 #pragma once
 
@@ -37,6 +38,8 @@ inline std::map<int, std::string> LookupTexts() {
   return texts;
 }
 
+inline const std::string kDeepFolder = "lib/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+
 class LookupTest : public testing::Test {
  protected:
   LookupTest() : texts_(LookupTexts()) {
@@ -44,7 +47,13 @@ class LookupTest : public testing::Test {
     SetUi(&ui);
     std::filesystem::create_directories(dir / "lib");
     std::ofstream(dir / "lib/demo.lib", std::ios::binary) << kLookupLibrary;
-    std::ofstream(dir / "Lib.dir", std::ios::binary) << "lib/demo.lib\n";
+    // A second library deep down: its "NAME in PATH" is longer than 127 characters.
+    std::filesystem::create_directories(dir / kDeepFolder);
+    std::ofstream(dir / (std::string(kDeepFolder) + "/deep.lib"), std::ios::binary)
+        << "/*** BeginHeader deep */\nvoid deep(void);\n/*** EndHeader */\n"
+           "/* START FUNCTION DESCRIPTION ****\ndeep\nSYNTAX: void deep(void);\nDESCRIPTION: Deep.\n*/\n"
+           "void deep(void) {}\n";
+    std::ofstream(dir / "Lib.dir", std::ios::binary) << "lib/demo.lib\n" << kDeepFolder << "/deep.lib\n";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     host_.programDir = dir.path();
