@@ -74,6 +74,7 @@ void InstallOptionCommands(Desktop& desktop) {
     TipsModel tips(TipsFilePath());
     RunTipDialog(parent, tips);
   });
-  for (int command : {47, 120, 121, 122, 123, 195, 196, 197, 198})
+  // 198 (Help/Functions) is the library function browser's (pane_commands.cpp).
+  for (int command : {47, 120, 121, 122, 123, 195, 196, 197})
     w.setCommandBody(command, [parent, command] { OpenPage(parent, *HelpPageForCommand(command)); });
 }
