@@ -37,6 +37,10 @@ void WatchWindowModel::FollowLists() {
   if (texts_ != lists_.watches) Invalidate();
 }
 
+bool WatchWindowModel::IsWatch(const std::string& text) const {
+  return std::find(lists_.watches.begin(), lists_.watches.end(), text) != lists_.watches.end();
+}
+
 bool WatchWindowModel::IsCompiled(int index) const {
   return index >= 0 && index < static_cast<int>(states_.size()) && states_[static_cast<size_t>(index)].compiled;
 }
@@ -93,7 +97,7 @@ WatchListResult WatchWindowModel::Add(const std::string& text, ADDR24 pc) {
   auto& history = lists_.cbWatches;
   if (std::find(history.begin(), history.end(), text) == history.end()) history.push_back(text);
   auto& watches = lists_.watches;
-  if (std::find(watches.begin(), watches.end(), text) != watches.end()) return {WatchListOutcome::kDuplicate, {}};
+  if (IsWatch(text)) return {WatchListOutcome::kDuplicate, {}};
   State state;
   if (active_) {
     WatchListResult result = CompileInto(state, text, pc);
@@ -123,7 +127,7 @@ bool WatchWindowModel::DeleteNewest() {
 WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 pc) {
   FollowLists();
   auto& watches = lists_.watches;
-  if (std::find(watches.begin(), watches.end(), text) != watches.end()) {
+  if (IsWatch(text)) {
     // A watch already: its value comes with the others.
     if (active_) board_.RunWatches();
     return {WatchListOutcome::kDuplicate, {}};

@@ -65,6 +65,9 @@ class WatchWindowModel {
   std::vector<std::string> ResultLines(ADDR24 pc);
 
   int Count() const { return static_cast<int>(lists_.watches.size()); }
+  // The watches' texts, oldest first.
+  const std::vector<std::string>& texts() const { return lists_.watches; }
+  bool IsWatch(const std::string& text) const;
   const std::vector<std::string>& history() const { return lists_.cbWatches; }
   // Where the next watch's code goes.
   ADDR24 CodeTop() const { return MakeAddr24(0, codeTop_); }
