@@ -20,6 +20,7 @@
 #include "gui/settings/app_settings.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/data_window_set.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "resources/message_names.h"
@@ -60,6 +61,7 @@ Desktop::Desktop(Application& app) : app_(app) {
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
   // The frames go before the workspace's panes they show.
+  dataWindows_.reset();
   window_.reset();
   ProjectSeams seams = GetProjectSeams();
   if (seams.shell == this) seams.shell = nullptr;
@@ -89,6 +91,7 @@ void Desktop::CreateMainWindow() {
     followEditor();
     window_->updateCommands();
   });
+  dataWindows_ = std::make_unique<DataWindowSet>(area);
   installCommands();
   window_->resize(800, 600);
 }
@@ -482,6 +485,12 @@ void Desktop::installCommands() {
     if (GotoDialog::Run(parent, go)) go.Run(pane);
   }));
   w.setCommandBody(103, [this] { showMessageWindow(); });
+  // The watch, stdio and memory dump windows.
+  w.setCommandBody(104, [this] { dataWindows_->showWatchWindow(); });
+  w.setCommandBody(105, [this] { dataWindows_->showStdioWindow(); });
+  w.setCommandBody(81, [this] { dataWindows_->updateWatches(); });
+  w.setCommandBody(83, [this] { dataWindows_->runWatches(); });
+  w.setCommandBody(86, [this] { dataWindows_->dumpAt(window_.get()); });
   // Window
   w.setCommandBody(24361, [this] { cascade(); });
   w.setCommandBody(99, [this] { tileHorizontal(); });

@@ -14,6 +14,7 @@
 #include "gui/app/desktop_startup.h"
 #include "gui/shell/main_window.h"
 
+class DataWindowSet;
 class EditorFrame;
 class MessageFrame;
 class QFileDialog;
@@ -41,6 +42,8 @@ class Desktop : public DesktopPort, public ProjectShell {
   // Most recently active first.
   std::vector<EditorFrame*> editorFrames() const;
   MessageFrame* messageFrame() const { return messageFrame_; }
+  // The watch, stdio and memory dump windows (a debug session attaches to them).
+  DataWindowSet& dataWindows() const { return *dataWindows_; }
   void showMessageWindow();
 
   // The window commands.
@@ -82,6 +85,7 @@ class Desktop : public DesktopPort, public ProjectShell {
 
   Application& app_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<DataWindowSet> dataWindows_;
   MessageFrame* messageFrame_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;

@@ -1,0 +1,172 @@
+#include "gui/shell/data_window_set.h"
+
+#include <QMdiArea>
+#include <algorithm>
+
+#include "gui/datamodels/terminal_options.h"
+#include "gui/dialogs/data_dialogs.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shellmodels/progress_box.h"
+#include "gui/widgets/data_windows.h"
+#include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+
+namespace {
+
+template <typename W>
+W* PaneOf(const QPointer<PaneFrame>& frame) {
+  return frame != nullptr ? static_cast<W*>(frame->widget()) : nullptr;
+}
+
+std::vector<std::string> RingLines(PaneModel& pane, int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    const char* text = pane.GetLineText(i);
+    std::string line = text != nullptr ? text : "";
+    pane.ReleaseLineText(i);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+DataWindowSet::DataWindowSet(QMdiArea* area)
+    : area_(area), stdio_([this](bool open) -> TerminalPane* {
+        StdioWindow* window = open ? showStdioWindow() : stdioWindow();
+        return window != nullptr ? &window->terminal() : nullptr;
+      }) {}
+
+DataWindowSet::~DataWindowSet() { attach(nullptr); }
+
+void DataWindowSet::attach(DebugDataPort* port) {
+  if (port == port_) return;
+  // The windows show one session's board: they go with it.
+  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_})
+    if (*frame != nullptr) delete frame->data();
+  port_ = port;
+}
+
+WatchWindow* DataWindowSet::watchWindow() const { return PaneOf<WatchWindow>(watchFrame_); }
+StdioWindow* DataWindowSet::stdioWindow() const { return PaneOf<StdioWindow>(stdioFrame_); }
+DumpWindow* DataWindowSet::dumpWindow() const { return PaneOf<DumpWindow>(dumpFrame_); }
+
+PaneFrame* DataWindowSet::addFrame(QWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird) {
+  auto* frame = new PaneFrame(pane, [] {}, nullptr);
+  frame->setWindowTitle(pane->windowTitle());
+  area_->addSubWindow(frame);
+  if (bottomThird) {
+    // The bottom third of the area, two pixels inside its edges.
+    const QSize size = area_->viewport()->size();
+    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
+  } else {
+    frame->resize(std::max(area_->viewport()->width() / 2, 300), std::max(area_->viewport()->height() / 3, 160));
+  }
+  frame->show();
+  slot = frame;
+  return frame;
+}
+
+void DataWindowSet::raise(PaneFrame* frame) {
+  if (frame == nullptr) return;
+  if (frame->isMinimized()) frame->showNormal();
+  area_->setActiveSubWindow(frame);
+  frame->widget()->setFocus();
+}
+
+WatchWindow* DataWindowSet::showWatchWindow() {
+  if (watchFrame_ == nullptr) {
+    if (port_ == nullptr) return nullptr;
+    addFrame(new WatchWindow(*port_), watchFrame_, true);
+  }
+  raise(watchFrame_);
+  return watchWindow();
+}
+
+StdioWindow* DataWindowSet::showStdioWindow() {
+  if (stdioFrame_ == nullptr) {
+    auto* window = new StdioWindow(TerminalOptionsFromSettings(), [this](u8 key) {
+      stdio_.KeyTyped(key, [this](u8 count) {
+        if (port_ != nullptr) port_->SendKeyCount(count);
+      });
+    });
+    addFrame(window, stdioFrame_, false);
+  }
+  raise(stdioFrame_);
+  return stdioWindow();
+}
+
+DumpWindow* DataWindowSet::showDumpWindow() {
+  if (dumpFrame_ == nullptr) {
+    if (port_ == nullptr) return nullptr;
+    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, false);
+  }
+  raise(dumpFrame_);
+  return dumpWindow();
+}
+
+void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return;
+  WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial,
+                   [this] { runWatches(); });
+}
+
+void DataWindowSet::updateWatches() {
+  WatchWindow* window = watchWindow();
+  if (window == nullptr) return;
+  window->compileAll();
+  window->showResults();
+}
+
+void DataWindowSet::runWatches() {
+  if (watchWindow() == nullptr || port_ == nullptr) return;
+  if (!port_->WatchesEnabled()) {
+    Ui().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
+    return;
+  }
+  port_->WatchBoard().RunWatches();
+  raise(watchFrame_);
+}
+
+void DataWindowSet::dumpAt(QWidget* parent) {
+  if (port_ == nullptr) return;
+  DumpDialogModel model(port_->FlashSize());
+  DumpDialogServices services{port_->Memory(), TheProgressBox(), [this](u32 address) {
+                                if (DumpWindow* window = showDumpWindow()) window->dump().ShowAt(address);
+                              }};
+  DumpDialog::Run(parent, model, services);
+  if (dumpFrame_ != nullptr) raise(dumpFrame_);
+}
+
+void DataWindowSet::stopped() {
+  if (WatchWindow* window = watchWindow()) window->showResults();
+  if (DumpWindow* window = dumpWindow()) window->dump().Refresh();
+}
+
+void DataWindowSet::watchesRan() {
+  if (WatchWindow* window = watchWindow()) window->showResults();
+}
+
+bool DataWindowSet::windowText(const std::string& kind, std::vector<std::string>* lines) const {
+  if (kind == "watch" && watchWindow() != nullptr) {
+    CircularPaneModel& ring = watchWindow()->ring();
+    *lines = RingLines(ring, ring.used());
+    // The ring's blank lines above the first results.
+    lines->erase(lines->begin(), std::find_if(lines->begin(), lines->end(), [](const std::string& l) { return !l.empty(); }));
+    return true;
+  }
+  if (kind == "stdio" && stdioWindow() != nullptr) {
+    TerminalPane& terminal = stdioWindow()->terminal();
+    // Up to the cursor's line.
+    *lines = RingLines(terminal, terminal.cursor_line() + 1);
+    return true;
+  }
+  if (kind == "dump" && dumpWindow() != nullptr) {
+    *lines = RingLines(dumpWindow()->dump(), DumpPane::kLines);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,68 @@
+// The watch, stdio and memory dump windows in the main window's area: made by
+// their commands (the stdio window also by the program's first output after
+// a start), refreshed at each stop, and closed when the debug session they
+// show ends. The session attaches through its port; the program's standard
+// streams go through the stdio channel kept here.
+#pragma once
+
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "gui/datamodels/debug_data_port.h"
+#include "gui/datamodels/stdio_channel.h"
+
+class DumpWindow;
+class PaneFrame;
+class QMdiArea;
+class QWidget;
+class StdioWindow;
+class WatchWindow;
+
+class DataWindowSet {
+ public:
+  explicit DataWindowSet(QMdiArea* area);
+  ~DataWindowSet();
+  DataWindowSet(const DataWindowSet&) = delete;
+  DataWindowSet& operator=(const DataWindowSet&) = delete;
+
+  // A debug session begins (its port, not owned); null: it ended, and the
+  // windows close.
+  void attach(DebugDataPort* port);
+  DebugDataPort* port() const { return port_; }
+
+  // The commands: the watch and stdio windows shown (made when missing) and
+  // made active; the watch dialog; Update Watches compiles the watches again
+  // and shows them; Run Watches asks the board; Dump at... runs the dump
+  // dialog.
+  WatchWindow* showWatchWindow();
+  StdioWindow* showStdioWindow();
+  void editWatch(QWidget* parent, const std::string& initial);
+  void updateWatches();
+  void runWatches();
+  void dumpAt(QWidget* parent);
+
+  // The session's events: a stop, the board's watch results.
+  void stopped();
+  void watchesRan();
+  StdioChannel& stdio() { return stdio_; }
+
+  WatchWindow* watchWindow() const;
+  StdioWindow* stdioWindow() const;
+  DumpWindow* dumpWindow() const;
+  // The text of a window ("watch", "stdio", "dump") a line a row; false when
+  // it is not open.
+  bool windowText(const std::string& kind, std::vector<std::string>* lines) const;
+
+ private:
+  PaneFrame* addFrame(QWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird);
+  void raise(PaneFrame* frame);
+  DumpWindow* showDumpWindow();
+
+  QMdiArea* area_;
+  DebugDataPort* port_ = nullptr;
+  QPointer<PaneFrame> watchFrame_;
+  QPointer<PaneFrame> stdioFrame_;
+  QPointer<PaneFrame> dumpFrame_;
+  StdioChannel stdio_;
+};
