@@ -151,6 +151,25 @@ ScriptParse ParseScriptLine(std::string_view text) {
     std::string_view kind = TakeWord(rest);
     return named(ScriptVerb::kPrintWindow, IsWindowKind(kind), kind, "window kind");
   }
+  if (verb == "watch") return needsText(ScriptVerb::kWatch, "an expression");
+  if (verb == "watch-delete") return noArguments(ScriptVerb::kWatchDelete);
+  if (verb == "evaluate") return needsText(ScriptVerb::kEvaluate, "an expression");
+  if (verb == "stdin") {
+    line.verb = ScriptVerb::kStdin;
+    if (rest.empty() || !Unescape(rest, line.text)) return Fail("stdin needs text (escapes \\n \\t \\\\ \\\")");
+    return {line, ""};
+  }
+  if (verb == "dump") {
+    line.verb = ScriptVerb::kDump;
+    line.text.assign(TakeWord(rest));
+    line.argument.assign(TakeWord(rest));
+    long count = 0;
+    auto [end, ec] = std::from_chars(line.argument.data(), line.argument.data() + line.argument.size(), count);
+    if (line.text.empty() || !rest.empty() ||
+        (!line.argument.empty() && (ec != std::errc() || end != line.argument.data() + line.argument.size() || count <= 0)))
+      return Fail("dump needs an address and may have a count of bytes");
+    return {line, ""};
+  }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);
   return Fail("unknown action " + std::string(verb));

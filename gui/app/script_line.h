@@ -10,6 +10,9 @@
 //   expect-title TEXT
 //   expect-status FIELD TEXT
 //   print-window KIND [FILE]
+//   watch EXPR | watch-delete | evaluate EXPR
+//   stdin TEXT                 typed into the stdio window (escapes as type)
+//   dump ADDRESS [COUNT]
 //   screenshot FILE.png
 //   quit
 // Values with blanks are written in double quotes ("a b", \" and \\ inside).
@@ -31,6 +34,11 @@ enum class ScriptVerb {
   kExpectTitle,
   kExpectStatus,
   kPrintWindow,
+  kWatch,
+  kWatchDelete,
+  kEvaluate,
+  kStdin,
+  kDump,
   kScreenshot,
   kQuit,
 };
@@ -42,9 +50,11 @@ struct ScriptLine {
   ScriptVerb verb = ScriptVerb::kQuit;
   // command: the command's number; key: the sequence; type: the text as
   // typed (escapes resolved); open, screenshot: the file; expect-title: the
-  // title; expect-status: the field; print-window: the kind.
+  // title; expect-status: the field; print-window: the kind; watch,
+  // evaluate: the expression; stdin: the keys; dump: the address.
   std::string text;
-  // expect-status: the expected text; print-window: the editor's file.
+  // expect-status: the expected text; print-window: the editor's file;
+  // dump: the count (empty: none given).
   std::string argument;
   int command = 0;
   std::vector<std::pair<std::string, std::string>> fields;  // answer

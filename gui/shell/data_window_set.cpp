@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <algorithm>
+#include <charconv>
+#include <sstream>
 
 #include "gui/datamodels/terminal_options.h"
 #include "gui/dialogs/data_dialogs.h"
@@ -139,6 +141,68 @@ void DataWindowSet::dumpAt(QWidget* parent) {
                               }};
   DumpDialog::Run(parent, model, services);
   if (dumpFrame_ != nullptr) raise(dumpFrame_);
+}
+
+namespace {
+
+std::string WatchError(const WatchListResult& result) {
+  switch (result.outcome) {
+    case WatchListOutcome::kAdded: return {};
+    case WatchListOutcome::kDuplicate: return "the watch exists already";
+    case WatchListOutcome::kLimit: return "the board takes no more watches";
+    case WatchListOutcome::kNoRoom: return "the watch code area is full";
+    case WatchListOutcome::kNotCompiled: return result.error.empty() ? "no debug session runs" : result.error;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DataWindowSet::addWatch(const std::string& text) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return "no debug session runs";
+  if (window->watches().Count() >= port_->WatchLimit()) return "the board takes no more watches";
+  const std::string why = WatchError(window->watches().Add(text, port_->Pc()));
+  if (why.empty()) runWatches();
+  return why;
+}
+
+std::string DataWindowSet::deleteNewestWatch() {
+  WatchWindow* window = watchWindow();
+  if (window == nullptr || !window->watches().DeleteNewest()) return "there is no watch";
+  return {};
+}
+
+std::string DataWindowSet::evaluate(const std::string& text) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return "no debug session runs";
+  const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
+  // A watch already: its value comes with the others.
+  if (result.outcome == WatchListOutcome::kDuplicate) return {};
+  return WatchError(result);
+}
+
+std::string DataWindowSet::dump(const std::string& address, long count, std::vector<std::string>* lines) {
+  if (port_ == nullptr) return "no debug session runs";
+  u32 value = 0;
+  const auto [end, ec] = std::from_chars(address.data(), address.data() + address.size(), value, 16);
+  const bool physical = address.find(':') == std::string::npos && ec == std::errc() &&
+                        end == address.data() + address.size() && value > 0xFFFF;
+  DumpState state = gDumpState;
+  state.physical = physical;
+  u32 physicalAddress = 0;
+  if (const int error = ParseDumpAddress(address, physical, state, &physicalAddress); error != 0)
+    return LoadResString(error);
+  gDumpState = state;
+  std::string text;
+  if (count > 0) text = FormatDumpLines(port_->Memory(), physicalAddress, count);
+  DumpWindow* window = showDumpWindow();
+  window->dump().ShowAt(physicalAddress);
+  if (count <= 0) return windowText("dump", lines) ? std::string() : "no dump window";
+  std::istringstream in(text);
+  lines->clear();
+  for (std::string line; std::getline(in, line);) lines->push_back(line);
+  return {};
 }
 
 void DataWindowSet::stopped() {

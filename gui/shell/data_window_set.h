@@ -42,6 +42,15 @@ class DataWindowSet {
   void runWatches();
   void dumpAt(QWidget* parent);
 
+  // What the dialogs do, without them (desktop scripts): each returns why it
+  // could not, empty when done. A watch added or evaluated runs the watches.
+  std::string addWatch(const std::string& text);
+  std::string deleteNewestWatch();
+  std::string evaluate(const std::string& text);
+  // Shows the dump window at the address (logical, XPC:ADDRESS, or physical
+  // above FFFF) and gives the dump lines of count bytes (0: the window's).
+  std::string dump(const std::string& address, long count, std::vector<std::string>* lines);
+
   // The session's events: a stop, the board's watch results.
   void stopped();
   void watchesRan();

@@ -12,6 +12,7 @@
 #include "gui/editor/editor_pane.h"
 #include "gui/messages/message_pane.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/data_window_script.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/widgets/editor_window.h"
@@ -139,6 +140,11 @@ std::string ScriptRunner::run(const ScriptLine& line) {
       return text == line.argument ? std::string() : "the " + line.text + " field shows \"" + text + "\"";
     }
     case ScriptVerb::kPrintWindow: return printWindow(line);
+    case ScriptVerb::kWatch:
+    case ScriptVerb::kWatchDelete:
+    case ScriptVerb::kEvaluate:
+    case ScriptVerb::kStdin:
+    case ScriptVerb::kDump: return RunDataWindowLine(desktop_.dataWindows(), line, out_);
     case ScriptVerb::kScreenshot: return screenshot(line.text);
     case ScriptVerb::kQuit:
       // The close may ask questions (a modified editor): answers given
@@ -216,6 +222,8 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
     PrintLines(out_, pane, pane.GetLineCount());
     return {};
   }
+  std::string why;
+  if (PrintDataWindow(desktop_.dataWindows(), line.text, out_, &why)) return why;
   return "no such window";
 }
 

@@ -157,7 +157,7 @@ bool DumpDialogModel::Accept(DumpDialogServices& services) {
   return true;
 }
 
-bool DumpDialogModel::WriteDumpFile(DumpDialogServices& services, u32 physicalAddress, long bytes) {
+std::string FormatDumpLines(TargetMemory& memory, u32 physicalAddress, long bytes) {
   DumpState& s = gDumpState;
   const long pages = (bytes + DumpPane::kPageBytes - 1) / DumpPane::kPageBytes;
   u32 lineAddress = physicalAddress & ~static_cast<u32>(kDumpLineBytes - 1);
@@ -165,19 +165,23 @@ bool DumpDialogModel::WriteDumpFile(DumpDialogServices& services, u32 physicalAd
   // The lines stop at the end of the address space.
   const int lines = DumpLinesInSpace(lineAddress, s, static_cast<int>(std::min<long>(pages * DumpPane::kLines, 0x10000)));
   std::string text;
-  std::vector<u8> bytesRead(kDumpLineBytes);
+  u8 bytesRead[kDumpLineBytes];
   ADDR24 logical = s.logicalAddress;
   for (int i = 0; i < lines; ++i) {
     if (s.physical)
-      services.memory.ReadPhysical(lineAddress, bytesRead.data(), kDumpLineBytes);
+      memory.ReadPhysical(lineAddress, bytesRead, kDumpLineBytes);
     else
-      services.memory.ReadLogical(logical, bytesRead.data(), kDumpLineBytes);
-    text += FormatDumpLineText(s.physical ? lineAddress : logical, bytesRead.data(), kDumpLineBytes, s);
+      memory.ReadLogical(logical, bytesRead, kDumpLineBytes);
+    text += FormatDumpLineText(s.physical ? lineAddress : logical, bytesRead, kDumpLineBytes, s);
     text += '\n';
     lineAddress += kDumpLineBytes;
     logical = Addr24Add(logical, kDumpLineBytes);
   }
-  if (!WriteFileReplacing(file, text)) {
+  return text;
+}
+
+bool DumpDialogModel::WriteDumpFile(DumpDialogServices& services, u32 physicalAddress, long bytes) {
+  if (!WriteFileReplacing(file, FormatDumpLines(services.memory, physicalAddress, bytes))) {
     ShowMessage(kMsgDumpFileOpen, "", file.c_str());
     return false;
   }

@@ -24,6 +24,12 @@ class TargetMemory;
 // valid, else the number of the message that says why.
 int ParseDumpAddress(const std::string& text, bool physical, DumpState& state, u32* physicalAddress);
 
+// The dump lines of bytes from the address (rounded up to whole 128-byte
+// pages, cut at the end of the address space) in the state's mode, each
+// ended by a line feed: from the physical address, or from the state's
+// logical address, which is rounded down to its line.
+std::string FormatDumpLines(TargetMemory& memory, u32 physicalAddress, long bytes);
+
 // What the dialog keeps from one use to the next.
 struct DumpDialogMemory {
   std::string addressText;

@@ -29,6 +29,12 @@ TEST(ScriptLine, ParsesEveryAction) {
       {"print-window editor a.c", ScriptVerb::kPrintWindow, "editor", "a.c", 0},
       {"print-window dump", ScriptVerb::kPrintWindow, "dump", "", 0},
       {"screenshot out/x.png", ScriptVerb::kScreenshot, "out/x.png", "", 0},
+      {"watch  s.count + 1 ", ScriptVerb::kWatch, "s.count + 1", "", 0},
+      {"watch-delete", ScriptVerb::kWatchDelete, "", "", 0},
+      {"evaluate buf[2]", ScriptVerb::kEvaluate, "buf[2]", "", 0},
+      {"stdin hi there\\n", ScriptVerb::kStdin, "hi there\n", "", 0},
+      {"dump 0E:E000", ScriptVerb::kDump, "0E:E000", "", 0},
+      {"dump 2000 200", ScriptVerb::kDump, "2000", "200", 0},
       {"quit", ScriptVerb::kQuit, "", "", 0},
   };
   for (const Case& c : cases) {
@@ -67,7 +73,8 @@ TEST(ScriptLine, RefusesWrongLines) {
   for (const char* wrong : {"command", "command File/No Such Item", "command 99999", "command Nomenu",
                             "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
                             "answer ok extra", "expect-status colour red", "print-window desk", "screenshot",
-                            "quit now", "wait-idle 5", "dance"}) {
+                            "quit now", "wait-idle 5", "dance", "watch", "watch-delete x", "evaluate",
+                            "stdin", "stdin a\\q", "dump", "dump 100 0", "dump 100 12x", "dump 100 5 6"}) {
     ScriptParse parse = ParseScriptLine(wrong);
     EXPECT_FALSE(parse.line) << wrong;
     EXPECT_FALSE(parse.error.empty()) << wrong;
