@@ -6,7 +6,7 @@
 
 #include "debug/debug_pane.h"
 #include "debug/target_memory.h"
-#include "gui/datamodels/watch_ports.h"
+#include "debug/watch_ports.h"
 #include "gui/editor/watch_file.h"
 #include "platform/types.h"
 #include "support/addr24.h"

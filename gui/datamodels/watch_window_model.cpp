@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-#include "support/xerr.h"
+#include "debug/watch_placement.h"
 
 namespace {
-constexpr size_t kMaxWatchCode = 0xFF;  // the board keeps a watch's length in one byte
 constexpr const char* kUnknown = "????";
-
-std::string ErrorText(const xErr& e) {
-  char text[512];
-  e.FormatText(text, sizeof text);
-  return text;
-}
 }  // namespace
 
 WatchWindowModel::WatchWindowModel(cDebugInfo& lists, WatchCompilerPort& compiler, WatchBoardPort& board,
@@ -69,24 +62,18 @@ void WatchWindowModel::CompileAll(ADDR24 pc, int limit) {
 
 WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
   state = State{};
-  const ADDR24 start = MakeAddr24(0, codeTop_);
-  CompiledWatchCode compiled;
-  try {
-    compiled = compiler_.Compile(text, pc, start);
-  } catch (const xErr& e) {
-    return {WatchListOutcome::kNotCompiled, ErrorText(e)};
+  const WatchPlacement placed = PlaceWatch(text, pc, codeTop_, areaEnd_, compiler_, board_);
+  switch (placed.outcome) {
+    case WatchPlaced::kPlaced: break;
+    case WatchPlaced::kNoRoom: return {WatchListOutcome::kNoRoom, {}};
+    case WatchPlaced::kNotCompiled: return {WatchListOutcome::kNotCompiled, placed.error};
   }
-  if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
-      codeTop_ + compiled.code.size() > static_cast<size_t>(areaEnd_) + 1u)
-    return {WatchListOutcome::kNoRoom, {}};
-  board_.WriteCode(start, compiled.code);
-  board_.AddWatch(start, static_cast<u8>(compiled.code.size()));
   state.slot = RegisteredCount();
   state.compiled = true;
   state.codeStart = codeTop_;
-  state.codeLength = static_cast<u16>(compiled.code.size());
-  state.usesFrame = compiled.usesFrame;
-  state.scope = compiled.scope;
+  state.codeLength = placed.codeLength;
+  state.usesFrame = placed.usesFrame;
+  state.scope = placed.scope;
   codeTop_ = static_cast<u16>(codeTop_ + state.codeLength);
   return {};
 }

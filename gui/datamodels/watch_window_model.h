@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/datamodels/watch_ports.h"
+#include "debug/watch_ports.h"
 #include "gui/editor/watch_file.h"
 
 class TargetMemory;
