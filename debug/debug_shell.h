@@ -7,7 +7,9 @@
 #include "platform/types.h"
 #include "support/addr24.h"
 
-enum class DebugState : int { kNone = 0, kStopped = 1, kRunning = 2 };
+// The debug session: none (idle), the target stopped under the debugger, or
+// the target's program running.
+enum class DebugState : int { kNone = 0, kIdle = kNone, kStopped = 1, kRunning = 2 };
 
 class DebugShell {
  public:

@@ -37,7 +37,7 @@ class DebugSession::MessageBoxes : public ConsoleUi {
   DebugSession& session_;
 };
 
-DebugSession::DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLoadSettings& settings,
+DebugSession::DebugSession(LinkHost& host, TargetComm& comm, const ProgramLoadSettings& settings,
                            const std::string& source, DebugSessionSink& sink)
     : host_(host),
       comm_(comm),
@@ -45,6 +45,7 @@ DebugSession::DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLo
       source_(source),
       sink_(sink),
       boxes_(std::make_unique<MessageBoxes>(*this)),
+      previousUi_(&Ui()),
       console_([this](const std::string& line) { sink_.ProgramOutputLine(line); }),
       memory_(comm) {
   SetUi(boxes_.get());
@@ -53,12 +54,12 @@ DebugSession::DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLo
 
 DebugSession::~DebugSession() {
   comm_.Events().watchResultsArrived = {};
-  SetUi(nullptr);
+  SetUi(previousUi_);
 }
 
 bool DebugSession::Load() {
   LoadedProgram program;
-  const i16 built = LoadProgramToBoard(comm_, settings_, source_, [](const std::string&) {}, &program);
+  const i16 built = LoadProgramToBoard(comm_, settings_, source_, steps_, &program);
   const bool failed = (built & kCompileFailed) != 0 || DiagnosticsHoldAnError();
   sink_.ProgramBuilt(failed);
   if (failed) return false;

@@ -12,7 +12,8 @@
 #include "debug/debug_pane.h"
 #include "debug/run_control.h"
 #include "debug/watch_list.h"
-#include "link/headless_host.h"
+#include "platform/ui_facade.h"
+#include "link/link_host.h"
 #include "link/target_comm.h"
 #include "session/detached_editors.h"
 #include "session/program_load.h"
@@ -54,8 +55,8 @@ class DebugSession {
  public:
   // The load settings and the source stay the caller's for the session's
   // length; the session shows the core's message boxes through the sink
-  // meanwhile.
-  DebugSession(HeadlessHost& host, TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
+  // meanwhile (the interface in force before comes back at its end).
+  DebugSession(LinkHost& host, TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
                DebugSessionSink& sink);
   ~DebugSession();
   DebugSession(const DebugSession&) = delete;
@@ -70,6 +71,8 @@ class DebugSession {
 
   // How long a command waits for a stop.
   void SetStopWaitMs(int ms) { stopWaitMs_ = ms; }
+  // Told of each step of a load as it begins.
+  void SetLoadSteps(LoadStepReport steps) { steps_ = std::move(steps); }
 
   void Run();
   // Waits for a stop after the given stop count (a stop that came meanwhile
@@ -78,6 +81,9 @@ class DebugSession {
   StopWait AwaitStopAfter(int stops);
   // The stops reported so far.
   int ReportedStops() const { return reported_; }
+  // The board reported a stop that the sink has not been told of yet.
+  bool StopArrived() const { return run_.StopCount() > reported_; }
+  bool Running() const { return run_.Running(); }
   // Stops a running program (nothing when it is stopped already).
   StopWait Stop();
   bool CanStep(StepMode mode) const;
@@ -114,18 +120,20 @@ class DebugSession {
   void ReportFaultPosition();
   void ReloadWatches();
 
-  HeadlessHost& host_;
+  LinkHost& host_;
   TargetComm& comm_;
   const ProgramLoadSettings& settings_;
   const std::string& source_;
   DebugSessionSink& sink_;
   std::unique_ptr<MessageBoxes> boxes_;
+  UiFacade* previousUi_;
   SessionConsole console_;
   DetachedEditors editors_;
   CommTargetMemory memory_;
   DebugPointSourceView sources_;
   RunControl run_{comm_, editors_, console_};
   WatchList watches_{comm_, memory_};
+  LoadStepReport steps_ = [](const std::string&) {};
   int stopWaitMs_ = 10000;
   int watchRuns_ = 0;
   int reported_ = 0;

@@ -40,7 +40,7 @@ class KeyQueue {
 
 }  // namespace
 
-ProgramRunResult RunProgramToEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& program, i64 stopLimitMs,
+ProgramRunResult RunProgramToEnd(TargetComm& comm, LinkHost& host, const LoadedProgram& program, i64 stopLimitMs,
                                  ProgramRunIo& io) {
   bool stopped = false;
   i64 lastOutput = host.NowMs();

@@ -7,7 +7,7 @@
 #include <deque>
 #include <span>
 
-#include "link/headless_host.h"
+#include "link/link_host.h"
 #include "link/target_comm.h"
 #include "platform/types.h"
 #include "session/program_load.h"
@@ -37,5 +37,5 @@ struct ProgramRunResult {
 
 // Runs the started program until it ends. A board that does not report a stop
 // asked for within stopLimitMs is a link failure (xLinkFailure).
-ProgramRunResult RunProgramToEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& program, i64 stopLimitMs,
+ProgramRunResult RunProgramToEnd(TargetComm& comm, LinkHost& host, const LoadedProgram& program, i64 stopLimitMs,
                                  ProgramRunIo& io);

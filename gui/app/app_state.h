@@ -4,11 +4,8 @@
 // nothing here knows a window system.
 #pragma once
 
+#include "debug/debug_shell.h"
 #include "platform/types.h"
-
-// The debug session: idle, the target stopped under the debugger, or the
-// target's program running.
-enum class DebugState : u8 { kIdle = 0, kStopped = 1, kRunning = 2 };
 
 // What a compile does with the program: start it after loading, load it
 // only (Include RST 28 off), or it was loaded and not started.

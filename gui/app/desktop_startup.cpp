@@ -7,6 +7,9 @@
 #include "compcore/project/project_startup.h"
 #include "gui/settings/app_settings.h"
 #include "gui/settings/settings_options.h"
+#include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/link_settings_record.h"
+#include "gui/shellmodels/recent_files.h"
 #include "platform/file_attributes.h"
 #include "platform/settings_store.h"
 #include "resources/message_names.h"
@@ -100,6 +103,10 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
     error.Report();
     port.ShowMessageWindow();
   }
+  // The project carries the recent files; without any the settings' copy.
+  if (GetRecentFileCount() == 0) ReadRecentFiles();
+  CleanRecentFileOrder();
+  ReadSerialDevice();
   SyncStateWithOptions(state);
   for (const std::string& file : files.editors) port.OpenEditor(file);
 
@@ -107,11 +114,16 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   status.SetActivity(static_cast<int>(state.debug));
   status.SetEditMode(true);
   UpdateTitle(port, status);
+  ShowCommStatus();
 }
 
 bool CloseDesktop(DesktopPort& port) {
   if (gProject != nullptr) gProject->Save();
   port.CaptureLayout();
   WriteOptions(port.ScreenDpi());
-  return port.CloseEditors();
+  if (!port.CloseEditors()) return false;
+  // The editors closed last are in the list now.
+  WriteRecentFiles();
+  WriteSerialDevice();
+  return true;
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kWindowKinds = {"editor",   "messages", "registers", "stack",
-                                                          "assembly", "watch",    "stdio",     "dump"};
+constexpr std::array<std::string_view, 9> kWindowKinds = {"editor",   "messages", "registers", "stack",
+                                                          "assembly", "watch",    "stdio",     "dump",
+                                                          "output"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -64,6 +65,20 @@ bool TakeValue(std::string_view& s, std::string& out) {
 }
 
 ScriptParse Fail(std::string why) { return {std::nullopt, std::move(why)}; }
+
+bool ParseNumber(std::string_view text, int& number) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && end == text.data() + text.size() && number > 0;
+}
+
+// FILE:LINE, the line a number from 1.
+ScriptParse ParseFileLine(std::string_view verb, std::string_view rest, ScriptLine line) {
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || !ParseNumber(rest.substr(colon + 1), line.number))
+    return Fail(std::string(verb) + " needs FILE:LINE");
+  line.text.assign(rest.substr(0, colon));
+  return {line, ""};
+}
 
 ScriptParse ParseCommand(std::string_view rest, ScriptLine line) {
   if (rest.empty()) return Fail("command needs a menu path or a number");
@@ -172,5 +187,19 @@ ScriptParse ParseScriptLine(std::string_view text) {
   }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);
+  if (verb == "wait-stop") {
+    line.verb = ScriptVerb::kWaitStop;
+    line.number = 10;
+    if (!rest.empty() && !ParseNumber(rest, line.number)) return Fail("wait-stop takes a number of seconds");
+    return {line, ""};
+  }
+  if (verb == "expect-stop") {
+    line.verb = ScriptVerb::kExpectStop;
+    return ParseFileLine(verb, rest, line);
+  }
+  if (verb == "break") {
+    line.verb = ScriptVerb::kBreak;
+    return ParseFileLine(verb, rest, line);
+  }
   return Fail("unknown action " + std::string(verb));
 }

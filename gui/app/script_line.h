@@ -15,6 +15,9 @@
 //   dump ADDRESS [COUNT]
 //   screenshot FILE.png
 //   quit
+//   wait-stop [SECONDS]        the debugged program stopped (default 10 s)
+//   expect-stop FILE:LINE      its last stop
+//   break FILE:LINE            the editor's breakpoint command at that line
 // Values with blanks are written in double quotes ("a b", \" and \\ inside).
 #pragma once
 
@@ -41,6 +44,9 @@ enum class ScriptVerb {
   kDump,
   kScreenshot,
   kQuit,
+  kWaitStop,
+  kExpectStop,
+  kBreak,
 };
 
 // How an answer closes its dialog.
@@ -57,6 +63,8 @@ struct ScriptLine {
   // dump: the count (empty: none given).
   std::string argument;
   int command = 0;
+  // wait-stop: seconds; expect-stop, break: the line (text: the file).
+  int number = 0;
   std::vector<std::pair<std::string, std::string>> fields;  // answer
   AnswerButton button = AnswerButton::kOk;
 };

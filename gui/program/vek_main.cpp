@@ -14,10 +14,12 @@
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_ui.h"
 #include "gui/shell/script_runner.h"
+#include "gui/shellmodels/own_file_lock.h"
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
 #include "support/file_utils.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 
 namespace {
 
@@ -108,6 +110,13 @@ int main(int argc, char** argv) {
   gResModule = module.get();
   QtUi ui;
   SetUi(&ui);
+  // The program holds its own file while it runs; when it cannot, it says so
+  // and runs on without the lock.
+  try {
+    LockOwnExecutable();
+  } catch (xErr& error) {
+    error.Report();
+  }
 
   // The factory and default projects live beside the settings file.
   std::filesystem::path settingsDir = std::filesystem::path(SettingsFilePath()).parent_path();
@@ -129,6 +138,7 @@ int main(int argc, char** argv) {
     status = qt.exec();
     if (runner != nullptr && runner->status()) status = *runner->status();
   }
+  UnlockOwnExecutable();
   SetUi(nullptr);
   gResModule = nullptr;
   return status;

@@ -61,6 +61,7 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
   if (canClose()) {
     QMdiSubWindow::closeEvent(event);
     closed_ = event->isAccepted();
+    if (closed_ && onClosing) onClosing();
   } else {
     event->ignore();
   }

@@ -36,6 +36,8 @@ class EditorFrame : public PaneFrame {
   void forgetAnswer() { mayClose_ = false; }
   // Closed: the frame goes with the next turn of the event loop.
   bool closed() const { return closed_; }
+  // Told when the frame closes (it still has its place and its caret).
+  std::function<void()> onClosing;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -15,12 +16,17 @@
 #include "driver/compile_entry.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/app/file_filter.h"
+#include "gui/dialogs/progress_box_window.h"
 #include "gui/dialogs/search_dialogs.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/settings/app_settings.h"
+#include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/own_file_lock.h"
+#include "gui/shellmodels/recent_files.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/data_window_set.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "resources/message_names.h"
@@ -60,8 +66,12 @@ Desktop::Desktop(Application& app) : app_(app) {
 
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
-  // The frames go before the workspace's panes they show.
+  // The debug session and its windows go first.
   dataWindows_.reset();
+  debug_.reset();
+  SetStatusTextSink(nullptr);
+  progress_.reset();
+  // The frames go before the workspace's panes they show.
   window_.reset();
   ProjectSeams seams = GetProjectSeams();
   if (seams.shell == this) seams.shell = nullptr;
@@ -93,7 +103,17 @@ void Desktop::CreateMainWindow() {
   });
   dataWindows_ = std::make_unique<DataWindowSet>(area);
   installCommands();
+  debug_ = std::make_unique<DebugDesktop>(*this);
+  debug_->installCommands(*window_);
   window_->resize(800, 600);
+  progress_ = std::make_unique<ProgressBoxWindow>(TheProgressBox(), window_.get());
+  SetStatusTextSink([this](const std::string& text) { app_.status().SetMessage(text); });
+  // The recent files follow the other File commands, after a separator.
+  QAction* first = window_->action(kRecentFileFirstCommand);
+  const QList<QObject*> menus = first->associatedObjects();
+  if (auto* menu = menus.isEmpty() ? nullptr : qobject_cast<QMenu*>(menus.front())) {
+    recentSeparator_ = menu->insertSeparator(first);
+  }
 }
 
 void Desktop::PlaceMainWindow(int left, int top, int right, int bottom, bool maximised) {
@@ -133,6 +153,7 @@ void Desktop::frameForEditor(EditorPaneModel& pane) {
     refreshState();
     if (window_ != nullptr) window_->updateCommands();
   });
+  frame->onClosing = [this, frame] { rememberClosed(*frame); };
   window_->childArea()->addSubWindow(frame);
   EditorWindow& editor = frame->editor();
   // Told before the buffer's own flag changes: the value given counts.
@@ -168,6 +189,7 @@ EditorFrame* Desktop::openEditor(const std::string& file) {
     error.Report();
     return nullptr;
   }
+  if (lastOpened_ != nullptr) restoreRecent(*lastOpened_);
   window_->updateCommands();
   return lastOpened_;
 }
@@ -228,6 +250,53 @@ void Desktop::refreshState() {
   state.messageWindowOpen = messageFrame_ != nullptr;
   state.childWindowOpen = window_ != nullptr && !window_->childArea()->subWindowList().isEmpty();
   SyncStateWithOptions(state);
+  showRecentFiles();
+}
+
+// ---------------------------------------------------------------- recent files
+
+void Desktop::showRecentFiles() {
+  if (window_ == nullptr) return;
+  const std::vector<RecentFileMenuItem> items = RecentFileMenu();
+  for (int i = 0; i < gRecentFileCapacity; ++i) {
+    QAction* action = window_->action(kRecentFileFirstCommand + i);
+    const bool shown = i < static_cast<int>(items.size());
+    if (shown) action->setText(Local(items[static_cast<std::size_t>(i)].text));
+    action->setVisible(shown);
+  }
+  if (recentSeparator_ != nullptr) recentSeparator_->setVisible(!items.empty());
+}
+
+void Desktop::rememberClosed(EditorFrame& frame) {
+  EditorPaneModel& pane = frame.editor().editor();
+  if (pane.IsUntitled()) return;
+  const int at = AddRecentFile(pane.GetFileName());
+  RecentFileRecord& record = GetRecentFileRecord(at);
+  const QRect place = frame.isMaximized() || frame.isMinimized() ? frame.normalGeometry() : frame.geometry();
+  record.x = place.left();
+  record.y = place.top();
+  record.width = place.width();
+  record.height = place.height();
+  record.maximised = frame.isMaximized() ? 1 : 0;
+  record.topRow = static_cast<i16>(pane.top_line());
+  const i32 caret = static_cast<i32>(pane.ToScreenPosition(pane.GetCaretPosition()));
+  record.caretRow = static_cast<i16>(caret >> 16);
+  record.caretColumn = static_cast<i16>(caret & 0xFFFF);
+  showRecentFiles();
+}
+
+void Desktop::restoreRecent(EditorFrame& frame) {
+  EditorPaneModel& pane = frame.editor().editor();
+  if (pane.IsUntitled()) return;
+  const int at = FindRecentFile(pane.GetFileName());
+  if (at < 0) return;
+  const RecentFileRecord record = GetRecentFileRecord(at);
+  if (record.width != 0 && !frame.isMaximized()) frame.setGeometry(record.x, record.y, record.width, record.height);
+  pane.VScroll(kScrollThumbPosition, record.topRow);
+  u32 screen = static_cast<u32>(PackPosition(record.caretRow, record.caretColumn));
+  pane.SetCaretPosition(pane.FromScreenPosition(screen, true));
+  RemoveRecentFile(at);
+  showRecentFiles();
 }
 
 void Desktop::followEditor() {
@@ -351,7 +420,9 @@ std::string Desktop::askFileName(bool save, const QString& title, int filterText
   dialog.setNameFilters(filters);
   // The open dialog starts with its third filter (any file).
   if (!save && filters.size() >= 3) dialog.selectNameFilter(filters[2]);
-  if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  // The program's own file is free while the dialog runs.
+  const int answer = WithOwnExecutableUnlocked([&] { return runFileDialog(dialog); });
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return LocalBytes(dialog.selectedFiles().front());
 }
 
@@ -407,6 +478,12 @@ void Desktop::installCommands() {
   w.setCommandBody(26, [this] {
     if (EditorFrame* frame = currentEditor()) frame->close();
   });
+  for (int i = 0; i < gRecentFileCapacity; ++i) {
+    w.setCommandBody(kRecentFileFirstCommand + i, [this, i] {
+      const std::string file = GetRecentFileName(i);
+      if (!file.empty()) openEditor(file);
+    });
+  }
   w.setCommandBody(24310, [this] { QTimer::singleShot(0, window_.get(), [this] { window_->close(); }); });
   // Projects
   const std::string extension = kProjectExtension;

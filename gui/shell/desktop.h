@@ -15,8 +15,11 @@
 #include "gui/shell/main_window.h"
 
 class DataWindowSet;
+class DebugDesktop;
 class EditorFrame;
 class MessageFrame;
+class ProgressBoxWindow;
+class QAction;
 class QFileDialog;
 
 class Desktop : public DesktopPort, public ProjectShell {
@@ -45,6 +48,10 @@ class Desktop : public DesktopPort, public ProjectShell {
   // The watch, stdio and memory dump windows (a debug session attaches to them).
   DataWindowSet& dataWindows() const { return *dataWindows_; }
   void showMessageWindow();
+  // The compile, run and debug commands with the program's debug session.
+  DebugDesktop& debug() const { return *debug_; }
+  // The progress box of long commands (the program's TheProgressBox).
+  ProgressBoxWindow* progressBox() const { return progress_.get(); }
 
   // The window commands.
   void cascade();
@@ -82,11 +89,22 @@ class Desktop : public DesktopPort, public ProjectShell {
   bool closeAllChildren();
   void openProject(const std::string& path);
   void toggleOption(i16& option, bool& stateFlag);
+  // The File menu's recent files: the list's items, the rest hidden.
+  void showRecentFiles();
+  // A file closed in an editor frame goes first in the recent files, with
+  // the frame's place and caret.
+  void rememberClosed(EditorFrame& frame);
+  // A file opened again takes its place and caret from the recent files and
+  // leaves the list.
+  void restoreRecent(EditorFrame& frame);
 
   Application& app_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<DataWindowSet> dataWindows_;
   MessageFrame* messageFrame_ = nullptr;
+  std::unique_ptr<ProgressBoxWindow> progress_;
+  std::unique_ptr<DebugDesktop> debug_;
+  QAction* recentSeparator_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;
 };

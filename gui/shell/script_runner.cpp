@@ -12,7 +12,9 @@
 #include "gui/editor/editor_pane.h"
 #include "gui/messages/message_pane.h"
 #include "gui/shell/child_frames.h"
+#include "gui/dialogs/progress_box_window.h"
 #include "gui/shell/data_window_script.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/widgets/editor_window.h"
@@ -56,7 +58,15 @@ ScriptRunner::ScriptRunner(Desktop& desktop, std::string name, std::vector<std::
 
 void ScriptRunner::start() { schedule(); }
 
-void ScriptRunner::schedule(int delayMs) { QTimer::singleShot(delayMs, this, [this] { step(); }); }
+void ScriptRunner::schedule(int delayMs) {
+  // One step waits at a time: a command's nested loop and its end both ask.
+  if (stepPending_) return;
+  stepPending_ = true;
+  QTimer::singleShot(delayMs, this, [this] {
+    stepPending_ = false;
+    step();
+  });
+}
 
 QDialog* ScriptRunner::openDialog() {
   auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -76,6 +86,8 @@ void ScriptRunner::finish(int status, const std::string& why) {
 void ScriptRunner::step() {
   if (status_) return;
   QDialog* dialog = openDialog();
+  // A command's progress box is no dialog to answer: the command goes on.
+  if (dialog != nullptr && desktop_.progressBox() != nullptr && dialog == desktop_.progressBox()->box()) dialog = nullptr;
   // An answer kept for the next dialog: that dialog is open now.
   if (pendingAnswer_ && dialog != nullptr) {
     ScriptLine line = *pendingAnswer_;
@@ -97,6 +109,13 @@ void ScriptRunner::step() {
     return schedule(5);
   }
   isWaiting_ = false;
+  // A wait for the debugged program's stop.
+  if (stopWaitMs_) {
+    const std::string over = stopWaitOver();
+    if (over.empty()) return schedule(20);
+    stopWaitMs_.reset();
+    if (over != "ok") return finish(1, name_ + ":" + std::to_string(next_) + ": " + lines_[next_ - 1] + ": " + over);
+  }
   if (next_ == lines_.size()) {
     if (pendingAnswer_)
       return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer");
@@ -146,6 +165,19 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     case ScriptVerb::kStdin:
     case ScriptVerb::kDump: return RunDataWindowLine(desktop_.dataWindows(), line, out_);
     case ScriptVerb::kScreenshot: return screenshot(line.text);
+    case ScriptVerb::kWaitStop:
+      stopWaitMs_ = line.number * 1000;
+      stopWaiting_.start();
+      return {};
+    case ScriptVerb::kExpectStop: return expectStop(line);
+    case ScriptVerb::kBreak: {
+      std::error_code error;
+      schedule();
+      ++inFlight_;
+      std::string why = desktop_.debug().setBreakpointAt(std::filesystem::absolute(line.text, error).string(), line.number);
+      --inFlight_;
+      return why;
+    }
     case ScriptVerb::kQuit:
       // The close may ask questions (a modified editor): answers given
       // before quit take them.
@@ -222,9 +254,44 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
     PrintLines(out_, pane, pane.GetLineCount());
     return {};
   }
+  const std::pair<const char*, DebugWindowKind> kinds[] = {{"registers", DebugWindowKind::kRegisters},
+                                                           {"stack", DebugWindowKind::kStack},
+                                                           {"assembly", DebugWindowKind::kAssembly}};
+  for (const auto& [name, kind] : kinds) {
+    if (line.text != name) continue;
+    DebugWindowText* text = desktop_.debug().windowFrame(kind) != nullptr ? desktop_.debug().debugger().Window(kind) : nullptr;
+    if (text == nullptr) return "no such window";
+    for (const std::string& l : text->Lines()) std::fprintf(out_, "%s\n", l.c_str());
+    return {};
+  }
+  if (line.text == "output") {
+    if (desktop_.debug().outputFrame() == nullptr) return "no such window";
+    CircularPaneModel& output = desktop_.debug().output();
+    PrintLines(out_, output, output.used());
+    return {};
+  }
   std::string why;
   if (PrintDataWindow(desktop_.dataWindows(), line.text, out_, &why)) return why;
   return "no such window";
+}
+
+std::string ScriptRunner::stopWaitOver() {
+  const DebugState state = desktop_.app().state().debug;
+  if (state == DebugState::kStopped) return "ok";
+  if (state == DebugState::kIdle) return "no program is being debugged";
+  if (stopWaiting_.elapsed() > *stopWaitMs_)
+    return "the program did not stop within " + std::to_string(*stopWaitMs_ / 1000) + " s";
+  return {};
+}
+
+std::string ScriptRunner::expectStop(const ScriptLine& line) {
+  const std::optional<ExecutionPoint>& stop = desktop_.debug().debugger().lastStop();
+  if (!stop || desktop_.app().state().debug != DebugState::kStopped) return "the program is not stopped";
+  namespace fs = std::filesystem;
+  const bool sameFile = stop->inSource && (fs::path(stop->file).filename() == fs::path(line.text).filename());
+  if (sameFile && static_cast<int>(stop->line) == line.number) return {};
+  if (!stop->inSource) return "the program stopped where no statement is";
+  return "the program stopped at " + fs::path(stop->file).filename().string() + ":" + std::to_string(stop->line);
 }
 
 std::string ScriptRunner::screenshot(const std::string& file) {

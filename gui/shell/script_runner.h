@@ -42,6 +42,10 @@ class ScriptRunner : public QObject {
   std::string runType(const std::string& text);
   std::string answer(QDialog& dialog, const ScriptLine& line);
   std::string printWindow(const ScriptLine& line);
+  std::string expectStop(const ScriptLine& line);
+  // While a wait-stop line waits: empty to go on waiting, "ok" when the
+  // program stopped, else why the line failed.
+  std::string stopWaitOver();
   std::string screenshot(const std::string& file);
   void finish(int status, const std::string& why = {});
   // The modal dialog now open, or null.
@@ -55,10 +59,14 @@ class ScriptRunner : public QObject {
   std::FILE* out_;
   std::size_t next_ = 0;
   int inFlight_ = 0;
+  bool stepPending_ = false;
   std::optional<ScriptLine> pendingAnswer_;
   std::size_t pendingAnswerLine_ = 0;
   QElapsedTimer waiting_;
   bool isWaiting_ = false;
+  // A wait-stop line: its time.
+  std::optional<int> stopWaitMs_;
+  QElapsedTimer stopWaiting_;
   bool quitting_ = false;
   std::optional<int> status_;
 };

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "gui/shellmodels/own_file_lock.h"
 #include "gui/widgets/message_box.h"
 #include "platform/ui_facade.h"
 
@@ -37,16 +38,19 @@ EditorWindow::~EditorWindow() {
 
 bool EditorWindow::save() {
   bool ok = false;
-  Guarded([&] { ok = editorModel->Save(); });
+  Guarded([&] { ok = WithOwnExecutableUnlocked([&] { return editorModel->Save(); }); });
   return ok;
 }
 
 bool EditorWindow::saveAs() {
   bool ok = false;
+  // The program's own file is free while the dialog and the write run.
   Guarded([&] {
-    std::optional<std::string> name =
-        AskSaveName(editorModel->IsUntitled() ? std::string() : editorModel->GetFileName());
-    if (name) ok = editorModel->SaveAs(*name);
+    ok = WithOwnExecutableUnlocked([&] {
+      std::optional<std::string> name =
+          AskSaveName(editorModel->IsUntitled() ? std::string() : editorModel->GetFileName());
+      return name && editorModel->SaveAs(*name);
+    });
   });
   return ok;
 }

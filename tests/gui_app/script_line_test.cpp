@@ -63,6 +63,37 @@ TEST(ScriptLine, AnswersTakeFieldsAndAButton) {
   }
 }
 
+// The debugger's lines: a wait with its seconds, a stop and a breakpoint at
+// FILE:LINE (the last colon splits them).
+TEST(ScriptLine, ParsesTheDebuggerLines) {
+  struct Case {
+    const char* text;
+    ScriptVerb verb;
+    std::string file;
+    int number;
+  };
+  const Case cases[] = {
+      {"wait-stop", ScriptVerb::kWaitStop, "", 10},
+      {"wait-stop 3", ScriptVerb::kWaitStop, "", 3},
+      {"expect-stop examples/primes.c:22", ScriptVerb::kExpectStop, "examples/primes.c", 22},
+      {"break a:b.c:7", ScriptVerb::kBreak, "a:b.c", 7},
+      {"print-window output", ScriptVerb::kPrintWindow, "output", 0},
+  };
+  for (const Case& c : cases) {
+    ScriptParse parse = ParseScriptLine(c.text);
+    ASSERT_TRUE(parse.line) << c.text << ": " << parse.error;
+    EXPECT_EQ(parse.line->verb, c.verb) << c.text;
+    EXPECT_EQ(parse.line->text, c.file) << c.text;
+    EXPECT_EQ(parse.line->number, c.number) << c.text;
+  }
+  for (const char* wrong : {"wait-stop 0", "wait-stop soon", "expect-stop primes.c", "expect-stop :4",
+                            "break primes.c:0", "break primes.c:x", "break"}) {
+    ScriptParse parse = ParseScriptLine(wrong);
+    EXPECT_FALSE(parse.line) << wrong;
+    EXPECT_FALSE(parse.error.empty()) << wrong;
+  }
+}
+
 // Blank and comment lines are nothing; wrong lines say why.
 TEST(ScriptLine, RefusesWrongLines) {
   for (const char* nothing : {"", "   ", "# a comment"}) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -18,12 +19,18 @@
 #include "gui/shell/child_frames.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/shell/script_runner.h"
+#include "gui/dialogs/progress_box_window.h"
 #include "gui/shell/status_bar.h"
+#include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/own_file_lock.h"
+#include "gui/shellmodels/progress_box.h"
+#include "gui/shellmodels/recent_files.h"
 #include "gui/widgets/editor_window.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_facade.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -172,6 +179,8 @@ TEST_F(DesktopTest, CloseAsksToSave) {
   for (const Case& c : cases) {
     const std::string file = Write("c.c", "old\n");
     ASSERT_NE(desktop.openEditor(file), nullptr);
+    // The file closed before reopens with its caret where it was.
+    desktop.currentEditor()->editor().editor().SetCaretPosition(0);
     Type("new ");
     DialogAnswerer box({}, c.answer);
     window().action(26)->trigger();
@@ -186,6 +195,85 @@ TEST_F(DesktopTest, CloseAsksToSave) {
     Settle();
     ASSERT_EQ(EditorCount(), 0);
   }
+}
+
+// Closed files go first in the File menu's recent files with their caret;
+// one opened from there takes its caret back and leaves the list; the list
+// goes into the settings file at the end and comes back at the next start.
+TEST_F(DesktopTest, RecentFilesFollowTheEditors) {
+  const std::string a = Write("a.c", "int x;\nint y;\nint z;\n");
+  const std::string b = Write("b.c", "int b;\n");
+  for (int id = kRecentFileFirstCommand; id < kRecentFileFirstCommand + gRecentFileCapacity; ++id)
+    EXPECT_FALSE(window().action(id)->isVisible()) << id;
+  ASSERT_NE(desktop.openEditor(a), nullptr);
+  desktop.currentEditor()->editor().editor().SetCaretPosition(PackPosition(2, 4));
+  desktop.currentEditor()->close();
+  ASSERT_NE(desktop.openEditor(b), nullptr);
+  desktop.currentEditor()->close();
+  Settle();
+  ASSERT_TRUE(window().action(10)->isVisible());
+  EXPECT_EQ(window().action(10)->text().toStdString(), "&1 " + b);
+  EXPECT_EQ(window().action(11)->text().toStdString(), "&2 " + a);
+  EXPECT_FALSE(window().action(12)->isVisible());
+
+  window().action(11)->trigger();
+  ASSERT_EQ(EditorCount(), 1);
+  EditorPaneModel& pane = desktop.currentEditor()->editor().editor();
+  EXPECT_EQ(pane.GetFileName(), a);
+  EXPECT_EQ(PositionLine(pane.GetCaretPosition()), 2);
+  EXPECT_EQ(window().action(10)->text().toStdString(), "&1 " + b);
+  EXPECT_FALSE(window().action(11)->isVisible());
+
+  ASSERT_TRUE(window().close());
+  const std::string settings = Read(dir.path() + "/vek.reg");
+  EXPECT_NE(settings.find(b), std::string::npos) << settings;
+  // A new start without a project list reads the settings' copy.
+  gRecentFileOrder[0] = '\0';
+  ReadRecentFiles();
+  EXPECT_EQ(GetRecentFileName(0), b);
+}
+
+// The program's own file is given up while a file dialog is open and taken
+// again after it.
+TEST_F(DesktopTest, TheOwnFileIsFreeDuringTheFileDialog) {
+  const std::string file = Write("l.c", "int l;\n");
+  LockOwnExecutable();
+  ASSERT_TRUE(TheOwnExecutableLock().held());
+  bool heldDuringDialog = true;
+  QTimer::singleShot(5, [&] { heldDuringDialog = TheOwnExecutableLock().held(); });
+  DialogAnswerer open({{"file", file}}, AnswerButton::kOk);
+  window().action(24332)->trigger();
+  ASSERT_TRUE(open.answered());
+  EXPECT_FALSE(heldDuringDialog);
+  EXPECT_TRUE(TheOwnExecutableLock().held());
+  UnlockOwnExecutable();
+}
+
+// The progress box shows over the main window; its Cancel ends the
+// operation at the next pump. The link's texts reach the status bar.
+TEST_F(DesktopTest, ProgressBoxAndStatusTexts) {
+  EXPECT_EQ(Status(StatusField::kMessage), "Simulated board");
+  SetStatusText("Opening connection");
+  EXPECT_EQ(Label(StatusField::kMessage).toStdString(), "Opening connection");
+
+  ProgressBox& box = TheProgressBox();
+  box.Show(true, "Compile", "Compiling x.c");
+  ASSERT_NE(desktop.progressBox()->box(), nullptr);
+  EXPECT_TRUE(desktop.progressBox()->box()->isVisible());
+  int steps = 0;
+  QTimer::singleShot(20, [&] {
+    if (auto* cancel = desktop.progressBox()->box()->findChild<QPushButton*>()) cancel->click();
+  });
+  EXPECT_THROW(
+      for (;;) {
+        box.Pump();
+        ++steps;
+        QTest::qWait(5);
+        ASSERT_LT(steps, 2000);
+      },
+      xUserCancel);
+  EXPECT_GT(steps, 0);
+  box.Close();
 }
 
 // Cascade staggers the windows; tiling splits the area into rows or columns.

@@ -1,0 +1,246 @@
+#include "gui/app/desktop_debugger.h"
+
+#include "debug/target_registers.h"
+#include "link/target_comm.h"
+#include "link/target_link.h"
+#include "session/board_load_setup.h"
+#include "session/in_process_board.h"
+#include "support/xerr.h"
+
+namespace {
+
+constexpr char kLinkCaption[] = "Target Communication";
+
+}  // namespace
+
+DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& view)
+    : host_(host), state_(state), view_(view) {}
+
+DesktopDebugger::~DesktopDebugger() { EndSession(); }
+
+StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record) {
+  EndSession();
+  source_ = source;
+  settings_ = ProgramLoadSettings();
+  FillProgramLoadSettings(record, &settings_);
+  setup_ = std::make_unique<BoardLoadSetup>(cpu);
+  if (setup_->Prepare(std::nullopt, std::nullopt, std::nullopt, &settings_) != BoardLoadSetupStatus::kReady) {
+    view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
+    EndSession();
+    return StartOutcome::kNoBoard;
+  }
+  if (record.target() == LinkTarget::kSimulatedBoard) {
+    board_ = std::make_unique<InProcessBoard>(cpu);
+    std::string error;
+    if (!board_->Start(&error)) {
+      view_.Notice(kLinkCaption, "The simulated board cannot start: " + error);
+      EndSession();
+      return StartOutcome::kNoBoard;
+    }
+    settings_.link.useTcp = true;
+    settings_.link.tcp.address = "127.0.0.1";
+    settings_.link.tcp.port = board_->Port();
+  }
+  wide_ = cpu == CpuKind::Quendle;
+  poll_.SetInterval(settings_.link.useTcp ? record.comm.ethernetPoll : record.comm.serialPoll);
+  link_ = std::make_unique<TargetLink>(host_);
+  comm_ = std::make_unique<TargetComm>(*link_);
+  session_ = std::make_unique<DebugSession>(host_, *comm_, settings_, source_, *this);
+  session_->SetLoadSteps([this](const std::string& step) { view_.LoadStep(step); });
+  buildFailed_ = false;
+  bool started = false;
+  try {
+    started = session_->Begin();
+  } catch (const xTCErr& error) {
+    view_.Notice(kLinkCaption, error.Text());
+    EndSession();
+    return StartOutcome::kLinkFailed;
+  } catch (...) {
+    EndSession();
+    throw;
+  }
+  if (!started) {
+    const bool failed = buildFailed_;
+    EndSession();
+    return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
+  }
+  // The first stop was shown while the session began.
+  SetState(DebugState::kStopped);
+  return StartOutcome::kStarted;
+}
+
+void DesktopDebugger::EndSession() {
+  const bool wasActive = session_ != nullptr || link_ != nullptr;
+  session_.reset();
+  if (comm_ != nullptr) comm_->Events() = TargetEvents{};
+  if (link_ != nullptr) link_->Close();
+  comm_.reset();
+  link_.reset();
+  board_.reset();
+  setup_.reset();
+  lastStop_.reset();
+  stops_ = 0;
+  state_.breakpointsSet = false;
+  state_.linkOpen = false;
+  if (wasActive || state_.debug != DebugState::kIdle) SetState(DebugState::kIdle);
+}
+
+void DesktopDebugger::SetState(DebugState state) {
+  state_.debug = state;
+  state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
+  if (state == DebugState::kRunning) poll_.Restart();
+  view_.StateChanged(state);
+}
+
+bool DesktopDebugger::Guarded(const std::function<void()>& request) {
+  if (session_ == nullptr) return false;
+  try {
+    request();
+    return true;
+  } catch (const xTCErr& error) {
+    view_.Notice(kLinkCaption, error.Text());
+    EndSession();
+    return false;
+  }
+}
+
+bool DesktopDebugger::Run() {
+  if (session_ == nullptr || state_.debug != DebugState::kStopped) return false;
+  if (!Guarded([this] { session_->Run(); })) return false;
+  SetState(DebugState::kRunning);
+  return true;
+}
+
+bool DesktopDebugger::Stop() {
+  if (session_ == nullptr || state_.debug != DebugState::kRunning) return false;
+  StopWait wait = StopWait::kNoStop;
+  if (!Guarded([&] { wait = session_->Stop(); })) return false;
+  if (wait == StopWait::kNoStop) view_.Notice(kLinkCaption, "The program did not stop.");
+  return wait == StopWait::kStopped;
+}
+
+bool DesktopDebugger::Step(StepMode mode, StepDirection direction) {
+  if (session_ == nullptr || state_.debug != DebugState::kStopped || !session_->CanStep(mode)) return false;
+  StopWait wait = StopWait::kNoStop;
+  // A step that does not end within the wait leaves the program running.
+  SetState(DebugState::kRunning);
+  if (!Guarded([&] { wait = session_->Step(mode, direction); })) return false;
+  return wait == StopWait::kStopped;
+}
+
+bool DesktopDebugger::Reset() {
+  if (session_ == nullptr) return false;
+  bool started = false;
+  if (!Guarded([&] { started = session_->Reset(); })) return false;
+  if (!started) {
+    EndSession();
+    return false;
+  }
+  SetState(DebugState::kStopped);
+  return true;
+}
+
+BreakpointChange DesktopDebugger::ToggleBreakpoint(const std::string& file, int line) {
+  if (session_ == nullptr) return BreakpointChange::kNoStatement;
+  BreakpointChange change = BreakpointChange::kNoStatement;
+  Guarded([&] {
+    const int before = session_->BreakpointCount();
+    change = session_->SetBreakpoint(file, line, true);
+    // One was there already: the toggle takes it away.
+    if (change == BreakpointChange::kDone && session_->BreakpointCount() == before)
+      change = session_->SetBreakpoint(file, line, false);
+  });
+  if (session_ != nullptr) state_.breakpointsSet = session_->BreakpointCount() > 0;
+  return change;
+}
+
+bool DesktopDebugger::HasBreakpoint(const std::string& file, int line) {
+  if (session_ == nullptr) return false;
+  const int before = session_->BreakpointCount();
+  if (session_->SetBreakpoint(file, line, true) != BreakpointChange::kDone) return false;
+  if (session_->BreakpointCount() == before) return true;
+  session_->SetBreakpoint(file, line, false);
+  return false;
+}
+
+void DesktopDebugger::PollTick() {
+  if (session_ == nullptr || state_.debug != DebugState::kRunning) return;
+  if (session_->StopArrived()) {
+    Guarded([this] { session_->AwaitStopAfter(session_->ReportedStops()); });
+    return;
+  }
+  // Every interval the board is asked whether it still answers.
+  if (poll_.Tick()) Guarded([this] { comm_->SendSystemPoll(); });
+}
+
+DebugWindowText& DesktopDebugger::OpenWindow(DebugWindowKind kind) {
+  auto& window = windows_[kind];
+  if (window == nullptr) {
+    window = std::make_unique<DebugWindowText>(kind, wide_);
+    if (const int flag = SendFlagOf(kind); flag >= 0 && comm_ != nullptr) Guarded([&] { comm_->SetSendFlag(flag, true); });
+  }
+  if (session_ != nullptr && state_.debug == DebugState::kStopped) {
+    DebugWindowText& text = *window;
+    Guarded([&] { text.Show(gTargetRegisters, session_->memory(), session_->sources()); });
+  }
+  return *windows_[kind];
+}
+
+void DesktopDebugger::CloseWindow(DebugWindowKind kind) {
+  auto it = windows_.find(kind);
+  if (it == windows_.end()) return;
+  windows_.erase(it);
+  if (const int flag = SendFlagOf(kind); flag >= 0 && comm_ != nullptr) Guarded([&] { comm_->SetSendFlag(flag, false); });
+}
+
+DebugWindowText* DesktopDebugger::Window(DebugWindowKind kind) {
+  auto it = windows_.find(kind);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void DesktopDebugger::WriteRegisters(const RegisterRecord& regs) {
+  if (session_ == nullptr || state_.debug != DebugState::kStopped) return;
+  if (!Guarded([&] {
+        comm_->WriteTargetRegisters(regs);
+        comm_->ReadTargetRegisters();
+        gTargetRegisters = comm_->Registers();
+      }))
+    return;
+  ShowWindows();
+}
+
+void DesktopDebugger::ShowWindows() {
+  if (session_ == nullptr) return;
+  for (auto& [kind, window] : windows_) {
+    DebugWindowText& text = *window;
+    if (!Guarded([&] { text.Show(gTargetRegisters, session_->memory(), session_->sources()); })) return;
+  }
+}
+
+// ---------------------------------------------------------------- the session's sink
+
+void DesktopDebugger::ProgramBuilt(bool failed) {
+  buildFailed_ = failed;
+  view_.ProgramBuilt(failed);
+}
+
+void DesktopDebugger::ProgramOutputLine(const std::string& line) { view_.ProgramOutput(line); }
+
+void DesktopDebugger::Stopped(const ExecutionPoint& point) {
+  lastStop_ = point;
+  ++stops_;
+  state_.debug = DebugState::kStopped;
+  ShowWindows();
+  if (session_ == nullptr) return;
+  SetState(DebugState::kStopped);
+  view_.Stopped(point);
+  if (onStopped) onStopped(point);
+}
+
+void DesktopDebugger::Message(const std::string& caption, const std::string& text) { view_.Notice(caption, text); }
+
+void DesktopDebugger::RunTimeErrorAt(const ExecutionPoint& fault) {
+  // The program starts again from reset; its fault's place is shown first.
+  lastFault_ = fault;
+  view_.RunTimeError(fault);
+}

@@ -1,0 +1,139 @@
+// The desktop program's debug session, free of any window system: where the
+// link goes (a serial device, TCP, or a simulated board of the chosen
+// processor served in this process), the compile, download and start of the
+// program in the editor, the debug state with the run, step and stop
+// commands, breakpoints, the poll timer's tick, and the text of the register,
+// stack and assembly windows. What the user sees goes to a view; the shell
+// owns one of these and gives others (the watch, stdio and dump windows)
+// access to it and to its stops.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gui/app/app_state.h"
+#include "gui/app/debug_window_text.h"
+#include "gui/app/poll_timer.h"
+#include "gui/shellmodels/link_settings_record.h"
+#include "isa/cpu_kind.h"
+#include "link/link_host.h"
+#include "session/debug_session.h"
+
+class BoardLoadSetup;
+class InProcessBoard;
+class TargetComm;
+class TargetLink;
+
+// What the debugger shows.
+class DebuggerView {
+ public:
+  virtual ~DebuggerView() = default;
+  // A step of the load as it begins (the progress box's line).
+  virtual void LoadStep(const std::string& step) = 0;
+  // The build ended; its diagnostics are in the compiler's list.
+  virtual void ProgramBuilt(bool failed) = 0;
+  virtual void ProgramOutput(const std::string& line) = 0;
+  // A stop at a new execution point (the windows are written already).
+  virtual void Stopped(const ExecutionPoint& point) = 0;
+  // A notice of the debugger (a run-time error, a link failure).
+  virtual void Notice(const std::string& caption, const std::string& text) = 0;
+  // The debug state changed (windows opened or closed, commands enabled).
+  virtual void StateChanged(DebugState state) = 0;
+  // A run-time error stopped the program at fault; it starts again from
+  // reset, and that stop follows.
+  virtual void RunTimeError(const ExecutionPoint& fault) = 0;
+};
+
+enum class StartOutcome {
+  kStarted,        // loaded and stopped at its first statement
+  kCompileFailed,  // diagnostics in the compiler's list, nothing started
+  kLinkFailed,     // the board did not answer as it should (its message given)
+  kNotStarted,     // built and loaded, but it stopped at once (its message given)
+  kNoBoard,        // the simulated board or the load's set-up could not start
+};
+
+class DesktopDebugger : public DebugSessionSink {
+ public:
+  DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& view);
+  ~DesktopDebugger() override;
+  DesktopDebugger(const DesktopDebugger&) = delete;
+  DesktopDebugger& operator=(const DesktopDebugger&) = delete;
+
+  // Compiles the source, loads it into the board the record names (cpu:
+  // the program's processor, and the simulated board's) and starts it to
+  // its first statement. A session open before ends first. Errors of the
+  // compile that are not diagnostics (a cancel) pass through.
+  StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record);
+  // Ends the session: the link closed, the windows' texts dropped, idle.
+  void EndSession();
+
+  bool Active() const { return session_ != nullptr; }
+  DebugSession* session() { return session_.get(); }
+  TargetComm* comm() { return comm_.get(); }
+  const std::optional<ExecutionPoint>& lastStop() const { return lastStop_; }
+  // Where the last run-time error of the session stopped the program.
+  const std::optional<ExecutionPoint>& lastFault() const { return lastFault_; }
+  // The stops shown so far in this program's run.
+  int stops() const { return stops_; }
+
+  // The run and step commands; a link failure ends the session (its message
+  // to the view) and returns false.
+  bool Run();
+  bool Stop();
+  bool Step(StepMode mode, StepDirection direction);
+  bool Reset();
+  // The breakpoint on the first statement of the line: set when none is
+  // there, else cleared.
+  BreakpointChange ToggleBreakpoint(const std::string& file, int line);
+  bool HasBreakpoint(const std::string& file, int line);
+
+  // The poll timer's tick while the program runs: a stop the board reported
+  // is shown; every interval of ticks the board is asked whether it answers.
+  void PollTick();
+  PollCounter& poll() { return poll_; }
+
+  // The register, stack and assembly windows' texts: opening one sets its
+  // send flag on the board and writes it for the stop now; closing clears it.
+  DebugWindowText& OpenWindow(DebugWindowKind kind);
+  void CloseWindow(DebugWindowKind kind);
+  DebugWindowText* Window(DebugWindowKind kind);
+  // Writes the registers back to the board and the windows again.
+  void WriteRegisters(const RegisterRecord& regs);
+
+  // Told of every stop shown, after the view (other windows hook here).
+  std::function<void(const ExecutionPoint&)> onStopped;
+
+  // DebugSessionSink
+  void ProgramBuilt(bool failed) override;
+  void ProgramOutputLine(const std::string& line) override;
+  void Stopped(const ExecutionPoint& point) override;
+  void Message(const std::string& caption, const std::string& text) override;
+  void RunTimeErrorAt(const ExecutionPoint& fault) override;
+
+ private:
+  void SetState(DebugState state);
+  // Runs a request of the session; a link failure ends it.
+  bool Guarded(const std::function<void()>& request);
+  void ShowWindows();
+
+  LinkHost& host_;
+  AppState& state_;
+  DebuggerView& view_;
+  std::string source_;
+  ProgramLoadSettings settings_;
+  std::unique_ptr<BoardLoadSetup> setup_;
+  std::unique_ptr<InProcessBoard> board_;
+  std::unique_ptr<TargetLink> link_;
+  std::unique_ptr<TargetComm> comm_;
+  std::unique_ptr<DebugSession> session_;
+  std::map<DebugWindowKind, std::unique_ptr<DebugWindowText>> windows_;
+  std::optional<ExecutionPoint> lastStop_;
+  std::optional<ExecutionPoint> lastFault_;
+  bool buildFailed_ = false;
+  PollCounter poll_;
+  int stops_ = 0;
+  bool wide_ = true;
+};

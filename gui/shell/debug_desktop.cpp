@@ -1,0 +1,487 @@
+#include "gui/shell/debug_desktop.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <charconv>
+#include <filesystem>
+#include <set>
+#include <strings.h>
+
+#include "compcore/input/diagnostics.h"
+#include "debug/target_registers.h"
+#include "gui/app/register_change.h"
+#include "gui/editor/editor_pane.h"
+#include "gui/settings/app_settings.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/qt_link_host.h"
+#include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/progress_box.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
+#include "gui/widgets/text_pane_widget.h"
+#include "link/target_comm.h"
+#include "support/scoped_value.h"
+#include "support/xerr.h"
+
+namespace {
+
+QString Local(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString TitleOf(DebugWindowKind kind) {
+  switch (kind) {
+    case DebugWindowKind::kRegisters: return QStringLiteral("Registers");
+    case DebugWindowKind::kStack: return QStringLiteral("Stack");
+    case DebugWindowKind::kAssembly: return QStringLiteral("Assembly");
+  }
+  return {};
+}
+
+std::string PointText(const ExecutionPoint& point) {
+  char text[32];
+  if (point.inSource) {
+    std::snprintf(text, sizeof text, ":%u:%u", point.line, point.column);
+    return std::filesystem::path(point.file).filename().string() + text;
+  }
+  std::snprintf(text, sizeof text, "PC@%02x:%04x", Addr24Bank(point.address), Addr24Logical(point.address));
+  return text;
+}
+
+// Same file: as recorded, or by the name alone.
+bool SameFile(const std::string& recorded, const std::string& file) {
+  namespace fs = std::filesystem;
+  if (recorded == file) return true;
+  std::error_code error;
+  if (fs::equivalent(recorded, file, error)) return true;
+  return strcasecmp(fs::path(recorded).filename().c_str(), fs::path(file).filename().c_str()) == 0;
+}
+
+// The register change dialog: the prompt and one hexadecimal field (id109);
+// OK checks the value and stays open on an error.
+class RegisterChangeDialog : public QDialog {
+ public:
+  RegisterChangeDialog(QWidget* parent, std::string name) : QDialog(parent), name_(std::move(name)) {
+    setWindowTitle(QStringLiteral("Change Register"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Local(RegisterPrompt(name_)), this));
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("id109"));
+    edit_->setMaxLength(80);
+    layout->addWidget(edit_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+  }
+  std::function<RegisterChangeResult(const std::string& name, const std::string& text)> apply;
+
+  void accept() override {
+    const RegisterChangeResult result = apply(name_, edit_->text().toStdString());
+    if (result == RegisterChangeResult::kDone) return QDialog::accept();
+    QMessageBox::warning(this, QStringLiteral("Error"), QString::fromLatin1(RegisterChangeError(result)));
+    // A name the dialog does not know closes it; a wrong value stays open.
+    if (result == RegisterChangeResult::kUnknownName) QDialog::accept();
+  }
+
+ private:
+  std::string name_;
+  QLineEdit* edit_;
+};
+
+// Keys and mouse of the register and assembly windows.
+class DebugWindowInput : public QObject {
+ public:
+  DebugWindowInput(TextPaneWidget& pane, std::function<void(QEvent&)> handle)
+      : QObject(&pane), handle_(std::move(handle)) {
+    pane.installEventFilter(this);
+    pane.viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    handle_(*event);
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent&)> handle_;
+};
+
+}  // namespace
+
+DebugDesktop::DebugDesktop(Desktop& desktop)
+    : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
+  debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
+  pollTimer_.setInterval(kPollTickMs);
+  QObject::connect(&pollTimer_, &QTimer::timeout, [this] {
+    // A tick that finds a command waiting for the link leaves it alone.
+    if (desktop_.app().state().commandRunning) return;
+    pollTimer_.stop();
+    try {
+      debugger_->PollTick();
+    } catch (xErr& error) {
+      error.Report();
+    }
+    if (desktop_.app().state().debug == DebugState::kRunning && polling_) pollTimer_.start();
+    if (desktop_.mainWindow() != nullptr) desktop_.mainWindow()->updateCommands();
+  });
+}
+
+DebugDesktop::~DebugDesktop() {
+  closing_ = true;
+  pollTimer_.stop();
+  host_->RequestQuit();
+  // The frames go before the texts they show.
+  const std::map<DebugWindowKind, QPointer<PaneFrame>> frames = frames_;
+  frames_.clear();
+  for (const auto& [kind, frame] : frames) delete frame.data();
+  delete outputFrame_.data();
+  debugger_->onStopped = nullptr;
+  debugger_.reset();
+}
+
+// ---------------------------------------------------------------- commands
+
+void DebugDesktop::installCommands(MainWindow& w) {
+  w.setCommandBody(1250, [this] { compileAndStart(); });
+  // Run: from idle the program is compiled and started first.
+  w.setCommandBody(61, [this] { runProgram(true); });
+  w.setCommandBody(74, [this] { runProgram(true); });
+  w.setCommandBody(62, [this] { runProgram(false); });
+  // Trace and step: instructions while the assembly window is active, else
+  // statements; the source commands always step statements.
+  auto stepIn = [this](StepDirection direction, bool source) {
+    return [this, direction, source] {
+      PaneFrame* code = windowFrame(DebugWindowKind::kAssembly);
+      const bool instruction =
+          !source && code != nullptr && desktop_.mainWindow()->childArea()->currentSubWindow() == code;
+      step(instruction ? StepMode::kInstruction : StepMode::kStatement, direction);
+    };
+  };
+  w.setCommandBody(66, stepIn(StepDirection::kInto, false));
+  w.setCommandBody(65, stepIn(StepDirection::kOver, false));
+  w.setCommandBody(77, stepIn(StepDirection::kInto, true));
+  w.setCommandBody(76, stepIn(StepDirection::kOver, true));
+  w.setCommandBody(63, [this] { debugger_->Stop(); });
+  w.setCommandBody(60, [this] {
+    ProgressBox& box = TheProgressBox();
+    box.Show(true, "Reset", "Loading the program again");
+    try {
+      debugger_->Reset();
+    } catch (...) {
+      box.Close();
+      throw;
+    }
+    box.Close();
+  });
+  w.setCommandBody(30, [this] { debugger_->EndSession(); });
+  w.setCommandBody(71, [this] {
+    polling_ = !polling_;
+    StateChanged(desktop_.app().state().debug);
+  });
+  w.setCommandBody(67, [this] { toggleBreakpoint(); });
+  w.setCommandBody(106, [this] { toggleWindow(DebugWindowKind::kAssembly); });
+  w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
+  w.setCommandBody(108, [this] { toggleWindow(DebugWindowKind::kStack); });
+  w.setCommandBody(84, [this] { disassembleAt(); });
+}
+
+bool DebugDesktop::compileAndStart() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return false;
+  EditorPaneModel& pane = frame->editor().editor();
+  if (pane.IsUntitled()) {
+    Notice("Compile", "Save the file before it is compiled.");
+    return false;
+  }
+  // The compile reads the file: unsaved edits are saved first.
+  if (pane.edit().buffer().IsModified() && !frame->editor().save()) return false;
+  debugFile_ = pane.GetFileName();
+  AppState& state = desktop_.app().state();
+  ScopedValue compiling(state.compileRunning, true);
+  output_.Clear();
+  const CpuKind cpu = gAssumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  ProgressBox& box = TheProgressBox();
+  box.SetCancelHook([this] {
+    if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();
+  });
+  box.Show(true, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
+  StartOutcome outcome = StartOutcome::kNoBoard;
+  try {
+    outcome = debugger_->CompileAndStart(debugFile_, cpu, CurrentLinkSettings());
+  } catch (...) {
+    box.Close();
+    box.SetCancelHook(nullptr);
+    throw;
+  }
+  box.Close();
+  box.SetCancelHook(nullptr);
+  ShowCommStatus();
+  return outcome == StartOutcome::kStarted;
+}
+
+void DebugDesktop::runProgram(bool polling) {
+  polling_ = polling;
+  if (desktop_.app().state().debug == DebugState::kIdle && !compileAndStart()) return;
+  debugger_->Run();
+}
+
+void DebugDesktop::step(StepMode mode, StepDirection direction) {
+  if (!debugger_->Step(mode, direction) && desktop_.app().state().debug == DebugState::kRunning)
+    SetStatusText("The step has not ended: the program runs.");
+}
+
+void DebugDesktop::toggleBreakpoint() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return;
+  EditorPaneModel& pane = frame->editor().editor();
+  const int line = PositionLine(pane.GetCaretPosition());
+  switch (debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1)) {
+    case BreakpointChange::kDone:
+      pane.SetBreakpointMark(line, !pane.HasBreakpointMark(line));
+      break;
+    case BreakpointChange::kNoStatement:
+      SetStatusText("No statement starts on this line.");
+      break;
+    case BreakpointChange::kNoRoom:
+      SetStatusText("No more breakpoints can be set.");
+      break;
+  }
+  frame->editor().viewport()->update();
+}
+
+std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
+  EditorFrame* frame = desktop_.editorOf(file);
+  if (frame == nullptr) frame = desktop_.openEditor(file);
+  if (frame == nullptr) return "cannot open " + file;
+  EditorPaneModel& pane = frame->editor().editor();
+  if (line < 1 || line > pane.edit().LineCount()) return "no line " + std::to_string(line) + " in " + file;
+  desktop_.mainWindow()->childArea()->setActiveSubWindow(frame);
+  pane.SetCaretPosition(PackPosition(line - 1, 0));
+  if (pane.HasBreakpointMark(line - 1)) return {};
+  desktop_.mainWindow()->updateCommands();
+  if (!desktop_.app().IsEnabled(67)) return "the command is disabled";
+  desktop_.mainWindow()->action(67)->trigger();
+  return pane.HasBreakpointMark(line - 1) ? std::string() : "no statement starts on line " + std::to_string(line);
+}
+
+// ---------------------------------------------------------------- windows
+
+PaneFrame* DebugDesktop::addFrame(QWidget* pane, const QString& title, std::function<void()> onGone) {
+  auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
+  frame->setWindowTitle(title);
+  desktop_.mainWindow()->childArea()->addSubWindow(frame);
+  frame->resize(360, 260);
+  frame->show();
+  return frame;
+}
+
+PaneFrame* DebugDesktop::windowFrame(DebugWindowKind kind) const {
+  auto it = frames_.find(kind);
+  return it == frames_.end() ? nullptr : it->second.data();
+}
+
+void DebugDesktop::toggleWindow(DebugWindowKind kind) {
+  if (PaneFrame* frame = windowFrame(kind)) {
+    frame->close();
+    return;
+  }
+  openWindow(kind);
+}
+
+void DebugDesktop::openWindow(DebugWindowKind kind) {
+  DebugWindowText& text = debugger_->OpenWindow(kind);
+  auto* pane = new TextPaneWidget(text.model());
+  PaneFrame* frame = addFrame(pane, TitleOf(kind), [this, kind] {
+    frames_.erase(kind);
+    if (!closing_) debugger_->CloseWindow(kind);
+  });
+  frames_[kind] = frame;
+  if (kind == DebugWindowKind::kRegisters) {
+    new DebugWindowInput(*pane, [this, pane](QEvent& event) {
+      const bool enter = event.type() == QEvent::KeyPress && static_cast<QKeyEvent&>(event).key() == Qt::Key_Return;
+      const bool rightClick = event.type() == QEvent::MouseButtonRelease &&
+                              static_cast<QMouseEvent&>(event).button() == Qt::RightButton;
+      if (!enter && !rightClick) return;
+      const i32 caret = pane->model().GetCaretPosition();
+      changeRegisterAt(PositionLine(caret), static_cast<int>(caret & 0xFFFF));
+    });
+  }
+  if (kind == DebugWindowKind::kAssembly) {
+    new DebugWindowInput(*pane, [this, pane](QEvent& event) {
+      if (event.type() != QEvent::MouseButtonRelease && event.type() != QEvent::KeyRelease) return;
+      PaneModel& model = pane->model();
+      if (model.HasSelection()) showCycleSum(PositionLine(model.SelectionStart()), PositionLine(model.SelectionStop()));
+    });
+  }
+  desktop_.mainWindow()->childArea()->setActiveSubWindow(frame);
+  pane->setFocus();
+}
+
+void DebugDesktop::closeDebugWindows() {
+  for (auto& [kind, frame] : std::map<DebugWindowKind, QPointer<PaneFrame>>(frames_))
+    if (frame != nullptr) frame->close();
+}
+
+void DebugDesktop::repaintWindows() {
+  // A frame that is closing may hold a pane that is going already.
+  auto repaint = [](PaneFrame* frame) {
+    if (frame == nullptr) return;
+    if (auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget())) pane->viewport()->update();
+  };
+  for (auto& [kind, frame] : frames_) repaint(frame);
+  repaint(outputFrame_);
+}
+
+void DebugDesktop::changeRegisterAt(int line, int column) {
+  DebugWindowText* text = debugger_->Window(DebugWindowKind::kRegisters);
+  if (text == nullptr || line < 0 || line >= text->model().used()) return;
+  const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
+  if (!name) return;
+  if (desktop_.app().state().debug != DebugState::kStopped) {
+    SetStatusText("The registers can be changed only while the program is stopped.");
+    return;
+  }
+  RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
+  dialog.apply = [this](const std::string& reg, const std::string& value) {
+    RegisterRecord regs = gTargetRegisters;
+    const RegisterChangeResult result = ApplyRegisterChange(reg, value, regs);
+    if (result == RegisterChangeResult::kDone) debugger_->WriteRegisters(regs);
+    return result;
+  };
+  dialog.exec();
+  repaintWindows();
+}
+
+void DebugDesktop::showCycleSum(int from, int to) {
+  DebugWindowText* text = debugger_->Window(DebugWindowKind::kAssembly);
+  if (text == nullptr) return;
+  SetStatusText("Cycles: " + std::to_string(text->CycleSum(from, to)));
+}
+
+void DebugDesktop::disassembleAt() {
+  QDialog dialog(desktop_.mainWindow());
+  dialog.setWindowTitle(QStringLiteral("Disassemble at"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Address (hex, XPC:ADDR for extended memory):"), &dialog));
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(QStringLiteral("address"));
+  layout->addWidget(edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string text = edit->text().trimmed().toStdString();
+  const std::size_t colon = text.find(':');
+  u32 bank = Addr24Bank(gTargetRegisters.pc);
+  u32 logical = 0;
+  const std::string low = colon == std::string::npos ? text : text.substr(colon + 1);
+  auto parse = [](const std::string& digits, u32& value) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    return ec == std::errc() && end == digits.data() + digits.size() && !digits.empty();
+  };
+  if ((colon != std::string::npos && !parse(text.substr(0, colon), bank)) || !parse(low, logical) || logical > 0xFFFF ||
+      bank > 0xFF) {
+    SetStatusText("Not an address: " + text);
+    return;
+  }
+  if (windowFrame(DebugWindowKind::kAssembly) == nullptr) openWindow(DebugWindowKind::kAssembly);
+  DebugWindowText* code = debugger_->Window(DebugWindowKind::kAssembly);
+  if (code == nullptr || debugger_->session() == nullptr) return;
+  code->ShowCodeAt(MakeAddr24(bank, logical), gTargetRegisters.pc, debugger_->session()->memory());
+  repaintWindows();
+}
+
+// ---------------------------------------------------------------- marks
+
+EditorFrame* DebugDesktop::debugEditor() const {
+  return debugFile_.empty() ? nullptr : desktop_.editorOf(debugFile_);
+}
+
+void DebugDesktop::showMarks() {
+  const std::optional<ExecutionPoint>& stop = debugger_->lastStop();
+  for (EditorFrame* frame : desktop_.editorFrames()) {
+    EditorPaneModel& pane = frame->editor().editor();
+    const bool here = stop && stop->inSource && !pane.IsUntitled() && SameFile(stop->file, pane.GetFileName());
+    pane.SetExecutionLine(here ? static_cast<int>(stop->line) - 1 : -1);
+    if (here) pane.SetCaretPosition(PackPosition(static_cast<int>(stop->line) - 1, 0));
+    frame->editor().viewport()->update();
+  }
+}
+
+// ---------------------------------------------------------------- what the debugger shows
+
+void DebugDesktop::LoadStep(const std::string& step) {
+  ProgressBox& box = TheProgressBox();
+  box.AppendLine(step);
+  box.Pump();
+}
+
+void DebugDesktop::ProgramBuilt(bool failed) {
+  if (!failed && gDiagnostics.head == nullptr) return;
+  desktop_.showMessageWindow();
+  if (MessageFrame* frame = desktop_.messageFrame()) {
+    frame->messages().messages().Reload();
+    frame->messages().viewport()->update();
+  }
+}
+
+void DebugDesktop::ProgramOutput(const std::string& line) {
+  output_.AppendLine(line.c_str());
+  if (outputFrame_ == nullptr) {
+    auto* pane = new TextPaneWidget(output_);
+    outputFrame_ = addFrame(pane, QStringLiteral("Program Output"), [this] { outputFrame_ = nullptr; });
+  }
+  repaintWindows();
+}
+
+void DebugDesktop::Stopped(const ExecutionPoint&) {
+  showMarks();
+  repaintWindows();
+}
+
+void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
+  ProgramOutput(caption + ": " + text);
+  SetStatusText(text);
+}
+
+void DebugDesktop::RunTimeError(const ExecutionPoint& fault) {
+  ProgramOutput("stopped at " + PointText(fault) + " by the run-time error; the program starts again from reset");
+}
+
+void DebugDesktop::StateChanged(DebugState state) {
+  AppState& app = desktop_.app().state();
+  app.debugEditorOpen = state != DebugState::kIdle;
+  desktop_.app().status().SetActivity(static_cast<int>(state) + (state == DebugState::kRunning && !polling_ ? 1 : 0));
+  if (state == DebugState::kRunning && polling_) {
+    pollTimer_.start();
+  } else {
+    pollTimer_.stop();
+  }
+  // The debug editor is read-only for the session.
+  if (EditorFrame* frame = debugEditor()) {
+    frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
+  }
+  if (state == DebugState::kIdle) {
+    closeDebugWindows();
+    for (EditorFrame* frame : desktop_.editorFrames()) {
+      EditorPaneModel& pane = frame->editor().editor();
+      pane.SetExecutionLine(-1);
+      for (int line : std::set<int>(pane.breakpoint_marks())) pane.SetBreakpointMark(line, false);
+      frame->editor().viewport()->update();
+    }
+  }
+  if (desktop_.mainWindow() != nullptr) desktop_.mainWindow()->updateCommands();
+}

@@ -1,0 +1,92 @@
+// The compile, run and debug commands of the desktop program over its debug
+// session (gui/app/desktop_debugger.h): the link host answered from the Qt
+// event loop, the poll timer, the progress box while a program loads, the
+// register, stack and assembly windows with the register change and
+// disassemble-at dialogs, the program's output window, and the debugger's
+// marks in the editor. The desktop owns one; other windows reach the session
+// through debugger() and hook its stops there.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "gui/app/desktop_debugger.h"
+#include "gui/panes/circular_pane.h"
+
+class Desktop;
+class EditorFrame;
+class MainWindow;
+class PaneFrame;
+class QtLinkHost;
+class TextPaneWidget;
+
+class DebugDesktop : public DebuggerView {
+ public:
+  explicit DebugDesktop(Desktop& desktop);
+  ~DebugDesktop() override;
+  DebugDesktop(const DebugDesktop&) = delete;
+  DebugDesktop& operator=(const DebugDesktop&) = delete;
+
+  void installCommands(MainWindow& window);
+
+  DesktopDebugger& debugger() { return *debugger_; }
+  QtLinkHost& linkHost() { return *host_; }
+
+  // The debug window of a kind while open, else null.
+  PaneFrame* windowFrame(DebugWindowKind kind) const;
+  // The program's output window, null until the first output.
+  PaneFrame* outputFrame() const { return outputFrame_; }
+  CircularPaneModel& output() { return output_; }
+
+  // A breakpoint on a line (1-based) of the file through its editor's
+  // command: the caret goes there and the toggle runs unless the line has one
+  // already. Empty when done, else why not.
+  std::string setBreakpointAt(const std::string& file, int line);
+  // The register change dialog for the register at the register window's
+  // caret (Enter there, or a right click at a place).
+  void changeRegisterAt(int line, int column);
+  // The assembly window's cycle sum over its lines from..to, shown in the
+  // status bar's message field.
+  void showCycleSum(int from, int to);
+
+  // DebuggerView
+  void LoadStep(const std::string& step) override;
+  void ProgramBuilt(bool failed) override;
+  void ProgramOutput(const std::string& line) override;
+  void Stopped(const ExecutionPoint& point) override;
+  void Notice(const std::string& caption, const std::string& text) override;
+  void StateChanged(DebugState state) override;
+  void RunTimeError(const ExecutionPoint& fault) override;
+
+ private:
+  // Compiles the current editor's file into the board and starts it; true
+  // when it stopped at its first statement.
+  bool compileAndStart();
+  void runProgram(bool polling);
+  void step(StepMode mode, StepDirection direction);
+  void toggleWindow(DebugWindowKind kind);
+  void openWindow(DebugWindowKind kind);
+  void closeDebugWindows();
+  void disassembleAt();
+  void toggleBreakpoint();
+  // The editor of the file the session runs, or null.
+  EditorFrame* debugEditor() const;
+  // Marks the execution point and the breakpoints in the editors.
+  void showMarks();
+  void repaintWindows();
+  PaneFrame* addFrame(QWidget* pane, const QString& title, std::function<void()> onGone);
+
+  Desktop& desktop_;
+  std::unique_ptr<QtLinkHost> host_;
+  std::unique_ptr<DesktopDebugger> debugger_;
+  QTimer pollTimer_;
+  bool polling_ = true;
+  std::string debugFile_;
+  std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
+  CircularPaneModel output_{1000, 257, 0};
+  QPointer<PaneFrame> outputFrame_;
+  bool closing_ = false;
+};

@@ -1,0 +1,203 @@
+// The desktop program's debug session without windows, against the simulated
+// board served in the test: the compile, load and start of a program, a
+// breakpoint, the run to it through the poll timer's ticks, steps, the
+// register, stack and assembly windows' texts, a compile that fails and a
+// board that is not there.
+#include "gui/app/desktop_debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "compcore/project/project_live_options.h"
+#include "debug/target_registers.h"
+#include "gui/app/register_change.h"
+#include "link/headless_host.h"
+#include "link/target_comm.h"
+#include "platform/scratch_folder.h"
+#include "session/in_process_board.h"
+#include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+// What the debugger showed.
+class RecordingView : public DebuggerView {
+ public:
+  void LoadStep(const std::string& step) override { steps.push_back(step); }
+  void ProgramBuilt(bool failed) override { built.push_back(failed); }
+  void ProgramOutput(const std::string& line) override { output += line + "\n"; }
+  void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
+  void Notice(const std::string& caption, const std::string& text) override { notices.push_back(caption + ": " + text); }
+  void StateChanged(DebugState state) override { states.push_back(state); }
+  void RunTimeError(const ExecutionPoint& fault) override { faults.push_back(fault); }
+
+  std::vector<std::string> steps;
+  std::vector<bool> built;
+  std::string output;
+  std::vector<ExecutionPoint> stops;
+  std::vector<std::string> notices;
+  std::vector<DebugState> states;
+  std::vector<ExecutionPoint> faults;
+};
+
+class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
+ protected:
+  DesktopDebuggerTest() { ResetCompileSession(); }
+  ~DesktopDebuggerTest() override { ResetCompileSession(); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static LinkSettingsRecord Simulated() { return CurrentLinkSettings(); }
+  // Ticks of the poll timer until the program stops (at most 10 s).
+  bool RunToStop() {
+    const i64 end = host.NowMs() + 10000;
+    while (state.debug == DebugState::kRunning && host.NowMs() < end) {
+      host.Pump(host.NowMs() + kPollTickMs);
+      debugger.PollTick();
+    }
+    return state.debug == DebugState::kStopped;
+  }
+  // The register and stack windows add each stop's lines after the last
+  // stop's: the lines from the newest position header.
+  static std::vector<std::string> Newest(DebugWindowText& window) {
+    std::vector<std::string> lines = window.Lines();
+    auto header = std::find(lines.rbegin(), lines.rend(), "----------");
+    if (header == lines.rend()) return {};
+    return std::vector<std::string>(header.base() - 1, lines.end());
+  }
+  unsigned StopLine() const { return debugger.lastStop() ? debugger.lastStop()->line : 0; }
+
+  ScopedResourceModule module{OpenEnglishModule()};
+  ScratchFolder dir;
+  HeadlessHost host;
+  AppState state;
+  RecordingView view;
+  DesktopDebugger debugger{host, state, view};
+  const std::string primes = std::string(VEK_SOURCE_DIR) + "/examples/primes.c";
+};
+
+// Compile, load and start; a breakpoint in the loop, run to it, step over
+// and into; the windows' texts at the stops; the session's end.
+TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(state.debug, DebugState::kStopped);
+  ASSERT_FALSE(view.steps.empty());
+  ASSERT_TRUE(debugger.lastStop() && debugger.lastStop()->inSource);
+  EXPECT_EQ(StopLine(), 20u);  // found = 0;
+
+  DebugWindowText& regs = debugger.OpenWindow(DebugWindowKind::kRegisters);
+  DebugWindowText& stack = debugger.OpenWindow(DebugWindowKind::kStack);
+  DebugWindowText& code = debugger.OpenWindow(DebugWindowKind::kAssembly);
+  // The position header, then the register lines.
+  ASSERT_EQ(Newest(regs).size(), 9u);
+  EXPECT_EQ(Newest(regs)[1], "Line 20, column 4");
+  EXPECT_EQ(stack.Lines()[0], "----------");
+  EXPECT_EQ(Newest(stack).size(), 18u);
+  EXPECT_FALSE(code.Lines().empty());
+
+  // The loop's test of each number.
+  ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);
+  EXPECT_TRUE(state.breakpointsSet);
+  EXPECT_TRUE(debugger.HasBreakpoint("primes.c", 22));
+  EXPECT_EQ(debugger.ToggleBreakpoint("primes.c", 2), BreakpointChange::kNoStatement);
+  ASSERT_TRUE(debugger.Run());
+  EXPECT_EQ(state.debug, DebugState::kRunning);
+  ASSERT_TRUE(RunToStop());
+  EXPECT_EQ(StopLine(), 22u);
+  // The windows follow the stop.
+  EXPECT_EQ(Newest(regs)[1], "Line 22, column 7");
+  EXPECT_EQ(Newest(stack)[1], "Line 22, column 7");
+
+  // Over the call to isprime: 2 is a prime, so the count is next; into:
+  // isprime's first statement.
+  ASSERT_TRUE(debugger.Step(StepMode::kStatement, StepDirection::kOver));
+  EXPECT_EQ(StopLine(), 23u);
+  ASSERT_TRUE(debugger.Run());
+  ASSERT_TRUE(RunToStop());
+  EXPECT_EQ(StopLine(), 22u);
+  ASSERT_TRUE(debugger.Step(StepMode::kStatement, StepDirection::kInto));
+  EXPECT_EQ(StopLine(), 10u);
+
+  // A register written to the board and read back.
+  RegisterRecord changed = gTargetRegisters;
+  ASSERT_EQ(ApplyRegisterChange("BC", "1234", changed), RegisterChangeResult::kDone);
+  debugger.WriteRegisters(changed);
+  EXPECT_EQ(gTargetRegisters.bc, 0x1234);
+  EXPECT_EQ(Newest(regs)[4].substr(0, 8), "BC  1234") << Newest(regs)[4];
+
+  // The cycles of the window's first lines sum as the lines give them.
+  const std::vector<i16>& cycles = code.pane().Cycles();
+  ASSERT_GE(cycles.size(), 3u);
+  EXPECT_EQ(code.CycleSum(2, 0), cycles[0] + cycles[1] + cycles[2]);
+  EXPECT_EQ(code.CycleSum(0, 1000), code.CycleSum(0, static_cast<int>(cycles.size()) - 1));
+
+  // Toggled again: the breakpoint goes.
+  ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);
+  EXPECT_FALSE(state.breakpointsSet);
+  debugger.CloseWindow(DebugWindowKind::kStack);
+  EXPECT_EQ(debugger.Window(DebugWindowKind::kStack), nullptr);
+  debugger.EndSession();
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_EQ(view.states.back(), DebugState::kIdle);
+  EXPECT_TRUE(view.notices.empty()) << testing::PrintToString(view.notices);
+}
+
+// Stop while running; Reset loads again and stops at the first statement.
+TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
+  const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   n = 0;\n   for (;;) {\n      n++;\n   }\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(loop, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  ASSERT_TRUE(debugger.Run());
+  for (int i = 0; i < 5; ++i) {
+    host.Pump(host.NowMs() + kPollTickMs);
+    debugger.PollTick();
+  }
+  EXPECT_EQ(state.debug, DebugState::kRunning);
+  ASSERT_TRUE(debugger.Stop());
+  EXPECT_EQ(state.debug, DebugState::kStopped);
+  EXPECT_TRUE(StopLine() >= 5u && StopLine() <= 7u) << StopLine();
+  ASSERT_TRUE(debugger.Reset());
+  EXPECT_EQ(StopLine(), 4u);
+  EXPECT_EQ(state.debug, DebugState::kStopped);
+}
+
+// A compile with errors starts nothing and leaves the debugger idle; a
+// board that cannot be reached gives the link's message.
+TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {
+  const std::string bad = Write("bad.c", "main()\n{\n   undeclared = 1;\n}\n");
+  EXPECT_EQ(debugger.CompileAndStart(bad, GetParam(), Simulated()), StartOutcome::kCompileFailed);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  ASSERT_FALSE(view.built.empty());
+  EXPECT_TRUE(view.built.back());
+  EXPECT_FALSE(debugger.Active());
+
+  // A TCP address where nothing listens (a port the board took and gave back).
+  u16 closed = 0;
+  {
+    InProcessBoard board(GetParam());
+    std::string error;
+    ASSERT_TRUE(board.Start(&error)) << error;
+    closed = board.Port();
+  }
+  LinkSettingsRecord tcp = Simulated();
+  tcp.comm.useTcp = 1;
+  std::snprintf(tcp.comm.netAddress, sizeof tcp.comm.netAddress, "127.0.0.1");
+  tcp.comm.tcpPort = closed;
+  tcp.comm.ethernetTimeout = 300;
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), tcp), StartOutcome::kLinkFailed);
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  // The debugger is usable again afterwards.
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProcessors, DesktopDebuggerTest, testing::Values(CpuKind::Quendle, CpuKind::Z180),
+                         [](const testing::TestParamInfo<CpuKind>& info) { return std::string(CpuKindName(info.param)); });
+
+}  // namespace
