@@ -90,6 +90,7 @@ void DesktopDebugger::SetState(DebugState state) {
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
   if (state == DebugState::kRunning) poll_.Restart();
   view_.StateChanged(state);
+  if (onStateChanged) onStateChanged(state);
 }
 
 bool DesktopDebugger::Guarded(const std::function<void()>& request) {

@@ -29,6 +29,9 @@ class DebugDataPort {
   virtual u16 WatchAreaEnd() = 0;
   virtual WatchCompilerPort& WatchCompiler() = 0;
   virtual WatchBoardPort& WatchBoard() = 0;
+  // The board sends the watches' results at every stop (while the watch
+  // window is open).
+  virtual void SendWatchResultsAtStops(bool on) = 0;
   // The watch lists of the debugged file (its watch file keeps them).
   virtual cDebugInfo& WatchLists() = 0;
 

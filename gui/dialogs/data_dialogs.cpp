@@ -78,8 +78,16 @@ WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const 
   delete_->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(add_, &QPushButton::clicked, this, [this] { Add(); });
-  connect(delete_, &QPushButton::clicked, this, [this] { DeleteNewest(); });
+  // A link error ends nothing but the button's work: it is reported here.
+  auto guarded = [](const std::function<void()>& work) {
+    try {
+      work();
+    } catch (xErr& error) {
+      error.Report();
+    }
+  };
+  connect(add_, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Add(); }); });
+  connect(delete_, &QPushButton::clicked, this, [this, guarded] { guarded([this] { DeleteNewest(); }); });
   connect(text_, &QComboBox::editTextChanged, this, [this] { UpdateEnabling(); });
   layout->addWidget(buttons);
   // The watches, newest first.
@@ -130,19 +138,20 @@ void WatchDialog::accept() {
   done(text().empty() ? kWithoutText : kWithText);
 }
 
-void WatchDialog::Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
+bool WatchDialog::Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
                       const std::function<void()>& runWatches) {
   WatchDialog dialog(watches, limit, pc, initial, parent);
   const int ending = dialog.exec();
-  if (ending == kCancelled) return;
+  if (ending == kCancelled) return false;
   const std::string expression = dialog.text();
   if (ending != kWithText || watches.IsWatch(expression)) {
     if (runWatches) runWatches();
-    return;
+    return false;
   }
   const WatchListResult result = watches.EvaluateOnce(expression, pc);
   if (result.outcome == WatchListOutcome::kLimit) ShowError(kLimitText);
   else if (result.outcome != WatchListOutcome::kAdded && !result.error.empty()) ShowError(result.error);
+  return result.outcome == WatchListOutcome::kAdded;
 }
 
 // ---------------------------------------------------------------- dump

@@ -30,8 +30,9 @@ class WatchDialog : public QDialog {
 
   WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial, QWidget* parent = nullptr);
   // Runs the dialog modally, then: a text that is a watch, or none, runs the
-  // watches; a new text is evaluated once; Cancel does nothing.
-  static void Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
+  // watches; a new text is evaluated once (true: its value comes with the
+  // results now asked for); Cancel does nothing.
+  static bool Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
                   const std::function<void()>& runWatches);
   std::string text() const;
   void accept() override;

@@ -1,6 +1,7 @@
 #include "gui/shell/data_window_set.h"
 
 #include <QMdiArea>
+#include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
+#include "support/xerr.h"
 
 namespace {
 
@@ -41,13 +43,23 @@ DataWindowSet::DataWindowSet(QMdiArea* area)
         return window != nullptr ? &window->terminal() : nullptr;
       }) {}
 
-DataWindowSet::~DataWindowSet() { attach(nullptr); }
+DataWindowSet::~DataWindowSet() {
+  *alive_ = false;
+  port_ = nullptr;
+  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) delete frame->data();
+}
 
 void DataWindowSet::attach(DebugDataPort* port) {
   if (port == port_) return;
-  // The windows show one session's board: they go with it.
-  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_})
-    if (*frame != nullptr) delete frame->data();
+  // The windows show one session's board: they go with it (once the events
+  // under way are handled).
+  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) {
+    if (*frame == nullptr) continue;
+    area_->removeSubWindow(frame->data());
+    frame->data()->hide();
+    frame->data()->deleteLater();
+    *frame = nullptr;
+  }
   port_ = port;
 }
 
@@ -55,8 +67,9 @@ WatchWindow* DataWindowSet::watchWindow() const { return PaneOf<WatchWindow>(wat
 StdioWindow* DataWindowSet::stdioWindow() const { return PaneOf<StdioWindow>(stdioFrame_); }
 DumpWindow* DataWindowSet::dumpWindow() const { return PaneOf<DumpWindow>(dumpFrame_); }
 
-PaneFrame* DataWindowSet::addFrame(QWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird) {
-  auto* frame = new PaneFrame(pane, [] {}, nullptr);
+PaneFrame* DataWindowSet::addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird, int columns,
+                                   std::function<void()> onGone) {
+  auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
   frame->setWindowTitle(pane->windowTitle());
   area_->addSubWindow(frame);
   if (bottomThird) {
@@ -64,7 +77,9 @@ PaneFrame* DataWindowSet::addFrame(QWidget* pane, QPointer<PaneFrame>& slot, boo
     const QSize size = area_->viewport()->size();
     frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
   } else {
-    frame->resize(std::max(area_->viewport()->width() / 2, 300), std::max(area_->viewport()->height() / 3, 160));
+    // The text, its margin, the scroll bar and the frame's edges.
+    const int wide = columns > 0 ? pane->cellSize().width() * (columns + 2) + 40 : 0;
+    frame->resize(std::max({area_->viewport()->width() / 2, 300, wide}), std::max(area_->viewport()->height() / 3, 160));
   }
   frame->show();
   slot = frame;
@@ -81,7 +96,11 @@ void DataWindowSet::raise(PaneFrame* frame) {
 WatchWindow* DataWindowSet::showWatchWindow() {
   if (watchFrame_ == nullptr) {
     if (port_ == nullptr) return nullptr;
-    addFrame(new WatchWindow(*port_), watchFrame_, true);
+    addFrame(new WatchWindow(*port_), watchFrame_, true, 0, [this, alive = alive_] {
+      if (*alive) QTimer::singleShot(0, area_, [this, alive] {
+          if (*alive) watchWindowClosed();
+        });
+    });
   }
   raise(watchFrame_);
   return watchWindow();
@@ -103,17 +122,28 @@ StdioWindow* DataWindowSet::showStdioWindow() {
 DumpWindow* DataWindowSet::showDumpWindow() {
   if (dumpFrame_ == nullptr) {
     if (port_ == nullptr) return nullptr;
-    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, false);
+    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, false, DumpPane::kWidth);
   }
   raise(dumpFrame_);
   return dumpWindow();
 }
 
+void DataWindowSet::watchWindowClosed() {
+  // Closed with its session, or opened again meanwhile: nothing to tell.
+  if (port_ == nullptr || watchFrame_ != nullptr) return;
+  try {
+    if (port_->WatchesEnabled()) port_->SendWatchResultsAtStops(false);
+  } catch (xErr& error) {
+    error.Report();
+  }
+}
+
 void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
   WatchWindow* window = showWatchWindow();
   if (window == nullptr) return;
-  WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial,
-                   [this] { runWatches(); });
+  // An expression evaluated once shows with the results it asked for.
+  if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); }))
+    watchesRan();
 }
 
 void DataWindowSet::updateWatches() {
@@ -130,6 +160,7 @@ void DataWindowSet::runWatches() {
     return;
   }
   port_->WatchBoard().RunWatches();
+  watchesRan();
   raise(watchFrame_);
 }
 
@@ -178,8 +209,13 @@ std::string DataWindowSet::evaluate(const std::string& text) {
   if (window == nullptr) return "no debug session runs";
   const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
   // A watch already: its value comes with the others.
-  if (result.outcome == WatchListOutcome::kDuplicate) return {};
-  return WatchError(result);
+  if (result.outcome == WatchListOutcome::kDuplicate) {
+    watchesRan();
+    return {};
+  }
+  const std::string why = WatchError(result);
+  if (why.empty()) watchesRan();
+  return why;
 }
 
 std::string DataWindowSet::dump(const std::string& address, long count, std::vector<std::string>* lines) {
@@ -205,8 +241,17 @@ std::string DataWindowSet::dump(const std::string& address, long count, std::vec
   return {};
 }
 
+void DataWindowSet::programStarted() {
+  stdio_.ProgramStarted();
+  // The board holds no watch after a load: compiled again at the stop.
+  if (WatchWindow* window = watchWindow()) window->watches().Invalidate();
+}
+
 void DataWindowSet::stopped() {
-  if (WatchWindow* window = watchWindow()) window->showResults();
+  if (WatchWindow* window = watchWindow()) {
+    if (!window->watches().active()) window->compileAll();
+    window->showResults();
+  }
   if (DumpWindow* window = dumpWindow()) window->dump().Refresh();
 }
 

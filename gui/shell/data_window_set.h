@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ class PaneFrame;
 class QMdiArea;
 class QWidget;
 class StdioWindow;
+class TextPaneWidget;
 class WatchWindow;
 
 class DataWindowSet {
@@ -51,7 +54,9 @@ class DataWindowSet {
   // above FFFF) and gives the dump lines of count bytes (0: the window's).
   std::string dump(const std::string& address, long count, std::vector<std::string>* lines);
 
-  // The session's events: a stop, the board's watch results.
+  // The session's events: the program was loaded and started (again), a
+  // stop, the board's watch results after a run of the watches.
+  void programStarted();
   void stopped();
   void watchesRan();
   StdioChannel& stdio() { return stdio_; }
@@ -64,7 +69,13 @@ class DataWindowSet {
   bool windowText(const std::string& kind, std::vector<std::string>* lines) const;
 
  private:
-  PaneFrame* addFrame(QWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird);
+  // bottomThird: the frame fills the area's bottom third; else it is wide
+  // enough for columns characters (0: half the area).
+  PaneFrame* addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird, int columns = 0,
+                      std::function<void()> onGone = [] {});
+  // The user closed the watch window: the board need not send its results
+  // any more (told after the close, outside the window's destruction).
+  void watchWindowClosed();
   void raise(PaneFrame* frame);
   DumpWindow* showDumpWindow();
 
@@ -74,4 +85,6 @@ class DataWindowSet {
   QPointer<PaneFrame> stdioFrame_;
   QPointer<PaneFrame> dumpFrame_;
   StdioChannel stdio_;
+  // Whether this set still exists, for what runs after a window's close.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -16,6 +16,7 @@
 #include "driver/compile_entry.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/app/file_filter.h"
+#include "gui/app/session_data_port.h"
 #include "gui/dialogs/progress_box_window.h"
 #include "gui/dialogs/search_dialogs.h"
 #include "gui/editor/editor_pane.h"
@@ -67,7 +68,12 @@ Desktop::Desktop(Application& app) : app_(app) {
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
   // The debug session and its windows go first.
+  if (debug_ != nullptr) {
+    debug_->debugger().onStopped = nullptr;
+    debug_->debugger().onStateChanged = nullptr;
+  }
   dataWindows_.reset();
+  sessionPort_.reset();
   debug_.reset();
   SetStatusTextSink(nullptr);
   progress_.reset();
@@ -105,6 +111,12 @@ void Desktop::CreateMainWindow() {
   installCommands();
   debug_ = std::make_unique<DebugDesktop>(*this);
   debug_->installCommands(*window_);
+  sessionPort_ = std::make_unique<SessionDataPort>(debug_->debugger());
+  debug_->debugger().onStopped = [this](const ExecutionPoint&) {
+    followSession();
+    dataWindows_->stopped();
+  };
+  debug_->debugger().onStateChanged = [this](DebugState) { followSession(); };
   window_->resize(800, 600);
   progress_ = std::make_unique<ProgressBoxWindow>(TheProgressBox(), window_.get());
   SetStatusTextSink([this](const std::string& text) { app_.status().SetMessage(text); });
@@ -452,6 +464,31 @@ void Desktop::openProject(const std::string& path) {
   FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
   SetRebuildNeeded(1);
   UpdateTitle(*this, app_.status());
+}
+
+void Desktop::followSession() {
+  DesktopDebugger& debugger = debug_->debugger();
+  const bool active = debugger.session() != nullptr;
+  if (active == sessionPort_->begun()) return;
+  EditorFrame* file = editorOf(debugger.source());
+  if (!active) {
+    // The watches typed meanwhile go back to the file (its watch file keeps them).
+    if (file != nullptr) file->editor().editor().edit().buffer().GetDebugInfo().Assign(sessionPort_->WatchLists());
+    dataWindows_->attach(nullptr);
+    sessionPort_->End();
+    return;
+  }
+  sessionPort_->Begin(file != nullptr ? file->editor().editor().edit().buffer().GetDebugInfo() : cDebugInfo());
+  SessionConsole& console = debugger.session()->console();
+  StdioChannel& stdio = dataWindows_->stdio();
+  console.onReset = [this] { dataWindows_->programStarted(); };
+  console.onText = [&stdio](std::span<const u8> text) { stdio.PutText(std::string(text.begin(), text.end())); };
+  console.keySource = [&stdio](u8* key) {
+    StdioChannel::ServingRequest serving(stdio);
+    return stdio.GetChar(key);
+  };
+  dataWindows_->attach(sessionPort_.get());
+  dataWindows_->programStarted();
 }
 
 void Desktop::toggleOption(i16& option, bool& stateFlag) {

@@ -23,7 +23,9 @@ WatchWindow::WatchWindow(DebugDataPort& port, QWidget* parent)
 }
 
 void WatchWindow::compileAll() {
-  if (port_.WatchesEnabled()) watches().CompileAll(port_.Pc(), port_.WatchLimit());
+  if (!port_.WatchesEnabled()) return;
+  watches().CompileAll(port_.Pc(), port_.WatchLimit());
+  port_.SendWatchResultsAtStops(true);
 }
 
 void WatchWindow::showResults() {

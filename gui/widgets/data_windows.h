@@ -37,7 +37,8 @@ class WatchWindow : private detail::WatchModels, public TextPaneWidget {
   static constexpr int kLineWidth = 80;
 
   // The window opens at a stop: the board forgets its watches, and the
-  // debugged file's watches are compiled there up to the board's limit.
+  // debugged file's watches are compiled there up to the board's limit; the
+  // board sends their results at every stop from then on.
   explicit WatchWindow(DebugDataPort& port, QWidget* parent = nullptr);
 
   WatchWindowModel& watches() { return watchModel; }
@@ -45,8 +46,8 @@ class WatchWindow : private detail::WatchModels, public TextPaneWidget {
   // The program stopped or the watches ran: the stop's position and a line a
   // watch appended.
   void showResults();
-  // After a new build or a reset of the board: the watches are compiled
-  // again at the stop.
+  // The window opens, or the program was loaded again: the board forgets
+  // its watches, and they are compiled again at the stop.
   void compileAll();
 
  private:

@@ -61,25 +61,30 @@ TEST_F(DataWindowScriptTest, WatchLinesAddDeleteAndEvaluateOnce) {
   Run({"watch count", "watch count", "watch nothing", "evaluate total", "watch-delete", "watch-delete",
        "watch-delete"},
       &failures);
+  // The evaluated expression went once its results were shown.
   EXPECT_EQ(failures, (std::vector<std::string>{"", "the watch exists already", "Unknown name 'nothing'.", "",
-                                                "", "", "there is no watch"}));
+                                                "", "there is no watch", "there is no watch"}));
   // Each watch added and each evaluation ran the watches.
   EXPECT_EQ(session_.runs, 2);
   EXPECT_EQ(session_.lists.watches, std::vector<std::string>{});
   EXPECT_EQ(session_.lists.cbWatches, (std::vector<std::string>{"total", "count", "nothing"}));
 }
 
-TEST_F(DataWindowScriptTest, PrintWindowShowsTheWatchesAfterAStop) {
+TEST_F(DataWindowScriptTest, PrintWindowShowsTheWatchesAfterEachRunAndStop) {
   Run({"watch count", "evaluate total"});
+  session_.stop = 2;
   windows_.stopped();
   const std::string printed = Run({"print-window watch"});
-  std::string expected = "----------\nLine 11, column 1\n";
-  for (auto [text, value] : {std::pair{"count", "100 (0x0064)"}, std::pair{"total", "101 (0x0065)"}}) {
-    std::string line = FormatWatchLine(text, "int", value);
-    expected += line.erase(line.find_last_not_of(' ') + 1) + "\n";
-  }
-  EXPECT_EQ(printed, expected);
-  // The evaluated watch went after its results were shown.
+  auto line = [](const char* text, const char* value) {
+    std::string shown = FormatWatchLine(text, "int", value);
+    return shown.erase(shown.find_last_not_of(' ') + 1) + "\n";
+  };
+  const std::string header = "----------\nLine ";
+  // The watch added ran the watches; the evaluated one showed once, then
+  // went; the stop shows what is left.
+  EXPECT_EQ(printed, header + "11, column 1\n" + line("count", "100 (0x0064)") + header + "11, column 1\n" +
+                         line("count", "100 (0x0064)") + line("total", "101 (0x0065)") + header +
+                         "12, column 1\n" + line("count", "200 (0x00C8)"));
   EXPECT_EQ(session_.lists.watches, std::vector<std::string>{"count"});
 }
 

@@ -52,11 +52,11 @@ TEST_F(DataWindowSetTest, WatchesShowAtEveryStopAndAfterARun) {
   session_.lists.watches = {"count"};
   windows_.attach(&session_);
   windows_.showWatchWindow();
+  EXPECT_TRUE(session_.resultsAtStops);
   windows_.stopped();
   session_.stop = 2;
   windows_.runWatches();
   EXPECT_EQ(session_.runs, 1);
-  windows_.watchesRan();
   std::vector<std::string> lines;
   ASSERT_TRUE(windows_.windowText("watch", &lines));
   ASSERT_EQ(lines.size(), 6u);

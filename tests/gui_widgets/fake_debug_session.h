@@ -59,6 +59,7 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   u16 WatchAreaEnd() override { return 0xCDFF; }
   WatchCompilerPort& WatchCompiler() override { return *this; }
   WatchBoardPort& WatchBoard() override { return *this; }
+  void SendWatchResultsAtStops(bool on) override { resultsAtStops = on; }
   cDebugInfo& WatchLists() override { return lists; }
   void SendKeyCount(u8 count) override { counts.push_back(count); }
   u32 FlashSize() override { return 0x40000; }
@@ -67,6 +68,7 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   int stop = 1;
   int registered = 0;
   int runs = 0;
+  bool resultsAtStops = false;
   std::vector<int> counts;
 };
 
