@@ -6,7 +6,9 @@
 #include <charconv>
 #include <sstream>
 
+#include "compcore/project/project_live_options.h"
 #include "gui/datamodels/terminal_options.h"
+#include "gui/settings/app_settings.h"
 #include "gui/dialogs/data_dialogs.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shellmodels/progress_box.h"
@@ -241,7 +243,20 @@ std::string DataWindowSet::dump(const std::string& address, long count, std::vec
   return {};
 }
 
+void DataWindowSet::configureStdio() {
+  // A log or an input file that failed in the last run turned its option off.
+  if (logOn_ && !stdio_.log().enabled()) gLogStdio = 0;
+  if (inputFileOn_ && !stdio_.input().enabled()) gInputFromFile = 0;
+  logOn_ = gLogStdio != 0;
+  inputFileOn_ = gInputFromFile != 0;
+  stdio_.log().Configure(gStdioLogName, logOn_, gAppendStdioLog != 0);
+  stdio_.input().Configure(gStdioInputPath, inputFileOn_);
+  stdio_.set_auto_open(gAutoOpenStdio != 0);
+  stdio_.set_half_duplex(gHalfDuplex != 0);
+}
+
 void DataWindowSet::programStarted() {
+  configureStdio();
   stdio_.ProgramStarted();
   // The board holds no watch after a load: compiled again at the stop.
   if (WatchWindow* window = watchWindow()) window->watches().Invalidate();

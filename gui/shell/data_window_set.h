@@ -76,6 +76,8 @@ class DataWindowSet {
   // The user closed the watch window: the board need not send its results
   // any more (told after the close, outside the window's destruction).
   void watchWindowClosed();
+  // The stdio channel takes the settings in force at a program start.
+  void configureStdio();
   void raise(PaneFrame* frame);
   DumpWindow* showDumpWindow();
 
@@ -85,6 +87,8 @@ class DataWindowSet {
   QPointer<PaneFrame> stdioFrame_;
   QPointer<PaneFrame> dumpFrame_;
   StdioChannel stdio_;
+  bool logOn_ = false;
+  bool inputFileOn_ = false;
   // Whether this set still exists, for what runs after a window's close.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
