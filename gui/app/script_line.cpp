@@ -128,6 +128,13 @@ ScriptParse ParseScriptLine(std::string_view text) {
     line.text.assign(rest);
     return {line, ""};
   };
+  // The rest of the line with its escapes resolved.
+  auto escapedText = [&](ScriptVerb v) -> ScriptParse {
+    line.verb = v;
+    if (rest.empty() || !Unescape(rest, line.text))
+      return Fail(std::string(verb) + " needs text (escapes \\n \\t \\\\ \\\")");
+    return {line, ""};
+  };
   auto noArguments = [&](ScriptVerb v) -> ScriptParse {
     if (!rest.empty()) return Fail(std::string(verb) + " takes no arguments");
     line.verb = v;
@@ -138,11 +145,7 @@ ScriptParse ParseScriptLine(std::string_view text) {
     return ParseCommand(rest, line);
   }
   if (verb == "key") return needsText(ScriptVerb::kKey, "a key sequence");
-  if (verb == "type") {
-    line.verb = ScriptVerb::kType;
-    if (rest.empty() || !Unescape(rest, line.text)) return Fail("type needs text (escapes \\n \\t \\\\ \\\")");
-    return {line, ""};
-  }
+  if (verb == "type") return escapedText(ScriptVerb::kType);
   if (verb == "answer") {
     line.verb = ScriptVerb::kAnswer;
     return ParseAnswer(rest, line);
@@ -169,11 +172,7 @@ ScriptParse ParseScriptLine(std::string_view text) {
   if (verb == "watch") return needsText(ScriptVerb::kWatch, "an expression");
   if (verb == "watch-delete") return noArguments(ScriptVerb::kWatchDelete);
   if (verb == "evaluate") return needsText(ScriptVerb::kEvaluate, "an expression");
-  if (verb == "stdin") {
-    line.verb = ScriptVerb::kStdin;
-    if (rest.empty() || !Unescape(rest, line.text)) return Fail("stdin needs text (escapes \\n \\t \\\\ \\\")");
-    return {line, ""};
-  }
+  if (verb == "stdin") return escapedText(ScriptVerb::kStdin);
   if (verb == "dump") {
     line.verb = ScriptVerb::kDump;
     line.text.assign(TakeWord(rest));

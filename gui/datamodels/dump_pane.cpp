@@ -89,36 +89,29 @@ void DumpPane::ShowPosition() {
   host().SetVerticalPosition(position_);
 }
 
+void DumpPane::KeyScroll(int code) {
+  VScroll(code, 0);
+  VScroll(kScrollEnd, 0);
+}
+
 void DumpPane::CaretUp() {
   if (busy_) return;
-  if (PositionLine(GetCaretPosition()) > 0) {
-    CircularPaneModel::CaretUp();
-    return;
-  }
-  VScroll(kScrollLineUp, 0);
-  VScroll(kScrollEnd, 0);
+  if (PositionLine(GetCaretPosition()) > 0) CircularPaneModel::CaretUp();
+  else KeyScroll(kScrollLineUp);
 }
 
 void DumpPane::CaretDown() {
   if (busy_) return;
-  if (PositionLine(GetCaretPosition()) < kLines - 1) {
-    CircularPaneModel::CaretDown();
-    return;
-  }
-  VScroll(kScrollLineDown, 0);
-  VScroll(kScrollEnd, 0);
+  if (PositionLine(GetCaretPosition()) < kLines - 1) CircularPaneModel::CaretDown();
+  else KeyScroll(kScrollLineDown);
 }
 
 void DumpPane::PageUp() {
-  if (busy_) return;
-  VScroll(kScrollPageUp, 0);
-  VScroll(kScrollEnd, 0);
+  if (!busy_) KeyScroll(kScrollPageUp);
 }
 
 void DumpPane::PageDown() {
-  if (busy_) return;
-  VScroll(kScrollPageDown, 0);
-  VScroll(kScrollEnd, 0);
+  if (!busy_) KeyScroll(kScrollPageDown);
 }
 
 void DumpPane::ShowAt(u32 physicalAddress) {

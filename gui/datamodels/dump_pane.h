@@ -60,6 +60,8 @@ class DumpPane : public CircularPaneModel {
   // Puts the first line at a scroll position; with an offset in lines for a
   // bank given.
   void MoveTo(int target, int current);
+  // A key's scroll, then the end of the scroll (the page read again).
+  void KeyScroll(int code);
   bool Read();
   void ShowPosition();
 

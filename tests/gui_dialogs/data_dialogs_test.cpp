@@ -19,36 +19,10 @@
 #include "gui/shellmodels/progress_box.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
+#include "tests/gui_dialogs/dialog_child.h"
+#include "tests/gui_widgets/fake_debug_session.h"
 
 namespace {
-
-template <typename W>
-W* Child(QWidget& dialog, const char* id) {
-  W* w = dialog.findChild<W*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
-// Watches of 4 bytes of code each; "bad" is refused. The board's log.
-class FakeWatchPorts : public WatchCompilerPort, public WatchBoardPort, public TargetMemory {
- public:
-  CompiledWatchCode Compile(const std::string& text, ADDR24, ADDR24) override {
-    if (text == "bad") throw xWatch("Unknown name 'bad'.", __FILE__, __LINE__);
-    CompiledWatchCode code;
-    code.code.assign(4, 0xC9);
-    return code;
-  }
-  i64 FunctionAt(ADDR24) override { return 0; }
-  void WriteCode(ADDR24, const std::vector<u8>&) override {}
-  void AddWatch(ADDR24 start, u8) override { log.push_back("add " + std::to_string(Addr24Logical(start))); }
-  void DeleteWatch(u16 slot) override { log.push_back("delete " + std::to_string(slot)); }
-  void DeleteAllWatches() override { log.push_back("delete all"); }
-  void RunWatches() override { log.push_back("run"); }
-  WatchResult Result(int) override { return {}; }
-  void ReadLogical(ADDR24, u8* out, int count) override { std::fill(out, out + count, 0x11); }
-  void ReadPhysical(u32, u8* out, int count) override { std::fill(out, out + count, 0x22); }
-  std::vector<std::string> log;
-};
 
 class WatchDialogTest : public ::testing::Test {
  protected:
@@ -61,8 +35,8 @@ class WatchDialogTest : public ::testing::Test {
   void TearDown() override { SetUi(nullptr); }
 
   RecordingUi ui_;
-  FakeWatchPorts ports_;
-  cDebugInfo lists_;
+  FakeSession ports_;
+  cDebugInfo& lists_ = ports_.lists;
   WatchWindowModel watches_{lists_, ports_, ports_, ports_, 0xCC00, 0xCCFF};
 };
 
@@ -77,10 +51,10 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
   EXPECT_EQ(text->count(), 1);
   EXPECT_FALSE(del->isEnabled());
   QTest::mouseClick(add, Qt::LeftButton);
-  text->setCurrentText(QStringLiteral("bad"));
+  text->setCurrentText(QStringLiteral("nothing"));
   QTest::mouseClick(add, Qt::LeftButton);
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "Unknown name 'bad'.");
+  EXPECT_EQ(ui_.boxes[0].text, "Unknown name 'nothing'.");
   text->setCurrentText(QStringLiteral("b"));
   QTest::mouseClick(add, Qt::LeftButton);
   ASSERT_EQ(list->count(), 2);
@@ -88,7 +62,7 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("a"));
   // The history's combo shows the new texts at its top.
   EXPECT_EQ(text->itemText(0), QStringLiteral("b"));
-  EXPECT_EQ(lists_.cbWatches, (std::vector<std::string>{"older", "a", "bad", "b"}));
+  EXPECT_EQ(lists_.cbWatches, (std::vector<std::string>{"older", "a", "nothing", "b"}));
   text->setCurrentText(QStringLiteral("c"));
   QTest::mouseClick(add, Qt::LeftButton);
   ASSERT_EQ(ui_.boxes.size(), 2u);
@@ -101,7 +75,7 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
   QTest::mouseClick(del, Qt::LeftButton);
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("a"));
-  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52224", "add 52228", "delete 1"}));
+  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52224", "add 52230", "delete 1"}));
   QTest::mouseClick(del, Qt::LeftButton);
   EXPECT_FALSE(del->isEnabled());
   EXPECT_EQ(watches_.Count(), 0);
@@ -125,7 +99,7 @@ TEST_F(WatchDialogTest, OkEvaluatesANewTextOnceAndRunsTheWatchesElse) {
   ports_.log.clear();
   RunWith(watches_, QStringLiteral("y"), true, &runs);
   // Compiled as the newest watch, run at once, and gone after the results.
-  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52228", "run"}));
+  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52230", "run"}));
   EXPECT_EQ(lists_.cbWatches.front(), "y");
   EXPECT_EQ(watches_.Count(), 2);
   watches_.ResultLines(0);
@@ -154,7 +128,7 @@ class DumpDialogViewTest : public ::testing::Test {
     gDumpState = DumpState{};
   }
   RecordingUi ui_;
-  FakeWatchPorts memory_;
+  FakeSession memory_;
   ProgressBox progress_;
   std::vector<u32> shown_;
   DumpDialogServices services_{memory_, progress_, [this](u32 at) { shown_.push_back(at); }};

@@ -2,29 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QMdiArea>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "debug/window_text.h"
 #include "debug/watch_format.h"
-#include "gui/shell/data_window_set.h"
-#include "resources/message_names.h"
-#include "tests/common/test_catalogue.h"
-#include "tests/gui_widgets/fake_debug_session.h"
+#include "tests/gui_shell/data_window_fixture.h"
 
 namespace {
 
-class DataWindowScriptTest : public ::testing::Test {
+class DataWindowScriptTest : public DataWindowFixture {
  protected:
-  DataWindowScriptTest() {
-    area_.resize(900, 600);
-    area_.show();
-    gDumpState = DumpState{};
-    windows_.attach(&session_);
-  }
-  ~DataWindowScriptTest() override { gDumpState = DumpState{}; }
+  DataWindowScriptTest() { windows_.attach(&session_); }
 
   // Runs the lines; what they printed, and each line's failure (empty: done).
   std::string Run(const std::vector<std::string>& lines, std::vector<std::string>* failures = nullptr) {
@@ -48,12 +37,6 @@ class DataWindowScriptTest : public ::testing::Test {
     std::fclose(out);
     return printed;
   }
-
-  ScopedResourceModule texts_{
-      {{kMsgSourcePosition, "Line %d, column %d"}, {kMsgDumpLogicalAddress, "logical address error"}}};
-  QMdiArea area_;
-  FakeSession session_;
-  DataWindowSet windows_{&area_};
 };
 
 TEST_F(DataWindowScriptTest, WatchLinesAddDeleteAndEvaluateOnce) {

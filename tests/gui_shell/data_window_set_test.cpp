@@ -5,33 +5,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QRadioButton>
-#include <QTimer>
-#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "gui/widgets/data_windows.h"
-#include "resources/message_names.h"
-#include "tests/common/test_catalogue.h"
-#include "tests/gui_widgets/fake_debug_session.h"
+#include "tests/gui_shell/data_window_fixture.h"
 
 namespace {
 
-class DataWindowSetTest : public ::testing::Test {
- protected:
-  DataWindowSetTest() {
-    area_.resize(900, 600);
-    area_.show();
-    gDumpState = DumpState{};
-  }
-  ~DataWindowSetTest() override { gDumpState = DumpState{}; }
-
-  ScopedResourceModule texts_{{{kMsgSourcePosition, "Line %d, column %d"}}};
-  QMdiArea area_;
-  FakeSession session_;
-  DataWindowSet windows_{&area_};
-};
+using DataWindowSetTest = DataWindowFixture;
 
 TEST_F(DataWindowSetTest, WindowsNeedASessionAndCloseWithIt) {
   EXPECT_EQ(windows_.showWatchWindow(), nullptr);

@@ -1,6 +1,7 @@
 // A stopped board for the data windows' tests, as their debug session port
 // gives it: bytes that follow their address, watches whose value is 100
-// times the stop plus their slot, and the key counts the board was told.
+// times the stop plus their slot ("nothing" is refused), and what the
+// board was told.
 #pragma once
 
 #include <string>
@@ -37,10 +38,22 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   i64 FunctionAt(ADDR24) override { return 0x1000; }
   // WatchBoardPort
   void WriteCode(ADDR24, const std::vector<u8>&) override {}
-  void AddWatch(ADDR24, u8) override { ++registered; }
-  void DeleteWatch(u16) override { --registered; }
-  void DeleteAllWatches() override { registered = 0; }
-  void RunWatches() override { ++runs; }
+  void AddWatch(ADDR24 start, u8) override {
+    ++registered;
+    log.push_back("add " + std::to_string(Addr24Logical(start)));
+  }
+  void DeleteWatch(u16 slot) override {
+    --registered;
+    log.push_back("delete " + std::to_string(slot));
+  }
+  void DeleteAllWatches() override {
+    registered = 0;
+    log.push_back("delete all");
+  }
+  void RunWatches() override {
+    ++runs;
+    log.push_back("run");
+  }
   WatchResult Result(int slot) override {
     WatchResult result{};
     result[1] = 2;  // int
@@ -70,5 +83,6 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   int runs = 0;
   bool resultsAtStops = false;
   std::vector<int> counts;
+  std::vector<std::string> log;  // what the board was told of the watches
 };
 
