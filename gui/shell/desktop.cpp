@@ -600,6 +600,17 @@ void Desktop::installCommands() {
   }));
   w.setCommandBody(103, [this] { showMessageWindow(); });
   // The watch, stdio and memory dump windows.
+  // Add Watch: the dialog starts with the editor's selection (its first
+  // line) or the word at its caret.
+  w.setCommandBody(80, [this] {
+    std::string initial;
+    if (EditorFrame* frame = currentEditor()) {
+      EditorPaneModel& pane = frame->editor().editor();
+      initial = pane.HasSelection() ? pane.SelectionText() : pane.GetWordAt(pane.GetCaretPosition());
+      initial = initial.substr(0, initial.find_first_of("\r\n"));
+    }
+    dataWindows_->editWatch(window_.get(), initial);
+  });
   w.setCommandBody(104, [this] { dataWindows_->showWatchWindow(); });
   w.setCommandBody(105, [this] { dataWindows_->showStdioWindow(); });
   w.setCommandBody(81, [this] { dataWindows_->updateWatches(); });
