@@ -1,8 +1,8 @@
-/* Echoes the keys typed into the stdio window in colour: two costatements
-   take turns, one waits for a key and echoes it (a line's end prints how many
-   keys came), the other counts its passes. The desktop's watch demo
-   (echo-watch.vks) stops at the echo and watches a local, a structure member
-   and an expression. */
+/* Echoes the keys typed into the stdio window in colour until two lines have
+   come: two costatements take turns, one waits for a key and echoes it (a
+   line's end prints how many keys came), the other counts its passes. The
+   desktop's watch demo (echo-watch.vks) stops at the echo and watches a
+   local, a structure member and an expression. */
 struct tally {
    int keys;
    int lines;
@@ -20,7 +20,7 @@ main()
    seen.lines = 0;
    passes = 0;
    printf("\x1b[1;34mType a line:\x1b[0m\n");
-   for (;;) {
+   while (seen.lines < 2) {
       costate {
          waitfor(kbhit());
          c = getchar();
