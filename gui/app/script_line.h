@@ -14,6 +14,12 @@
 //   stdin TEXT                 typed into the stdio window (escapes as type)
 //   dump ADDRESS [COUNT]
 //   screenshot FILE.png
+//   lookup [WORD]              the lookup of WORD, else of the word at the caret
+//   insert-call                OK in the lookup's parameter view
+//   browse LIBRARY
+//   print [PAGES]              N, N-M or selection, and copies=N
+//   preview
+//   print-to-pdf FILE
 //   quit
 //   wait-stop [SECONDS]        the debugged program stopped (default 10 s)
 //   expect-stop FILE:LINE      its last stop
@@ -44,6 +50,12 @@ enum class ScriptVerb {
   kDump,
   kScreenshot,
   kQuit,
+  kLookup,
+  kInsertCall,
+  kBrowse,
+  kPrint,
+  kPreview,
+  kPrintToPdf,
   kWaitStop,
   kExpectStop,
   kBreak,
@@ -57,7 +69,9 @@ struct ScriptLine {
   // command: the command's number; key: the sequence; type: the text as
   // typed (escapes resolved); open, screenshot: the file; expect-title: the
   // title; expect-status: the field; print-window: the kind; watch,
-  // evaluate: the expression; stdin: the keys; dump: the address.
+  // evaluate: the expression; stdin: the keys; dump: the address; lookup:
+  // the word (may be empty); browse: the library; print: the pages;
+  // print-to-pdf: the file.
   std::string text;
   // expect-status: the expected text; print-window: the editor's file;
   // dump: the count (empty: none given).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/command_table.h"
+#include "gui/app/print_request.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ TEST(ScriptLine, ParsesEveryAction) {
       {"dump 0E:E000", ScriptVerb::kDump, "0E:E000", "", 0},
       {"dump 2000 200", ScriptVerb::kDump, "2000", "200", 0},
       {"quit", ScriptVerb::kQuit, "", "", 0},
+      {"lookup printf", ScriptVerb::kLookup, "printf", "", 0},
+      {"lookup", ScriptVerb::kLookup, "", "", 0},
+      {"insert-call", ScriptVerb::kInsertCall, "", "", 0},
+      {"browse string.lib", ScriptVerb::kBrowse, "string.lib", "", 0},
+      {"print", ScriptVerb::kPrint, "", "", 0},
+      {"print 2-3 copies=2", ScriptVerb::kPrint, "2-3 copies=2", "", 0},
+      {"print selection", ScriptVerb::kPrint, "selection", "", 0},
+      {"preview", ScriptVerb::kPreview, "", "", 0},
+      {"print-to-pdf out/a.pdf", ScriptVerb::kPrintToPdf, "out/a.pdf", "", 0},
   };
   for (const Case& c : cases) {
     ScriptParse parse = ParseScriptLine(c.text);
@@ -105,10 +115,34 @@ TEST(ScriptLine, RefusesWrongLines) {
                             "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
                             "answer ok extra", "expect-status colour red", "print-window desk", "screenshot",
                             "quit now", "wait-idle 5", "dance", "watch", "watch-delete x", "evaluate",
-                            "stdin", "stdin a\\q", "dump", "dump 100 0", "dump 100 12x", "dump 100 5 6"}) {
+                            "stdin", "stdin a\\q", "dump", "dump 100 0", "dump 100 12x", "dump 100 5 6",
+                            "lookup two words", "insert-call x", "browse", "print 3-2", "print 0", "print pages",
+                            "print copies=0", "preview now", "print-to-pdf"}) {
     ScriptParse parse = ParseScriptLine(wrong);
     EXPECT_FALSE(parse.line) << wrong;
     EXPECT_FALSE(parse.error.empty()) << wrong;
+  }
+}
+
+TEST(ScriptLine, PrintRequests) {
+  struct Case {
+    const char* text;
+    PrintRequest want;
+  };
+  const Case cases[] = {
+      {"", {0, 0, false, 1}},
+      {"4", {4, 4, false, 1}},
+      {"2-5", {2, 5, false, 1}},
+      {"selection copies=3", {0, 0, true, 3}},
+      {"copies=2 1-2", {1, 2, false, 2}},
+  };
+  for (const Case& c : cases) {
+    PrintRequest r;
+    ASSERT_TRUE(ParsePrintRequest(c.text, &r)) << c.text;
+    EXPECT_EQ(r.fromPage, c.want.fromPage) << c.text;
+    EXPECT_EQ(r.toPage, c.want.toPage) << c.text;
+    EXPECT_EQ(r.selection, c.want.selection) << c.text;
+    EXPECT_EQ(r.copies, c.want.copies) << c.text;
   }
 }
 
