@@ -1,6 +1,7 @@
 #include "gui/app/desktop_debugger.h"
 
 #include "debug/target_registers.h"
+#include "driver/compile_entry.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
 #include "session/board_load_setup.h"
@@ -64,6 +65,8 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     EndSession();
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
   }
+  // The board holds the program as built now: no rebuild is pending.
+  SetRebuildNeeded(0);
   // The first stop was shown while the session began.
   SetState(DebugState::kStopped);
   return StartOutcome::kStarted;
@@ -88,8 +91,10 @@ void DesktopDebugger::EndSession() {
 void DesktopDebugger::SetState(DebugState state) {
   state_.debug = state;
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
+  state_.rebuildPending = IsRebuildNeeded() != 0;
   if (state == DebugState::kRunning) poll_.Restart();
   view_.StateChanged(state);
+  if (onStateChanged) onStateChanged(state);
 }
 
 bool DesktopDebugger::Guarded(const std::function<void()>& request) {

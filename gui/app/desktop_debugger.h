@@ -105,6 +105,10 @@ class DesktopDebugger : public DebugSessionSink {
 
   // Told of every stop shown, after the view (other windows hook here).
   std::function<void(const ExecutionPoint&)> onStopped;
+  // Told of every change of the debug state, after the view.
+  std::function<void(DebugState)> onStateChanged;
+  // The file the session runs.
+  const std::string& source() const { return source_; }
 
   // DebugSessionSink
   void ProgramBuilt(bool failed) override;
