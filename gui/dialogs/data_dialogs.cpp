@@ -162,7 +162,7 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   address_ = EditableCombo(this, "id102", DumpDialogModel::kAddressLimit);
-  FillHistory(address_, gDumpHistory.entries(), model.address);
+  FillHistory(address_, gEnvironmentSettings.dumpHistory.entries(), model.address);
   form->addRow(QStringLiteral("&Address:"), address_);
   logical_ = Named(new QRadioButton(QStringLiteral("&Logical"), this), "id108");
   physical_ = Named(new QRadioButton(QStringLiteral("&Physical"), this), "id109");
@@ -176,7 +176,7 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   toFile_ = Named(new QCheckBox(QStringLiteral("Dump to &text file"), this), "id103");
   form->addRow(toFile_);
   file_ = EditableCombo(this, "id104", DumpDialogModel::kFileLimit);
-  FillHistory(file_, gFileHistory.entries(), model.file);
+  FillHistory(file_, gEnvironmentSettings.fileHistory.entries(), model.file);
   browse_ = Named(new QPushButton(QStringLiteral("&Browse..."), this), "id112");
   browse_->setAutoDefault(false);
   auto* fileRow = new QHBoxLayout;

@@ -246,13 +246,13 @@ std::string DataWindowSet::dump(const std::string& address, long count, std::vec
 void DataWindowSet::configureStdio() {
   // A log or an input file that failed in the last run turned its option off.
   if (logOn_ && !stdio_.log().enabled()) gLogStdio = 0;
-  if (inputFileOn_ && !stdio_.input().enabled()) gInputFromFile = 0;
+  if (inputFileOn_ && !stdio_.input().enabled()) gStdioSettings.inputFromFile = 0;
   logOn_ = gLogStdio != 0;
-  inputFileOn_ = gInputFromFile != 0;
+  inputFileOn_ = gStdioSettings.inputFromFile != 0;
   stdio_.log().Configure(gStdioLogName, logOn_, gAppendStdioLog != 0);
-  stdio_.input().Configure(gStdioInputPath, inputFileOn_);
+  stdio_.input().Configure(gStdioSettings.inputPath, inputFileOn_);
   stdio_.set_auto_open(gAutoOpenStdio != 0);
-  stdio_.set_half_duplex(gHalfDuplex != 0);
+  stdio_.set_half_duplex(gStdioSettings.halfDuplex != 0);
 }
 
 void DataWindowSet::programStarted() {

@@ -131,7 +131,7 @@ void DumpDialogModel::ModeClicked(bool physicalMode) {
 bool DumpDialogModel::Accept(DumpDialogServices& services) {
   DumpDialogMemory& kept = TheDumpDialogMemory();
   kept.fileText = file.substr(0, kFileLimit);
-  AddToHistory(gFileHistory, kept.fileText);
+  AddToHistory(gEnvironmentSettings.fileHistory, kept.fileText);
   kept.physical = physical;
   gDumpState.physical = physical;
   if (wholeFlash) {
@@ -144,7 +144,7 @@ bool DumpDialogModel::Accept(DumpDialogServices& services) {
     ShowMessage(error, kAddressErrorCaption);
     return false;
   }
-  AddToHistory(gDumpHistory, kept.addressText);
+  AddToHistory(gEnvironmentSettings.dumpHistory, kept.addressText);
   long bytes = 0;
   if (toFile) {
     char* end = nullptr;

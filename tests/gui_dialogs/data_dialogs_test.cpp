@@ -117,9 +117,9 @@ class DumpDialogViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUi(&ui_);
-    gDumpHistory.Clear();
-    gDumpHistory.Add("100");
-    gDumpHistory.Add("2000");
+    gEnvironmentSettings.dumpHistory.Clear();
+    gEnvironmentSettings.dumpHistory.Add("100");
+    gEnvironmentSettings.dumpHistory.Add("2000");
     TheDumpDialogMemory() = DumpDialogMemory{};
     gDumpState = DumpState{};
   }

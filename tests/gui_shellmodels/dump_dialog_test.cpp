@@ -77,8 +77,8 @@ class DumpDialogTest : public ::testing::Test {
     ResetAddressWindow();
     gDumpState = DumpState{};
     TheDumpDialogMemory() = DumpDialogMemory{};
-    gDumpHistory.Clear();
-    gFileHistory.Clear();
+    gEnvironmentSettings.dumpHistory.Clear();
+    gEnvironmentSettings.fileHistory.Clear();
     SetUi(&ui_);
     progress_.SetView(&view_);
   }
@@ -179,7 +179,7 @@ TEST_F(DumpDialogTest, OkShowsTheWindowAndRemembersTheAddress) {
   }
   ASSERT_EQ(shownAt_, std::vector<u32>{0x12345});
   EXPECT_TRUE(gDumpState.physical);
-  ASSERT_EQ(gDumpHistory.entries(), std::vector<std::string>{"12345"});
+  ASSERT_EQ(gEnvironmentSettings.dumpHistory.entries(), std::vector<std::string>{"12345"});
   DumpDialogModel again(0x40000);
   EXPECT_EQ(again.address, "12345");
   EXPECT_TRUE(again.physical);
@@ -201,7 +201,7 @@ TEST_F(DumpDialogTest, AnAddressErrorKeepsTheDialogOpenWithItsMessage) {
     EXPECT_EQ(ui_.boxes.back().text, LoadResString(c.message));
   }
   EXPECT_TRUE(shownAt_.empty());
-  EXPECT_EQ(gDumpHistory.count(), 0);
+  EXPECT_EQ(gEnvironmentSettings.dumpHistory.count(), 0);
 }
 
 TEST_F(DumpDialogTest, ToAFileWritesWholePagesOfDumpLinesUpToTheEndOfTheSpace) {
@@ -242,7 +242,7 @@ TEST_F(DumpDialogTest, ToAFileWritesWholePagesOfDumpLinesUpToTheEndOfTheSpace) {
   }
   EXPECT_EQ(memory_.overruns, 0);
   EXPECT_TRUE(shownAt_.empty());
-  EXPECT_EQ(gFileHistory.entries(), std::vector<std::string>{Path("dump.txt")});
+  EXPECT_EQ(gEnvironmentSettings.fileHistory.entries(), std::vector<std::string>{Path("dump.txt")});
 }
 
 TEST_F(DumpDialogTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
