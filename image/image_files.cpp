@@ -65,9 +65,13 @@ void MarkBlockUnits(u32 physical, u32 count) { MarkWrittenUnits(physical, count)
 
 }  // namespace
 
-u32 BlockPhysical(const ListingBlock& block) {
-  return (static_cast<u32>(block.bank) * 4096 + block.logical) % kSpace;
-}
+namespace {
+
+u32 PhysicalOf(u16 bank, u16 logical) { return (static_cast<u32>(bank) * 4096 + logical) % kSpace; }
+
+}  // namespace
+
+u32 BlockPhysical(const ListingBlock& block) { return PhysicalOf(block.bank, block.logical); }
 
 int ListingReader::Next(ListingBlock& block) {
   auto skipBlanks = [&] {
@@ -235,6 +239,13 @@ namespace {
 // Writes bytes at physical addresses into the image, growing it with 0xFF when
 // they lie past its end; bytes below the origin are left out.
 void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
+  // A run inside the image as it is, past the origin and not wrapping at the
+  // end of the space, is one copy.
+  if (physical >= image.origin && physical + count <= kSpace &&
+      physical - image.origin + count <= image.bytes.size()) {
+    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    return;
+  }
   for (u32 i = 0; i < count; ++i) {
     u32 p = (physical + i) % kSpace;
     if (p < image.origin) continue;
@@ -258,9 +269,11 @@ void CopyListingToImage(const ParsedListing& listing, BinaryImage& image, const 
   if (options.biosCodeMode) gBiosBlocks.clear();
   ListingBlock block;
   for (const ParsedListing::Record& record : listing.records) {
-    listing.Get(record, block);
-    PutBytes(image, BlockPhysical(block), block.data, block.count);
-    if (options.biosCodeMode) gBiosBlocks.push_back(block);
+    if (options.biosCodeMode) {
+      listing.Get(record, block);
+      gBiosBlocks.push_back(block);
+    }
+    PutBytes(image, PhysicalOf(record.bank, record.logical), listing.bytes.data() + record.at, record.count);
   }
 }
 
