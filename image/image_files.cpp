@@ -332,7 +332,11 @@ std::string MakeHexText(const std::vector<u8>& image) {
   // record (at most 17) for each 32 KB begun and the end record (12).
   std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
   char* out = text.data();
-  auto putByte = [&out](u32 b) { out = PutHex(out, b & 0xFF, 2, '0', true); };
+  auto putByte = [&out](u32 b) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    *out++ = kDigits[(b >> 4) & 0xF];
+    *out++ = kDigits[b & 0xF];
+  };
   u32 segment = 0;
   u32 offset = 0;
   for (std::size_t at = 0; at < image.size(); at += 32) {
