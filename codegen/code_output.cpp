@@ -1,5 +1,6 @@
 #include "codegen/code_output.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -75,8 +76,17 @@ int EmitAsmLine(const char* format, ...) {
   char line[1024];
   va_list args;
   va_start(args, format);
-  // One formatting gives both the text, cut to the buffer, and its length.
-  int needed = std::vsnprintf(line, sizeof line, format, args);
+  // One formatting gives both the text, cut to the buffer, and its length; a
+  // text without conversions is copied as it is.
+  int needed = 0;
+  if (std::strchr(format, '%') == nullptr) {
+    std::size_t length = std::strlen(format);
+    std::memcpy(line, format, std::min(length + 1, sizeof line));
+    line[sizeof line - 1] = '\0';
+    needed = static_cast<int>(std::min<std::size_t>(length, 1 << 30));
+  } else {
+    needed = std::vsnprintf(line, sizeof line, format, args);
+  }
   va_end(args);
   if (needed < 0) line[0] = '\0';
   if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);

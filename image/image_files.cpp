@@ -112,14 +112,30 @@ int ListingReader::Next(ListingBlock& block) {
   block.bank = static_cast<u16>(bank);
   block.logical = static_cast<u16>(logical);
   block.count = static_cast<u16>(count);
+  // The data bytes as hex(2) reads them, with the position held locally: the
+  // byte stores could otherwise alias it and the text.
+  const char* text = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t at = at_;
   u32 sum = 0;
   for (long i = 0; i < count; ++i) {
-    long value = hex(2);
+    while (at < size && IsBlank(text[at])) ++at;
+    int value = at < size ? HexDigit(text[at]) : -1;
     // A record cut short is a damaged listing, not its end.
-    if (value < 0) return -2;
+    if (value < 0) {
+      at_ = at;
+      return -2;
+    }
+    ++at;
+    int low = at < size ? HexDigit(text[at]) : -1;
+    if (low >= 0) {
+      value = value * 16 + low;
+      ++at;
+    }
     block.data[i] = static_cast<u8>(value);
     sum += static_cast<u32>(value);
   }
+  at_ = at;
   block.sum = static_cast<u16>(sum);
   return 0;
 }
