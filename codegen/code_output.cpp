@@ -4,9 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
+#include "asm/prepared_line.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
@@ -42,6 +45,28 @@ class FeedGuard {
   const char* lineStart_;
   i16 mode_;
 };
+
+// Constant lines by text: each prepared once per instruction set when it is
+// one of fixed bytes (asm/prepared_line.h), then emitted without its text.
+struct FixedLine {
+  bool tried[2] = {false, false};
+  bool usable[2] = {false, false};
+  PreparedLine prepared[2];
+};
+std::unordered_map<std::string, FixedLine> gFixedLines;
+
+// True when the line went out without its text. Its first use is assembled
+// from the text all the same, after the preparation.
+bool EmitFixedLine(const char* text, bool debug) {
+  FixedLine& line = gFixedLines[text];
+  const int set = IsQuendleSet() ? 0 : 1;
+  if (!line.tried[set]) {
+    line.tried[set] = true;
+    line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
+    return false;
+  }
+  return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
+}
 
 bool InRegion(EmitCache* cache, ADDR24 address) {
   if (cache == nullptr || cache->origin == nullptr) return false;
@@ -79,7 +104,8 @@ int EmitAsmLine(const char* format, ...) {
   // One formatting gives both the text, cut to the buffer, and its length; a
   // text without conversions is copied as it is.
   int needed = 0;
-  if (std::strchr(format, '%') == nullptr) {
+  const bool constant = std::strchr(format, '%') == nullptr;
+  if (constant) {
     std::size_t length = std::strlen(format);
     std::memcpy(line, format, std::min(length + 1, sizeof line));
     line[sizeof line - 1] = '\0';
@@ -93,6 +119,7 @@ int EmitAsmLine(const char* format, ...) {
   if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
   gAsmFeedActive = 1;
   gAsmMode = 0;
+  if (needed < static_cast<int>(sizeof line) && EmitFixedLine(line, gCurrentFunctionDebug)) return 1;
   AssembleText(line, gCurrentFunctionDebug);
   return 1;
 }
@@ -126,6 +153,7 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
+  gFixedLines.clear();
 }
 
 namespace {
