@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "asm/asm_line.h"
@@ -53,12 +54,20 @@ struct FixedLine {
   bool usable[2] = {false, false};
   PreparedLine prepared[2];
 };
-std::unordered_map<std::string, FixedLine> gFixedLines;
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
 
 // True when the line went out without its text. Its first use is assembled
 // from the text all the same, after the preparation.
 bool EmitFixedLine(const char* text, bool debug) {
-  FixedLine& line = gFixedLines[text];
+  // Looked up by the text itself: a key is made only for a new line.
+  std::string_view key(text);
+  auto found = gFixedLines.find(key);
+  if (found == gFixedLines.end()) found = gFixedLines.emplace(key, FixedLine{}).first;
+  FixedLine& line = found->second;
   const int set = IsQuendleSet() ? 0 : 1;
   if (!line.tried[set]) {
     line.tried[set] = true;
