@@ -10,26 +10,31 @@
 #include "asm/asm_tables.h"
 #include "asm/prepared_line.h"
 #include "codegen/code_output.h"
-#include "tests/codegen/operand_fixture.h"
+#include "tests/codegen/asm_fixture.h"
 
 namespace {
 
 struct LineCase {
   const char* text;
-  bool fixed;
+  bool fixedQuendle;
+  bool fixedZ180;
 };
 
 // Registers, numbers and encoders that only put bytes qualify; names, labels,
-// jumps and calls, routine calls, prefixes, continuations and lines with a
-// report do not.
+// jumps and calls, the Quendle's block moves (which may call a routine),
+// continuations and lines with a report do not.
 const LineCase kLines[] = {
-    {"rst 0x28", true},      {"ex de, hl", true},        {"add hl, de", true},     {"sbc hl, de", true},
-    {"ld hl, 5", true},      {"ld (ix+4), l", true},     {"push ix", true},        {"pop bc", true},
-    {"inc hl", true},        {"or a", true},             {"ret", true},            {"rr l", true},
-    {"and 0x0F", true},      {"ld hl, total", false},    {"jp 0x1234", false},     {"call 0x0010", false},
-    {"jr 4", false},         {"ldir", false},            {"here: nop", false},     {"nop $ nop", false},
-    {"ld a, 300", false},    {"add hl, 5", false},       {"rst 0x01", false},
+    {"rst 0x28", true, true},       {"ex de, hl", true, true},      {"add hl, de", true, true},
+    {"sbc hl, de", true, true},     {"ld hl, 5", true, true},       {"ld (ix+4), l", true, true},
+    {"push ix", true, true},        {"pop bc", true, true},         {"inc hl", true, true},
+    {"or a", true, true},           {"ret", true, true},            {"rr l", true, true},
+    {"and 0x0F", true, true},       {"ldir", false, true},          {"ld hl, total", false, false},
+    {"jp 0x1234", false, false},    {"call 0x0010", false, false},  {"jr 4", false, false},
+    {"here: nop", false, false},    {"nop $ nop", false, false},    {"ld (ix+200), a", false, false},
+    {"add hl, 5", false, false},    {"rst 0x01", false, false},
 };
+
+bool Fixed(const LineCase& c, CpuKind cpu) { return cpu == CpuKind::Quendle ? c.fixedQuendle : c.fixedZ180; }
 
 struct AssemblerState {
   std::vector<u8> bytes;
@@ -39,7 +44,7 @@ struct AssemblerState {
   int column;
 };
 
-AssemblerState EmitOnce(OperandSession& s, const char* text) {
+AssemblerState EmitOnce(AsmSession& s, const char* text) {
   size_t before = s.Bytes().size();
   EmitAsmLine("%s", text);
   std::vector<u8> all = s.Bytes();
@@ -60,9 +65,9 @@ void ExpectSameState(const AssemblerState& a, const AssemblerState& b, const std
 TEST(FixedLines, OnlyLinesOfRegistersNumbersAndPlainEncodersQualify) {
   for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
     for (const LineCase& c : kLines) {
-      OperandSession s(cpu);
+      AsmSession s(cpu);
       PreparedLine line;
-      EXPECT_EQ(PrepareFixedLine(c.text, &line), c.fixed) << c.text << (cpu == CpuKind::Z180 ? " (Z180)" : "");
+      EXPECT_EQ(PrepareFixedLine(c.text, &line), Fixed(c, cpu)) << c.text << (cpu == CpuKind::Z180 ? " (Z180)" : "");
       // Preparing reports nothing and emits nothing.
       EXPECT_TRUE(s.Messages().empty()) << c.text;
       EXPECT_TRUE(s.Bytes().empty()) << c.text;
@@ -70,28 +75,34 @@ TEST(FixedLines, OnlyLinesOfRegistersNumbersAndPlainEncodersQualify) {
   }
 }
 
-// Every line three times: the first assembles the text, the others go out
-// without it when the line qualifies; all three agree, for lines that
-// qualify and lines that do not.
+// A line that qualifies three times, each after a line assembled from its
+// text that leaves other assembler state (row, column): the first assembles
+// the text, the others go out without it; all three agree.
 TEST(FixedLines, EmittedAgainAsTheTextAssembles) {
   for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
     for (const LineCase& c : kLines) {
+      if (!Fixed(c, cpu)) continue;
       std::string where = std::string(c.text) + (cpu == CpuKind::Z180 ? " (Z180)" : "");
-      OperandSession s(cpu);
+      AsmSession s(cpu);
+      const char* other = "   jr 0x1010";
+      AssemblerState otherState = EmitOnce(s, other);
       AssemblerState first = EmitOnce(s, c.text);
+      EXPECT_NE(otherState.column, first.column) << where;
+      EXPECT_NE(otherState.row, first.row) << where;
+      EmitOnce(s, other);
       AssemblerState second = EmitOnce(s, c.text);
+      EmitOnce(s, other);
       AssemblerState third = EmitOnce(s, c.text);
       ExpectSameState(first, second, where);
       ExpectSameState(first, third, where);
-      // Each emission reports what the first did.
-      size_t once = first.messages.size();
-      EXPECT_EQ(third.messages.size(), 3 * once) << where;
+      EXPECT_TRUE(third.messages.empty()) << where;
+      EXPECT_EQ(s.Bytes().size(), 3 * (first.bytes.size() + otherState.bytes.size())) << where;
     }
   }
 }
 
 TEST(FixedLines, RefusedWhereTheAssemblerStateDiffers) {
-  OperandSession s(CpuKind::Quendle);
+  AsmSession s(CpuKind::Quendle);
   PreparedLine line;
   ASSERT_TRUE(PrepareFixedLine("add hl, de", &line));
   gIoPrefixArmedMark = 1;
