@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "gui/app/command_table.h"
+#include "gui/app/print_request.h"
 #include "gui/app/status_fields.h"
 
 namespace {
@@ -102,11 +103,15 @@ ScriptParse ParseAnswer(std::string_view rest, ScriptLine line) {
     if (name.empty() || !TakeValue(rest, value)) return Fail("bad field in answer");
     line.fields.emplace_back(std::move(name), std::move(value));
   }
-  static constexpr std::array<std::pair<std::string_view, AnswerButton>, 4> kButtons = {
-      {{"ok", AnswerButton::kOk}, {"cancel", AnswerButton::kCancel}, {"yes", AnswerButton::kYes}, {"no", AnswerButton::kNo}}};
+  static constexpr std::array<std::pair<std::string_view, AnswerButton>, 5> kButtons = {
+      {{"ok", AnswerButton::kOk},
+       {"cancel", AnswerButton::kCancel},
+       {"yes", AnswerButton::kYes},
+       {"no", AnswerButton::kNo},
+       {"keep", AnswerButton::kKeep}}};
   std::string_view word = TakeWord(rest);
   auto it = std::find_if(kButtons.begin(), kButtons.end(), [&](const auto& b) { return b.first == word; });
-  if (it == kButtons.end() || !rest.empty()) return Fail("answer ends with ok, cancel, yes or no");
+  if (it == kButtons.end() || !rest.empty()) return Fail("answer ends with ok, cancel, yes, no or keep");
   line.button = it->second;
   return {line, ""};
 }
@@ -168,6 +173,23 @@ ScriptParse ParseScriptLine(std::string_view text) {
   }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);
+  if (verb == "lookup") {
+    line.verb = ScriptVerb::kLookup;
+    line.text.assign(rest);
+    if (line.text.find_first_of(" \t") != std::string::npos) return Fail("lookup takes one word");
+    return {line, ""};
+  }
+  if (verb == "insert-call") return noArguments(ScriptVerb::kInsertCall);
+  if (verb == "browse") return needsText(ScriptVerb::kBrowse, "a library");
+  if (verb == "print") {
+    PrintRequest request;
+    if (!ParsePrintRequest(rest, &request)) return Fail("print takes N, N-M or selection, and copies=N");
+    line.verb = ScriptVerb::kPrint;
+    line.text.assign(rest);
+    return {line, ""};
+  }
+  if (verb == "preview") return noArguments(ScriptVerb::kPreview);
+  if (verb == "print-to-pdf") return needsText(ScriptVerb::kPrintToPdf, "a file");
   if (verb == "wait-stop") {
     line.verb = ScriptVerb::kWaitStop;
     line.number = 10;

@@ -107,7 +107,7 @@ void EditorPaneModel::PasteClipboard() {
 }
 
 bool EditorPaneModel::Help() {
-  host().ShowHelp(gHelpFile, kEditorHelpContext);
+  host().ShowHelp(gPersonalitySettings.helpFile, kEditorHelpContext);
   return true;
 }
 
@@ -153,6 +153,18 @@ void EditorPaneModel::ReplaceSelection(const std::string& text) {
     edit_->ReplaceSelection(text);
     edit_->SetUndoMarker(edit_->caret());
   });
+}
+
+i32 EditorPaneModel::ReplaceAsOneStep(i32 from, i32 to, const std::string& text) {
+  i32 end = from;
+  Edit([&] {
+    edit_->ClearSelection();
+    edit_->SetUndoMarker(edit_->caret());
+    end = edit_->ReplaceRange(from, to, text);
+    edit_->SetCaretPosition(end);
+    edit_->SetUndoMarker(end);
+  });
+  return end;
 }
 
 bool EditorPaneModel::GoToLine(int line) {
