@@ -255,6 +255,11 @@ bool AssembleLine(const char** line, bool debug) {
   return false;
 }
 
+int InstructionColumn() { return gInstructionColumn; }
+void SetInstructionColumn(int column) { gInstructionColumn = column; }
+bool AssemblingInstruction() { return gRecordDepth != 0; }
+void EndLineContinuation() { gAsmContinuation = nullptr; }
+
 void ResetAssemblerState() {
   gAsmFlags = AsmInstructionFlags{};
   gAltdCount = 0;

@@ -73,3 +73,11 @@ bool IsDebugAssembledUserLine();
 extern void (*gAsmCStatementHook)(const char* text);
 
 void ResetAssemblerState();
+
+// For lines emitted without their text (asm/prepared_line.h): the column of
+// the last instruction's mnemonic, whether an instruction is being
+// assembled, and the end of a '$' continuation that a new line brings.
+int InstructionColumn();
+void SetInstructionColumn(int column);
+bool AssemblingInstruction();
+void EndLineContinuation();

@@ -68,6 +68,9 @@ CpuKind OtherKind() { return IsQuendleSet() ? CpuKind::Z180 : CpuKind::Quendle; 
 
 bool AsmTrialActive() { return gTrialDepth > 0; }
 
+AsmTrialMark::AsmTrialMark() { ++gTrialDepth; }
+AsmTrialMark::~AsmTrialMark() { --gTrialDepth; }
+
 bool InstructionAssemblesOn(CpuKind kind, const AsmScannerState& at) {
   const InstructionTable& table = TableOf(kind);
   TrialScope trial(table);

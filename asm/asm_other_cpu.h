@@ -23,3 +23,12 @@ void ReportOtherProcessorInstruction(const AsmScannerState& at);
 // An instruction is being tried: pending references are not recorded and
 // jumps and calls read their operands without emitting.
 bool AsmTrialActive();
+
+// Marks its scope as such a trial.
+class AsmTrialMark {
+ public:
+  AsmTrialMark();
+  ~AsmTrialMark();
+  AsmTrialMark(const AsmTrialMark&) = delete;
+  AsmTrialMark& operator=(const AsmTrialMark&) = delete;
+};

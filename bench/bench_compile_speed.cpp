@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/stage_tool_run.h"
+#include "tools/speedprogram/speed_program.h"
 
 extern char** environ;
 
@@ -32,73 +33,6 @@ namespace fs = std::filesystem;
 // 10,000 lines of Z180 code would not fit a 256 KB flash.
 constexpr int kLinesQuendle = 10000;
 constexpr int kLinesZ180 = 7000;
-
-// The program: on the Quendle processor a chain of extended-memory origins
-// from 40000h, past the BIOS's in the first 256 KB of flash, up to the RAM
-// at 80000h gives the code room (the Z180 declares no origins: its code
-// runs to the end of a 256 KB flash).
-std::string GeneratedProgram(bool quendle, int totalLines) {
-  std::ostringstream text;
-  int lines = 0;
-  auto line = [&](const std::string& s) {
-    text << s << '\n';
-    ++lines;
-  };
-  line("int dkPutc();");
-  line("struct rec { int a; long b; char tag[4]; };");
-  if (quendle) {
-    for (int k = 1; k <= 32; ++k) {
-      char directive[96];
-      std::snprintf(directive, sizeof directive, "#xcodorg more%d 0x%02X 0xE000 0x2000 follows %s%s", k,
-                    0x30 + 2 * k, k == 1 ? "xmemcode" : "more", k == 1 ? "" : std::to_string(k - 1).c_str());
-      line(directive);
-    }
-  }
-  int functions = 0;
-  while (lines < totalLines - 40) {
-    std::string f = std::to_string(functions);
-    line("");
-    line("/* function " + f + " */");
-    line("xmem long work" + f + "(int n, long seed) {");
-    line("  int i;");
-    line("  int table[8];");
-    line("  long acc;");
-    line("  struct rec r;");
-    line("  acc = seed;");
-    line("  for (i = 0; i < 8; i++) {");
-    line("    table[i] = n * i + " + std::to_string(functions % 97) + ";");
-    line("    acc += (long)table[i] * 3L;");
-    line("  }");
-    line("  switch (n & 3) {");
-    line("    case 0: acc += 1; break;");
-    line("    case 1: acc -= 2; break;");
-    line("    case 2: acc ^= 5L; break;");
-    line("    default: acc = acc >> 1; break;");
-    line("  }");
-    line("  r.a = n;");
-    line("  r.b = acc;");
-    line("  r.tag[0] = 'w';");
-    line("  while (n > 0) {");
-    line("    n = n - 3;");
-    line("    r.a += n;");
-    line("  }");
-    line("  return r.b + r.a;");
-    line("}");
-    ++functions;
-  }
-  line("");
-  line("int main() {");
-  line("  long total;");
-  line("  total = 0L;");
-  for (int g = 0; lines < totalLines - 4; g += functions / 16 + 1) {
-    line("  total += work" + std::to_string(g % functions) + "(" + std::to_string(g % 7) + ", total);");
-  }
-  line("  dkPutc('0' + (int)(total & 7));");
-  line("  return 0;");
-  line("}");
-  return text.str();
-}
-
 
 // The program's code by the map's function lines of the generated file: in
 // root (address "   LLLL") and in extended memory (address "BB:LLLL").
@@ -123,7 +57,7 @@ void BM_CompileGeneratedProgram(benchmark::State& state, const char* cpu) {
   fs::create_directories(dir);
   fs::path source = dir / "generated.c";
   const int lines = quendle ? kLinesQuendle : kLinesZ180;
-  std::ofstream(source) << GeneratedProgram(quendle, lines);
+  std::ofstream(source) << SpeedProgram(quendle ? SpeedProgramForm::Quendle : SpeedProgramForm::Z180, lines);
   const std::vector<std::string> args{"compile", "--cpu", cpu, "--out", dir.string(), source.string()};
 
   int status = 0;

@@ -1,11 +1,16 @@
 #include "codegen/code_output.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
+#include "asm/prepared_line.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
@@ -42,6 +47,36 @@ class FeedGuard {
   i16 mode_;
 };
 
+// Constant lines by text: each prepared once per instruction set when it is
+// one of fixed bytes (asm/prepared_line.h), then emitted without its text.
+struct FixedLine {
+  bool tried[2] = {false, false};
+  bool usable[2] = {false, false};
+  PreparedLine prepared[2];
+};
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
+
+// True when the line went out without its text. Its first use is assembled
+// from the text all the same, after the preparation.
+bool EmitFixedLine(const char* text, bool debug) {
+  // Looked up by the text itself: a key is made only for a new line.
+  std::string_view key(text);
+  auto found = gFixedLines.find(key);
+  if (found == gFixedLines.end()) found = gFixedLines.emplace(key, FixedLine{}).first;
+  FixedLine& line = found->second;
+  const int set = IsQuendleSet() ? 0 : 1;
+  if (!line.tried[set]) {
+    line.tried[set] = true;
+    line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
+    return false;
+  }
+  return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
+}
+
 bool InRegion(EmitCache* cache, ADDR24 address) {
   if (cache == nullptr || cache->origin == nullptr) return false;
   const OriginDirective& o = *cache->origin;
@@ -75,14 +110,25 @@ int EmitAsmLine(const char* format, ...) {
   char line[1024];
   va_list args;
   va_start(args, format);
-  // One formatting gives both the text, cut to the buffer, and its length.
-  int needed = std::vsnprintf(line, sizeof line, format, args);
+  // One formatting gives both the text, cut to the buffer, and its length; a
+  // text without conversions is copied as it is.
+  int needed = 0;
+  const bool constant = std::strchr(format, '%') == nullptr;
+  if (constant) {
+    std::size_t length = std::strlen(format);
+    std::memcpy(line, format, std::min(length + 1, sizeof line));
+    line[sizeof line - 1] = '\0';
+    needed = static_cast<int>(std::min<std::size_t>(length, 1 << 30));
+  } else {
+    needed = std::vsnprintf(line, sizeof line, format, args);
+  }
   va_end(args);
   if (needed < 0) line[0] = '\0';
   if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
   if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
   gAsmFeedActive = 1;
   gAsmMode = 0;
+  if (needed < static_cast<int>(sizeof line) && EmitFixedLine(line, gCurrentFunctionDebug)) return 1;
   AssembleText(line, gCurrentFunctionDebug);
   return 1;
 }
@@ -116,6 +162,7 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
+  gFixedLines.clear();
 }
 
 namespace {

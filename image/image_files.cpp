@@ -65,9 +65,13 @@ void MarkBlockUnits(u32 physical, u32 count) { MarkWrittenUnits(physical, count)
 
 }  // namespace
 
-u32 BlockPhysical(const ListingBlock& block) {
-  return (static_cast<u32>(block.bank) * 4096 + block.logical) % kSpace;
-}
+namespace {
+
+u32 PhysicalOf(u16 bank, u16 logical) { return (static_cast<u32>(bank) * 4096 + logical) % kSpace; }
+
+}  // namespace
+
+u32 BlockPhysical(const ListingBlock& block) { return PhysicalOf(block.bank, block.logical); }
 
 int ListingReader::Next(ListingBlock& block) {
   auto skipBlanks = [&] {
@@ -108,14 +112,30 @@ int ListingReader::Next(ListingBlock& block) {
   block.bank = static_cast<u16>(bank);
   block.logical = static_cast<u16>(logical);
   block.count = static_cast<u16>(count);
+  // The data bytes as hex(2) reads them, with the position held locally: the
+  // byte stores could otherwise alias it and the text.
+  const char* text = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t at = at_;
   u32 sum = 0;
   for (long i = 0; i < count; ++i) {
-    long value = hex(2);
+    while (at < size && IsBlank(text[at])) ++at;
+    int value = at < size ? HexDigit(text[at]) : -1;
     // A record cut short is a damaged listing, not its end.
-    if (value < 0) return -2;
+    if (value < 0) {
+      at_ = at;
+      return -2;
+    }
+    ++at;
+    int low = at < size ? HexDigit(text[at]) : -1;
+    if (low >= 0) {
+      value = value * 16 + low;
+      ++at;
+    }
     block.data[i] = static_cast<u8>(value);
     sum += static_cast<u32>(value);
   }
+  at_ = at;
   block.sum = static_cast<u16>(sum);
   return 0;
 }
@@ -235,6 +255,13 @@ namespace {
 // Writes bytes at physical addresses into the image, growing it with 0xFF when
 // they lie past its end; bytes below the origin are left out.
 void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
+  // A run inside the image as it is, past the origin and not wrapping at the
+  // end of the space, is one copy.
+  if (physical >= image.origin && physical + count <= kSpace &&
+      physical - image.origin + count <= image.bytes.size()) {
+    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    return;
+  }
   for (u32 i = 0; i < count; ++i) {
     u32 p = (physical + i) % kSpace;
     if (p < image.origin) continue;
@@ -258,9 +285,11 @@ void CopyListingToImage(const ParsedListing& listing, BinaryImage& image, const 
   if (options.biosCodeMode) gBiosBlocks.clear();
   ListingBlock block;
   for (const ParsedListing::Record& record : listing.records) {
-    listing.Get(record, block);
-    PutBytes(image, BlockPhysical(block), block.data, block.count);
-    if (options.biosCodeMode) gBiosBlocks.push_back(block);
+    if (options.biosCodeMode) {
+      listing.Get(record, block);
+      gBiosBlocks.push_back(block);
+    }
+    PutBytes(image, PhysicalOf(record.bank, record.logical), listing.bytes.data() + record.at, record.count);
   }
 }
 
@@ -319,7 +348,11 @@ std::string MakeHexText(const std::vector<u8>& image) {
   // record (at most 17) for each 32 KB begun and the end record (12).
   std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
   char* out = text.data();
-  auto putByte = [&out](u32 b) { out = PutHex(out, b & 0xFF, 2, '0', true); };
+  auto putByte = [&out](u32 b) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    *out++ = kDigits[(b >> 4) & 0xF];
+    *out++ = kDigits[b & 0xF];
+  };
   u32 segment = 0;
   u32 offset = 0;
   for (std::size_t at = 0; at < image.size(); at += 32) {

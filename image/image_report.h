@@ -49,6 +49,8 @@ class AsmReportHold {
   AsmReportHold& operator=(const AsmReportHold&) = delete;
 
   int Errors() const;
+  // Every report held, of any severity.
+  std::size_t Held() const { return held_.size(); }
   void Release();
   void Drop();
 

@@ -42,18 +42,22 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   if (::fstat(fd.get(), &st) != 0) return FileReadStatus::kFailed;
   if (!S_ISREG(st.st_mode)) return FileReadStatus::kNotRegular;
 
+  // Read straight into the text, sized by the file's length (one call for a
+  // regular file); a file that grows meanwhile is read to its end.
   std::string text;
-  if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[16384];
+  std::size_t length = 0;
+  text.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 16384);
   for (;;) {
-    ssize_t n = ReadSome(fd.get(), chunk, sizeof chunk);
+    if (length == text.size()) text.resize(text.size() * 2);
+    ssize_t n = ReadSome(fd.get(), text.data() + length, text.size() - length);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileReadStatus::kFailed;
     }
-    text.append(chunk, static_cast<std::size_t>(n));
+    length += static_cast<std::size_t>(n);
   }
+  text.resize(length);
   *bytes = std::move(text);
   return FileReadStatus::kRead;
 }

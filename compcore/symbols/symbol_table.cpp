@@ -363,6 +363,7 @@ void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
     }
   }
   table->slots[index] = entry;
+  if (table == &gLocalSymTable) table->written.push_back(index);
   if (gSlotsSinceMark.size() < gSlotListCapacity) {
     gSlotsSinceMark.push_back({table, index});
     if (gSlotsSinceMark.size() == gSlotListCapacity) ReportHere(kMsgTooManyStatementSymbols);
@@ -411,7 +412,9 @@ void DecorateLocalName(char* name, int index) {
 
 void ClearLocalSymbols() {
   ForgetChanges(true);
-  std::fill(gLocalSymTable.slots.begin(), gLocalSymTable.slots.end(), nullptr);
+  // Every slot that holds an entry was written since the table was emptied.
+  for (u32 index : gLocalSymTable.written) gLocalSymTable.slots[index] = nullptr;
+  gLocalSymTable.written.clear();
   gLocalSymTable.entries.clear();
   gLocalSymTable.last = nullptr;
   gLocalSymTable.fill = gLocalSymTable.recordStart;

@@ -66,6 +66,9 @@ struct SymbolTableDesc {
   SymbolEntry* last = nullptr;
   i32 nameStart = 0, nameEnd = 0, nameFill = 0;
   std::vector<std::unique_ptr<SymbolEntry>> entries;  // in pool order
+  // The local table's slots given an entry since it was last emptied, so that
+  // emptying it costs what it held, not its size.
+  std::vector<u32> written;
 };
 
 extern SymbolTableDesc gGlobalSymTable;

@@ -198,6 +198,26 @@ TEST_F(SymbolTableTest, RestoringTheMarksPutsBothTablesBackAsTheyWere) {
   EXPECT_EQ(LookupSymbol("first", 0, &gLocalSymTable), nullptr);
 }
 
+// Emptying the local table clears every slot it filled, also after a
+// statement's symbols were taken back and declared again, and after names
+// that collide in the table.
+TEST_F(SymbolTableTest, EmptiedLocalTableHoldsNoSlot) {
+  AllocSymbolTables(128);
+  gScopeLevel = 1;
+  for (int round = 0; round < 3; ++round) {
+    SetLocalSymbolMark();
+    for (int i = 0; i < 12; ++i) DeclareSymbol(("v" + std::to_string(i)).c_str(), 0, 2, -2, kSymAuto, nullptr, 0);
+    RestoreLocalSymbolMark();
+    for (int i = 0; i < 20; ++i) DeclareSymbol(("w" + std::to_string(i)).c_str(), 0, 2, -2, kSymAuto, nullptr, 0);
+    ASSERT_NE(LookupSymbol("w19", 0, &gLocalSymTable), nullptr);
+    ClearLocalSymbols();
+    for (SymbolEntry* slot : gLocalSymTable.slots) EXPECT_EQ(slot, nullptr) << "round " << round;
+    EXPECT_EQ(LookupSymbol("w0", 0, &gLocalSymTable), nullptr);
+    EXPECT_EQ(LookupSymbol("v0", 0, &gLocalSymTable), nullptr);
+  }
+  EXPECT_EQ(host.reports, std::vector<std::string>{});
+}
+
 TEST_F(SymbolTableTest, FullRecordAreaStopsTheCompile) {
   AllocSymbolTables(128);
   bool stopped = false;

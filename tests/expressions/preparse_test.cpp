@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "codegen/value_move.h"
 // GoogleTest's FAIL macro would clash with the parser base's FAIL member.
@@ -13,6 +14,7 @@
 #include "frontend/expression_preparse.h"
 #include "compcore/input/scanner.h"
 #include "compcore/symbols/type_sizes.h"
+#include "support/session_reset.h"
 #include "tests/expressions/expression_fixture.h"
 
 namespace {
@@ -43,6 +45,53 @@ TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
     EXPECT_EQ(gParserHolder, before) << c.text;
   }
   // The scanner lets go of the line before it goes.
+  static char empty[1];
+  SetCurrentLine(empty);
+}
+
+// Holders are reused from parse to parse: a holder that parsed anything
+// before (a syntax error, a long list, a trial cut short) gives what a fresh
+// one gives, and a parse inside another takes a holder of its own.
+TEST(ExpressionPreParse, AReusedHolderParsesAsAFreshOne) {
+  const char* const texts[] = {"a == b) {", "a + ;", "a <= (b, c, d, e, f, g, h);", "((((a", "x < y;", "a + b;"};
+  struct Result {
+    bool tree;
+    bool comparison;
+  };
+  auto parseAll = [&](std::vector<Result>* results) {
+    for (const char* text : texts) {
+      std::string line = text;
+      SetCurrentLine(line.data());
+      ExpressionPreParse parse(true);
+      results->push_back({parse.root() != nullptr, IsComparisonNode(parse.root())});
+    }
+  };
+  ResetCompileSession();
+  std::vector<Result> first;
+  std::vector<Result> again;
+  parseAll(&first);
+  parseAll(&again);
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].tree, again[i].tree) << texts[i];
+    EXPECT_EQ(first[i].comparison, again[i].comparison) << texts[i];
+  }
+  EXPECT_FALSE(first[1].tree);
+  EXPECT_TRUE(first[4].comparison);
+
+  std::string outerLine = "p == q;";
+  SetCurrentLine(outerLine.data());
+  ExpressionPreParse outer(true);
+  StringParserBlackBox* outerHolder = gParserHolder;
+  {
+    std::string innerLine = "r + s;";
+    SetCurrentLine(innerLine.data());
+    ExpressionPreParse inner(true);
+    EXPECT_NE(gParserHolder, outerHolder);
+    EXPECT_FALSE(IsComparisonNode(inner.root()));
+  }
+  EXPECT_EQ(gParserHolder, outerHolder);
+  EXPECT_TRUE(IsComparisonNode(outer.root()));
   static char empty[1];
   SetCurrentLine(empty);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/allocator_tuning.h"
 #include "platform/resource_module.h"
 #include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
@@ -72,6 +73,7 @@ bool StageArgs::NoUnknownOptions(const char* command) const {
 }
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintHelp(argc < 2 ? stderr : stdout);
     return argc < 2 ? kStageUsage : kStageOk;

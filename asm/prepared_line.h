@@ -1,0 +1,37 @@
+// Lines of fixed bytes: one instruction whose operands are registers and
+// numbers only, with an encoder that only puts bytes, assembles to the same
+// bytes and leaves the same assembler state every time. Such a line is
+// assembled once without emitting anything, then emitted again from what that
+// gave, without reading its text.
+#pragma once
+
+#include <vector>
+
+#include "asm/asm_line.h"
+#include "asm/asm_scanner.h"
+#include "platform/types.h"
+
+struct InstructionTable;
+struct InstructionRow;
+
+struct PreparedLine {
+  const InstructionTable* table = nullptr;  // the instruction set it was assembled for
+  std::vector<u8> bytes;
+  const InstructionRow* row = nullptr;
+  AsmInstructionFlags flags;
+  int column = 1;           // of the mnemonic
+  AsmScannerState endScan;  // the scanner at the line's end
+  long endOffset = 0;       // of endScan's cursor from the line's start
+};
+
+// Assembles `text` (a line of the current instruction set) into *line, as
+// AssembleLine would up to emitting. False, with the assembler state to be
+// set again by the caller's own assembly of the text, when the line is not
+// one of fixed bytes or would report anything.
+bool PrepareFixedLine(const char* text, PreparedLine* line);
+
+// Emits a prepared line of `text` (the same text, at any address) as
+// AssembleLine would, and leaves the assembler state it would leave. False,
+// with nothing done, when the assembler is inside another instruction, a
+// prefix is pending or armed, or another instruction set is selected.
+bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug);

@@ -1,0 +1,123 @@
+// Generated lines of fixed bytes (asm/prepared_line.h): which lines qualify,
+// and that emitting one again without its text gives the bytes, the reports
+// and the assembler state that assembling the text gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm/asm_line.h"
+#include "asm/asm_tables.h"
+#include "asm/prepared_line.h"
+#include "codegen/code_output.h"
+#include "tests/codegen/asm_fixture.h"
+
+namespace {
+
+struct LineCase {
+  const char* text;
+  bool fixedQuendle;
+  bool fixedZ180;
+};
+
+// Registers, numbers and encoders that only put bytes qualify; names, labels,
+// jumps and calls, the Quendle's block moves (which may call a routine),
+// continuations and lines with a report do not.
+const LineCase kLines[] = {
+    {"rst 0x28", true, true},       {"ex de, hl", true, true},      {"add hl, de", true, true},
+    {"sbc hl, de", true, true},     {"ld hl, 5", true, true},       {"ld (ix+4), l", true, true},
+    {"push ix", true, true},        {"pop bc", true, true},         {"inc hl", true, true},
+    {"or a", true, true},           {"ret", true, true},            {"rr l", true, true},
+    {"and 0x0F", true, true},       {"ldir", false, true},          {"ld hl, total", false, false},
+    {"jp 0x1234", false, false},    {"call 0x0010", false, false},  {"jr 4", false, false},
+    {"here: nop", false, false},    {"nop $ nop", false, false},    {"ld (ix+200), a", false, false},
+    {"add hl, 5", false, false},    {"rst 0x01", false, false},
+};
+
+bool Fixed(const LineCase& c, CpuKind cpu) { return cpu == CpuKind::Quendle ? c.fixedQuendle : c.fixedZ180; }
+
+struct AssemblerState {
+  std::vector<u8> bytes;
+  std::vector<int> messages;
+  const InstructionRow* row;
+  AsmInstructionFlags flags;
+  int column;
+};
+
+AssemblerState EmitOnce(AsmSession& s, const char* text) {
+  size_t before = s.Bytes().size();
+  EmitAsmLine("%s", text);
+  std::vector<u8> all = s.Bytes();
+  return {std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(), gAsmCurrentRow, gAsmFlags,
+          InstructionColumn()};
+}
+
+void ExpectSameState(const AssemblerState& a, const AssemblerState& b, const std::string& where) {
+  EXPECT_EQ(ShowBytes(a.bytes), ShowBytes(b.bytes)) << where;
+  EXPECT_EQ(a.row, b.row) << where;
+  EXPECT_EQ(a.flags.destinationSeen, b.flags.destinationSeen) << where;
+  EXPECT_EQ(a.flags.prefixRules, b.flags.prefixRules) << where;
+  EXPECT_EQ(a.flags.memoryAccess, b.flags.memoryAccess) << where;
+  EXPECT_EQ(a.flags.registerAsName, b.flags.registerAsName) << where;
+  EXPECT_EQ(a.column, b.column) << where;
+}
+
+TEST(FixedLines, OnlyLinesOfRegistersNumbersAndPlainEncodersQualify) {
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const LineCase& c : kLines) {
+      AsmSession s(cpu);
+      PreparedLine line;
+      EXPECT_EQ(PrepareFixedLine(c.text, &line), Fixed(c, cpu)) << c.text << (cpu == CpuKind::Z180 ? " (Z180)" : "");
+      // Preparing reports nothing and emits nothing.
+      EXPECT_TRUE(s.Messages().empty()) << c.text;
+      EXPECT_TRUE(s.Bytes().empty()) << c.text;
+    }
+  }
+}
+
+// A line that qualifies three times, each after a line assembled from its
+// text that leaves other assembler state (row, column): the first assembles
+// the text, the others go out without it; all three agree.
+TEST(FixedLines, EmittedAgainAsTheTextAssembles) {
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const LineCase& c : kLines) {
+      if (!Fixed(c, cpu)) continue;
+      std::string where = std::string(c.text) + (cpu == CpuKind::Z180 ? " (Z180)" : "");
+      AsmSession s(cpu);
+      const char* other = "   jr 0x1010";
+      AssemblerState otherState = EmitOnce(s, other);
+      AssemblerState first = EmitOnce(s, c.text);
+      EXPECT_NE(otherState.column, first.column) << where;
+      EXPECT_NE(otherState.row, first.row) << where;
+      EmitOnce(s, other);
+      AssemblerState second = EmitOnce(s, c.text);
+      EmitOnce(s, other);
+      AssemblerState third = EmitOnce(s, c.text);
+      ExpectSameState(first, second, where);
+      ExpectSameState(first, third, where);
+      EXPECT_TRUE(third.messages.empty()) << where;
+      EXPECT_EQ(s.Bytes().size(), 3 * (first.bytes.size() + otherState.bytes.size())) << where;
+    }
+  }
+}
+
+TEST(FixedLines, RefusedWhereTheAssemblerStateDiffers) {
+  AsmSession s(CpuKind::Quendle);
+  PreparedLine line;
+  ASSERT_TRUE(PrepareFixedLine("add hl, de", &line));
+  gIoPrefixArmedMark = 1;
+  EXPECT_FALSE(EmitPreparedLine(line, "add hl, de", false));
+  gIoPrefixArmedMark = 0;
+  gAltdCount = 1;
+  EXPECT_FALSE(EmitPreparedLine(line, "add hl, de", false));
+  gAltdCount = 0;
+  {
+    InstructionSetLoan other(Z180InstructionTable());
+    EXPECT_FALSE(EmitPreparedLine(line, "add hl, de", false));
+  }
+  EXPECT_TRUE(s.Bytes().empty());
+  EXPECT_TRUE(EmitPreparedLine(line, "add hl, de", false));
+  EXPECT_EQ(ShowBytes(s.Bytes()), "19");
+}
+
+}  // namespace
