@@ -1,5 +1,6 @@
 #include "gui/app/desktop_debugger.h"
 
+#include "compcore/symbols/symbol_table.h"
 #include "debug/target_registers.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
@@ -65,8 +66,15 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
   }
   // The first stop was shown while the session began.
+  FindProgramEnd();
   SetState(DebugState::kStopped);
   return StartOutcome::kStarted;
+}
+
+void DesktopDebugger::FindProgramEnd() {
+  SymbolEntry* end = LookupSymbol("__xexit", 0, &gGlobalSymTable);
+  normalEnd_ = end != nullptr ? Addr24Logical(end->address) : u16{0};
+  ended_ = false;
 }
 
 void DesktopDebugger::EndSession() {
@@ -80,6 +88,8 @@ void DesktopDebugger::EndSession() {
   setup_.reset();
   lastStop_.reset();
   stops_ = 0;
+  ended_ = false;
+  normalEnd_ = 0;
   state_.breakpointsSet = false;
   state_.linkOpen = false;
   if (wasActive || state_.debug != DebugState::kIdle) SetState(DebugState::kIdle);
@@ -88,7 +98,11 @@ void DesktopDebugger::EndSession() {
 void DesktopDebugger::SetState(DebugState state) {
   state_.debug = state;
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
-  if (state == DebugState::kRunning) poll_.Restart();
+  if (state == DebugState::kRunning) {
+    poll_.Restart();
+    quietTicks_ = 0;
+    ended_ = false;
+  }
   view_.StateChanged(state);
 }
 
@@ -136,6 +150,7 @@ bool DesktopDebugger::Reset() {
     EndSession();
     return false;
   }
+  FindProgramEnd();
   SetState(DebugState::kStopped);
   return true;
 }
@@ -169,8 +184,44 @@ void DesktopDebugger::PollTick() {
     Guarded([this] { session_->AwaitStopAfter(session_->ReportedStops()); });
     return;
   }
+  if (++quietTicks_ >= kQuietProbeTicks) {
+    quietTicks_ = 0;
+    ProbeEnd();
+    return;
+  }
   // Every interval the board is asked whether it still answers.
   if (poll_.Tick()) Guarded([this] { comm_->SendSystemPoll(); });
+}
+
+// Stops the quiet program and looks where it is. A stop at a breakpoint
+// that came meanwhile is shown as one.
+void DesktopDebugger::ProbeEnd() {
+  StopWait wait = StopWait::kNoStop;
+  probePoint_.reset();
+  {
+    probing_ = true;
+    const bool answered = Guarded([&] { wait = session_->Stop(); });
+    probing_ = false;
+    if (!answered) return;
+  }
+  if (wait == StopWait::kNoStop || !probePoint_) {
+    view_.Notice(kLinkCaption, "The board did not stop the program when asked.");
+    EndSession();
+    return;
+  }
+  const ExecutionPoint point = *probePoint_;
+  const bool atEnd = normalEnd_ != 0 && Addr24Logical(point.address) == normalEnd_;
+  const bool atBreakpoint = point.inSource && HasBreakpoint(point.file, static_cast<int>(point.line));
+  if (atEnd || atBreakpoint) {
+    Stopped(point);
+    if (atEnd) {
+      ended_ = true;
+      view_.Notice("Program", "The program has reached its end.");
+    }
+    return;
+  }
+  // Elsewhere: it runs on as if never stopped.
+  if (Guarded([this] { session_->Run(); })) state_.debug = DebugState::kRunning;
 }
 
 DebugWindowText& DesktopDebugger::OpenWindow(DebugWindowKind kind) {
@@ -224,9 +275,16 @@ void DesktopDebugger::ProgramBuilt(bool failed) {
   view_.ProgramBuilt(failed);
 }
 
-void DesktopDebugger::ProgramOutputLine(const std::string& line) { view_.ProgramOutput(line); }
+void DesktopDebugger::ProgramOutputLine(const std::string& line) {
+  quietTicks_ = 0;
+  view_.ProgramOutput(line);
+}
 
 void DesktopDebugger::Stopped(const ExecutionPoint& point) {
+  if (probing_) {
+    probePoint_ = point;
+    return;
+  }
   lastStop_ = point;
   ++stops_;
   state_.debug = DebugState::kStopped;

@@ -92,7 +92,13 @@ class DesktopDebugger : public DebugSessionSink {
 
   // The poll timer's tick while the program runs: a stop the board reported
   // is shown; every interval of ticks the board is asked whether it answers.
+  // A program quiet for kQuietProbeTicks is stopped to see whether it has
+  // reached its end: there it stays stopped (with a notice), elsewhere it
+  // runs on without a stop shown.
   void PollTick();
+  static constexpr int kQuietProbeTicks = 7;
+  // The program stopped at its end.
+  bool ended() const { return ended_; }
   PollCounter& poll() { return poll_; }
 
   // The register, stack and assembly windows' texts: opening one sets its
@@ -118,6 +124,8 @@ class DesktopDebugger : public DebugSessionSink {
   // Runs a request of the session; a link failure ends it.
   bool Guarded(const std::function<void()>& request);
   void ShowWindows();
+  void ProbeEnd();
+  void FindProgramEnd();
 
   LinkHost& host_;
   AppState& state_;
@@ -133,6 +141,12 @@ class DesktopDebugger : public DebugSessionSink {
   std::optional<ExecutionPoint> lastStop_;
   std::optional<ExecutionPoint> lastFault_;
   bool buildFailed_ = false;
+  // The program's normal end (root logical address; 0: unknown).
+  u16 normalEnd_ = 0;
+  int quietTicks_ = 0;
+  bool probing_ = false;
+  bool ended_ = false;
+  std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
   int stops_ = 0;
   bool wide_ = true;

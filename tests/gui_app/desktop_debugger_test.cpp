@@ -140,6 +140,20 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   // Toggled again: the breakpoint goes.
   ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);
   EXPECT_FALSE(state.breakpointsSet);
+  // Without it the program runs to its end, quiet there: it stays stopped
+  // at its end with what it printed (the primes below 50, counted here too).
+  ASSERT_TRUE(debugger.Run());
+  ASSERT_TRUE(RunToStop());
+  EXPECT_TRUE(debugger.ended());
+  int primesBelow50 = 0;
+  for (int n = 2; n < 50; ++n) {
+    bool prime = true;
+    for (int d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+    primesBelow50 += prime ? 1 : 0;
+  }
+  EXPECT_EQ(view.output, std::to_string(primesBelow50) + "\n");
+  ASSERT_EQ(view.notices.size(), 1u);
+  view.notices.clear();
   debugger.CloseWindow(DebugWindowKind::kStack);
   EXPECT_EQ(debugger.Window(DebugWindowKind::kStack), nullptr);
   debugger.EndSession();
@@ -165,6 +179,25 @@ TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   ASSERT_TRUE(debugger.Reset());
   EXPECT_EQ(StopLine(), 4u);
   EXPECT_EQ(state.debug, DebugState::kStopped);
+}
+
+// A run-time error stops at the statement that holds the fault with its
+// message; the program starts again from reset and stops at its start.
+TEST_P(DesktopDebuggerTest, RunTimeErrorStopsAtItsLine) {
+  const std::string fault = Write("fault.c",
+                                  "int table[4];\nint i;\nmain()\n{\n   i = 9;\n   table[i] = 1;\n"
+                                  "   for (;;) {\n      i++;\n   }\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(fault, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(StopLine(), 5u);
+  ASSERT_TRUE(debugger.Run());
+  ASSERT_TRUE(RunToStop());
+  ASSERT_EQ(view.faults.size(), 1u);
+  EXPECT_TRUE(view.faults[0].inSource);
+  EXPECT_EQ(view.faults[0].line, 6u);
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(StopLine(), 5u);
+  EXPECT_FALSE(debugger.ended());
 }
 
 // A compile with errors starts nothing and leaves the debugger idle; a
