@@ -24,7 +24,8 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   source_ = source;
   settings_ = ProgramLoadSettings();
   FillProgramLoadSettings(record, &settings_);
-  setup_ = std::make_unique<BoardLoadSetup>(cpu);
+  // The program's options, project and link settings outlive the session.
+  setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
   if (setup_->Prepare(std::nullopt, std::nullopt, std::nullopt, &settings_) != BoardLoadSetupStatus::kReady) {
     view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
     EndSession();

@@ -128,10 +128,14 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
     // A tick that finds a command waiting for the link leaves it alone.
     if (desktop_.app().state().commandRunning) return;
     pollTimer_.stop();
-    try {
-      debugger_->PollTick();
-    } catch (xErr& error) {
-      error.Report();
+    {
+      // The tick may wait for the board: no command starts meanwhile.
+      ScopedValue busy(desktop_.app().state().commandRunning, true);
+      try {
+        debugger_->PollTick();
+      } catch (xErr& error) {
+        error.Report();
+      }
     }
     if (desktop_.app().state().debug == DebugState::kRunning && polling_) pollTimer_.start();
     if (desktop_.mainWindow() != nullptr) desktop_.mainWindow()->updateCommands();
@@ -191,6 +195,7 @@ void DebugDesktop::installCommands(MainWindow& w) {
     StateChanged(desktop_.app().state().debug);
   });
   w.setCommandBody(67, [this] { toggleBreakpoint(); });
+  w.setCommandBody(75, [this] { removeAllBreakpoints(); });
   w.setCommandBody(106, [this] { toggleWindow(DebugWindowKind::kAssembly); });
   w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
   w.setCommandBody(108, [this] { toggleWindow(DebugWindowKind::kStack); });
@@ -259,6 +264,17 @@ void DebugDesktop::toggleBreakpoint() {
       break;
   }
   frame->editor().viewport()->update();
+}
+
+void DebugDesktop::removeAllBreakpoints() {
+  for (EditorFrame* frame : desktop_.editorFrames()) {
+    EditorPaneModel& pane = frame->editor().editor();
+    for (int line : std::set<int>(pane.breakpoint_marks())) {
+      if (debugger_->HasBreakpoint(pane.GetFileName(), line + 1)) debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1);
+      pane.SetBreakpointMark(line, false);
+    }
+    frame->editor().viewport()->update();
+  }
 }
 
 std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {

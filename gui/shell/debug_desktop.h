@@ -72,6 +72,7 @@ class DebugDesktop : public DebuggerView {
   void closeDebugWindows();
   void disassembleAt();
   void toggleBreakpoint();
+  void removeAllBreakpoints();
   // The editor of the file the session runs, or null.
   EditorFrame* debugEditor() const;
   // Marks the execution point and the breakpoints in the editors.

@@ -16,6 +16,7 @@
 #include "link/headless_host.h"
 #include "link/target_comm.h"
 #include "platform/scratch_folder.h"
+#include "platform/ui_facade.h"
 #include "session/in_process_board.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
@@ -52,7 +53,13 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  static LinkSettingsRecord Simulated() { return CurrentLinkSettings(); }
+  // The live settings, toward the simulated board.
+  static LinkSettingsRecord Simulated() {
+    LinkSettingsRecord record = CurrentLinkSettings();
+    record.serialDevice.clear();
+    record.comm.useTcp = 0;
+    return record;
+  }
   // Ticks of the poll timer until the program stops (at most 10 s).
   bool RunToStop() {
     const i64 end = host.NowMs() + 10000;
@@ -198,6 +205,23 @@ TEST_P(DesktopDebuggerTest, RunTimeErrorStopsAtItsLine) {
   ASSERT_EQ(view.notices.size(), 1u);
   EXPECT_EQ(StopLine(), 5u);
   EXPECT_FALSE(debugger.ended());
+}
+
+// The program's message boxes, options and link settings outlive a session:
+// only the compile's state goes with it.
+TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {
+  RecordingUi boxes;
+  SetUi(&boxes);
+  gCommSettings.serialPoll = 1234;
+  gSerialDevice = "/dev/ttyS9";
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  EXPECT_NE(&Ui(), &boxes);
+  debugger.EndSession();
+  EXPECT_EQ(&Ui(), &boxes);
+  EXPECT_EQ(gCommSettings.serialPoll, 1234);
+  EXPECT_EQ(gSerialDevice, "/dev/ttyS9");
+  SetUi(nullptr);
 }
 
 // A compile with errors starts nothing and leaves the debugger idle; a
