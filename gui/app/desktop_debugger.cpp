@@ -99,6 +99,8 @@ void DesktopDebugger::EndSession() {
 void DesktopDebugger::SetState(DebugState state) {
   state_.debug = state;
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
+  // The board holds the program the session loaded until the session ends.
+  state_.rebuildPending = state == DebugState::kIdle;
   if (state == DebugState::kRunning) {
     poll_.Restart();
     quietTicks_ = 0;

@@ -224,6 +224,35 @@ TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {
   SetUi(nullptr);
 }
 
+// A board that stops answering while the program runs: the poll's check
+// gives the link's message, the session ends and the debugger starts the next
+// one as before.
+TEST_P(DesktopDebuggerTest, ABoardThatStopsAnsweringEndsTheSession) {
+  auto board = std::make_unique<InProcessBoard>(GetParam());
+  std::string error;
+  ASSERT_TRUE(board->Start(&error)) << error;
+  LinkSettingsRecord tcp = Simulated();
+  tcp.comm.useTcp = 1;
+  std::snprintf(tcp.comm.netAddress, sizeof tcp.comm.netAddress, "127.0.0.1");
+  tcp.comm.tcpPort = board->Port();
+  tcp.comm.ethernetTimeout = 500;
+  tcp.comm.ethernetPoll = 2 * kPollTickMs;
+  const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   for (;;) {\n      n++;\n   }\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(loop, GetParam(), tcp), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  ASSERT_TRUE(debugger.Run());
+  board.reset();
+  const i64 end = host.NowMs() + 20000;
+  while (state.debug != DebugState::kIdle && host.NowMs() < end) {
+    host.Pump(host.NowMs() + kPollTickMs);
+    debugger.PollTick();
+  }
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+}
+
 // A compile with errors starts nothing and leaves the debugger idle; a
 // board that cannot be reached gives the link's message.
 TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {

@@ -12,11 +12,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/shell/script_runner.h"
 #include "gui/dialogs/progress_box_window.h"
@@ -274,6 +276,47 @@ TEST_F(DesktopTest, ProgressBoxAndStatusTexts) {
       xUserCancel);
   EXPECT_GT(steps, 0);
   box.Close();
+}
+
+// A debug session in the desktop program: Compile starts the program in
+// the simulated board and the editor turns read-only; the debug windows open
+// from their commands and close with the session, and the editor is editable
+// again.
+TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
+  const std::string file = Write("p.c", "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  EditorWindow& editor = desktop.currentEditor()->editor();
+  window().updateCommands();
+  EXPECT_FALSE(window().action(66)->isEnabled());
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped) << desktop.debug().output().GetLineText(0);
+  EXPECT_TRUE(editor.editor().readOnly());
+  EXPECT_EQ(editor.editor().execution_line(), 3);
+  EXPECT_EQ(Status(StatusField::kActivity), "Stopped");
+  window().updateCommands();
+  EXPECT_TRUE(window().action(66)->isEnabled());
+  EXPECT_FALSE(window().action(63)->isEnabled());
+
+  for (int id : {106, 107, 108}) window().action(id)->trigger();
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack}) {
+    EXPECT_NE(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+    EXPECT_NE(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
+  }
+  window().action(77)->trigger();
+  EXPECT_EQ(editor.editor().execution_line(), 4);
+  // The register window's text follows the step.
+  const std::vector<std::string> lines = desktop.debug().debugger().Window(DebugWindowKind::kRegisters)->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Line 5, column 4"), lines.end());
+
+  window().action(30)->trigger();
+  Settle();
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  EXPECT_FALSE(editor.editor().readOnly());
+  EXPECT_EQ(editor.editor().execution_line(), -1);
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack}) {
+    EXPECT_EQ(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+    EXPECT_EQ(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
+  }
 }
 
 // Cascade staggers the windows; tiling splits the area into rows or columns.
