@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program with the bundled examples: on a display it opens them
-# (until the window is closed); without one it runs the desktop demo script on
-# the offscreen platform and prints the screenshots it took. Then the stage
+# (until the window is closed); without one it runs the desktop demo script and
+# the debugger's script on the offscreen platform and prints the screenshots
+# they took. Then the stage
 # tool's demos: the bundled C examples compiled with the BIOS and run on the
 # simulated board, and its single stages (assemble a program, list and run code
 # in the CPU emulator, convert target addresses).
@@ -18,6 +19,9 @@ else
   # each run like the files it saves.
   rm -rf build/screens
   "$vek" --settings build/screens/settings/vek.reg --script examples/desktop-demo.vks --platform offscreen >/dev/null
+  echo "== vek --script examples/desktop-debug.vks --platform offscreen (the simulated board)"
+  "$vek" --settings build/screens/settings-debug/vek.reg --script examples/desktop-debug.vks --platform offscreen \
+    | grep -A9 -m1 '^----------$'
   for picture in build/screens/*.png; do echo "screenshot: $picture"; done
 fi
 echo
