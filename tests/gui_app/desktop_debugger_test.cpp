@@ -101,6 +101,12 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   DebugWindowText& regs = debugger.OpenWindow(DebugWindowKind::kRegisters);
   DebugWindowText& stack = debugger.OpenWindow(DebugWindowKind::kStack);
   DebugWindowText& code = debugger.OpenWindow(DebugWindowKind::kAssembly);
+  // While open, the stack and assembly windows have the board send their
+  // data with each stop; the register window needs nothing of it.
+  const u8 flags = debugger.comm()->SendFlags();
+  EXPECT_NE(flags & (1u << SendFlagOf(DebugWindowKind::kStack)), 0u);
+  EXPECT_NE(flags & (1u << SendFlagOf(DebugWindowKind::kAssembly)), 0u);
+  EXPECT_EQ(SendFlagOf(DebugWindowKind::kRegisters), -1);
   // The position header, then the register lines.
   ASSERT_EQ(Newest(regs).size(), 9u);
   EXPECT_EQ(Newest(regs)[1], "Line 20, column 4");
@@ -163,6 +169,8 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   view.notices.clear();
   debugger.CloseWindow(DebugWindowKind::kStack);
   EXPECT_EQ(debugger.Window(DebugWindowKind::kStack), nullptr);
+  EXPECT_EQ(debugger.comm()->SendFlags() & (1u << SendFlagOf(DebugWindowKind::kStack)), 0u);
+  EXPECT_NE(debugger.comm()->SendFlags() & (1u << SendFlagOf(DebugWindowKind::kAssembly)), 0u);
   debugger.EndSession();
   EXPECT_EQ(state.debug, DebugState::kIdle);
   EXPECT_EQ(view.states.back(), DebugState::kIdle);
