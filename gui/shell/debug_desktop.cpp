@@ -18,6 +18,7 @@
 
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
+#include "driver/program_build.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/settings/app_settings.h"
@@ -159,6 +160,7 @@ DebugDesktop::~DebugDesktop() {
 
 void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(1250, [this] { compileAndStart(); });
+  w.setCommandBody(51, [this] { compileToFile(); });
   // Run: from idle the program is compiled and started first.
   w.setCommandBody(61, [this] { runProgram(true); });
   w.setCommandBody(74, [this] { runProgram(true); });
@@ -181,13 +183,16 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(60, [this] {
     ProgressBox& box = TheProgressBox();
     box.Show(true, "Reset", "Loading the program again");
+    forgetMessages();
     try {
       debugger_->Reset();
     } catch (...) {
       box.Close();
+      refreshMessages();
       throw;
     }
     box.Close();
+    refreshMessages();
   });
   w.setCommandBody(30, [this] { debugger_->EndSession(); });
   w.setCommandBody(71, [this] {
@@ -213,6 +218,7 @@ bool DebugDesktop::compileAndStart() {
   // The compile reads the file: unsaved edits are saved first.
   if (pane.edit().buffer().IsModified() && !frame->editor().save()) return false;
   debugFile_ = pane.GetFileName();
+  forgetMessages();
   AppState& state = desktop_.app().state();
   ScopedValue compiling(state.compileRunning, true);
   output_.Clear();
@@ -228,12 +234,55 @@ bool DebugDesktop::compileAndStart() {
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
+    refreshMessages();
     throw;
   }
+  refreshMessages();
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
   return outcome == StartOutcome::kStarted;
+}
+
+void DebugDesktop::compileToFile() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return;
+  EditorPaneModel& pane = frame->editor().editor();
+  if (pane.IsUntitled()) {
+    Notice("Compile", "Save the file before it is compiled.");
+    return;
+  }
+  if (pane.edit().buffer().IsModified() && !frame->editor().save()) return;
+  // A session holds the compiler's state: it ends first.
+  debugger_->EndSession();
+  forgetMessages();
+  ProgramBuildRequest request;
+  request.cpu = gAssumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  request.source = pane.GetFileName();
+  request.end = EnvironmentEnd::kKeepRunState;
+  ScopedValue compiling(desktop_.app().state().compileRunning, true);
+  ProgressBox& box = TheProgressBox();
+  box.Show(false, "Compile", "Compiling " + std::filesystem::path(request.source).filename().string() + " to a file");
+  std::string image;
+  bool built = false;
+  {
+    ProgramBuild build(request);
+    try {
+      built = build.Run() == ProgramBuildStatus::kBuilt;
+    } catch (...) {
+      box.Close();
+      refreshMessages();
+      throw;
+    }
+    image = built ? build.BinaryImage() : build.stopped();
+    ProgramBuilt(!built);
+  }
+  box.Close();
+  if (built) {
+    Notice("Compile", "The program is written to " + image + ".");
+  } else if (!image.empty()) {
+    Notice("Compile", image);
+  }
 }
 
 void DebugDesktop::runProgram(bool polling) {
@@ -445,13 +494,27 @@ void DebugDesktop::LoadStep(const std::string& step) {
   box.Pump();
 }
 
-void DebugDesktop::ProgramBuilt(bool failed) {
-  if (!failed && gDiagnostics.head == nullptr) return;
-  desktop_.showMessageWindow();
-  if (MessageFrame* frame = desktop_.messageFrame()) {
-    frame->messages().messages().Reload();
+void DebugDesktop::forgetMessages() {
+  // The compile replaces the list the message window points into: until it
+  // is shown again the window leaves the editors alone.
+  if (MessageFrame* frame = desktop_.messageFrame()) frame->messages().messages().ForgetEditors();
+}
+
+void DebugDesktop::refreshMessages() {
+  MessageFrame* frame = desktop_.messageFrame();
+  if (frame == nullptr) return;
+  // The window shows the list of this compile; without one it goes.
+  frame->messages().messages().Reload();
+  if (gDiagnostics.head == nullptr) {
+    frame->close();
+  } else {
     frame->messages().viewport()->update();
   }
+}
+
+void DebugDesktop::ProgramBuilt(bool failed) {
+  if (failed || gDiagnostics.head != nullptr) desktop_.showMessageWindow();
+  refreshMessages();
 }
 
 void DebugDesktop::ProgramOutput(const std::string& line) {

@@ -65,6 +65,13 @@ class DebugDesktop : public DebuggerView {
   // Compiles the current editor's file into the board and starts it; true
   // when it stopped at its first statement.
   bool compileAndStart();
+  // Compiles the current editor's file with its BIOS into image files beside
+  // it (no board).
+  void compileToFile();
+  void forgetMessages();
+  // The message window after a compile, however it ended: the new list, or
+  // closed when there is none.
+  void refreshMessages();
   void runProgram(bool polling);
   void step(StepMode mode, StepDirection direction);
   void toggleWindow(DebugWindowKind kind);

@@ -13,9 +13,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <sstream>
 
+#include "compcore/project/project.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/debug_desktop.h"
@@ -28,6 +31,7 @@
 #include "gui/shellmodels/progress_box.h"
 #include "gui/shellmodels/recent_files.h"
 #include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_facade.h"
@@ -317,6 +321,41 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
     EXPECT_EQ(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
     EXPECT_EQ(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
   }
+}
+
+// Compile to File writes the program's image beside its source without a
+// board; the project in force stays, and a compile with errors goes to the
+// message window.
+TEST_F(DesktopTest, CompileToFileWritesTheImage) {
+  const std::string file = Write("f.c", "int n;\nmain()\n{\n   n = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  const TVKProject* project = gProject.get();
+  window().action(51)->trigger();
+  EXPECT_EQ(gProject.get(), project);
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  // The image: the source's name with the binary image's extension.
+  auto images = [&](const std::string& stem) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      found += entry.path().stem() == stem && strcasecmp(entry.path().extension().c_str(), ".bin") == 0 ? 1 : 0;
+    return found;
+  };
+  EXPECT_EQ(images("f"), 1) << Status(StatusField::kMessage);
+  EXPECT_EQ(desktop.messageFrame(), nullptr);
+
+  const std::string bad = Write("g.c", "main()\n{\n   missing = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(bad), nullptr);
+  window().action(51)->trigger();
+  EXPECT_EQ(images("g"), 0);
+  ASSERT_NE(desktop.messageFrame(), nullptr);
+  EXPECT_GT(desktop.messageFrame()->messages().messages().GetLineCount(), 1);
+  // A good compile again: the window with the list that is gone closes.
+  desktop.currentEditor()->close();
+  Settle();
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  window().action(51)->trigger();
+  Settle();
+  EXPECT_EQ(desktop.messageFrame(), nullptr);
 }
 
 // Cascade staggers the windows; tiling splits the area into rows or columns.
