@@ -31,6 +31,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     EndSession();
     return StartOutcome::kNoBoard;
   }
+  if (passPhrase) settings_.passPhrase = passPhrase;
   if (record.target() == LinkTarget::kSimulatedBoard) {
     board_ = std::make_unique<InProcessBoard>(cpu);
     std::string error;

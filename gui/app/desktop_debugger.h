@@ -109,6 +109,10 @@ class DesktopDebugger : public DebugSessionSink {
   // Writes the registers back to the board and the windows again.
   void WriteRegisters(const RegisterRecord& regs);
 
+  // Where the link takes a network board's pass phrase from (none: a board
+  // that asks for one is refused).
+  PassPhraseSource passPhrase;
+
   // Told of every stop shown, after the view (other windows hook here).
   std::function<void(const ExecutionPoint&)> onStopped;
 

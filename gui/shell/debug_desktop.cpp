@@ -25,7 +25,9 @@
 #include "gui/shell/child_frames.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_link_host.h"
+#include "gui/dialogs/pass_phrase_dialog.h"
 #include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/pass_phrase_prompt.h"
 #include "gui/shellmodels/progress_box.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -124,6 +126,11 @@ class DebugWindowInput : public QObject {
 DebugDesktop::DebugDesktop(Desktop& desktop)
     : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
   debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
+  // A network board's pass phrase: asked once a run unless remembered; a
+  // cancel ends the link's request.
+  debugger_->passPhrase = ThePassPhrasePrompt().Source(PassPhraseDialog::Over(desktop_.mainWindow()), [this] {
+    if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();
+  });
   pollTimer_.setInterval(kPollTickMs);
   QObject::connect(&pollTimer_, &QTimer::timeout, [this] {
     // A tick that finds a command waiting for the link leaves it alone.
@@ -195,6 +202,7 @@ void DebugDesktop::installCommands(MainWindow& w) {
     refreshMessages();
   });
   w.setCommandBody(30, [this] { debugger_->EndSession(); });
+  w.setCommandBody(73, [this] { debugger_->EndSession(); });
   w.setCommandBody(71, [this] {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
@@ -529,6 +537,8 @@ void DebugDesktop::ProgramOutput(const std::string& line) {
 void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
   repaintWindows();
+  if (TargetComm* comm = debugger_->comm())
+    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gAssumeQuendleCpu == 0);
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
@@ -553,7 +563,17 @@ void DebugDesktop::StateChanged(DebugState state) {
   if (EditorFrame* frame = debugEditor()) {
     frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
   }
+  if (state != DebugState::kIdle && !reopen_.empty()) {
+    // The windows open when the last session ended come back with the next.
+    const std::set<DebugWindowKind> kinds = std::move(reopen_);
+    reopen_.clear();
+    for (DebugWindowKind kind : kinds)
+      if (windowFrame(kind) == nullptr) openWindow(kind);
+  }
   if (state == DebugState::kIdle) {
+    desktop_.app().status().SetInterruptPriority(-1, gAssumeQuendleCpu == 0);
+    for (const auto& [kind, frame] : frames_)
+      if (frame != nullptr) reopen_.insert(kind);
     closeDebugWindows();
     for (EditorFrame* frame : desktop_.editorFrames()) {
       EditorPaneModel& pane = frame->editor().editor();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,8 @@ class DebugDesktop : public DebuggerView {
   bool polling_ = true;
   std::string debugFile_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
+  // The debug windows open when the last session ended.
+  std::set<DebugWindowKind> reopen_;
   CircularPaneModel output_{1000, 257, 0};
   QPointer<PaneFrame> outputFrame_;
   bool closing_ = false;

@@ -3,7 +3,8 @@
 # platform against a board, in a fresh folder, and checks what it printed.
 #   run_debug_script.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR MODE
 # MODE: quendle, z180 (the simulated board in the program), tcp (vekstage
-# board --tcp), pty (vekstage board --pty).
+# board --tcp), tcp-pass (the same with a pass phrase), pty (vekstage board
+# --pty).
 set -eu
 vek=$1 stage=$2 source=$3 work=$4 mode=$5
 rm -rf "$work"
@@ -39,6 +40,14 @@ case "$mode" in
     # The status bar names where the link goes.
     { echo "expect-status message 127.0.0.1: $port"; cat "$script"; } > tcp.vks
     script=tcp.vks ;;
+  tcp-pass)
+    # A board that asks for a pass phrase: typed into the program's dialog.
+    echo "the board's phrase" > phrase.txt
+    start_board --tcp 0 --pass-phrase-file phrase.txt
+    port=$(sed -n 's/^tcp: //p' board.txt)
+    printf '[COMM]\nuse TCP=1\nNet Address=127.0.0.1\nTCP Port=%s\n' "$port" > settings/default.vkp
+    sed "s|^command Compile/Compile\$|&\ntype the board's phrase\nanswer ok|" "$script" > tcp-pass.vks
+    script=tcp-pass.vks ;;
   pty)
     start_board --pty
     device=$(sed -n 's/^pty: //p' board.txt)

@@ -321,6 +321,17 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
     EXPECT_EQ(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
     EXPECT_EQ(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
   }
+  EXPECT_EQ(Status(StatusField::kInterruptPriority), "");
+
+  // The next session opens again the windows the last one had open.
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped);
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack})
+    EXPECT_NE(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+  EXPECT_FALSE(desktop.debug().debugger().Window(DebugWindowKind::kRegisters)->Lines().empty());
+  EXPECT_NE(Status(StatusField::kInterruptPriority), "");
+  window().action(30)->trigger();
+  Settle();
 }
 
 // Compile to File writes the program's image beside its source without a
