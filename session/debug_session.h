@@ -89,6 +89,10 @@ class DebugSession {
   bool CanStep(StepMode mode) const;
   StopWait Step(StepMode mode, StepDirection direction);
 
+  // The code address of the first statement that starts on the line of the
+  // file (given as recorded or by its name alone); one whose logical address
+  // is 0 when none does.
+  ADDR24 StatementAddress(const std::string& file, int line) const;
   // The breakpoint on the first statement that starts on the line of the file
   // (given as recorded or by its name alone).
   BreakpointChange SetBreakpoint(const std::string& file, int line, bool on);

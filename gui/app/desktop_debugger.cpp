@@ -253,6 +253,19 @@ DebugWindowText* DesktopDebugger::Window(DebugWindowKind kind) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+void DesktopDebugger::DisassembleAt(ADDR24 address) {
+  if (session_ == nullptr) return;
+  DebugWindowText& code = OpenWindow(DebugWindowKind::kAssembly);
+  Guarded([&] { code.ShowCodeAt(address, gTargetRegisters.pc, session_->memory()); });
+}
+
+std::optional<ADDR24> DesktopDebugger::StatementAddress(const std::string& file, int line) const {
+  if (session_ == nullptr) return std::nullopt;
+  const ADDR24 address = session_->StatementAddress(file, line);
+  if (Addr24Logical(address) == 0) return std::nullopt;
+  return address;
+}
+
 void DesktopDebugger::WriteRegisters(const RegisterRecord& regs) {
   if (session_ == nullptr || state_.debug != DebugState::kStopped) return;
   if (!Guarded([&] {

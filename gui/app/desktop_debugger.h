@@ -106,6 +106,11 @@ class DesktopDebugger : public DebugSessionSink {
   DebugWindowText& OpenWindow(DebugWindowKind kind);
   void CloseWindow(DebugWindowKind kind);
   DebugWindowText* Window(DebugWindowKind kind);
+  // The assembly window from an address (it opens when closed).
+  void DisassembleAt(ADDR24 address);
+  // The code address of the statement on a line of a file; none when no
+  // statement starts there.
+  std::optional<ADDR24> StatementAddress(const std::string& file, int line) const;
   // Writes the registers back to the board and the windows again.
   void WriteRegisters(const RegisterRecord& regs);
 

@@ -213,6 +213,7 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
   w.setCommandBody(108, [this] { toggleWindow(DebugWindowKind::kStack); });
   w.setCommandBody(84, [this] { disassembleAt(); });
+  w.setCommandBody(85, [this] { disassembleAtCaret(); });
 }
 
 bool DebugDesktop::compileAndStart() {
@@ -470,10 +471,25 @@ void DebugDesktop::disassembleAt() {
     SetStatusText("Not an address: " + text);
     return;
   }
+  showCodeAt(MakeAddr24(bank, logical));
+}
+
+void DebugDesktop::disassembleAtCaret() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return;
+  EditorPaneModel& pane = frame->editor().editor();
+  const std::optional<ADDR24> address =
+      debugger_->StatementAddress(pane.GetFileName(), PositionLine(pane.GetCaretPosition()) + 1);
+  if (!address) {
+    SetStatusText("No statement starts on this line.");
+    return;
+  }
+  showCodeAt(*address);
+}
+
+void DebugDesktop::showCodeAt(ADDR24 address) {
   if (windowFrame(DebugWindowKind::kAssembly) == nullptr) openWindow(DebugWindowKind::kAssembly);
-  DebugWindowText* code = debugger_->Window(DebugWindowKind::kAssembly);
-  if (code == nullptr || debugger_->session() == nullptr) return;
-  code->ShowCodeAt(MakeAddr24(bank, logical), gTargetRegisters.pc, debugger_->session()->memory());
+  debugger_->DisassembleAt(address);
   repaintWindows();
 }
 

@@ -79,6 +79,8 @@ class DebugDesktop : public DebuggerView {
   void openWindow(DebugWindowKind kind);
   void closeDebugWindows();
   void disassembleAt();
+  void disassembleAtCaret();
+  void showCodeAt(ADDR24 address);
   void toggleBreakpoint();
   void removeAllBreakpoints();
   // The editor of the file the session runs, or null.

@@ -32,6 +32,7 @@
 #include "gui/shellmodels/recent_files.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
+#include "gui/widgets/text_pane_widget.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_facade.h"
@@ -306,6 +307,26 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
     EXPECT_NE(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
     EXPECT_NE(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
   }
+  // The code of the statement under the caret, and at an address asked for;
+  // the cycle sum of a range of lines selected in the assembly window.
+  DebugWindowText& code = *desktop.debug().debugger().Window(DebugWindowKind::kAssembly);
+  editor.editor().SetCaretPosition(PackPosition(4, 0));
+  window().action(85)->trigger();
+  const std::optional<ADDR24> second = desktop.debug().debugger().StatementAddress(file, 5);
+  ASSERT_TRUE(second.has_value());
+  char at[8];
+  std::snprintf(at, sizeof at, "%04x", static_cast<unsigned>(Addr24Logical(*second)));
+  EXPECT_EQ(code.Lines().front().substr(3, 4), at) << code.Lines().front();
+  DialogAnswerer address({{"address", "0100"}}, AnswerButton::kOk);
+  window().action(84)->trigger();
+  ASSERT_TRUE(address.answered());
+  EXPECT_EQ(code.Lines().front().substr(3, 4), "0100") << code.Lines().front();
+  auto* assembly = static_cast<TextPaneWidget*>(desktop.debug().windowFrame(DebugWindowKind::kAssembly)->widget());
+  assembly->model().SetSelection(PackPosition(0, 0), PackPosition(2, 3));
+  QTest::keyRelease(assembly, Qt::Key_Shift);
+  EXPECT_EQ(Status(StatusField::kMessage), "Cycles: " + std::to_string(code.CycleSum(0, 2)));
+  EXPECT_GT(code.CycleSum(0, 2), 0);
+
   window().action(77)->trigger();
   EXPECT_EQ(editor.editor().execution_line(), 4);
   // The register window's text follows the step.
