@@ -66,6 +66,9 @@ class DebugSession {
   // the program to its first statement. False when the program did not build
   // or did not start. Link failures throw xTCErr, compile failures xErr.
   bool Begin();
+  // Builds and loads the program without starting it (the settings say not
+  // to start it). False when the program did not build.
+  bool LoadOnly() { return Load(); }
   // Loads the program again, compiles the watches again and starts it.
   bool Reset();
 

@@ -19,11 +19,14 @@ DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& 
 
 DesktopDebugger::~DesktopDebugger() { EndSession(); }
 
-StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record) {
+StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
+                                              bool start) {
   EndSession();
   source_ = source;
   settings_ = ProgramLoadSettings();
   FillProgramLoadSettings(record, &settings_);
+  settings_.start = start;
+  state_.runMode = RunMode::kStartAfterLoad;
   // The program's options, project and link settings outlive the session.
   setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
   if (setup_->Prepare(std::nullopt, std::nullopt, std::nullopt, &settings_) != BoardLoadSetupStatus::kReady) {
@@ -53,7 +56,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   buildFailed_ = false;
   bool started = false;
   try {
-    started = session_->Begin();
+    started = start ? session_->Begin() : session_->LoadOnly();
   } catch (const xTCErr& error) {
     view_.Notice(kLinkCaption, error.Text());
     EndSession();
@@ -66,6 +69,11 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     const bool failed = buildFailed_;
     EndSession();
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
+  }
+  if (!start) {
+    EndSession();
+    state_.runMode = RunMode::kLoadedNotStarted;
+    return StartOutcome::kLoaded;
   }
   // The first stop was shown while the session began.
   FindProgramEnd();

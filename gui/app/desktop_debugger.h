@@ -49,6 +49,7 @@ class DebuggerView {
 
 enum class StartOutcome {
   kStarted,        // loaded and stopped at its first statement
+  kLoaded,         // loaded and not started (asked for), the session ended
   kCompileFailed,  // diagnostics in the compiler's list, nothing started
   kLinkFailed,     // the board did not answer as it should (its message given)
   kNotStarted,     // built and loaded, but it stopped at once (its message given)
@@ -64,9 +65,12 @@ class DesktopDebugger : public DebugSessionSink {
 
   // Compiles the source, loads it into the board the record names (cpu:
   // the program's processor, and the simulated board's) and starts it to
-  // its first statement. A session open before ends first. Errors of the
-  // compile that are not diagnostics (a cancel) pass through.
-  StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record);
+  // its first statement; without start the load ends with the download, the
+  // session ends and the run mode says the program is loaded, not started. A
+  // session open before ends first. Errors of the compile that are not
+  // diagnostics (a cancel) pass through.
+  StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
+                               bool start = true);
   // Ends the session: the link closed, the windows' texts dropped, idle.
   void EndSession();
 

@@ -18,6 +18,7 @@
 
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
+#include "compcore/project/project_live_options.h"
 #include "driver/program_build.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
@@ -239,7 +240,8 @@ bool DebugDesktop::compileAndStart() {
   box.Show(true, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
   StartOutcome outcome = StartOutcome::kNoBoard;
   try {
-    outcome = debugger_->CompileAndStart(debugFile_, cpu, CurrentLinkSettings());
+    // Without RST 28 in the program the debugger cannot run it: it is loaded only.
+    outcome = debugger_->CompileAndStart(debugFile_, cpu, CurrentLinkSettings(), gIncludeRst28 != 0);
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
@@ -250,6 +252,8 @@ bool DebugDesktop::compileAndStart() {
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
+  if (outcome == StartOutcome::kLoaded)
+    Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
   return outcome == StartOutcome::kStarted;
 }
 

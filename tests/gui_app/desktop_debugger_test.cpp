@@ -261,6 +261,24 @@ TEST_P(DesktopDebuggerTest, ABoardThatStopsAnsweringEndsTheSession) {
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
 }
 
+// Without a start the program is built and downloaded, the session ends
+// and the run mode says it is loaded and not started; the next start runs as
+// before.
+TEST_P(DesktopDebuggerTest, LoadWithoutAStart) {
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), false), StartOutcome::kLoaded)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(state.runMode, RunMode::kLoadedNotStarted);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  EXPECT_TRUE(view.stops.empty());
+  ASSERT_FALSE(view.built.empty());
+  EXPECT_FALSE(view.built.back());
+  EXPECT_EQ(std::find(view.steps.begin(), view.steps.end(), "Starting the program"), view.steps.end());
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+  EXPECT_EQ(state.runMode, RunMode::kStartAfterLoad);
+  EXPECT_NE(std::find(view.steps.begin(), view.steps.end(), "Starting the program"), view.steps.end());
+}
+
 // A compile with errors starts nothing and leaves the debugger idle; a
 // board that cannot be reached gives the link's message.
 TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {

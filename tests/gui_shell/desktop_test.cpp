@@ -355,6 +355,29 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
   Settle();
 }
 
+// With Include RST 28 off, Compile loads the program and does not start
+// it: Run stays disabled until the next compile with it on.
+TEST_F(DesktopTest, WithoutRst28CompileLoadsOnly) {
+  const std::string file = Write("r.c", "int n;\nmain()\n{\n   n = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  window().updateCommands();
+  ASSERT_TRUE(window().action(56)->isChecked());
+  window().action(56)->trigger();
+  window().action(1250)->trigger();
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  window().updateCommands();
+  EXPECT_FALSE(window().action(61)->isEnabled());
+  ASSERT_NE(desktop.debug().outputFrame(), nullptr);
+  EXPECT_NE(std::string(desktop.debug().output().GetLineText(0)).find("not started"), std::string::npos);
+  window().action(56)->trigger();
+  window().action(1250)->trigger();
+  EXPECT_EQ(app.state().debug, DebugState::kStopped);
+  window().updateCommands();
+  EXPECT_TRUE(window().action(61)->isEnabled());
+  window().action(30)->trigger();
+  Settle();
+}
+
 // Compile to File writes the program's image beside its source without a
 // board; the project in force stays, and a compile with errors goes to the
 // message window.
