@@ -4,7 +4,7 @@
 #   run_debug_script.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR MODE
 # MODE: quendle, z180 (the simulated board in the program), tcp (vekstage
 # board --tcp), tcp-pass (the same with a pass phrase), pty (vekstage board
-# --pty).
+# --pty), xvfb (quendle under a virtual X server).
 set -eu
 vek=$1 stage=$2 source=$3 work=$4 mode=$5
 rm -rf "$work"
@@ -28,7 +28,7 @@ start_board() {
 }
 
 case "$mode" in
-  quendle) ;;
+  quendle | xvfb) ;;
   z180)
     # The program's processor: the Quendle switch off.
     { echo "command Options/Assume Quendle CPU"; cat "$script"; } > z180.vks
@@ -60,7 +60,13 @@ case "$mode" in
   *) echo "no mode $mode"; exit 2 ;;
 esac
 
-"$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$script" > out.txt
+if [ "$mode" = xvfb ]; then
+  # The pictures as a real X server draws them.
+  xvfb-run -a -s '-screen 0 1280x1024x24' "$vek" --platform xcb --settings "$work/settings/vek.reg" \
+    --script "$script" > out.txt
+else
+  "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$script" > out.txt
+fi
 cat out.txt
 # The register changed in its window, the program's count, the pictures.
 grep -q "^DE  [0-9A-F]\{4\}  DE' 1234$" out.txt
