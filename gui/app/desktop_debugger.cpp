@@ -20,7 +20,8 @@ DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& 
 DesktopDebugger::~DesktopDebugger() { EndSession(); }
 
 StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
-                                              bool start) {
+                                              LoadEnd end) {
+  const bool start = end == LoadEnd::kDebug;
   EndSession();
   source_ = source;
   settings_ = ProgramLoadSettings();
@@ -70,7 +71,12 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     EndSession();
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
   }
-  if (!start) {
+  if (end == LoadEnd::kStandalone) {
+    const bool reset = Guarded([this] { comm_->SendStandaloneReset(); });
+    EndSession();
+    return reset ? StartOutcome::kStandalone : StartOutcome::kLinkFailed;
+  }
+  if (end == LoadEnd::kLoadOnly) {
     EndSession();
     state_.runMode = RunMode::kLoadedNotStarted;
     return StartOutcome::kLoaded;

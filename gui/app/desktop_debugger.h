@@ -50,10 +50,18 @@ class DebuggerView {
 enum class StartOutcome {
   kStarted,        // loaded and stopped at its first statement
   kLoaded,         // loaded and not started (asked for), the session ended
+  kStandalone,     // loaded and started on its own by a reset, the session ended
   kCompileFailed,  // diagnostics in the compiler's list, nothing started
   kLinkFailed,     // the board did not answer as it should (its message given)
   kNotStarted,     // built and loaded, but it stopped at once (its message given)
   kNoBoard,        // the simulated board or the load's set-up could not start
+};
+
+// What a compile does with the program once it is downloaded.
+enum class LoadEnd {
+  kDebug,       // started under the debugger, stopped at its first statement
+  kLoadOnly,    // left as loaded (Include RST 28 off)
+  kStandalone,  // started on its own by a reset, the link closed (TCP download only)
 };
 
 class DesktopDebugger : public DebugSessionSink {
@@ -65,12 +73,12 @@ class DesktopDebugger : public DebugSessionSink {
 
   // Compiles the source, loads it into the board the record names (cpu:
   // the program's processor, and the simulated board's) and starts it to
-  // its first statement; without start the load ends with the download, the
-  // session ends and the run mode says the program is loaded, not started. A
-  // session open before ends first. Errors of the compile that are not
-  // diagnostics (a cancel) pass through.
+  // its first statement; loaded only, the session ends and the run mode says
+  // the program is loaded, not started; standalone, the board is reset into
+  // the program and the session ends. A session open before ends first.
+  // Errors of the compile that are not diagnostics (a cancel) pass through.
   StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
-                               bool start = true);
+                               LoadEnd end = LoadEnd::kDebug);
   // Ends the session: the link closed, the windows' texts dropped, idle.
   void EndSession();
 

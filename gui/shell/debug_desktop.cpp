@@ -240,8 +240,16 @@ bool DebugDesktop::compileAndStart() {
   box.Show(true, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
   StartOutcome outcome = StartOutcome::kNoBoard;
   try {
-    // Without RST 28 in the program the debugger cannot run it: it is loaded only.
-    outcome = debugger_->CompileAndStart(debugFile_, cpu, CurrentLinkSettings(), gIncludeRst28 != 0);
+    // Without RST 28 in the program the debugger cannot run it: it is loaded
+    // only. Over TCP the program may be left to run on its own.
+    const LinkSettingsRecord link = CurrentLinkSettings();
+    LoadEnd end = LoadEnd::kDebug;
+    if (gIncludeRst28 == 0) {
+      end = LoadEnd::kLoadOnly;
+    } else if (link.target() == LinkTarget::kTcp && gTcpDownloadOnly != 0) {
+      end = LoadEnd::kStandalone;
+    }
+    outcome = debugger_->CompileAndStart(debugFile_, cpu, link, end);
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
@@ -254,6 +262,7 @@ bool DebugDesktop::compileAndStart() {
   ShowCommStatus();
   if (outcome == StartOutcome::kLoaded)
     Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
+  if (outcome == StartOutcome::kStandalone) Notice("Success", "The program is loaded and running on the board.");
   return outcome == StartOutcome::kStarted;
 }
 

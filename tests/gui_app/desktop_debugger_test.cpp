@@ -265,7 +265,7 @@ TEST_P(DesktopDebuggerTest, ABoardThatStopsAnsweringEndsTheSession) {
 // and the run mode says it is loaded and not started; the next start runs as
 // before.
 TEST_P(DesktopDebuggerTest, LoadWithoutAStart) {
-  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), false), StartOutcome::kLoaded)
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), LoadEnd::kLoadOnly), StartOutcome::kLoaded)
       << testing::PrintToString(view.notices);
   EXPECT_EQ(state.runMode, RunMode::kLoadedNotStarted);
   EXPECT_EQ(state.debug, DebugState::kIdle);
@@ -277,6 +277,19 @@ TEST_P(DesktopDebuggerTest, LoadWithoutAStart) {
   ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
   EXPECT_EQ(state.runMode, RunMode::kStartAfterLoad);
   EXPECT_NE(std::find(view.steps.begin(), view.steps.end(), "Starting the program"), view.steps.end());
+}
+
+// A download only: the board is reset into the program, which runs on its
+// own; the link is closed and the next compile loads again.
+TEST_P(DesktopDebuggerTest, DownloadOnlyLeavesTheProgramRunning) {
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), LoadEnd::kStandalone), StartOutcome::kStandalone)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  EXPECT_TRUE(state.rebuildPending);
+  EXPECT_FALSE(state.linkOpen);
+  EXPECT_TRUE(view.stops.empty());
+  EXPECT_EQ(state.runMode, RunMode::kStartAfterLoad);
 }
 
 // A compile with errors starts nothing and leaves the debugger idle; a
