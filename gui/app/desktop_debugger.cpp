@@ -109,6 +109,20 @@ void DesktopDebugger::EndSession() {
   state_.breakpointsSet = false;
   state_.linkOpen = false;
   if (wasActive || state_.debug != DebugState::kIdle) SetState(DebugState::kIdle);
+  if (wasActive) {
+    const std::map<int, EndHook> hooks = endHooks_;
+    for (const auto& [id, hook] : hooks) hook();
+  }
+}
+
+int DesktopDebugger::AddStopHook(StopHook hook) {
+  stopHooks_[++nextHook_] = std::move(hook);
+  return nextHook_;
+}
+
+int DesktopDebugger::AddEndHook(EndHook hook) {
+  endHooks_[++nextHook_] = std::move(hook);
+  return nextHook_;
 }
 
 void DesktopDebugger::SetState(DebugState state) {
@@ -323,7 +337,9 @@ void DesktopDebugger::Stopped(const ExecutionPoint& point) {
   if (session_ == nullptr) return;
   SetState(DebugState::kStopped);
   view_.Stopped(point);
-  if (onStopped) onStopped(point);
+  // A hook may take itself away.
+  const std::map<int, StopHook> hooks = stopHooks_;
+  for (const auto& [id, hook] : hooks) hook(point);
 }
 
 void DesktopDebugger::Message(const std::string& caption, const std::string& text) { view_.Notice(caption, text); }

@@ -130,8 +130,15 @@ class DesktopDebugger : public DebugSessionSink {
   // that asks for one is refused).
   PassPhraseSource passPhrase;
 
-  // Told of every stop shown, after the view (other windows hook here).
-  std::function<void(const ExecutionPoint&)> onStopped;
+  // Hooks told of every stop shown, after the view and the register, stack
+  // and assembly windows (the other debug windows hook here); and of the
+  // session's end. The number given back takes the hook away.
+  using StopHook = std::function<void(const ExecutionPoint&)>;
+  int AddStopHook(StopHook hook);
+  void RemoveStopHook(int id) { stopHooks_.erase(id); }
+  using EndHook = std::function<void()>;
+  int AddEndHook(EndHook hook);
+  void RemoveEndHook(int id) { endHooks_.erase(id); }
 
   // DebugSessionSink
   void ProgramBuilt(bool failed) override;
@@ -169,6 +176,9 @@ class DesktopDebugger : public DebugSessionSink {
   bool ended_ = false;
   std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
+  std::map<int, StopHook> stopHooks_;
+  std::map<int, EndHook> endHooks_;
+  int nextHook_ = 0;
   int stops_ = 0;
   bool wide_ = true;
 };

@@ -160,7 +160,6 @@ DebugDesktop::~DebugDesktop() {
   frames_.clear();
   for (const auto& [kind, frame] : frames) delete frame.data();
   delete outputFrame_.data();
-  debugger_->onStopped = nullptr;
   debugger_.reset();
 }
 

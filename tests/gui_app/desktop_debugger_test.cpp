@@ -180,8 +180,14 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
 // Stop while running; Reset loads again and stops at the first statement.
 TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   n = 0;\n   for (;;) {\n      n++;\n   }\n}\n");
+  // Other windows hear of the stops and the end.
+  std::vector<unsigned> hooked;
+  int ends = 0;
+  const int stopHook = debugger.AddStopHook([&](const ExecutionPoint& point) { hooked.push_back(point.line); });
+  debugger.AddEndHook([&] { ++ends; });
   ASSERT_EQ(debugger.CompileAndStart(loop, GetParam(), Simulated()), StartOutcome::kStarted)
       << testing::PrintToString(view.notices);
+  EXPECT_EQ(hooked, std::vector<unsigned>{4});
   ASSERT_TRUE(debugger.Run());
   for (int i = 0; i < 5; ++i) {
     host.Pump(host.NowMs() + kPollTickMs);
@@ -194,6 +200,12 @@ TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   ASSERT_TRUE(debugger.Reset());
   EXPECT_EQ(StopLine(), 4u);
   EXPECT_EQ(state.debug, DebugState::kStopped);
+  EXPECT_EQ(hooked.size(), 3u);
+  debugger.RemoveStopHook(stopHook);
+  EXPECT_EQ(ends, 0);
+  debugger.EndSession();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(hooked.size(), 3u);
 }
 
 // A run-time error stops at the statement that holds the fault with its
