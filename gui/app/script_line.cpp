@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "gui/app/command_table.h"
+#include "gui/app/print_request.h"
 #include "gui/app/status_fields.h"
 
 namespace {
@@ -168,6 +169,23 @@ ScriptParse ParseScriptLine(std::string_view text) {
   }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);
+  if (verb == "lookup") {
+    line.verb = ScriptVerb::kLookup;
+    line.text.assign(rest);
+    if (line.text.find_first_of(" \t") != std::string::npos) return Fail("lookup takes one word");
+    return {line, ""};
+  }
+  if (verb == "insert-call") return noArguments(ScriptVerb::kInsertCall);
+  if (verb == "browse") return needsText(ScriptVerb::kBrowse, "a library");
+  if (verb == "print") {
+    PrintRequest request;
+    if (!ParsePrintRequest(rest, &request)) return Fail("print takes N, N-M or selection, and copies=N");
+    line.verb = ScriptVerb::kPrint;
+    line.text.assign(rest);
+    return {line, ""};
+  }
+  if (verb == "preview") return noArguments(ScriptVerb::kPreview);
+  if (verb == "print-to-pdf") return needsText(ScriptVerb::kPrintToPdf, "a file");
   if (verb == "wait-stop") {
     line.verb = ScriptVerb::kWaitStop;
     line.number = 10;

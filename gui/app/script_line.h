@@ -11,6 +11,12 @@
 //   expect-status FIELD TEXT
 //   print-window KIND [FILE]
 //   screenshot FILE.png
+//   lookup [WORD]              the lookup of WORD, else of the word at the caret
+//   insert-call                OK in the lookup's parameter view
+//   browse LIBRARY
+//   print [PAGES]              N, N-M or selection, and copies=N
+//   preview
+//   print-to-pdf FILE
 //   quit
 //   wait-stop [SECONDS]        the debugged program stopped (default 10 s)
 //   expect-stop FILE:LINE      its last stop
@@ -36,6 +42,12 @@ enum class ScriptVerb {
   kPrintWindow,
   kScreenshot,
   kQuit,
+  kLookup,
+  kInsertCall,
+  kBrowse,
+  kPrint,
+  kPreview,
+  kPrintToPdf,
   kWaitStop,
   kExpectStop,
   kBreak,
@@ -48,7 +60,9 @@ struct ScriptLine {
   ScriptVerb verb = ScriptVerb::kQuit;
   // command: the command's number; key: the sequence; type: the text as
   // typed (escapes resolved); open, screenshot: the file; expect-title: the
-  // title; expect-status: the field; print-window: the kind.
+  // title; expect-status: the field; print-window: the kind; lookup: the
+  // word (may be empty); browse: the library; print: the pages;
+  // print-to-pdf: the file.
   std::string text;
   // expect-status: the expected text; print-window: the editor's file.
   std::string argument;

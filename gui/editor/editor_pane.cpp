@@ -155,6 +155,18 @@ void EditorPaneModel::ReplaceSelection(const std::string& text) {
   });
 }
 
+i32 EditorPaneModel::ReplaceAsOneStep(i32 from, i32 to, const std::string& text) {
+  i32 end = from;
+  Edit([&] {
+    edit_->ClearSelection();
+    edit_->SetUndoMarker(edit_->caret());
+    end = edit_->ReplaceRange(from, to, text);
+    edit_->SetCaretPosition(end);
+    edit_->SetUndoMarker(end);
+  });
+  return end;
+}
+
 bool EditorPaneModel::GoToLine(int line) {
   bool ok = false;
   Edit([&] { ok = edit_->GoToLine(line); });

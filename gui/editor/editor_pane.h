@@ -73,6 +73,9 @@ class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
   int Replace(const ReplaceRequest& request);
   // Replaces a non-empty selection (search again in replace mode), as one undo step.
   void ReplaceSelection(const std::string& text);
+  // Replaces [from, to) by text as one undo step (a selection is dropped
+  // first); the caret goes to the end of the text, which is returned.
+  i32 ReplaceAsOneStep(i32 from, i32 to, const std::string& text);
   bool GoToLine(int line);
 
   bool Save();

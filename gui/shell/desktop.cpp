@@ -25,6 +25,7 @@
 #include "gui/shellmodels/recent_files.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/pane_commands.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -246,6 +247,8 @@ void Desktop::refreshState() {
   state.paneFocused = window_ != nullptr && window_->childArea()->currentSubWindow() != nullptr;
   state.messageWindowOpen = messageFrame_ != nullptr;
   state.childWindowOpen = window_ != nullptr && !window_->childArea()->subWindowList().isEmpty();
+  // The one printer can always be made (a PDF file when no printer is there).
+  state.printerUsable = true;
   SyncStateWithOptions(state);
   showRecentFiles();
 }
@@ -582,6 +585,9 @@ void Desktop::installCommands() {
     gIncludeBios = gIncludeBios != 0 ? 0 : 1;
     if (gProject != nullptr) gProject->WriteIncludeBios();
   });
+  // Function help, the browser and printing of the current pane.
+  paneCommands_ = std::make_unique<PaneCommands>(*this);
+  paneCommands_->install(w);
   w.setCommandBody(2009, [this] {
     QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
   });

@@ -17,6 +17,7 @@
 class DebugDesktop;
 class EditorFrame;
 class MessageFrame;
+class PaneCommands;
 class ProgressBoxWindow;
 class QAction;
 class QFileDialog;
@@ -33,6 +34,8 @@ class Desktop : public DesktopPort, public ProjectShell {
 
   Application& app() { return app_; }
   MainWindow* mainWindow() const { return window_.get(); }
+  // Function help, the browser, printing and the preview of the current pane.
+  PaneCommands& paneCommands() { return *paneCommands_; }
 
   // Opens a file (empty: an untitled buffer) in a new editor frame; null
   // when it cannot be opened (reported).
@@ -103,4 +106,5 @@ class Desktop : public DesktopPort, public ProjectShell {
   QAction* recentSeparator_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;
+  std::unique_ptr<PaneCommands> paneCommands_;
 };

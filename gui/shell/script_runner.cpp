@@ -16,6 +16,9 @@
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/dialog_answer.h"
+#include "gui/shell/pane_commands.h"
+#include "gui/widgets/pane_preview.h"
+#include "compcore/funcdesc/description_index.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 
@@ -161,6 +164,12 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     }
     case ScriptVerb::kPrintWindow: return printWindow(line);
     case ScriptVerb::kScreenshot: return screenshot(line.text);
+    case ScriptVerb::kLookup:
+    case ScriptVerb::kInsertCall:
+    case ScriptVerb::kBrowse:
+    case ScriptVerb::kPrint:
+    case ScriptVerb::kPreview:
+    case ScriptVerb::kPrintToPdf: return runPaneLine(line);
     case ScriptVerb::kWaitStop:
       stopWaitMs_ = line.number * 1000;
       stopWaiting_.start();
@@ -269,6 +278,67 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
   return "no such window";
 }
 
+std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
+  PaneCommands& panes = desktop_.paneCommands();
+  auto printed = [this](int pages, const std::string& where) -> std::string {
+    if (pages < 0) return "no window to print";
+    std::fprintf(out_, "printed %d page%s%s\n", pages, pages == 1 ? "" : "s", where.c_str());
+    return {};
+  };
+  switch (line.verb) {
+    case ScriptVerb::kLookup: {
+      // The browser may open first (modal): the next lines see it.
+      schedule();
+      ++inFlight_;
+      FuncLookupDialog* dialog = panes.functionHelp(line.text);
+      --inFlight_;
+      if (dialog == nullptr) return line.text.empty() ? "no lookup opened" : "no description of " + line.text;
+      std::fprintf(out_, "lookup: %s\n%s", dialog->windowTitle().toLatin1().constData(),
+                   dialog->lookupText().toLatin1().constData());
+      return {};
+    }
+    case ScriptVerb::kInsertCall: {
+      FuncLookupDialog* dialog = panes.lookupDialog();
+      if (dialog == nullptr) return "no lookup open";
+      const std::string call = dialog->insertCall();
+      if (call.empty()) return "the lookup writes no call here";
+      std::fprintf(out_, "inserted: %s\n", call.c_str());
+      return {};
+    }
+    case ScriptVerb::kBrowse: {
+      if (!EnsureDescriptionIndex() || ListDescriptions(line.text).empty()) return "no functions described in " + line.text;
+      schedule();
+      ++inFlight_;
+      panes.browse(line.text, [this](FuncBrowserDialog& dialog) {
+        for (const QString& entry : dialog.entries()) std::fprintf(out_, "%s\n", entry.toLatin1().constData());
+        std::fflush(out_);
+      });
+      --inFlight_;
+      return {};
+    }
+    case ScriptVerb::kPrint: {
+      PrintRequest request;
+      ParsePrintRequest(line.text, &request);
+      return printed(panes.print(request), "");
+    }
+    case ScriptVerb::kPrintToPdf:
+      panes.printToPdf(line.text);
+      return printed(panes.print(PrintRequest()), " to " + line.text);
+    case ScriptVerb::kPreview: {
+      if (panes.currentPane() == nullptr) return "no window to preview";
+      schedule();
+      ++inFlight_;
+      panes.preview([this](PanePreviewDialog& dialog) {
+        std::fprintf(out_, "preview: %d page%s\n", dialog.pageCount(), dialog.pageCount() == 1 ? "" : "s");
+        std::fflush(out_);
+      });
+      --inFlight_;
+      return {};
+    }
+    default: return "unknown action";
+  }
+}
+
 std::string ScriptRunner::stopWaitOver() {
   const DebugState state = desktop_.app().state().debug;
   if (state == DebugState::kStopped) return "ok";
@@ -290,6 +360,8 @@ std::string ScriptRunner::expectStop(const ScriptLine& line) {
 
 std::string ScriptRunner::screenshot(const std::string& file) {
   QWidget* shown = openDialog();
+  // The lookup is modeless: it is pictured while it is open and no modal dialog is.
+  if (shown == nullptr) shown = desktop_.paneCommands().lookupDialog();
   if (shown == nullptr) shown = desktop_.mainWindow();
   std::error_code error;
   std::filesystem::path path(file);

@@ -47,6 +47,8 @@ class ScriptRunner : public QObject {
   // program stopped, else why the line failed.
   std::string stopWaitOver();
   std::string screenshot(const std::string& file);
+  // Lookup, browser and printing lines.
+  std::string runPaneLine(const ScriptLine& line);
   void finish(int status, const std::string& why = {});
   // The modal dialog now open, or null.
   static QDialog* openDialog();

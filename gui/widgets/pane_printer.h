@@ -20,9 +20,25 @@ struct PanePrintJob {
   int screenDpi = 96;
 };
 
-// Prints the printer's page range (all pages when it has none); returns the
+// The pages a print covers: with selectionOnly the pages of the selection's
+// lines (a selection that ends at column 0 leaves that line out), else all;
+// narrowed to the printer's page range when it has one.
+struct PrintPages {
+  int first = 1;
+  int last = 1;
+  int count = 1;  // the pane's page count
+  int linesPerPage = 0;
+};
+PrintPages PanePrintPages(PaneModel& pane, QPrinter& printer, const PanePrintJob& job);
+
+// Prints the pages (all pages when the printer has no range), each copy of
+// the printer's copy count when the printer does not make copies itself
+// (collated: the whole range again; else each page again). Returns the
 // number of pages printed, 0 when not one line fits on a page.
 int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job);
+
+// The program's one printer, made at its first use with the pane margins.
+QPrinter& AppPrinter();
 
 // The pane side of the print command: saves the pane's selection, lets `ask`
 // (the print dialog, when given) set up the printer or cancel (false), prints

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/command_table.h"
+#include "gui/app/print_request.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ TEST(ScriptLine, ParsesEveryAction) {
       {"print-window dump", ScriptVerb::kPrintWindow, "dump", "", 0},
       {"screenshot out/x.png", ScriptVerb::kScreenshot, "out/x.png", "", 0},
       {"quit", ScriptVerb::kQuit, "", "", 0},
+      {"lookup printf", ScriptVerb::kLookup, "printf", "", 0},
+      {"lookup", ScriptVerb::kLookup, "", "", 0},
+      {"insert-call", ScriptVerb::kInsertCall, "", "", 0},
+      {"browse string.lib", ScriptVerb::kBrowse, "string.lib", "", 0},
+      {"print", ScriptVerb::kPrint, "", "", 0},
+      {"print 2-3 copies=2", ScriptVerb::kPrint, "2-3 copies=2", "", 0},
+      {"print selection", ScriptVerb::kPrint, "selection", "", 0},
+      {"preview", ScriptVerb::kPreview, "", "", 0},
+      {"print-to-pdf out/a.pdf", ScriptVerb::kPrintToPdf, "out/a.pdf", "", 0},
   };
   for (const Case& c : cases) {
     ScriptParse parse = ParseScriptLine(c.text);
@@ -98,10 +108,33 @@ TEST(ScriptLine, RefusesWrongLines) {
   for (const char* wrong : {"command", "command File/No Such Item", "command 99999", "command Nomenu",
                             "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
                             "answer ok extra", "expect-status colour red", "print-window desk", "screenshot",
-                            "quit now", "wait-idle 5", "dance"}) {
+                            "quit now", "wait-idle 5", "dance", "lookup two words", "insert-call x", "browse",
+                            "print 3-2", "print 0", "print pages", "print copies=0", "preview now", "print-to-pdf"}) {
     ScriptParse parse = ParseScriptLine(wrong);
     EXPECT_FALSE(parse.line) << wrong;
     EXPECT_FALSE(parse.error.empty()) << wrong;
+  }
+}
+
+TEST(ScriptLine, PrintRequests) {
+  struct Case {
+    const char* text;
+    PrintRequest want;
+  };
+  const Case cases[] = {
+      {"", {0, 0, false, 1}},
+      {"4", {4, 4, false, 1}},
+      {"2-5", {2, 5, false, 1}},
+      {"selection copies=3", {0, 0, true, 3}},
+      {"copies=2 1-2", {1, 2, false, 2}},
+  };
+  for (const Case& c : cases) {
+    PrintRequest r;
+    ASSERT_TRUE(ParsePrintRequest(c.text, &r)) << c.text;
+    EXPECT_EQ(r.fromPage, c.want.fromPage) << c.text;
+    EXPECT_EQ(r.toPage, c.want.toPage) << c.text;
+    EXPECT_EQ(r.selection, c.want.selection) << c.text;
+    EXPECT_EQ(r.copies, c.want.copies) << c.text;
   }
 }
 

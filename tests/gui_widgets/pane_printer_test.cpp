@@ -1,4 +1,7 @@
 #include "gui/widgets/pane_printer.h"
+#include "gui/widgets/pane_preview.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,110 @@ TEST(PanePrinter, PrintCommandKeepsTheSelection) {
   // A cancelled dialog prints nothing and keeps the selection too.
   EXPECT_EQ(PrintPaneWindow(window, printer, false, [](QPrinter&) { return false; }), 0);
   EXPECT_EQ(pane.selection_anchor(), PackPosition(120, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A pane of numbered lines printed to a PDF file, with the lines a page holds.
+struct PrintedPane {
+  explicit PrintedPane(int lines) {
+    for (int i = 0; i < lines; ++i) text.push_back("line " + std::to_string(i));
+    job.font = TestPaneFont();
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    perPage = PrintLinesPerPage(
+        probe.pageLayout().paintRectPixels(probe.resolution()).height() * job.screenDpi / probe.resolution(),
+        QFontMetrics(job.font).height() + QFontMetrics(job.font).leading(), job.screenDpi, job.margins);
+  }
+  std::vector<std::string> text;
+  PanePrintJob job;
+  int perPage = 0;
+};
+
+TEST(PanePrinter, RangesSelectionsAndCopies) {
+  QTemporaryDir dir;
+  PrintedPane shape(10);
+  const int n = shape.perPage;
+  ASSERT_GT(n, 10);
+  struct Case {
+    const char* what;
+    int from, to;        // printer page range (0: none)
+    int copies;
+    bool collate;
+    i32 anchor, end;     // selection (kNoPosition: whole text)
+    int pages;           // pages printed
+  };
+  const Case cases[] = {
+      {"whole text", 0, 0, 1, true, kNoPosition, kNoPosition, 4},
+      {"a page range", 2, 3, 1, true, kNoPosition, kNoPosition, 2},
+      {"a range past the end", 3, 9, 1, true, kNoPosition, kNoPosition, 2},
+      {"three copies, collated", 2, 3, 3, true, kNoPosition, kNoPosition, 6},
+      {"three copies, not collated", 1, 1, 3, false, kNoPosition, kNoPosition, 3},
+      {"a selection made forwards", 0, 0, 1, true, PackPosition(n - 1, 3), PackPosition(2 * n + 1, 2), 3},
+      {"the same made backwards", 0, 0, 1, true, PackPosition(2 * n + 1, 2), PackPosition(n - 1, 3), 3},
+      // An end at column 0 does not bring its line's page in on its own.
+      {"ending at column 0", 0, 0, 1, true, PackPosition(1, 0), PackPosition(n, 0), 1},
+      {"a selection within a range", 2, 2, 1, true, PackPosition(1, 0), PackPosition(2 * n + 1, 2), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintedPane printed(4 * n - 3);
+    VectorPane pane(printed.text);
+    PanePrintJob job = printed.job;
+    job.selectionOnly = c.anchor != kNoPosition;
+    pane.saved_sel_anchor = c.anchor;
+    pane.saved_sel_end = c.end;
+    QString path = dir.filePath(QStringLiteral("case.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setFromTo(c.from, c.to);
+    printer.setCopyCount(c.copies);
+    printer.setCollateCopies(c.collate);
+    ASSERT_FALSE(printer.supportsMultipleCopies());
+    EXPECT_EQ(PrintPane(pane, printer, job), c.pages);
+    EXPECT_EQ(PdfPages(path), c.pages);
+  }
+}
+
+// The preview shows the pages a print makes, and pages through them.
+TEST(PanePreview, PagesMatchThePrint) {
+  QTemporaryDir dir;
+  for (int lines : {1, 130, 200}) {
+    SCOPED_TRACE(lines);
+    PrintedPane printed(lines);
+    VectorPane pane(printed.text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
+    int prints = 0;
+    PanePreviewDialog preview(pane, printer, printed.job, [&] { ++prints; });
+    const int pages = PrintPane(pane, printer, printed.job);
+    EXPECT_EQ(preview.pageCount(), pages);
+    EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("preview.pdf"))), pages);
+    EXPECT_EQ(preview.pageText(), QStringLiteral("Page 1"));
+    EXPECT_FALSE(preview.action(24500)->isEnabled());
+    EXPECT_EQ(preview.action(24501)->isEnabled(), pages > 1);
+    preview.action(24503)->trigger();  // two pages
+    EXPECT_EQ(preview.pageText(), pages > 1 ? QStringLiteral("Page 1 - 2") : QStringLiteral("Page 1"));
+    preview.action(24502)->trigger();  // one page
+    preview.action(24501)->trigger();  // next
+    EXPECT_EQ(preview.fromPage(), std::min(2, pages));
+    preview.action(24337)->trigger();
+    EXPECT_EQ(prints, 1);
+  }
+}
+
+TEST(PanePreview, LandscapeHasNoTwoPageView) {
+  PrintedPane printed(10);
+  VectorPane pane(printed.text);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  PanePreviewDialog preview(pane, printer, printed.job, {});
+  EXPECT_FALSE(preview.action(24503)->isEnabled());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ const std::vector<std::string> kLayers = {
     "compcore/libraries",
     "compcore/expr",
     "compcore/input",
+    "compcore/funcdesc",
     "compcore/symbols",
     "compcore/project",
     "codegen",

@@ -1,0 +1,70 @@
+// The lookup and browser dialogs on the offscreen platform, over the small
+// library of the model tests: the block shown, the parameter panes while
+// stepping, a call inserted from the argument pane and undone in one step,
+// and the browser's lists.
+#include "gui/dialogs/func_lookup_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "tests/gui_shellmodels/lookup_fixture.h"
+#include "tests/gui_widgets/qt_environment.h"
+
+namespace {
+
+template <typename W>
+W* Child(QWidget& dialog, const char* id) {
+  return dialog.findChild<W*>(QString::fromLatin1(id));
+}
+
+TEST_F(LookupTest, DialogStepsAndInsertsOneUndoStep) {
+  Editor("   f(a, b);\n");
+  FuncLookupDialog dialog(OpenAt(0, 3));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Function: f"));
+  EXPECT_TRUE(dialog.lookupText().contains(QStringLiteral("SYNTAX: int f(int p1, char *p2);")));
+  EXPECT_FALSE(dialog.lookupText().contains(QStringLiteral("END DESCRIPTION")));
+  dialog.show();
+  Child<QRadioButton>(dialog, "id104")->setChecked(true);
+  EXPECT_TRUE(dialog.model().parameterView());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "id106")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "id108")->text(), QStringLiteral("p1"));
+  EXPECT_EQ(dialog.argumentText(), QStringLiteral("a"));
+  dialog.setArgumentText(QStringLiteral("x + 1"));
+  dialog.next();
+  EXPECT_EQ(Child<QLineEdit>(dialog, "id109")->text(), QStringLiteral("char *"));
+  EXPECT_EQ(dialog.argumentText(), QStringLiteral(" b"));
+  EXPECT_EQ(dialog.insertCall(), "f(x + 1, b)");
+  EXPECT_EQ(EditorText(), "   f(x + 1, b);\n");
+  editor_->Undo();
+  EXPECT_EQ(EditorText(), "   f(a, b);\n");
+}
+
+TEST_F(LookupTest, DescriptionViewInsertsNothing) {
+  Editor("f;\n");
+  FuncLookupDialog dialog(OpenAt(0, 0));
+  dialog.accept();
+  EXPECT_EQ(EditorText(), "f;\n");
+}
+
+TEST_F(LookupTest, BrowserDialogLists) {
+  FuncBrowserModel model;
+  FuncBrowserDialog dialog(model);
+  EXPECT_EQ(dialog.entries().size(), 4);
+  EXPECT_TRUE(dialog.entries().front().startsWith(QStringLiteral("deep in ")));
+  Child<QListWidget>(dialog, "id101")->item(0)->setSelected(false);
+  EXPECT_TRUE(dialog.entries().isEmpty());
+  Child<QListWidget>(dialog, "id101")->item(0)->setSelected(true);
+  EXPECT_EQ(dialog.entries().size(), 4);
+  dialog.setLibrary(QStringLiteral("demo"));
+  EXPECT_EQ(Child<QComboBox>(dialog, "library")->currentText(), QStringLiteral("demo.lib"));
+  EXPECT_EQ(dialog.entries().size(), 3);
+  Child<QComboBox>(dialog, "id102")->setCurrentIndex(2);
+  dialog.accept();
+  EXPECT_TRUE(gBrowseResult.rfind("vf in ", 0) == 0) << gBrowseResult;
+}
+
+}  // namespace
