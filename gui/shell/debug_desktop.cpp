@@ -19,6 +19,7 @@
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
 #include "compcore/project/project_live_options.h"
+#include "driver/compiler_build_hooks.h"
 #include "driver/program_build.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
@@ -132,6 +133,18 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
   debugger_->passPhrase = ThePassPhrasePrompt().Source(PassPhraseDialog::Over(desktop_.mainWindow()), [this] {
     if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();
   });
+  // A compile reads the text of an open, modified editor of its file.
+  CompilerHooks().SetEditorTextSource([this](const std::string& file, std::string* text) {
+    EditorPaneModel* pane = desktop_.app().workspace().EditorOf(file);
+    if (pane == nullptr || !pane->edit().buffer().IsModified()) return false;
+    text->clear();
+    const int lines = pane->edit().LineCount();
+    for (int i = 0; i < lines; ++i) {
+      *text += pane->edit().LineText(i);
+      if (i + 1 < lines) *text += '\n';
+    }
+    return true;
+  });
   pollTimer_.setInterval(kPollTickMs);
   QObject::connect(&pollTimer_, &QTimer::timeout, [this] {
     // A tick that finds a command waiting for the link leaves it alone.
@@ -152,6 +165,7 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
 }
 
 DebugDesktop::~DebugDesktop() {
+  CompilerHooks().SetEditorTextSource(nullptr);
   closing_ = true;
   pollTimer_.stop();
   host_->RequestQuit();
@@ -224,8 +238,6 @@ bool DebugDesktop::compileAndStart() {
     Notice("Compile", "Save the file before it is compiled.");
     return false;
   }
-  // The compile reads the file: unsaved edits are saved first.
-  if (pane.edit().buffer().IsModified() && !frame->editor().save()) return false;
   debugFile_ = pane.GetFileName();
   forgetMessages();
   AppState& state = desktop_.app().state();
@@ -273,7 +285,6 @@ void DebugDesktop::compileToFile() {
     Notice("Compile", "Save the file before it is compiled.");
     return;
   }
-  if (pane.edit().buffer().IsModified() && !frame->editor().save()) return;
   // A session holds the compiler's state: it ends first.
   debugger_->EndSession();
   forgetMessages();

@@ -355,6 +355,27 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
   Settle();
 }
 
+// A compile reads the text of a modified editor, not its file: the program
+// stops at its first statement as edited, and the file stays as it was.
+TEST_F(DesktopTest, CompileReadsTheModifiedEditor) {
+  const std::string text = "int n;\nmain()\n{\n   n = 1;\n}\n";
+  const std::string file = Write("e.c", text);
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  desktop.currentEditor()->editor().editor().SetCaretPosition(PackPosition(3, 0));
+  Type("   n = 0;");
+  QTest::keyClick(&desktop.currentEditor()->editor(), Qt::Key_Return);
+  ASSERT_TRUE(desktop.currentEditor()->editor().editor().edit().buffer().IsModified());
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped);
+  ASSERT_TRUE(desktop.debug().debugger().lastStop().has_value());
+  EXPECT_EQ(desktop.debug().debugger().lastStop()->line, 4u);
+  window().action(77)->trigger();
+  EXPECT_EQ(desktop.debug().debugger().lastStop()->line, 5u);
+  EXPECT_EQ(Read(file), text);
+  window().action(30)->trigger();
+  Settle();
+}
+
 // With Include RST 28 off, Compile loads the program and does not start
 // it: Run stays disabled until the next compile with it on.
 TEST_F(DesktopTest, WithoutRst28CompileLoadsOnly) {
