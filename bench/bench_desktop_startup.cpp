@@ -60,7 +60,7 @@ class DesktopFixture {
     }
     const std::string project = dir_.path() + "/ten.vkp";
     gProject->SetProjectFile(project);
-    std::snprintf(gProjectFileSetting, sizeof gProjectFileSetting, "%s", project.c_str());
+    std::snprintf(gFileLocationSettings.project, sizeof gFileLocationSettings.project, "%s", project.c_str());
     CloseDesktop(desktop);
   }
   ~DesktopFixture() {

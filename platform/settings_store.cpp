@@ -231,6 +231,17 @@ i32 ReadDwordValue(SettingsKey* key, const char* name, i32 def) {
   return v != nullptr && v->isDword ? v->dword : def;
 }
 
+StoredValueKind StoredKindOf(SettingsKey* key, const char* name) {
+  const Value* v = key != nullptr ? FindValue(key->key, name) : nullptr;
+  if (v == nullptr) return StoredValueKind::kMissing;
+  return v->isDword ? StoredValueKind::kDword : StoredValueKind::kString;
+}
+
+int StoredTextLength(SettingsKey* key, const char* name) {
+  const Value* v = key != nullptr ? FindValue(key->key, name) : nullptr;
+  return v != nullptr && !v->isDword ? static_cast<int>(v->text.size()) : 0;
+}
+
 namespace {
 
 bool Store(SettingsKey* key, Value value) {

@@ -47,6 +47,13 @@ class ScopedKey {
 bool ReadStringValue(SettingsKey* key, const char* name, char* buffer, int size, const char* def);
 // The stored DWORD, or def on any failure (a string value included).
 i32 ReadDwordValue(SettingsKey* key, const char* name, i32 def);
+// What a value holds as stored: nothing (also for a null key), a DWORD or a
+// string. Readers tell a missing value from one of the wrong kind by it.
+enum class StoredValueKind { kMissing, kDword, kString };
+StoredValueKind StoredKindOf(SettingsKey* key, const char* name);
+// The length of a stored string value without its NUL; 0 when there is none.
+int StoredTextLength(SettingsKey* key, const char* name);
+
 // size counts the NUL; the text stored is at most size - 1 bytes.
 bool WriteStringValue(SettingsKey* key, const char* name, const char* text, int size);
 bool WriteDwordValue(SettingsKey* key, const char* name, i32 value);

@@ -29,9 +29,9 @@ bool SameName(std::string_view name, std::string_view other) {
 }
 
 char* HomeOf(std::string_view name) {
-  if (SameName(name, kStoreFactoryProject)) return gFactoryProjectName;
-  if (SameName(name, kStoreDefaultProject)) return gDefaultProjectName;
-  if (SameName(name, kStoreProject)) return gProjectFileSetting;
+  if (SameName(name, kStoreFactoryProject)) return gPersonalitySettings.factoryProject;
+  if (SameName(name, kStoreDefaultProject)) return gPersonalitySettings.defaultProject;
+  if (SameName(name, kStoreProject)) return gFileLocationSettings.project;
   return nullptr;
 }
 
@@ -54,21 +54,21 @@ std::string ProgramTitle() {
 }
 
 std::string MainWindowCaption() {
-  if (gProject == nullptr || IsDefaultProject()) return gDistribution;
-  return GetPathBaseName(gProjectFileSetting) + " - " + gDistribution;
+  if (gProject == nullptr || IsDefaultProject()) return gPersonalitySettings.distribution;
+  return GetPathBaseName(gFileLocationSettings.project) + " - " + gPersonalitySettings.distribution;
 }
 
 void UpdateTitle(DesktopPort& port, StatusBarModel& status) {
   status.SetProject("");
-  status.SetProject(GetPathBaseName(gProjectFileSetting));
+  status.SetProject(GetPathBaseName(gFileLocationSettings.project));
   port.SetCaption(MainWindowCaption());
 }
 
 void SyncStateWithOptions(AppState& state) {
-  state.toolBarOn = gToolBarOn != 0;
-  state.show32BitRegs = gShow32BitRegs != 0;
-  state.verboseDisassembly = gVerboseDisassembly != 0;
-  state.assumeQuendleCpu = gAssumeQuendleCpu != 0;
+  state.toolBarOn = gMainSettings.toolBarOn != 0;
+  state.show32BitRegs = gMainSettings.show32BitRegs != 0;
+  state.verboseDisassembly = gMainSettings.verboseDisassembly != 0;
+  state.assumeQuendleCpu = gMainSettings.assumeQuendleCpu != 0;
   state.includeRst28 = gIncludeRst28 != 0;
   state.includeBios = gIncludeBios != 0;
   state.projectIsDefault = gProject != nullptr && IsDefaultProject();
@@ -84,16 +84,16 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
                   StatusBarModel& status) {
   CommandLineFiles files =
       SortCommandLineFiles(line.files, paths.currentDir, [](const std::string& f) { return FileExists(f); });
-  CopyInto(gProjectFileSetting, files.project);
-  CopyInto(gProgramDir, paths.programDir);
+  CopyInto(gFileLocationSettings.project, files.project);
+  CopyInto(gMainSettings.programDir, paths.programDir);
   ReadOptions(port.ScreenDpi(), paths.currentDir.c_str());
 
   port.CreateMainWindow();
-  if (gMainFrameRect[0] < gMainFrameRect[2] && gMainFrameRect[1] < gMainFrameRect[3])
-    port.PlaceMainWindow(gMainFrameRect[0], gMainFrameRect[1], gMainFrameRect[2], gMainFrameRect[3],
-                         gMainFrameZoomed != 0);
+  if (gMainSettings.left < gMainSettings.right && gMainSettings.top < gMainSettings.bottom)
+    port.PlaceMainWindow(gMainSettings.left, gMainSettings.top, gMainSettings.right, gMainSettings.bottom,
+                         gMainSettings.zoomed != 0);
   state.debug = DebugState::kIdle;
-  port.ShowToolBar(gToolBarOn != 0);
+  port.ShowToolBar(gMainSettings.toolBarOn != 0);
 
   // The projects; a failure is reported and start-up goes on with what loaded.
   try {

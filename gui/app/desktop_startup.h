@@ -26,7 +26,7 @@ class DesktopPort {
   virtual void OpenEditor(const std::string& file) = 0;
   virtual void ShowMessageWindow() = 0;
   virtual void SetCaption(const std::string& caption) = 0;
-  // The main window's place into the settings (gMainFrameRect, Zoomed).
+  // The main window's place into the settings (the frame rectangle and Zoomed).
   virtual void CaptureLayout() = 0;
   // Closes every editor, asking to save a modified one; false when the user
   // kept one open.

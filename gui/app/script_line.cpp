@@ -103,11 +103,15 @@ ScriptParse ParseAnswer(std::string_view rest, ScriptLine line) {
     if (name.empty() || !TakeValue(rest, value)) return Fail("bad field in answer");
     line.fields.emplace_back(std::move(name), std::move(value));
   }
-  static constexpr std::array<std::pair<std::string_view, AnswerButton>, 4> kButtons = {
-      {{"ok", AnswerButton::kOk}, {"cancel", AnswerButton::kCancel}, {"yes", AnswerButton::kYes}, {"no", AnswerButton::kNo}}};
+  static constexpr std::array<std::pair<std::string_view, AnswerButton>, 5> kButtons = {
+      {{"ok", AnswerButton::kOk},
+       {"cancel", AnswerButton::kCancel},
+       {"yes", AnswerButton::kYes},
+       {"no", AnswerButton::kNo},
+       {"keep", AnswerButton::kKeep}}};
   std::string_view word = TakeWord(rest);
   auto it = std::find_if(kButtons.begin(), kButtons.end(), [&](const auto& b) { return b.first == word; });
-  if (it == kButtons.end() || !rest.empty()) return Fail("answer ends with ok, cancel, yes or no");
+  if (it == kButtons.end() || !rest.empty()) return Fail("answer ends with ok, cancel, yes, no or keep");
   line.button = it->second;
   return {line, ""};
 }

@@ -54,7 +54,8 @@ enum class ScriptVerb {
 };
 
 // How an answer closes its dialog.
-enum class AnswerButton { kOk, kCancel, kYes, kNo };
+// kKeep fills the fields and leaves the dialog open.
+enum class AnswerButton { kOk, kCancel, kYes, kNo, kKeep };
 
 struct ScriptLine {
   ScriptVerb verb = ScriptVerb::kQuit;

@@ -10,15 +10,15 @@ Colour SettingColour(const ColorOption& option, Colour fallback) {
 
 TerminalOptions TerminalOptionsFromSettings() {
   TerminalOptions o;
-  o.ansiEscapes = gAnsiEscapes != 0;
-  o.dosColours = gDosColors != 0;
-  o.ansiArrows = gAnsiArrows != 0;
-  o.dosArrows = gDosArrows != 0;
-  o.halfDuplex = gHalfDuplex != 0;
-  o.cursorChar = gStdioCursor;
-  o.maxRows = gStdioMaxRows;
-  o.maxCols = gStdioMaxCols;
-  o.foreground = SettingColour(gStdioDisplay.foreground, 0x000000);
-  o.background = SettingColour(gStdioDisplay.background, 0xFFFFFF);
+  o.ansiEscapes = gStdioSettings.ansiEscapes != 0;
+  o.dosColours = gStdioSettings.dosColors != 0;
+  o.ansiArrows = gStdioSettings.ansiArrows != 0;
+  o.dosArrows = gStdioSettings.dosArrows != 0;
+  o.halfDuplex = gStdioSettings.halfDuplex != 0;
+  o.cursorChar = gStdioSettings.cursor;
+  o.maxRows = gStdioSettings.maxRows;
+  o.maxCols = gStdioSettings.maxCols;
+  o.foreground = SettingColour(gDisplaySettings.stdio.foreground, 0x000000);
+  o.background = SettingColour(gDisplaySettings.stdio.background, 0xFFFFFF);
   return o;
 }

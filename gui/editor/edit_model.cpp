@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -363,7 +363,7 @@ void EditModel::Enter() {
     }
     return;
   }
-  if (gAutoIndent != 0) {
+  if (gEditorSettings.autoIndent != 0) {
     std::string text = LineText(line);
     std::size_t ws = LeadingBlanks(text);
     bool blank = ws == text.size();
@@ -381,7 +381,7 @@ void EditModel::Enter() {
   } else {
     InsertAtCaret("\n");
   }
-  if (gRemoveTrailingWhitespace != 0) RemoveTrailingBlanks(PositionLine(caret_) - 1);
+  if (gEditorSettings.removeTrailingWhitespace != 0) RemoveTrailingBlanks(PositionLine(caret_) - 1);
 }
 
 void EditModel::RemoveTrailingBlanks(int line) {
@@ -556,8 +556,8 @@ i32 EditModel::SearchAgain() {
 }
 
 i32 EditModel::Find(std::string_view text, bool backward, bool wholeWord) {
-  int flags = (gCaseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (backward ? kSearchBackward : 0) |
-              (gSearchFromCursor != 0 ? kSearchFromCaret : 0) | (wholeWord ? kSearchWholeWord : 0);
+  int flags = (gEnvironmentSettings.caseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (backward ? kSearchBackward : 0) |
+              (gEnvironmentSettings.searchFromCursor != 0 ? kSearchFromCaret : 0) | (wholeWord ? kSearchWholeWord : 0);
   i32 found = SearchLines(text, flags, 0, -1);
   if (found < 0) ShowNotFound(prompter(), text);
   return found;
@@ -568,8 +568,8 @@ int EditModel::Replace(const ReplaceRequest& request) {
     Beep();
     return 0;
   }
-  int flags = (gCaseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (request.backward ? kSearchBackward : 0) |
-              (gSearchFromCursor != 0 ? kSearchFromCaret : 0) | (request.wholeWord ? kSearchWholeWord : 0);
+  int flags = (gEnvironmentSettings.caseSensitiveSearch != 0 ? kSearchMatchCase : 0) | (request.backward ? kSearchBackward : 0) |
+              (gEnvironmentSettings.searchFromCursor != 0 ? kSearchFromCaret : 0) | (request.wholeWord ? kSearchWholeWord : 0);
   i32 from = 0, to = -1;
   if (request.inSelection && HasSelection()) {
     from = SelectionLow();
@@ -590,7 +590,7 @@ int EditModel::Replace(const ReplaceRequest& request) {
   flags |= kSearchFromCaret;
   int count = 0;
   while (found >= 0) {
-    int answer = gNoPromptReplace != 0 ? kAnswerOk : prompter().MessageBox(question, caption, style);
+    int answer = gEnvironmentSettings.noPromptReplace != 0 ? kAnswerOk : prompter().MessageBox(question, caption, style);
     if (answer == kAnswerCancel) break;
     if (answer == kAnswerOk || answer == kAnswerYes) {
       ReplaceSelection(request.replacement);
@@ -600,7 +600,7 @@ int EditModel::Replace(const ReplaceRequest& request) {
     found = request.backward ? Search(request.find, flags & ~kSearchFromCaret, from, found)
                              : Search(request.find, flags, caret_, to);
   }
-  if (gNoPromptReplace != 0) MoveCaret(caret_);
+  if (gEnvironmentSettings.noPromptReplace != 0) MoveCaret(caret_);
   return count;
 }
 

@@ -107,7 +107,7 @@ void EditorPaneModel::PasteClipboard() {
 }
 
 bool EditorPaneModel::Help() {
-  host().ShowHelp(gHelpFile, kEditorHelpContext);
+  host().ShowHelp(gPersonalitySettings.helpFile, kEditorHelpContext);
   return true;
 }
 

@@ -52,9 +52,9 @@ bool HasDisplay() {
 std::unique_ptr<LoadedResourceModule> OpenLanguageModule() {
   ReadResourceModuleName();
   std::string error;
-  auto module = LoadedResourceModule::Open(std::filesystem::path(gResModulePath).filename().string(), &error);
-  if (module == nullptr && std::strcmp(gResModulePath, kDefaultResourceModule) != 0) {
-    std::fprintf(stderr, "vek: cannot load the language module %s: %s; trying %s\n", gResModulePath, error.c_str(),
+  auto module = LoadedResourceModule::Open(std::filesystem::path(gMainSettings.resourceModule).filename().string(), &error);
+  if (module == nullptr && std::strcmp(gMainSettings.resourceModule, kDefaultResourceModule) != 0) {
+    std::fprintf(stderr, "vek: cannot load the language module %s: %s; trying %s\n", gMainSettings.resourceModule, error.c_str(),
                  kDefaultResourceModule);
     module = LoadedResourceModule::Open(kDefaultResourceModule, &error);
   }

@@ -1,9 +1,10 @@
-// The settings the editor panes read at start-up and write back with the
-// layout: their key paths, the font, colour and window placement conversions,
-// and the editor's group of values.
+// The settings' key paths, the records of a pane's look and a window's
+// placement, and the editor's group of values (read and written through the
+// settings tables).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -17,6 +18,8 @@ inline constexpr const char* kSectionEditor = "Quillon Editor";
 inline constexpr const char* kSectionErrorEditor = "Quillon Error Editor";
 inline constexpr const char* kSectionDebugEditor = "Quillon Debug Editor";
 inline constexpr const char* kSectionEnvironment = "Quillon Environment";
+
+struct SettingsFallback;
 
 // A colour setting: useDefault, or the colour (red in the low byte).
 struct ColorOption {
@@ -46,11 +49,6 @@ struct PaneDisplayOptions {
   ColorOption foreground, background, selectionFg, selectionBg;
 };
 
-// The editor panes' looks: normal, error role, debug role.
-extern PaneDisplayOptions gEditorDisplay;
-extern PaneDisplayOptions gErrorEditorDisplay;
-extern PaneDisplayOptions gDebugEditorDisplay;
-
 // The look of an editor pane in an access mode (0 editor, 1 error editor, 2
 // debug editor): the error and debug sets take the editor's foreground and
 // background where theirs is left default, and its font where theirs has no
@@ -65,11 +63,7 @@ void WriteColorOption(const char* section, const char* name, const ColorOption& 
 void ReadWindowPlacement(const char* section, WindowPlacementSlot& slot);
 void WriteWindowPlacement(const char* section, const WindowPlacementSlot& slot);
 
-// A pane section's font and its four colours.
-void ReadDisplayOptions(const char* section, PaneDisplayOptions& d, int dpi);
-void WriteDisplayOptions(const char* section, const PaneDisplayOptions& d, int dpi);
-
 // The editor's group: "Tabs", "Auto Indent", "Remove Trailing Whitespace", the
 // fonts and colours of the three editor sections, and the search switches.
-void ReadEditorOptions(int dpi);
+std::vector<SettingsFallback> ReadEditorOptions(int dpi);
 void WriteEditorOptions(int dpi);

@@ -243,7 +243,7 @@ bool DebugDesktop::compileAndStart() {
   AppState& state = desktop_.app().state();
   ScopedValue compiling(state.compileRunning, true);
   output_.Clear();
-  const CpuKind cpu = gAssumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  const CpuKind cpu = gMainSettings.assumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
   ProgressBox& box = TheProgressBox();
   box.SetCancelHook([this] {
     if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();

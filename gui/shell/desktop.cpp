@@ -27,6 +27,7 @@
 #include "gui/shell/child_frames.h"
 #include "gui/shell/pane_commands.h"
 #include "gui/shell/debug_desktop.h"
+#include "gui/shell/option_commands.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "resources/message_names.h"
@@ -125,11 +126,11 @@ void Desktop::SetCaption(const std::string& caption) { window_->setWindowTitle(L
 
 void Desktop::CaptureLayout() {
   QRect normal = window_->normalGeometry();
-  gMainFrameRect[0] = static_cast<i16>(normal.left());
-  gMainFrameRect[1] = static_cast<i16>(normal.top());
-  gMainFrameRect[2] = static_cast<i16>(normal.left() + normal.width());
-  gMainFrameRect[3] = static_cast<i16>(normal.top() + normal.height());
-  gMainFrameZoomed = window_->isMaximized() ? 1 : 0;
+  gMainSettings.left = static_cast<i16>(normal.left());
+  gMainSettings.top = static_cast<i16>(normal.top());
+  gMainSettings.right = static_cast<i16>(normal.left() + normal.width());
+  gMainSettings.bottom = static_cast<i16>(normal.top() + normal.height());
+  gMainSettings.zoomed = window_->isMaximized() ? 1 : 0;
 }
 
 bool Desktop::CloseEditors() {
@@ -221,7 +222,7 @@ void Desktop::showMessageWindow() {
     window_->childArea()->setActiveSubWindow(messageFrame_);
     return;
   }
-  MessagePaneModel& model = app_.workspace().OpenMessages(gMessageRingRows);
+  MessagePaneModel& model = app_.workspace().OpenMessages(gCompilerSettings.messageRingRows);
   messageFrame_ = new MessageFrame(model, [this] {
     messageFrame_ = nullptr;
     app_.workspace().CloseMessages();
@@ -449,7 +450,7 @@ void Desktop::openProject(const std::string& path) {
     return;
   }
   gProject = std::move(project);
-  FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
+  FormatInto(gFileLocationSettings.project, kSettingsPathSize, "%s", path.c_str());
   SetRebuildNeeded(1);
   UpdateTitle(*this, app_.status());
 }
@@ -495,7 +496,7 @@ void Desktop::installCommands() {
       if (path.empty() || gProject == nullptr) return;
       folder = GetPathDirectory(path);
       gProject->SetProjectFile(path);
-      FormatInto(gProjectFileSetting, kSettingsPathSize, "%s", path.c_str());
+      FormatInto(gFileLocationSettings.project, kSettingsPathSize, "%s", path.c_str());
       UpdateTitle(*this, app_.status());
     };
   };
@@ -569,12 +570,12 @@ void Desktop::installCommands() {
   w.setCommandBody(102, [this] { arrangeIcons(); });
   // Options shown with a check mark.
   w.setCommandBody(124, [this] {
-    toggleOption(gToolBarOn, app_.state().toolBarOn);
-    ShowToolBar(gToolBarOn != 0);
+    toggleOption(gMainSettings.toolBarOn, app_.state().toolBarOn);
+    ShowToolBar(gMainSettings.toolBarOn != 0);
   });
-  w.setCommandBody(145, [this] { toggleOption(gShow32BitRegs, app_.state().show32BitRegs); });
-  w.setCommandBody(146, [this] { toggleOption(gVerboseDisassembly, app_.state().verboseDisassembly); });
-  w.setCommandBody(147, [this] { toggleOption(gAssumeQuendleCpu, app_.state().assumeQuendleCpu); });
+  w.setCommandBody(145, [this] { toggleOption(gMainSettings.show32BitRegs, app_.state().show32BitRegs); });
+  w.setCommandBody(146, [this] { toggleOption(gMainSettings.verboseDisassembly, app_.state().verboseDisassembly); });
+  w.setCommandBody(147, [this] { toggleOption(gMainSettings.assumeQuendleCpu, app_.state().assumeQuendleCpu); });
   w.setCommandBody(56, [] {
     gIncludeRst28 = gIncludeRst28 != 0 ? 0 : 1;
     // A pending rebuild stays pending: switching twice never clears it.
@@ -588,6 +589,7 @@ void Desktop::installCommands() {
   // Function help, the browser and printing of the current pane.
   paneCommands_ = std::make_unique<PaneCommands>(*this);
   paneCommands_->install(w);
+  InstallOptionCommands(*this);
   w.setCommandBody(2009, [this] {
     QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
   });

@@ -102,6 +102,7 @@ std::string AnswerDialog(QDialog& dialog, const std::vector<std::pair<std::strin
   }
   if (button == AnswerButton::kYes || button == AnswerButton::kNo) return "yes and no answer message boxes";
   auto* files = qobject_cast<QFileDialog*>(&dialog);
+  if (button == AnswerButton::kKeep && files != nullptr) return "a file dialog is not kept open";
   for (const auto& [name, value] : fields) {
     const QString text = QString::fromLocal8Bit(value.c_str());
     if (files != nullptr && name == "file") {
@@ -119,6 +120,7 @@ std::string AnswerDialog(QDialog& dialog, const std::vector<std::pair<std::strin
     if (field == nullptr) return "no field " + name;
     if (!SetValue(field, text)) return "field " + name + " cannot take " + value;
   }
+  if (button == AnswerButton::kKeep) return {};
   if (button == AnswerButton::kCancel) {
     dialog.reject();
     return {};

@@ -72,7 +72,7 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
   auto* dialog = new FuncLookupDialog(std::move(model), desktop_.mainWindow());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   // The look of the library lookup windows.
-  const PaneStyle look = PaneStyleFrom(gLibraryLookupDisplay);
+  const PaneStyle look = PaneStyleFrom(gDisplaySettings.libraryLookup);
   auto colour = [](const std::optional<Colour>& c) { return c ? std::optional<QColor>(ToQColor(*c)) : std::nullopt; };
   dialog->applyLook(look.font, colour(look.foreground), colour(look.background));
   // The editor may close first: the dialog then writes nowhere.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "gui/settings/app_settings.h"
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "gui/shellmodels/search_state.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
@@ -48,21 +48,21 @@ std::vector<std::string> NewestFirst(const HistoryList& history) {
 
 FindDialogModel::FindDialogModel(const SearchContext& editor)
     : text(editor.lineSelection.empty() ? gFindText : Cut(editor.lineSelection)),
-      matchCase(gCaseSensitiveSearch != 0),
+      matchCase(gEnvironmentSettings.caseSensitiveSearch != 0),
       wholeWord(gSearchWholeWord != 0),
       backward(gSearchBackward != 0),
-      fromCaret(gSearchFromCursor != 0) {}
+      fromCaret(gEnvironmentSettings.searchFromCursor != 0) {}
 
-std::vector<std::string> FindDialogModel::history() const { return NewestFirst(gFindHistory); }
+std::vector<std::string> FindDialogModel::history() const { return NewestFirst(gEnvironmentSettings.findHistory); }
 
 void FindDialogModel::Accept() {
   gFindText = Cut(text);
   gLastSearchWasReplace = 0;
-  gSearchFromCursor = Flag(fromCaret);
+  gEnvironmentSettings.searchFromCursor = Flag(fromCaret);
   gSearchBackward = Flag(backward);
-  gCaseSensitiveSearch = Flag(matchCase);
+  gEnvironmentSettings.caseSensitiveSearch = Flag(matchCase);
   gSearchWholeWord = Flag(wholeWord);
-  Remember(gFindHistory, gFindText);
+  Remember(gEnvironmentSettings.findHistory, gFindText);
 }
 
 i32 FindDialogModel::Run(EditorPaneModel& pane) const {
@@ -74,31 +74,31 @@ i32 FindDialogModel::Run(EditorPaneModel& pane) const {
 ReplaceDialogModel::ReplaceDialogModel(const SearchContext& editor)
     : find(gFindText),
       replacement(gReplaceText),
-      matchCase(gCaseSensitiveSearch != 0),
+      matchCase(gEnvironmentSettings.caseSensitiveSearch != 0),
       wholeWord(gSearchWholeWord != 0),
       backward(gSearchBackward != 0),
-      fromCaret(gSearchFromCursor != 0),
-      noPrompt(gNoPromptReplace != 0),
+      fromCaret(gEnvironmentSettings.searchFromCursor != 0),
+      noPrompt(gEnvironmentSettings.noPromptReplace != 0),
       inSelection(editor.hasSelection),
       inSelectionEnabled_(editor.hasSelection) {
   gReplaceInSelection = Flag(editor.hasSelection);
 }
 
-std::vector<std::string> ReplaceDialogModel::findHistory() const { return NewestFirst(gFindHistory); }
-std::vector<std::string> ReplaceDialogModel::replaceHistory() const { return NewestFirst(gReplaceHistory); }
+std::vector<std::string> ReplaceDialogModel::findHistory() const { return NewestFirst(gEnvironmentSettings.findHistory); }
+std::vector<std::string> ReplaceDialogModel::replaceHistory() const { return NewestFirst(gEnvironmentSettings.replaceHistory); }
 
 void ReplaceDialogModel::Close(DialogResult) {
   gFindText = Cut(find);
   gReplaceText = Cut(replacement);
-  gCaseSensitiveSearch = Flag(matchCase);
+  gEnvironmentSettings.caseSensitiveSearch = Flag(matchCase);
   gSearchWholeWord = Flag(wholeWord);
   gSearchBackward = Flag(backward);
-  gSearchFromCursor = Flag(fromCaret);
-  gNoPromptReplace = Flag(noPrompt);
+  gEnvironmentSettings.searchFromCursor = Flag(fromCaret);
+  gEnvironmentSettings.noPromptReplace = Flag(noPrompt);
   gReplaceInSelection = Flag(inSelection && inSelectionEnabled_);
   gLastSearchWasReplace = 1;
-  Remember(gFindHistory, gFindText);
-  Remember(gReplaceHistory, gReplaceText);
+  Remember(gEnvironmentSettings.findHistory, gFindText);
+  Remember(gEnvironmentSettings.replaceHistory, gReplaceText);
 }
 
 int ReplaceDialogModel::Run(EditorPaneModel& pane, DialogResult result) const {

@@ -1,6 +1,6 @@
 // The search state that the find and replace dialogs share with the editor
 // commands: the last texts and the options (match case, from the caret and
-// no prompt are settings of gui/settings/editor_options.h).
+// no prompt are settings of gui/settings/settings_records.h).
 #pragma once
 
 #include <string>

@@ -60,6 +60,8 @@ void EditorWindow::setAccessMode(EditorAccess mode) {
   applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
 }
 
+void EditorWindow::reapplyDisplayOptions() { applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions())); }
+
 int EditorWindow::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(this);
   SetUpMessageBox(box, text, caption, flags);

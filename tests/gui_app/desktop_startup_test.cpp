@@ -31,11 +31,11 @@ class FakePort : public DesktopPort {
   void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
   void CaptureLayout() override {
     calls.push_back("capture");
-    gMainFrameRect[0] = 10;
-    gMainFrameRect[1] = 20;
-    gMainFrameRect[2] = 410;
-    gMainFrameRect[3] = 320;
-    gMainFrameZoomed = 0;
+    gMainSettings.left = 10;
+    gMainSettings.top = 20;
+    gMainSettings.right = 410;
+    gMainSettings.bottom = 320;
+    gMainSettings.zoomed = 0;
   }
   bool CloseEditors() override {
     calls.push_back("close editors");
@@ -104,7 +104,7 @@ TEST_F(DesktopStartupTest, CommandLineProjectAndFiles) {
                                                   "edit " + dir.path() + "/notes.c", "edit /elsewhere/b.c",
                                                   "caption demo - Quillon Dist. 7.25P"}));
   EXPECT_EQ(gProject->path(), project);
-  EXPECT_EQ(std::string(gProjectFileSetting), project);
+  EXPECT_EQ(std::string(gFileLocationSettings.project), project);
   EXPECT_FALSE(state.projectIsDefault);
   EXPECT_EQ(status.Text(StatusField::kProject), "demo");
 }
@@ -116,8 +116,8 @@ TEST_F(DesktopStartupTest, ShutDownSavesWhatTheNextStartFinds) {
   Start({});
   const std::string project = dir.path() + "/kept.vkp";
   gProject->SetProjectFile(project);
-  std::snprintf(gProjectFileSetting, sizeof gProjectFileSetting, "%s", project.c_str());
-  gToolBarOn = 0;
+  std::snprintf(gFileLocationSettings.project, sizeof gFileLocationSettings.project, "%s", project.c_str());
+  gMainSettings.toolBarOn = 0;
   port.calls.clear();
   port.editorsAgree = false;
   EXPECT_FALSE(CloseDesktop(port));
@@ -137,11 +137,11 @@ TEST_F(DesktopStartupTest, ShutDownSavesWhatTheNextStartFinds) {
 TEST_F(DesktopStartupTest, ConfigurationNameAndMissingProject) {
   Start({"-c", "lab"});
   EXPECT_EQ(port.calls.back(), "caption Quillon Dist. 7.25Plab");
-  std::snprintf(gProjectFileSetting, sizeof gProjectFileSetting, "%s", (dir.path() + "/gone.vkp").c_str());
+  std::snprintf(gFileLocationSettings.project, sizeof gFileLocationSettings.project, "%s", (dir.path() + "/gone.vkp").c_str());
   CloseDesktop(port);
   Start({"-c", "lab"});
   EXPECT_EQ(gProject->path(), dir.path() + "/default.vkp");
-  EXPECT_EQ(std::string(gProjectFileSetting), dir.path() + "/default.vkp");
+  EXPECT_EQ(std::string(gFileLocationSettings.project), dir.path() + "/default.vkp");
   EXPECT_EQ(port.calls.back(), "caption Quillon Dist. 7.25Plab");
 }
 

@@ -58,7 +58,8 @@ TEST(ScriptLine, AnswersTakeFieldsAndAButton) {
   EXPECT_EQ(parse.line->fields, (Fields{{"file", "build/a.c"}, {"text", "two words \"q\""}, {"empty", ""}}));
   EXPECT_EQ(parse.line->button, AnswerButton::kOk);
   const std::pair<const char*, AnswerButton> buttons[] = {
-      {"answer cancel", AnswerButton::kCancel}, {"answer yes", AnswerButton::kYes}, {"answer no", AnswerButton::kNo}};
+      {"answer cancel", AnswerButton::kCancel}, {"answer yes", AnswerButton::kYes}, {"answer no", AnswerButton::kNo},
+      {"answer keep", AnswerButton::kKeep}};
   for (const auto& [text, button] : buttons) {
     ScriptParse p = ParseScriptLine(text);
     ASSERT_TRUE(p.line) << text;
@@ -107,7 +108,7 @@ TEST(ScriptLine, RefusesWrongLines) {
   }
   for (const char* wrong : {"command", "command File/No Such Item", "command 99999", "command Nomenu",
                             "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
-                            "answer ok extra", "expect-status colour red", "print-window desk", "screenshot",
+                            "answer ok extra", "answer keep ok", "expect-status colour red", "print-window desk", "screenshot",
                             "quit now", "wait-idle 5", "dance", "lookup two words", "insert-call x", "browse",
                             "print 3-2", "print 0", "print pages", "print copies=0", "preview now", "print-to-pdf"}) {
     ScriptParse parse = ParseScriptLine(wrong);

@@ -26,8 +26,8 @@ using SearchDialogViewTest = SearchFixture;
 // The find dialog lists the history newest first, keeps OK off without a
 // text, and finds through the pane with the options ticked.
 TEST_F(SearchDialogViewTest, FindThroughTheDialog) {
-  gFindHistory.Add("older");
-  gFindHistory.Add("newer");
+  gEnvironmentSettings.findHistory.Add("older");
+  gEnvironmentSettings.findHistory.Add("newer");
   auto pane = Open("beta Beta beta\n");
   FindDialogModel model(SearchContextOf(*pane));
   FindDialog dialog(model);
@@ -45,7 +45,7 @@ TEST_F(SearchDialogViewTest, FindThroughTheDialog) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(gFindText, "Beta");
   EXPECT_EQ(model.Run(*pane), PackPosition(0, 5));
-  EXPECT_EQ(gFindHistory.entries().back(), "Beta");
+  EXPECT_EQ(gEnvironmentSettings.findHistory.entries().back(), "Beta");
 }
 
 // Replace all through the dialog, each match confirmed by the prompter; the

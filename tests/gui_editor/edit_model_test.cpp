@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "support/scoped_value.h"
 #include "tests/gui_editor/edit_fixture.h"
 
@@ -35,8 +35,8 @@ class EditModelTest : public EditorTest {
   EditorSet files;
   MemoryClipboard clipboard;
   int beeps = 0;
-  ScopedValue<i16> indent_{gAutoIndent, 1};
-  ScopedValue<i16> trailing_{gRemoveTrailingWhitespace, 1};
+  ScopedValue<i16> indent_{gEditorSettings.autoIndent, 1};
+  ScopedValue<i16> trailing_{gEditorSettings.removeTrailingWhitespace, 1};
 };
 
 TEST_F(EditModelTest, MultiLineInsertKeepsTheCaretBetweenItsBytes) {
@@ -109,8 +109,8 @@ TEST_F(EditModelTest, EnterIndentsAndRemovesTrailingBlanks) {
     EXPECT_EQ(TextOf(m->buffer()), c.want) << c.text;
     EXPECT_EQ(m->caret(), c.caretAfter) << c.text;
   }
-  ScopedValue<i16> noIndent(gAutoIndent, 0);
-  ScopedValue<i16> keepBlanks(gRemoveTrailingWhitespace, 0);
+  ScopedValue<i16> noIndent(gEditorSettings.autoIndent, 0);
+  ScopedValue<i16> keepBlanks(gEditorSettings.removeTrailingWhitespace, 0);
   auto m = Over("  a  ");
   m->SetCaretPosition(PackPosition(0, 5));
   m->OnChar(13);
@@ -235,7 +235,7 @@ TEST_F(EditModelTest, ReplaceAskingAndWithoutAsking) {
   EXPECT_EQ(ui.boxes[0].flags, kBoxIconQuestion | kBoxYesNoCancel);
   EXPECT_EQ(UndoSteps(*m), 1);
 
-  ScopedValue<i16> noPrompt(gNoPromptReplace, 1);
+  ScopedValue<i16> noPrompt(gEnvironmentSettings.noPromptReplace, 1);
   m->SetCaretPosition(0);
   EXPECT_EQ(m->Replace({"a", "aa", true, false, false}), 4);
   EXPECT_EQ(TextOf(m->buffer()), "aa-aa-aa-aa");

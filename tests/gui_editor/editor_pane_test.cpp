@@ -124,12 +124,12 @@ TEST_F(EditorPaneTest, DebugAccessMakesEveryPaneOfTheBufferReadOnlyWithTheDebugL
   auto second = EditorPaneModel::Open(first->GetFileName(), &files);
   CountingHost host;
   second->SetHost(&host);
-  ScopedValue editorLook(gEditorDisplay, gEditorDisplay);
-  ScopedValue debugLook(gDebugEditorDisplay, gDebugEditorDisplay);
-  gEditorDisplay.foreground = {0, 0x112233};
-  gEditorDisplay.background = {0, 0x445566};
-  gDebugEditorDisplay.background = {0, 0x778899};
-  gDebugEditorDisplay.font.faceName[0] = '\0';
+  ScopedValue editorLook(gDisplaySettings.editor, gDisplaySettings.editor);
+  ScopedValue debugLook(gDisplaySettings.debugEditor, gDisplaySettings.debugEditor);
+  gDisplaySettings.editor.foreground = {0, 0x112233};
+  gDisplaySettings.editor.background = {0, 0x445566};
+  gDisplaySettings.debugEditor.background = {0, 0x778899};
+  gDisplaySettings.debugEditor.font.faceName[0] = '\0';
 
   first->SetAccessMode(EditorAccess::kDebugReadOnly);
   EXPECT_TRUE(second->readOnly());
@@ -140,7 +140,7 @@ TEST_F(EditorPaneTest, DebugAccessMakesEveryPaneOfTheBufferReadOnlyWithTheDebugL
   PaneDisplayOptions look = first->DisplayOptions();
   EXPECT_EQ(look.foreground.colour, 0x112233u);  // the editor's, the debug one is default
   EXPECT_EQ(look.background.colour, 0x778899u);
-  EXPECT_STREQ(look.font.faceName, gEditorDisplay.font.faceName);
+  EXPECT_STREQ(look.font.faceName, gDisplaySettings.editor.font.faceName);
   // The other pane keeps its own look.
   EXPECT_EQ(second->access_mode(), EditorAccess::kEditable);
 
@@ -218,7 +218,7 @@ TEST_F(EditorPaneTest, HelpShowsTheEditorsTopic) {
   pane->SetHost(&host);
   EXPECT_TRUE(pane->Help());
   ASSERT_EQ(host.help.size(), 1u);
-  EXPECT_EQ(host.help[0].first, std::string(gHelpFile));
+  EXPECT_EQ(host.help[0].first, std::string(gPersonalitySettings.helpFile));
   EXPECT_EQ(host.help[0].second, 0x2000000u);
   pane->SetHost(nullptr);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "support/scoped_value.h"
 #include "tests/gui_editor/edit_fixture.h"
 
@@ -67,7 +67,7 @@ TEST_F(LineBufferTest, TypingRecordsOneStepAndUndoRestoresCleanState) {
 // Enter on line 3000 (its text below offset 0x10000) records a compact
 // deleted-line record; on line 5000 a one-line block.
 TEST_F(LineBufferTest, SplittingALineRecordsCompactOrBlockRecords) {
-  ScopedValue<i16> indent(gAutoIndent, 0);
+  ScopedValue<i16> indent(gEditorSettings.autoIndent, 0);
   WriteBytes(dir / "big.c", NumberedLines(6000));
   struct Case {
     int line;
@@ -102,7 +102,7 @@ TEST_F(LineBufferTest, AtMostTenThousandLines) {
 // Lines stored past the first 16 MiB of the store keep their whole handles in
 // the history: undo and redo of block records bring back their own texts.
 TEST_F(LineBufferTest, HandlesPastSixteenMiBComeBackWhole) {
-  ScopedValue<i16> indent(gAutoIndent, 0);
+  ScopedValue<i16> indent(gEditorSettings.autoIndent, 0);
   WriteBytes(dir / "a.c", NumberedLines(4));
   auto buffer = std::make_shared<cBufFile>(dir / "a.c", false);
   std::string original = TextOf(*buffer);

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "gui/settings/settings_options.h"
+#include "gui/settings/setting_table.h"
 #include "platform/settings_store.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
@@ -94,12 +95,12 @@ TEST_F(SettingsTest, UnwritableFileGivesDefaultsSilently) {
 // A first start: every value at its default, and the sections made.
 TEST_F(SettingsTest, FirstStartGivesTheDefaults) {
   ReadEditorOptions(96);
-  EXPECT_EQ(gTabSize, 3);
-  EXPECT_EQ(gAutoIndent, 1);
-  EXPECT_EQ(gRemoveTrailingWhitespace, 1);
-  EXPECT_EQ(gSearchFromCursor, 1);
-  EXPECT_EQ(gCaseSensitiveSearch, 0);
-  for (const PaneDisplayOptions* d : {&gEditorDisplay, &gErrorEditorDisplay, &gDebugEditorDisplay}) {
+  EXPECT_EQ(gEditorSettings.tabSize, 3);
+  EXPECT_EQ(gEditorSettings.autoIndent, 1);
+  EXPECT_EQ(gEditorSettings.removeTrailingWhitespace, 1);
+  EXPECT_EQ(gEnvironmentSettings.searchFromCursor, 1);
+  EXPECT_EQ(gEnvironmentSettings.caseSensitiveSearch, 0);
+  for (const PaneDisplayOptions* d : {&gDisplaySettings.editor, &gDisplaySettings.errorEditor, &gDisplaySettings.debugEditor}) {
     EXPECT_STREQ(d->font.faceName, "Courier New");
     EXPECT_EQ(d->font.height, -14);
     EXPECT_EQ(d->font.weight, 400);
@@ -114,12 +115,12 @@ TEST_F(SettingsTest, FirstStartGivesTheDefaults) {
 
 TEST_F(SettingsTest, EditorOptionsRoundTripUnderTheirConfiguration) {
   ScopedValue<std::string> config(gSettingsVersionText, "7.25Plab");
-  gTabSize = 8;
-  gAutoIndent = 0;
-  gNoPromptReplace = 1;
-  std::strcpy(gDebugEditorDisplay.font.faceName, "DejaVu Sans Mono");
-  gDebugEditorDisplay.font.height = -17;
-  gDebugEditorDisplay.background = ColorOption{0, 0x00FF8040};
+  gEditorSettings.tabSize = 8;
+  gEditorSettings.autoIndent = 0;
+  gEnvironmentSettings.noPromptReplace = 1;
+  std::strcpy(gDisplaySettings.debugEditor.font.faceName, "DejaVu Sans Mono");
+  gDisplaySettings.debugEditor.font.height = -17;
+  gDisplaySettings.debugEditor.background = ColorOption{0, 0x00FF8040};
   WriteEditorOptions(120);
   EXPECT_NE(File().find("[Software\\Ternwick\\VEK\\Quendle\\7.25Plab\\Quillon Debug Editor]\n\"Font Height\"=dword:0000000a\n"
                         "\"Font Name\"=\"DejaVu Sans Mono\"\n\"Font Weight\"=dword:00000190\n\"Foreground\"=\"Default\"\n"
@@ -129,18 +130,18 @@ TEST_F(SettingsTest, EditorOptionsRoundTripUnderTheirConfiguration) {
   ResetCompileSession();
   gSettingsVersionText = "7.25Plab";
   ReadEditorOptions(96);
-  EXPECT_EQ(gTabSize, 8);
-  EXPECT_EQ(gAutoIndent, 0);
-  EXPECT_EQ(gNoPromptReplace, 1);
-  EXPECT_STREQ(gDebugEditorDisplay.font.faceName, "DejaVu Sans Mono");
-  EXPECT_EQ(gDebugEditorDisplay.font.height, -14);  // 10 points at 96 dots per inch
-  EXPECT_EQ(gDebugEditorDisplay.background.colour, 0x00FF8040u);
+  EXPECT_EQ(gEditorSettings.tabSize, 8);
+  EXPECT_EQ(gEditorSettings.autoIndent, 0);
+  EXPECT_EQ(gEnvironmentSettings.noPromptReplace, 1);
+  EXPECT_STREQ(gDisplaySettings.debugEditor.font.faceName, "DejaVu Sans Mono");
+  EXPECT_EQ(gDisplaySettings.debugEditor.font.height, -14);  // 10 points at 96 dots per inch
+  EXPECT_EQ(gDisplaySettings.debugEditor.background.colour, 0x00FF8040u);
 
   // The plain configuration has a tree of its own, still empty: defaults.
   gSettingsVersionText = "7.25P";
   ReadEditorOptions(96);
-  EXPECT_EQ(gTabSize, 3);
-  EXPECT_STREQ(gDebugEditorDisplay.font.faceName, "Courier New");
+  EXPECT_EQ(gEditorSettings.tabSize, 3);
+  EXPECT_STREQ(gDisplaySettings.debugEditor.font.faceName, "Courier New");
 }
 
 TEST_F(SettingsTest, ColourTexts) {
@@ -197,16 +198,39 @@ TEST_F(SettingsTest, PlacementNeedsARectangle) {
   EXPECT_EQ(slot.open, 0);
 }
 
-// A tab width that would break the tab arithmetic is not taken.
-TEST_F(SettingsTest, TabWidthOutOfRangeKeepsTheOldOne) {
+// A tab width that would break the tab arithmetic is not taken: the default
+// is, and the key is named.
+TEST_F(SettingsTest, TabWidthOutOfRangeGivesTheDefault) {
+  const SettingSpec* tabs = FindSettingSpec(kSectionEditor, "Tabs");
+  ASSERT_NE(tabs, nullptr);
   for (i32 stored : {0, -4, 40000, 33}) {
-    gTabSize = 4;
+    gEditorSettings.tabSize = 4;
     SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
     WriteDwordValue(key, "Tabs", stored);
     CloseSettingsKey(key);
-    ReadEditorOptions(96);
-    EXPECT_EQ(gTabSize, 4) << stored;
+    std::vector<SettingsFallback> fallbacks = ReadEditorOptions(96);
+    EXPECT_EQ(gEditorSettings.tabSize, tabs->def) << stored;
+    ASSERT_EQ(fallbacks.size(), 1u) << stored;
+    EXPECT_EQ(fallbacks[0].key, "Tabs");
   }
+}
+
+// A reader tells a missing value from one of the other kind, and a string's length.
+TEST_F(SettingsTest, StoredKindsAndLengths) {
+  SettingsKey* key = OpenSettingsKey(SettingsKeyPath(kSectionEditor));
+  WriteDwordValue(key, "Number", 5);
+  WriteStringValue(key, "Text", "abc", 4);
+  struct Case {
+    const char* name;
+    StoredValueKind kind;
+    int length;
+  } cases[] = {{"Number", StoredValueKind::kDword, 0}, {"text", StoredValueKind::kString, 3}, {"None", StoredValueKind::kMissing, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredKindOf(key, c.name), c.kind) << c.name;
+    EXPECT_EQ(StoredTextLength(key, c.name), c.length) << c.name;
+  }
+  CloseSettingsKey(key);
+  EXPECT_EQ(StoredKindOf(nullptr, "Number"), StoredValueKind::kMissing);
 }
 
 }  // namespace

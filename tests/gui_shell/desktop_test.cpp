@@ -23,6 +23,12 @@
 #include "gui/shell/child_frames.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/dialog_answer.h"
+#include "gui/shell/option_commands.h"
+#include "compcore/project/comm_settings.h"
+#include "compcore/project/project_live_options.h"
+#include "compcore/project/project_seams.h"
+#include "driver/compile_entry.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/script_runner.h"
 #include "gui/dialogs/progress_box_window.h"
 #include "gui/shell/status_bar.h"
@@ -537,6 +543,114 @@ TEST_F(DesktopTest, ScriptsEndWithTheirStatus) {
     EXPECT_EQ(runner.status(), c.status);
   }
   EXPECT_EQ(Read(copy), "abc\nx");
+}
+
+// The option dialogs from their menu entries: OK commits, Cancel does not;
+// the display font reaches the editor.
+TEST_F(DesktopTest, OptionDialogsCommitOnOkOnly) {
+  struct Case {
+    int command;
+    std::vector<std::pair<std::string, std::string>> fields;
+    AnswerButton button;
+    int tabs;  // the tab width after the dialog
+  } cases[] = {{90, {{"tabs", "5"}}, AnswerButton::kOk, 5},
+               {90, {{"tabs", "9"}}, AnswerButton::kCancel, 5},
+               {90, {{"autoIndent", "0"}}, AnswerButton::kOk, 5}};
+  for (const Case& c : cases) {
+    DialogAnswerer answer(c.fields, c.button);
+    window().action(c.command)->trigger();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_NE(answer.description().find("dialog: Editor Options\n  tabs="), std::string::npos) << answer.description();
+    EXPECT_EQ(gEditorSettings.tabSize, c.tabs);
+  }
+  EXPECT_EQ(gEditorSettings.autoIndent, 0);
+}
+
+TEST_F(DesktopTest, TheDisplayFontReachesTheEditor) {
+  window().action(24331)->trigger();
+  ASSERT_EQ(EditorCount(), 1);
+  DialogAnswerer answer({{"window", "Editor"}, {"item", "Font"}, {"font", "DejaVu Sans Mono"}, {"points", "14"}},
+                        AnswerButton::kOk);
+  window().action(97)->trigger();
+  ASSERT_TRUE(answer.answered());
+  EXPECT_STREQ(gDisplaySettings.editor.font.faceName, "DejaVu Sans Mono");
+  EXPECT_EQ(desktop.currentEditor()->editor().displayOptions().font.family(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+// The help and documentation commands hand their page to the desktop's
+// handler (replaced here, so that nothing opens); a missing page is reported.
+TEST_F(DesktopTest, HelpCommandsChooseTheirPages) {
+  std::vector<QUrl> opened;
+  std::function<bool(const QUrl&)> saved = gOpenUrl;
+  gOpenUrl = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  std::snprintf(gPersonalitySettings.helpFile, sizeof gPersonalitySettings.helpFile, "%s", (dir.path() + "/vek.hlp").c_str());
+  std::filesystem::create_directories(dir.path() + "/vek");
+  std::string contents = Write("vek/00000001.html", "<html></html>");
+  std::snprintf(gPersonalitySettings.keywordUrl, sizeof gPersonalitySettings.keywordUrl, "%s", "https://example.org/kw.htm");
+  window().action(120)->trigger();
+  window().action(196)->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(contents)));
+  EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://example.org/kw.htm")));
+
+  DialogAnswerer missing({}, AnswerButton::kOk);
+  window().action(121)->trigger();  // topic 2 has no page
+  EXPECT_NE(missing.description().find("dialog: Online Documents"), std::string::npos) << missing.description();
+  EXPECT_EQ(opened.size(), 2u);
+  gOpenUrl = saved;
+}
+
+// Every option dialog from its menu: Cancel with a changed field changes
+// nothing, OK with it makes the change where it acts.
+TEST_F(DesktopTest, EveryOptionDialogCommitsOnOkAndNothingOnCancel) {
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  auto rootMap = [](int which) {
+    u16 values[4] = {};
+    GetRootMapOptions(&values[0], &values[1], &values[2], &values[3]);
+    return std::to_string(values[which]);
+  };
+  auto reserve = [](int which) {
+    u16 values[2] = {};
+    GetReserveOptions(&values[0], &values[1]);
+    return std::to_string(values[which]);
+  };
+  struct Case {
+    int command;
+    Fields fields;
+    std::function<std::string()> effect;
+    std::string expected;  // the effect after OK
+  } cases[] = {
+      {90, {{"tabs", "7"}}, [] { return std::to_string(gEditorSettings.tabSize); }, "7"},
+      {91, {{"errorLimit", "42"}}, [] { return std::to_string(ProjectCompiler().GetMaxErrorsShown()); }, "42"},
+      {92, {{"enableWatches", "1"}, {"maxWatches", "17"}}, [] { return std::to_string(gMaxWatchExpressions); }, "17"},
+      {94, {{"heap", "4096"}}, [&] { return rootMap(2); }, "4096"},
+      {95, {{"xmemReserve", "8192"}}, [&] { return reserve(1); }, "8192"},
+      {96, {{"baudRate", "57600"}}, [] { return std::to_string(gBaudRates.bios); }, "57600"},
+      {97, {{"window", "Stack"}, {"item", "Background Color"}, {"colour", "1,2,3"}},
+       [] { return std::to_string(gDisplaySettings.stack.background.colour); }, std::to_string(0x030201)},
+  };
+  for (const Case& c : cases) {
+    const std::string before = c.effect();
+    ASSERT_NE(before, c.expected) << c.command;
+    DialogAnswerer cancel(c.fields, AnswerButton::kCancel);
+    window().action(c.command)->trigger();
+    ASSERT_TRUE(cancel.answered()) << c.command << cancel.description();
+    EXPECT_EQ(c.effect(), before) << c.command;
+    DialogAnswerer ok(c.fields, AnswerButton::kOk);
+    window().action(c.command)->trigger();
+    ASSERT_TRUE(ok.answered()) << c.command << ok.description();
+    EXPECT_EQ(c.effect(), c.expected) << c.command;
+  }
+
+  // The information and the tip show and close.
+  for (const auto& [command, shown] : {std::pair{109, "boardType="}, std::pair{2010, "showAtStartup="}}) {
+    DialogAnswerer close({}, AnswerButton::kOk);
+    window().action(command)->trigger();
+    EXPECT_NE(close.description().find(shown), std::string::npos) << close.description();
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/settings/app_settings.h"
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "gui/shellmodels/search_state.h"
 #include "tests/gui_shellmodels/search_fixture.h"
 
@@ -22,17 +22,17 @@ using SearchDialogsTest = SearchFixture;
 // OK adds a text the history lacks, once; a longer text listed does not count.
 // A dialog closed without OK changes nothing.
 TEST_F(SearchDialogsTest, TheFindHistoryTakesNewTextsOnce) {
-  gFindHistory.Add("abcd");
+  gEnvironmentSettings.findHistory.Add("abcd");
   for (int round = 0; round < 2; ++round) {
     FindDialogModel find;
     find.text = "abc";
     find.matchCase = true;
     find.Accept();
   }
-  EXPECT_EQ(gFindHistory.entries(), (std::vector<std::string>{"abcd", "abc"}));
+  EXPECT_EQ(gEnvironmentSettings.findHistory.entries(), (std::vector<std::string>{"abcd", "abc"}));
   EXPECT_EQ(FindDialogModel().history(), (std::vector<std::string>{"abc", "abcd"}));
   EXPECT_EQ(gFindText, "abc");
-  EXPECT_EQ(gCaseSensitiveSearch, 1);
+  EXPECT_EQ(gEnvironmentSettings.caseSensitiveSearch, 1);
   {
     FindDialogModel cancelled;
     EXPECT_EQ(cancelled.text, "abc");
@@ -41,16 +41,16 @@ TEST_F(SearchDialogsTest, TheFindHistoryTakesNewTextsOnce) {
     cancelled.matchCase = false;
   }
   EXPECT_EQ(gFindText, "abc");
-  EXPECT_EQ(gCaseSensitiveSearch, 1);
-  EXPECT_EQ(gFindHistory.count(), 2);
+  EXPECT_EQ(gEnvironmentSettings.caseSensitiveSearch, 1);
+  EXPECT_EQ(gEnvironmentSettings.findHistory.count(), 2);
   // Sixteen texts: the fifteen newest stay.
   for (int i = 0; i < 16; ++i) {
     FindDialogModel find;
     find.text = "t" + std::to_string(i);
     find.Accept();
   }
-  EXPECT_EQ(gFindHistory.count(), HistoryList::kBound);
-  EXPECT_EQ(gFindHistory.entries().front(), "t1");
+  EXPECT_EQ(gEnvironmentSettings.findHistory.count(), HistoryList::kBound);
+  EXPECT_EQ(gEnvironmentSettings.findHistory.entries().front(), "t1");
   // No text: OK stays disabled.
   FindDialogModel empty;
   empty.text.clear();
@@ -128,11 +128,11 @@ TEST_F(SearchDialogsTest, TheReplaceDialogKeepsItsInputAtEveryClose) {
   replace.Close(DialogResult::kCancel);
   EXPECT_EQ(gFindText, "old");
   EXPECT_EQ(gReplaceText, "new");
-  EXPECT_EQ(gNoPromptReplace, 1);
+  EXPECT_EQ(gEnvironmentSettings.noPromptReplace, 1);
   EXPECT_EQ(gSearchBackward, 1);
   EXPECT_EQ(gReplaceInSelection, 0);
   EXPECT_EQ(gLastSearchWasReplace, 1);
-  EXPECT_EQ(gReplaceHistory.entries(), std::vector<std::string>{"new"});
+  EXPECT_EQ(gEnvironmentSettings.replaceHistory.entries(), std::vector<std::string>{"new"});
   ReplaceDialogModel again(SearchContext{true, ""});
   EXPECT_EQ(again.find, "old");
   EXPECT_EQ(again.replacement, "new");

@@ -146,11 +146,11 @@ TEST_F(EditorWindowTest, F1OpensTheEditorsHelpPage) {
   auto w = Open("x\n");
   std::string helpFile = dir / "vek.hlp";
   struct SavedHelpFile {
-    SavedHelpFile() { std::memcpy(saved, gHelpFile, sizeof saved); }
-    ~SavedHelpFile() { std::memcpy(gHelpFile, saved, sizeof saved); }
+    SavedHelpFile() { std::memcpy(saved, gPersonalitySettings.helpFile, sizeof saved); }
+    ~SavedHelpFile() { std::memcpy(gPersonalitySettings.helpFile, saved, sizeof saved); }
     char saved[kSettingsPathSize];
   } restore;
-  std::snprintf(gHelpFile, kSettingsPathSize, "%s", helpFile.c_str());
+  std::snprintf(gPersonalitySettings.helpFile, kSettingsPathSize, "%s", helpFile.c_str());
 
   int beeps = w->beepCount();
   QTest::keyClick(w.get(), Qt::Key_F1);
@@ -181,13 +181,13 @@ TEST_F(EditorWindowTest, DebugAccessRefusesTypingAndPaintsTheMarks) {
 TEST_F(EditorWindowTest, TheLookComesFromTheStoredDisplayOptionsOfItsAccessMode) {
   path = dir.path() + "/look.c";
   std::ofstream(path, std::ios::binary) << "x\n";
-  ScopedValue editorLook(gEditorDisplay, gEditorDisplay);
-  ScopedValue debugLook(gDebugEditorDisplay, gDebugEditorDisplay);
-  gEditorDisplay.foreground = {0, 0x000080};
-  gEditorDisplay.background = {0, 0x00FFFF};
-  gDebugEditorDisplay.background = {0, 0x0000FF};
-  gDebugEditorDisplay.selectionBg = {1, 0};
-  gEditorDisplay.font.height = -15;
+  ScopedValue editorLook(gDisplaySettings.editor, gDisplaySettings.editor);
+  ScopedValue debugLook(gDisplaySettings.debugEditor, gDisplaySettings.debugEditor);
+  gDisplaySettings.editor.foreground = {0, 0x000080};
+  gDisplaySettings.editor.background = {0, 0x00FFFF};
+  gDisplaySettings.debugEditor.background = {0, 0x0000FF};
+  gDisplaySettings.debugEditor.selectionBg = {1, 0};
+  gDisplaySettings.editor.font.height = -15;
   AnsweredEditor w(EditorPaneModel::Open(path));
   EXPECT_EQ(w.displayOptions().background, std::optional<Colour>(0x00FFFF));
   EXPECT_EQ(w.displayOptions().foreground, std::optional<Colour>(0x000080));

@@ -45,6 +45,7 @@ const std::vector<std::string> kLayers = {
     "gui/debugviews",
     "gui/datamodels",
     "gui/shellmodels",
+    "gui/optionmodels",
     "gui/app",
     "gui/widgets",
     "gui/dialogs",

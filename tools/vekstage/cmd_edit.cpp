@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gui/editor/edit_model.h"
-#include "gui/settings/editor_options.h"
+#include "gui/settings/settings_tables.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -93,7 +93,7 @@ class ScriptRunner {
     } else if (command == "redo" && args.empty()) {
       model_.Redo();
     } else if (command == "indent" && ParseSwitch(args, &on)) {
-      gAutoIndent = on ? 1 : 0;
+      gEditorSettings.autoIndent = on ? 1 : 0;
     } else if (command == "overwrite" && ParseSwitch(args, &on)) {
       model_.SetOverwrite(on);
     } else if (command == "find" && !args.empty()) {
@@ -104,10 +104,10 @@ class ScriptRunner {
       request.find = Unescape(args.substr(0, split));
       request.replacement = Unescape(args.substr(split + 1));
       request.replaceAll = true;
-      i16 savedPrompt = gNoPromptReplace;
-      gNoPromptReplace = 1;
+      i16 savedPrompt = gEnvironmentSettings.noPromptReplace;
+      gEnvironmentSettings.noPromptReplace = 1;
       model_.Replace(request);
-      gNoPromptReplace = savedPrompt;
+      gEnvironmentSettings.noPromptReplace = savedPrompt;
     } else if (command == "save" && args.empty()) {
       bool ok = saveAs_ ? model_.SaveAs(*saveAs_) : model_.Save();
       saveAs_.reset();

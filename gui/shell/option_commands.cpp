@@ -1,0 +1,80 @@
+#include "gui/shell/option_commands.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "compcore/project/project.h"
+#include "compcore/project/targetless_board.h"
+#include "driver/compile_summary.h"
+#include "gui/dialogs/option_dialog.h"
+#include "gui/dialogs/option_dialogs.h"
+#include "gui/optionmodels/help_pages.h"
+#include "gui/settings/settings_records.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/main_window.h"
+#include "gui/widgets/editor_window.h"
+#include "link/headless_host.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+
+std::function<bool(const QUrl&)> gOpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+namespace {
+
+// Opens a help or documentation page; a page that cannot be opened is reported.
+void OpenPage(QWidget* parent, const HelpPage& page) {
+  QString location = QString::fromLocal8Bit(page.location.c_str());
+  bool opened = page.local ? QFileInfo(location).isFile() && gOpenUrl(QUrl::fromLocalFile(location))
+                           : gOpenUrl(QUrl(location));
+  if (!opened)
+    QMessageBox::warning(parent, QStringLiteral("Online Documents"), QString::fromLocal8Bit(LoadResString(kMsgNoDocuments)));
+}
+
+// The discovery over the link to the address and port of the settings.
+class OwnedFinder final : public BoardFinder {
+ public:
+  OwnedFinder()
+      : finder_(host_, gCommunicationsSettings.discoveryAddress,
+                static_cast<u16>(gCommunicationsSettings.discoveryPort)) {}
+  int Start() override { return finder_.Start(); }
+  int Poll(BoardReply& reply, bool& got) override { return finder_.Poll(reply, got); }
+
+ private:
+  HeadlessHost host_;
+  LinkBoardFinder finder_;
+};
+
+}  // namespace
+
+void InstallOptionCommands(Desktop& desktop) {
+  MainWindow& w = *desktop.mainWindow();
+  QWidget* parent = &w;
+  OptionDialog::helpOpener = [parent](u32 context) { OpenPage(parent, HelpContextPage(context)); };
+  w.setCommandBody(90, [parent] { RunEditorOptionsDialog(parent); });
+  w.setCommandBody(91, [parent] { RunCompilerOptionsDialog(parent, gProject.get()); });
+  w.setCommandBody(92, [parent] {
+    bool rebuild = false;
+    RunDebuggerOptionsDialog(parent, gProject.get(), &rebuild);
+  });
+  w.setCommandBody(94, [parent] { RunMemoryMapDialog(parent); });
+  w.setCommandBody(95, [parent] { RunReserveDialog(parent); });
+  w.setCommandBody(96, [parent] {
+    CommCommit result;
+    RunCommOptionsDialog(parent, gProject.get(), [] { return std::make_unique<OwnedFinder>(); }, &result);
+  });
+  w.setCommandBody(97, [parent, &desktop] {
+    RunDisplayOptionsDialog(parent, [&desktop] {
+      for (EditorFrame* frame : desktop.editorFrames()) frame->editor().reapplyDisplayOptions();
+    });
+  });
+  w.setCommandBody(109, [parent] { RunCompileInfoDialog(parent, gCompileInfo, gTargetlessBoard.boardType); });
+  w.setCommandBody(2010, [parent] {
+    TipsModel tips(TipsFilePath());
+    RunTipDialog(parent, tips);
+  });
+  // 198 (Help/Functions) is the library function browser's (pane_commands.cpp).
+  for (int command : {47, 120, 121, 122, 123, 195, 196, 197})
+    w.setCommandBody(command, [parent, command] { OpenPage(parent, *HelpPageForCommand(command)); });
+}
