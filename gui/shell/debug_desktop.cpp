@@ -23,7 +23,7 @@
 #include "driver/program_build.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
-#include "gui/settings/app_settings.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_link_host.h"
@@ -257,7 +257,7 @@ bool DebugDesktop::compileAndStart() {
     LoadEnd end = LoadEnd::kDebug;
     if (gIncludeRst28 == 0) {
       end = LoadEnd::kLoadOnly;
-    } else if (link.target() == LinkTarget::kTcp && gTcpDownloadOnly != 0) {
+    } else if (link.target() == LinkTarget::kTcp && gCommunicationsSettings.tcpDownloadOnly != 0) {
       end = LoadEnd::kStandalone;
     }
     outcome = debugger_->CompileAndStart(debugFile_, cpu, link, end);
@@ -289,7 +289,7 @@ void DebugDesktop::compileToFile() {
   debugger_->EndSession();
   forgetMessages();
   ProgramBuildRequest request;
-  request.cpu = gAssumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  request.cpu = gMainSettings.assumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
   request.source = pane.GetFileName();
   request.end = EnvironmentEnd::kKeepRunState;
   ScopedValue compiling(desktop_.app().state().compileRunning, true);
@@ -577,7 +577,7 @@ void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
   repaintWindows();
   if (TargetComm* comm = debugger_->comm())
-    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gAssumeQuendleCpu == 0);
+    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gMainSettings.assumeQuendleCpu == 0);
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
@@ -610,7 +610,7 @@ void DebugDesktop::StateChanged(DebugState state) {
       if (windowFrame(kind) == nullptr) openWindow(kind);
   }
   if (state == DebugState::kIdle) {
-    desktop_.app().status().SetInterruptPriority(-1, gAssumeQuendleCpu == 0);
+    desktop_.app().status().SetInterruptPriority(-1, gMainSettings.assumeQuendleCpu == 0);
     for (const auto& [kind, frame] : frames_)
       if (frame != nullptr) reopen_.insert(kind);
     closeDebugWindows();
