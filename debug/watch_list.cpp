@@ -3,7 +3,7 @@
 #include "driver/compile_summary.h"
 #include "debug/target_registers.h"
 #include "debug/window_text.h"
-#include "support/xerr.h"
+#include "debug/watch_placement.h"
 
 ADDR24 WatchList::NextCodeAddress() const {
   // Watch code is kept like a stack: each watch's code follows the last one's.
@@ -17,28 +17,23 @@ ADDR24 WatchList::NextCodeAddress() const {
 
 WatchAddResult WatchList::Add(const std::string& text, int limit) {
   if (Count() >= limit) return {WatchAdd::kLimit};
-  const ADDR24 start = NextCodeAddress();
-  WatchCode compiled;
-  try {
-    compiled = CompileWatchExpression(text.c_str(), gTargetRegisters.pc, start);
-  } catch (const xErr& e) {
-    return {WatchAdd::kNotCompiled, e.Text()};
-  }
+  const u16 start = Addr24Logical(NextCodeAddress());
   const u16 end = gCompileInfo.watchCodeEnd != 0 ? gCompileInfo.watchCodeEnd : kDefaultWatchCodeEnd;
-  // The board keeps a watch's length in one byte.
-  if (compiled.code.size() > 0xFF || Addr24Logical(start) + compiled.code.size() > static_cast<size_t>(end) + 1u)
-    return {WatchAdd::kNoRoom};
-  comm_.WriteTargetMemoryAt(start, compiled.code);
-  comm_.SendAddWatch(Addr24Bank(start), Addr24Logical(start), static_cast<u8>(compiled.code.size()));
+  const WatchPlacement placed = PlaceWatch(text, gTargetRegisters.pc, start, end, ports_, ports_);
+  switch (placed.outcome) {
+    case WatchPlaced::kPlaced: break;
+    case WatchPlaced::kNoRoom: return {WatchAdd::kNoRoom};
+    case WatchPlaced::kNotCompiled: return {WatchAdd::kNotCompiled, placed.error};
+  }
   Watch w;
   w.text = text;
-  w.codeStart = Addr24Logical(start);
-  w.codeLength = static_cast<u16>(compiled.code.size());
-  w.scopeKind = static_cast<i16>(compiled.result - 1);
-  w.scope = compiled.scope;
+  w.codeStart = start;
+  w.codeLength = placed.codeLength;
+  w.scopeKind = placed.usesFrame ? 1 : 0;
+  w.scope = placed.scope;
   watches_.push_back(std::move(w));
   WatchAddResult added;
-  added.inMain = compiled.inMain && compiled.result > 1;
+  added.inMain = placed.inMain && placed.usesFrame;
   return added;
 }
 
@@ -55,7 +50,7 @@ void WatchList::ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sour
   for (int i = 0; i < Count() && i < 100; ++i) {
     Watch& w = watches_[static_cast<size_t>(i)];
     // A function's own name means nothing while another function runs.
-    if (w.scopeKind >= 1 && WatchFunctionAt(pc) != static_cast<i64>(w.scope)) {
+    if (w.scopeKind >= 1 && ports_.FunctionAt(pc) != static_cast<i64>(w.scope)) {
       pane.AppendLine(FormatWatchLine(w.text, w.typeText, "????").c_str());
       continue;
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/watch_compile.h"
 #include "debug/debug_pane.h"
+#include "debug/link_watch_ports.h"
 #include "debug/watch_format.h"
 #include "link/target_comm.h"
 
@@ -60,5 +60,6 @@ class WatchList {
 
   TargetComm& comm_;
   TargetMemory& memory_;
+  LinkWatchPorts ports_{comm_};
   std::vector<Watch> watches_;
 };

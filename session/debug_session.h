@@ -102,6 +102,8 @@ class DebugSession {
   int BreakpointCount() { return run_.Breakpoints().Count(); }
 
   bool WatchesEnabled() const { return run_.AreWatchesEnabled(); }
+  // How many watches the board takes.
+  int WatchLimit() const { return run_.GetMaxWatches(); }
   WatchAddResult AddWatch(const std::string& text) { return watches_.Add(text, run_.GetMaxWatches()); }
   // Asks the board to evaluate the watches; false when no results came.
   bool RunWatches();
@@ -113,6 +115,9 @@ class DebugSession {
   void Type(const std::string& keys);
   // The program's partial output line goes to the sink.
   void FlushOutput() { console_.FlushPartialLine(); }
+
+  // The program's standard streams.
+  SessionConsole& console() { return console_; }
 
   // What the debug windows read.
   CommTargetMemory& memory() { return memory_; }

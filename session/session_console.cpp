@@ -1,6 +1,7 @@
 #include "session/session_console.h"
 
 void SessionConsole::StdioPutText(std::span<const u8> text) {
+  if (onText) onText(text);
   for (u8 c : text) {
     if (c == '\n') {
       FlushLine();
@@ -11,6 +12,7 @@ void SessionConsole::StdioPutText(std::span<const u8> text) {
 }
 
 bool SessionConsole::StdioGetChar(u8* key) {
+  if (keySource && keySource(key)) return true;
   if (keys_.empty()) return false;
   *key = keys_.front();
   keys_.pop_front();

@@ -15,7 +15,10 @@ class SessionConsole : public DebugShell {
   void RefreshDebugState() override {}
   void ShowInterruptPriority(u8) override {}
   // A start from reset: keys typed for the last run are dropped.
-  void ResetStdio() override { keys_.clear(); }
+  void ResetStdio() override {
+    keys_.clear();
+    if (onReset) onReset();
+  }
   void StdioPutText(std::span<const u8> text) override;
   bool StdioGetChar(u8* key) override;
   void RefreshWatches(ADDR24) override {}
@@ -25,6 +28,12 @@ class SessionConsole : public DebugShell {
   }
   void Type(const std::string& keys);
   size_t KeysWaiting() const { return keys_.size(); }
+
+  // The desktop's stdio window: told of each start and of the program's
+  // bytes as they come, and asked for a key before the keys typed here.
+  std::function<void()> onReset;
+  std::function<void(std::span<const u8>)> onText;
+  std::function<bool(u8*)> keySource;
 
  private:
   void FlushLine();

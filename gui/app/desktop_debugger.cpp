@@ -2,6 +2,7 @@
 
 #include "compcore/symbols/symbol_table.h"
 #include "debug/target_registers.h"
+#include "driver/compile_entry.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
 #include "session/board_load_setup.h"
@@ -71,8 +72,12 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     EndSession();
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
   }
+  // The board holds the program as built now: no rebuild is pending.
+  SetRebuildNeeded(0);
   if (end == LoadEnd::kStandalone) {
     const bool reset = Guarded([this] { comm_->SendStandaloneReset(); });
+    // The program runs on its own: the next compile loads again.
+    SetRebuildNeeded(1);
     EndSession();
     return reset ? StartOutcome::kStandalone : StartOutcome::kLinkFailed;
   }
@@ -128,14 +133,14 @@ int DesktopDebugger::AddEndHook(EndHook hook) {
 void DesktopDebugger::SetState(DebugState state) {
   state_.debug = state;
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
-  // The board holds the program the session loaded until the session ends.
-  state_.rebuildPending = state == DebugState::kIdle;
+  state_.rebuildPending = IsRebuildNeeded() != 0;
   if (state == DebugState::kRunning) {
     poll_.Restart();
     quietTicks_ = 0;
     ended_ = false;
   }
   view_.StateChanged(state);
+  if (onStateChanged) onStateChanged(state);
 }
 
 bool DesktopDebugger::Guarded(const std::function<void()>& request) {
@@ -337,6 +342,7 @@ void DesktopDebugger::Stopped(const ExecutionPoint& point) {
   if (session_ == nullptr) return;
   SetState(DebugState::kStopped);
   view_.Stopped(point);
+  if (onStopped) onStopped(point);
   // A hook may take itself away.
   const std::map<int, StopHook> hooks = stopHooks_;
   for (const auto& [id, hook] : hooks) hook(point);

@@ -139,6 +139,12 @@ class DesktopDebugger : public DebugSessionSink {
   using EndHook = std::function<void()>;
   int AddEndHook(EndHook hook);
   void RemoveEndHook(int id) { endHooks_.erase(id); }
+  // Told of every stop shown, after the view and before the hooks.
+  std::function<void(const ExecutionPoint&)> onStopped;
+  // Told of every change of the debug state, after the view.
+  std::function<void(DebugState)> onStateChanged;
+  // The file the session runs.
+  const std::string& source() const { return source_; }
 
   // DebugSessionSink
   void ProgramBuilt(bool failed) override;

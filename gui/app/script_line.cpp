@@ -133,6 +133,13 @@ ScriptParse ParseScriptLine(std::string_view text) {
     line.text.assign(rest);
     return {line, ""};
   };
+  // The rest of the line with its escapes resolved.
+  auto escapedText = [&](ScriptVerb v) -> ScriptParse {
+    line.verb = v;
+    if (rest.empty() || !Unescape(rest, line.text))
+      return Fail(std::string(verb) + " needs text (escapes \\n \\t \\\\ \\\")");
+    return {line, ""};
+  };
   auto noArguments = [&](ScriptVerb v) -> ScriptParse {
     if (!rest.empty()) return Fail(std::string(verb) + " takes no arguments");
     line.verb = v;
@@ -143,11 +150,7 @@ ScriptParse ParseScriptLine(std::string_view text) {
     return ParseCommand(rest, line);
   }
   if (verb == "key") return needsText(ScriptVerb::kKey, "a key sequence");
-  if (verb == "type") {
-    line.verb = ScriptVerb::kType;
-    if (rest.empty() || !Unescape(rest, line.text)) return Fail("type needs text (escapes \\n \\t \\\\ \\\")");
-    return {line, ""};
-  }
+  if (verb == "type") return escapedText(ScriptVerb::kType);
   if (verb == "answer") {
     line.verb = ScriptVerb::kAnswer;
     return ParseAnswer(rest, line);
@@ -170,6 +173,21 @@ ScriptParse ParseScriptLine(std::string_view text) {
   if (verb == "print-window") {
     std::string_view kind = TakeWord(rest);
     return named(ScriptVerb::kPrintWindow, IsWindowKind(kind), kind, "window kind");
+  }
+  if (verb == "watch") return needsText(ScriptVerb::kWatch, "an expression");
+  if (verb == "watch-delete") return noArguments(ScriptVerb::kWatchDelete);
+  if (verb == "evaluate") return needsText(ScriptVerb::kEvaluate, "an expression");
+  if (verb == "stdin") return escapedText(ScriptVerb::kStdin);
+  if (verb == "dump") {
+    line.verb = ScriptVerb::kDump;
+    line.text.assign(TakeWord(rest));
+    line.argument.assign(TakeWord(rest));
+    long count = 0;
+    auto [end, ec] = std::from_chars(line.argument.data(), line.argument.data() + line.argument.size(), count);
+    if (line.text.empty() || !rest.empty() ||
+        (!line.argument.empty() && (ec != std::errc() || end != line.argument.data() + line.argument.size() || count <= 0)))
+      return Fail("dump needs an address and may have a count of bytes");
+    return {line, ""};
   }
   if (verb == "screenshot") return needsText(ScriptVerb::kScreenshot, "a file");
   if (verb == "quit") return noArguments(ScriptVerb::kQuit);

@@ -10,6 +10,9 @@
 //   expect-title TEXT
 //   expect-status FIELD TEXT
 //   print-window KIND [FILE]
+//   watch EXPR | watch-delete | evaluate EXPR
+//   stdin TEXT                 typed into the stdio window (escapes as type)
+//   dump ADDRESS [COUNT]
 //   screenshot FILE.png
 //   lookup [WORD]              the lookup of WORD, else of the word at the caret
 //   insert-call                OK in the lookup's parameter view
@@ -40,6 +43,11 @@ enum class ScriptVerb {
   kExpectTitle,
   kExpectStatus,
   kPrintWindow,
+  kWatch,
+  kWatchDelete,
+  kEvaluate,
+  kStdin,
+  kDump,
   kScreenshot,
   kQuit,
   kLookup,
@@ -61,11 +69,13 @@ struct ScriptLine {
   ScriptVerb verb = ScriptVerb::kQuit;
   // command: the command's number; key: the sequence; type: the text as
   // typed (escapes resolved); open, screenshot: the file; expect-title: the
-  // title; expect-status: the field; print-window: the kind; lookup: the
-  // word (may be empty); browse: the library; print: the pages;
+  // title; expect-status: the field; print-window: the kind; watch,
+  // evaluate: the expression; stdin: the keys; dump: the address; lookup:
+  // the word (may be empty); browse: the library; print: the pages;
   // print-to-pdf: the file.
   std::string text;
-  // expect-status: the expected text; print-window: the editor's file.
+  // expect-status: the expected text; print-window: the editor's file;
+  // dump: the count (empty: none given).
   std::string argument;
   int command = 0;
   // wait-stop: seconds; expect-stop, break: the line (text: the file).

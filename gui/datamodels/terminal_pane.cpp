@@ -87,7 +87,8 @@ void TerminalPane::ClearScreen() { Clear(); }
 
 void TerminalPane::UpdateScrollRange() {
   host().SetVerticalRange(1, std::max(line_, 2));
-  if (line_ + 1 == bottom_line()) VScroll(kScrollLineDown, 0);
+  // A pane not shown yet has no visible lines to keep the cursor in.
+  if (bottom_line() > top_line() && line_ + 1 == bottom_line()) VScroll(kScrollLineDown, 0);
 }
 
 void TerminalPane::ScrollKey(TerminalScroll key) {

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-#include "support/xerr.h"
+#include "debug/watch_placement.h"
 
 namespace {
-constexpr size_t kMaxWatchCode = 0xFF;  // the board keeps a watch's length in one byte
 constexpr const char* kUnknown = "????";
-
-std::string ErrorText(const xErr& e) {
-  char text[512];
-  e.FormatText(text, sizeof text);
-  return text;
-}
 }  // namespace
 
 WatchWindowModel::WatchWindowModel(cDebugInfo& lists, WatchCompilerPort& compiler, WatchBoardPort& board,
@@ -35,6 +28,10 @@ void WatchWindowModel::SyncStates() {
 void WatchWindowModel::FollowLists() {
   // The file's lists were replaced behind the model's back: texts only again.
   if (texts_ != lists_.watches) Invalidate();
+}
+
+bool WatchWindowModel::IsWatch(const std::string& text) const {
+  return std::find(lists_.watches.begin(), lists_.watches.end(), text) != lists_.watches.end();
 }
 
 bool WatchWindowModel::IsCompiled(int index) const {
@@ -65,24 +62,18 @@ void WatchWindowModel::CompileAll(ADDR24 pc, int limit) {
 
 WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
   state = State{};
-  const ADDR24 start = MakeAddr24(0, codeTop_);
-  CompiledWatchCode compiled;
-  try {
-    compiled = compiler_.Compile(text, pc, start);
-  } catch (const xErr& e) {
-    return {WatchListOutcome::kNotCompiled, ErrorText(e)};
+  const WatchPlacement placed = PlaceWatch(text, pc, codeTop_, areaEnd_, compiler_, board_);
+  switch (placed.outcome) {
+    case WatchPlaced::kPlaced: break;
+    case WatchPlaced::kNoRoom: return {WatchListOutcome::kNoRoom, {}};
+    case WatchPlaced::kNotCompiled: return {WatchListOutcome::kNotCompiled, placed.error};
   }
-  if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
-      codeTop_ + compiled.code.size() > static_cast<size_t>(areaEnd_) + 1u)
-    return {WatchListOutcome::kNoRoom, {}};
-  board_.WriteCode(start, compiled.code);
-  board_.AddWatch(start, static_cast<u8>(compiled.code.size()));
   state.slot = RegisteredCount();
   state.compiled = true;
   state.codeStart = codeTop_;
-  state.codeLength = static_cast<u16>(compiled.code.size());
-  state.usesFrame = compiled.usesFrame;
-  state.scope = compiled.scope;
+  state.codeLength = placed.codeLength;
+  state.usesFrame = placed.usesFrame;
+  state.scope = placed.scope;
   codeTop_ = static_cast<u16>(codeTop_ + state.codeLength);
   return {};
 }
@@ -93,7 +84,7 @@ WatchListResult WatchWindowModel::Add(const std::string& text, ADDR24 pc) {
   auto& history = lists_.cbWatches;
   if (std::find(history.begin(), history.end(), text) == history.end()) history.push_back(text);
   auto& watches = lists_.watches;
-  if (std::find(watches.begin(), watches.end(), text) != watches.end()) return {WatchListOutcome::kDuplicate, {}};
+  if (IsWatch(text)) return {WatchListOutcome::kDuplicate, {}};
   State state;
   if (active_) {
     WatchListResult result = CompileInto(state, text, pc);
@@ -123,7 +114,7 @@ bool WatchWindowModel::DeleteNewest() {
 WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 pc) {
   FollowLists();
   auto& watches = lists_.watches;
-  if (std::find(watches.begin(), watches.end(), text) != watches.end()) {
+  if (IsWatch(text)) {
     // A watch already: its value comes with the others.
     if (active_) board_.RunWatches();
     return {WatchListOutcome::kDuplicate, {}};

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/datamodels/watch_ports.h"
+#include "debug/watch_ports.h"
 #include "gui/editor/watch_file.h"
 
 class TargetMemory;
@@ -65,6 +65,9 @@ class WatchWindowModel {
   std::vector<std::string> ResultLines(ADDR24 pc);
 
   int Count() const { return static_cast<int>(lists_.watches.size()); }
+  // The watches' texts, oldest first.
+  const std::vector<std::string>& texts() const { return lists_.watches; }
+  bool IsWatch(const std::string& text) const;
   const std::vector<std::string>& history() const { return lists_.cbWatches; }
   // Where the next watch's code goes.
   ADDR24 CodeTop() const { return MakeAddr24(0, codeTop_); }

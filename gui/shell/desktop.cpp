@@ -16,6 +16,7 @@
 #include "driver/compile_entry.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/app/file_filter.h"
+#include "gui/app/session_data_port.h"
 #include "gui/dialogs/progress_box_window.h"
 #include "gui/dialogs/search_dialogs.h"
 #include "gui/editor/editor_pane.h"
@@ -25,6 +26,7 @@
 #include "gui/shellmodels/recent_files.h"
 #include "gui/shellmodels/search_dialogs.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/data_window_set.h"
 #include "gui/shell/pane_commands.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/option_commands.h"
@@ -68,6 +70,12 @@ Desktop::Desktop(Application& app) : app_(app) {
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
   // The debug session and its windows go first.
+  if (debug_ != nullptr) {
+    debug_->debugger().onStopped = nullptr;
+    debug_->debugger().onStateChanged = nullptr;
+  }
+  dataWindows_.reset();
+  sessionPort_.reset();
   debug_.reset();
   SetStatusTextSink(nullptr);
   progress_.reset();
@@ -101,9 +109,16 @@ void Desktop::CreateMainWindow() {
     followEditor();
     window_->updateCommands();
   });
+  dataWindows_ = std::make_unique<DataWindowSet>(area);
   installCommands();
   debug_ = std::make_unique<DebugDesktop>(*this);
   debug_->installCommands(*window_);
+  sessionPort_ = std::make_unique<SessionDataPort>(debug_->debugger());
+  debug_->debugger().onStopped = [this](const ExecutionPoint&) {
+    followSession();
+    dataWindows_->stopped();
+  };
+  debug_->debugger().onStateChanged = [this](DebugState) { followSession(); };
   window_->resize(800, 600);
   progress_ = std::make_unique<ProgressBoxWindow>(TheProgressBox(), window_.get());
   SetStatusTextSink([this](const std::string& text) { app_.status().SetMessage(text); });
@@ -455,6 +470,31 @@ void Desktop::openProject(const std::string& path) {
   UpdateTitle(*this, app_.status());
 }
 
+void Desktop::followSession() {
+  DesktopDebugger& debugger = debug_->debugger();
+  const bool active = debugger.session() != nullptr;
+  if (active == sessionPort_->begun()) return;
+  EditorFrame* file = editorOf(debugger.source());
+  if (!active) {
+    // The watches typed meanwhile go back to the file (its watch file keeps them).
+    if (file != nullptr) file->editor().editor().edit().buffer().GetDebugInfo().Assign(sessionPort_->WatchLists());
+    dataWindows_->attach(nullptr);
+    sessionPort_->End();
+    return;
+  }
+  sessionPort_->Begin(file != nullptr ? file->editor().editor().edit().buffer().GetDebugInfo() : cDebugInfo());
+  SessionConsole& console = debugger.session()->console();
+  StdioChannel& stdio = dataWindows_->stdio();
+  console.onReset = [this] { dataWindows_->programStarted(); };
+  console.onText = [&stdio](std::span<const u8> text) { stdio.PutText(std::string(text.begin(), text.end())); };
+  console.keySource = [&stdio](u8* key) {
+    StdioChannel::ServingRequest serving(stdio);
+    return stdio.GetChar(key);
+  };
+  dataWindows_->attach(sessionPort_.get());
+  dataWindows_->programStarted();
+}
+
 void Desktop::toggleOption(i16& option, bool& stateFlag) {
   option = option != 0 ? 0 : 1;
   stateFlag = option != 0;
@@ -563,6 +603,23 @@ void Desktop::installCommands() {
     if (GotoDialog::Run(parent, go)) go.Run(pane);
   }));
   w.setCommandBody(103, [this] { showMessageWindow(); });
+  // The watch, stdio and memory dump windows.
+  // Add Watch: the dialog starts with the editor's selection (its first
+  // line) or the word at its caret.
+  w.setCommandBody(80, [this] {
+    std::string initial;
+    if (EditorFrame* frame = currentEditor()) {
+      EditorPaneModel& pane = frame->editor().editor();
+      initial = pane.HasSelection() ? pane.SelectionText() : pane.GetWordAt(pane.GetCaretPosition());
+      initial = initial.substr(0, initial.find_first_of("\r\n"));
+    }
+    dataWindows_->editWatch(window_.get(), initial);
+  });
+  w.setCommandBody(104, [this] { dataWindows_->showWatchWindow(); });
+  w.setCommandBody(105, [this] { dataWindows_->showStdioWindow(); });
+  w.setCommandBody(81, [this] { dataWindows_->updateWatches(); });
+  w.setCommandBody(83, [this] { dataWindows_->runWatches(); });
+  w.setCommandBody(86, [this] { dataWindows_->dumpAt(window_.get()); });
   // Window
   w.setCommandBody(24361, [this] { cascade(); });
   w.setCommandBody(99, [this] { tileHorizontal(); });

@@ -14,6 +14,8 @@
 #include "gui/app/desktop_startup.h"
 #include "gui/shell/main_window.h"
 
+class DataWindowSet;
+class SessionDataPort;
 class DebugDesktop;
 class EditorFrame;
 class MessageFrame;
@@ -47,6 +49,8 @@ class Desktop : public DesktopPort, public ProjectShell {
   // Most recently active first.
   std::vector<EditorFrame*> editorFrames() const;
   MessageFrame* messageFrame() const { return messageFrame_; }
+  // The watch, stdio and memory dump windows (a debug session attaches to them).
+  DataWindowSet& dataWindows() const { return *dataWindows_; }
   void showMessageWindow();
   // The compile, run and debug commands with the program's debug session.
   DebugDesktop& debug() const { return *debug_; }
@@ -89,6 +93,9 @@ class Desktop : public DesktopPort, public ProjectShell {
   bool closeAllChildren();
   void openProject(const std::string& path);
   void toggleOption(i16& option, bool& stateFlag);
+  // The watch, stdio and dump windows follow the debug session: attached
+  // while one runs (with the debugged file's watches), closed when it ends.
+  void followSession();
   // The File menu's recent files: the list's items, the rest hidden.
   void showRecentFiles();
   // A file closed in an editor frame goes first in the recent files, with
@@ -100,6 +107,8 @@ class Desktop : public DesktopPort, public ProjectShell {
 
   Application& app_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<DataWindowSet> dataWindows_;
+  std::unique_ptr<SessionDataPort> sessionPort_;
   MessageFrame* messageFrame_ = nullptr;
   std::unique_ptr<ProgressBoxWindow> progress_;
   std::unique_ptr<DebugDesktop> debug_;

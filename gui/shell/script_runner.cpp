@@ -13,6 +13,7 @@
 #include "gui/messages/message_pane.h"
 #include "gui/shell/child_frames.h"
 #include "gui/dialogs/progress_box_window.h"
+#include "gui/shell/data_window_script.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/dialog_answer.h"
@@ -163,6 +164,11 @@ std::string ScriptRunner::run(const ScriptLine& line) {
       return text == line.argument ? std::string() : "the " + line.text + " field shows \"" + text + "\"";
     }
     case ScriptVerb::kPrintWindow: return printWindow(line);
+    case ScriptVerb::kWatch:
+    case ScriptVerb::kWatchDelete:
+    case ScriptVerb::kEvaluate:
+    case ScriptVerb::kStdin:
+    case ScriptVerb::kDump: return RunDataWindowLine(desktop_.dataWindows(), line, out_);
     case ScriptVerb::kScreenshot: return screenshot(line.text);
     case ScriptVerb::kLookup:
     case ScriptVerb::kInsertCall:
@@ -275,6 +281,8 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
     PrintLines(out_, output, output.used());
     return {};
   }
+  std::string why;
+  if (PrintDataWindow(desktop_.dataWindows(), line.text, out_, &why)) return why;
   return "no such window";
 }
 

@@ -30,6 +30,12 @@ TEST(ScriptLine, ParsesEveryAction) {
       {"print-window editor a.c", ScriptVerb::kPrintWindow, "editor", "a.c", 0},
       {"print-window dump", ScriptVerb::kPrintWindow, "dump", "", 0},
       {"screenshot out/x.png", ScriptVerb::kScreenshot, "out/x.png", "", 0},
+      {"watch  s.count + 1 ", ScriptVerb::kWatch, "s.count + 1", "", 0},
+      {"watch-delete", ScriptVerb::kWatchDelete, "", "", 0},
+      {"evaluate buf[2]", ScriptVerb::kEvaluate, "buf[2]", "", 0},
+      {"stdin hi there\\n", ScriptVerb::kStdin, "hi there\n", "", 0},
+      {"dump 0E:E000", ScriptVerb::kDump, "0E:E000", "", 0},
+      {"dump 2000 200", ScriptVerb::kDump, "2000", "200", 0},
       {"quit", ScriptVerb::kQuit, "", "", 0},
       {"lookup printf", ScriptVerb::kLookup, "printf", "", 0},
       {"lookup", ScriptVerb::kLookup, "", "", 0},
@@ -108,9 +114,11 @@ TEST(ScriptLine, RefusesWrongLines) {
   }
   for (const char* wrong : {"command", "command File/No Such Item", "command 99999", "command Nomenu",
                             "key", "type", "type bad\\q", "answer", "answer maybe", "answer x=\"open ok",
-                            "answer ok extra", "answer keep ok", "expect-status colour red", "print-window desk", "screenshot",
-                            "quit now", "wait-idle 5", "dance", "lookup two words", "insert-call x", "browse",
-                            "print 3-2", "print 0", "print pages", "print copies=0", "preview now", "print-to-pdf"}) {
+                            "answer ok extra", "answer keep ok", "expect-status colour red", "print-window desk",
+                            "screenshot", "quit now", "wait-idle 5", "dance", "watch", "watch-delete x", "evaluate",
+                            "stdin", "stdin a\\q", "dump", "dump 100 0", "dump 100 12x", "dump 100 5 6",
+                            "lookup two words", "insert-call x", "browse", "print 3-2", "print 0", "print pages",
+                            "print copies=0", "preview now", "print-to-pdf"}) {
     ScriptParse parse = ParseScriptLine(wrong);
     EXPECT_FALSE(parse.line) << wrong;
     EXPECT_FALSE(parse.error.empty()) << wrong;

@@ -10,16 +10,10 @@
 
 #include "gui/settings/app_settings.h"
 #include "gui/shellmodels/search_state.h"
+#include "tests/gui_dialogs/dialog_child.h"
 #include "tests/gui_shellmodels/search_fixture.h"
 
 namespace {
-
-template <typename W>
-W* Child(QWidget& dialog, const char* id) {
-  W* w = dialog.findChild<W*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
 
 using SearchDialogViewTest = SearchFixture;
 

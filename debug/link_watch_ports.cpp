@@ -1,4 +1,4 @@
-#include "gui/datamodels/link_watch_ports.h"
+#include "debug/link_watch_ports.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@ CompiledWatchCode LinkWatchPorts::Compile(const std::string& expression, ADDR24 
   out.code = std::move(compiled.code);
   out.usesFrame = compiled.result > 1;
   out.scope = compiled.scope;
+  out.inMain = compiled.inMain;
   return out;
 }
 

@@ -1,7 +1,7 @@
-// The watch lists' seams over the program's compiler and the target link.
+// The watch lists' ports over the program's compiler and the target link.
 #pragma once
 
-#include "gui/datamodels/watch_ports.h"
+#include "debug/watch_ports.h"
 
 class TargetComm;
 

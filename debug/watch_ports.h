@@ -1,5 +1,5 @@
-// What the watch window's lists need of the compiler and of the board, as
-// seams: the desktop program passes the link's, the tests fakes.
+// What a watch list needs of the compiler and of the board: the link's answer
+// them (link_watch_ports.h), tests answer them with fakes.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ struct CompiledWatchCode {
   std::vector<u8> code;
   bool usesFrame = false;  // the value depends on the frame of the function at scope
   ADDR24 scope = 0;
+  bool inMain = false;  // the stop lies in no debug function: compiled in main's scope
 };
 
 class WatchCompilerPort {

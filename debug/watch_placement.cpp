@@ -1,0 +1,33 @@
+#include "debug/watch_placement.h"
+
+#include "support/xerr.h"
+
+namespace {
+constexpr size_t kMaxWatchCode = 0xFF;  // the board keeps a watch's length in one byte
+}  // namespace
+
+WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16 areaEnd, WatchCompilerPort& compiler,
+                          WatchBoardPort& board) {
+  const ADDR24 start = MakeAddr24(0, top);
+  CompiledWatchCode compiled;
+  WatchPlacement placed;
+  try {
+    compiled = compiler.Compile(expression, pc, start);
+  } catch (const xErr& e) {
+    placed.outcome = WatchPlaced::kNotCompiled;
+    placed.error = e.Text();
+    return placed;
+  }
+  if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
+      top + compiled.code.size() > static_cast<size_t>(areaEnd) + 1u) {
+    placed.outcome = WatchPlaced::kNoRoom;
+    return placed;
+  }
+  board.WriteCode(start, compiled.code);
+  board.AddWatch(start, static_cast<u8>(compiled.code.size()));
+  placed.codeLength = static_cast<u16>(compiled.code.size());
+  placed.usesFrame = compiled.usesFrame;
+  placed.scope = compiled.scope;
+  placed.inMain = compiled.inMain;
+  return placed;
+}

@@ -1,0 +1,296 @@
+#include "gui/shell/data_window_set.h"
+
+#include <QMdiArea>
+#include <QTimer>
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "compcore/project/project_live_options.h"
+#include "gui/datamodels/terminal_options.h"
+#include "gui/settings/app_settings.h"
+#include "gui/dialogs/data_dialogs.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shellmodels/progress_box.h"
+#include "gui/widgets/data_windows.h"
+#include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+#include "support/xerr.h"
+
+namespace {
+
+template <typename W>
+W* PaneOf(const QPointer<PaneFrame>& frame) {
+  return frame != nullptr ? static_cast<W*>(frame->widget()) : nullptr;
+}
+
+std::vector<std::string> RingLines(PaneModel& pane, int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    const char* text = pane.GetLineText(i);
+    std::string line = text != nullptr ? text : "";
+    pane.ReleaseLineText(i);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+DataWindowSet::DataWindowSet(QMdiArea* area)
+    : area_(area), stdio_([this](bool open) -> TerminalPane* {
+        StdioWindow* window = open ? showStdioWindow() : stdioWindow();
+        return window != nullptr ? &window->terminal() : nullptr;
+      }) {}
+
+DataWindowSet::~DataWindowSet() {
+  *alive_ = false;
+  port_ = nullptr;
+  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) delete frame->data();
+}
+
+void DataWindowSet::attach(DebugDataPort* port) {
+  if (port == port_) return;
+  // The windows show one session's board: they go with it (once the events
+  // under way are handled).
+  for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) {
+    if (*frame == nullptr) continue;
+    area_->removeSubWindow(frame->data());
+    frame->data()->hide();
+    frame->data()->deleteLater();
+    *frame = nullptr;
+  }
+  port_ = port;
+}
+
+WatchWindow* DataWindowSet::watchWindow() const { return PaneOf<WatchWindow>(watchFrame_); }
+StdioWindow* DataWindowSet::stdioWindow() const { return PaneOf<StdioWindow>(stdioFrame_); }
+DumpWindow* DataWindowSet::dumpWindow() const { return PaneOf<DumpWindow>(dumpFrame_); }
+
+PaneFrame* DataWindowSet::addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird, int columns,
+                                   std::function<void()> onGone) {
+  auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
+  frame->setWindowTitle(pane->windowTitle());
+  area_->addSubWindow(frame);
+  if (bottomThird) {
+    // The bottom third of the area, two pixels inside its edges.
+    const QSize size = area_->viewport()->size();
+    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
+  } else {
+    // The text, its margin, the scroll bar and the frame's edges.
+    const int wide = columns > 0 ? pane->cellSize().width() * (columns + 2) + 40 : 0;
+    frame->resize(std::max({area_->viewport()->width() / 2, 300, wide}), std::max(area_->viewport()->height() / 3, 160));
+  }
+  frame->show();
+  slot = frame;
+  return frame;
+}
+
+void DataWindowSet::raise(PaneFrame* frame) {
+  if (frame == nullptr) return;
+  if (frame->isMinimized()) frame->showNormal();
+  area_->setActiveSubWindow(frame);
+  frame->widget()->setFocus();
+}
+
+WatchWindow* DataWindowSet::showWatchWindow() {
+  if (watchFrame_ == nullptr) {
+    if (port_ == nullptr) return nullptr;
+    addFrame(new WatchWindow(*port_), watchFrame_, true, 0, [this, alive = alive_] {
+      if (*alive) QTimer::singleShot(0, area_, [this, alive] {
+          if (*alive) watchWindowClosed();
+        });
+    });
+  }
+  raise(watchFrame_);
+  return watchWindow();
+}
+
+StdioWindow* DataWindowSet::showStdioWindow() {
+  if (stdioFrame_ == nullptr) {
+    auto* window = new StdioWindow(TerminalOptionsFromSettings(), [this](u8 key) {
+      stdio_.KeyTyped(key, [this](u8 count) {
+        if (port_ != nullptr) port_->SendKeyCount(count);
+      });
+    });
+    addFrame(window, stdioFrame_, false);
+  }
+  raise(stdioFrame_);
+  return stdioWindow();
+}
+
+DumpWindow* DataWindowSet::showDumpWindow() {
+  if (dumpFrame_ == nullptr) {
+    if (port_ == nullptr) return nullptr;
+    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, false, DumpPane::kWidth);
+  }
+  raise(dumpFrame_);
+  return dumpWindow();
+}
+
+void DataWindowSet::watchWindowClosed() {
+  // Closed with its session, or opened again meanwhile: nothing to tell.
+  if (port_ == nullptr || watchFrame_ != nullptr) return;
+  try {
+    if (port_->WatchesEnabled()) port_->SendWatchResultsAtStops(false);
+  } catch (xErr& error) {
+    error.Report();
+  }
+}
+
+void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return;
+  // An expression evaluated once shows with the results it asked for.
+  if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); }))
+    watchesRan();
+}
+
+void DataWindowSet::updateWatches() {
+  WatchWindow* window = watchWindow();
+  if (window == nullptr) return;
+  window->compileAll();
+  window->showResults();
+}
+
+void DataWindowSet::runWatches() {
+  if (watchWindow() == nullptr || port_ == nullptr) return;
+  if (!port_->WatchesEnabled()) {
+    Ui().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
+    return;
+  }
+  port_->WatchBoard().RunWatches();
+  watchesRan();
+  raise(watchFrame_);
+}
+
+void DataWindowSet::dumpAt(QWidget* parent) {
+  if (port_ == nullptr) return;
+  DumpDialogModel model(port_->FlashSize());
+  DumpDialogServices services{port_->Memory(), TheProgressBox(), [this](u32 address) {
+                                if (DumpWindow* window = showDumpWindow()) window->dump().ShowAt(address);
+                              }};
+  DumpDialog::Run(parent, model, services);
+  if (dumpFrame_ != nullptr) raise(dumpFrame_);
+}
+
+namespace {
+
+std::string WatchError(const WatchListResult& result) {
+  switch (result.outcome) {
+    case WatchListOutcome::kAdded: return {};
+    case WatchListOutcome::kDuplicate: return "the watch exists already";
+    case WatchListOutcome::kLimit: return "the board takes no more watches";
+    case WatchListOutcome::kNoRoom: return "the watch code area is full";
+    case WatchListOutcome::kNotCompiled: return result.error.empty() ? "no debug session runs" : result.error;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DataWindowSet::addWatch(const std::string& text) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return "no debug session runs";
+  if (window->watches().Count() >= port_->WatchLimit()) return "the board takes no more watches";
+  const std::string why = WatchError(window->watches().Add(text, port_->Pc()));
+  if (why.empty()) runWatches();
+  return why;
+}
+
+std::string DataWindowSet::deleteNewestWatch() {
+  WatchWindow* window = watchWindow();
+  if (window == nullptr || !window->watches().DeleteNewest()) return "there is no watch";
+  return {};
+}
+
+std::string DataWindowSet::evaluate(const std::string& text) {
+  WatchWindow* window = showWatchWindow();
+  if (window == nullptr) return "no debug session runs";
+  const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
+  // A watch already: its value comes with the others.
+  if (result.outcome == WatchListOutcome::kDuplicate) {
+    watchesRan();
+    return {};
+  }
+  const std::string why = WatchError(result);
+  if (why.empty()) watchesRan();
+  return why;
+}
+
+std::string DataWindowSet::dump(const std::string& address, long count, std::vector<std::string>* lines) {
+  if (port_ == nullptr) return "no debug session runs";
+  u32 value = 0;
+  const auto [end, ec] = std::from_chars(address.data(), address.data() + address.size(), value, 16);
+  const bool physical = address.find(':') == std::string::npos && ec == std::errc() &&
+                        end == address.data() + address.size() && value > 0xFFFF;
+  DumpState state = gDumpState;
+  state.physical = physical;
+  u32 physicalAddress = 0;
+  if (const int error = ParseDumpAddress(address, physical, state, &physicalAddress); error != 0)
+    return LoadResString(error);
+  gDumpState = state;
+  std::string text;
+  if (count > 0) text = FormatDumpLines(port_->Memory(), physicalAddress, count);
+  DumpWindow* window = showDumpWindow();
+  window->dump().ShowAt(physicalAddress);
+  if (count <= 0) return windowText("dump", lines) ? std::string() : "no dump window";
+  std::istringstream in(text);
+  lines->clear();
+  for (std::string line; std::getline(in, line);) lines->push_back(line);
+  return {};
+}
+
+void DataWindowSet::configureStdio() {
+  // A log or an input file that failed in the last run turned its option off.
+  if (logOn_ && !stdio_.log().enabled()) gLogStdio = 0;
+  if (inputFileOn_ && !stdio_.input().enabled()) gStdioSettings.inputFromFile = 0;
+  logOn_ = gLogStdio != 0;
+  inputFileOn_ = gStdioSettings.inputFromFile != 0;
+  stdio_.log().Configure(gStdioLogName, logOn_, gAppendStdioLog != 0);
+  stdio_.input().Configure(gStdioSettings.inputPath, inputFileOn_);
+  stdio_.set_auto_open(gAutoOpenStdio != 0);
+  stdio_.set_half_duplex(gStdioSettings.halfDuplex != 0);
+}
+
+void DataWindowSet::programStarted() {
+  configureStdio();
+  stdio_.ProgramStarted();
+  // The board holds no watch after a load: compiled again at the stop.
+  if (WatchWindow* window = watchWindow()) window->watches().Invalidate();
+}
+
+void DataWindowSet::stopped() {
+  if (WatchWindow* window = watchWindow()) {
+    if (!window->watches().active()) window->compileAll();
+    window->showResults();
+  }
+  if (DumpWindow* window = dumpWindow()) window->dump().Refresh();
+}
+
+void DataWindowSet::watchesRan() {
+  if (WatchWindow* window = watchWindow()) window->showResults();
+}
+
+bool DataWindowSet::windowText(const std::string& kind, std::vector<std::string>* lines) const {
+  if (kind == "watch" && watchWindow() != nullptr) {
+    CircularPaneModel& ring = watchWindow()->ring();
+    *lines = RingLines(ring, ring.used());
+    // The ring's blank lines above the first results.
+    lines->erase(lines->begin(), std::find_if(lines->begin(), lines->end(), [](const std::string& l) { return !l.empty(); }));
+    return true;
+  }
+  if (kind == "stdio" && stdioWindow() != nullptr) {
+    TerminalPane& terminal = stdioWindow()->terminal();
+    // Up to the cursor's line.
+    *lines = RingLines(terminal, terminal.cursor_line() + 1);
+    return true;
+  }
+  if (kind == "dump" && dumpWindow() != nullptr) {
+    *lines = RingLines(dumpWindow()->dump(), DumpPane::kLines);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,76 @@
+#include "debug/watch_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/xerr.h"
+
+namespace {
+
+// Code of the length the expression names ("n:LENGTH"); "bad" is refused.
+class SizedCompiler : public WatchCompilerPort {
+ public:
+  CompiledWatchCode Compile(const std::string& text, ADDR24 pc, ADDR24 codeStart) override {
+    if (text == "bad") throw xWatch("Unknown name 'bad'.", __FILE__, __LINE__);
+    starts.push_back(codeStart);
+    CompiledWatchCode code;
+    code.code.assign(std::stoul(text.substr(2)), 0xC9);
+    code.usesFrame = pc != 0;
+    code.scope = 0x1200;
+    return code;
+  }
+  i64 FunctionAt(ADDR24) override { return 0x1200; }
+  std::vector<ADDR24> starts;
+};
+
+class LoggedBoard : public WatchBoardPort {
+ public:
+  void WriteCode(ADDR24 start, const std::vector<u8>& code) override {
+    log.push_back("write " + std::to_string(Addr24Logical(start)) + " " + std::to_string(code.size()));
+  }
+  void AddWatch(ADDR24 start, u8 length) override {
+    log.push_back("add " + std::to_string(Addr24Logical(start)) + " " + std::to_string(length));
+  }
+  void DeleteWatch(u16) override {}
+  void DeleteAllWatches() override {}
+  void RunWatches() override {}
+  WatchResult Result(int) override { return {}; }
+  std::vector<std::string> log;
+};
+
+TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
+  const struct {
+    const char* text;
+    u16 top;
+    WatchPlaced outcome;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"n:16", 0x1000, WatchPlaced::kPlaced, {"write 4096 16", "add 4096 16"}},
+      {"n:16", 0x10F0, WatchPlaced::kPlaced, {"write 4336 16", "add 4336 16"}},  // ends at the area's end
+      {"n:17", 0x10F0, WatchPlaced::kNoRoom, {}},
+      {"n:255", 0x1000, WatchPlaced::kPlaced, {"write 4096 255", "add 4096 255"}},
+      {"n:256", 0x1000, WatchPlaced::kNoRoom, {}},
+      {"n:0", 0x1000, WatchPlaced::kNoRoom, {}},
+      {"bad", 0x1000, WatchPlaced::kNotCompiled, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));
+    SizedCompiler compiler;
+    LoggedBoard board;
+    const WatchPlacement placed = PlaceWatch(c.text, 0x1234, c.top, 0x10FF, compiler, board);
+    EXPECT_EQ(placed.outcome, c.outcome);
+    EXPECT_EQ(board.log, c.log);
+    if (c.outcome == WatchPlaced::kNotCompiled) {
+      EXPECT_EQ(placed.error, "Unknown name 'bad'.");
+    }
+    if (c.outcome != WatchPlaced::kPlaced) continue;
+    EXPECT_EQ(compiler.starts, std::vector<ADDR24>{MakeAddr24(0, c.top)});
+    EXPECT_EQ(placed.codeLength, std::stoul(c.text + 2));
+    EXPECT_TRUE(placed.usesFrame);
+    EXPECT_EQ(placed.scope, 0x1200u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "gui/dialogs/data_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "debug/target_memory.h"
+#include "gui/settings/app_settings.h"
+#include "gui/shellmodels/progress_box.h"
+#include "platform/ui_facade.h"
+#include "support/xerr.h"
+#include "tests/gui_dialogs/dialog_child.h"
+#include "tests/gui_widgets/fake_debug_session.h"
+
+namespace {
+
+class WatchDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUi(&ui_);
+    lists_.cbWatches = {"older"};
+    watches_.CompileAll(0, 2);
+    ports_.log.clear();
+  }
+  void TearDown() override { SetUi(nullptr); }
+
+  RecordingUi ui_;
+  FakeSession ports_;
+  cDebugInfo& lists_ = ports_.lists;
+  WatchWindowModel watches_{lists_, ports_, ports_, ports_, 0xCC00, 0xCCFF};
+};
+
+TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
+  WatchDialog dialog(watches_, 2, 0, "a", nullptr);
+  auto* text = Child<QComboBox>(dialog, "id101");
+  auto* list = Child<QListWidget>(dialog, "id102");
+  auto* add = Child<QPushButton>(dialog, "id103");
+  auto* del = Child<QPushButton>(dialog, "id104");
+  EXPECT_EQ(text->lineEdit()->maxLength(), 255);
+  EXPECT_EQ(text->currentText(), QStringLiteral("a"));
+  EXPECT_EQ(text->count(), 1);
+  EXPECT_FALSE(del->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  text->setCurrentText(QStringLiteral("nothing"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "Unknown name 'nothing'.");
+  text->setCurrentText(QStringLiteral("b"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("b"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("a"));
+  // The history's combo shows the new texts at its top.
+  EXPECT_EQ(text->itemText(0), QStringLiteral("b"));
+  EXPECT_EQ(lists_.cbWatches, (std::vector<std::string>{"older", "a", "nothing", "b"}));
+  text->setCurrentText(QStringLiteral("c"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(ui_.boxes[1].caption, "error");
+  EXPECT_EQ(ui_.boxes[1].text.rfind("Cannot add any more watches.", 0), 0u);
+  EXPECT_EQ(watches_.Count(), 2);
+  // OK with a text at the limit keeps the dialog open.
+  dialog.accept();
+  EXPECT_EQ(ui_.boxes.size(), 3u);
+  QTest::mouseClick(del, Qt::LeftButton);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("a"));
+  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52224", "add 52230", "delete 1"}));
+  QTest::mouseClick(del, Qt::LeftButton);
+  EXPECT_FALSE(del->isEnabled());
+  EXPECT_EQ(watches_.Count(), 0);
+}
+
+// Runs the dialog with the text given, closed by OK or Cancel.
+void RunWith(WatchWindowModel& watches, const QString& text, bool ok, int* runs) {
+  QTimer::singleShot(0, [text, ok] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    Child<QComboBox>(*dialog, "id101")->setCurrentText(text);
+    if (ok) dialog->accept();
+    else dialog->reject();
+  });
+  WatchDialog::Run(nullptr, watches, 4, 0, "", [runs] { ++*runs; });
+}
+
+TEST_F(WatchDialogTest, OkEvaluatesANewTextOnceAndRunsTheWatchesElse) {
+  int runs = 0;
+  watches_.Add("x", 0);
+  ports_.log.clear();
+  RunWith(watches_, QStringLiteral("y"), true, &runs);
+  // Compiled as the newest watch, run at once, and gone after the results.
+  EXPECT_EQ(ports_.log, (std::vector<std::string>{"add 52230", "run"}));
+  EXPECT_EQ(lists_.cbWatches.front(), "y");
+  EXPECT_EQ(watches_.Count(), 2);
+  watches_.ResultLines(0);
+  EXPECT_EQ(watches_.Count(), 1);
+  EXPECT_EQ(runs, 0);
+  RunWith(watches_, QStringLiteral("x"), true, &runs);
+  RunWith(watches_, QString(), true, &runs);
+  EXPECT_EQ(runs, 2);
+  RunWith(watches_, QStringLiteral("z"), false, &runs);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(watches_.Count(), 1);
+}
+
+class DumpDialogViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUi(&ui_);
+    gEnvironmentSettings.dumpHistory.Clear();
+    gEnvironmentSettings.dumpHistory.Add("100");
+    gEnvironmentSettings.dumpHistory.Add("2000");
+    TheDumpDialogMemory() = DumpDialogMemory{};
+    gDumpState = DumpState{};
+  }
+  void TearDown() override {
+    SetUi(nullptr);
+    gDumpState = DumpState{};
+  }
+  RecordingUi ui_;
+  FakeSession memory_;
+  ProgressBox progress_;
+  std::vector<u32> shown_;
+  DumpDialogServices services_{memory_, progress_, [this](u32 at) { shown_.push_back(at); }};
+};
+
+TEST_F(DumpDialogViewTest, FieldsFollowTheButtonsAndOkShowsTheWindow) {
+  DumpDialogModel model(0x20000);
+  DumpDialog dialog(model, services_);
+  auto* address = Child<QComboBox>(dialog, "id102");
+  auto* toFile = Child<QCheckBox>(dialog, "id103");
+  auto* count = Child<QLineEdit>(dialog, "id105");
+  auto* file = Child<QComboBox>(dialog, "id104");
+  auto* physical = Child<QRadioButton>(dialog, "id109");
+  auto* flash = Child<QRadioButton>(dialog, "id111");
+  EXPECT_EQ(address->itemText(0), QStringLiteral("2000"));
+  EXPECT_TRUE(Child<QRadioButton>(dialog, "id108")->isChecked());
+  EXPECT_FALSE(file->isEnabled());
+  EXPECT_FALSE(count->isEnabled());
+  QTest::mouseClick(toFile, Qt::LeftButton);
+  EXPECT_EQ(count->text(), QStringLiteral("128"));
+  EXPECT_TRUE(file->isEnabled());
+  QTest::mouseClick(flash, Qt::LeftButton);
+  EXPECT_EQ(count->text(), QStringLiteral("131072"));
+  EXPECT_FALSE(address->isEnabled());
+  EXPECT_FALSE(count->isEnabled());
+  QTest::mouseClick(physical, Qt::LeftButton);
+  EXPECT_FALSE(toFile->isChecked());
+  EXPECT_TRUE(address->isEnabled());
+  EXPECT_EQ(count->text(), QString());
+  // An address error keeps the dialog open.
+  address->setCurrentText(QStringLiteral("1234567"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].caption, "Address Error");
+  address->setCurrentText(QStringLiteral("12345"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(shown_, std::vector<u32>{0x12345});
+  EXPECT_TRUE(gDumpState.physical);
+}
+
+}  // namespace

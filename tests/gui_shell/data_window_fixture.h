@@ -1,0 +1,29 @@
+// The watch, stdio and dump windows in an area of their own, attached to a
+// fake debug session, with the position line's text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+
+#include "debug/window_text.h"
+#include "gui/shell/data_window_set.h"
+#include "resources/message_names.h"
+#include "tests/common/test_catalogue.h"
+#include "tests/gui_widgets/fake_debug_session.h"
+
+class DataWindowFixture : public ::testing::Test {
+ protected:
+  DataWindowFixture() {
+    area_.resize(900, 600);
+    area_.show();
+    gDumpState = DumpState{};
+  }
+  ~DataWindowFixture() override { gDumpState = DumpState{}; }
+
+  ScopedResourceModule texts_{
+      {{kMsgSourcePosition, "Line %d, column %d"}, {kMsgDumpLogicalAddress, "logical address error"}}};
+  QMdiArea area_;
+  FakeSession session_;
+  DataWindowSet windows_{&area_};
+};

@@ -1,0 +1,163 @@
+// The watch, stdio and dump windows of the desktop program against the
+// simulated board, driven by desktop scripts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compcore/project/project_live_options.h"
+#include "debug/window_text.h"
+#include "gui/datamodels/terminal_options.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/data_window_set.h"
+#include "gui/shell/debug_desktop.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/script_runner.h"
+#include "gui/widgets/data_windows.h"
+#include "platform/scratch_folder.h"
+#include "platform/settings_store.h"
+#include "support/bounded_format.h"
+#include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct FreshSettings {
+  explicit FreshSettings(const std::string& settings) {
+    ResetCompileSession();
+    SetSettingsFilePath(settings);
+  }
+};
+
+// The echo example on the simulated board, stopped at its echo of the second
+// key typed ("hi" and Enter), with the stdio log on.
+class DataWindowsOnTheBoard : public ::testing::Test {
+ protected:
+  DataWindowsOnTheBoard() {
+    desktop_.start(DesktopCommandLine(), {dir_.path() + "/", dir_.path() + "/", dir_.path()});
+    desktop_.mainWindow()->resize(1000, 800);
+    desktop_.mainWindow()->show();
+    QApplication::processEvents();
+    std::ofstream(source_, std::ios::binary) << ReadAll(std::string(VEK_SOURCE_DIR) + "/examples/echo.c");
+    // The project's output options: the first output opens the stdio
+    // window, and the log is on.
+    gAutoOpenStdio = 1;
+    gLogStdio = 1;
+    gAppendStdioLog = 0;
+    FormatInto(gStdioLogName, sizeof gStdioLogName, "%s", log_.c_str());
+  }
+  ~DataWindowsOnTheBoard() override {
+    gLogStdio = 0;
+    SetSettingsFilePath("");
+    ResetCompileSession();
+  }
+
+  // Runs the lines as a script; its status.
+  int Run(const std::vector<std::string>& lines) {
+    std::FILE* out = std::tmpfile();
+    ScriptRunner runner(desktop_, "board.vks", lines, out);
+    runner.start();
+    const int status = QApplication::exec();
+    std::rewind(out);
+    printed_.clear();
+    for (int c; (c = std::fgetc(out)) != EOF;) printed_ += static_cast<char>(c);
+    std::fclose(out);
+    return status;
+  }
+  int StartAndStopTwice() {
+    return Run({"open " + source_, "command Compile/Compile", "wait-stop", "break " + source_ + ":34",
+                "command Run/Run", "stdin hi\\n", "wait-stop", "watch seen.keys", "watch c + 1", "command Run/Run",
+                "wait-stop"});
+  }
+  TargetMemory& Memory() { return desktop_.debug().debugger().session()->memory(); }
+
+  ScopedResourceModule module_{OpenEnglishModule()};
+  ScratchFolder dir_;
+  FreshSettings fresh_{dir_.path() + "/vek.reg"};
+  std::string source_ = dir_.path() + "/echo.c";
+  std::string log_ = dir_.path() + "/echo.out";
+  Application app_;
+  Desktop desktop_{app_};
+  std::string printed_;
+};
+
+TEST_F(DataWindowsOnTheBoard, WatchesFollowTheStopsAndTheStdioWindowEchoesInColour) {
+  ASSERT_EQ(StartAndStopTwice(), 0) << printed_;
+  DataWindowSet& windows = desktop_.dataWindows();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(windows.windowText("watch", &lines));
+  // Each addition showed the watches at the first stop; the second stop
+  // follows them.
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> last(lines.end() - 4, lines.end());
+  EXPECT_EQ(last[0], "----------");
+  EXPECT_EQ(last[1], "Line 34, column 13");
+  EXPECT_NE(last[2].find("2 (0x0002)"), std::string::npos) << last[2];
+  EXPECT_NE(last[3].find("106 (0x006A)"), std::string::npos) << last[3];  // 'i' + 1
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("105 (0x0069)") != std::string::npos; }),
+            lines.end());
+
+  // The program read what was typed; its echo is red, its prompt bright blue.
+  StdioWindow* stdio = windows.stdioWindow();
+  ASSERT_NE(stdio, nullptr);
+  TerminalPane& terminal = stdio->terminal();
+  EXPECT_EQ(terminal.Cells(0).substr(0, 12), "Type a line:");
+  EXPECT_EQ(terminal.Cells(1).substr(0, 1), "h");
+  auto foregroundAt = [&terminal](int line, int column) {
+    for (const PaneSegment& segment : terminal.LineSegments(line + 1, 1, terminal.columns() + 1))
+      if (segment.firstColumn <= column + 1 && column + 1 < segment.endColumn) return segment.text;
+    return static_cast<Colour>(0x123456);
+  };
+  EXPECT_EQ(foregroundAt(0, 0), kTerminalPalette[12]);
+  EXPECT_EQ(foregroundAt(1, 0), kTerminalPalette[1]);
+  // The log holds the bytes as they came.
+  EXPECT_EQ(ReadAll(log_), "\x1b[1;34mType a line:\x1b[0m\n\x1b[31mh\x1b[0m");
+}
+
+TEST_F(DataWindowsOnTheBoard, DumpsToFilesHoldTheBoardsMemory) {
+  ASSERT_EQ(StartAndStopTwice(), 0) << printed_;
+  const std::string text = dir_.path() + "/data.txt";
+  const std::string flash = dir_.path() + "/flash.bin";
+  ASSERT_EQ(Run({"command Inspect/Dump at...",
+                 "answer id109=1 id102=CB80 id103=1 id104=" + text + " id105=200 ok", "command Inspect/Dump at...",
+                 "answer id111=1 id104=" + flash + " ok"}),
+            0)
+      << printed_;
+  // 200 bytes: two pages of dump lines, each as the board holds it.
+  std::istringstream lines(ReadAll(text));
+  DumpState physical;
+  physical.physical = true;
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    u32 address = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%6x", &address), 1) << line;
+    EXPECT_EQ(address, 0xCB80u + static_cast<u32>(count) * 16);
+    u8 bytes[16];
+    Memory().ReadPhysical(address, bytes, 16);
+    EXPECT_EQ(line, FormatDumpLineText(address, bytes, 16, physical));
+  }
+  EXPECT_EQ(count, 16);
+  // The whole flash, as the board holds it.
+  const std::string image = ReadAll(flash);
+  ASSERT_EQ(image.size(), desktop_.dataWindows().port()->FlashSize());
+  std::vector<u8> board(image.size());
+  for (u32 at = 0; at < board.size(); at += 4096) Memory().ReadPhysical(at, board.data() + at, 4096);
+  EXPECT_TRUE(std::equal(board.begin(), board.end(), reinterpret_cast<const u8*>(image.data())));
+  // The program is in it.
+  EXPECT_NE(std::count_if(board.begin(), board.end(), [](u8 b) { return b != 0 && b != 0xFF; }), 0);
+}
+
+}  // namespace
