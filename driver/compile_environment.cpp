@@ -15,11 +15,13 @@ namespace {
 constexpr const char* kBiosSource = "bios/QuendleBios.c";
 }  // namespace
 
-CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild)
+CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, EnvironmentEnd end)
     : programDir_(ProgramDirectory()),
       ui_(std::make_unique<RecordingUi>()),
       host_(std::make_unique<DefaultLibraryHost>()),
-      driver_(std::make_unique<ProgramBuildDriver>()) {
+      driver_(std::make_unique<ProgramBuildDriver>()),
+      end_(end),
+      previousUi_(&Ui()) {
   // The interned strings are the program's when it has started them already.
   if (gKxStringTable == nullptr) {
     KxStringInit();
@@ -51,11 +53,12 @@ void CompileEnvironment::SetLibraryDirectoryFile(const std::string& path) {
 }
 
 CompileEnvironment::~CompileEnvironment() {
-  SetUi(nullptr);
+  SetUi(previousUi_);
   SetBuildDriver(nullptr);
   SetLibraryHost(nullptr);
-  ResetCompileSession();
-  if (ownsStrings_) KxStringTerm();
+  ResetCompileSession(end_ == EnvironmentEnd::kResetEverything ? StateLife::kRun : StateLife::kBuild);
+  // Kept run state (the library index) still holds the interned strings.
+  if (ownsStrings_ && end_ == EnvironmentEnd::kResetEverything) KxStringTerm();
 }
 
 std::string CompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }

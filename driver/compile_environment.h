@@ -10,12 +10,17 @@
 
 class RecordingUi;
 
+// What the end of an environment resets: every module of the compile session
+// (a tool that runs one session), or the compile and build state only, so
+// that a program that runs many keeps its options, project and link settings.
+enum class EnvironmentEnd { kResetEverything, kKeepRunState };
+
 // boardBuild: the BIOS compile modes follow the build (a compile for a
-// board); otherwise the BIOS is compiled first for its symbols only. The end
-// of the environment resets every module of the compile session.
+// board); otherwise the BIOS is compiled first for its symbols only. The
+// message boxes in force before come back at the end.
 class CompileEnvironment {
  public:
-  CompileEnvironment(CpuKind cpu, bool boardBuild);
+  CompileEnvironment(CpuKind cpu, bool boardBuild, EnvironmentEnd end = EnvironmentEnd::kResetEverything);
   ~CompileEnvironment();
   CompileEnvironment(const CompileEnvironment&) = delete;
   CompileEnvironment& operator=(const CompileEnvironment&) = delete;
@@ -38,4 +43,6 @@ class CompileEnvironment {
   std::unique_ptr<class DefaultLibraryHost> host_;
   std::unique_ptr<class ProgramBuildDriver> driver_;
   bool ownsStrings_ = false;
+  EnvironmentEnd end_;
+  class UiFacade* previousUi_;
 };

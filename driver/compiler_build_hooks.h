@@ -3,6 +3,9 @@
 // a test installs its own (SetBuildHooks).
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "driver/build_hooks.h"
 
 class CompilerBuildHooks final : public BuildHooks {
@@ -17,8 +20,16 @@ class CompilerBuildHooks final : public BuildHooks {
   void EnsureJumpRecordMap() override {}
   ADDR24 XdataAddress() override;
   void SetXdataAddress(ADDR24 address) override;
-  // Editor buffers are not reachable from the compiler yet: files are read.
-  bool ModifiedEditorText(const std::string&, std::string*) override { return false; }
+  // The text of a modified editor buffer, from the source the program with
+  // editors installs; without one files are read.
+  bool ModifiedEditorText(const std::string& file, std::string* text) override {
+    return editorText_ && editorText_(file, text);
+  }
+  using EditorTextSource = std::function<bool(const std::string& file, std::string* text)>;
+  void SetEditorTextSource(EditorTextSource source) { editorText_ = std::move(source); }
+
+ private:
+  EditorTextSource editorText_;
 };
 
 CompilerBuildHooks& CompilerHooks();

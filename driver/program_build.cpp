@@ -58,7 +58,7 @@ bool DiagnosticsHoldAnError() {
 }
 
 ProgramBuild::ProgramBuild(const ProgramBuildRequest& request)
-    : request_(request), environment_(request.cpu, false) {}
+    : request_(request), environment_(request.cpu, false, request.end) {}
 
 ProgramBuild::~ProgramBuild() {
   // The project is the current one while the build's tables are used.
@@ -68,8 +68,8 @@ ProgramBuild::~ProgramBuild() {
 ProgramBuildStatus ProgramBuild::Run() {
   const ProgramBuildRequest& request = request_;
   // The project is the current one while it builds: the BIOS compile defines
-  // its macros.
-  projectOpen_ = true;
+  // its macros. A build without one keeps the project in force.
+  projectOpen_ = !request.project.empty();
   if (!request.project.empty()) {
     gProject = std::make_unique<TVKProject>(request.project);
     if (!gProject->Load()) return ProgramBuildStatus::kProjectUnreadable;

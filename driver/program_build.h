@@ -27,6 +27,9 @@ struct ProgramBuildRequest {
   // The image is run, so the BIOS goes into it whatever the project's
   // Include BIOS says.
   bool runsImage = false;
+  // What the build's end resets (a program that builds many times keeps its
+  // run state).
+  EnvironmentEnd end = EnvironmentEnd::kResetEverything;
 };
 
 // True when the diagnostics list of the last compile holds an error.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The desktop program with the bundled examples: on a display it opens them
-# (until the window is closed); without one it runs the desktop demo script on
-# the offscreen platform and prints the screenshots it took. Then the stage
-# tool's demos: the bundled C examples compiled with the BIOS and run on the
-# simulated board, and its single stages (assemble a program, list and run code
-# in the CPU emulator, convert target addresses).
+# (until the window is closed); without one it runs the desktop demo script and
+# the debugger's script on the offscreen platform and prints the screenshots
+# they took. Then the stage tool's demos: the bundled C examples compiled with
+# the BIOS and run on the simulated board, and its single stages (assemble a
+# program, list and run code in the CPU emulator, convert target addresses).
 set -euo pipefail
 build=${1:-build/release}
 stage="$build/bin/vekstage"
@@ -18,6 +18,12 @@ else
   # each run like the files it saves.
   rm -rf build/screens
   "$vek" --settings build/screens/settings/vek.reg --script examples/desktop-demo.vks --platform offscreen >/dev/null
+  echo "== vek --script examples/desktop-debug.vks --platform offscreen (the simulated board)"
+  mkdir -p build/screens
+  "$vek" --settings build/screens/settings-debug/vek.reg --script examples/desktop-debug.vks --platform offscreen \
+    > build/screens/debug-script.txt
+  # The register window at the first stop it printed.
+  sed -n '/^----------$/,/^PC /p' build/screens/debug-script.txt | sed -n 1,9p
   for picture in build/screens/*.png; do echo "screenshot: $picture"; done
 fi
 echo

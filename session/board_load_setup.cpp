@@ -3,7 +3,7 @@
 #include "image/download_listing.h"
 #include "image/output_folder.h"
 
-BoardLoadSetup::BoardLoadSetup(CpuKind cpu) : cpu_(cpu) {}
+BoardLoadSetup::BoardLoadSetup(CpuKind cpu, EnvironmentEnd end) : cpu_(cpu), end_(end) {}
 
 BoardLoadSetup::~BoardLoadSetup() { WipeSecret(digest_.data(), digest_.size()); }
 
@@ -14,7 +14,7 @@ BoardLoadSetupStatus BoardLoadSetup::Prepare(const std::optional<std::string>& p
   if (passFile && !ReadPassPhraseFile(*passFile, digest_)) return BoardLoadSetupStatus::kPassPhraseUnreadable;
   if (passFile) settings->passPhrase = [this]() -> std::optional<Md5Digest> { return digest_; };
   if (scratch_.path().empty()) return BoardLoadSetupStatus::kNoScratchFolder;
-  environment_ = std::make_unique<CompileEnvironment>(cpu_, true);
+  environment_ = std::make_unique<CompileEnvironment>(cpu_, true, end_);
   const bool z180 = cpu_ == CpuKind::Z180;
   const std::string bios = environment_->programDir() + "bios/";
   settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));

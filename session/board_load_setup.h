@@ -22,7 +22,8 @@ enum class BoardLoadSetupStatus {
 
 class BoardLoadSetup {
  public:
-  explicit BoardLoadSetup(CpuKind cpu);
+  // end: what the compile environment's end resets (driver/compile_environment.h).
+  explicit BoardLoadSetup(CpuKind cpu, EnvironmentEnd end = EnvironmentEnd::kResetEverything);
   ~BoardLoadSetup();
   BoardLoadSetup(const BoardLoadSetup&) = delete;
   BoardLoadSetup& operator=(const BoardLoadSetup&) = delete;
@@ -37,6 +38,7 @@ class BoardLoadSetup {
 
  private:
   CpuKind cpu_;
+  EnvironmentEnd end_;
   Md5Digest digest_{};
   ScratchFolder scratch_;
   std::unique_ptr<CompileEnvironment> environment_;

@@ -166,14 +166,18 @@ void DebugSession::ReportFaultPosition() {
   sink_.RunTimeErrorAt(point);
 }
 
-BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, bool on) {
+ADDR24 DebugSession::StatementAddress(const std::string& file, int line) const {
   // The first statement that starts on the line.
   const KBrkptInfo* first = nullptr;
   for (const auto& [key, p] : gBrkptTable.src2obj) {
     if (p->line != line || !SameFile(p->file, file)) continue;
     if (first == nullptr || p->column < first->column) first = p;
   }
-  const ADDR24 address = first == nullptr ? gNoAddress : first->address;
+  return first == nullptr ? gNoAddress : first->address;
+}
+
+BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, bool on) {
+  const ADDR24 address = StatementAddress(file, line);
   if (Addr24Logical(address) == 0) return BreakpointChange::kNoStatement;
   BreakpointList& list = run_.Breakpoints();
   u16 l = 0;

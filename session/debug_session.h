@@ -66,6 +66,9 @@ class DebugSession {
   // the program to its first statement. False when the program did not build
   // or did not start. Link failures throw xTCErr, compile failures xErr.
   bool Begin();
+  // Builds and loads the program without starting it (the settings say not
+  // to start it). False when the program did not build.
+  bool LoadOnly() { return Load(); }
   // Loads the program again, compiles the watches again and starts it.
   bool Reset();
 
@@ -89,6 +92,10 @@ class DebugSession {
   bool CanStep(StepMode mode) const;
   StopWait Step(StepMode mode, StepDirection direction);
 
+  // The code address of the first statement that starts on the line of the
+  // file (given as recorded or by its name alone); one whose logical address
+  // is 0 when none does.
+  ADDR24 StatementAddress(const std::string& file, int line) const;
   // The breakpoint on the first statement that starts on the line of the file
   // (given as recorded or by its name alone).
   BreakpointChange SetBreakpoint(const std::string& file, int line, bool on);

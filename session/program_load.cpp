@@ -198,6 +198,7 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
     loaded->errorExit = SymbolAddress("__xexit__");
   }
 
+  if (!s.start) return built;
   step("Starting the program");
   comm.StartTargetProgram();
   CheckProgramOnBoard(comm);

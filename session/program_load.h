@@ -29,6 +29,9 @@ struct ProgramLoadSettings {
   // The processor the program is built for; a board that reports another is
   // refused before anything is compiled into it.
   std::optional<CpuKind> cpu;
+  // The program is started after its download (and checked on the board);
+  // off, the load ends with the download.
+  bool start = true;
 };
 
 // Where the loaded program ends, from its symbol table: its normal end and its

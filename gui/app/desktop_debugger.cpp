@@ -1,5 +1,6 @@
 #include "gui/app/desktop_debugger.h"
 
+#include "compcore/symbols/symbol_table.h"
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
 #include "link/target_comm.h"
@@ -19,17 +20,23 @@ DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& 
 
 DesktopDebugger::~DesktopDebugger() { EndSession(); }
 
-StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record) {
+StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
+                                              LoadEnd end) {
+  const bool start = end == LoadEnd::kDebug;
   EndSession();
   source_ = source;
   settings_ = ProgramLoadSettings();
   FillProgramLoadSettings(record, &settings_);
-  setup_ = std::make_unique<BoardLoadSetup>(cpu);
+  settings_.start = start;
+  state_.runMode = RunMode::kStartAfterLoad;
+  // The program's options, project and link settings outlive the session.
+  setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
   if (setup_->Prepare(std::nullopt, std::nullopt, std::nullopt, &settings_) != BoardLoadSetupStatus::kReady) {
     view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
     EndSession();
     return StartOutcome::kNoBoard;
   }
+  if (passPhrase) settings_.passPhrase = passPhrase;
   if (record.target() == LinkTarget::kSimulatedBoard) {
     board_ = std::make_unique<InProcessBoard>(cpu);
     std::string error;
@@ -51,7 +58,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   buildFailed_ = false;
   bool started = false;
   try {
-    started = session_->Begin();
+    started = start ? session_->Begin() : session_->LoadOnly();
   } catch (const xTCErr& error) {
     view_.Notice(kLinkCaption, error.Text());
     EndSession();
@@ -67,9 +74,28 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   }
   // The board holds the program as built now: no rebuild is pending.
   SetRebuildNeeded(0);
+  if (end == LoadEnd::kStandalone) {
+    const bool reset = Guarded([this] { comm_->SendStandaloneReset(); });
+    // The program runs on its own: the next compile loads again.
+    SetRebuildNeeded(1);
+    EndSession();
+    return reset ? StartOutcome::kStandalone : StartOutcome::kLinkFailed;
+  }
+  if (end == LoadEnd::kLoadOnly) {
+    EndSession();
+    state_.runMode = RunMode::kLoadedNotStarted;
+    return StartOutcome::kLoaded;
+  }
   // The first stop was shown while the session began.
+  FindProgramEnd();
   SetState(DebugState::kStopped);
   return StartOutcome::kStarted;
+}
+
+void DesktopDebugger::FindProgramEnd() {
+  SymbolEntry* end = LookupSymbol("__xexit", 0, &gGlobalSymTable);
+  normalEnd_ = end != nullptr ? Addr24Logical(end->address) : u16{0};
+  ended_ = false;
 }
 
 void DesktopDebugger::EndSession() {
@@ -83,16 +109,36 @@ void DesktopDebugger::EndSession() {
   setup_.reset();
   lastStop_.reset();
   stops_ = 0;
+  ended_ = false;
+  normalEnd_ = 0;
   state_.breakpointsSet = false;
   state_.linkOpen = false;
   if (wasActive || state_.debug != DebugState::kIdle) SetState(DebugState::kIdle);
+  if (wasActive) {
+    const std::map<int, EndHook> hooks = endHooks_;
+    for (const auto& [id, hook] : hooks) hook();
+  }
+}
+
+int DesktopDebugger::AddStopHook(StopHook hook) {
+  stopHooks_[++nextHook_] = std::move(hook);
+  return nextHook_;
+}
+
+int DesktopDebugger::AddEndHook(EndHook hook) {
+  endHooks_[++nextHook_] = std::move(hook);
+  return nextHook_;
 }
 
 void DesktopDebugger::SetState(DebugState state) {
   state_.debug = state;
   state_.linkOpen = comm_ != nullptr && comm_->IsTargetLinkOpen();
   state_.rebuildPending = IsRebuildNeeded() != 0;
-  if (state == DebugState::kRunning) poll_.Restart();
+  if (state == DebugState::kRunning) {
+    poll_.Restart();
+    quietTicks_ = 0;
+    ended_ = false;
+  }
   view_.StateChanged(state);
   if (onStateChanged) onStateChanged(state);
 }
@@ -141,6 +187,7 @@ bool DesktopDebugger::Reset() {
     EndSession();
     return false;
   }
+  FindProgramEnd();
   SetState(DebugState::kStopped);
   return true;
 }
@@ -174,8 +221,44 @@ void DesktopDebugger::PollTick() {
     Guarded([this] { session_->AwaitStopAfter(session_->ReportedStops()); });
     return;
   }
+  if (++quietTicks_ >= kQuietProbeTicks) {
+    quietTicks_ = 0;
+    ProbeEnd();
+    return;
+  }
   // Every interval the board is asked whether it still answers.
   if (poll_.Tick()) Guarded([this] { comm_->SendSystemPoll(); });
+}
+
+// Stops the quiet program and looks where it is. A stop at a breakpoint
+// that came meanwhile is shown as one.
+void DesktopDebugger::ProbeEnd() {
+  StopWait wait = StopWait::kNoStop;
+  probePoint_.reset();
+  {
+    probing_ = true;
+    const bool answered = Guarded([&] { wait = session_->Stop(); });
+    probing_ = false;
+    if (!answered) return;
+  }
+  if (wait == StopWait::kNoStop || !probePoint_) {
+    view_.Notice(kLinkCaption, "The board did not stop the program when asked.");
+    EndSession();
+    return;
+  }
+  const ExecutionPoint point = *probePoint_;
+  const bool atEnd = normalEnd_ != 0 && Addr24Logical(point.address) == normalEnd_;
+  const bool atBreakpoint = point.inSource && HasBreakpoint(point.file, static_cast<int>(point.line));
+  if (atEnd || atBreakpoint) {
+    Stopped(point);
+    if (atEnd) {
+      ended_ = true;
+      view_.Notice("Program", "The program has reached its end.");
+    }
+    return;
+  }
+  // Elsewhere: it runs on as if never stopped.
+  if (Guarded([this] { session_->Run(); })) state_.debug = DebugState::kRunning;
 }
 
 DebugWindowText& DesktopDebugger::OpenWindow(DebugWindowKind kind) {
@@ -201,6 +284,19 @@ void DesktopDebugger::CloseWindow(DebugWindowKind kind) {
 DebugWindowText* DesktopDebugger::Window(DebugWindowKind kind) {
   auto it = windows_.find(kind);
   return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void DesktopDebugger::DisassembleAt(ADDR24 address) {
+  if (session_ == nullptr) return;
+  DebugWindowText& code = OpenWindow(DebugWindowKind::kAssembly);
+  Guarded([&] { code.ShowCodeAt(address, gTargetRegisters.pc, session_->memory()); });
+}
+
+std::optional<ADDR24> DesktopDebugger::StatementAddress(const std::string& file, int line) const {
+  if (session_ == nullptr) return std::nullopt;
+  const ADDR24 address = session_->StatementAddress(file, line);
+  if (Addr24Logical(address) == 0) return std::nullopt;
+  return address;
 }
 
 void DesktopDebugger::WriteRegisters(const RegisterRecord& regs) {
@@ -229,9 +325,16 @@ void DesktopDebugger::ProgramBuilt(bool failed) {
   view_.ProgramBuilt(failed);
 }
 
-void DesktopDebugger::ProgramOutputLine(const std::string& line) { view_.ProgramOutput(line); }
+void DesktopDebugger::ProgramOutputLine(const std::string& line) {
+  quietTicks_ = 0;
+  view_.ProgramOutput(line);
+}
 
 void DesktopDebugger::Stopped(const ExecutionPoint& point) {
+  if (probing_) {
+    probePoint_ = point;
+    return;
+  }
   lastStop_ = point;
   ++stops_;
   state_.debug = DebugState::kStopped;
@@ -240,6 +343,9 @@ void DesktopDebugger::Stopped(const ExecutionPoint& point) {
   SetState(DebugState::kStopped);
   view_.Stopped(point);
   if (onStopped) onStopped(point);
+  // A hook may take itself away.
+  const std::map<int, StopHook> hooks = stopHooks_;
+  for (const auto& [id, hook] : hooks) hook(point);
 }
 
 void DesktopDebugger::Message(const std::string& caption, const std::string& text) { view_.Notice(caption, text); }

@@ -49,10 +49,19 @@ class DebuggerView {
 
 enum class StartOutcome {
   kStarted,        // loaded and stopped at its first statement
+  kLoaded,         // loaded and not started (asked for), the session ended
+  kStandalone,     // loaded and started on its own by a reset, the session ended
   kCompileFailed,  // diagnostics in the compiler's list, nothing started
   kLinkFailed,     // the board did not answer as it should (its message given)
   kNotStarted,     // built and loaded, but it stopped at once (its message given)
   kNoBoard,        // the simulated board or the load's set-up could not start
+};
+
+// What a compile does with the program once it is downloaded.
+enum class LoadEnd {
+  kDebug,       // started under the debugger, stopped at its first statement
+  kLoadOnly,    // left as loaded (Include RST 28 off)
+  kStandalone,  // started on its own by a reset, the link closed (TCP download only)
 };
 
 class DesktopDebugger : public DebugSessionSink {
@@ -64,9 +73,12 @@ class DesktopDebugger : public DebugSessionSink {
 
   // Compiles the source, loads it into the board the record names (cpu:
   // the program's processor, and the simulated board's) and starts it to
-  // its first statement. A session open before ends first. Errors of the
-  // compile that are not diagnostics (a cancel) pass through.
-  StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record);
+  // its first statement; loaded only, the session ends and the run mode says
+  // the program is loaded, not started; standalone, the board is reset into
+  // the program and the session ends. A session open before ends first.
+  // Errors of the compile that are not diagnostics (a cancel) pass through.
+  StartOutcome CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
+                               LoadEnd end = LoadEnd::kDebug);
   // Ends the session: the link closed, the windows' texts dropped, idle.
   void EndSession();
 
@@ -92,7 +104,13 @@ class DesktopDebugger : public DebugSessionSink {
 
   // The poll timer's tick while the program runs: a stop the board reported
   // is shown; every interval of ticks the board is asked whether it answers.
+  // A program quiet for kQuietProbeTicks is stopped to see whether it has
+  // reached its end: there it stays stopped (with a notice), elsewhere it
+  // runs on without a stop shown.
   void PollTick();
+  static constexpr int kQuietProbeTicks = 7;
+  // The program stopped at its end.
+  bool ended() const { return ended_; }
   PollCounter& poll() { return poll_; }
 
   // The register, stack and assembly windows' texts: opening one sets its
@@ -100,10 +118,28 @@ class DesktopDebugger : public DebugSessionSink {
   DebugWindowText& OpenWindow(DebugWindowKind kind);
   void CloseWindow(DebugWindowKind kind);
   DebugWindowText* Window(DebugWindowKind kind);
+  // The assembly window from an address (it opens when closed).
+  void DisassembleAt(ADDR24 address);
+  // The code address of the statement on a line of a file; none when no
+  // statement starts there.
+  std::optional<ADDR24> StatementAddress(const std::string& file, int line) const;
   // Writes the registers back to the board and the windows again.
   void WriteRegisters(const RegisterRecord& regs);
 
-  // Told of every stop shown, after the view (other windows hook here).
+  // Where the link takes a network board's pass phrase from (none: a board
+  // that asks for one is refused).
+  PassPhraseSource passPhrase;
+
+  // Hooks told of every stop shown, after the view and the register, stack
+  // and assembly windows (the other debug windows hook here); and of the
+  // session's end. The number given back takes the hook away.
+  using StopHook = std::function<void(const ExecutionPoint&)>;
+  int AddStopHook(StopHook hook);
+  void RemoveStopHook(int id) { stopHooks_.erase(id); }
+  using EndHook = std::function<void()>;
+  int AddEndHook(EndHook hook);
+  void RemoveEndHook(int id) { endHooks_.erase(id); }
+  // Told of every stop shown, after the view and before the hooks.
   std::function<void(const ExecutionPoint&)> onStopped;
   // Told of every change of the debug state, after the view.
   std::function<void(DebugState)> onStateChanged;
@@ -122,6 +158,8 @@ class DesktopDebugger : public DebugSessionSink {
   // Runs a request of the session; a link failure ends it.
   bool Guarded(const std::function<void()>& request);
   void ShowWindows();
+  void ProbeEnd();
+  void FindProgramEnd();
 
   LinkHost& host_;
   AppState& state_;
@@ -137,7 +175,16 @@ class DesktopDebugger : public DebugSessionSink {
   std::optional<ExecutionPoint> lastStop_;
   std::optional<ExecutionPoint> lastFault_;
   bool buildFailed_ = false;
+  // The program's normal end (root logical address; 0: unknown).
+  u16 normalEnd_ = 0;
+  int quietTicks_ = 0;
+  bool probing_ = false;
+  bool ended_ = false;
+  std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
+  std::map<int, StopHook> stopHooks_;
+  std::map<int, EndHook> endHooks_;
+  int nextHook_ = 0;
   int stops_ = 0;
   bool wide_ = true;
 };

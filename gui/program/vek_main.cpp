@@ -18,6 +18,7 @@
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
 #include "support/file_utils.h"
+#include "support/kx_string.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
   }
 
   ResetCompileSession();
+  // The interned strings are the program's: its compiles keep their library
+  // index from one to the next.
+  KxStringInit();
   UseSettingsOf(line);
   std::unique_ptr<LoadedResourceModule> module = OpenLanguageModule();
   if (module == nullptr) return kNoInput;
@@ -140,6 +144,9 @@ int main(int argc, char** argv) {
   }
   UnlockOwnExecutable();
   SetUi(nullptr);
+  // What the compiles of the run kept goes with the program.
+  ResetCompileSession();
+  KxStringTerm();
   gResModule = nullptr;
   return status;
 }

@@ -18,13 +18,18 @@
 
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
+#include "compcore/project/project_live_options.h"
+#include "driver/compiler_build_hooks.h"
+#include "driver/program_build.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
-#include "gui/settings/app_settings.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_link_host.h"
+#include "gui/dialogs/pass_phrase_dialog.h"
 #include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/pass_phrase_prompt.h"
 #include "gui/shellmodels/progress_box.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -123,15 +128,36 @@ class DebugWindowInput : public QObject {
 DebugDesktop::DebugDesktop(Desktop& desktop)
     : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
   debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
+  // A network board's pass phrase: asked once a run unless remembered; a
+  // cancel ends the link's request.
+  debugger_->passPhrase = ThePassPhrasePrompt().Source(PassPhraseDialog::Over(desktop_.mainWindow()), [this] {
+    if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();
+  });
+  // A compile reads the text of an open, modified editor of its file.
+  CompilerHooks().SetEditorTextSource([this](const std::string& file, std::string* text) {
+    EditorPaneModel* pane = desktop_.app().workspace().EditorOf(file);
+    if (pane == nullptr || !pane->edit().buffer().IsModified()) return false;
+    text->clear();
+    const int lines = pane->edit().LineCount();
+    for (int i = 0; i < lines; ++i) {
+      *text += pane->edit().LineText(i);
+      if (i + 1 < lines) *text += '\n';
+    }
+    return true;
+  });
   pollTimer_.setInterval(kPollTickMs);
   QObject::connect(&pollTimer_, &QTimer::timeout, [this] {
     // A tick that finds a command waiting for the link leaves it alone.
     if (desktop_.app().state().commandRunning) return;
     pollTimer_.stop();
-    try {
-      debugger_->PollTick();
-    } catch (xErr& error) {
-      error.Report();
+    {
+      // The tick may wait for the board: no command starts meanwhile.
+      ScopedValue busy(desktop_.app().state().commandRunning, true);
+      try {
+        debugger_->PollTick();
+      } catch (xErr& error) {
+        error.Report();
+      }
     }
     if (desktop_.app().state().debug == DebugState::kRunning && polling_) pollTimer_.start();
     if (desktop_.mainWindow() != nullptr) desktop_.mainWindow()->updateCommands();
@@ -139,6 +165,7 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
 }
 
 DebugDesktop::~DebugDesktop() {
+  CompilerHooks().SetEditorTextSource(nullptr);
   closing_ = true;
   pollTimer_.stop();
   host_->RequestQuit();
@@ -147,7 +174,6 @@ DebugDesktop::~DebugDesktop() {
   frames_.clear();
   for (const auto& [kind, frame] : frames) delete frame.data();
   delete outputFrame_.data();
-  debugger_->onStopped = nullptr;
   debugger_.reset();
 }
 
@@ -155,6 +181,7 @@ DebugDesktop::~DebugDesktop() {
 
 void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(1250, [this] { compileAndStart(); });
+  w.setCommandBody(51, [this] { compileToFile(); });
   // Run: from idle the program is compiled and started first.
   w.setCommandBody(61, [this] { runProgram(true); });
   w.setCommandBody(74, [this] { runProgram(true); });
@@ -177,24 +204,30 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(60, [this] {
     ProgressBox& box = TheProgressBox();
     box.Show(true, "Reset", "Loading the program again");
+    forgetMessages();
     try {
       debugger_->Reset();
     } catch (...) {
       box.Close();
+      refreshMessages();
       throw;
     }
     box.Close();
+    refreshMessages();
   });
   w.setCommandBody(30, [this] { debugger_->EndSession(); });
+  w.setCommandBody(73, [this] { debugger_->EndSession(); });
   w.setCommandBody(71, [this] {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
   });
   w.setCommandBody(67, [this] { toggleBreakpoint(); });
+  w.setCommandBody(75, [this] { removeAllBreakpoints(); });
   w.setCommandBody(106, [this] { toggleWindow(DebugWindowKind::kAssembly); });
   w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
   w.setCommandBody(108, [this] { toggleWindow(DebugWindowKind::kStack); });
   w.setCommandBody(84, [this] { disassembleAt(); });
+  w.setCommandBody(85, [this] { disassembleAtCaret(); });
 }
 
 bool DebugDesktop::compileAndStart() {
@@ -205,9 +238,8 @@ bool DebugDesktop::compileAndStart() {
     Notice("Compile", "Save the file before it is compiled.");
     return false;
   }
-  // The compile reads the file: unsaved edits are saved first.
-  if (pane.edit().buffer().IsModified() && !frame->editor().save()) return false;
   debugFile_ = pane.GetFileName();
+  forgetMessages();
   AppState& state = desktop_.app().state();
   ScopedValue compiling(state.compileRunning, true);
   output_.Clear();
@@ -219,16 +251,70 @@ bool DebugDesktop::compileAndStart() {
   box.Show(true, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
   StartOutcome outcome = StartOutcome::kNoBoard;
   try {
-    outcome = debugger_->CompileAndStart(debugFile_, cpu, CurrentLinkSettings());
+    // Without RST 28 in the program the debugger cannot run it: it is loaded
+    // only. Over TCP the program may be left to run on its own.
+    const LinkSettingsRecord link = CurrentLinkSettings();
+    LoadEnd end = LoadEnd::kDebug;
+    if (gIncludeRst28 == 0) {
+      end = LoadEnd::kLoadOnly;
+    } else if (link.target() == LinkTarget::kTcp && gCommunicationsSettings.tcpDownloadOnly != 0) {
+      end = LoadEnd::kStandalone;
+    }
+    outcome = debugger_->CompileAndStart(debugFile_, cpu, link, end);
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
+    refreshMessages();
     throw;
   }
+  refreshMessages();
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
+  if (outcome == StartOutcome::kLoaded)
+    Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
+  if (outcome == StartOutcome::kStandalone) Notice("Success", "The program is loaded and running on the board.");
   return outcome == StartOutcome::kStarted;
+}
+
+void DebugDesktop::compileToFile() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return;
+  EditorPaneModel& pane = frame->editor().editor();
+  if (pane.IsUntitled()) {
+    Notice("Compile", "Save the file before it is compiled.");
+    return;
+  }
+  // A session holds the compiler's state: it ends first.
+  debugger_->EndSession();
+  forgetMessages();
+  ProgramBuildRequest request;
+  request.cpu = gMainSettings.assumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  request.source = pane.GetFileName();
+  request.end = EnvironmentEnd::kKeepRunState;
+  ScopedValue compiling(desktop_.app().state().compileRunning, true);
+  ProgressBox& box = TheProgressBox();
+  box.Show(false, "Compile", "Compiling " + std::filesystem::path(request.source).filename().string() + " to a file");
+  std::string image;
+  bool built = false;
+  {
+    ProgramBuild build(request);
+    try {
+      built = build.Run() == ProgramBuildStatus::kBuilt;
+    } catch (...) {
+      box.Close();
+      refreshMessages();
+      throw;
+    }
+    image = built ? build.BinaryImage() : build.stopped();
+    ProgramBuilt(!built);
+  }
+  box.Close();
+  if (built) {
+    Notice("Compile", "The program is written to " + image + ".");
+  } else if (!image.empty()) {
+    Notice("Compile", image);
+  }
 }
 
 void DebugDesktop::runProgram(bool polling) {
@@ -259,6 +345,17 @@ void DebugDesktop::toggleBreakpoint() {
       break;
   }
   frame->editor().viewport()->update();
+}
+
+void DebugDesktop::removeAllBreakpoints() {
+  for (EditorFrame* frame : desktop_.editorFrames()) {
+    EditorPaneModel& pane = frame->editor().editor();
+    for (int line : std::set<int>(pane.breakpoint_marks())) {
+      if (debugger_->HasBreakpoint(pane.GetFileName(), line + 1)) debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1);
+      pane.SetBreakpointMark(line, false);
+    }
+    frame->editor().viewport()->update();
+  }
 }
 
 std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
@@ -397,10 +494,25 @@ void DebugDesktop::disassembleAt() {
     SetStatusText("Not an address: " + text);
     return;
   }
+  showCodeAt(MakeAddr24(bank, logical));
+}
+
+void DebugDesktop::disassembleAtCaret() {
+  EditorFrame* frame = desktop_.currentEditor();
+  if (frame == nullptr) return;
+  EditorPaneModel& pane = frame->editor().editor();
+  const std::optional<ADDR24> address =
+      debugger_->StatementAddress(pane.GetFileName(), PositionLine(pane.GetCaretPosition()) + 1);
+  if (!address) {
+    SetStatusText("No statement starts on this line.");
+    return;
+  }
+  showCodeAt(*address);
+}
+
+void DebugDesktop::showCodeAt(ADDR24 address) {
   if (windowFrame(DebugWindowKind::kAssembly) == nullptr) openWindow(DebugWindowKind::kAssembly);
-  DebugWindowText* code = debugger_->Window(DebugWindowKind::kAssembly);
-  if (code == nullptr || debugger_->session() == nullptr) return;
-  code->ShowCodeAt(MakeAddr24(bank, logical), gTargetRegisters.pc, debugger_->session()->memory());
+  debugger_->DisassembleAt(address);
   repaintWindows();
 }
 
@@ -429,13 +541,27 @@ void DebugDesktop::LoadStep(const std::string& step) {
   box.Pump();
 }
 
-void DebugDesktop::ProgramBuilt(bool failed) {
-  if (!failed && gDiagnostics.head == nullptr) return;
-  desktop_.showMessageWindow();
-  if (MessageFrame* frame = desktop_.messageFrame()) {
-    frame->messages().messages().Reload();
+void DebugDesktop::forgetMessages() {
+  // The compile replaces the list the message window points into: until it
+  // is shown again the window leaves the editors alone.
+  if (MessageFrame* frame = desktop_.messageFrame()) frame->messages().messages().ForgetEditors();
+}
+
+void DebugDesktop::refreshMessages() {
+  MessageFrame* frame = desktop_.messageFrame();
+  if (frame == nullptr) return;
+  // The window shows the list of this compile; without one it goes.
+  frame->messages().messages().Reload();
+  if (gDiagnostics.head == nullptr) {
+    frame->close();
+  } else {
     frame->messages().viewport()->update();
   }
+}
+
+void DebugDesktop::ProgramBuilt(bool failed) {
+  if (failed || gDiagnostics.head != nullptr) desktop_.showMessageWindow();
+  refreshMessages();
 }
 
 void DebugDesktop::ProgramOutput(const std::string& line) {
@@ -450,6 +576,8 @@ void DebugDesktop::ProgramOutput(const std::string& line) {
 void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
   repaintWindows();
+  if (TargetComm* comm = debugger_->comm())
+    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gMainSettings.assumeQuendleCpu == 0);
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
@@ -474,7 +602,17 @@ void DebugDesktop::StateChanged(DebugState state) {
   if (EditorFrame* frame = debugEditor()) {
     frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
   }
+  if (state != DebugState::kIdle && !reopen_.empty()) {
+    // The windows open when the last session ended come back with the next.
+    const std::set<DebugWindowKind> kinds = std::move(reopen_);
+    reopen_.clear();
+    for (DebugWindowKind kind : kinds)
+      if (windowFrame(kind) == nullptr) openWindow(kind);
+  }
   if (state == DebugState::kIdle) {
+    desktop_.app().status().SetInterruptPriority(-1, gMainSettings.assumeQuendleCpu == 0);
+    for (const auto& [kind, frame] : frames_)
+      if (frame != nullptr) reopen_.insert(kind);
     closeDebugWindows();
     for (EditorFrame* frame : desktop_.editorFrames()) {
       EditorPaneModel& pane = frame->editor().editor();

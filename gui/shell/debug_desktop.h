@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -65,13 +66,23 @@ class DebugDesktop : public DebuggerView {
   // Compiles the current editor's file into the board and starts it; true
   // when it stopped at its first statement.
   bool compileAndStart();
+  // Compiles the current editor's file with its BIOS into image files beside
+  // it (no board).
+  void compileToFile();
+  void forgetMessages();
+  // The message window after a compile, however it ended: the new list, or
+  // closed when there is none.
+  void refreshMessages();
   void runProgram(bool polling);
   void step(StepMode mode, StepDirection direction);
   void toggleWindow(DebugWindowKind kind);
   void openWindow(DebugWindowKind kind);
   void closeDebugWindows();
   void disassembleAt();
+  void disassembleAtCaret();
+  void showCodeAt(ADDR24 address);
   void toggleBreakpoint();
+  void removeAllBreakpoints();
   // The editor of the file the session runs, or null.
   EditorFrame* debugEditor() const;
   // Marks the execution point and the breakpoints in the editors.
@@ -86,6 +97,8 @@ class DebugDesktop : public DebuggerView {
   bool polling_ = true;
   std::string debugFile_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
+  // The debug windows open when the last session ended.
+  std::set<DebugWindowKind> reopen_;
   CircularPaneModel output_{1000, 257, 0};
   QPointer<PaneFrame> outputFrame_;
   bool closing_ = false;

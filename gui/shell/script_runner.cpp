@@ -101,8 +101,10 @@ void ScriptRunner::step() {
   }
   if (quitting_ && dialog != nullptr)
     return finish(1, name_ + ": quit: a dialog has no answer\n" + DescribeDialog(*dialog));
-  // A command (or the close) still busy without a dialog: wait for it.
-  if ((commandInFlight() || quitting_) && dialog == nullptr) {
+  // A command (or the close, or the debugger's poll) still busy without a
+  // dialog: wait for it.
+  const bool busy = commandInFlight() || quitting_ || desktop_.app().state().commandRunning;
+  if (busy && dialog == nullptr) {
     if (!isWaiting_) {
       isWaiting_ = true;
       waiting_.start();

@@ -16,6 +16,7 @@
 #include "link/headless_host.h"
 #include "link/target_comm.h"
 #include "platform/scratch_folder.h"
+#include "platform/ui_facade.h"
 #include "session/in_process_board.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
@@ -52,7 +53,13 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  static LinkSettingsRecord Simulated() { return CurrentLinkSettings(); }
+  // The live settings, toward the simulated board.
+  static LinkSettingsRecord Simulated() {
+    LinkSettingsRecord record = CurrentLinkSettings();
+    record.serialDevice.clear();
+    record.comm.useTcp = 0;
+    return record;
+  }
   // Ticks of the poll timer until the program stops (at most 10 s).
   bool RunToStop() {
     const i64 end = host.NowMs() + 10000;
@@ -94,6 +101,12 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   DebugWindowText& regs = debugger.OpenWindow(DebugWindowKind::kRegisters);
   DebugWindowText& stack = debugger.OpenWindow(DebugWindowKind::kStack);
   DebugWindowText& code = debugger.OpenWindow(DebugWindowKind::kAssembly);
+  // While open, the stack and assembly windows have the board send their
+  // data with each stop; the register window needs nothing of it.
+  const u8 flags = debugger.comm()->SendFlags();
+  EXPECT_NE(flags & (1u << SendFlagOf(DebugWindowKind::kStack)), 0u);
+  EXPECT_NE(flags & (1u << SendFlagOf(DebugWindowKind::kAssembly)), 0u);
+  EXPECT_EQ(SendFlagOf(DebugWindowKind::kRegisters), -1);
   // The position header, then the register lines.
   ASSERT_EQ(Newest(regs).size(), 9u);
   EXPECT_EQ(Newest(regs)[1], "Line 20, column 4");
@@ -140,8 +153,24 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   // Toggled again: the breakpoint goes.
   ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);
   EXPECT_FALSE(state.breakpointsSet);
+  // Without it the program runs to its end, quiet there: it stays stopped
+  // at its end with what it printed (the primes below 50, counted here too).
+  ASSERT_TRUE(debugger.Run());
+  ASSERT_TRUE(RunToStop());
+  EXPECT_TRUE(debugger.ended());
+  int primesBelow50 = 0;
+  for (int n = 2; n < 50; ++n) {
+    bool prime = true;
+    for (int d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+    primesBelow50 += prime ? 1 : 0;
+  }
+  EXPECT_EQ(view.output, std::to_string(primesBelow50) + "\n");
+  ASSERT_EQ(view.notices.size(), 1u);
+  view.notices.clear();
   debugger.CloseWindow(DebugWindowKind::kStack);
   EXPECT_EQ(debugger.Window(DebugWindowKind::kStack), nullptr);
+  EXPECT_EQ(debugger.comm()->SendFlags() & (1u << SendFlagOf(DebugWindowKind::kStack)), 0u);
+  EXPECT_NE(debugger.comm()->SendFlags() & (1u << SendFlagOf(DebugWindowKind::kAssembly)), 0u);
   debugger.EndSession();
   EXPECT_EQ(state.debug, DebugState::kIdle);
   EXPECT_EQ(view.states.back(), DebugState::kIdle);
@@ -151,8 +180,14 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
 // Stop while running; Reset loads again and stops at the first statement.
 TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   n = 0;\n   for (;;) {\n      n++;\n   }\n}\n");
+  // Other windows hear of the stops and the end.
+  std::vector<unsigned> hooked;
+  int ends = 0;
+  const int stopHook = debugger.AddStopHook([&](const ExecutionPoint& point) { hooked.push_back(point.line); });
+  debugger.AddEndHook([&] { ++ends; });
   ASSERT_EQ(debugger.CompileAndStart(loop, GetParam(), Simulated()), StartOutcome::kStarted)
       << testing::PrintToString(view.notices);
+  EXPECT_EQ(hooked, std::vector<unsigned>{4});
   ASSERT_TRUE(debugger.Run());
   for (int i = 0; i < 5; ++i) {
     host.Pump(host.NowMs() + kPollTickMs);
@@ -165,6 +200,108 @@ TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   ASSERT_TRUE(debugger.Reset());
   EXPECT_EQ(StopLine(), 4u);
   EXPECT_EQ(state.debug, DebugState::kStopped);
+  EXPECT_EQ(hooked.size(), 3u);
+  debugger.RemoveStopHook(stopHook);
+  EXPECT_EQ(ends, 0);
+  debugger.EndSession();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(hooked.size(), 3u);
+}
+
+// A run-time error stops at the statement that holds the fault with its
+// message; the program starts again from reset and stops at its start.
+TEST_P(DesktopDebuggerTest, RunTimeErrorStopsAtItsLine) {
+  const std::string fault = Write("fault.c",
+                                  "int table[4];\nint i;\nmain()\n{\n   i = 9;\n   table[i] = 1;\n"
+                                  "   for (;;) {\n      i++;\n   }\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(fault, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(StopLine(), 5u);
+  ASSERT_TRUE(debugger.Run());
+  ASSERT_TRUE(RunToStop());
+  ASSERT_EQ(view.faults.size(), 1u);
+  EXPECT_TRUE(view.faults[0].inSource);
+  EXPECT_EQ(view.faults[0].line, 6u);
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(StopLine(), 5u);
+  EXPECT_FALSE(debugger.ended());
+}
+
+// The program's message boxes, options and link settings outlive a session:
+// only the compile's state goes with it.
+TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {
+  RecordingUi boxes;
+  SetUi(&boxes);
+  gCommSettings.serialPoll = 1234;
+  gSerialDevice = "/dev/ttyS9";
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  EXPECT_NE(&Ui(), &boxes);
+  debugger.EndSession();
+  EXPECT_EQ(&Ui(), &boxes);
+  EXPECT_EQ(gCommSettings.serialPoll, 1234);
+  EXPECT_EQ(gSerialDevice, "/dev/ttyS9");
+  SetUi(nullptr);
+}
+
+// A board that stops answering while the program runs: the poll's check
+// gives the link's message, the session ends and the debugger starts the next
+// one as before.
+TEST_P(DesktopDebuggerTest, ABoardThatStopsAnsweringEndsTheSession) {
+  auto board = std::make_unique<InProcessBoard>(GetParam());
+  std::string error;
+  ASSERT_TRUE(board->Start(&error)) << error;
+  LinkSettingsRecord tcp = Simulated();
+  tcp.comm.useTcp = 1;
+  std::snprintf(tcp.comm.netAddress, sizeof tcp.comm.netAddress, "127.0.0.1");
+  tcp.comm.tcpPort = board->Port();
+  tcp.comm.ethernetTimeout = 500;
+  tcp.comm.ethernetPoll = 2 * kPollTickMs;
+  const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   for (;;) {\n      n++;\n   }\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(loop, GetParam(), tcp), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  ASSERT_TRUE(debugger.Run());
+  board.reset();
+  const i64 end = host.NowMs() + 20000;
+  while (state.debug != DebugState::kIdle && host.NowMs() < end) {
+    host.Pump(host.NowMs() + kPollTickMs);
+    debugger.PollTick();
+  }
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+}
+
+// Without a start the program is built and downloaded, the session ends
+// and the run mode says it is loaded and not started; the next start runs as
+// before.
+TEST_P(DesktopDebuggerTest, LoadWithoutAStart) {
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), LoadEnd::kLoadOnly), StartOutcome::kLoaded)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(state.runMode, RunMode::kLoadedNotStarted);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  EXPECT_TRUE(view.stops.empty());
+  ASSERT_FALSE(view.built.empty());
+  EXPECT_FALSE(view.built.back());
+  EXPECT_EQ(std::find(view.steps.begin(), view.steps.end(), "Starting the program"), view.steps.end());
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+  EXPECT_EQ(state.runMode, RunMode::kStartAfterLoad);
+  EXPECT_NE(std::find(view.steps.begin(), view.steps.end(), "Starting the program"), view.steps.end());
+}
+
+// A download only: the board is reset into the program, which runs on its
+// own; the link is closed and the next compile loads again.
+TEST_P(DesktopDebuggerTest, DownloadOnlyLeavesTheProgramRunning) {
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), LoadEnd::kStandalone), StartOutcome::kStandalone)
+      << testing::PrintToString(view.notices);
+  EXPECT_EQ(state.debug, DebugState::kIdle);
+  EXPECT_FALSE(debugger.Active());
+  EXPECT_TRUE(state.rebuildPending);
+  EXPECT_FALSE(state.linkOpen);
+  EXPECT_TRUE(view.stops.empty());
+  EXPECT_EQ(state.runMode, RunMode::kStartAfterLoad);
 }
 
 // A compile with errors starts nothing and leaves the debugger idle; a

@@ -12,12 +12,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <sstream>
 
+#include "compcore/project/project.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/shell/option_commands.h"
 #include "compcore/project/comm_settings.h"
@@ -33,6 +37,8 @@
 #include "gui/shellmodels/progress_box.h"
 #include "gui/shellmodels/recent_files.h"
 #include "gui/widgets/editor_window.h"
+#include "gui/widgets/message_window.h"
+#include "gui/widgets/text_pane_widget.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_facade.h"
@@ -281,6 +287,157 @@ TEST_F(DesktopTest, ProgressBoxAndStatusTexts) {
       xUserCancel);
   EXPECT_GT(steps, 0);
   box.Close();
+}
+
+// A debug session in the desktop program: Compile starts the program in
+// the simulated board and the editor turns read-only; the debug windows open
+// from their commands and close with the session, and the editor is editable
+// again.
+TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
+  const std::string file = Write("p.c", "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  EditorWindow& editor = desktop.currentEditor()->editor();
+  window().updateCommands();
+  EXPECT_FALSE(window().action(66)->isEnabled());
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped) << desktop.debug().output().GetLineText(0);
+  EXPECT_TRUE(editor.editor().readOnly());
+  EXPECT_EQ(editor.editor().execution_line(), 3);
+  EXPECT_EQ(Status(StatusField::kActivity), "Stopped");
+  window().updateCommands();
+  EXPECT_TRUE(window().action(66)->isEnabled());
+  EXPECT_FALSE(window().action(63)->isEnabled());
+
+  for (int id : {106, 107, 108}) window().action(id)->trigger();
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack}) {
+    EXPECT_NE(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+    EXPECT_NE(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
+  }
+  // The code of the statement under the caret, and at an address asked for;
+  // the cycle sum of a range of lines selected in the assembly window.
+  DebugWindowText& code = *desktop.debug().debugger().Window(DebugWindowKind::kAssembly);
+  editor.editor().SetCaretPosition(PackPosition(4, 0));
+  window().action(85)->trigger();
+  const std::optional<ADDR24> second = desktop.debug().debugger().StatementAddress(file, 5);
+  ASSERT_TRUE(second.has_value());
+  char at[8];
+  std::snprintf(at, sizeof at, "%04x", static_cast<unsigned>(Addr24Logical(*second)));
+  EXPECT_EQ(code.Lines().front().substr(3, 4), at) << code.Lines().front();
+  DialogAnswerer address({{"address", "0100"}}, AnswerButton::kOk);
+  window().action(84)->trigger();
+  ASSERT_TRUE(address.answered());
+  EXPECT_EQ(code.Lines().front().substr(3, 4), "0100") << code.Lines().front();
+  auto* assembly = static_cast<TextPaneWidget*>(desktop.debug().windowFrame(DebugWindowKind::kAssembly)->widget());
+  assembly->model().SetSelection(PackPosition(0, 0), PackPosition(2, 3));
+  QTest::keyRelease(assembly, Qt::Key_Shift);
+  EXPECT_EQ(Status(StatusField::kMessage), "Cycles: " + std::to_string(code.CycleSum(0, 2)));
+  EXPECT_GT(code.CycleSum(0, 2), 0);
+
+  window().action(77)->trigger();
+  EXPECT_EQ(editor.editor().execution_line(), 4);
+  // The register window's text follows the step.
+  const std::vector<std::string> lines = desktop.debug().debugger().Window(DebugWindowKind::kRegisters)->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Line 5, column 4"), lines.end());
+
+  window().action(30)->trigger();
+  Settle();
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  EXPECT_FALSE(editor.editor().readOnly());
+  EXPECT_EQ(editor.editor().execution_line(), -1);
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack}) {
+    EXPECT_EQ(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+    EXPECT_EQ(desktop.debug().debugger().Window(kind), nullptr) << DebugWindowName(kind);
+  }
+  EXPECT_EQ(Status(StatusField::kInterruptPriority), "");
+
+  // The next session opens again the windows the last one had open.
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped);
+  for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack})
+    EXPECT_NE(desktop.debug().windowFrame(kind), nullptr) << DebugWindowName(kind);
+  EXPECT_FALSE(desktop.debug().debugger().Window(DebugWindowKind::kRegisters)->Lines().empty());
+  EXPECT_NE(Status(StatusField::kInterruptPriority), "");
+  window().action(30)->trigger();
+  Settle();
+}
+
+// A compile reads the text of a modified editor, not its file: the program
+// stops at its first statement as edited, and the file stays as it was.
+TEST_F(DesktopTest, CompileReadsTheModifiedEditor) {
+  const std::string text = "int n;\nmain()\n{\n   n = 1;\n}\n";
+  const std::string file = Write("e.c", text);
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  desktop.currentEditor()->editor().editor().SetCaretPosition(PackPosition(3, 0));
+  Type("   n = 0;");
+  QTest::keyClick(&desktop.currentEditor()->editor(), Qt::Key_Return);
+  ASSERT_TRUE(desktop.currentEditor()->editor().editor().edit().buffer().IsModified());
+  window().action(1250)->trigger();
+  ASSERT_EQ(app.state().debug, DebugState::kStopped);
+  ASSERT_TRUE(desktop.debug().debugger().lastStop().has_value());
+  EXPECT_EQ(desktop.debug().debugger().lastStop()->line, 4u);
+  window().action(77)->trigger();
+  EXPECT_EQ(desktop.debug().debugger().lastStop()->line, 5u);
+  EXPECT_EQ(Read(file), text);
+  window().action(30)->trigger();
+  Settle();
+}
+
+// With Include RST 28 off, Compile loads the program and does not start
+// it: Run stays disabled until the next compile with it on.
+TEST_F(DesktopTest, WithoutRst28CompileLoadsOnly) {
+  const std::string file = Write("r.c", "int n;\nmain()\n{\n   n = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  window().updateCommands();
+  ASSERT_TRUE(window().action(56)->isChecked());
+  window().action(56)->trigger();
+  window().action(1250)->trigger();
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  window().updateCommands();
+  EXPECT_FALSE(window().action(61)->isEnabled());
+  ASSERT_NE(desktop.debug().outputFrame(), nullptr);
+  EXPECT_NE(std::string(desktop.debug().output().GetLineText(0)).find("not started"), std::string::npos);
+  window().action(56)->trigger();
+  window().action(1250)->trigger();
+  EXPECT_EQ(app.state().debug, DebugState::kStopped);
+  window().updateCommands();
+  EXPECT_TRUE(window().action(61)->isEnabled());
+  window().action(30)->trigger();
+  Settle();
+}
+
+// Compile to File writes the program's image beside its source without a
+// board; the project in force stays, and a compile with errors goes to the
+// message window.
+TEST_F(DesktopTest, CompileToFileWritesTheImage) {
+  const std::string file = Write("f.c", "int n;\nmain()\n{\n   n = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  const TVKProject* project = gProject.get();
+  window().action(51)->trigger();
+  EXPECT_EQ(gProject.get(), project);
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  // The image: the source's name with the binary image's extension.
+  auto images = [&](const std::string& stem) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      found += entry.path().stem() == stem && strcasecmp(entry.path().extension().c_str(), ".bin") == 0 ? 1 : 0;
+    return found;
+  };
+  EXPECT_EQ(images("f"), 1) << Status(StatusField::kMessage);
+  EXPECT_EQ(desktop.messageFrame(), nullptr);
+
+  const std::string bad = Write("g.c", "main()\n{\n   missing = 1;\n}\n");
+  ASSERT_NE(desktop.openEditor(bad), nullptr);
+  window().action(51)->trigger();
+  EXPECT_EQ(images("g"), 0);
+  ASSERT_NE(desktop.messageFrame(), nullptr);
+  EXPECT_GT(desktop.messageFrame()->messages().messages().GetLineCount(), 1);
+  // A good compile again: the window with the list that is gone closes.
+  desktop.currentEditor()->close();
+  Settle();
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  window().action(51)->trigger();
+  Settle();
+  EXPECT_EQ(desktop.messageFrame(), nullptr);
 }
 
 // Cascade staggers the windows; tiling splits the area into rows or columns.
