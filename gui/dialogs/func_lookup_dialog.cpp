@@ -36,18 +36,25 @@ QPlainTextEdit* Pane(QWidget* parent, const char* id, bool readOnly) {
   return pane;
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+QDialogButtonBox* OkCancelHelp(QDialog* dialog) {
+  auto* buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, dialog);
   Named(buttons->button(QDialogButtonBox::Ok), "id1");
   Named(buttons->button(QDialogButtonBox::Cancel), "id2");
+  Named(buttons->button(QDialogButtonBox::Help), "id123");
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [] {
+    if (FuncLookupDialog::helpOpener) FuncLookupDialog::helpOpener();
+  });
   return buttons;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- lookup
+
+std::function<void()> FuncLookupDialog::helpOpener;
 
 FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidget* parent)
     : QDialog(parent), model_(std::move(model)) {
@@ -97,7 +104,7 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   layout->addWidget(parameters_, 2);
   parameters_->hide();
 
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelHelp(this));
 
   connect(parameterView_, &QRadioButton::toggled, this, [this](bool on) { setParameterView(on); });
   connect(next, &QPushButton::clicked, this, [this] { this->next(); });
@@ -191,7 +198,7 @@ FuncBrowserDialog::FuncBrowserDialog(FuncBrowserModel& model, QWidget* parent) :
   functions_->setMinimumWidth(420);
   form->addRow(QStringLiteral("&Function:"), functions_);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelHelp(this));
   connect(categories_, &QListWidget::itemSelectionChanged, this, [this] {
     model_.SelectCategory(categories_->count() > 0 && categories_->item(0)->isSelected());
     Fill();

@@ -7,6 +7,7 @@
 #include "compcore/project/project.h"
 #include "compcore/project/targetless_board.h"
 #include "driver/compile_summary.h"
+#include "gui/dialogs/func_lookup_dialog.h"
 #include "gui/dialogs/option_dialog.h"
 #include "gui/dialogs/option_dialogs.h"
 #include "gui/optionmodels/help_pages.h"
@@ -52,6 +53,8 @@ void InstallOptionCommands(Desktop& desktop) {
   MainWindow& w = *desktop.mainWindow();
   QWidget* parent = &w;
   OptionDialog::helpOpener = [parent](u32 context) { OpenPage(parent, HelpContextPage(context)); };
+  // The lookup and browser dialogs: the help file, as Help (123) opens it.
+  FuncLookupDialog::helpOpener = [parent] { OpenPage(parent, *HelpPageForCommand(123)); };
   w.setCommandBody(90, [parent] { RunEditorOptionsDialog(parent); });
   w.setCommandBody(91, [parent] { RunCompilerOptionsDialog(parent, gProject.get()); });
   w.setCommandBody(92, [parent] {

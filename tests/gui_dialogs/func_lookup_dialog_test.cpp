@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -65,6 +66,20 @@ TEST_F(LookupTest, BrowserDialogLists) {
   Child<QComboBox>(dialog, "id102")->setCurrentIndex(2);
   dialog.accept();
   EXPECT_TRUE(gBrowseResult.rfind("vf in ", 0) == 0) << gBrowseResult;
+}
+
+// Both dialogs' Help buttons open what the shell set.
+TEST_F(LookupTest, HelpButtonsOpenTheHelp) {
+  int opened = 0;
+  FuncLookupDialog::helpOpener = [&opened] { ++opened; };
+  Editor("f;\n");
+  FuncLookupDialog lookup(OpenAt(0, 0));
+  Child<QPushButton>(lookup, "id123")->click();
+  FuncBrowserModel model;
+  FuncBrowserDialog browser(model);
+  Child<QPushButton>(browser, "id123")->click();
+  FuncLookupDialog::helpOpener = nullptr;
+  EXPECT_EQ(opened, 2);
 }
 
 }  // namespace
