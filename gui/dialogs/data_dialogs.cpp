@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/dialogs/dialog_controls.h"
 #include "gui/dialogs/latin1_text.h"
 #include "gui/settings/app_settings.h"
 #include "platform/ui_facade.h"
@@ -26,11 +27,6 @@ constexpr const char* kLimitText =
     "Cannot add any more watches.  Remove a watch, or increase the number of watches supported in the debugger "
     "options";
 
-template <typename W>
-W* Named(W* widget, const char* id) {
-  widget->setObjectName(QString::fromLatin1(id));
-  return widget;
-}
 
 QComboBox* EditableCombo(QWidget* parent, const char* id, int limit) {
   auto* box = Named(new QComboBox(parent), id);
@@ -68,16 +64,12 @@ WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const 
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   form->addRow(QStringLiteral("&Watches:"), list_);
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
+  auto* buttons = OkCancelButtons(this);
   add_ = Named(buttons->addButton(QStringLiteral("&Add"), QDialogButtonBox::ActionRole), "id103");
   delete_ = Named(buttons->addButton(QStringLiteral("&Delete"), QDialogButtonBox::ActionRole), "id104");
   // Add and Delete act in the dialog; neither ends it.
   add_->setAutoDefault(false);
   delete_->setAutoDefault(false);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   // A link error ends nothing but the button's work: it is reported here.
   auto guarded = [](const std::function<void()>& work) {
     try {
@@ -188,11 +180,7 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   form->addRow(QStringLiteral("&Bytes:"), count_);
   form->addRow(wholeFlash_);
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = OkCancelButtons(this);
   layout->addWidget(buttons);
 
   connect(toFile_, &QCheckBox::clicked, this, [this](bool checked) {

@@ -12,15 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/dialog_controls.h"
 #include "gui/dialogs/latin1_text.h"
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* id) {
-  widget->setObjectName(QString::fromLatin1(id));
-  return widget;
-}
 
 QLineEdit* Shown(QWidget* parent, const char* id) {
   auto* edit = Named(new QLineEdit(parent), id);
@@ -37,13 +33,8 @@ QPlainTextEdit* Pane(QWidget* parent, const char* id, bool readOnly) {
 }
 
 QDialogButtonBox* OkCancelHelp(QDialog* dialog) {
-  auto* buttons =
-      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, dialog);
-  Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
+  auto* buttons = OkCancelButtons(dialog, QDialogButtonBox::Help);
   Named(buttons->button(QDialogButtonBox::Help), "id123");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [] {
     if (FuncLookupDialog::helpOpener) FuncLookupDialog::helpOpener();
   });

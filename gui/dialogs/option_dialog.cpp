@@ -10,17 +10,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/dialog_controls.h"
 #include "gui/dialogs/latin1_text.h"
 
 std::function<void(u32)> OptionDialog::helpOpener;
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/dialog_controls.h"
+
 SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setAcceptDrops(false);
@@ -52,11 +54,7 @@ PassPhraseDialog::PassPhraseDialog(QWidget* parent) : QDialog(parent) {
   remember_ = new QCheckBox(QStringLiteral("Do not ask again while the program runs"), this);
   remember_->setObjectName(QStringLiteral("id101"));
   layout->addWidget(remember_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = OkCancelButtons(this);
   layout->addWidget(buttons);
   edit_->setFocus();
 }

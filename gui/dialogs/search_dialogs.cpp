@@ -8,16 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/dialog_controls.h"
 #include "gui/dialogs/latin1_text.h"
 #include "gui/shellmodels/search_state.h"
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* id) {
-  widget->setObjectName(QString::fromLatin1(id));
-  return widget;
-}
 
 // An editable combo box listing a history newest first, showing the text.
 QComboBox* HistoryBox(QWidget* parent, const char* id, const std::vector<std::string>& history,
@@ -39,11 +35,8 @@ QCheckBox* Check(QWidget* parent, const char* id, const char* label, bool on) {
 }
 
 QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  *ok = Named(buttons->button(QDialogButtonBox::Ok), "id1");
-  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* buttons = OkCancelButtons(dialog);
+  *ok = buttons->button(QDialogButtonBox::Ok);
   return buttons;
 }
 

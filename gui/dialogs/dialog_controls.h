@@ -1,0 +1,26 @@
+// Small helpers every dialog builds its controls with: a control named by its
+// id (scripts and tests find controls by these names) and the OK and Cancel
+// buttons that end a dialog.
+#pragma once
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QString>
+
+template <typename W>
+W* Named(W* widget, const char* id) {
+  widget->setObjectName(QString::fromLatin1(id));
+  return widget;
+}
+
+// OK ("id1") accepts and Cancel ("id2") rejects the dialog; further standard
+// buttons (Help, Apply) are added but left to the caller to connect.
+inline QDialogButtonBox* OkCancelButtons(QDialog* dialog, QDialogButtonBox::StandardButtons extra = {}) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | extra, dialog);
+  Named(buttons->button(QDialogButtonBox::Ok), "id1");
+  Named(buttons->button(QDialogButtonBox::Cancel), "id2");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
