@@ -8,6 +8,7 @@
 
 #include "debug/window_text.h"
 #include "gui/shell/data_window_set.h"
+#include "gui/shellmodels/dump_dialog.h"
 #include "resources/message_names.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/gui_widgets/fake_debug_session.h"
@@ -17,9 +18,15 @@ class DataWindowFixture : public ::testing::Test {
   DataWindowFixture() {
     area_.resize(900, 600);
     area_.show();
-    gDumpState = DumpState{};
+    ForgetDumps();
   }
-  ~DataWindowFixture() override { gDumpState = DumpState{}; }
+  ~DataWindowFixture() override { ForgetDumps(); }
+
+  // The dump dialog keeps its last fields for the program's run.
+  static void ForgetDumps() {
+    gDumpState = DumpState{};
+    TheDumpDialogMemory() = DumpDialogMemory{};
+  }
 
   ScopedResourceModule texts_{
       {{kMsgSourcePosition, "Line %d, column %d"}, {kMsgDumpLogicalAddress, "logical address error"}}};

@@ -18,6 +18,7 @@
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/script_runner.h"
+#include "gui/shellmodels/dump_dialog.h"
 #include "gui/widgets/data_windows.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
@@ -60,6 +61,8 @@ class DataWindowsOnTheBoard : public ::testing::Test {
   }
   ~DataWindowsOnTheBoard() override {
     gLogStdio = 0;
+    TheDumpDialogMemory() = DumpDialogMemory{};
+    gDumpState = DumpState{};
     SetSettingsFilePath("");
     ResetCompileSession();
   }
