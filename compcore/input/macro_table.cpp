@@ -184,8 +184,16 @@ bool DefineMacro(const char* name, const char* body) {
 }
 void UndefineMacro(const char* name) { gMacroTable.Undefine(name); }
 
+u32 gClockMacroReads = 0;
+
+void NoteMacroRead(const char* name) {
+  if (name[0] == '_' && name[1] == '_' && (std::strcmp(name, "__DATE__") == 0 || std::strcmp(name, "__TIME__") == 0))
+    ++gClockMacroReads;
+}
+
 char* LookupMacroBody(const char* name) {
   macroinfo* m = gMacroTable.Find(name);
+  if (m != nullptr) NoteMacroRead(name);
   return m != nullptr ? m->body : nullptr;
 }
 
@@ -196,6 +204,7 @@ void SetMacroBody(const char* name, const char* text) {
 void ResetMacroTable() {
   ResetExpansionState();  // no active slot may point at a freed record
   gMacroTable.Clear(0);
+  gClockMacroReads = 0;
 }
 
 namespace {

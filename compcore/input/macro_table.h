@@ -72,3 +72,9 @@ void DefinePredefinedMacros();
 void DefineTargetCpuMacro();
 // Empties the table (a test or a new run starts with no macros).
 void ResetMacroTable();
+
+// How many times the body of __DATE__ or __TIME__ was read: a result that
+// read the clock this way depends on the moment of its compile.
+extern u32 gClockMacroReads;
+// Counts a read of the named macro's body when it is one of the two.
+void NoteMacroRead(const char* name);
