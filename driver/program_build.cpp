@@ -19,7 +19,6 @@
 #include "image/download_listing.h"
 #include "image/image_files.h"
 #include "image/output_folder.h"
-#include "compcore/input/macro_table.h"
 #include "compcore/libraries/library_text.h"
 #include "platform/cache_folder.h"
 #include "platform/scratch_folder.h"
@@ -113,7 +112,7 @@ i16 ProgramBuild::BuildBiosImage() {
 
   std::vector<LibraryTextRead> reads;
   const std::size_t boxes = environment_->ui().boxes.size();
-  const u32 clockReads = gClockMacroReads;
+  const u32 outsideReads = gOutsideInputReads;
   i16 built = 0;
   {
     struct Log {
@@ -122,10 +121,10 @@ i16 ProgramBuild::BuildBiosImage() {
     } log(&reads);
     built = LoadBios(gBiosSourcePath);
   }
-  // A step that failed, showed a box or read the clock is not kept, and the
-  // build goes on from it as it is.
+  // A step that failed, showed a box, read the clock or imported a file is
+  // not kept, and the build goes on from it as it is.
   if ((built & kCompileFailed) != 0 || DiagnosticsHoldAnError() || environment_->ui().boxes.size() != boxes ||
-      gClockMacroReads != clockReads)
+      gOutsideInputReads != outsideReads)
     return built;
   const BiosImageResult result = TakeBiosImageResult(built);
   WriteCacheEntry(folder, name, EncodeBiosImageEntry(key, reads, result));
@@ -134,7 +133,9 @@ i16 ProgramBuild::BuildBiosImage() {
   // kept or just made: a fresh session set up for the build, with the result.
   environment_.reset();
   environment_ = std::make_unique<CompileEnvironment>(request_.cpu, false, request_.end);
-  if (!SetUp() || BiosImageKey(gBiosSourcePath, projectOpen_) != key) return kCompileFailed;
+  if (!SetUp()) return kCompileFailed;
+  // Inputs that changed meanwhile: the step again, as without the cache.
+  if (BiosImageKey(gBiosSourcePath, projectOpen_) != key) return LoadBios(gBiosSourcePath);
   ApplyBiosImageResult(result);
   return built;
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "compcore/input/char_class.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
@@ -184,11 +185,9 @@ bool DefineMacro(const char* name, const char* body) {
 }
 void UndefineMacro(const char* name) { gMacroTable.Undefine(name); }
 
-u32 gClockMacroReads = 0;
-
 void NoteMacroRead(const char* name) {
   if (name[0] == '_' && name[1] == '_' && (std::strcmp(name, "__DATE__") == 0 || std::strcmp(name, "__TIME__") == 0))
-    ++gClockMacroReads;
+    ++gOutsideInputReads;
 }
 
 char* LookupMacroBody(const char* name) {
@@ -204,7 +203,6 @@ void SetMacroBody(const char* name, const char* text) {
 void ResetMacroTable() {
   ResetExpansionState();  // no active slot may point at a freed record
   gMacroTable.Clear(0);
-  gClockMacroReads = 0;
 }
 
 namespace {

@@ -73,8 +73,6 @@ void DefineTargetCpuMacro();
 // Empties the table (a test or a new run starts with no macros).
 void ResetMacroTable();
 
-// How many times the body of __DATE__ or __TIME__ was read: a result that
-// read the clock this way depends on the moment of its compile.
-extern u32 gClockMacroReads;
-// Counts a read of the named macro's body when it is one of the two.
+// Counts a read of the named macro's body as a read of the clock when it is
+// __DATE__ or __TIME__ (gOutsideInputReads).
 void NoteMacroRead(const char* name);

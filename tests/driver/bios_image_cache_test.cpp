@@ -41,7 +41,7 @@ constexpr const char* kLibrary =
     "int twice(int x) { return x + x; }\n";
 
 class BiosImageCacheTest : public testing::Test {
- protected:
+ public:
   BiosImageCacheTest() { SetUpSession(); }
   ~BiosImageCacheTest() override {
     SetLibraryTextLog(nullptr);
@@ -115,6 +115,8 @@ TEST_F(BiosImageCacheTest, EveryInputChangesTheKey) {
     SetUpSession();
     hooks_.editorText = nullptr;
     ASSERT_EQ(Key(), base) << "the inputs are back as they were";
+    // A session reads the library directory once: the change comes before.
+    SetUpSession();
     c.change(*this);
     const std::string changed = Key();
     EXPECT_FALSE(changed.empty());

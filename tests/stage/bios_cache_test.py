@@ -131,6 +131,56 @@ with open(os.path.join(cache, 'vek', good_name), 'wb') as f:
 got = build(program, cpu, cache)
 check('used entry', got.get('file hello.BIN') != plain.get('file hello.BIN'), 'the image did not change')
 
+# Each input of the step on a copy of the stage tool with its target files: a
+# changed BIOS or library directory makes a new entry; a step that reads the
+# clock or imports a file keeps none; the files are those of a build without
+# the cache every time.
+STAGE_ORIGINAL = STAGE
+tool_dir = os.path.dirname(os.path.abspath(STAGE))
+TARGET_FILES = ['Lib.dir', 'default.h', 'lib', 'bios', 'vek-english.so']
+
+
+def copied_tool():
+    folder = fresh('tool')
+    shutil.copy2(STAGE_ORIGINAL, folder)
+    for name in TARGET_FILES:
+        source = os.path.join(tool_dir, name)
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(folder, name))
+        else:
+            shutil.copy2(source, folder)
+    return folder
+
+
+def append(path, text):
+    with open(path, 'ab') as f:
+        f.write(text)
+
+
+INPUTS = [
+    ('BIOS text', 1, lambda t: append(os.path.join(t, 'bios', 'QuendleBios.c'), b'\nint bios_extra;\n')),
+    ('library directory', 1, lambda t: append(os.path.join(t, 'Lib.dir'), b'* one more line\n')),
+    ('clock read', 0, lambda t: append(os.path.join(t, 'bios', 'QuendleBios.c'), b'\nchar bios_day[] = __DATE__;\n')),
+    ('imported file', 0, lambda t: (append(os.path.join(t, 'blob.bin'), b'\x01\x02\x03'),
+                                    append(os.path.join(t, 'bios', 'QuendleBios.c'),
+                                           b'\n#ximport "blob.bin" bios_blob\n'))),
+]
+cache = fresh('cache', 'inputs')
+for label, made, change in INPUTS:
+    folder = copied_tool()
+    STAGE = os.path.join(folder, os.path.basename(STAGE_ORIGINAL))
+    build(program, cpu, cache)
+    before = len(entries(cache))
+    change(folder)
+    got = build(program, cpu, cache)
+    plain = build(program, cpu, cache, ['--no-cache'])
+    check('input ' + label, plain['status'] == b'0', plain['stderr'])
+    check('input ' + label, differences(plain, got) == [], differences(plain, got))
+    check('input ' + label, len(entries(cache)) == before + made,
+          '%d entries after %d, not %d more' % (len(entries(cache)), before, made))
+STAGE = STAGE_ORIGINAL
+plain = build(program, cpu, cache, ['--no-cache'])
+
 # A cache folder that cannot be made: the build goes on as without one.
 blocked = fresh('cache', 'blocked')
 with open(os.path.join(blocked, 'vek'), 'wb') as f:
