@@ -127,10 +127,13 @@ i16 ProgramBuild::BuildBiosImage() {
       gOutsideInputReads != outsideReads)
     return built;
   const BiosImageResult result = TakeBiosImageResult(built);
-  WriteCacheEntry(folder, name, EncodeBiosImageEntry(key, reads, result));
+  // A folder that cannot be written costs only the time: the build goes on as
+  // without the cache.
+  if (!WriteCacheEntry(folder, name, EncodeBiosImageEntry(key, reads, result))) return built;
 
   // The rest of the build starts from the same state whether the result was
-  // kept or just made: a fresh session set up for the build, with the result.
+  // taken from the cache or just kept there: a fresh session set up for the
+  // build, with the result.
   environment_.reset();
   environment_ = std::make_unique<CompileEnvironment>(request_.cpu, false, request_.end);
   if (!SetUp()) return kCompileFailed;
