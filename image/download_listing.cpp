@@ -51,6 +51,14 @@ std::FILE* gListingFile = nullptr;
 // neither a flush nor a seek.
 long gListingPosition = 0;
 bool gListingOwned = false;
+// The text of a listing file the build opened: it grows in memory and goes to
+// the file in one write when the listing is finished (or closed), so that a
+// restart cuts a string, and the image files read it without the file.
+std::string gListingText;
+std::string gListingPath;
+// The last finished listing, kept for the image files made from it.
+std::string gFinishedText;
+std::string gFinishedPath;
 long gListingCheckpoint = 0;
 u8 gWrittenMap[1024];
 std::vector<MapUndo> gWrittenMapUndo;
@@ -110,7 +118,11 @@ void WriteRecord(ADDR24 address, int n, const u8* bytes) {
     }
   }
   text[length++] = '\n';
-  std::fwrite(text, 1, static_cast<size_t>(length), gListingFile);
+  if (gListingOwned) {
+    gListingText.append(text, static_cast<size_t>(length));
+  } else {
+    std::fwrite(text, 1, static_cast<size_t>(length), gListingFile);
+  }
   gListingPosition += length;
 }
 
@@ -127,6 +139,24 @@ void CopyBiosIntoListing() {
   }
 }
 
+// Writes an owned listing's text to its file and closes it. False when the
+// file did not take the whole text.
+bool CloseOwnedListing() {
+  bool written = std::fwrite(gListingText.data(), 1, gListingText.size(), gListingFile) == gListingText.size();
+  if (std::fclose(gListingFile) != 0) written = false;
+  gListingFile = nullptr;
+  gListingOwned = false;
+  return written;
+}
+
+void CloseListing() {
+  if (gListingFile != nullptr && gListingOwned) CloseOwnedListing();
+  gListingFile = nullptr;
+  gListingOwned = false;
+  gListingText.clear();
+  gListingPath.clear();
+}
+
 }  // namespace
 
 u32 ImagePhysical(ADDR24 address) {
@@ -134,7 +164,7 @@ u32 ImagePhysical(ADDR24 address) {
 }
 
 void AttachDownloadListing(std::FILE* stream) {
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
+  CloseListing();
   gListingFile = stream;
   gListingPosition = stream != nullptr ? std::ftell(stream) : 0;
   gListingOwned = false;
@@ -145,8 +175,9 @@ bool IsDownloadListingOpen() { return gListingFile != nullptr; }
 
 u16 StartDownloadListing(const char* sourceFile, int) {
   if (!ListingWanted()) return 0;
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
+  CloseListing();
+  gFinishedText.clear();
+  gFinishedPath.clear();
   std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
@@ -157,6 +188,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gListingFile = f;
   gListingPosition = 0;
   gListingOwned = true;
+  gListingPath = path.string();
   gListingCheckpoint = 0;
   bool flashToFiles = (gLoadFlags & (kLoadListing | kLoadFlash)) == (kLoadListing | kLoadFlash) &&
                       (gLoadFlags & (kLoadBoard | kLoadDlp)) == 0;
@@ -199,15 +231,32 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
 void FinishDownloadListing(int) {
   if (!ListingWanted()) return;
   if (gListingFile == nullptr) return;
-  std::fprintf(gListingFile, "*%04Xivec_base\n", gListingTrailer.interruptVectorBase);
-  std::fprintf(gListingFile, "*%04Xscod_base\n", gListingTrailer.startupCodeBase);
-  std::fprintf(gListingFile, "*%04Xroms\n", gListingTrailer.romc);
-  std::fprintf(gListingFile, "*0000version=%s\n", "vek");
-  std::fprintf(gListingFile, "*0000library=%s\n", "vek");
-  std::fflush(gListingFile);
-  if (gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
-  gListingOwned = false;
+  char trailer[160];
+  int length = std::snprintf(trailer, sizeof trailer, "*%04Xivec_base\n*%04Xscod_base\n*%04Xroms\n%s%s",
+                             gListingTrailer.interruptVectorBase, gListingTrailer.startupCodeBase,
+                             gListingTrailer.romc, "*0000version=vek\n", "*0000library=vek\n");
+  if (!gListingOwned) {
+    std::fwrite(trailer, 1, static_cast<size_t>(length), gListingFile);
+    std::fflush(gListingFile);
+    gListingFile = nullptr;
+    return;
+  }
+  gListingText.append(trailer, static_cast<size_t>(length));
+  // The image files read the text from memory only when the file holds all
+  // of it; otherwise they read the file, as they would without this copy.
+  if (CloseOwnedListing()) {
+    gFinishedText = std::move(gListingText);
+    gFinishedPath = std::move(gListingPath);
+  }
+  CloseListing();
+}
+
+bool TakeFinishedListing(const std::string& path, std::string* text) {
+  if (gFinishedPath.empty() || gFinishedPath != path) return false;
+  *text = std::move(gFinishedText);
+  gFinishedText.clear();
+  gFinishedPath.clear();
+  return true;
 }
 
 u16 GetWrittenUnitSize() { return kUnit; }
@@ -254,6 +303,13 @@ void RestoreImageCheckpoint() {
   if (gListingFile == nullptr) return;
   // The text written after the checkpoint is cut off, so that it can never be
   // read back into the image.
+  if (gListingOwned) {
+    gListingText.resize(static_cast<size_t>(gListingCheckpoint));
+    gListingPosition = gListingCheckpoint;
+    for (auto it = gWrittenMapUndo.rbegin(); it != gWrittenMapUndo.rend(); ++it) *it->byte = it->previous;
+    gWrittenMapUndo.clear();
+    return;
+  }
   std::fflush(gListingFile);
   if (ftruncate(fileno(gListingFile), gListingCheckpoint) != 0) {
     // A stream that cannot be cut keeps its text; it is overwritten from the
@@ -281,9 +337,9 @@ bool IsShadowByteWritten(ADDR24 address) {
 }
 
 void ResetDownloadListing() {
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
-  gListingOwned = false;
+  CloseListing();
+  gFinishedText.clear();
+  gFinishedPath.clear();
   gListingCheckpoint = 0;
   gListingPosition = 0;
   ClearWrittenMap();

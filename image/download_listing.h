@@ -33,6 +33,9 @@ void AttachDownloadListing(std::FILE* stream);
 bool IsDownloadListingOpen();
 void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes);
 void FinishDownloadListing(int flag);
+// The text of the listing file at path, when it is the one the last finished
+// listing wrote (whole) to that path: handed over once, then forgotten.
+bool TakeFinishedListing(const std::string& path, std::string* text);
 
 u16 GetWrittenUnitSize();
 void MarkWrittenUnits(u32 physical, u32 count);

@@ -406,7 +406,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
   std::string hexName = MakeImageFileName(file, hexExt);
   std::string binName = MakeImageFileName(file, binExt);
   std::string listing;
-  if (ReadRegularFile(listingName, &listing) != FileReadStatus::kRead) return 1;
+  if (!TakeFinishedListing(listingName, &listing) && ReadRegularFile(listingName, &listing) != FileReadStatus::kRead)
+    return 1;
   std::string ext(binExt);
   options.isBin = ext.size() >= 3 && (ext[0] | 0x20) == 'b' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n';
   BinaryImage image;
@@ -418,8 +419,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
     if (failedFile != nullptr) *failedFile = name;
     return code;
   };
-  if (!WriteFileReplacing(binName, bytes)) return cannotWrite(binName, 1);
-  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return cannotWrite(hexName, 6);
+  if (!WriteFileReplacing(binName, bytes, FileDurability::kRebuildable)) return cannotWrite(binName, 1);
+  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes), FileDurability::kRebuildable)) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());
   if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;

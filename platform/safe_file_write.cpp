@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
+std::atomic<unsigned> gForcedWrites{0};
 
 // The file a write lands in: the file a symbolic link leads to, else the
 // path. None for a link that leads nowhere (dangling, or a loop): replacing
@@ -39,7 +40,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+unsigned ForcedFileWriteCount() { return gForcedWrites.load(); }
+
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, FileDurability durability) {
   if (path.empty()) return false;
   std::optional<std::string> resolved = FinalTarget(path);
   if (!resolved) return false;
@@ -58,7 +61,10 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok && durability == FileDurability::kDurable) {
+    ok = ::fsync(fd) == 0;
+    gForcedWrites.fetch_add(1);
+  }
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

@@ -31,6 +31,30 @@ TEST(SafeFileWriteTest, ReplacesContentsAndKeepsPermissions) {
   EXPECT_EQ(EntryCount(dir.path()), 1);  // no temporary file left
 }
 
+TEST(SafeFileWriteTest, OnlyADurableFileIsForcedToTheDisk) {
+  TempDir dir;
+  struct Case {
+    FileDurability durability;
+    unsigned forced;
+  } cases[] = {{FileDurability::kDurable, 1}, {FileDurability::kRebuildable, 0}};
+  for (const Case& c : cases) {
+    std::string path = dir / "image.bin";
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0600);
+    unsigned before = ForcedFileWriteCount();
+    ASSERT_TRUE(WriteFileReplacing(path, std::string("\0\xFFnew", 5), c.durability));
+    EXPECT_EQ(ForcedFileWriteCount() - before, c.forced);
+    // Either way the file is replaced whole and keeps its permissions.
+    EXPECT_EQ(ReadBytes(path), std::string("\0\xFFnew", 5));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(EntryCount(dir.path()), 1);
+    chmod(path.c_str(), 0444);
+    EXPECT_FALSE(WriteFileReplacing(path, "lost", c.durability));
+    EXPECT_EQ(ReadBytes(path), std::string("\0\xFFnew", 5));
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(SafeFileWriteTest, AFailedWriteLeavesThePreviousFileAsItWas) {
   TempDir dir;
   std::string readOnly = dir / "ro.vkp";
