@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/listing_records.h"
 #include "image/output_folder.h"
 
 #include "image/build_flags.h"
@@ -20,7 +21,6 @@
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"
-#include "support/number_text.h"
 #include "support/session_reset.h"
 
 ListingTrailerValues gListingTrailer;
@@ -51,13 +51,15 @@ std::FILE* gListingFile = nullptr;
 // neither a flush nor a seek.
 long gListingPosition = 0;
 bool gListingOwned = false;
-// The text of a listing file the build opened: it grows in memory and goes to
-// the file in one write when the listing is finished (or closed), so that a
-// restart cuts a string, and the image files read it without the file.
-std::string gListingText;
+// The records of a listing file the build opened: they stay in memory, and
+// their text goes to the file in one write when the listing is finished (or
+// closed), so that a restart cuts a vector, and the image files are made from
+// the records without reading the text back.
+ListingRecords gListingRecords;
+std::size_t gRecordCheckpoint = 0;
 std::string gListingPath;
 // The last finished listing, kept for the image files made from it.
-std::string gFinishedText;
+ListingRecords gFinishedRecords;
 std::string gFinishedPath;
 long gListingCheckpoint = 0;
 u8 gWrittenMap[1024];
@@ -93,37 +95,18 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   }
 }
 
-// One record: "%02x:%04x[%3x] -> " and "%02x " for each byte, a line break
-// and 16 blanks after every 16th byte when more follow, a line break at the
-// end. Formatted by hand: records are the bulk of a build's output.
+// One record: kept in memory for a listing the build opened, else written as
+// text to the attached stream.
 void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   if (gListingFile == nullptr) return;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  char text[32 + kChunk * 3 + (kChunk / 16) * 17];
-  char* end = PutHex(text, Addr24Bank(address), 2);
-  *end++ = ':';
-  end = PutHex(end, Addr24Logical(address), 4);
-  *end++ = '[';
-  end = PutHex(end, static_cast<u32>(n), 3, ' ');
-  std::memcpy(end, "] -> ", 5);
-  int length = static_cast<int>(end + 5 - text);
-  for (int i = 0; i < n; ++i) {
-    text[length++] = kDigits[bytes[i] >> 4];
-    text[length++] = kDigits[bytes[i] & 0xF];
-    text[length++] = ' ';
-    if ((i + 1) % 16 == 0 && i + 1 < n) {
-      text[length++] = '\n';
-      std::memset(text + length, ' ', 16);
-      length += 16;
-    }
-  }
-  text[length++] = '\n';
   if (gListingOwned) {
-    gListingText.append(text, static_cast<size_t>(length));
-  } else {
-    std::fwrite(text, 1, static_cast<size_t>(length), gListingFile);
+    gListingRecords.Add(Addr24Bank(address), Addr24Logical(address), bytes, static_cast<u16>(n));
+    return;
   }
-  gListingPosition += length;
+  std::string text;
+  AppendRecordText(text, Addr24Bank(address), Addr24Logical(address), bytes, n);
+  std::fwrite(text.data(), 1, text.size(), gListingFile);
+  gListingPosition += static_cast<long>(text.size());
 }
 
 // The BIOS already in the board goes into the image of a flash build. Only
@@ -139,10 +122,13 @@ void CopyBiosIntoListing() {
   }
 }
 
-// Writes an owned listing's text to its file and closes it. False when the
-// file did not take the whole text.
-bool CloseOwnedListing() {
-  bool written = std::fwrite(gListingText.data(), 1, gListingText.size(), gListingFile) == gListingText.size();
+// Writes an owned listing's text (its records, then trailer) to its file and
+// closes it. False when the file did not take the whole text.
+bool CloseOwnedListing(const char* trailer) {
+  std::string text;
+  AppendRecordsText(text, gListingRecords);
+  text += trailer;
+  bool written = std::fwrite(text.data(), 1, text.size(), gListingFile) == text.size();
   if (std::fclose(gListingFile) != 0) written = false;
   gListingFile = nullptr;
   gListingOwned = false;
@@ -150,10 +136,11 @@ bool CloseOwnedListing() {
 }
 
 void CloseListing() {
-  if (gListingFile != nullptr && gListingOwned) CloseOwnedListing();
+  if (gListingFile != nullptr && gListingOwned) CloseOwnedListing("");
   gListingFile = nullptr;
   gListingOwned = false;
-  gListingText.clear();
+  gListingRecords.Clear();
+  gRecordCheckpoint = 0;
   gListingPath.clear();
 }
 
@@ -176,7 +163,7 @@ bool IsDownloadListingOpen() { return gListingFile != nullptr; }
 u16 StartDownloadListing(const char* sourceFile, int) {
   if (!ListingWanted()) return 0;
   CloseListing();
-  gFinishedText.clear();
+  gFinishedRecords.Clear();
   gFinishedPath.clear();
   std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
@@ -232,29 +219,28 @@ void FinishDownloadListing(int) {
   if (!ListingWanted()) return;
   if (gListingFile == nullptr) return;
   char trailer[160];
-  int length = std::snprintf(trailer, sizeof trailer, "*%04Xivec_base\n*%04Xscod_base\n*%04Xroms\n%s%s",
-                             gListingTrailer.interruptVectorBase, gListingTrailer.startupCodeBase,
-                             gListingTrailer.romc, "*0000version=vek\n", "*0000library=vek\n");
+  int length = std::snprintf(trailer, sizeof trailer,
+                             "*%04Xivec_base\n*%04Xscod_base\n*%04Xroms\n*0000version=vek\n*0000library=vek\n",
+                             gListingTrailer.interruptVectorBase, gListingTrailer.startupCodeBase, gListingTrailer.romc);
   if (!gListingOwned) {
     std::fwrite(trailer, 1, static_cast<size_t>(length), gListingFile);
     std::fflush(gListingFile);
     gListingFile = nullptr;
     return;
   }
-  gListingText.append(trailer, static_cast<size_t>(length));
-  // The image files read the text from memory only when the file holds all
-  // of it; otherwise they read the file, as they would without this copy.
-  if (CloseOwnedListing()) {
-    gFinishedText = std::move(gListingText);
+  // The image files take the records from memory only when the file holds
+  // all of the text; otherwise they read the file, as they would without them.
+  if (CloseOwnedListing(trailer)) {
+    gFinishedRecords = std::move(gListingRecords);
     gFinishedPath = std::move(gListingPath);
   }
   CloseListing();
 }
 
-bool TakeFinishedListing(const std::string& path, std::string* text) {
+bool TakeFinishedListing(const std::string& path, ListingRecords* records) {
   if (gFinishedPath.empty() || gFinishedPath != path) return false;
-  *text = std::move(gFinishedText);
-  gFinishedText.clear();
+  *records = std::move(gFinishedRecords);
+  gFinishedRecords.Clear();
   gFinishedPath.clear();
   return true;
 }
@@ -290,6 +276,7 @@ void SaveImageCheckpoint() {
   gShadowUndo.clear();
   if (gListingFile == nullptr) return;
   gListingCheckpoint = gListingPosition;
+  gRecordCheckpoint = gListingRecords.records.size();
   gWrittenMapUndo.clear();
 }
 
@@ -304,8 +291,7 @@ void RestoreImageCheckpoint() {
   // The text written after the checkpoint is cut off, so that it can never be
   // read back into the image.
   if (gListingOwned) {
-    gListingText.resize(static_cast<size_t>(gListingCheckpoint));
-    gListingPosition = gListingCheckpoint;
+    gListingRecords.CutTo(gRecordCheckpoint);
     for (auto it = gWrittenMapUndo.rbegin(); it != gWrittenMapUndo.rend(); ++it) *it->byte = it->previous;
     gWrittenMapUndo.clear();
     return;
@@ -338,7 +324,7 @@ bool IsShadowByteWritten(ADDR24 address) {
 
 void ResetDownloadListing() {
   CloseListing();
-  gFinishedText.clear();
+  gFinishedRecords.Clear();
   gFinishedPath.clear();
   gListingCheckpoint = 0;
   gListingPosition = 0;

@@ -1,7 +1,9 @@
-// A listing file the build opens itself: its text grows in memory, goes to
-// the file whole when the listing ends, and is handed once to the image files.
+// A listing file the build opens itself: its records stay in memory, their
+// text goes to the file whole when the listing ends, and the records are
+// handed once to the image files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,12 +71,53 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
   EXPECT_EQ(text.substr(text.size() - std::string(kTrailer).size()), kTrailer);
   EXPECT_FALSE(IsDownloadListingOpen());
 
-  // The image files get the same text once; after that only the file has it.
-  std::string handed;
+  // The image files get the records of that text once; after that only the
+  // file has them.
+  ListingRecords handed;
   EXPECT_FALSE(TakeFinishedListing(listing_ + ".other", &handed));
   ASSERT_TRUE(TakeFinishedListing(listing_, &handed));
-  EXPECT_EQ(handed, text);
+  ASSERT_EQ(handed.records.size(), 2u);
+  std::string again;
+  AppendRecordsText(again, handed);
+  EXPECT_EQ(again + kTrailer, text);
   EXPECT_FALSE(TakeFinishedListing(listing_, &handed));
+}
+
+TEST(ListingRecordsTest, TextOfRecordsReadsBackAsTheSameRecords) {
+  struct Case {
+    u16 bank;
+    u16 logical;
+    int count;
+  } cases[] = {{0x00, 0x0000, 0}, {0x00, 0x1234, 1}, {0x12, 0xE000, 16}, {0x12, 0xE010, 17},
+               {0xFF, 0xFFFF, 400}, {0x7F, 0x0100, kListingRecordMax}};
+  ListingRecords written;
+  for (const Case& c : cases) {
+    std::vector<u8> bytes(static_cast<size_t>(c.count));
+    for (int i = 0; i < c.count; ++i) bytes[static_cast<size_t>(i)] = static_cast<u8>(i * 37 + c.bank);
+    written.Add(c.bank, c.logical, bytes.data(), static_cast<u16>(c.count));
+  }
+  std::string text;
+  AppendRecordsText(text, written);
+  ListingReader reader(text);
+  ListingBlock block;
+  for (const ListingRecords::Record& record : written.records) {
+    ASSERT_EQ(reader.Next(block), 0);
+    ListingBlock expected;
+    written.Get(record, expected);
+    EXPECT_EQ(block.bank, expected.bank);
+    EXPECT_EQ(block.logical, expected.logical);
+    ASSERT_EQ(block.count, expected.count);
+    EXPECT_EQ(block.sum, expected.sum);
+    EXPECT_TRUE(std::equal(block.data, block.data + block.count, expected.data));
+  }
+  EXPECT_EQ(reader.Next(block), -1);
+
+  // Cutting keeps the first records and their bytes only.
+  written.CutTo(2);
+  ASSERT_EQ(written.records.size(), 2u);
+  EXPECT_EQ(written.bytes.size(), 1u);
+  written.CutTo(5);  // past the end: nothing changes
+  EXPECT_EQ(written.records.size(), 2u);
 }
 
 TEST_F(ListingFileTest, ImagesFromTheKeptTextEqualImagesReadFromTheFile) {
@@ -111,7 +154,7 @@ TEST_F(ListingFileTest, AListingClosedUnfinishedKeepsItsRecordsAndIsNotHandedOn)
     std::string record = Emit(0x3000, 0x77, 4);
     c.close(source_);
     EXPECT_EQ(ReadBytes(listing_), record) << c.label;
-    std::string handed;
+    ListingRecords handed;
     EXPECT_FALSE(TakeFinishedListing(listing_, &handed)) << c.label;
     ResetDownloadListing();
   }

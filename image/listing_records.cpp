@@ -1,0 +1,64 @@
+#include "image/listing_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/number_text.h"
+
+void ListingRecords::Add(u16 bank, u16 logical, const u8* data, u16 count) {
+  u32 sum = 0;
+  for (u16 i = 0; i < count; ++i) sum += data[i];
+  records.push_back(Record{bank, logical, count, static_cast<u16>(sum), bytes.size()});
+  bytes.insert(bytes.end(), data, data + count);
+}
+
+void ListingRecords::Get(const Record& record, ListingBlock& block) const {
+  block.bank = record.bank;
+  block.logical = record.logical;
+  block.count = record.count;
+  block.sum = record.sum;
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(record.at), record.count, block.data);
+}
+
+void ListingRecords::CutTo(std::size_t count) {
+  if (count >= records.size()) return;
+  bytes.resize(records[count].at);
+  records.resize(count);
+}
+
+void ListingRecords::Clear() {
+  records.clear();
+  bytes.clear();
+}
+
+void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char line[32 + kListingRecordMax * 3 + (kListingRecordMax / 16) * 17];
+  char* end = PutHex(line, bank, 2);
+  *end++ = ':';
+  end = PutHex(end, logical, 4);
+  *end++ = '[';
+  end = PutHex(end, static_cast<u32>(count), 3, ' ');
+  std::memcpy(end, "] -> ", 5);
+  int length = static_cast<int>(end + 5 - line);
+  for (int i = 0; i < count; ++i) {
+    line[length++] = kDigits[data[i] >> 4];
+    line[length++] = kDigits[data[i] & 0xF];
+    line[length++] = ' ';
+    if ((i + 1) % 16 == 0 && i + 1 < count) {
+      line[length++] = '\n';
+      std::memset(line + length, ' ', 16);
+      length += 16;
+    }
+  }
+  line[length++] = '\n';
+  text.append(line, static_cast<std::size_t>(length));
+}
+
+void AppendRecordsText(std::string& text, const ListingRecords& listing) {
+  // Each byte takes three characters and a record's header about twenty.
+  text.reserve(text.size() + listing.bytes.size() * 3 + listing.bytes.size() / 16 * 17 + listing.records.size() * 20);
+  for (const ListingRecords::Record& record : listing.records) {
+    AppendRecordText(text, record.bank, record.logical, listing.bytes.data() + record.at, record.count);
+  }
+}
