@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,10 +39,14 @@ struct MapUndo {
   u8 previous;
 };
 
+// A run of shadow bytes within one page as it was before a write: its
+// previous bytes lie in gShadowUndoBytes from `bytesAt` on, the previous mark
+// words that cover it in gShadowUndoMarks from `marksAt` on.
 struct ShadowUndo {
   u32 physical;
-  u8 previous;
-  bool wasWritten;
+  u32 count;
+  std::size_t bytesAt;
+  std::size_t marksAt;
 };
 
 std::FILE* gListingFile = nullptr;
@@ -68,10 +71,23 @@ std::vector<MapUndo> gWrittenMapUndo;
 struct ShadowPage {
   ShadowPage() { bytes.fill(0xFF); }
   std::array<u8, kShadowPageSize> bytes;
-  std::bitset<kShadowPageSize> written;
+  std::array<u64, kShadowPageSize / 64> written{};  // a bit a byte
+
+  bool IsWritten(u32 at) const { return (written[at / 64] >> (at % 64) & 1) != 0; }
+  // Marks [at, at + n) written, a word at a time.
+  void MarkWritten(u32 at, u32 n) {
+    for (u32 end = at + n; at < end;) {
+      u32 bits = std::min(64 - at % 64, end - at);
+      u64 mask = bits == 64 ? ~u64{0} : ((u64{1} << bits) - 1) << (at % 64);
+      written[at / 64] |= mask;
+      at += bits;
+    }
+  }
 };
 std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
 std::vector<ShadowUndo> gShadowUndo;
+std::vector<u8> gShadowUndoBytes;
+std::vector<u64> gShadowUndoMarks;
 
 bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
@@ -83,16 +99,31 @@ ShadowPage& ShadowPageOf(u32 physical) {
 
 const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShadowPageSize].get(); }
 
+// Writes page by page: a run never leaves its page, and the image's size is
+// a whole number of pages, so a run never wraps either.
 void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   u32 p = ImagePhysical(address);
-  for (int i = 0; i < count; ++i) {
-    u32 q = (p + static_cast<u32>(i)) % kImageSize;
+  u32 done = 0;
+  const u32 total = static_cast<u32>(std::max(count, 0));
+  while (done < total) {
+    u32 q = (p + done) % kImageSize;
     ShadowPage& page = ShadowPageOf(q);
     u32 at = q % kShadowPageSize;
-    gShadowUndo.push_back(ShadowUndo{q, page.bytes[at], page.written[at]});
-    page.bytes[at] = bytes[i];
-    page.written[at] = true;
+    u32 n = std::min(total - done, kShadowPageSize - at);
+    gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+    gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
+    gShadowUndoMarks.insert(gShadowUndoMarks.end(), page.written.begin() + at / 64,
+                            page.written.begin() + (at + n - 1) / 64 + 1);
+    std::memcpy(page.bytes.data() + at, bytes + done, n);
+    page.MarkWritten(at, n);
+    done += n;
   }
+}
+
+void ForgetShadowUndo() {
+  gShadowUndo.clear();
+  gShadowUndoBytes.clear();
+  gShadowUndoMarks.clear();
 }
 
 // One record: kept in memory for a listing the build opened, else written as
@@ -273,7 +304,7 @@ u32 CountWrittenUnits() {
 void ClearWrittenMap() { std::fill(std::begin(gWrittenMap), std::end(gWrittenMap), u8{0}); }
 
 void SaveImageCheckpoint() {
-  gShadowUndo.clear();
+  ForgetShadowUndo();
   if (gListingFile == nullptr) return;
   gListingCheckpoint = gListingPosition;
   gRecordCheckpoint = gListingRecords.records.size();
@@ -281,12 +312,17 @@ void SaveImageCheckpoint() {
 }
 
 void RestoreImageCheckpoint() {
+  // Newest first: the marks outside a run but in its words are then as they
+  // were when the run was written.
   for (auto it = gShadowUndo.rbegin(); it != gShadowUndo.rend(); ++it) {
     ShadowPage& page = ShadowPageOf(it->physical);
-    page.bytes[it->physical % kShadowPageSize] = it->previous;
-    page.written[it->physical % kShadowPageSize] = it->wasWritten;
+    u32 at = it->physical % kShadowPageSize;
+    std::memcpy(page.bytes.data() + at, gShadowUndoBytes.data() + it->bytesAt, it->count);
+    u32 words = (at + it->count - 1) / 64 - at / 64 + 1;
+    std::copy_n(gShadowUndoMarks.begin() + static_cast<std::ptrdiff_t>(it->marksAt), words,
+                page.written.begin() + at / 64);
   }
-  gShadowUndo.clear();
+  ForgetShadowUndo();
   if (gListingFile == nullptr) return;
   // The text written after the checkpoint is cut off, so that it can never be
   // read back into the image.
@@ -319,7 +355,7 @@ void ReadShadowImage(ADDR24 address, int count, u8* out) {
 bool IsShadowByteWritten(ADDR24 address) {
   u32 p = ImagePhysical(address);
   const ShadowPage* page = FindShadowPage(p);
-  return page != nullptr && page->written[p % kShadowPageSize];
+  return page != nullptr && page->IsWritten(p % kShadowPageSize);
 }
 
 void ResetDownloadListing() {
@@ -331,7 +367,7 @@ void ResetDownloadListing() {
   ClearWrittenMap();
   gWrittenMapUndo.clear();
   for (std::unique_ptr<ShadowPage>& page : gShadow) page.reset();
-  gShadowUndo.clear();
+  ForgetShadowUndo();
 }
 
 namespace {

@@ -345,15 +345,32 @@ u16 BuildBinaryImage(const ListingRecords& listing, const ImageOptions& options,
   return BuildImage(listing, Geometry(listing, options, segments), options, out);
 }
 
+namespace {
+
+// Each byte's two upper-case hex digits.
+struct UpperHexPairs {
+  char text[512];
+  constexpr UpperHexPairs() : text() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      text[2 * b] = kDigits[b >> 4];
+      text[2 * b + 1] = kDigits[b & 0xF];
+    }
+  }
+};
+constexpr UpperHexPairs kUpperHexPairs;
+
+}  // namespace
+
 std::string MakeHexText(const std::vector<u8>& image) {
   // Room for the records (76 characters for each 32 bytes begun), a segment
   // record (at most 17) for each 32 KB begun and the end record (12).
   std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
   char* out = text.data();
   auto putByte = [&out](u32 b) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    *out++ = kDigits[(b >> 4) & 0xF];
-    *out++ = kDigits[b & 0xF];
+    const char* pair = kUpperHexPairs.text + 2 * (b & 0xFF);
+    *out++ = pair[0];
+    *out++ = pair[1];
   };
   u32 segment = 0;
   u32 offset = 0;
@@ -372,10 +389,17 @@ std::string MakeHexText(const std::vector<u8>& image) {
     *out++ = '0';
     *out++ = '0';
     u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
-    for (std::size_t i = at; i < at + 32; ++i) {
-      u8 b = i < image.size() ? image[i] : 0xFF;
-      putByte(b);
-      sum += b;
+    if (at + 32 <= image.size()) {
+      for (const u8* b = image.data() + at; b != image.data() + at + 32; ++b) {
+        putByte(*b);
+        sum += *b;
+      }
+    } else {
+      for (std::size_t i = at; i < at + 32; ++i) {
+        u8 b = i < image.size() ? image[i] : 0xFF;
+        putByte(b);
+        sum += b;
+      }
     }
     putByte(0x100 - (sum & 0xFF));
     *out++ = '\n';

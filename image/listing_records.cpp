@@ -6,9 +6,7 @@
 #include "support/number_text.h"
 
 void ListingRecords::Add(u16 bank, u16 logical, const u8* data, u16 count) {
-  u32 sum = 0;
-  for (u16 i = 0; i < count; ++i) sum += data[i];
-  records.push_back(Record{bank, logical, count, static_cast<u16>(sum), bytes.size()});
+  records.push_back(Record{bank, logical, count, bytes.size()});
   bytes.insert(bytes.end(), data, data + count);
 }
 
@@ -16,8 +14,10 @@ void ListingRecords::Get(const Record& record, ListingBlock& block) const {
   block.bank = record.bank;
   block.logical = record.logical;
   block.count = record.count;
-  block.sum = record.sum;
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(record.at), record.count, block.data);
+  u32 sum = 0;
+  for (u16 i = 0; i < record.count; ++i) sum += block.data[i];
+  block.sum = static_cast<u16>(sum);
 }
 
 void ListingRecords::CutTo(std::size_t count) {

@@ -27,7 +27,6 @@ struct ListingRecords {
     u16 bank;
     u16 logical;
     u16 count;
-    u16 sum;
     std::size_t at;
   };
   std::vector<Record> records;
@@ -35,6 +34,7 @@ struct ListingRecords {
 
   void Add(u16 bank, u16 logical, const u8* data, u16 count);
   void Add(const ListingBlock& block) { Add(block.bank, block.logical, block.data, block.count); }
+  // The record as a block, with the sum of its bytes.
   void Get(const Record& record, ListingBlock& block) const;
   // Keeps the first count records.
   void CutTo(std::size_t count);
