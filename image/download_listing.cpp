@@ -153,13 +153,12 @@ void CopyBiosIntoListing() {
   }
 }
 
-// Writes an owned listing's text (its records, then trailer) to its file and
-// closes it. False when the file did not take the whole text.
+// Writes an owned listing's text (its records, then the trailer) to its file
+// and closes it. False when the file did not take the whole text.
 bool CloseOwnedListing(const char* trailer) {
-  std::string text;
-  AppendRecordsText(text, gListingRecords);
-  text += trailer;
-  bool written = std::fwrite(text.data(), 1, text.size(), gListingFile) == text.size();
+  std::size_t trailerLength = std::strlen(trailer);
+  bool written = WriteRecordsText(gListingFile, gListingRecords) &&
+                 std::fwrite(trailer, 1, trailerLength, gListingFile) == trailerLength;
   if (std::fclose(gListingFile) != 0) written = false;
   gListingFile = nullptr;
   gListingOwned = false;

@@ -55,10 +55,19 @@ void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, 
   text.append(line, static_cast<std::size_t>(length));
 }
 
-void AppendRecordsText(std::string& text, const ListingRecords& listing) {
-  // Each byte takes three characters and a record's header about twenty.
-  text.reserve(text.size() + listing.bytes.size() * 3 + listing.bytes.size() / 16 * 17 + listing.records.size() * 20);
+bool WriteRecordsText(std::FILE* out, const ListingRecords& listing) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string text;
+  text.reserve(kPiece + 4 * kListingRecordMax);
+  bool written = true;
+  auto put = [&] {
+    written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && written;
+    text.clear();
+  };
   for (const ListingRecords::Record& record : listing.records) {
     AppendRecordText(text, record.bank, record.logical, listing.bytes.data() + record.at, record.count);
+    if (text.size() >= kPiece) put();
   }
+  put();
+  return written;
 }

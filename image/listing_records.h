@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,7 @@ struct ListingRecords {
 // a line break and 16 blanks after every 16th byte when more follow, a line
 // break at the end. count is at most kListingRecordMax.
 void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count);
-// The text of all records, in order.
-void AppendRecordsText(std::string& text, const ListingRecords& listing);
+// Writes the text of all records, in order, a piece of about 64 KB at a time
+// (few write calls, and no buffer of the whole text). False when the stream
+// did not take all of it.
+bool WriteRecordsText(std::FILE* out, const ListingRecords& listing);

@@ -16,6 +16,17 @@
 
 namespace {
 
+// The text WriteRecordsText gives for records.
+std::string TextOf(const ListingRecords& records) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_TRUE(WriteRecordsText(file, records));
+  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  return text;
+}
+
 constexpr const char* kTrailer = "*0000ivec_base\n*0000scod_base\n*0000roms\n*0000version=vek\n*0000library=vek\n";
 
 class ListingFileTest : public ::testing::Test {
@@ -77,10 +88,23 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
   EXPECT_FALSE(TakeFinishedListing(listing_ + ".other", &handed));
   ASSERT_TRUE(TakeFinishedListing(listing_, &handed));
   ASSERT_EQ(handed.records.size(), 2u);
-  std::string again;
-  AppendRecordsText(again, handed);
-  EXPECT_EQ(again + kTrailer, text);
+  EXPECT_EQ(TextOf(handed) + kTrailer, text);
   EXPECT_FALSE(TakeFinishedListing(listing_, &handed));
+}
+
+TEST(ListingRecordsTest, TextOfManyRecordsIsWholeAcrossThePiecesItIsWrittenIn) {
+  ListingRecords written;
+  std::string expected;
+  std::vector<u8> bytes(400);
+  for (int r = 0; r < 500; ++r) {
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<u8>(r + static_cast<int>(i));
+    u16 logical = static_cast<u16>(r * 400);
+    written.Add(static_cast<u16>(r / 8), logical, bytes.data(), 400);
+    AppendRecordText(expected, static_cast<u16>(r / 8), logical, bytes.data(), 400);
+  }
+  std::string text = TextOf(written);
+  ASSERT_GT(text.size(), 4u * 64 * 1024);
+  EXPECT_EQ(text, expected);
 }
 
 TEST(ListingRecordsTest, TextOfRecordsReadsBackAsTheSameRecords) {
@@ -96,8 +120,7 @@ TEST(ListingRecordsTest, TextOfRecordsReadsBackAsTheSameRecords) {
     for (int i = 0; i < c.count; ++i) bytes[static_cast<size_t>(i)] = static_cast<u8>(i * 37 + c.bank);
     written.Add(c.bank, c.logical, bytes.data(), static_cast<u16>(c.count));
   }
-  std::string text;
-  AppendRecordsText(text, written);
+  std::string text = TextOf(written);
   ListingReader reader(text);
   ListingBlock block;
   for (const ListingRecords::Record& record : written.records) {
