@@ -450,8 +450,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
     if (failedFile != nullptr) *failedFile = name;
     return code;
   };
-  if (!WriteFileReplacing(binName, bytes, FileDurability::kRebuildable)) return cannotWrite(binName, 1);
-  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes), FileDurability::kRebuildable)) return cannotWrite(hexName, 6);
+  if (!WriteFileReplacing(binName, bytes, WriteDurability::kUnsynced)) return cannotWrite(binName, 1);
+  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes), WriteDurability::kUnsynced)) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());
   if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;

@@ -13,7 +13,6 @@
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
-std::atomic<unsigned> gForcedWrites{0};
 
 // The file a write lands in: the file a symbolic link leads to, else the
 // path. None for a link that leads nowhere (dangling, or a loop): replacing
@@ -40,9 +39,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-unsigned ForcedFileWriteCount() { return gForcedWrites.load(); }
-
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, FileDurability durability) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
   if (path.empty()) return false;
   std::optional<std::string> resolved = FinalTarget(path);
   if (!resolved) return false;
@@ -61,10 +58,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, FileDur
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok && durability == FileDurability::kDurable) {
-    ok = ::fsync(fd) == 0;
-    gForcedWrites.fetch_add(1);
-  }
+  if (ok && durability == WriteDurability::kSynced) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

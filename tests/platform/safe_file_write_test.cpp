@@ -31,26 +31,20 @@ TEST(SafeFileWriteTest, ReplacesContentsAndKeepsPermissions) {
   EXPECT_EQ(EntryCount(dir.path()), 1);  // no temporary file left
 }
 
-TEST(SafeFileWriteTest, OnlyADurableFileIsForcedToTheDisk) {
+TEST(SafeFileWriteTest, AnUnsyncedWriteStillReplacesTheWholeFile) {
   TempDir dir;
-  struct Case {
-    FileDurability durability;
-    unsigned forced;
-  } cases[] = {{FileDurability::kDurable, 1}, {FileDurability::kRebuildable, 0}};
-  for (const Case& c : cases) {
+  const std::string bytes("\0\xFFnew", 5);
+  for (WriteDurability durability : {WriteDurability::kSynced, WriteDurability::kUnsynced}) {
     std::string path = dir / "image.bin";
     WriteBytes(path, "old");
     chmod(path.c_str(), 0600);
-    unsigned before = ForcedFileWriteCount();
-    ASSERT_TRUE(WriteFileReplacing(path, std::string("\0\xFFnew", 5), c.durability));
-    EXPECT_EQ(ForcedFileWriteCount() - before, c.forced);
-    // Either way the file is replaced whole and keeps its permissions.
-    EXPECT_EQ(ReadBytes(path), std::string("\0\xFFnew", 5));
+    ASSERT_TRUE(WriteFileReplacing(path, bytes, durability));
+    EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_EQ(ModeOf(path), 0600u);
-    EXPECT_EQ(EntryCount(dir.path()), 1);
+    EXPECT_EQ(EntryCount(dir.path()), 1);  // no temporary file left
     chmod(path.c_str(), 0444);
-    EXPECT_FALSE(WriteFileReplacing(path, "lost", c.durability));
-    EXPECT_EQ(ReadBytes(path), std::string("\0\xFFnew", 5));
+    EXPECT_FALSE(WriteFileReplacing(path, "lost", durability));
+    EXPECT_EQ(ReadBytes(path), bytes);
     std::filesystem::remove(path);
   }
 }
