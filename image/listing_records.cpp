@@ -31,8 +31,25 @@ void ListingRecords::Clear() {
   bytes.clear();
 }
 
+namespace {
+
+// Each byte's text in a record: two lower-case hex digits and a blank.
+struct ByteTexts {
+  char text[256][3];
+  constexpr ByteTexts() : text() {
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      text[b][0] = kDigits[b >> 4];
+      text[b][1] = kDigits[b & 0xF];
+      text[b][2] = ' ';
+    }
+  }
+};
+constexpr ByteTexts kByteTexts;
+
+}  // namespace
+
 void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   char line[32 + kListingRecordMax * 3 + (kListingRecordMax / 16) * 17];
   char* end = PutHex(line, bank, 2);
   *end++ = ':';
@@ -41,14 +58,17 @@ void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, 
   end = PutHex(end, static_cast<u32>(count), 3, ' ');
   std::memcpy(end, "] -> ", 5);
   int length = static_cast<int>(end + 5 - line);
-  for (int i = 0; i < count; ++i) {
-    line[length++] = kDigits[data[i] >> 4];
-    line[length++] = kDigits[data[i] & 0xF];
-    line[length++] = ' ';
-    if ((i + 1) % 16 == 0 && i + 1 < count) {
+  // Sixteen bytes a line; each further line starts with 16 blanks.
+  for (int i = 0; i < count; i += 16) {
+    if (i != 0) {
       line[length++] = '\n';
       std::memset(line + length, ' ', 16);
       length += 16;
+    }
+    const int end = std::min(count, i + 16);
+    for (int k = i; k < end; ++k) {
+      std::memcpy(line + length, kByteTexts.text[data[k]], 3);
+      length += 3;
     }
   }
   line[length++] = '\n';
