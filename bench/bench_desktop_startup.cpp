@@ -14,6 +14,7 @@
 #include "compcore/project/project.h"
 #include "gui/settings/app_settings.h"
 #include "gui/shell/desktop.h"
+#include "gui/widgets/c_number_locale.h"
 #include "platform/resource_module.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
@@ -44,6 +45,7 @@ class DesktopFixture {
     // Kept to the process's end: Qt's application object cannot go in the
     // static destructors.
     if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+    KeepCNumberFormat();
     std::string error;
     module_ = LoadedResourceModule::Open(kDefaultResourceModule, &error);
     gResModule = module_.get();

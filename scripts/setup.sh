@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   pccts
   clang libclang-rt-14-dev
-  qt6-base-dev fonts-dejavu-core xvfb xauth
+  qt6-base-dev fonts-dejavu-core xvfb xauth locales
   gcc-avr avr-libc simavr python3
 )
 

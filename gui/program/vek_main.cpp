@@ -15,6 +15,7 @@
 #include "gui/shell/qt_ui.h"
 #include "gui/shell/script_runner.h"
 #include "gui/shellmodels/own_file_lock.h"
+#include "gui/widgets/c_number_locale.h"
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
 #include "support/file_utils.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication qt(argc, argv);
+  KeepCNumberFormat();
   DesktopCommandLine line = ParseDesktopCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {
     std::fprintf(stderr, "vek: %s (see vek --help)\n", line.error.c_str());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/widgets/c_number_locale.h"
 #include "gui/widgets/text_pane_widget.h"
 #include "support/session_reset.h"
 
@@ -20,6 +21,7 @@ class QtApplication : public testing::Environment {
     static char name[] = "test_gui_widgets";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
+    KeepCNumberFormat();
   }
   void TearDown() override {
     delete app_;
