@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
+#include "driver/compile_entry.h"
+#include "driver/compiler_config.h"
 #include "gui/app/register_change.h"
 #include "link/headless_host.h"
 #include "link/target_comm.h"
@@ -332,6 +337,105 @@ TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {
   EXPECT_EQ(state.debug, DebugState::kIdle);
   // The debugger is usable again afterwards.
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+}
+
+// A program that prints the sum of 1 to n in three digits.
+std::string SumProgram(int n) {
+  return "int dkPutc();\nint total;\nmain()\n{\n   int i;\n   total = 0;\n   for (i = 1; i <= " + std::to_string(n) +
+         "; i++) {\n      total += i;\n   }\n   dkPutc('0' + total / 100);\n   dkPutc('0' + total / 10 % 10);\n"
+         "   dkPutc('0' + total % 10);\n   dkPutc('\\n');\n}\n";
+}
+
+bool HasStep(const std::vector<std::string>& steps, const std::string& step) {
+  return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+// The BIOS a compile loaded stays on the simulated board: the next compile of
+// a changed program sends the program alone and runs it; each fact that makes
+// the board's BIOS stale brings the whole load back, and the compile after
+// that keeps the BIOS again.
+TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
+  const LinkSettingsRecord simulated = Simulated();
+  std::string biosSource;
+  bool biosEdited = false;
+  debugger.editedUnsaved = [&](const std::string& path) {
+    biosSource = path;
+    return biosEdited;
+  };
+  int n = 3;
+  // Compiles the next program for the processor and runs it to its end;
+  // true when the BIOS was kept.
+  auto compileAndRun = [&](const std::string& what, CpuKind cpu) {
+    ++n;
+    view.steps.clear();
+    view.output.clear();
+    view.notices.clear();
+    const std::string file = Write("sum" + std::to_string(n) + ".c", SumProgram(n));
+    EXPECT_EQ(debugger.CompileAndStart(file, cpu, simulated), StartOutcome::kStarted)
+        << what << testing::PrintToString(view.notices);
+    EXPECT_TRUE(debugger.Run()) << what;
+    EXPECT_TRUE(RunToStop()) << what;
+    EXPECT_TRUE(debugger.ended()) << what;
+    const int total = n * (n + 1) / 2;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d\n", total);
+    EXPECT_EQ(view.output, digits) << what;
+    // The load's steps show which way it went.
+    const bool kept = debugger.biosKept();
+    EXPECT_EQ(HasStep(view.steps, "Sending the pilot BIOS"), !kept) << what << testing::PrintToString(view.steps);
+    EXPECT_EQ(HasStep(view.steps, "Compiling the BIOS into the board"), !kept) << what;
+    EXPECT_EQ(HasStep(view.steps, "Resetting the program"), kept) << what;
+    return kept;
+  };
+  const CpuKind other = GetParam() == CpuKind::Quendle ? CpuKind::Z180 : CpuKind::Quendle;
+  const i16 pointerChecks = gCfgPtr;
+
+  EXPECT_FALSE(compileAndRun("the first compile", GetParam()));
+  EXPECT_TRUE(compileAndRun("nothing changed", GetParam()));
+  ASSERT_FALSE(biosSource.empty());
+  const auto biosTime = std::filesystem::last_write_time(biosSource);
+
+  struct Fact {
+    std::string what;
+    std::function<void()> change;
+  };
+  const std::vector<Fact> facts = {
+      {"a rebuild pending", [] { SetRebuildNeeded(1); }},
+      {"the BIOS options", [] { gCfgPtr = static_cast<i16>(gCfgPtr == 0 ? 1 : 0); }},
+      {"the BIOS source edited and not saved", [&] { biosEdited = true; }},
+      {"the BIOS source's time",
+       [&] { std::filesystem::last_write_time(biosSource, biosTime + std::chrono::seconds(1)); }},
+      {"a board that lost its tag",
+       [&] {
+         // No tag is 0xFFFF: a board that was switched off and on.
+         ProgramLoadSettings load;
+         FillProgramLoadSettings(simulated, &load);
+         debugger.comm()->WriteDebugTag(0xFFFF, load.debugTagOffset);
+       }},
+      {"a board of the other processor", [&] { EXPECT_FALSE(compileAndRun("the other processor", other)); }},
+      {"a load that failed",
+       [&] {
+         LinkSettingsRecord nowhere = simulated;
+         nowhere.comm.useTcp = 1;
+         std::snprintf(nowhere.comm.netAddress, sizeof nowhere.comm.netAddress, "127.0.0.1");
+         nowhere.comm.tcpPort = 1;
+         nowhere.comm.ethernetTimeout = 300;
+         EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), nowhere), StartOutcome::kLinkFailed);
+       }},
+      {"a compile that failed",
+       [&] {
+         const std::string bad = Write("bad.c", "main()\n{\n   undeclared = 1;\n}\n");
+         EXPECT_EQ(debugger.CompileAndStart(bad, GetParam(), simulated), StartOutcome::kCompileFailed);
+       }},
+  };
+  for (const Fact& fact : facts) {
+    fact.change();
+    EXPECT_FALSE(compileAndRun(fact.what, GetParam())) << fact.what;
+    biosEdited = false;
+    EXPECT_TRUE(compileAndRun("after " + fact.what, GetParam())) << fact.what;
+  }
+  std::filesystem::last_write_time(biosSource, biosTime);
+  gCfgPtr = pointerChecks;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcessors, DesktopDebuggerTest, testing::Values(CpuKind::Quendle, CpuKind::Z180),
