@@ -160,8 +160,9 @@ void DesktopDebugger::FindProgramEnd() {
 void DesktopDebugger::EndSession() {
   const bool wasActive = session_ != nullptr || link_ != nullptr;
   // The simulated board outlives the session with its BIOS: the program
-  // there is stopped (one left running would spin on).
-  if (board_ != nullptr && comm_ != nullptr && comm_->IsTargetLinkOpen() && !leaveBoard_) {
+  // there is stopped (one left running would spin on). A board whose load
+  // did not end well runs no program of ours.
+  if (board_ != nullptr && biosOnBoard_ && comm_ != nullptr && comm_->IsTargetLinkOpen() && !leaveBoard_) {
     try {
       comm_->SendTargetReset();
     } catch (const xTCErr&) {

@@ -333,7 +333,7 @@ TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {
   tcp.comm.tcpPort = closed;
   tcp.comm.ethernetTimeout = 300;
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), tcp), StartOutcome::kLinkFailed);
-  ASSERT_EQ(view.notices.size(), 1u);
+  ASSERT_EQ(view.notices.size(), 1u) << testing::PrintToString(view.notices);
   EXPECT_EQ(state.debug, DebugState::kIdle);
   // The debugger is usable again afterwards.
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
