@@ -102,7 +102,8 @@ ProgramBuildStatus ProgramBuild::Run() {
       // or dropped as asked, whatever it says.
       gCfgCcsvrm = request.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
-      built_ = CompileCurrentFile(kBuildToFiles);
+      ScopedValue targetless(gTargetlessCompile, request.targetless ? u8{1} : gTargetlessCompile);
+      built_ = CompileCurrentFile(request.targetless ? kBuildToBoard : kBuildToFiles);
     }
   } catch (const xErr& e) {
     stopped_ = e.Text();
@@ -114,6 +115,7 @@ ProgramBuildStatus ProgramBuild::Run() {
 }
 
 std::string ProgramBuild::BinaryImage() const {
+  if (request_.targetless) return MakeImageFileName(request_.source, "bin");
   return MakeImageFileName(request_.source, BinaryExtension(gLoadFlags));
 }
 
