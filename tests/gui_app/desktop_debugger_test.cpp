@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
@@ -23,6 +24,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/ui_facade.h"
 #include "session/in_process_board.h"
+#include "sim/board_server.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 
@@ -47,6 +49,17 @@ class RecordingView : public DebuggerView {
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
 };
+
+// A program that prints the sum of 1 to n in three digits.
+std::string SumProgram(int n) {
+  return "int dkPutc();\nint total;\nmain()\n{\n   int i;\n   total = 0;\n   for (i = 1; i <= " + std::to_string(n) +
+         "; i++) {\n      total += i;\n   }\n   dkPutc('0' + total / 100);\n   dkPutc('0' + total / 10 % 10);\n"
+         "   dkPutc('0' + total % 10);\n   dkPutc('\\n');\n}\n";
+}
+
+bool HasStep(const std::vector<std::string>& steps, const std::string& step) {
+  return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
 
 class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
  protected:
@@ -83,6 +96,30 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
     return std::vector<std::string>(header.base() - 1, lines.end());
   }
   unsigned StopLine() const { return debugger.lastStop() ? debugger.lastStop()->line : 0; }
+  // Compiles the next of a row of changed programs into the board and runs
+  // it to its end; true when the board's BIOS was kept.
+  bool CompileAndRunSum(const std::string& what, CpuKind cpu, const LinkSettingsRecord& record) {
+    ++sums_;
+    view.steps.clear();
+    view.output.clear();
+    view.notices.clear();
+    const std::string file = Write("sum" + std::to_string(sums_) + ".c", SumProgram(sums_));
+    EXPECT_EQ(debugger.CompileAndStart(file, cpu, record), StartOutcome::kStarted)
+        << what << testing::PrintToString(view.notices);
+    EXPECT_TRUE(debugger.Run()) << what;
+    EXPECT_TRUE(RunToStop()) << what;
+    EXPECT_TRUE(debugger.ended()) << what;
+    const int total = sums_ * (sums_ + 1) / 2;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d\n", total);
+    EXPECT_EQ(view.output, digits) << what;
+    // The load's steps show which way it went.
+    const bool kept = debugger.biosKept();
+    EXPECT_EQ(HasStep(view.steps, "Sending the pilot BIOS"), !kept) << what << testing::PrintToString(view.steps);
+    EXPECT_EQ(HasStep(view.steps, "Compiling the BIOS into the board"), !kept) << what;
+    EXPECT_EQ(HasStep(view.steps, "Resetting the program"), kept) << what;
+    return kept;
+  }
 
   ScopedResourceModule module{OpenEnglishModule()};
   ScratchFolder dir;
@@ -91,6 +128,9 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
   RecordingView view;
   DesktopDebugger debugger{host, state, view};
   const std::string primes = std::string(VEK_SOURCE_DIR) + "/examples/primes.c";
+
+ private:
+  int sums_ = 3;
 };
 
 // Compile, load and start; a breakpoint in the loop, run to it, step over
@@ -339,17 +379,6 @@ TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
 }
 
-// A program that prints the sum of 1 to n in three digits.
-std::string SumProgram(int n) {
-  return "int dkPutc();\nint total;\nmain()\n{\n   int i;\n   total = 0;\n   for (i = 1; i <= " + std::to_string(n) +
-         "; i++) {\n      total += i;\n   }\n   dkPutc('0' + total / 100);\n   dkPutc('0' + total / 10 % 10);\n"
-         "   dkPutc('0' + total % 10);\n   dkPutc('\\n');\n}\n";
-}
-
-bool HasStep(const std::vector<std::string>& steps, const std::string& step) {
-  return std::find(steps.begin(), steps.end(), step) != steps.end();
-}
-
 // The BIOS a compile loaded stays on the simulated board: the next compile of
 // a changed program sends the program alone and runs it; each fact that makes
 // the board's BIOS stale brings the whole load back, and the compile after
@@ -362,31 +391,7 @@ TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
     biosSource = path;
     return biosEdited;
   };
-  int n = 3;
-  // Compiles the next program for the processor and runs it to its end;
-  // true when the BIOS was kept.
-  auto compileAndRun = [&](const std::string& what, CpuKind cpu) {
-    ++n;
-    view.steps.clear();
-    view.output.clear();
-    view.notices.clear();
-    const std::string file = Write("sum" + std::to_string(n) + ".c", SumProgram(n));
-    EXPECT_EQ(debugger.CompileAndStart(file, cpu, simulated), StartOutcome::kStarted)
-        << what << testing::PrintToString(view.notices);
-    EXPECT_TRUE(debugger.Run()) << what;
-    EXPECT_TRUE(RunToStop()) << what;
-    EXPECT_TRUE(debugger.ended()) << what;
-    const int total = n * (n + 1) / 2;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d\n", total);
-    EXPECT_EQ(view.output, digits) << what;
-    // The load's steps show which way it went.
-    const bool kept = debugger.biosKept();
-    EXPECT_EQ(HasStep(view.steps, "Sending the pilot BIOS"), !kept) << what << testing::PrintToString(view.steps);
-    EXPECT_EQ(HasStep(view.steps, "Compiling the BIOS into the board"), !kept) << what;
-    EXPECT_EQ(HasStep(view.steps, "Resetting the program"), kept) << what;
-    return kept;
-  };
+  auto compileAndRun = [&](const std::string& what, CpuKind cpu) { return CompileAndRunSum(what, cpu, simulated); };
   const CpuKind other = GetParam() == CpuKind::Quendle ? CpuKind::Z180 : CpuKind::Quendle;
   const i16 pointerChecks = gCfgPtr;
 
@@ -436,6 +441,60 @@ TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
   }
   std::filesystem::last_write_time(biosSource, biosTime);
   gCfgPtr = pointerChecks;
+}
+
+// A simulated board on a serial line (a pseudo-terminal), served here.
+class SerialBoard {
+ public:
+  explicit SerialBoard(CpuKind cpu) : server_([cpu] {
+    BoardServerOptions options;
+    options.board.cpu = cpu;
+    options.pty = true;
+    return options;
+  }()) {}
+  ~SerialBoard() {
+    if (thread_.joinable()) {
+      server_.Stop();
+      thread_.join();
+    }
+  }
+  bool Start(std::string* error) {
+    if (!server_.Open(error)) return false;
+    thread_ = std::thread([this] { server_.Serve(); });
+    return true;
+  }
+  // The link settings toward it.
+  LinkSettingsRecord Record(const LinkSettingsRecord& base) const {
+    LinkSettingsRecord record = base;
+    record.serialDevice = server_.PtyPath();
+    record.comm.useTcp = 0;
+    // A pseudo-terminal has no DSR line.
+    record.comm.verifyDsr = 0;
+    return record;
+  }
+
+ private:
+  BoardServer server_;
+  std::thread thread_;
+};
+
+// Over a serial line the board keeps its BIOS from one compile to the next;
+// another port brings the whole load back (without asking the board), and so
+// does coming back to the first one.
+TEST_P(DesktopDebuggerTest, ASerialBoardKeepsItsBiosOnItsOwnPort) {
+  SerialBoard first(GetParam());
+  SerialBoard second(GetParam());
+  std::string error;
+  ASSERT_TRUE(first.Start(&error)) << error;
+  ASSERT_TRUE(second.Start(&error)) << error;
+  const LinkSettingsRecord one = first.Record(Simulated());
+  const LinkSettingsRecord two = second.Record(Simulated());
+  EXPECT_FALSE(CompileAndRunSum("the first compile", GetParam(), one));
+  EXPECT_TRUE(CompileAndRunSum("nothing changed", GetParam(), one));
+  EXPECT_FALSE(CompileAndRunSum("another port", GetParam(), two));
+  EXPECT_FALSE(CompileAndRunSum("the first port again", GetParam(), one));
+  EXPECT_TRUE(CompileAndRunSum("the first port kept", GetParam(), one));
+  debugger.EndSession();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcessors, DesktopDebuggerTest, testing::Values(CpuKind::Quendle, CpuKind::Z180),
