@@ -28,7 +28,11 @@ i64 FileTime(const std::string& path) {
 DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& view)
     : host_(host), state_(state), view_(view) {}
 
-DesktopDebugger::~DesktopDebugger() { EndSession(); }
+DesktopDebugger::~DesktopDebugger() {
+  // The link host may be ending too: the board is asked nothing more.
+  leaveBoard_ = true;
+  EndSession();
+}
 
 StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
                                               LoadEnd end) {

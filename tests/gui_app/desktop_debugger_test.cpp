@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
@@ -24,7 +23,6 @@
 #include "platform/scratch_folder.h"
 #include "platform/ui_facade.h"
 #include "session/in_process_board.h"
-#include "sim/board_server.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
 
@@ -443,52 +441,24 @@ TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
   gCfgPtr = pointerChecks;
 }
 
-// A simulated board on a serial line (a pseudo-terminal), served here.
-class SerialBoard {
- public:
-  explicit SerialBoard(CpuKind cpu) : server_([cpu] {
-    BoardServerOptions options;
-    options.board.cpu = cpu;
-    options.pty = true;
-    return options;
-  }()) {}
-  ~SerialBoard() {
-    if (thread_.joinable()) {
-      server_.Stop();
-      thread_.join();
-    }
-  }
-  bool Start(std::string* error) {
-    if (!server_.Open(error)) return false;
-    thread_ = std::thread([this] { server_.Serve(); });
-    return true;
-  }
-  // The link settings toward it.
-  LinkSettingsRecord Record(const LinkSettingsRecord& base) const {
-    LinkSettingsRecord record = base;
-    record.serialDevice = server_.PtyPath();
-    record.comm.useTcp = 0;
-    // A pseudo-terminal has no DSR line.
-    record.comm.verifyDsr = 0;
-    return record;
-  }
-
- private:
-  BoardServer server_;
-  std::thread thread_;
-};
-
 // Over a serial line the board keeps its BIOS from one compile to the next;
 // another port brings the whole load back (without asking the board), and so
 // does coming back to the first one.
 TEST_P(DesktopDebuggerTest, ASerialBoardKeepsItsBiosOnItsOwnPort) {
-  SerialBoard first(GetParam());
-  SerialBoard second(GetParam());
+  InProcessBoard first(GetParam(), InProcessBoard::Line::kPty);
+  InProcessBoard second(GetParam(), InProcessBoard::Line::kPty);
   std::string error;
   ASSERT_TRUE(first.Start(&error)) << error;
   ASSERT_TRUE(second.Start(&error)) << error;
-  const LinkSettingsRecord one = first.Record(Simulated());
-  const LinkSettingsRecord two = second.Record(Simulated());
+  // A pseudo-terminal has no DSR line.
+  auto toward = [](const InProcessBoard& board) {
+    LinkSettingsRecord record = Simulated();
+    record.serialDevice = board.Device();
+    record.comm.verifyDsr = 0;
+    return record;
+  };
+  const LinkSettingsRecord one = toward(first);
+  const LinkSettingsRecord two = toward(second);
   EXPECT_FALSE(CompileAndRunSum("the first compile", GetParam(), one));
   EXPECT_TRUE(CompileAndRunSum("nothing changed", GetParam(), one));
   EXPECT_FALSE(CompileAndRunSum("another port", GetParam(), two));
