@@ -32,3 +32,13 @@ string(REGEX REPLACE "/$" "" vek_source_from_build "${vek_source_from_build}")
 if(vek_source_from_build)
   add_compile_options(-fmacro-prefix-map=${vek_source_from_build}/=)
 endif()
+
+# Relative relocations packed into a compact table: the loader walks a few
+# hundred words instead of thousands of records at every start.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VEK_HAS_PACKED_RELOCS)
+function(vek_packed_relocations target)
+  if(VEK_HAS_PACKED_RELOCS AND NOT VEK_SANITIZE AND NOT VEK_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()

@@ -458,6 +458,28 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
   }
 }
 
+namespace {
+
+// The words a parameter may start with: shared and protected mark it, register
+// is taken and ignored, const is refused.
+void ParseParameterQualifiers() {
+  for (;;) {
+    if (MatchToken("shared")) {
+      gDecl.sharedProtected = 1;
+    } else if (MatchToken("protected")) {
+      gDecl.sharedProtected = 2;
+    } else if (MatchToken("register")) {
+    } else if (MatchToken("const")) {
+      ReportErrorHere(kMsgConstNotAllowed);
+    } else {
+      break;
+    }
+    SkipBlanks();
+  }
+}
+
+}  // namespace
+
 i32 ParsePrototypeParameters() {
   gDeclState.typedefSymbol = nullptr;
   gDecl.baseQualifier = 0;
@@ -465,19 +487,7 @@ i32 ParsePrototypeParameters() {
   for (;;) {
     SkipBlanks();
     i16 storage = kStorageAuto;
-    for (;;) {
-      if (MatchToken("shared")) {
-        gDecl.sharedProtected = 1;
-      } else if (MatchToken("protected")) {
-        gDecl.sharedProtected = 2;
-      } else if (MatchToken("register")) {
-      } else if (MatchToken("const")) {
-        ReportErrorHere(kMsgConstNotAllowed);
-      } else {
-        break;
-      }
-      SkipBlanks();
-    }
+    ParseParameterQualifiers();
     if (MatchToken("...")) {
       gDecl.varargs = 1;
       count = 1;
@@ -522,19 +532,7 @@ i16 ParseOldStyleParameters() {
   for (;;) {
     SkipBlanks();
     if (gEndOfInput != 0 || *gSrcCursor == '#' || *gSrcCursor == '{') break;
-    for (;;) {
-      if (MatchToken("shared")) {
-        gDecl.sharedProtected = 1;
-      } else if (MatchToken("protected")) {
-        gDecl.sharedProtected = 2;
-      } else if (MatchToken("register")) {
-      } else if (MatchToken("const")) {
-        ReportErrorHere(kMsgConstNotAllowed);
-      } else {
-        break;
-      }
-      SkipBlanks();
-    }
+    ParseParameterQualifiers();
     gDeclState.typedefSymbol = nullptr;
     gDecl.baseQualifier = 0;
     i16 type = ParseTypeSpecifier();

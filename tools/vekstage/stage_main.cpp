@@ -2,7 +2,6 @@
 // Exposes the compiler's and the link's stages for tests and for inspection.
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 #include <memory>
 
