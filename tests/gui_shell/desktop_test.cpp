@@ -444,6 +444,23 @@ TEST_F(DesktopTest, TargetlessCompileBuildsForTheChosenBoardWithoutALink) {
                                                                           << Status(StatusField::kMessage);
   EXPECT_GT(std::filesystem::file_size(dir.path() + "/t.bin"), 0u);
   EXPECT_NE(Status(StatusField::kMessage).find("t.bin"), std::string::npos) << Status(StatusField::kMessage);
+
+  // The image follows the board: a Quendle board's differs.
+  const std::string z180Image = Read(dir.path() + "/t.bin");
+  const auto quendle =
+      std::find_if(boards.begin(), boards.end(), [](const KnownBoard& b) { return b.cpu == CpuKind::Quendle; });
+  {
+    DialogAnswerer choose(
+        {{"board", TargetlessBoardModel(TargetlessBoard()).Rows()[static_cast<std::size_t>(quendle - boards.begin())]}},
+        AnswerButton::kOk);
+    window().action(59)->trigger();
+    ASSERT_TRUE(choose.answered()) << choose.description();
+  }
+  window().updateCommands();
+  window().action(57)->trigger();
+  const std::string quendleImage = Read(dir.path() + "/t.bin");
+  EXPECT_FALSE(quendleImage.empty());
+  EXPECT_NE(quendleImage, z180Image);
 }
 
 // With Include RST 28 off, Compile loads the program and does not start
