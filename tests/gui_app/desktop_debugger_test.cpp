@@ -24,6 +24,7 @@
 #include "platform/ui_facade.h"
 #include "session/in_process_board.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -31,7 +32,11 @@ namespace {
 // What the debugger showed.
 class RecordingView : public DebuggerView {
  public:
-  void LoadStep(const std::string& step) override { steps.push_back(step); }
+  void LoadStep(const std::string& step) override {
+    steps.push_back(step);
+    // The user's cancel, as the progress box raises it at its next pump.
+    if (step == cancelAt) throw xUserCancel("tests\\desktop_debugger", __LINE__);
+  }
   void ProgramBuilt(bool failed) override { built.push_back(failed); }
   void ProgramOutput(const std::string& line) override { output += line + "\n"; }
   void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
@@ -46,6 +51,7 @@ class RecordingView : public DebuggerView {
   std::vector<std::string> notices;
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
+  std::string cancelAt;  // the step whose start is cancelled
 };
 
 // A program that prints the sum of 1 to n in three digits.
@@ -424,6 +430,13 @@ TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
          nowhere.comm.tcpPort = 1;
          nowhere.comm.ethernetTimeout = 300;
          EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), nowhere), StartOutcome::kLinkFailed);
+       }},
+      {"a load cancelled",
+       [&] {
+         view.cancelAt = "Compiling and downloading the program";
+         EXPECT_THROW(debugger.CompileAndStart(primes, GetParam(), simulated), xUserCancel);
+         view.cancelAt.clear();
+         EXPECT_FALSE(debugger.Active());
        }},
       {"a compile that failed",
        [&] {
