@@ -65,8 +65,9 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     linkKey += "simulated board";
   } else {
     board_.reset();
-    linkKey += record.target() == LinkTarget::kTcp ? "tcp " + record.tcpHost() + ":" + std::to_string(record.comm.tcpPort)
-                                                   : "serial " + record.serialDevice;
+    const bool tcp = record.target() == LinkTarget::kTcp;
+    linkKey += tcp ? "tcp " + record.tcpHost() + ":" + std::to_string(record.comm.tcpPort)
+                   : "serial " + record.serialDevice;
   }
   wide_ = cpu == CpuKind::Quendle;
   poll_.SetInterval(settings_.link.useTcp ? record.comm.ethernetPoll : record.comm.serialPoll);
