@@ -5,6 +5,7 @@
 
 #include "codegen/startup_code.h"
 #include "codegen/target_cpu.h"
+#include "driver/bios_image_cache.h"
 #include "driver/compile_and_load.h"
 #include "driver/compile_entry.h"
 #include "driver/compile_summary.h"
@@ -18,7 +19,10 @@
 #include "image/download_listing.h"
 #include "image/image_files.h"
 #include "image/output_folder.h"
+#include "compcore/libraries/library_text.h"
+#include "platform/cache_folder.h"
 #include "platform/scratch_folder.h"
+#include "platform/ui_facade.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
 #include "support/session_reset.h"
@@ -58,22 +62,22 @@ bool DiagnosticsHoldAnError() {
 }
 
 ProgramBuild::ProgramBuild(const ProgramBuildRequest& request)
-    : request_(request), environment_(request.cpu, false, request.end) {}
+    : request_(request), environment_(std::make_unique<CompileEnvironment>(request.cpu, false, request.end)) {}
 
 ProgramBuild::~ProgramBuild() {
   // The project is the current one while the build's tables are used.
   if (projectOpen_) gProject.reset();
 }
 
-ProgramBuildStatus ProgramBuild::Run() {
+bool ProgramBuild::SetUp() {
   const ProgramBuildRequest& request = request_;
   // The project is the current one while it builds: the BIOS compile defines
   // its macros. A build without one keeps the project in force.
   projectOpen_ = !request.project.empty();
   if (!request.project.empty()) {
     gProject = std::make_unique<TVKProject>(request.project);
-    if (!gProject->Load()) return ProgramBuildStatus::kProjectUnreadable;
-    environment_.SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(CompileEnvironment::kLibraryDirectoryFile));
+    if (!gProject->Load()) return false;
+    environment_->SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(CompileEnvironment::kLibraryDirectoryFile));
   }
   SetTargetCpu(request.cpu);
   // Every file of the build, the BIOS compile's map and dump included, goes to
@@ -83,24 +87,75 @@ ProgramBuildStatus ProgramBuild::Run() {
   // Without a project the default project's Include BIOS (on) holds.
   gIncludeBiosFlag = request.project.empty() || request.runsImage || ProjectIncludesBios();
   gMainFileName = request.source;
-  gBiosSourcePath = environment_.biosSource();
-
-  ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
-  ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
+  gBiosSourcePath = environment_->biosSource();
   if (request.epoch) {
     gStoppedClock = *request.epoch;
     gStartupClockHook = StoppedClock;
     gSummaryClockHook = StoppedTicks;
   }
+  return true;
+}
+
+i16 ProgramBuild::BuildBiosImage() {
+  const std::string& folder = request_.biosCacheFolder;
+  if (folder.empty() || request_.end != EnvironmentEnd::kResetEverything) return LoadBios(gBiosSourcePath);
+  const std::string key = BiosImageKey(gBiosSourcePath, projectOpen_);
+  if (key.empty()) return LoadBios(gBiosSourcePath);
+  const std::string name = BiosImageEntryName(key);
+  if (std::optional<std::string> entry = ReadCacheEntry(folder, name)) {
+    if (std::optional<BiosImageResult> kept = DecodeBiosImageEntry(*entry, key)) {
+      ApplyBiosImageResult(*kept);
+      biosImageKept_ = true;
+      return kept->built;
+    }
+  }
+
+  std::vector<LibraryTextRead> reads;
+  const std::size_t boxes = environment_->ui().boxes.size();
+  const u32 outsideReads = gOutsideInputReads;
+  i16 built = 0;
+  {
+    struct Log {
+      explicit Log(std::vector<LibraryTextRead>* reads) { SetLibraryTextLog(reads); }
+      ~Log() { SetLibraryTextLog(nullptr); }
+    } log(&reads);
+    built = LoadBios(gBiosSourcePath);
+  }
+  // A step that failed, showed a box, read the clock or imported a file is
+  // not kept, and the build goes on from it as it is.
+  if ((built & kCompileFailed) != 0 || DiagnosticsHoldAnError() || environment_->ui().boxes.size() != boxes ||
+      gOutsideInputReads != outsideReads)
+    return built;
+  const BiosImageResult result = TakeBiosImageResult(built);
+  // A folder that cannot be written costs only the time: the build goes on as
+  // without the cache.
+  if (!WriteCacheEntry(folder, name, EncodeBiosImageEntry(key, reads, result))) return built;
+
+  // The rest of the build starts from the same state whether the result was
+  // taken from the cache or just kept there: a fresh session set up for the
+  // build, with the result.
+  environment_.reset();
+  environment_ = std::make_unique<CompileEnvironment>(request_.cpu, false, request_.end);
+  if (!SetUp()) return kCompileFailed;
+  // Inputs that changed meanwhile: the step again, as without the cache.
+  if (BiosImageKey(gBiosSourcePath, projectOpen_) != key) return LoadBios(gBiosSourcePath);
+  ApplyBiosImageResult(result);
+  return built;
+}
+
+ProgramBuildStatus ProgramBuild::Run() {
+  ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
+  ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
+  if (!SetUp()) return ProgramBuildStatus::kProjectUnreadable;
 
   auto started = std::chrono::steady_clock::now();
   built_ = kCompileFailed;
   try {
-    built_ = LoadBios(gBiosSourcePath);
+    built_ = BuildBiosImage();
     if ((built_ & kCompileFailed) == 0) {
       // The parameter file is read by the first compile; the listing is kept
       // or dropped as asked, whatever it says.
-      gCfgCcsvrm = request.keepListing ? 1 : 0;
+      gCfgCcsvrm = request_.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
       ScopedValue targetless(gTargetlessCompile, request.targetless ? u8{1} : gTargetlessCompile);
       built_ = CompileCurrentFile(request.targetless ? kBuildToBoard : kBuildToFiles);

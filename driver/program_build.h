@@ -33,6 +33,11 @@ struct ProgramBuildRequest {
   // What the build's end resets (a program that builds many times keeps its
   // run state).
   EnvironmentEnd end = EnvironmentEnd::kResetEverything;
+  // Where the BIOS image step's result is kept between builds (empty: it is
+  // compiled every time). Only for a build that starts from the start-up
+  // state of a session and resets everything at its end, as the stage tool's
+  // do: the step's key holds the inputs that such a build can change.
+  std::string biosCacheFolder;
 };
 
 // True when the diagnostics list of the last compile holds an error.
@@ -58,18 +63,27 @@ class ProgramBuild {
   const std::string& stopped() const { return stopped_; }
   i16 built() const { return built_; }
   double seconds() const { return seconds_; }
+  // Whether the BIOS image step was taken from the cache.
+  bool biosImageKept() const { return biosImageKept_; }
   // The message boxes the build showed.
-  const RecordingUi& ui() const { return environment_.ui(); }
+  const RecordingUi& ui() const { return environment_->ui(); }
   // After a good build: the image file written (the BIOS included) and the
   // root logical address of __xexit (the normal end; 0 when missing).
   std::string BinaryImage() const;
   unsigned ExitAddress() const;
 
  private:
+  // The build's settings in the session (project, processor, folders,
+  // clocks); false when the project cannot be read.
+  bool SetUp();
+  // The BIOS image step, from the cache when it holds it.
+  i16 BuildBiosImage();
+
   ProgramBuildRequest request_;
-  CompileEnvironment environment_;
+  std::unique_ptr<CompileEnvironment> environment_;
   std::string stopped_;
   i16 built_ = 0;
   double seconds_ = 0;
   bool projectOpen_ = false;
+  bool biosImageKept_ = false;
 };

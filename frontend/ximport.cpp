@@ -16,6 +16,7 @@
 #include "frontend/unit_loop.h"
 #include "frontend/xdata.h"
 #include "compcore/input/char_class.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
@@ -85,6 +86,7 @@ void ImportBinaryFile() {
   std::string name;
   if (!ReadImportName(&name)) return;
   std::optional<std::vector<u8>> file = ReadImportFile(name);
+  ++gOutsideInputReads;
   char macro[kMaxIdentifierBytes + 1] = {};
   if (!file) {
     SkipSpacesTabs();

@@ -426,3 +426,4 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
 }
 
 const std::vector<ListingBlock>& SavedBiosBlocks() { return gBiosBlocks; }
+void RestoreBiosBlocks(std::vector<ListingBlock> blocks) { gBiosBlocks = std::move(blocks); }

@@ -122,6 +122,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
 
 // The BIOS blocks of the last BIOS build.
 const std::vector<ListingBlock>& SavedBiosBlocks();
+// Puts blocks kept from an earlier BIOS build in place of the saved ones.
+void RestoreBiosBlocks(std::vector<ListingBlock> blocks);
 
 // Left by the last ListingToImages for the download and the per-ROM split.
 extern u32 gImageLowAddress;

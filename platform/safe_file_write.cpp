@@ -39,7 +39,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
   if (path.empty()) return false;
   std::optional<std::string> resolved = FinalTarget(path);
   if (!resolved) return false;
@@ -58,7 +58,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok && durability == WriteDurability::kSynced) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

@@ -12,4 +12,9 @@
 // not replaced. The new
 // file keeps the permissions of the one it replaces. False when anything
 // failed; the previous file is then unchanged and no temporary file is left.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+// A file that can be made again (a cache entry) need not reach the disk
+// before the rename: after a crash it may be missing or cut short, never
+// half old and half new.
+enum class WriteDurability { kSynced, kUnsynced };
+bool WriteFileReplacing(const std::string& path, std::string_view bytes,
+                        WriteDurability durability = WriteDurability::kSynced);

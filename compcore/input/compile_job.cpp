@@ -8,6 +8,7 @@ i16 gCompilingBios = 0;
 i16 gRunMode = 0;
 u8 gTargetlessCompile = 0;
 i16 gWatchCompileActive = 0;
+u32 gOutsideInputReads = 0;
 
 void ResetCompileJob() {
   gMainFileName.clear();
@@ -16,6 +17,7 @@ void ResetCompileJob() {
   gRunMode = 0;
   gTargetlessCompile = 0;
   gWatchCompileActive = 0;
+  gOutsideInputReads = 0;
 }
 
 namespace {

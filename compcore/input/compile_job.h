@@ -14,5 +14,10 @@ extern i16 gRunMode;
 extern u8 gTargetlessCompile;
 extern i16 gWatchCompileActive;      // a watch expression is compiled: reports throw
 
+// How many times the compile read an input that is no source text: the
+// clock (the bodies of __DATE__ and __TIME__) or an imported file. A result
+// that read one cannot be keyed by its texts.
+extern u32 gOutsideInputReads;
+
 // Everything back at its start-up value.
 void ResetCompileJob();

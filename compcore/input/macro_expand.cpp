@@ -574,6 +574,7 @@ void ReadExpandedLine(TextBuffer* input) {
     std::memcpy(name, gIdentifierBuffer.data, static_cast<size_t>(nameLength));
     name[nameLength] = 0;
     macroinfo* macro = gMacroTable.Find(name);
+    if (macro != nullptr) NoteMacroRead(name);
     bool expand = false;
     bool endLine = false;
     if (macro != nullptr && macro->activeCount <= 0) {

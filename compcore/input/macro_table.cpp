@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "compcore/input/char_class.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
@@ -184,8 +185,14 @@ bool DefineMacro(const char* name, const char* body) {
 }
 void UndefineMacro(const char* name) { gMacroTable.Undefine(name); }
 
+void NoteMacroRead(const char* name) {
+  if (name[0] == '_' && name[1] == '_' && (std::strcmp(name, "__DATE__") == 0 || std::strcmp(name, "__TIME__") == 0))
+    ++gOutsideInputReads;
+}
+
 char* LookupMacroBody(const char* name) {
   macroinfo* m = gMacroTable.Find(name);
+  if (m != nullptr) NoteMacroRead(name);
   return m != nullptr ? m->body : nullptr;
 }
 

@@ -72,3 +72,7 @@ void DefinePredefinedMacros();
 void DefineTargetCpuMacro();
 // Empties the table (a test or a new run starts with no macros).
 void ResetMacroTable();
+
+// Counts a read of the named macro's body as a read of the clock when it is
+// __DATE__ or __TIME__ (gOutsideInputReads).
+void NoteMacroRead(const char* name);

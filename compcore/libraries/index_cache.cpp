@@ -92,8 +92,10 @@ int readIndexCache(KLibEntry& library, const char* extension) {
   return library.HasChanged() ? 0 : 1;
 }
 
+std::vector<u8> EncodeLibraryIndex(const KLibEntry& library) { return EncodeIndexCache(ImageOf(library)); }
+
 int writeIndexCache(KLibEntry& library, const char* extension) {
-  std::vector<u8> bytes = EncodeIndexCache(ImageOf(library));
+  std::vector<u8> bytes = EncodeLibraryIndex(library);
   std::unique_ptr<std::FILE, FileCloser> file(OpenLibraryFile(IndexCacheName(library.filePath, extension), "wb"));
   if (file) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   return 1;

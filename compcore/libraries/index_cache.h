@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "compcore/libraries/lib_master.h"
 
@@ -20,6 +21,10 @@ int readIndexCache(KLibEntry& library, const char* extension);
 // Writes the library entry into its cache file; always 1 (a failed write only
 // makes the next indexing scan again).
 int writeIndexCache(KLibEntry& library, const char* extension);
+
+// The index of one library entry as its cache file holds it (the library's
+// time, path and entries).
+std::vector<u8> EncodeLibraryIndex(const KLibEntry& library);
 
 // The cache file of a library: its path with the extension replaced.
 std::string IndexCacheName(const std::string& libraryPath, const char* extension);

@@ -42,17 +42,34 @@ struct SharedText {
 };
 SharedText gShared;
 
+std::vector<LibraryTextRead>* gTextLog = nullptr;
+
+void Note(const std::string& path, const std::string& resolved, std::shared_ptr<const LibraryText> text) {
+  if (gTextLog == nullptr) return;
+  for (const LibraryTextRead& read : *gTextLog)
+    if (read.text == text && read.path == path) return;
+  gTextLog->push_back({path, resolved, std::move(text)});
+}
+
 }  // namespace
 
+void SetLibraryTextLog(std::vector<LibraryTextRead>* log) { gTextLog = log; }
+
 bool ReadLibraryText(const std::string& path, LibraryText* text) {
-  return ReadResolved(ResolveLibraryPath(path), text);
+  std::string resolved = ResolveLibraryPath(path);
+  if (!ReadResolved(resolved, text)) return false;
+  if (gTextLog != nullptr) Note(path, resolved, std::make_shared<const LibraryText>(*text));
+  return true;
 }
 
 std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
   std::string resolved = ResolveLibraryPath(path);
   FileIdentity identity;
   if (resolved.empty() || !IdentityOf(resolved, &identity)) return nullptr;
-  if (gShared.text && gShared.resolved == resolved && gShared.identity == identity) return gShared.text;
+  if (gShared.text && gShared.resolved == resolved && gShared.identity == identity) {
+    Note(path, resolved, gShared.text);
+    return gShared.text;
+  }
   auto text = std::make_shared<LibraryText>();
   if (!ReadResolved(resolved, text.get())) {
     gShared = {};
@@ -60,10 +77,14 @@ std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
   }
   // Taken before the read: a change during it makes the next request read again.
   gShared = {resolved, identity, std::move(text)};
+  Note(path, resolved, gShared.text);
   return gShared.text;
 }
 
-void ForgetSharedLibraryText() { gShared = {}; }
+void ForgetSharedLibraryText() {
+  gShared = {};
+  gTextLog = nullptr;
+}
 
 namespace {
 const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_text", ForgetSharedLibraryText);

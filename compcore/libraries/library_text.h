@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -24,3 +25,13 @@ std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path);
 
 // Forgets the shared text.
 void ForgetSharedLibraryText();
+
+// While a log is set, every library text read (or shared) is noted in it with
+// the path asked for and the file it was found as, so that a result computed
+// from the texts can be checked against them later. Null stops the log.
+struct LibraryTextRead {
+  std::string path;
+  std::string resolved;
+  std::shared_ptr<const LibraryText> text;
+};
+void SetLibraryTextLog(std::vector<LibraryTextRead>* log);

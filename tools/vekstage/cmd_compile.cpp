@@ -1,9 +1,11 @@
-// vekstage compile [--cpu quendle|z180] [--project FILE.vkp] [--out DIR] [--epoch SECONDS] FILE.c
+// vekstage compile [--cpu quendle|z180] [--project FILE.vkp] [--out DIR] [--epoch SECONDS] [--no-cache] FILE.c
 // The full compile (the BIOS for its symbols, then the program): writes the
 // download listing, the binary image, the HEX file, the map file and the
 // debug-point dump in DIR (default: beside the source) and prints the
 // diagnostics and a summary. --epoch builds with a stopped clock (the same
-// image every time).
+// image every time). The BIOS image step is kept in the user's cache folder
+// and taken from it while nothing it reads has changed; --no-cache (or
+// VEK_NO_CACHE=1) compiles it every time.
 //
 // vekstage compile --asm [--cpu quendle|z180] [--no-bios] FILE.c
 // Compiles a C file through the unit compile loop and prints each source line
@@ -137,6 +139,7 @@ int RunFullCompile(StageArgs& args) {
   request.outDir = args.TakeOption("--out").value_or("");
   request.keepListing = true;
   request.report = stderr;
+  request.cacheFolder = StageCacheFolder(args);
   if (std::optional<std::string> epoch = args.TakeOption("--epoch")) {
     long long seconds = 0;
     auto [end, ec] = std::from_chars(epoch->data(), epoch->data() + epoch->size(), seconds, 10);
@@ -206,7 +209,7 @@ int RunCompile(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] [--epoch SECONDS] FILE.c | --asm [--no-bios] FILE.c",
+VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] [--epoch SECONDS] [--no-cache] FILE.c | --asm [--no-bios] FILE.c",
                   "compile a program with the BIOS to its image files (with --asm: print each source line with its "
                   "assembly lines and bytes)",
                   RunCompile);

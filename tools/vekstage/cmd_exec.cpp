@@ -157,6 +157,7 @@ int RunExec(StageArgs& args) {
   const bool showCycles = args.TakeFlag("--cycles");
   std::string project = args.TakeOption("--project").value_or("");
   std::optional<std::string> stdinFile = args.TakeOption("--stdin");
+  std::string cacheFolder = StageCacheFolder(args);
   if (!args.NoUnknownOptions("exec")) return kStageUsage;
   if (args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage exec: give one file\n");
@@ -181,6 +182,7 @@ int RunExec(StageArgs& args) {
   request.quiet = true;
   request.report = stderr;
   request.runsImage = true;
+  request.cacheFolder = cacheFolder;
   const int status = RunStageBuild(
       request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles); });
   // A signal during the compile ends it after the compile.
@@ -193,6 +195,6 @@ int RunExec(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE] [--no-cache] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);

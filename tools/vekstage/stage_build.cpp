@@ -6,6 +6,7 @@
 #include "driver/compile_summary.h"
 #include "driver/program_build.h"
 #include "support/addr24.h"
+#include "platform/cache_folder.h"
 #include "platform/safe_file_write.h"
 #include "platform/ui_facade.h"
 #include "tools/vekstage/stage_command.h"
@@ -31,6 +32,11 @@ void PrintSummary(double seconds) {
 }
 
 }  // namespace
+
+std::string StageCacheFolder(StageArgs& args) {
+  if (args.TakeFlag("--no-cache")) return {};
+  return UserCacheFolder();
+}
 
 int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
   std::string text;
@@ -68,6 +74,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   buildRequest.keepListing = request.keepListing;
   buildRequest.epoch = request.epoch;
   buildRequest.runsImage = request.runsImage;
+  buildRequest.biosCacheFolder = request.cacheFolder;
   ProgramBuild build(buildRequest);
   const ProgramBuildStatus status = build.Run();
   if (status == ProgramBuildStatus::kProjectUnreadable) {

@@ -32,7 +32,13 @@ struct StageBuildRequest {
   // The image is run, so the BIOS goes into it whatever the project's
   // Include BIOS says.
   bool runsImage = false;
+  // Where the BIOS image step is kept between builds; empty: not kept.
+  std::string cacheFolder;
 };
+
+// The cache folder of a subcommand that builds: the user's, unless
+// --no-cache is among its arguments (taken) or the environment turns it off.
+std::string StageCacheFolder(class StageArgs& args);
 
 struct StageBuildResult {
   std::string binaryImage;  // the image file written (the BIOS included)
