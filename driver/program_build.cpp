@@ -157,8 +157,8 @@ ProgramBuildStatus ProgramBuild::Run() {
       // or dropped as asked, whatever it says.
       gCfgCcsvrm = request_.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
-      ScopedValue targetless(gTargetlessCompile, request.targetless ? u8{1} : gTargetlessCompile);
-      built_ = CompileCurrentFile(request.targetless ? kBuildToBoard : kBuildToFiles);
+      ScopedValue targetless(gTargetlessCompile, request_.targetless ? u8{1} : gTargetlessCompile);
+      built_ = CompileCurrentFile(request_.targetless ? kBuildToBoard : kBuildToFiles);
     }
   } catch (const xErr& e) {
     stopped_ = e.Text();
