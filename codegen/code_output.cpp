@@ -11,6 +11,7 @@
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
 #include "asm/prepared_line.h"
+#include "codegen/plain_line_format.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
@@ -120,7 +121,10 @@ int EmitAsmLine(const char* format, ...) {
     line[sizeof line - 1] = '\0';
     needed = static_cast<int>(std::min<std::size_t>(length, 1 << 30));
   } else {
-    needed = std::vsnprintf(line, sizeof line, format, args);
+    va_list plain;
+    va_copy(plain, args);
+    if (!FormatPlainLine(line, sizeof line, format, plain, &needed)) needed = std::vsnprintf(line, sizeof line, format, args);
+    va_end(plain);
   }
   va_end(args);
   if (needed < 0) line[0] = '\0';

@@ -76,7 +76,7 @@ void WriteTargetlessHex(const std::string& source) {
   std::string bytes;
   if (!ReadWholeFile(MakeImageFileName(source, "bin"), &bytes)) return;
   std::vector<u8> image(bytes.begin(), bytes.end());
-  WriteFileReplacing(MakeImageFileName(source, "HEX"), MakeHexText(image));
+  WriteFileReplacing(MakeImageFileName(source, "HEX"), MakeHexText(image), WriteDurability::kUnsynced);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void WriteTargetlessImage(u32 count, u32 offset, const u8* bytes) {
 void CloseTargetlessImage() {
   if (!gTargetless.open) return;
   std::string_view bytes(reinterpret_cast<const char*>(gTargetless.bytes.data()), gTargetless.bytes.size());
-  WriteFileReplacing(gTargetless.path, bytes);
+  WriteFileReplacing(gTargetless.path, bytes, WriteDurability::kUnsynced);
   gTargetless = TargetlessImage{};
 }
 

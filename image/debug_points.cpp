@@ -163,7 +163,11 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.src2obj.size()));
   // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
   // a root address; numbers written by hand, the dump holds thousands.
-  std::string line;
+  // Lines go out about 64 KB at a time: few write calls, no buffer of the
+  // whole dump.
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string text;
+  text.reserve(kPiece + 512);
   for (const auto& [key, p] : table.src2obj) {
     char numbers[96];
     char* end = numbers;
@@ -194,10 +198,14 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     *end++ = ':';
     end = PutHex(end, Addr24Logical(p->address), 4, ' ');
     *end++ = '\n';
-    line.assign(p->file.c_str());
-    line.append(numbers, static_cast<std::size_t>(end - numbers));
-    std::fwrite(line.data(), 1, line.size(), out);
+    text.append(p->file.c_str());
+    text.append(numbers, static_cast<std::size_t>(end - numbers));
+    if (text.size() >= kPiece) {
+      std::fwrite(text.data(), 1, text.size(), out);
+      text.clear();
+    }
   }
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }

@@ -74,7 +74,7 @@ bool WriteDlpFile(const std::string& source, const BinaryImage& image, const DLS
     ShowNumberedErrorBox(result == DlpResult::kSegmentCut ? kMsgDlpSegmentCut : kMsgDlpSegmentOutsideImage, text);
     return false;
   }
-  if (!WriteFileReplacing(name, bytes)) {
+  if (!WriteFileReplacing(name, bytes, WriteDurability::kUnsynced)) {
     ShowNumberedErrorBox(kMsgDlpNotCreated, name);
     return false;
   }

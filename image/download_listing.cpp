@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "image/listing_records.h"
 #include "image/output_folder.h"
 
 #include "image/build_flags.h"
@@ -20,7 +20,6 @@
 #include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"
-#include "support/number_text.h"
 #include "support/session_reset.h"
 
 ListingTrailerValues gListingTrailer;
@@ -40,10 +39,14 @@ struct MapUndo {
   u8 previous;
 };
 
+// A run of shadow bytes within one page as it was before a write: its
+// previous bytes lie in gShadowUndoBytes from `bytesAt` on, the previous mark
+// words that cover it in gShadowUndoMarks from `marksAt` on.
 struct ShadowUndo {
   u32 physical;
-  u8 previous;
-  bool wasWritten;
+  u32 count;
+  std::size_t bytesAt;
+  std::size_t marksAt;
 };
 
 std::FILE* gListingFile = nullptr;
@@ -51,6 +54,16 @@ std::FILE* gListingFile = nullptr;
 // neither a flush nor a seek.
 long gListingPosition = 0;
 bool gListingOwned = false;
+// The records of a listing file the build opened: they stay in memory, and
+// their text goes to the file in one write when the listing is finished (or
+// closed), so that a restart cuts a vector, and the image files are made from
+// the records without reading the text back.
+ListingRecords gListingRecords;
+std::size_t gRecordCheckpoint = 0;
+std::string gListingPath;
+// The last finished listing, kept for the image files made from it.
+ListingRecords gFinishedRecords;
+std::string gFinishedPath;
 long gListingCheckpoint = 0;
 u8 gWrittenMap[1024];
 std::vector<MapUndo> gWrittenMapUndo;
@@ -58,10 +71,23 @@ std::vector<MapUndo> gWrittenMapUndo;
 struct ShadowPage {
   ShadowPage() { bytes.fill(0xFF); }
   std::array<u8, kShadowPageSize> bytes;
-  std::bitset<kShadowPageSize> written;
+  std::array<u64, kShadowPageSize / 64> written{};  // a bit a byte
+
+  bool IsWritten(u32 at) const { return (written[at / 64] >> (at % 64) & 1) != 0; }
+  // Marks [at, at + n) written, a word at a time.
+  void MarkWritten(u32 at, u32 n) {
+    for (u32 end = at + n; at < end;) {
+      u32 bits = std::min(64 - at % 64, end - at);
+      u64 mask = bits == 64 ? ~u64{0} : ((u64{1} << bits) - 1) << (at % 64);
+      written[at / 64] |= mask;
+      at += bits;
+    }
+  }
 };
 std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
 std::vector<ShadowUndo> gShadowUndo;
+std::vector<u8> gShadowUndoBytes;
+std::vector<u64> gShadowUndoMarks;
 
 bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
@@ -73,45 +99,45 @@ ShadowPage& ShadowPageOf(u32 physical) {
 
 const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShadowPageSize].get(); }
 
+// Writes page by page: a run never leaves its page, and the image's size is
+// a whole number of pages, so a run never wraps either.
 void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   u32 p = ImagePhysical(address);
-  for (int i = 0; i < count; ++i) {
-    u32 q = (p + static_cast<u32>(i)) % kImageSize;
+  u32 done = 0;
+  const u32 total = static_cast<u32>(std::max(count, 0));
+  while (done < total) {
+    u32 q = (p + done) % kImageSize;
     ShadowPage& page = ShadowPageOf(q);
     u32 at = q % kShadowPageSize;
-    gShadowUndo.push_back(ShadowUndo{q, page.bytes[at], page.written[at]});
-    page.bytes[at] = bytes[i];
-    page.written[at] = true;
+    u32 n = std::min(total - done, kShadowPageSize - at);
+    gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+    gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
+    gShadowUndoMarks.insert(gShadowUndoMarks.end(), page.written.begin() + at / 64,
+                            page.written.begin() + (at + n - 1) / 64 + 1);
+    std::memcpy(page.bytes.data() + at, bytes + done, n);
+    page.MarkWritten(at, n);
+    done += n;
   }
 }
 
-// One record: "%02x:%04x[%3x] -> " and "%02x " for each byte, a line break
-// and 16 blanks after every 16th byte when more follow, a line break at the
-// end. Formatted by hand: records are the bulk of a build's output.
+void ForgetShadowUndo() {
+  gShadowUndo.clear();
+  gShadowUndoBytes.clear();
+  gShadowUndoMarks.clear();
+}
+
+// One record: kept in memory for a listing the build opened, else written as
+// text to the attached stream.
 void WriteRecord(ADDR24 address, int n, const u8* bytes) {
   if (gListingFile == nullptr) return;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  char text[32 + kChunk * 3 + (kChunk / 16) * 17];
-  char* end = PutHex(text, Addr24Bank(address), 2);
-  *end++ = ':';
-  end = PutHex(end, Addr24Logical(address), 4);
-  *end++ = '[';
-  end = PutHex(end, static_cast<u32>(n), 3, ' ');
-  std::memcpy(end, "] -> ", 5);
-  int length = static_cast<int>(end + 5 - text);
-  for (int i = 0; i < n; ++i) {
-    text[length++] = kDigits[bytes[i] >> 4];
-    text[length++] = kDigits[bytes[i] & 0xF];
-    text[length++] = ' ';
-    if ((i + 1) % 16 == 0 && i + 1 < n) {
-      text[length++] = '\n';
-      std::memset(text + length, ' ', 16);
-      length += 16;
-    }
+  if (gListingOwned) {
+    gListingRecords.Add(Addr24Bank(address), Addr24Logical(address), bytes, static_cast<u16>(n));
+    return;
   }
-  text[length++] = '\n';
-  std::fwrite(text, 1, static_cast<size_t>(length), gListingFile);
-  gListingPosition += length;
+  std::string text;
+  AppendRecordText(text, Addr24Bank(address), Addr24Logical(address), bytes, n);
+  std::fwrite(text.data(), 1, text.size(), gListingFile);
+  gListingPosition += static_cast<long>(text.size());
 }
 
 // The BIOS already in the board goes into the image of a flash build. Only
@@ -127,6 +153,27 @@ void CopyBiosIntoListing() {
   }
 }
 
+// Writes an owned listing's text (its records, then the trailer) to its file
+// and closes it. False when the file did not take the whole text.
+bool CloseOwnedListing(const char* trailer) {
+  std::size_t trailerLength = std::strlen(trailer);
+  bool written = WriteRecordsText(gListingFile, gListingRecords) &&
+                 std::fwrite(trailer, 1, trailerLength, gListingFile) == trailerLength;
+  if (std::fclose(gListingFile) != 0) written = false;
+  gListingFile = nullptr;
+  gListingOwned = false;
+  return written;
+}
+
+void CloseListing() {
+  if (gListingFile != nullptr && gListingOwned) CloseOwnedListing("");
+  gListingFile = nullptr;
+  gListingOwned = false;
+  gListingRecords.Clear();
+  gRecordCheckpoint = 0;
+  gListingPath.clear();
+}
+
 }  // namespace
 
 u32 ImagePhysical(ADDR24 address) {
@@ -134,7 +181,7 @@ u32 ImagePhysical(ADDR24 address) {
 }
 
 void AttachDownloadListing(std::FILE* stream) {
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
+  CloseListing();
   gListingFile = stream;
   gListingPosition = stream != nullptr ? std::ftell(stream) : 0;
   gListingOwned = false;
@@ -145,8 +192,9 @@ bool IsDownloadListingOpen() { return gListingFile != nullptr; }
 
 u16 StartDownloadListing(const char* sourceFile, int) {
   if (!ListingWanted()) return 0;
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
+  CloseListing();
+  gFinishedRecords.Clear();
+  gFinishedPath.clear();
   std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
   std::FILE* f = std::fopen(path.string().c_str(), "w+");
@@ -157,6 +205,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gListingFile = f;
   gListingPosition = 0;
   gListingOwned = true;
+  gListingPath = path.string();
   gListingCheckpoint = 0;
   bool flashToFiles = (gLoadFlags & (kLoadListing | kLoadFlash)) == (kLoadListing | kLoadFlash) &&
                       (gLoadFlags & (kLoadBoard | kLoadDlp)) == 0;
@@ -199,15 +248,31 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
 void FinishDownloadListing(int) {
   if (!ListingWanted()) return;
   if (gListingFile == nullptr) return;
-  std::fprintf(gListingFile, "*%04Xivec_base\n", gListingTrailer.interruptVectorBase);
-  std::fprintf(gListingFile, "*%04Xscod_base\n", gListingTrailer.startupCodeBase);
-  std::fprintf(gListingFile, "*%04Xroms\n", gListingTrailer.romc);
-  std::fprintf(gListingFile, "*0000version=%s\n", "vek");
-  std::fprintf(gListingFile, "*0000library=%s\n", "vek");
-  std::fflush(gListingFile);
-  if (gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
-  gListingOwned = false;
+  char trailer[160];
+  int length = std::snprintf(trailer, sizeof trailer,
+                             "*%04Xivec_base\n*%04Xscod_base\n*%04Xroms\n*0000version=vek\n*0000library=vek\n",
+                             gListingTrailer.interruptVectorBase, gListingTrailer.startupCodeBase, gListingTrailer.romc);
+  if (!gListingOwned) {
+    std::fwrite(trailer, 1, static_cast<size_t>(length), gListingFile);
+    std::fflush(gListingFile);
+    gListingFile = nullptr;
+    return;
+  }
+  // The image files take the records from memory only when the file holds
+  // all of the text; otherwise they read the file, as they would without them.
+  if (CloseOwnedListing(trailer)) {
+    gFinishedRecords = std::move(gListingRecords);
+    gFinishedPath = std::move(gListingPath);
+  }
+  CloseListing();
+}
+
+bool TakeFinishedListing(const std::string& path, ListingRecords* records) {
+  if (gFinishedPath.empty() || gFinishedPath != path) return false;
+  *records = std::move(gFinishedRecords);
+  gFinishedRecords.Clear();
+  gFinishedPath.clear();
+  return true;
 }
 
 u16 GetWrittenUnitSize() { return kUnit; }
@@ -238,22 +303,34 @@ u32 CountWrittenUnits() {
 void ClearWrittenMap() { std::fill(std::begin(gWrittenMap), std::end(gWrittenMap), u8{0}); }
 
 void SaveImageCheckpoint() {
-  gShadowUndo.clear();
+  ForgetShadowUndo();
   if (gListingFile == nullptr) return;
   gListingCheckpoint = gListingPosition;
+  gRecordCheckpoint = gListingRecords.records.size();
   gWrittenMapUndo.clear();
 }
 
 void RestoreImageCheckpoint() {
+  // Newest first: the marks outside a run but in its words are then as they
+  // were when the run was written.
   for (auto it = gShadowUndo.rbegin(); it != gShadowUndo.rend(); ++it) {
     ShadowPage& page = ShadowPageOf(it->physical);
-    page.bytes[it->physical % kShadowPageSize] = it->previous;
-    page.written[it->physical % kShadowPageSize] = it->wasWritten;
+    u32 at = it->physical % kShadowPageSize;
+    std::memcpy(page.bytes.data() + at, gShadowUndoBytes.data() + it->bytesAt, it->count);
+    u32 words = (at + it->count - 1) / 64 - at / 64 + 1;
+    std::copy_n(gShadowUndoMarks.begin() + static_cast<std::ptrdiff_t>(it->marksAt), words,
+                page.written.begin() + at / 64);
   }
-  gShadowUndo.clear();
+  ForgetShadowUndo();
   if (gListingFile == nullptr) return;
   // The text written after the checkpoint is cut off, so that it can never be
   // read back into the image.
+  if (gListingOwned) {
+    gListingRecords.CutTo(gRecordCheckpoint);
+    for (auto it = gWrittenMapUndo.rbegin(); it != gWrittenMapUndo.rend(); ++it) *it->byte = it->previous;
+    gWrittenMapUndo.clear();
+    return;
+  }
   std::fflush(gListingFile);
   if (ftruncate(fileno(gListingFile), gListingCheckpoint) != 0) {
     // A stream that cannot be cut keeps its text; it is overwritten from the
@@ -277,19 +354,19 @@ void ReadShadowImage(ADDR24 address, int count, u8* out) {
 bool IsShadowByteWritten(ADDR24 address) {
   u32 p = ImagePhysical(address);
   const ShadowPage* page = FindShadowPage(p);
-  return page != nullptr && page->written[p % kShadowPageSize];
+  return page != nullptr && page->IsWritten(p % kShadowPageSize);
 }
 
 void ResetDownloadListing() {
-  if (gListingFile != nullptr && gListingOwned) std::fclose(gListingFile);
-  gListingFile = nullptr;
-  gListingOwned = false;
+  CloseListing();
+  gFinishedRecords.Clear();
+  gFinishedPath.clear();
   gListingCheckpoint = 0;
   gListingPosition = 0;
   ClearWrittenMap();
   gWrittenMapUndo.clear();
   for (std::unique_ptr<ShadowPage>& page : gShadow) page.reset();
-  gShadowUndo.clear();
+  ForgetShadowUndo();
 }
 
 namespace {

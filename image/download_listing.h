@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "image/listing_records.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -33,6 +34,10 @@ void AttachDownloadListing(std::FILE* stream);
 bool IsDownloadListingOpen();
 void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes);
 void FinishDownloadListing(int flag);
+// The records of the listing file at path, when it is the one the last
+// finished listing wrote (whole) to that path: handed over once, then
+// forgotten.
+bool TakeFinishedListing(const std::string& path, ListingRecords* records);
 
 u16 GetWrittenUnitSize();
 void MarkWrittenUnits(u32 physical, u32 count);

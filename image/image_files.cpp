@@ -23,7 +23,6 @@ namespace {
 
 constexpr u32 kSpace = 0x100000;
 constexpr u32 kKB = 1024;
-constexpr std::size_t kMaxBlockBytes = 512;
 
 std::vector<ListingBlock> gBiosBlocks;
 
@@ -108,7 +107,7 @@ int ListingReader::Next(ListingBlock& block) {
   if (count < 0 || !literal(']')) return -2;
   skipBlanks();
   if (!literal('-') || !literal('>')) return -2;
-  if (static_cast<std::size_t>(count) > kMaxBlockBytes) return -2;
+  if (count > kListingRecordMax) return -2;
   block.bank = static_cast<u16>(bank);
   block.logical = static_cast<u16>(logical);
   block.count = static_cast<u16>(count);
@@ -178,53 +177,29 @@ void DLSegList::Add(const DLSegment& segment) {
 
 namespace {
 
-// The records of a listing as one reading found them, for the image built
-// from it: each record's header and where its bytes lie in `bytes`.
-struct ParsedListing {
-  struct Record {
-    u16 bank;
-    u16 logical;
-    u16 count;
-    u16 sum;
-    std::size_t at;
-  };
-  std::vector<Record> records;
-  std::vector<u8> bytes;
-
-  void Add(const ListingBlock& block) {
-    records.push_back(Record{block.bank, block.logical, block.count, block.sum, bytes.size()});
-    bytes.insert(bytes.end(), block.data, block.data + block.count);
-  }
-  void Get(const Record& record, ListingBlock& block) const {
-    block.bank = record.bank;
-    block.logical = record.logical;
-    block.count = record.count;
-    block.sum = record.sum;
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(record.at), record.count, block.data);
-  }
-};
-
-// ScanListing, keeping the records in *parsed when it is given.
-ImageGeometry ScanRecords(std::string_view listing, const ImageOptions& options, DLSegList* segments,
-                          ParsedListing* parsed) {
-  ImageGeometry g;
+// Reads the listing's records into *parsed; false for a damaged listing (the
+// records before the damage are kept).
+bool ParseListing(std::string_view listing, ListingRecords* parsed) {
   ListingReader reader(listing);
   ListingBlock block;
-  bool any = false;
-  u32 top = 0;
   for (;;) {
     int got = reader.Next(block);
-    if (got == -1) break;
-    if (got == -2) {
-      g.error = true;
-      return g;
-    }
-    if (parsed != nullptr) parsed->Add(block);
-    u32 start = BlockPhysical(block);
-    if (segments != nullptr) segments->Add(DLSegment{start, block.count});
-    if (block.count == 0) continue;
+    if (got == -1) return true;
+    if (got == -2) return false;
+    parsed->Add(block);
+  }
+}
+
+ImageGeometry Geometry(const ListingRecords& listing, const ImageOptions& options, DLSegList* segments) {
+  ImageGeometry g;
+  bool any = false;
+  u32 top = 0;
+  for (const ListingRecords::Record& record : listing.records) {
+    u32 start = PhysicalOf(record.bank, record.logical);
+    if (segments != nullptr) segments->Add(DLSegment{start, record.count});
+    if (record.count == 0) continue;
     any = true;
-    u32 last = (start + block.count - 1) % kSpace;
+    u32 last = (start + record.count - 1) % kSpace;
     g.lowAddress = std::min(g.lowAddress, start);
     // The 4 KB margin never takes the top past the end of the space.
     if (last > top * kKB) top = std::min<u32>(last / kKB + 4, 1024);
@@ -244,10 +219,23 @@ ImageGeometry ScanRecords(std::string_view listing, const ImageOptions& options,
   return g;
 }
 
+// ScanListing, keeping the records in *parsed. A damaged listing gives the
+// segments of the records before the damage and a geometry with its error.
+ImageGeometry ScanRecords(std::string_view listing, const ImageOptions& options, DLSegList* segments,
+                          ListingRecords* parsed) {
+  bool whole = ParseListing(listing, parsed);
+  ImageGeometry g = Geometry(*parsed, options, segments);
+  if (whole) return g;
+  ImageGeometry damaged;
+  damaged.error = true;
+  return damaged;
+}
+
 }  // namespace
 
 ImageGeometry ScanListing(std::string_view listing, const ImageOptions& options, DLSegList* segments) {
-  return ScanRecords(listing, options, segments, nullptr);
+  ListingRecords parsed;
+  return ScanRecords(listing, options, segments, &parsed);
 }
 
 namespace {
@@ -281,10 +269,10 @@ void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {
   }
 }
 
-void CopyListingToImage(const ParsedListing& listing, BinaryImage& image, const ImageOptions& options) {
+void CopyListingToImage(const ListingRecords& listing, BinaryImage& image, const ImageOptions& options) {
   if (options.biosCodeMode) gBiosBlocks.clear();
   ListingBlock block;
-  for (const ParsedListing::Record& record : listing.records) {
+  for (const ListingRecords::Record& record : listing.records) {
     if (options.biosCodeMode) {
       listing.Get(record, block);
       gBiosBlocks.push_back(block);
@@ -319,10 +307,9 @@ bool StampImageCrc(BinaryImage& image, const ImageOptions& options) {
   return true;
 }
 
-u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out) {
-  if (segments != nullptr) segments->Clear();
-  ParsedListing parsed;
-  ImageGeometry g = ScanRecords(listing, options, segments, &parsed);
+namespace {
+
+u16 BuildImage(const ListingRecords& parsed, const ImageGeometry& g, const ImageOptions& options, BinaryImage& out) {
   if (g.error) return 2;
   u16 span = g.spanKB;
   u16 base = g.baseKB;
@@ -343,15 +330,47 @@ u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSe
   return 0;
 }
 
+}  // namespace
+
+u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out) {
+  if (segments != nullptr) segments->Clear();
+  ListingRecords parsed;
+  ImageGeometry g = ScanRecords(listing, options, segments, &parsed);
+  return BuildImage(parsed, g, options, out);
+}
+
+u16 BuildBinaryImage(const ListingRecords& listing, const ImageOptions& options, DLSegList* segments,
+                     BinaryImage& out) {
+  if (segments != nullptr) segments->Clear();
+  return BuildImage(listing, Geometry(listing, options, segments), options, out);
+}
+
+namespace {
+
+// Each byte's two upper-case hex digits.
+struct UpperHexPairs {
+  char text[512];
+  constexpr UpperHexPairs() : text() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      text[2 * b] = kDigits[b >> 4];
+      text[2 * b + 1] = kDigits[b & 0xF];
+    }
+  }
+};
+constexpr UpperHexPairs kUpperHexPairs;
+
+}  // namespace
+
 std::string MakeHexText(const std::vector<u8>& image) {
   // Room for the records (76 characters for each 32 bytes begun), a segment
   // record (at most 17) for each 32 KB begun and the end record (12).
   std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
   char* out = text.data();
   auto putByte = [&out](u32 b) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    *out++ = kDigits[(b >> 4) & 0xF];
-    *out++ = kDigits[b & 0xF];
+    const char* pair = kUpperHexPairs.text + 2 * (b & 0xFF);
+    *out++ = pair[0];
+    *out++ = pair[1];
   };
   u32 segment = 0;
   u32 offset = 0;
@@ -370,10 +389,17 @@ std::string MakeHexText(const std::vector<u8>& image) {
     *out++ = '0';
     *out++ = '0';
     u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
-    for (std::size_t i = at; i < at + 32; ++i) {
-      u8 b = i < image.size() ? image[i] : 0xFF;
-      putByte(b);
-      sum += b;
+    if (at + 32 <= image.size()) {
+      for (const u8* b = image.data() + at; b != image.data() + at + 32; ++b) {
+        putByte(*b);
+        sum += *b;
+      }
+    } else {
+      for (std::size_t i = at; i < at + 32; ++i) {
+        u8 b = i < image.size() ? image[i] : 0xFF;
+        putByte(b);
+        sum += b;
+      }
     }
     putByte(0x100 - (sum & 0xFF));
     *out++ = '\n';
@@ -405,12 +431,18 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
   std::string listingName = MakeImageFileName(file, listingExt);
   std::string hexName = MakeImageFileName(file, hexExt);
   std::string binName = MakeImageFileName(file, binExt);
-  std::string listing;
-  if (ReadRegularFile(listingName, &listing) != FileReadStatus::kRead) return 1;
   std::string ext(binExt);
   options.isBin = ext.size() >= 3 && (ext[0] | 0x20) == 'b' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n';
   BinaryImage image;
-  u16 result = BuildBinaryImage(listing, options, segments, image);
+  u16 result = 0;
+  ListingRecords records;
+  if (TakeFinishedListing(listingName, &records)) {
+    result = BuildBinaryImage(records, options, segments, image);
+  } else {
+    std::string listing;
+    if (ReadRegularFile(listingName, &listing) != FileReadStatus::kRead) return 1;
+    result = BuildBinaryImage(listing, options, segments, image);
+  }
   if (baseKB != nullptr) *baseKB = image.baseKB;
   if (result != 0) return result;
   std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size());
@@ -418,8 +450,8 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
     if (failedFile != nullptr) *failedFile = name;
     return code;
   };
-  if (!WriteFileReplacing(binName, bytes)) return cannotWrite(binName, 1);
-  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes))) return cannotWrite(hexName, 6);
+  if (!WriteFileReplacing(binName, bytes, WriteDurability::kUnsynced)) return cannotWrite(binName, 1);
+  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes), WriteDurability::kUnsynced)) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());
   if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;

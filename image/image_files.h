@@ -10,16 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "image/listing_records.h"
 #include "platform/types.h"
-
-// One listing record.
-struct ListingBlock {
-  u16 bank = 0;
-  u16 logical = 0;
-  u16 count = 0;
-  u8 data[512] = {};
-  u16 sum = 0;  // of the data bytes, mod 65536
-};
 
 // Physical address of a record: (bank x 4096 + logical) mod 1 MB.
 u32 BlockPhysical(const ListingBlock& block);
@@ -94,6 +86,9 @@ struct BinaryImage {
 // BIOS blocks in front when wanted and the CRC stamped. Result as
 // ListingToImages (0, 2 or 5).
 u16 BuildBinaryImage(std::string_view listing, const ImageOptions& options, DLSegList* segments, BinaryImage& out);
+// The same from the listing's records.
+u16 BuildBinaryImage(const ListingRecords& listing, const ImageOptions& options, DLSegList* segments,
+                     BinaryImage& out);
 
 // Stores the CRC of the image with both CRC fields taken as zero, low byte
 // first, in the 2-byte field (0xFF 0xFF without a time stamp). False when the

@@ -317,7 +317,7 @@ std::string MapFileText(const MapSegments& segments) {
 }
 
 bool writeMapFile(const MapSegments& segments, std::string* failedFile) {
-  bool written = gMapPath.empty() || WriteFileReplacing(gMapPath, MapFileText(segments));
+  bool written = gMapPath.empty() || WriteFileReplacing(gMapPath, MapFileText(segments), WriteDurability::kUnsynced);
   if (!written && failedFile != nullptr) *failedFile = gMapPath;
   gMapPath.clear();
   ClearMapData();

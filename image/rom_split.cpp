@@ -53,7 +53,7 @@ bool SplitImagesByRom(const std::string& source, const BinaryImage& image, std::
     std::vector<u8> bytes(part.begin(), part.end());
     std::string name = stem + std::to_string(k);
     for (const auto& [file, text] : {std::pair{name + ".bin", part}, std::pair{name + ".hex", MakeHexText(bytes)}}) {
-      if (WriteFileReplacing(file, text)) continue;
+      if (WriteFileReplacing(file, text, WriteDurability::kUnsynced)) continue;
       if (failedFile != nullptr) *failedFile = file;
       return false;
     }

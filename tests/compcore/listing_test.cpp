@@ -132,6 +132,41 @@ TEST_F(ListingTest, RestoredCheckpointLeavesListingMapAndShadowAsBefore) {
   EXPECT_EQ(Text().find("00:2000[12c]"), before.size());
 }
 
+TEST_F(ListingTest, RestoreUndoesOverlappingWritesAcrossPagesAndTheImageEnd) {
+  // Bytes and written marks of the places the writes below touch.
+  struct Place {
+    ADDR24 start;
+    int count;
+  } places[] = {{MakeAddr24(0x00, 0x4FF0), 0x20}, {MakeAddr24(0xFF, 0x0FF0), 0x10}, {MakeAddr24(0x00, 0x0000), 0x10}};
+  auto snapshot = [&] {
+    std::vector<int> seen;
+    for (const Place& p : places) {
+      std::vector<u8> bytes(static_cast<size_t>(p.count));
+      ReadShadowImage(p.start, p.count, bytes.data());
+      for (int i = 0; i < p.count; ++i) {
+        seen.push_back(bytes[static_cast<size_t>(i)]);
+        seen.push_back(IsShadowByteWritten(Addr24Add(p.start, static_cast<u32>(i))) ? 1 : 0);
+      }
+    }
+    return seen;
+  };
+  std::vector<u8> early = Counting(6);
+  EmitDownloadBytes(6, MakeAddr24(0x00, 0x4FFD), early.data());  // across a page, before the checkpoint
+  SaveImageCheckpoint();
+  std::vector<int> before = snapshot();
+  std::vector<u8> later(12, 0xAB);
+  std::vector<u8> again(12, 0xCD);
+  EmitDownloadBytes(12, MakeAddr24(0x00, 0x4FF8), later.data());
+  EmitDownloadBytes(12, MakeAddr24(0x00, 0x4FFA), again.data());  // over the same bytes once more
+  EmitDownloadBytes(12, MakeAddr24(0xFF, 0x0FFA), later.data());  // wraps to physical 0
+  ASSERT_NE(snapshot(), before);
+  RestoreImageCheckpoint();
+  EXPECT_EQ(snapshot(), before);
+  u8 kept[3];
+  ReadShadowImage(MakeAddr24(0x00, 0x4FFF), 3, kept);
+  EXPECT_EQ(std::vector<u8>(kept, kept + 3), (std::vector<u8>{2, 3, 4}));
+}
+
 TEST_F(ListingTest, ShadowAcrossPagesAndTheImageEndUntilAReset) {
   std::vector<u8> b = {1, 2, 3, 4};
   EmitDownloadBytes(4, MakeAddr24(0xFF, 0x0FFE), b.data());  // physical FFFFE, wraps to 00000

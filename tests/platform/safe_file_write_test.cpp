@@ -31,6 +31,24 @@ TEST(SafeFileWriteTest, ReplacesContentsAndKeepsPermissions) {
   EXPECT_EQ(EntryCount(dir.path()), 1);  // no temporary file left
 }
 
+TEST(SafeFileWriteTest, AnUnsyncedWriteStillReplacesTheWholeFile) {
+  TempDir dir;
+  const std::string bytes("\0\xFFnew", 5);
+  for (WriteDurability durability : {WriteDurability::kSynced, WriteDurability::kUnsynced}) {
+    std::string path = dir / "image.bin";
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WriteFileReplacing(path, bytes, durability));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(EntryCount(dir.path()), 1);  // no temporary file left
+    chmod(path.c_str(), 0444);
+    EXPECT_FALSE(WriteFileReplacing(path, "lost", durability));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(SafeFileWriteTest, AFailedWriteLeavesThePreviousFileAsItWas) {
   TempDir dir;
   std::string readOnly = dir / "ro.vkp";

@@ -1,0 +1,52 @@
+// The records of a download listing held in memory: each record's header and
+// where its bytes lie in one byte store. The listing's text is made from them
+// (one line of header and hex bytes a record), and the image straight from
+// them without reading the text back.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+// The largest record a listing holds.
+inline constexpr int kListingRecordMax = 512;
+
+// One listing record.
+struct ListingBlock {
+  u16 bank = 0;
+  u16 logical = 0;
+  u16 count = 0;
+  u8 data[kListingRecordMax] = {};
+  u16 sum = 0;  // of the data bytes, mod 65536
+};
+
+struct ListingRecords {
+  struct Record {
+    u16 bank;
+    u16 logical;
+    u16 count;
+    std::size_t at;
+  };
+  std::vector<Record> records;
+  std::vector<u8> bytes;
+
+  void Add(u16 bank, u16 logical, const u8* data, u16 count);
+  void Add(const ListingBlock& block) { Add(block.bank, block.logical, block.data, block.count); }
+  // The record as a block, with the sum of its bytes.
+  void Get(const Record& record, ListingBlock& block) const;
+  // Keeps the first count records.
+  void CutTo(std::size_t count);
+  void Clear();
+};
+
+// Appends one record's text: "%02x:%04x[%3x] -> " and "%02x " for each byte,
+// a line break and 16 blanks after every 16th byte when more follow, a line
+// break at the end. count is at most kListingRecordMax.
+void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count);
+// Writes the text of all records, in order, a piece of about 64 KB at a time
+// (few write calls, and no buffer of the whole text). False when the stream
+// did not take all of it.
+bool WriteRecordsText(std::FILE* out, const ListingRecords& listing);
