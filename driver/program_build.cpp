@@ -157,7 +157,8 @@ ProgramBuildStatus ProgramBuild::Run() {
       // or dropped as asked, whatever it says.
       gCfgCcsvrm = request_.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
-      built_ = CompileCurrentFile(kBuildToFiles);
+      ScopedValue targetless(gTargetlessCompile, request_.targetless ? u8{1} : gTargetlessCompile);
+      built_ = CompileCurrentFile(request_.targetless ? kBuildToBoard : kBuildToFiles);
     }
   } catch (const xErr& e) {
     stopped_ = e.Text();
@@ -169,6 +170,7 @@ ProgramBuildStatus ProgramBuild::Run() {
 }
 
 std::string ProgramBuild::BinaryImage() const {
+  if (request_.targetless) return MakeImageFileName(request_.source, "bin");
   return MakeImageFileName(request_.source, BinaryExtension(gLoadFlags));
 }
 

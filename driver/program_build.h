@@ -27,6 +27,9 @@ struct ProgramBuildRequest {
   // The image is run, so the BIOS goes into it whatever the project's
   // Include BIOS says.
   bool runsImage = false;
+  // Built as into a board, for the project's targetless board and with no
+  // link: the image goes to the source's .bin and .HEX files.
+  bool targetless = false;
   // What the build's end resets (a program that builds many times keeps its
   // run state).
   EnvironmentEnd end = EnvironmentEnd::kResetEverything;

@@ -58,12 +58,13 @@ DebugSession::~DebugSession() {
 }
 
 bool DebugSession::Load() {
-  LoadedProgram program;
-  const i16 built = LoadProgramToBoard(comm_, settings_, source_, steps_, &program);
+  loaded_ = LoadedProgram();
+  const i16 built = settings_.programOnly ? LoadProgramOnly(comm_, settings_, source_, steps_, &loaded_)
+                                          : LoadProgramToBoard(comm_, settings_, source_, steps_, &loaded_);
   const bool failed = (built & kCompileFailed) != 0 || DiagnosticsHoldAnError();
   sink_.ProgramBuilt(failed);
   if (failed) return false;
-  gExitRoutineAddress = program.errorExit;
+  gExitRoutineAddress = loaded_.errorExit;
   return true;
 }
 

@@ -71,6 +71,8 @@ class DebugSession {
   bool LoadOnly() { return Load(); }
   // Loads the program again, compiles the watches again and starts it.
   bool Reset();
+  // What the last load left on the board.
+  const LoadedProgram& loaded() const { return loaded_; }
 
   // How long a command waits for a stop.
   void SetStopWaitMs(int ms) { stopWaitMs_ = ms; }
@@ -149,4 +151,5 @@ class DebugSession {
   int stopWaitMs_ = 10000;
   int watchRuns_ = 0;
   int reported_ = 0;
+  LoadedProgram loaded_;
 };

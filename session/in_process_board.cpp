@@ -2,17 +2,21 @@
 
 namespace {
 
-BoardServerOptions LoopbackOptions(CpuKind cpu) {
+BoardServerOptions LineOptions(CpuKind cpu, InProcessBoard::Line line) {
   BoardServerOptions options;
   options.board.cpu = cpu;
-  options.tcpPort = 0;
-  options.loopbackOnly = true;
+  if (line == InProcessBoard::Line::kPty) {
+    options.pty = true;
+  } else {
+    options.tcpPort = 0;
+    options.loopbackOnly = true;
+  }
   return options;
 }
 
 }  // namespace
 
-InProcessBoard::InProcessBoard(CpuKind cpu) : server_(LoopbackOptions(cpu)) {}
+InProcessBoard::InProcessBoard(CpuKind cpu, Line line) : server_(LineOptions(cpu, line)) {}
 
 InProcessBoard::~InProcessBoard() {
   if (thread_.joinable()) {

@@ -1,5 +1,5 @@
-// A simulated board served on its own thread, on a loopback TCP port, for the
-// length of a session.
+// A simulated board served on its own thread, on a loopback TCP port (or a
+// pseudo-terminal: a serial line), for the length of a session.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@
 
 class InProcessBoard {
  public:
-  explicit InProcessBoard(CpuKind cpu);
+  enum class Line { kTcp, kPty };
+  explicit InProcessBoard(CpuKind cpu, Line line = Line::kTcp);
   ~InProcessBoard();
   InProcessBoard(const InProcessBoard&) = delete;
   InProcessBoard& operator=(const InProcessBoard&) = delete;
@@ -19,6 +20,8 @@ class InProcessBoard {
   bool Start(std::string* error);
   // The loopback port the board listens on.
   u16 Port() const { return server_.TcpPort(); }
+  // The pseudo-terminal's device (a board on a serial line).
+  const std::string& Device() const { return server_.PtyPath(); }
 
  private:
   BoardServer server_;

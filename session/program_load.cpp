@@ -85,6 +85,15 @@ class BoardSeams {
   LinkBoardQuery query_;
 };
 
+// Into a running BIOS the program's blocks go one write request at a time,
+// at the addresses of the BIOS's own mapping, over any link: the network
+// loader's file transfer writes where the boot mapping puts flash.
+class ProgramOnlyDownload final : public LinkDownloadHost {
+ public:
+  using LinkDownloadHost::LinkDownloadHost;
+  bool UsesTcp() const override { return false; }
+};
+
 // Offers the rates from the fastest down; the first one both the port and the
 // board take, or the pilot rate.
 u32 NegotiateRate(TargetComm& comm, const ProgramLoadSettings& s) {
@@ -140,6 +149,34 @@ u16 SymbolAddress(const char* name) {
   return symbol != nullptr ? Addr24Logical(symbol->address) : u16{0};
 }
 
+// The program compiled (the BIOS first for its symbols) and downloaded
+// through the seams in force, then started and checked on the board.
+i16 BuildProgramAndStart(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
+                         const LoadStepReport& step, LoadedProgram* loaded) {
+  step("Compiling and downloading the program");
+  gMainFileName = source;
+  gBiosSourcePath = s.biosSource;
+  gCompileBiosFirst = 1;
+  const i16 built = CompileCurrentFile(kBuildToBoard);
+  if (built & kCompileFailed) return built;
+  if (loaded != nullptr) {
+    loaded->normalEnd = SymbolAddress("__xexit");
+    loaded->errorExit = SymbolAddress("__xexit__");
+  }
+
+  if (!s.start) return built;
+  step("Starting the program");
+  comm.StartTargetProgram();
+  CheckProgramOnBoard(comm);
+  return built;
+}
+
+LinkSettings AtBiosRate(const ProgramLoadSettings& s) {
+  LinkSettings at = s.link;
+  at.serial.baud = s.biosBaud;
+  return at;
+}
+
 }  // namespace
 
 i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
@@ -147,7 +184,6 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   const bool tcp = s.link.useTcp;
   LinkSettings at = s.link;
   at.serial.baud = s.pilotBaud;
-
   step(tcp ? "Connecting to the board" : "Opening the serial port");
   comm.OpenTargetLink(at, tcp ? LinkMode::kFramed : LinkMode::kRaw, s.passPhrase);
   step("Resetting the board and sending the cold loader");
@@ -167,11 +203,12 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   step("Negotiating the rate");
   at.serial.baud = NegotiateRate(comm, s);
   comm.OpenTargetLink(at, LinkMode::kFramed);
-  if (!tcp) {
+  if (!tcp || s.tagOverTcp) {
     step("Setting the debug tag");
     std::random_device random;
     const u16 tag = static_cast<u16>(random() % kDebugTagLimit);
     comm.WriteDebugTag(tag, s.debugTagOffset + kBootMappingBias);
+    if (loaded != nullptr) loaded->debugTag = tag;
   }
 
   LinkDownloadHost download(comm, gInRam != 0 ? kStartFromRam : kStartFromFlash, s.biosBaud);
@@ -186,21 +223,37 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
     built = CompileAndLoad(s.biosSource, kBuildToBoard);
   }
   if (built & kCompileFailed) return built;
+  // The options the BIOS was built with (the compile has read them), against
+  // which the next compile decides whether it can be kept.
+  StoreBiosSignature();
+  return BuildProgramAndStart(comm, s, source, step, loaded);
+}
 
-  step("Compiling and downloading the program");
-  gMainFileName = source;
-  gBiosSourcePath = s.biosSource;
-  gCompileBiosFirst = 1;
-  built = CompileCurrentFile(kBuildToBoard);
-  if (built & kCompileFailed) return built;
-  if (loaded != nullptr) {
-    loaded->normalEnd = SymbolAddress("__xexit");
-    loaded->errorExit = SymbolAddress("__xexit__");
+i16 LoadProgramOnly(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
+                    const LoadStepReport& step, LoadedProgram* loaded) {
+  if (!comm.IsTargetLinkOpen()) {
+    step("Connecting to the BIOS");
+    comm.OpenTargetLink(AtBiosRate(s), LinkMode::kFramed, s.passPhrase);
   }
+  step("Resetting the program");
+  comm.SendTargetReset();
+  CheckProcessor(comm, s);
 
-  if (!s.start) return built;
-  step("Starting the program");
-  comm.StartTargetProgram();
-  CheckProgramOnBoard(comm);
-  return built;
+  ProgramOnlyDownload download(comm, gInRam != 0 ? kStartFromRam : kStartFromFlash, s.biosBaud);
+  BoardSeams seams(comm, download);
+  ScopedValue targetless(gTargetlessCompile, u8{0});
+  return BuildProgramAndStart(comm, s, source, step, loaded);
+}
+
+bool BoardHoldsDebugTag(TargetComm& comm, const ProgramLoadSettings& s, u16 tag) {
+  // A tag not read stays unequal.
+  u16 read = static_cast<u16>(tag - 1);
+  try {
+    comm.OpenTargetLink(AtBiosRate(s), LinkMode::kFramed, s.passPhrase);
+    comm.ReadDebugTag(read, s.debugTagOffset);
+  } catch (const xTCErr&) {
+    comm.CloseTargetLink();
+    return false;
+  }
+  return read == tag;
 }

@@ -3,7 +3,8 @@
 // loader's packets over TCP), the fastest rate both sides take negotiated, the
 // debug tag written (serial), the BIOS compiled into the board, the program
 // compiled and downloaded, and the program started (it stops at its first
-// statement). The compile environment (library host, compiler hosts, build
+// statement). A board whose BIOS still runs from an earlier load can take the
+// program alone. The compile environment (library host, compiler hosts, build
 // driver, processor kind) is the caller's; the board seams the compile needs
 // are installed here for the length of the load.
 #pragma once
@@ -32,6 +33,12 @@ struct ProgramLoadSettings {
   // The program is started after its download (and checked on the board);
   // off, the load ends with the download.
   bool start = true;
+  // The board keeps its memory between links (the simulated board served in
+  // this process): the debug tag is written over TCP too.
+  bool tagOverTcp = false;
+  // The board runs the BIOS of an earlier load, which is kept: only the
+  // program goes down (LoadProgramOnly).
+  bool programOnly = false;
 };
 
 // Where the loaded program ends, from its symbol table: its normal end and its
@@ -39,6 +46,8 @@ struct ProgramLoadSettings {
 struct LoadedProgram {
   u16 normalEnd = 0;
   u16 errorExit = 0;
+  // The debug tag a full load wrote into the board (none over TCP).
+  std::optional<u16> debugTag;
 };
 
 // The steps as they begin ("Resetting the board", "Sending the cold loader", ...).
@@ -51,3 +60,15 @@ using LoadStepReport = std::function<void(const std::string& step)>;
 // hold what was downloaded fails the load (kMsgProgramNotRunning).
 i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
                        const LoadStepReport& step, LoadedProgram* loaded = nullptr);
+
+// Into a board whose BIOS runs from an earlier load: the link opened at the
+// BIOS rate, the program there stopped by a reset, the program compiled (the
+// BIOS for its symbols only) and downloaded, and started as above. Results
+// and failures as LoadProgramToBoard's.
+i16 LoadProgramOnly(TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
+                    const LoadStepReport& step, LoadedProgram* loaded = nullptr);
+
+// Whether the board holds the debug tag of an earlier load: the link opened
+// at the BIOS rate and the tag read where the running BIOS keeps it. A board
+// that does not answer holds none.
+bool BoardHoldsDebugTag(TargetComm& comm, const ProgramLoadSettings& settings, u16 tag);

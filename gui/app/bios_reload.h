@@ -4,8 +4,8 @@
 // signature are unchanged, the BIOS source is not open with unsaved edits,
 // the port is the one of the last BIOS load, and the debug tag reads back as
 // written. The tag is read only when every fact before it that the board
-// cannot tell allows a keep and the link is serial: over TCP the BIOS is
-// always loaded again.
+// cannot tell allows a keep and the link does not go to a network board: a
+// network board (which gets no tag) has its BIOS loaded again every time.
 #pragma once
 
 #include <functional>
@@ -17,7 +17,7 @@ struct BiosReloadFacts {
   bool signatureChanged = false;
   bool biosEditorModified = false;
   bool portChanged = false;
-  bool tcp = false;
+  bool tcp = false;  // a network board
 };
 
 struct BiosReloadDecision {

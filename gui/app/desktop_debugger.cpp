@@ -1,8 +1,11 @@
 #include "gui/app/desktop_debugger.h"
 
+#include <filesystem>
+
 #include "compcore/symbols/symbol_table.h"
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
+#include "gui/app/bios_reload.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
 #include "session/board_load_setup.h"
@@ -13,12 +16,23 @@ namespace {
 
 constexpr char kLinkCaption[] = "Target Communication";
 
+// A file's modification time; 0 when it cannot be read.
+i64 FileTime(const std::string& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(path, error);
+  return error ? 0 : static_cast<i64>(time.time_since_epoch().count());
+}
+
 }  // namespace
 
 DesktopDebugger::DesktopDebugger(LinkHost& host, AppState& state, DebuggerView& view)
     : host_(host), state_(state), view_(view) {}
 
-DesktopDebugger::~DesktopDebugger() { EndSession(); }
+DesktopDebugger::~DesktopDebugger() {
+  // The link host may be ending too: the board is asked nothing more.
+  leaveBoard_ = true;
+  EndSession();
+}
 
 StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind cpu, const LinkSettingsRecord& record,
                                               LoadEnd end) {
@@ -37,22 +51,35 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     return StartOutcome::kNoBoard;
   }
   if (passPhrase) settings_.passPhrase = passPhrase;
+  std::string linkKey = std::string(CpuKindName(cpu)) + " ";
   if (record.target() == LinkTarget::kSimulatedBoard) {
-    board_ = std::make_unique<InProcessBoard>(cpu);
-    std::string error;
-    if (!board_->Start(&error)) {
-      view_.Notice(kLinkCaption, "The simulated board cannot start: " + error);
+    if (!ServeSimulatedBoard(cpu)) {
       EndSession();
       return StartOutcome::kNoBoard;
     }
     settings_.link.useTcp = true;
     settings_.link.tcp.address = "127.0.0.1";
     settings_.link.tcp.port = board_->Port();
+    // The board lives in this process: it keeps its memory between links.
+    settings_.tagOverTcp = true;
+    linkKey += "simulated board";
+  } else {
+    board_.reset();
+    const bool tcp = record.target() == LinkTarget::kTcp;
+    linkKey += tcp ? "tcp " + record.tcpHost() + ":" + std::to_string(record.comm.tcpPort)
+                   : "serial " + record.serialDevice;
   }
   wide_ = cpu == CpuKind::Quendle;
   poll_.SetInterval(settings_.link.useTcp ? record.comm.ethernetPoll : record.comm.serialPoll);
   link_ = std::make_unique<TargetLink>(host_);
   comm_ = std::make_unique<TargetComm>(*link_);
+  leaveBoard_ = false;
+  biosKept_ = CanKeepBios(record, linkKey);
+  settings_.programOnly = biosKept_;
+  // Until this load ends well the board holds no BIOS that can be kept.
+  std::optional<BiosOnBoard> onBoard = biosKept_ ? biosOnBoard_ : std::nullopt;
+  biosOnBoard_.reset();
+  if (!biosKept_) onBoard = BiosOnBoard{linkKey, 0, settings_.biosSource, FileTime(settings_.biosSource)};
   session_ = std::make_unique<DebugSession>(host_, *comm_, settings_, source_, *this);
   session_->SetLoadSteps([this](const std::string& step) { view_.LoadStep(step); });
   buildFailed_ = false;
@@ -61,6 +88,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     started = start ? session_->Begin() : session_->LoadOnly();
   } catch (const xTCErr& error) {
     view_.Notice(kLinkCaption, error.Text());
+    leaveBoard_ = true;
     EndSession();
     return StartOutcome::kLinkFailed;
   } catch (...) {
@@ -74,10 +102,18 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   }
   // The board holds the program as built now: no rebuild is pending.
   SetRebuildNeeded(0);
+  if (!biosKept_ && session_->loaded().debugTag) onBoard->tag = *session_->loaded().debugTag;
+  // A BIOS whose tag is unknown (a network board) is never kept.
+  if (biosKept_ || session_->loaded().debugTag) {
+    biosOnBoard_ = onBoard;
+    // A reset in this session loads the program alone.
+    settings_.programOnly = true;
+  }
   if (end == LoadEnd::kStandalone) {
     const bool reset = Guarded([this] { comm_->SendStandaloneReset(); });
     // The program runs on its own: the next compile loads again.
     SetRebuildNeeded(1);
+    leaveBoard_ = true;
     EndSession();
     return reset ? StartOutcome::kStandalone : StartOutcome::kLinkFailed;
   }
@@ -92,6 +128,34 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   return StartOutcome::kStarted;
 }
 
+bool DesktopDebugger::ServeSimulatedBoard(CpuKind cpu) {
+  if (board_ != nullptr && boardCpu_ == cpu) return true;
+  // A new board holds no BIOS yet.
+  biosOnBoard_.reset();
+  board_ = std::make_unique<InProcessBoard>(cpu);
+  boardCpu_ = cpu;
+  std::string error;
+  if (board_->Start(&error)) return true;
+  board_.reset();
+  view_.Notice(kLinkCaption, "The simulated board cannot start: " + error);
+  return false;
+}
+
+bool DesktopDebugger::CanKeepBios(const LinkSettingsRecord& record, const std::string& linkKey) {
+  BiosReloadFacts facts;
+  facts.rebuildPending = IsRebuildNeeded() != 0 || !biosOnBoard_;
+  facts.biosSourceChanged = !biosOnBoard_ || biosOnBoard_->source != settings_.biosSource ||
+                            biosOnBoard_->sourceTime != FileTime(settings_.biosSource);
+  // Both checks take note of what they found: each is asked at every compile.
+  facts.librariesChanged = CheckLibrariesChanged() != 0;
+  facts.signatureChanged = CheckBiosSignature() != 0;
+  facts.biosEditorModified = editedUnsaved && editedUnsaved(settings_.biosSource);
+  facts.portChanged = !biosOnBoard_ || biosOnBoard_->link != linkKey;
+  facts.tcp = record.target() == LinkTarget::kTcp;
+  const u16 tag = biosOnBoard_ ? biosOnBoard_->tag : u16{0};
+  return !DecideBiosReload(facts, [&] { return BoardHoldsDebugTag(*comm_, settings_, tag); }).reload;
+}
+
 void DesktopDebugger::FindProgramEnd() {
   SymbolEntry* end = LookupSymbol("__xexit", 0, &gGlobalSymTable);
   normalEnd_ = end != nullptr ? Addr24Logical(end->address) : u16{0};
@@ -100,12 +164,22 @@ void DesktopDebugger::FindProgramEnd() {
 
 void DesktopDebugger::EndSession() {
   const bool wasActive = session_ != nullptr || link_ != nullptr;
+  // The simulated board outlives the session with its BIOS: the program
+  // there is stopped (one left running would spin on). A board whose load
+  // did not end well runs no program of ours.
+  if (board_ != nullptr && biosOnBoard_ && comm_ != nullptr && comm_->IsTargetLinkOpen() && !leaveBoard_) {
+    try {
+      comm_->SendTargetReset();
+    } catch (const xTCErr&) {
+      biosOnBoard_.reset();
+    }
+  }
+  if (leaveBoard_) board_.reset();
   session_.reset();
   if (comm_ != nullptr) comm_->Events() = TargetEvents{};
   if (link_ != nullptr) link_->Close();
   comm_.reset();
   link_.reset();
-  board_.reset();
   setup_.reset();
   lastStop_.reset();
   stops_ = 0;
@@ -150,6 +224,8 @@ bool DesktopDebugger::Guarded(const std::function<void()>& request) {
     return true;
   } catch (const xTCErr& error) {
     view_.Notice(kLinkCaption, error.Text());
+    leaveBoard_ = true;
+    biosOnBoard_.reset();
     EndSession();
     return false;
   }
@@ -184,6 +260,7 @@ bool DesktopDebugger::Reset() {
   bool started = false;
   if (!Guarded([&] { started = session_->Reset(); })) return false;
   if (!started) {
+    biosOnBoard_.reset();
     EndSession();
     return false;
   }

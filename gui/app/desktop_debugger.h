@@ -129,6 +129,11 @@ class DesktopDebugger : public DebugSessionSink {
   // Where the link takes a network board's pass phrase from (none: a board
   // that asks for one is refused).
   PassPhraseSource passPhrase;
+  // Whether a file is open in an editor with unsaved edits (the BIOS
+  // source then goes down again with every compile).
+  std::function<bool(const std::string& path)> editedUnsaved;
+  // The last compile kept the board's BIOS and loaded the program only.
+  bool biosKept() const { return biosKept_; }
 
   // Hooks told of every stop shown, after the view and the register, stack
   // and assembly windows (the other debug windows hook here); and of the
@@ -160,6 +165,19 @@ class DesktopDebugger : public DebugSessionSink {
   void ShowWindows();
   void ProbeEnd();
   void FindProgramEnd();
+  // The simulated board of the processor, kept from the last session when
+  // it is of the same one; false (with its notice) when it cannot start.
+  bool ServeSimulatedBoard(CpuKind cpu);
+  // Whether the board's BIOS can be kept for this compile (the tag read
+  // from the board when nothing else decides it).
+  bool CanKeepBios(const LinkSettingsRecord& record, const std::string& linkKey);
+  // What a full load left on the board, for the next compile's decision.
+  struct BiosOnBoard {
+    std::string link;  // where the link went
+    u16 tag = 0;
+    std::string source;
+    i64 sourceTime = 0;
+  };
 
   LinkHost& host_;
   AppState& state_;
@@ -168,6 +186,12 @@ class DesktopDebugger : public DebugSessionSink {
   ProgramLoadSettings settings_;
   std::unique_ptr<BoardLoadSetup> setup_;
   std::unique_ptr<InProcessBoard> board_;
+  CpuKind boardCpu_ = CpuKind::Quendle;
+  std::optional<BiosOnBoard> biosOnBoard_;
+  bool biosKept_ = false;
+  // The session's end asks nothing of the board: its link failed or its
+  // program runs on its own (a simulated board then goes with the session).
+  bool leaveBoard_ = false;
   std::unique_ptr<TargetLink> link_;
   std::unique_ptr<TargetComm> comm_;
   std::unique_ptr<DebugSession> session_;

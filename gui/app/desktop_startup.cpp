@@ -5,6 +5,7 @@
 #include "compcore/project/project.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_startup.h"
+#include "compcore/project/targetless_board.h"
 #include "gui/settings/app_settings.h"
 #include "gui/settings/settings_options.h"
 #include "gui/shellmodels/comm_status.h"
@@ -71,6 +72,8 @@ void SyncStateWithOptions(AppState& state) {
   state.assumeQuendleCpu = gMainSettings.assumeQuendleCpu != 0;
   state.includeRst28 = gIncludeRst28 != 0;
   state.includeBios = gIncludeBios != 0;
+  // A board is chosen once its record's first word is not zero.
+  state.boardChosen = gTargetlessBoard.boardType != 0;
   state.projectIsDefault = gProject != nullptr && IsDefaultProject();
   state.projectIsFactory = gProject != nullptr && IsFactoryProject();
 }

@@ -54,7 +54,8 @@ void ProgressBoxWindow::Open(const std::string& caption, bool withCancel) {
   text_ = new QLabel(box);
   text_->setObjectName(QStringLiteral("id101"));
   const QFontMetrics metrics(box->font());
-  text_->setMinimumSize(metrics.averageCharWidth() * 70, metrics.height() * 3);
+  const int width = metrics.averageCharWidth() * 70;
+  text_->setMinimumSize(model_.wide() ? width * 600 / 480 : width, metrics.height() * 3);
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(text_);
   if (withCancel) {

@@ -18,7 +18,9 @@
 
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
+#include "compcore/project/project.h"
 #include "compcore/project/project_live_options.h"
+#include "compcore/project/targetless_board.h"
 #include "driver/compiler_build_hooks.h"
 #include "driver/program_build.h"
 #include "gui/app/register_change.h"
@@ -28,6 +30,8 @@
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_link_host.h"
 #include "gui/dialogs/pass_phrase_dialog.h"
+#include "gui/dialogs/targetless_board_dialog.h"
+#include "gui/optionmodels/targetless_board_model.h"
 #include "gui/shellmodels/comm_status.h"
 #include "gui/shellmodels/pass_phrase_prompt.h"
 #include "gui/shellmodels/progress_box.h"
@@ -145,6 +149,11 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
     }
     return true;
   });
+  // The BIOS goes down again while its source has unsaved edits.
+  debugger_->editedUnsaved = [this](const std::string& file) {
+    EditorPaneModel* pane = desktop_.app().workspace().EditorOf(file);
+    return pane != nullptr && pane->edit().buffer().IsModified();
+  };
   pollTimer_.setInterval(kPollTickMs);
   QObject::connect(&pollTimer_, &QTimer::timeout, [this] {
     // A tick that finds a command waiting for the link leaves it alone.
@@ -173,7 +182,6 @@ DebugDesktop::~DebugDesktop() {
   const std::map<DebugWindowKind, QPointer<PaneFrame>> frames = frames_;
   frames_.clear();
   for (const auto& [kind, frame] : frames) delete frame.data();
-  delete outputFrame_.data();
   debugger_.reset();
 }
 
@@ -181,7 +189,9 @@ DebugDesktop::~DebugDesktop() {
 
 void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(1250, [this] { compileAndStart(); });
-  w.setCommandBody(51, [this] { compileToFile(); });
+  w.setCommandBody(51, [this] { compileToFile(false); });
+  w.setCommandBody(57, [this] { compileToFile(true); });
+  w.setCommandBody(59, [this] { selectTargetlessBoard(); });
   // Run: from idle the program is compiled and started first.
   w.setCommandBody(61, [this] { runProgram(true); });
   w.setCommandBody(74, [this] { runProgram(true); });
@@ -242,7 +252,7 @@ bool DebugDesktop::compileAndStart() {
   forgetMessages();
   AppState& state = desktop_.app().state();
   ScopedValue compiling(state.compileRunning, true);
-  output_.Clear();
+  notices_.clear();
   const CpuKind cpu = gMainSettings.assumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
   ProgressBox& box = TheProgressBox();
   box.SetCancelHook([this] {
@@ -277,7 +287,7 @@ bool DebugDesktop::compileAndStart() {
   return outcome == StartOutcome::kStarted;
 }
 
-void DebugDesktop::compileToFile() {
+void DebugDesktop::compileToFile(bool targetless) {
   EditorFrame* frame = desktop_.currentEditor();
   if (frame == nullptr) return;
   EditorPaneModel& pane = frame->editor().editor();
@@ -290,11 +300,21 @@ void DebugDesktop::compileToFile() {
   forgetMessages();
   ProgramBuildRequest request;
   request.cpu = gMainSettings.assumeQuendleCpu != 0 ? CpuKind::Quendle : CpuKind::Z180;
+  // A targetless compile builds for its board's processor.
+  if (targetless) request.cpu = ProcessorOfBoard(gTargetlessBoard);
   request.source = pane.GetFileName();
+  request.targetless = targetless;
   request.end = EnvironmentEnd::kKeepRunState;
   ScopedValue compiling(desktop_.app().state().compileRunning, true);
   ProgressBox& box = TheProgressBox();
-  box.Show(false, "Compile", "Compiling " + std::filesystem::path(request.source).filename().string() + " to a file");
+  const std::string name = std::filesystem::path(request.source).filename().string();
+  // The targetless box is wider: it names the board too.
+  box.SetWide(targetless);
+  if (targetless) {
+    box.Show(true, "Targetless Compile", "Compiling " + name + "\n" + TargetlessBoardLine(gTargetlessBoard));
+  } else {
+    box.Show(false, "Compile", "Compiling " + name + " to a file");
+  }
   std::string image;
   bool built = false;
   {
@@ -303,6 +323,7 @@ void DebugDesktop::compileToFile() {
       built = build.Run() == ProgramBuildStatus::kBuilt;
     } catch (...) {
       box.Close();
+      box.SetWide(false);
       refreshMessages();
       throw;
     }
@@ -310,11 +331,20 @@ void DebugDesktop::compileToFile() {
     ProgramBuilt(!built);
   }
   box.Close();
+  box.SetWide(false);
   if (built) {
     Notice("Compile", "The program is written to " + image + ".");
   } else if (!image.empty()) {
     Notice("Compile", image);
   }
+}
+
+void DebugDesktop::selectTargetlessBoard() {
+  TargetlessBoardModel model(gTargetlessBoard);
+  if (!TargetlessBoardDialog::Run(desktop_.mainWindow(), model)) return;
+  model.Accept(&gTargetlessBoard);
+  // The command's end brings the enabling of Targetless Compile up to date.
+  if (gProject != nullptr) gProject->WriteTargetlessCompile();
 }
 
 void DebugDesktop::runProgram(bool polling) {
@@ -438,7 +468,6 @@ void DebugDesktop::repaintWindows() {
     if (auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget())) pane->viewport()->update();
   };
   for (auto& [kind, frame] : frames_) repaint(frame);
-  repaint(outputFrame_);
 }
 
 void DebugDesktop::changeRegisterAt(int line, int column) {
@@ -564,14 +593,8 @@ void DebugDesktop::ProgramBuilt(bool failed) {
   refreshMessages();
 }
 
-void DebugDesktop::ProgramOutput(const std::string& line) {
-  output_.AppendLine(line.c_str());
-  if (outputFrame_ == nullptr) {
-    auto* pane = new TextPaneWidget(output_);
-    outputFrame_ = addFrame(pane, QStringLiteral("Program Output"), [this] { outputFrame_ = nullptr; });
-  }
-  repaintWindows();
-}
+// The stdio window has the program's text already.
+void DebugDesktop::ProgramOutput(const std::string&) { repaintWindows(); }
 
 void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
@@ -581,12 +604,16 @@ void DebugDesktop::Stopped(const ExecutionPoint&) {
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
-  ProgramOutput(caption + ": " + text);
+  // The newest are kept.
+  constexpr std::size_t kNoticesKept = 100;
+  if (notices_.size() == kNoticesKept) notices_.erase(notices_.begin());
+  notices_.push_back(caption + ": " + text);
   SetStatusText(text);
 }
 
 void DebugDesktop::RunTimeError(const ExecutionPoint& fault) {
-  ProgramOutput("stopped at " + PointText(fault) + " by the run-time error; the program starts again from reset");
+  Notice("Run-time error",
+         "stopped at " + PointText(fault) + " by the run-time error; the program starts again from reset");
 }
 
 void DebugDesktop::StateChanged(DebugState state) {

@@ -2,9 +2,10 @@
 // session (gui/app/desktop_debugger.h): the link host answered from the Qt
 // event loop, the poll timer, the progress box while a program loads, the
 // register, stack and assembly windows with the register change and
-// disassemble-at dialogs, the program's output window, and the debugger's
-// marks in the editor. The desktop owns one; other windows reach the session
-// through debugger() and hook its stops there.
+// disassemble-at dialogs, the targetless compile and its board, the
+// debugger's notices, and the debugger's marks in the editor. The desktop
+// owns one; other windows reach the session through debugger() and hook its
+// stops there.
 #pragma once
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/app/desktop_debugger.h"
 #include "gui/panes/circular_pane.h"
@@ -38,9 +40,11 @@ class DebugDesktop : public DebuggerView {
 
   // The debug window of a kind while open, else null.
   PaneFrame* windowFrame(DebugWindowKind kind) const;
-  // The program's output window, null until the first output.
-  PaneFrame* outputFrame() const { return outputFrame_; }
-  CircularPaneModel& output() { return output_; }
+  // The debugger's notices since the last compile (a link failure, a
+  // run-time error and where it stopped the program, the program's end), the
+  // newest last; the status bar shows each as it comes. The program's own
+  // output goes to the stdio window.
+  const std::vector<std::string>& notices() const { return notices_; }
 
   // A breakpoint on a line (1-based) of the file through its editor's
   // command: the caret goes there and the toggle runs unless the line has one
@@ -67,8 +71,11 @@ class DebugDesktop : public DebuggerView {
   // when it stopped at its first statement.
   bool compileAndStart();
   // Compiles the current editor's file with its BIOS into image files beside
-  // it (no board).
-  void compileToFile();
+  // it (no board); targetless, as into the project's targetless board (its
+  // .bin and .HEX files).
+  void compileToFile(bool targetless);
+  // The targetless board dialog; the board chosen goes into the project.
+  void selectTargetlessBoard();
   void forgetMessages();
   // The message window after a compile, however it ended: the new list, or
   // closed when there is none.
@@ -99,7 +106,6 @@ class DebugDesktop : public DebuggerView {
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
   // The debug windows open when the last session ended.
   std::set<DebugWindowKind> reopen_;
-  CircularPaneModel output_{1000, 257, 0};
-  QPointer<PaneFrame> outputFrame_;
+  std::vector<std::string> notices_;
   bool closing_ = false;
 };

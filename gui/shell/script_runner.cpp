@@ -275,14 +275,10 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
     for (const std::string& l : text->Lines()) std::fprintf(out_, "%s\n", l.c_str());
     return {};
   }
-  if (line.text == "output") {
-    if (desktop_.debug().outputFrame() == nullptr) return "no such window";
-    CircularPaneModel& output = desktop_.debug().output();
-    PrintLines(out_, output, output.used());
-    return {};
-  }
   std::string why;
-  if (PrintDataWindow(desktop_.dataWindows(), line.text, out_, &why)) return why;
+  // The program's output is the stdio window's text.
+  const std::string kind = line.text == "output" ? "stdio" : line.text;
+  if (PrintDataWindow(desktop_.dataWindows(), kind, out_, &why)) return why;
   return "no such window";
 }
 

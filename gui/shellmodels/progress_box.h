@@ -39,6 +39,10 @@ class ProgressBox {
   // Shows the line under the fixed text, replacing the previous line.
   void AppendLine(const std::string& line);
   void SetCaption(const std::string& caption);
+  // The next box opened is the wider one (a targetless compile's, which
+  // names its board): 600 to 480 of the usual width.
+  void SetWide(bool wide) { wide_ = wide; }
+  bool wide() const { return wide_; }
   // Ends the operation's use of the box: closes it when open.
   void Close();
   // Handles waiting events; throws xUserCancel when the user has cancelled.
@@ -69,6 +73,7 @@ class ProgressBox {
   bool open_ = false;
   bool cancelled_ = false;
   bool withCancel_ = false;
+  bool wide_ = false;
   std::string caption_;
   std::string fixedText_;
   std::string displayed_;

@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
+#include "driver/compile_entry.h"
+#include "driver/compiler_config.h"
 #include "gui/app/register_change.h"
 #include "link/headless_host.h"
 #include "link/target_comm.h"
@@ -19,6 +24,7 @@
 #include "platform/ui_facade.h"
 #include "session/in_process_board.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -26,7 +32,11 @@ namespace {
 // What the debugger showed.
 class RecordingView : public DebuggerView {
  public:
-  void LoadStep(const std::string& step) override { steps.push_back(step); }
+  void LoadStep(const std::string& step) override {
+    steps.push_back(step);
+    // The user's cancel, as the progress box raises it at its next pump.
+    if (step == cancelAt) throw xUserCancel("tests\\desktop_debugger", __LINE__);
+  }
   void ProgramBuilt(bool failed) override { built.push_back(failed); }
   void ProgramOutput(const std::string& line) override { output += line + "\n"; }
   void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
@@ -41,7 +51,19 @@ class RecordingView : public DebuggerView {
   std::vector<std::string> notices;
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
+  std::string cancelAt;  // the step whose start is cancelled
 };
+
+// A program that prints the sum of 1 to n in three digits.
+std::string SumProgram(int n) {
+  return "int dkPutc();\nint total;\nmain()\n{\n   int i;\n   total = 0;\n   for (i = 1; i <= " + std::to_string(n) +
+         "; i++) {\n      total += i;\n   }\n   dkPutc('0' + total / 100);\n   dkPutc('0' + total / 10 % 10);\n"
+         "   dkPutc('0' + total % 10);\n   dkPutc('\\n');\n}\n";
+}
+
+bool HasStep(const std::vector<std::string>& steps, const std::string& step) {
+  return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
 
 class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
  protected:
@@ -78,6 +100,30 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
     return std::vector<std::string>(header.base() - 1, lines.end());
   }
   unsigned StopLine() const { return debugger.lastStop() ? debugger.lastStop()->line : 0; }
+  // Compiles the next of a row of changed programs into the board and runs
+  // it to its end; true when the board's BIOS was kept.
+  bool CompileAndRunSum(const std::string& what, CpuKind cpu, const LinkSettingsRecord& record) {
+    ++sums_;
+    view.steps.clear();
+    view.output.clear();
+    view.notices.clear();
+    const std::string file = Write("sum" + std::to_string(sums_) + ".c", SumProgram(sums_));
+    EXPECT_EQ(debugger.CompileAndStart(file, cpu, record), StartOutcome::kStarted)
+        << what << testing::PrintToString(view.notices);
+    EXPECT_TRUE(debugger.Run()) << what;
+    EXPECT_TRUE(RunToStop()) << what;
+    EXPECT_TRUE(debugger.ended()) << what;
+    const int total = sums_ * (sums_ + 1) / 2;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d\n", total);
+    EXPECT_EQ(view.output, digits) << what;
+    // The load's steps show which way it went.
+    const bool kept = debugger.biosKept();
+    EXPECT_EQ(HasStep(view.steps, "Sending the pilot BIOS"), !kept) << what << testing::PrintToString(view.steps);
+    EXPECT_EQ(HasStep(view.steps, "Compiling the BIOS into the board"), !kept) << what;
+    EXPECT_EQ(HasStep(view.steps, "Resetting the program"), kept) << what;
+    return kept;
+  }
 
   ScopedResourceModule module{OpenEnglishModule()};
   ScratchFolder dir;
@@ -86,6 +132,9 @@ class DesktopDebuggerTest : public testing::TestWithParam<CpuKind> {
   RecordingView view;
   DesktopDebugger debugger{host, state, view};
   const std::string primes = std::string(VEK_SOURCE_DIR) + "/examples/primes.c";
+
+ private:
+  int sums_ = 3;
 };
 
 // Compile, load and start; a breakpoint in the loop, run to it, step over
@@ -328,10 +377,107 @@ TEST_P(DesktopDebuggerTest, CompileErrorsAndNoBoard) {
   tcp.comm.tcpPort = closed;
   tcp.comm.ethernetTimeout = 300;
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), tcp), StartOutcome::kLinkFailed);
-  ASSERT_EQ(view.notices.size(), 1u);
+  ASSERT_EQ(view.notices.size(), 1u) << testing::PrintToString(view.notices);
   EXPECT_EQ(state.debug, DebugState::kIdle);
   // The debugger is usable again afterwards.
   EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted);
+}
+
+// The BIOS a compile loaded stays on the simulated board: the next compile of
+// a changed program sends the program alone and runs it; each fact that makes
+// the board's BIOS stale brings the whole load back, and the compile after
+// that keeps the BIOS again.
+TEST_P(DesktopDebuggerTest, ASecondCompileKeepsTheBiosUntilAFactChanges) {
+  const LinkSettingsRecord simulated = Simulated();
+  std::string biosSource;
+  bool biosEdited = false;
+  debugger.editedUnsaved = [&](const std::string& path) {
+    biosSource = path;
+    return biosEdited;
+  };
+  auto compileAndRun = [&](const std::string& what, CpuKind cpu) { return CompileAndRunSum(what, cpu, simulated); };
+  const CpuKind other = GetParam() == CpuKind::Quendle ? CpuKind::Z180 : CpuKind::Quendle;
+  const i16 pointerChecks = gCfgPtr;
+
+  EXPECT_FALSE(compileAndRun("the first compile", GetParam()));
+  EXPECT_TRUE(compileAndRun("nothing changed", GetParam()));
+  ASSERT_FALSE(biosSource.empty());
+  const auto biosTime = std::filesystem::last_write_time(biosSource);
+
+  struct Fact {
+    std::string what;
+    std::function<void()> change;
+  };
+  const std::vector<Fact> facts = {
+      {"a rebuild pending", [] { SetRebuildNeeded(1); }},
+      {"the BIOS options", [] { gCfgPtr = static_cast<i16>(gCfgPtr == 0 ? 1 : 0); }},
+      {"the BIOS source edited and not saved", [&] { biosEdited = true; }},
+      {"the BIOS source's time",
+       [&] { std::filesystem::last_write_time(biosSource, biosTime + std::chrono::seconds(1)); }},
+      {"a board that lost its tag",
+       [&] {
+         // No tag is 0xFFFF: a board that was switched off and on.
+         ProgramLoadSettings load;
+         FillProgramLoadSettings(simulated, &load);
+         debugger.comm()->WriteDebugTag(0xFFFF, load.debugTagOffset);
+       }},
+      {"a board of the other processor", [&] { EXPECT_FALSE(compileAndRun("the other processor", other)); }},
+      {"a load that failed",
+       [&] {
+         LinkSettingsRecord nowhere = simulated;
+         nowhere.comm.useTcp = 1;
+         std::snprintf(nowhere.comm.netAddress, sizeof nowhere.comm.netAddress, "127.0.0.1");
+         nowhere.comm.tcpPort = 1;
+         nowhere.comm.ethernetTimeout = 300;
+         EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), nowhere), StartOutcome::kLinkFailed);
+       }},
+      {"a load cancelled",
+       [&] {
+         view.cancelAt = "Compiling and downloading the program";
+         EXPECT_THROW(debugger.CompileAndStart(primes, GetParam(), simulated), xUserCancel);
+         view.cancelAt.clear();
+         EXPECT_FALSE(debugger.Active());
+       }},
+      {"a compile that failed",
+       [&] {
+         const std::string bad = Write("bad.c", "main()\n{\n   undeclared = 1;\n}\n");
+         EXPECT_EQ(debugger.CompileAndStart(bad, GetParam(), simulated), StartOutcome::kCompileFailed);
+       }},
+  };
+  for (const Fact& fact : facts) {
+    fact.change();
+    EXPECT_FALSE(compileAndRun(fact.what, GetParam())) << fact.what;
+    biosEdited = false;
+    EXPECT_TRUE(compileAndRun("after " + fact.what, GetParam())) << fact.what;
+  }
+  std::filesystem::last_write_time(biosSource, biosTime);
+  gCfgPtr = pointerChecks;
+}
+
+// Over a serial line the board keeps its BIOS from one compile to the next;
+// another port brings the whole load back (without asking the board), and so
+// does coming back to the first one.
+TEST_P(DesktopDebuggerTest, ASerialBoardKeepsItsBiosOnItsOwnPort) {
+  InProcessBoard first(GetParam(), InProcessBoard::Line::kPty);
+  InProcessBoard second(GetParam(), InProcessBoard::Line::kPty);
+  std::string error;
+  ASSERT_TRUE(first.Start(&error)) << error;
+  ASSERT_TRUE(second.Start(&error)) << error;
+  // A pseudo-terminal has no DSR line.
+  auto toward = [](const InProcessBoard& board) {
+    LinkSettingsRecord record = Simulated();
+    record.serialDevice = board.Device();
+    record.comm.verifyDsr = 0;
+    return record;
+  };
+  const LinkSettingsRecord one = toward(first);
+  const LinkSettingsRecord two = toward(second);
+  EXPECT_FALSE(CompileAndRunSum("the first compile", GetParam(), one));
+  EXPECT_TRUE(CompileAndRunSum("nothing changed", GetParam(), one));
+  EXPECT_FALSE(CompileAndRunSum("another port", GetParam(), two));
+  EXPECT_FALSE(CompileAndRunSum("the first port again", GetParam(), one));
+  EXPECT_TRUE(CompileAndRunSum("the first port kept", GetParam(), one));
+  debugger.EndSession();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcessors, DesktopDebuggerTest, testing::Values(CpuKind::Quendle, CpuKind::Z180),

@@ -15,11 +15,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <strings.h>
 #include <sstream>
 
 #include "compcore/project/project.h"
+#include "compcore/project/targetless_board.h"
 #include "gui/editor/editor_pane.h"
+#include "gui/optionmodels/targetless_board_model.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/dialog_answer.h"
@@ -66,6 +69,8 @@ class DialogAnswerer {
       if (dialog == nullptr) return Poll();
       description_ = DescribeDialog(*dialog);
       answered_ = AnswerDialog(*dialog, fields_, button_).empty();
+      // An answer that failed never leaves the dialog waiting.
+      if (!answered_ && QApplication::activeModalWidget() == dialog) dialog->reject();
     });
   }
   std::vector<std::pair<std::string, std::string>> fields_;
@@ -300,7 +305,7 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
   window().updateCommands();
   EXPECT_FALSE(window().action(66)->isEnabled());
   window().action(1250)->trigger();
-  ASSERT_EQ(app.state().debug, DebugState::kStopped) << desktop.debug().output().GetLineText(0);
+  ASSERT_EQ(app.state().debug, DebugState::kStopped) << testing::PrintToString(desktop.debug().notices());
   EXPECT_TRUE(editor.editor().readOnly());
   EXPECT_EQ(editor.editor().execution_line(), 3);
   EXPECT_EQ(Status(StatusField::kActivity), "Stopped");
@@ -382,6 +387,82 @@ TEST_F(DesktopTest, CompileReadsTheModifiedEditor) {
   Settle();
 }
 
+// Select Targetless Board lists the boards of both processors; Cancel
+// chooses none, OK keeps the one chosen in the project. Targetless Compile,
+// enabled with an editor and a board, builds for that board with no link:
+// the source's .bin and .HEX files, no session and no board.
+TEST_F(DesktopTest, TargetlessCompileBuildsForTheChosenBoardWithoutALink) {
+  const std::string file = Write("t.c", "int n;\nmain()\n{\n   n = 1;\n}\n");
+  gTargetlessBoard = TargetlessBoard();
+  window().updateCommands();
+  EXPECT_TRUE(window().action(59)->isEnabled());
+  EXPECT_FALSE(window().action(57)->isEnabled());
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  window().updateCommands();
+  EXPECT_FALSE(window().action(57)->isEnabled());
+  {
+    DialogAnswerer cancel({}, AnswerButton::kCancel);
+    window().action(59)->trigger();
+    ASSERT_TRUE(cancel.answered());
+    EXPECT_NE(cancel.description().find("dialog: Select Targetless Board"), std::string::npos);
+  }
+  EXPECT_EQ(gTargetlessBoard.boardType, 0);
+
+  // A board of the processor the program is not set for (Assume Quendle CPU is on).
+  const auto boards = KnownBoards();
+  const auto z180 = std::find_if(boards.begin(), boards.end(), [](const KnownBoard& b) { return b.cpu == CpuKind::Z180; });
+  ASSERT_NE(z180, boards.end());
+  const std::string row = TargetlessBoardModel(TargetlessBoard()).Rows()[static_cast<std::size_t>(z180 - boards.begin())];
+  {
+    DialogAnswerer choose({{"board", row}}, AnswerButton::kOk);
+    window().action(59)->trigger();
+    ASSERT_TRUE(choose.answered()) << choose.description();
+  }
+  EXPECT_EQ(gTargetlessBoard.boardType, z180->boardType);
+  EXPECT_EQ(ProcessorOfBoard(gTargetlessBoard), CpuKind::Z180);
+  ASSERT_NE(gProject, nullptr);
+  {
+    const TargetlessBoard chosen = gTargetlessBoard;
+    gTargetlessBoard = TargetlessBoard();
+    TVKProject reread(gProject->path());
+    ASSERT_TRUE(reread.ReadTargetlessCompile());
+    EXPECT_EQ(gTargetlessBoard.cpuId, chosen.cpuId);
+    EXPECT_STREQ(gTargetlessBoard.description, chosen.description);
+  }
+
+  window().updateCommands();
+  ASSERT_TRUE(window().action(57)->isEnabled());
+  window().action(57)->trigger();
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  EXPECT_FALSE(desktop.debug().debugger().Active());
+  EXPECT_EQ(desktop.debug().debugger().comm(), nullptr);
+  EXPECT_FALSE(TheProgressBox().wide());
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().stem() == "t") written.insert(entry.path().extension().string());
+  EXPECT_TRUE(written.count(".bin") == 1 && written.count(".HEX") == 1) << testing::PrintToString(written)
+                                                                          << Status(StatusField::kMessage);
+  EXPECT_GT(std::filesystem::file_size(dir.path() + "/t.bin"), 0u);
+  EXPECT_NE(Status(StatusField::kMessage).find("t.bin"), std::string::npos) << Status(StatusField::kMessage);
+
+  // The image follows the board: a Quendle board's differs.
+  const std::string z180Image = Read(dir.path() + "/t.bin");
+  const auto quendle =
+      std::find_if(boards.begin(), boards.end(), [](const KnownBoard& b) { return b.cpu == CpuKind::Quendle; });
+  {
+    DialogAnswerer choose(
+        {{"board", TargetlessBoardModel(TargetlessBoard()).Rows()[static_cast<std::size_t>(quendle - boards.begin())]}},
+        AnswerButton::kOk);
+    window().action(59)->trigger();
+    ASSERT_TRUE(choose.answered()) << choose.description();
+  }
+  window().updateCommands();
+  window().action(57)->trigger();
+  const std::string quendleImage = Read(dir.path() + "/t.bin");
+  EXPECT_FALSE(quendleImage.empty());
+  EXPECT_NE(quendleImage, z180Image);
+}
+
 // With Include RST 28 off, Compile loads the program and does not start
 // it: Run stays disabled until the next compile with it on.
 TEST_F(DesktopTest, WithoutRst28CompileLoadsOnly) {
@@ -394,8 +475,9 @@ TEST_F(DesktopTest, WithoutRst28CompileLoadsOnly) {
   EXPECT_EQ(app.state().debug, DebugState::kIdle);
   window().updateCommands();
   EXPECT_FALSE(window().action(61)->isEnabled());
-  ASSERT_NE(desktop.debug().outputFrame(), nullptr);
-  EXPECT_NE(std::string(desktop.debug().output().GetLineText(0)).find("not started"), std::string::npos);
+  ASSERT_FALSE(desktop.debug().notices().empty());
+  EXPECT_NE(desktop.debug().notices().back().find("not started"), std::string::npos);
+  EXPECT_NE(Status(StatusField::kMessage).find("not started"), std::string::npos);
   window().action(56)->trigger();
   window().action(1250)->trigger();
   EXPECT_EQ(app.state().debug, DebugState::kStopped);
