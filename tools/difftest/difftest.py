@@ -8,7 +8,8 @@ failure and a closing line `difftest: N passed, M failed`.
 
 A seed listed in the known-failures file (`SEED CPU|* # fault`) that still fails
 is counted as skipped; one that passes again is reported so that it can leave
-the list. Exit status 1 when any run failed.
+the list. A program that does not fit a processor's memory is counted as
+skipped too. Exit status 1 when any run failed.
 """
 import argparse
 import concurrent.futures
@@ -23,6 +24,7 @@ import oracle  # noqa: E402
 import vek  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+NO_ROOM = 'no room'
 
 
 def seed_range(text):
@@ -47,7 +49,8 @@ def read_known(path):
 
 
 def check_seed(seed, args, work):
-    """[(cpu, difference or None)] for one seed; cpu None when the oracle failed."""
+    """[(cpu, difference or None)] for one seed; cpu None when the oracle failed,
+    difference NO_ROOM when the program does not fit the processor."""
     path = os.path.join(work, 'seed%d.c' % seed)
     with open(path, 'w') as f:
         f.write(generate.generate(seed))
@@ -57,7 +60,8 @@ def check_seed(seed, args, work):
         return path, [(None, 'oracle: ' + str(e).replace('\n', ' | '))]
     results = []
     for cpu in args.cpus:
-        results.append((cpu, compare.first_difference(expected, vek.run(args.vekstage, cpu, path))))
+        result = vek.run(args.vekstage, cpu, path)
+        results.append((cpu, NO_ROOM if result.does_not_fit() else compare.first_difference(expected, result)))
     return path, results
 
 
@@ -93,6 +97,10 @@ def main():
                     passed += 1
                     if is_known:
                         print('seed %d %s: passes now; remove it from the known failures' % (seed, cpu))
+                    continue
+                if difference is NO_ROOM:
+                    skipped += 1
+                    print('seed %d %s: does not fit the processor\'s memory' % (seed, cpu))
                     continue
                 if is_known:
                     skipped += 1

@@ -12,10 +12,19 @@ STATUS_INPUT_ERRORS = 1     # compile errors
 STATUS_RUN_ERROR = 4        # the program stopped with a run-time error
 STATUS_LIMIT = 5            # the cycle or time limit
 
+# A program whose code outgrows the processor's memory is refused with one of
+# these errors: it says nothing about the code generated for it.
+NO_ROOM_ERRORS = (' error 432: ', ' error 433: ', ' error 2070: ', ' error 2071: ', ' error 2072: ')
+
 
 class VekResult:
     def __init__(self, status, lines, diagnostics):
         self.status, self.lines, self.diagnostics = status, lines, diagnostics
+
+    def does_not_fit(self):
+        """True when the compile stopped because the program does not fit."""
+        return self.status == STATUS_INPUT_ERRORS and any(
+            e in d for d in self.diagnostics for e in NO_ROOM_ERRORS)
 
     def problem(self):
         """A one-line reason when the run did not end normally, else None."""
