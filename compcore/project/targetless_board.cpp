@@ -1,8 +1,11 @@
 #include "compcore/project/targetless_board.h"
 
-#include <charconv>
+#include <locale.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -14,6 +17,12 @@ TargetlessBoard gTargetlessBoard;
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers of board texts have a decimal point whatever the user's locale.
+locale_t CNumbers() {
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  return c;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -66,9 +75,9 @@ class BoardTextScanner {
     }
     std::string number(text_.substr(start, p - start));
     if (number[0] == '+') number.erase(0, 1);
-    double value = 0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    errno = 0;
+    double value = strtod_l(number.c_str(), nullptr, CNumbers());
+    if (errno == ERANGE) {
       bool tiny = number.find("e-") != std::string::npos || number.find("E-") != std::string::npos;
       value = tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
     }
@@ -138,11 +147,9 @@ bool parseTargetlessBoard(std::string_view text, TargetlessBoard& board) {
 }
 
 void FormatCrystalMHz(i32 hz, char* buffer, int size) {
-  char digits[64];
-  auto result = std::to_chars(digits, digits + sizeof digits - 1, static_cast<double>(hz) * 0.000001,
-                              std::chars_format::fixed, 4);
-  *result.ptr = '\0';
-  FormatInto(buffer, size, "%s", digits);
+  const locale_t user = uselocale(CNumbers());
+  FormatInto(buffer, size, "%.4f", static_cast<double>(hz) * 0.000001);
+  uselocale(user);
 }
 
 namespace {
