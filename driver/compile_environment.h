@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "compcore/libraries/library_file.h"
 #include "isa/cpu_kind.h"
 
 class RecordingUi;
@@ -38,6 +39,8 @@ class CompileEnvironment {
   static constexpr const char* kLibraryDirectoryFile = "Lib.dir";
 
  private:
+  // Library files are looked up once per build.
+  LibraryLookupMemo lookupMemo_;
   std::string programDir_;
   std::unique_ptr<RecordingUi> ui_;
   std::unique_ptr<class DefaultLibraryHost> host_;

@@ -3,11 +3,39 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <set>
+#include <unordered_map>
 
 #include "platform/path_resolver.h"
+#include "support/session_reset.h"
 
-std::string ResolveLibraryPath(const std::string& path) {
-  if (path.empty()) return std::string();
+namespace {
+
+struct FileStatus {
+  bool found = false;
+  LibraryFileState state;
+};
+
+// The lookups remembered while a memo is open.
+struct LookupMemo {
+  int openCount = 0;
+  std::unordered_map<std::string, std::string> resolved;  // spelled name -> path found ("" when none)
+  std::unordered_map<std::string, FileStatus> status;     // path found -> its state
+  std::set<std::string> written;                          // paths opened for writing: never remembered
+};
+LookupMemo gMemo;
+
+void ForgetLookups() {
+  gMemo.resolved.clear();
+  gMemo.status.clear();
+}
+
+void ForgetLookupsAndWrites() {
+  ForgetLookups();
+  gMemo.written.clear();
+}
+
+std::string ResolveUnremembered(const std::string& path) {
   if (std::optional<std::string> found = ResolveExistingPath(path)) return *found;
   std::size_t end = path.find_last_not_of(' ');
   if (end != std::string::npos && end + 1 < path.size()) {
@@ -16,22 +44,78 @@ std::string ResolveLibraryPath(const std::string& path) {
   return std::string();
 }
 
+FileStatus StatusUnremembered(const std::string& found) {
+  struct stat info;
+  if (found.empty() || stat(found.c_str(), &info) != 0) return FileStatus{};
+  return FileStatus{true,
+                    {static_cast<u64>(info.st_dev), static_cast<u64>(info.st_ino), static_cast<u64>(info.st_size),
+                     static_cast<i64>(info.st_mtim.tv_sec), static_cast<i64>(info.st_mtim.tv_nsec)}};
+}
+
+FileStatus StatusOf(const std::string& found) {
+  if (gMemo.openCount == 0 || found.empty() || gMemo.written.count(found) != 0) return StatusUnremembered(found);
+  auto [entry, added] = gMemo.status.try_emplace(found);
+  if (added) entry->second = StatusUnremembered(found);
+  return entry->second;
+}
+
+// The directory part of a path, in the host's form; empty when it has none.
+std::string DirectoryOf(const std::string& path) {
+  std::string host = ToHostSeparators(path);
+  std::size_t slash = host.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : host.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ResolveLibraryPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  if (gMemo.openCount == 0) return ResolveUnremembered(path);
+  if (auto known = gMemo.resolved.find(path); known != gMemo.resolved.end()) return known->second;
+  // No name in a directory that cannot be found can be found either: once a
+  // directory is known to be missing, the names in it cost no search.
+  std::string directory = DirectoryOf(path);
+  auto known = gMemo.resolved.find(directory);
+  bool directoryMissing = !directory.empty() && known != gMemo.resolved.end() && known->second.empty();
+  std::string found = directoryMissing ? std::string() : ResolveUnremembered(path);
+  if (found.empty() && !directory.empty()) ResolveLibraryPath(directory);
+  gMemo.resolved.emplace(path, found);
+  return found;
+}
+
 std::FILE* OpenLibraryFile(const std::string& path, const char* mode) {
-  if (std::strchr(mode, 'r') != nullptr) {
-    std::string found = ResolveLibraryPath(path);
-    if (found.empty()) return nullptr;
-    return std::fopen(found.c_str(), mode);
+  bool reading = std::strchr(mode, 'r') != nullptr;
+  std::string target = reading ? ResolveLibraryPath(path) : ResolvePathForWrite(path);
+  if (target.empty()) return nullptr;
+  if (gMemo.openCount != 0 && (!reading || std::strchr(mode, '+') != nullptr)) {
+    ForgetLookups();
+    gMemo.written.insert(target);
   }
-  return std::fopen(ResolvePathForWrite(path).c_str(), mode);
+  return std::fopen(target.c_str(), mode);
 }
 
 bool LibraryFileStatus(const std::string& path, u32* modificationTime, u32* length) {
-  std::string found = ResolveLibraryPath(path);
-  struct stat info;
-  if (found.empty() || stat(found.c_str(), &info) != 0) return false;
-  if (modificationTime != nullptr) *modificationTime = static_cast<u32>(info.st_mtime);
-  if (length != nullptr) *length = static_cast<u32>(info.st_size);
+  FileStatus status = StatusOf(ResolveLibraryPath(path));
+  if (!status.found) return false;
+  if (modificationTime != nullptr) *modificationTime = static_cast<u32>(status.state.seconds);
+  if (length != nullptr) *length = static_cast<u32>(status.state.size);
   return true;
 }
 
+bool LibraryFileStateOf(const std::string& found, LibraryFileState* state) {
+  FileStatus status = StatusOf(found);
+  if (status.found) *state = status.state;
+  return status.found;
+}
+
 bool LibraryFileExists(const std::string& path) { return !ResolveLibraryPath(path).empty(); }
+
+LibraryLookupMemo::LibraryLookupMemo() { ++gMemo.openCount; }
+
+LibraryLookupMemo::~LibraryLookupMemo() {
+  if (--gMemo.openCount == 0) ForgetLookupsAndWrites();
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kLibraries, StateLife::kBuild, "libraries/library_file", ForgetLookups);
+}

@@ -25,3 +25,30 @@ bool LibraryFileStatus(const std::string& path, u32* modificationTime, u32* leng
 
 // True when the file is there.
 bool LibraryFileExists(const std::string& path);
+
+// What tells one state of a file from another.
+struct LibraryFileState {
+  u64 device = 0;
+  u64 inode = 0;
+  u64 size = 0;
+  i64 seconds = 0;
+  i64 nanoseconds = 0;
+  bool operator==(const LibraryFileState&) const = default;
+};
+
+// The state of the file at a path found by ResolveLibraryPath; false when its
+// status cannot be read.
+bool LibraryFileStateOf(const std::string& found, LibraryFileState* state);
+
+// While one is open (a build holds one), each name's resolution and each
+// file's status is asked of the file system once and then remembered. A file
+// opened for writing through OpenLibraryFile drops what is remembered, and
+// its status is asked again at every request until the last memo closes; the
+// session reset forgets everything. Memos nest: the last one to close ends it.
+class LibraryLookupMemo {
+ public:
+  LibraryLookupMemo();
+  ~LibraryLookupMemo();
+  LibraryLookupMemo(const LibraryLookupMemo&) = delete;
+  LibraryLookupMemo& operator=(const LibraryLookupMemo&) = delete;
+};

@@ -1,30 +1,11 @@
 #include "compcore/libraries/library_text.h"
 
-#include <sys/stat.h>
-
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/library_file.h"
 #include "platform/file_read.h"
 #include "support/session_reset.h"
 
 namespace {
-
-// What tells one state of a file from another.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  time_t seconds = 0;
-  long nanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-bool IdentityOf(const std::string& path, FileIdentity* identity) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
-  *identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
-  return true;
-}
 
 bool ReadResolved(const std::string& resolved, LibraryText* text) {
   text->plain.clear();
@@ -37,7 +18,7 @@ bool ReadResolved(const std::string& resolved, LibraryText* text) {
 // The text read last, with the file it came from.
 struct SharedText {
   std::string resolved;
-  FileIdentity identity;
+  LibraryFileState identity;
   std::shared_ptr<const LibraryText> text;
 };
 SharedText gShared;
@@ -64,8 +45,8 @@ bool ReadLibraryText(const std::string& path, LibraryText* text) {
 
 std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
   std::string resolved = ResolveLibraryPath(path);
-  FileIdentity identity;
-  if (resolved.empty() || !IdentityOf(resolved, &identity)) return nullptr;
+  LibraryFileState identity;
+  if (resolved.empty() || !LibraryFileStateOf(resolved, &identity)) return nullptr;
   if (gShared.text && gShared.resolved == resolved && gShared.identity == identity) {
     Note(path, resolved, gShared.text);
     return gShared.text;
