@@ -784,6 +784,7 @@ void CodeGenForObject::StoreRegisters() {
     bool viaHl = o->location == kLocFrame && operandClass == kClassViaHl;
     if (viaHl) {
       if (!o->charInA) MoveLToA();
+      SecurePendingHlKeepingA();
       LoadAddressOf(kRHL);
     }
     StoreBytes();

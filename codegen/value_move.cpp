@@ -62,7 +62,13 @@ void TestValue(object* c, bool asValue) {
   // or a long in BCDE, but the test and the 0/1 value are made in HL.
   bool heldElsewhere = (type == kTypeChar && c->charInA) || type == kTypeLong || type == kTypeUnsignedLong ||
                        type == kTypeFloat;
-  if (heldElsewhere && gPendingPrimary != c) SecurePendingHl();
+  if (heldElsewhere && gPendingPrimary != c) {
+    if (type == kTypeChar) {
+      SecurePendingHlKeepingA();
+    } else {
+      SecurePendingHl();
+    }
+  }
   // On the Quendle the 0/1 form ends with "bool hl", which tests HL itself.
   bool boolFollows = asValue && IsQuendle();
   if (type == kTypeChar && c->charInA) {
@@ -107,13 +113,30 @@ void SetPendingPrimary(object* operand, bool isAddress) {
   gPendingPrimary = operand;
 }
 
-void FlushPendingValue() {
+namespace {
+
+void FlushPending(bool keepA) {
   if (gPendingPrimary == nullptr) return;
   gFlushedOperand = gPendingPrimary;
   gPendingPrimary = nullptr;
+  // The Z180 reads a word through HL byte by byte by way of A.
+  bool saveA = keepA && !IsQuendle();
+  if (saveA) EmitPushRegister(kRAF);
   MoveObject(gFlushedOperand).LoadObject(kRPrimary, gPendingIsAddress != 0, false);
+  if (saveA) EmitPopRegister(kRAF);
   PushObjectValue(gFlushedOperand);
 }
+
+void SecureHl(bool keepA) {
+  if (gPendingPrimary == nullptr) return;
+  PrimaryRegister hl;
+  hl.AddRegister(kRHL);
+  if (ARegisterCollision(gPendingPrimary, hl, gPendingIsAddress != 0).collision) FlushPending(keepA);
+}
+
+}  // namespace
+
+void FlushPendingValue() { FlushPending(false); }
 
 object* TakePendingPrimary(object* operand) {
   object* pending = gPendingPrimary;
@@ -121,12 +144,9 @@ object* TakePendingPrimary(object* operand) {
   return pending;
 }
 
-void SecurePendingHl() {
-  if (gPendingPrimary == nullptr) return;
-  PrimaryRegister hl;
-  hl.AddRegister(kRHL);
-  if (ARegisterCollision(gPendingPrimary, hl, gPendingIsAddress != 0).collision) FlushPendingValue();
-}
+void SecurePendingHl() { SecureHl(false); }
+
+void SecurePendingHlKeepingA() { SecureHl(true); }
 
 i32 RegisterTypeOfOperand(const object* o) {
   i32 t = o->type;

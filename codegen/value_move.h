@@ -25,6 +25,8 @@ void FlushPendingValue();
 object* TakePendingPrimary(object* operand);
 // Pushes a value pending in HL before a load that passes through HL.
 void SecurePendingHl();
+// As SecurePendingHl while a char waits in A.
+void SecurePendingHlKeepingA();
 
 // The registers a value of the operand occupies.
 i32 RegisterTypeOfOperand(const object* o);
