@@ -554,5 +554,6 @@ void ResetAsmExpressionSession() {
   gMapFunctionEntryHook = nullptr;
   gMapFunctionEndHook = nullptr;
 }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_expr", ResetAsmExpressionSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_expr",
+                                            ResetAsmExpressionSession);
 }  // namespace

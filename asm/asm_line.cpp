@@ -278,5 +278,5 @@ void ResetAssemblerSession() {
   gAsmCStatementHook = nullptr;
   gInstructionColumn = 1;
 }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_line", ResetAssemblerSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_line", ResetAssemblerSession);
 }  // namespace

@@ -69,5 +69,5 @@ void ApplyAsmReference(const AsmReference& reference, ADDR24 value) {
 
 namespace {
 void ResetAsmNameSeam() { SetAsmNameTable(nullptr); }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_names", ResetAsmNameSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_names", ResetAsmNameSeam);
 }  // namespace

@@ -107,7 +107,6 @@ void ReportOtherProcessorInstruction(const AsmScannerState& at) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kAsm, StateLife::kCompile, "asm/asm_other_cpu", [] {
-  gTrialDepth = 0;
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kAsm, StateLife::kCompile, "asm/asm_other_cpu",
+                                               [] { gTrialDepth = 0; });
 }  // namespace

@@ -173,5 +173,5 @@ void ResetAsmScanner() {
   gAsmLineStart = nullptr;
   gAsmSizeofHook = nullptr;
 }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_scanner", ResetAsmScanner);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_scanner", ResetAsmScanner);
 }  // namespace

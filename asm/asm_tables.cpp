@@ -334,6 +334,7 @@ void ResetInstructionMarks() {
   gIoPrefixPendingMark = 0;
   gIoPrefixArmedMark = 0;
 }
-const SessionReset kCompileReset(ResetRank::kAsm, StateLife::kCompile, "asm/asm_tables", ResetInstructionMarks);
-const SessionReset kRunReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_tables", ResetInstructionSet);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kAsm, StateLife::kCompile, "asm/asm_tables",
+                                                   ResetInstructionMarks);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_tables", ResetInstructionSet);
 }  // namespace

@@ -13,5 +13,6 @@ void SetStandardAssemblerHost(AssemblerHost* host) { gHost.SetStandard(host); }
 
 namespace {
 void ResetAssemblerHostSeam() { SetAssemblerHost(nullptr); }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/assembler_host", ResetAssemblerHostSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/assembler_host",
+                                            ResetAssemblerHostSeam);
 }  // namespace

@@ -13,5 +13,5 @@ ADDR24 EmitCodeByte(u8 byte) {
 
 namespace {
 void ResetCodeBytes() { gAsmFeedActive = 0; }
-const SessionReset kReset(ResetRank::kAsm, StateLife::kCompile, "asm/code_bytes", ResetCodeBytes);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kCompile, "asm/code_bytes", ResetCodeBytes);
 }  // namespace

@@ -11,6 +11,8 @@ void ResetSourceModeSession() {
   gAsmMode = 1;
   gDataWaitsUsed = false;
 }
-const SessionReset kCompileReset(ResetRank::kAsm, StateLife::kCompile, "asm/source_mode", ResetSourceMode);
-const SessionReset kRunReset(ResetRank::kAsm, StateLife::kRun, "asm/source_mode", ResetSourceModeSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kAsm, StateLife::kCompile, "asm/source_mode",
+                                                   ResetSourceMode);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kAsm, StateLife::kRun, "asm/source_mode",
+                                               ResetSourceModeSession);
 }  // namespace

@@ -15,7 +15,7 @@ i16 gTemplateOperandBytes = 0;
 
 namespace {
 
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "access templates", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "access templates", [] {
   gStepTemplate = AccessTemplate{};
   gFinishTemplate = AccessTemplate{};
   gLastTemplateRegister = kRPrimary;

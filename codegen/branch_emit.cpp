@@ -185,5 +185,6 @@ ADDR24 EmitConditionalCall(const std::string& routine, int condition) {
 
 namespace {
 void ResetBranchOptions() { gNoBouncers = 0; }
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/branch_emit", ResetBranchOptions);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/branch_emit",
+                                            ResetBranchOptions);
 }  // namespace

@@ -170,5 +170,6 @@ void ResetCodeOutput() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/code_output", ResetCodeOutput);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/code_output",
+                                            ResetCodeOutput);
 }

@@ -35,7 +35,8 @@ void ResetCompileModes() {
 namespace {
 // A compile stopped inside the unit leaves the mode set: the next compile starts without it.
 void ResetPrecompileMode() { gPrecompileMode = 0; }
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/compile_modes", ResetCompileModes);
-const SessionReset kCompileReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/compile_modes",
-                                 ResetPrecompileMode);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/compile_modes",
+                                            ResetCompileModes);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/compile_modes",
+                                                   ResetPrecompileMode);
 }  // namespace

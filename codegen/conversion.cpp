@@ -143,7 +143,6 @@ void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
 void ReportNoConversion() { ReportErrorHere(kMsgInvalidOperandTypes); }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kCodegen, StateLife::kRun, "codegen/conversion", [] {
-  gCfgTcdmtn = 1;
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kCodegen, StateLife::kRun, "codegen/conversion",
+                                               [] { gCfgTcdmtn = 1; });
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 u32 gLabelCounter = 0;
 
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "emit helpers", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "emit helpers", [] {
   gConditionInFlags = 0;
   gConditionDone = 0;
   gLabelCounter = 0;

@@ -156,5 +156,6 @@ void EmitGlobalInitChain() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/function_chains", CreateFuncChainTable);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/function_chains",
+                                            CreateFuncChainTable);
 }  // namespace

@@ -259,5 +259,6 @@ void ResetFunctionFrame() {
   gPrologAutoBytes = gPrologRegisterBytes = gPrologTotalBytes = 0;
   gFrameFlags = gFrameFlags2 = gEpilogExx = 0;
 }
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/function_frame", ResetFunctionFrame);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "codegen/function_frame",
+                                            ResetFunctionFrame);
 }  // namespace

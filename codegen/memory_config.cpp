@@ -87,5 +87,6 @@ void ResetMemoryConfiguration() {
   gFlashCodeLimit = 0;
   gBoardMemory = BoardMemory{};
 }
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/memory_config", ResetMemoryConfiguration);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/memory_config",
+                                            ResetMemoryConfiguration);
 }  // namespace

@@ -24,7 +24,7 @@ std::vector<SymbolEntry*> gFarCallStubQueue;
 
 namespace {
 
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "operand", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "operand", [] {
   gStackDepth = 0;
   gIpSaveDepth = 0;
   gFrameBase = 0;

@@ -28,7 +28,7 @@ namespace {
 constexpr ADDR24 kNoHlStore = MakeAddr24(0xFF, 0xFFFF);
 u32 gLastHlStoreDefinitions = 0;
 
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "operand moves", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "operand moves", [] {
   gMoveStepBytes = 0;
   ForgetLastHlStore();
   gLastHlStoreClass = 0;

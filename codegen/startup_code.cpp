@@ -245,5 +245,5 @@ void ResetStartup() {
   gImageSkipLongOffset = 0;
   gStartupClockHook = nullptr;
 }
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/startup_code", ResetStartup);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/startup_code", ResetStartup);
 }  // namespace

@@ -205,5 +205,6 @@ void ResetStatementRestart() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/statement_restart", ResetStatementRestart);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kRun, "codegen/statement_restart",
+                                            ResetStatementRestart);
 }

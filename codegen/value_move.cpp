@@ -23,7 +23,7 @@ std::vector<JumpFixupMap> gJumpFixupStack;
 
 namespace {
 
-const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "value moves", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCompile, "value moves", [] {
   gPendingPrimary = nullptr;
   gPendingIsAddress = 0;
   gFlushedOperand = nullptr;

@@ -325,5 +325,6 @@ void ResetDisassemblerSession() {
   gAltdPending = 0;
   gServices = CompilerDisasmServices();
 }
-const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "debug/disasm", ResetDisassemblerSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "debug/disasm",
+                                            ResetDisassemblerSession);
 }  // namespace

@@ -24,7 +24,7 @@ void ResetWindowText() {
   gDumpState = DumpState{};
   gDisasmWindow = DisasmWindowState{};
 }
-const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "debug/window_text", ResetWindowText);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "debug/window_text", ResetWindowText);
 
 constexpr int kLineSize = 128;
 

@@ -7,7 +7,7 @@
 namespace {
 BuildHooks* gBuildHooks = nullptr;
 void ResetBuildHooks() { gBuildHooks = nullptr; }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/build_hooks", ResetBuildHooks);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/build_hooks", ResetBuildHooks);
 }  // namespace
 
 void SetBuildHooks(BuildHooks* hooks) { gBuildHooks = hooks; }

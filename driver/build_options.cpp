@@ -6,5 +6,6 @@ BuildOptions gBuildOptions;
 
 namespace {
 void ResetBuildOptions() { gBuildOptions = BuildOptions{}; }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/build_options", ResetBuildOptions);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/build_options",
+                                            ResetBuildOptions);
 }  // namespace

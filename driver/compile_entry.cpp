@@ -317,5 +317,6 @@ void ResetCompileEntry() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compile_entry", ResetCompileEntry);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compile_entry",
+                                            ResetCompileEntry);
 }

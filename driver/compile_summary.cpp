@@ -25,7 +25,7 @@ void ResetSummary() {
   gFlashXdataBase = 0;
 }
 
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "compile summary", ResetSummary);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "compile summary", ResetSummary);
 
 }  // namespace
 

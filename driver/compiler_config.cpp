@@ -95,5 +95,6 @@ void ResetCompilerConfig() {
   gRefusals.clear();
   gConfigRead = false;
 }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_config", ResetCompilerConfig);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_config",
+                                            ResetCompilerConfig);
 }  // namespace

@@ -75,5 +75,6 @@ void FreeCompilerTables() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_tables", FreeCompilerTables);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/compiler_tables",
+                                            FreeCompilerTables);
 }

@@ -180,7 +180,6 @@ unsigned ProgramBuild::ExitAddress() const {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kRun, "driver/program_build", [] {
-  gStoppedClock = 0;
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kRun, "driver/program_build",
+                                               [] { gStoppedClock = 0; });
 }  // namespace

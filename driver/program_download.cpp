@@ -49,7 +49,8 @@ void ResetDownload() {
   gBiosImageEnd = 0;
   gTargetless = TargetlessImage{};
 }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/program_download", ResetDownload);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/program_download",
+                                            ResetDownload);
 
 bool ReadWholeFile(const std::string& path, std::string* out) {
   std::ifstream in(path, std::ios::binary);

@@ -86,5 +86,6 @@ EditorFrameRecord& DefaultProjectShell() {
 namespace {
 // The editors of the standard shell record close with the project.
 void CloseStandardProjectEditors() { DefaultProjectShell().Clear(); }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/project_default_seams", CloseStandardProjectEditors);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/project_default_seams",
+                                            CloseStandardProjectEditors);
 }  // namespace

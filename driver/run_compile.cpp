@@ -59,7 +59,7 @@ void ResetRunCompile() {
   gWatchDataStart = 0;
   std::fill(gWatchFunctionFlags, gWatchFunctionFlags + 3, 0);
 }
-const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/run_compile", ResetRunCompile);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/run_compile", ResetRunCompile);
 
 u32 ClearTopByte(u32 address) { return address & 0xFFFF; }
 

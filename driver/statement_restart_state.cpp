@@ -93,7 +93,6 @@ void RegisterStatementRestartState() {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kCompile, "driver/statement_restart_state", [] {
-  gSide = SavedStatementSide{};
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kDriver, StateLife::kCompile,
+                                               "driver/statement_restart_state", [] { gSide = SavedStatementSide{}; });
 }  // namespace

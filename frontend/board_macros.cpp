@@ -141,5 +141,5 @@ void ResetBoard() {
   gBoard = BoardInfo{};
   gBoardQuery = nullptr;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/board_macros", ResetBoard);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/board_macros", ResetBoard);
 }  // namespace

@@ -15,5 +15,6 @@ void ResetBoardState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/board_state", ResetBoardState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/board_state",
+                                            ResetBoardState);
 }  // namespace

@@ -107,7 +107,8 @@ void ResetCalls() {
   gReverseDepth = 0;
   gReversedBuffers.clear();
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/call_arguments", ResetCalls);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/call_arguments",
+                                            ResetCalls);
 
 }  // namespace
 

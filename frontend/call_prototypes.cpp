@@ -17,7 +17,8 @@ void ResetReader() {
   gRecorded.clear();
   gPoolRecords = 1;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/call_prototypes", ResetReader);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/call_prototypes",
+                                            ResetReader);
 }  // namespace
 
 bool ReadPrototype(const SymbolEntry* function, Prototype* out) {

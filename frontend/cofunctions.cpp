@@ -101,7 +101,8 @@ void ResetCofunctions() {
   gWfd = WaitfordoneState{};
   gPendingIndex = PendingIndex{};
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/cofunctions", ResetCofunctions);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/cofunctions",
+                                            ResetCofunctions);
 
 std::string WfdLabel(const char* suffix) {
   char text[32];

@@ -164,7 +164,8 @@ void ResetCostatements() {
   gContext = nullptr;
   gCostateNumber = 0;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/costatements", ResetCostatements);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/costatements",
+                                            ResetCostatements);
 
 struct InitsHook {
   InitsHook() { gEmitFuncblkInitsHook = EmitFuncblkInits; }

@@ -113,8 +113,8 @@ void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* d
 // allows, but bounded, so that the recursion cannot exhaust the host's stack.
 constexpr int kMaxDeclaratorNesting = 256;
 int gDeclaratorNesting = 0;
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/declarator",
-                          [] { gDeclaratorNesting = 0; });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/declarator",
+                                            [] { gDeclaratorNesting = 0; });
 
 // One declarator level: '*'s, a name or a nested declarator, suffixes.
 void ReadDeclarator(Derivations* d, bool abstract) {

@@ -183,5 +183,5 @@ void ResetEmission() {
   gCodeMarkCache = nullptr;
   gCodeMark = 0;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/emission", ResetEmission);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/emission", ResetEmission);
 }  // namespace

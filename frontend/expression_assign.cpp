@@ -32,7 +32,8 @@ const char* const kTypeNames[] = {"null",   "char",   "int",    "unsigned int", 
                                   "void",   "type 13", "type 14", "type 15"};
 
 void ResetState() { gWantValue = 1; }
-const SessionReset kResetState(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-assign", ResetState);
+VEK_SESSION_RESET const SessionReset kResetState(ResetRank::kFrontend, StateLife::kCompile,
+                                                 "frontend/expression-assign", ResetState);
 
 }  // namespace
 

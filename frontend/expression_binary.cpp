@@ -326,8 +326,9 @@ object* CompileConditionalExpr(object* d) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_binary", [] {
-  gParenDepth = 0;
-  gLastTopComparison = 0;
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_binary",
+                                               [] {
+                                                 gParenDepth = 0;
+                                                 gLastTopComparison = 0;
+                                               });
 }  // namespace

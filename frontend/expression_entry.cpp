@@ -193,7 +193,8 @@ void ResetState() {
   gParenDepth = 0;
   gLastTopComparison = 0;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-entry", ResetState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-entry",
+                                            ResetState);
 
 }  // namespace
 

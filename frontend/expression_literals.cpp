@@ -56,7 +56,8 @@ void FloatConstant(object* d, double v) {
 }
 
 void ResetLiterals() { gLiteralStrings.clear(); }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-literals", ResetLiterals);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-literals",
+                                            ResetLiterals);
 
 }  // namespace
 

@@ -27,8 +27,8 @@ void GiveBackParserHolder(std::unique_ptr<StringParserBlackBox> holder) {
     gIdleParserHolders.push_back(std::move(holder));
 }
 
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/expression_preparse",
-                          [] { gIdleParserHolders.clear(); });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/expression_preparse",
+                                            [] { gIdleParserHolders.clear(); });
 
 }  // namespace
 

@@ -733,7 +733,6 @@ object* CompileUnary(object* d) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_unary", [] {
-  gIncrementStatement = 0;
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_unary",
+                                               [] { gIncrementStatement = 0; });
 }  // namespace

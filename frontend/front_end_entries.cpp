@@ -22,7 +22,8 @@ void ResetEntries() {
   gCostateExprs = nullptr;
   gSizeofAnalyser = nullptr;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/front_end_entries", ResetEntries);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/front_end_entries",
+                                            ResetEntries);
 
 }  // namespace
 

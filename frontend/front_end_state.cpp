@@ -58,6 +58,8 @@ void ResetPerCompile() {
   gSideTables = FrontEndSideTables{};
   gSavedSideTables = FrontEndSideTables{};
 }
-const SessionReset kCompileReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/state", ResetPerCompile);
-const SessionReset kRunReset(ResetRank::kFrontend, StateLife::kRun, "frontend/state", ResetFrontEndState);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/state",
+                                                   ResetPerCompile);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kFrontend, StateLife::kRun, "frontend/state",
+                                               ResetFrontEndState);
 }  // namespace

@@ -251,7 +251,8 @@ void ResetFunctionCompiler() {
   gFunction = FunctionState{};
   gZ180BouncerSeen = false;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/function_compiler", ResetFunctionCompiler);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/function_compiler",
+                                            ResetFunctionCompiler);
 
 }  // namespace
 

@@ -138,5 +138,6 @@ void UnpoolStringLiteral(const std::string& text, const std::string& label) {
 
 namespace {
 void ResetMergeStrings() { gMergeStrings = 1; }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/literal_text", ResetMergeStrings);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/literal_text",
+                                            ResetMergeStrings);
 }  // namespace

@@ -31,5 +31,5 @@ void SetFrontEndParts(FrontEndParts* parts) { gParts = parts; }
 
 namespace {
 void ResetParts() { gParts = nullptr; }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/parts", ResetParts);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/parts", ResetParts);
 }  // namespace

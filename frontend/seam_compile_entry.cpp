@@ -13,5 +13,6 @@ void SetStandardCompileEntryHost(CompileEntryHost* host) { gHost.SetStandard(hos
 
 namespace {
 void ResetCompileEntrySeam() { SetCompileEntryHost(nullptr); }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/seam_compile_entry", ResetCompileEntrySeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/seam_compile_entry",
+                                            ResetCompileEntrySeam);
 }  // namespace

@@ -13,6 +13,6 @@ void ResetStatementDebugState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/statement_debug_state",
-                          ResetStatementDebugState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/statement_debug_state",
+                                            ResetStatementDebugState);
 }  // namespace

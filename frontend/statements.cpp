@@ -422,7 +422,7 @@ void ResetState() {
   gStatementNesting = 0;
   gSavedStatements = StatementState{};
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/statements", ResetState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/statements", ResetState);
 
 }  // namespace
 

@@ -642,7 +642,6 @@ void TextExpressionAnalyser::AnalyseExpressionText(object* out) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/text_analyser", [] {
-  gLiteralDims.clear();
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/text_analyser",
+                                               [] { gLiteralDims.clear(); });
 }  // namespace

@@ -30,7 +30,7 @@ i16 CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kRun, "frontend/type_compare", [] {
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kRun, "frontend/type_compare", [] {
   gCfgTcprot = 1;
   gCfgTcptr = 1;
 });

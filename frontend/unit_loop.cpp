@@ -307,5 +307,6 @@ void CompileUnit() {
 
 namespace {
 void ResetCpuStatus() { gCpuStatusText.clear(); }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/unit_loop", ResetCpuStatus);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/unit_loop",
+                                            ResetCpuStatus);
 }  // namespace

@@ -328,5 +328,5 @@ void ResetXdata() {
   gXdataFixedStart = 0;
   gXdataCursor = 0;
 }
-const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/xdata", ResetXdata);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/xdata", ResetXdata);
 }  // namespace

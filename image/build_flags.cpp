@@ -12,5 +12,5 @@ void ResetBuildFlags() {
   gCompileKind = CompileKind::kFullBuild;
   gFlashReloadFlag = 1;
 }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/build_flags", ResetBuildFlags);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/build_flags", ResetBuildFlags);
 }  // namespace

@@ -211,5 +211,5 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
 void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }
 
 namespace {
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/debug_points", ResetDebugPoints);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/debug_points", ResetDebugPoints);
 }

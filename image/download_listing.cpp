@@ -377,6 +377,8 @@ void ResetListingSession() {
   gReadTargetMemoryHook = nullptr;
   gIncludeBiosFlag = false;
 }
-const SessionReset kCompileReset(ResetRank::kImage, StateLife::kCompile, "image/download_listing", ClearWrittenMap);
-const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/download_listing", ResetListingSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kImage, StateLife::kCompile, "image/download_listing",
+                                                   ClearWrittenMap);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/download_listing",
+                                               ResetListingSession);
 }  // namespace

@@ -68,5 +68,6 @@ void ResetCachesAndOrigins() {
   ResetOrigins();
   ResetEmitCaches();
 }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/emit_cache_set", ResetCachesAndOrigins);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/emit_cache_set",
+                                            ResetCachesAndOrigins);
 }  // namespace

@@ -38,8 +38,10 @@ void ResetBiosBlocks() {
   gBiosBlocks.shrink_to_fit();
 }
 
-const SessionReset kBuildReset(ResetRank::kImage, StateLife::kBuild, "image/image_files", ResetImageGeometry);
-const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files", ResetBiosBlocks);
+VEK_SESSION_RESET const SessionReset kBuildReset(ResetRank::kImage, StateLife::kBuild, "image/image_files",
+                                                 ResetImageGeometry);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kImage, StateLife::kRun, "image/image_files",
+                                               ResetBiosBlocks);
 
 // The value of each character as a hex digit, -1 for the others.
 struct HexDigitTable {

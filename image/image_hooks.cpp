@@ -13,5 +13,6 @@ void SetStandardImageHooks(ImageHooks* hooks) { gHooks.SetStandard(hooks); }
 
 namespace {
 void ResetImageHooksSeam() { SetImageHooks(nullptr); }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/image_hooks", ResetImageHooksSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/image_hooks",
+                                            ResetImageHooksSeam);
 }  // namespace

@@ -112,5 +112,6 @@ void ResetReportSession() {
   gSink = nullptr;
   gAsmSource = AsmSourcePosition{};
 }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/image_report", ResetReportSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/image_report",
+                                            ResetReportSession);
 }  // namespace

@@ -255,7 +255,7 @@ void ResetMapSession() {
   gMapHasDescriptionHook = nullptr;
 }
 
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/map_file", ResetMapSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/map_file", ResetMapSession);
 
 }  // namespace
 

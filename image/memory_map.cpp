@@ -123,5 +123,6 @@ void ResetMemoryMapSession() {
   gCfgLogr = 2;
   SetMemoryLayoutHost(nullptr);
 }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/memory_map", ResetMemoryMapSession);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/memory_map",
+                                            ResetMemoryMapSession);
 }  // namespace

@@ -13,5 +13,6 @@ void SetStandardOriginLine(OriginLine* line) { gLine.SetStandard(line); }
 
 namespace {
 void ResetOriginLineSeam() { SetOriginLine(nullptr); }
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/origin_line", ResetOriginLineSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/origin_line",
+                                            ResetOriginLineSeam);
 }  // namespace

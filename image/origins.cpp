@@ -252,5 +252,5 @@ void OriginCollision::CheckOriginOverlaps() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kImage, StateLife::kBuild, "image/origins", ResetOrigins);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kBuild, "image/origins", ResetOrigins);
 }

@@ -8,7 +8,8 @@ std::string gOutputFolder;
 
 void ResetOutputFolder() { gOutputFolder.clear(); }
 
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/output_folder", ResetOutputFolder);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/output_folder",
+                                            ResetOutputFolder);
 
 }  // namespace
 

@@ -25,5 +25,5 @@ void ResetCpuKind() {
   gTargetCpuKind = CpuKind::Quendle;
   gConditionNames = kConditionNamesQuendle;
 }
-const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/cpu_kind", ResetCpuKind);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/cpu_kind", ResetCpuKind);
 }  // namespace

@@ -354,5 +354,5 @@ CpuKind SelectedDecodeKind() { return gDecodeKind; }
 
 namespace {
 void ResetSelectedTables() { gDecodeKind = gLengthKind = CpuKind::Quendle; }
-const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/decode_tables", ResetSelectedTables);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kIsa, StateLife::kRun, "isa/decode_tables", ResetSelectedTables);
 }  // namespace

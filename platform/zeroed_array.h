@@ -1,7 +1,11 @@
 // Arrays of plain values that start as all zero bytes without being cleared:
 // the memory comes from the system already zero, so a large array costs
-// nothing until its pages are first touched.
+// nothing until its pages are first touched. A large array is a mapping of its
+// own: the heap may be set to keep large blocks (allocator_tuning.h), and a
+// block from the heap is cleared by writing every page of it.
 #pragma once
+
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -18,7 +22,7 @@ class ZeroedArray {
  public:
   ZeroedArray() = default;
   explicit ZeroedArray(std::size_t size) : data_(Allocate(size)), size_(size) {}
-  ~ZeroedArray() { std::free(data_); }
+  ~ZeroedArray() { Release(data_, size_); }
   ZeroedArray(const ZeroedArray& other) : ZeroedArray(other.size_) {
     if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(T));
   }
@@ -41,11 +45,31 @@ class ZeroedArray {
   void Clear() { *this = ZeroedArray(size_); }
 
  private:
+  // From this size on an array is mapped, not taken from the heap.
+  static constexpr std::size_t kMappedBytes = 64 * 1024;
+
+  static bool Mapped(std::size_t size) { return size * sizeof(T) >= kMappedBytes; }
+
   static T* Allocate(std::size_t size) {
     if (size == 0) return nullptr;
-    void* memory = std::calloc(size, sizeof(T));
+    if (size > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* memory = nullptr;
+    if (Mapped(size)) {
+      memory = mmap(nullptr, size * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (memory == MAP_FAILED) memory = nullptr;
+    } else {
+      memory = std::calloc(size, sizeof(T));
+    }
     if (memory == nullptr) throw std::bad_alloc();
     return static_cast<T*>(memory);
+  }
+
+  static void Release(T* data, std::size_t size) {
+    if (data == nullptr) return;
+    if (Mapped(size))
+      munmap(data, size * sizeof(T));
+    else
+      std::free(data);
   }
 
   T* data_ = nullptr;

@@ -46,5 +46,5 @@ void ResetAddressWindow() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/addr24", ResetAddressWindow);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/addr24", ResetAddressWindow);
 }

@@ -10,5 +10,5 @@ void ResetAppState() {
   gDebugFlag = false;
   gStatusMode = 0;
 }
-const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/app_state", ResetAppState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/app_state", ResetAppState);
 }  // namespace

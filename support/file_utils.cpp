@@ -124,5 +124,6 @@ const char* GetLegalNoticeText() { return "VEK development environment. All righ
 
 namespace {
 void ResetAllocCount() { gCompilerAllocCount = 0; }
-const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/file_utils", ResetAllocCount);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/file_utils",
+                                            ResetAllocCount);
 }  // namespace

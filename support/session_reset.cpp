@@ -7,34 +7,27 @@
 #include "platform/file_read.h"
 #include "platform/ui_facade.h"
 
+VEK_LINK_SECTION_BOUNDS(const SessionReset, vek_session_resets)
+
 namespace {
 
-struct Registration {
-  ResetRank rank;
-  StateLife life;
-  const char* name;
-  void (*reset)();
-};
-
-// A function-local registry: registrations run during static initialisation,
-// in any order of the translation units.
-std::vector<Registration>& Registry() {
-  static std::vector<Registration> registry;
-  return registry;
-}
-
-bool Before(const Registration& a, const Registration& b) {
-  if (a.rank != b.rank) return a.rank < b.rank;
-  int byName = std::strcmp(a.name, b.name);
+bool Before(const SessionReset* a, const SessionReset* b) {
+  if (a->rank() != b->rank()) return a->rank() < b->rank();
+  int byName = std::strcmp(a->name(), b->name());
   if (byName != 0) return byName < 0;
-  return a.life < b.life;
+  return a->life() < b->life();
 }
 
-const std::vector<Registration>& Ordered() {
-  std::vector<Registration>& registry = Registry();
-  if (!std::is_sorted(registry.begin(), registry.end(), Before))
-    std::stable_sort(registry.begin(), registry.end(), Before);
-  return registry;
+// The registrations by rank, then by name, sorted once at the first use.
+const std::vector<const SessionReset*>& Ordered() {
+  static const std::vector<const SessionReset*> ordered = [] {
+    std::vector<const SessionReset*> all;
+    for (const SessionReset& r : VEK_LINK_SECTION_ENTRIES(vek_session_resets))
+      if (r.IsSet()) all.push_back(&r);
+    std::stable_sort(all.begin(), all.end(), Before);
+    return all;
+  }();
+  return ordered;
 }
 
 const char* LifeName(StateLife life) {
@@ -60,22 +53,18 @@ void ResetPlatform() {
 
 }  // namespace
 
-SessionReset::SessionReset(ResetRank rank, StateLife life, const char* name, void (*reset)()) {
-  Registry().push_back({rank, life, name, reset});
-}
-
 void ResetCompileSession(StateLife life) {
-  for (const Registration& r : Ordered()) {
-    if (r.life <= life) r.reset();
+  for (const SessionReset* r : Ordered()) {
+    if (r->life() <= life) r->Run();
   }
 }
 
 std::vector<std::string> SessionResetOrder() {
   std::vector<std::string> names;
-  for (const Registration& r : Ordered()) names.push_back(std::string(r.name) + "/" + LifeName(r.life));
+  for (const SessionReset* r : Ordered()) names.push_back(std::string(r->name()) + "/" + LifeName(r->life()));
   return names;
 }
 
 namespace {
-const SessionReset kPlatformReset(ResetRank::kPlatform, StateLife::kRun, "platform", ResetPlatform);
+VEK_SESSION_RESET const SessionReset kPlatformReset(ResetRank::kPlatform, StateLife::kRun, "platform", ResetPlatform);
 }

@@ -148,5 +148,5 @@ void ResetRaiseTrace() {
   for (XErrTraceEntry& e : gXErrTrace) e = XErrTraceEntry{};
   gXErrTraceCount = 0;
 }
-const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/xerr", ResetRaiseTrace);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSupport, StateLife::kRun, "support/xerr", ResetRaiseTrace);
 }  // namespace

@@ -195,5 +195,5 @@ int CParser::addTypeQualifier(int have, int added) {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kExpr, StateLife::kRun, "expr/expr_parser", ExprParserReset);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kExpr, StateLife::kRun, "expr/expr_parser", ExprParserReset);
 }

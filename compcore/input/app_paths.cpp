@@ -11,5 +11,5 @@ std::string gLibDirFile = kDefaultLibDirFile;
 void ResetAppPaths() { gLibDirFile = kDefaultLibDirFile; }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/app_paths", ResetAppPaths);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/app_paths", ResetAppPaths);
 }

@@ -107,5 +107,6 @@ void ResetBracketMatching() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/bracket_match", ResetBracketMatching);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/bracket_match",
+                                            ResetBracketMatching);
 }

@@ -67,5 +67,6 @@ void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
 
 namespace {
 void ResetMacroClock() { gBuiltinMacroClock = nullptr; }
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/builtin_macros", ResetMacroClock);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/builtin_macros",
+                                            ResetMacroClock);
 }  // namespace

@@ -52,5 +52,5 @@ void ResetCharClasses() {
   gLeadByteTest = nullptr;
   BuildCharClassTable();
 }
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/char_class", ResetCharClasses);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/char_class", ResetCharClasses);
 }  // namespace

@@ -21,5 +21,5 @@ void ResetCompileJob() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/compile_job", ResetCompileJob);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/compile_job", ResetCompileJob);
 }  // namespace

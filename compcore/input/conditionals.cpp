@@ -108,5 +108,6 @@ void ResetConditionals() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kCompile, "input/conditionals", ResetConditionals);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kCompile, "input/conditionals",
+                                            ResetConditionals);
 }

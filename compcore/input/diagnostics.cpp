@@ -254,7 +254,10 @@ void ResetDiagnosticsSession() {
   ClearDiagnostics();
   FreeFileNameList();
 }
-const SessionReset kCompileReset(ResetRank::kInputReports, StateLife::kCompile, "input/diagnostics", ResetReportFlags);
-const SessionReset kBuildReset(ResetRank::kInputReports, StateLife::kBuild, "input/diagnostics", FreeFileNameList);
-const SessionReset kRunReset(ResetRank::kInputReports, StateLife::kRun, "input/diagnostics", ResetDiagnosticsSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInputReports, StateLife::kCompile, "input/diagnostics",
+                                                   ResetReportFlags);
+VEK_SESSION_RESET const SessionReset kBuildReset(ResetRank::kInputReports, StateLife::kBuild, "input/diagnostics",
+                                                 FreeFileNameList);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInputReports, StateLife::kRun, "input/diagnostics",
+                                               ResetDiagnosticsSession);
 }  // namespace

@@ -221,6 +221,7 @@ void ResetDirectives() {
 
 namespace {
 void ResetBiosCodeEnd() { gBiosCodeEnd = 0; }
-const SessionReset kBuildReset(ResetRank::kInput, StateLife::kBuild, "input/directives", ResetBiosCodeEnd);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/directives", ResetDirectives);
+VEK_SESSION_RESET const SessionReset kBuildReset(ResetRank::kInput, StateLife::kBuild, "input/directives",
+                                                 ResetBiosCodeEnd);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/directives", ResetDirectives);
 }  // namespace

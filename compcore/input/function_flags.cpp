@@ -16,6 +16,8 @@ void ResetFunctionFlags() {
 void ResetFunctionCount() { gFunctionCount = 0; }
 
 namespace {
-const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/function_flags", ResetFunctionCount);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/function_flags", ResetFunctionFlags);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/function_flags",
+                                                   ResetFunctionCount);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/function_flags",
+                                               ResetFunctionFlags);
 }  // namespace

@@ -31,5 +31,5 @@ void ResetInputSeams() {
   SetFrontEndServices(nullptr);
   SetDirectiveHandlers(nullptr);
 }
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/input_seams", ResetInputSeams);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/input_seams", ResetInputSeams);
 }  // namespace

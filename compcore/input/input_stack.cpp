@@ -377,6 +377,8 @@ void ResetInputStackSession() {
   SetLibraryServices(nullptr);
   InstallMapSourcePosition();
 }
-const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/input_stack", ResetLineCounters);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/input_stack", ResetInputStackSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/input_stack",
+                                                   ResetLineCounters);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/input_stack",
+                                               ResetInputStackSession);
 }  // namespace

@@ -368,5 +368,6 @@ void ResetLogicalLineReader() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/logical_line", ResetLogicalLineReader);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/logical_line",
+                                            ResetLogicalLineReader);
 }

@@ -685,6 +685,8 @@ void ResetExpansionSession() {
   ResetExpansionState();
   gPrevLineEndsInQuote = 0;
 }
-const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/macro_expand", ResetExpansionState);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/macro_expand", ResetExpansionSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/macro_expand",
+                                                   ResetExpansionState);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/macro_expand",
+                                               ResetExpansionSession);
 }  // namespace

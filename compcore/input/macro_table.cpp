@@ -206,5 +206,5 @@ void ResetMacroTable() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/macro_table", ResetMacroTable);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/macro_table", ResetMacroTable);
 }

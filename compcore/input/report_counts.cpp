@@ -28,6 +28,8 @@ void ResetReportCounts() {
 }
 
 namespace {
-const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/report_counts", ResetReportCounts);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/report_counts", ResetReportSettings);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/report_counts",
+                                                   ResetReportCounts);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/report_counts",
+                                               ResetReportSettings);
 }  // namespace

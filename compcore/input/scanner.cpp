@@ -177,6 +177,7 @@ void ResetScannerLine() {
   DiscardCurrentLine();
   gEndOfInput = 0;
 }
-const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/scanner", ResetScannerLine);
-const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/scanner", ResetScanner);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/scanner",
+                                                   ResetScannerLine);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kInput, StateLife::kRun, "input/scanner", ResetScanner);
 }  // namespace

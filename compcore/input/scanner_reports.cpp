@@ -148,7 +148,7 @@ FirstErrorOnly::~FirstErrorOnly() {
 bool FirstErrorOnly::Failed() const { return gFirstErrorSeen; }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kInput, StateLife::kCompile, "input/scanner_reports", [] {
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kInput, StateLife::kCompile, "input/scanner_reports", [] {
   gReportText[0] = '\0';
   gFirstErrorArmed = false;
   gFirstErrorSeen = false;

@@ -35,5 +35,5 @@ void SuppressStatusLines() { gStatusLinesQuiet = 1; }
 void ResumeStatusLines() { gStatusLinesQuiet = 0; }
 
 namespace {
-const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/status_line", ResumeStatusLines);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/status_line", ResumeStatusLines);
 }

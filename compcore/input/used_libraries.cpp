@@ -19,7 +19,6 @@ void RecordUsedLibrary(std::string_view name) {
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kInput, StateLife::kRun, "input/used_libraries", [] {
-  gUsedLibraryNames.clear();
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kInput, StateLife::kRun, "input/used_libraries",
+                                               [] { gUsedLibraryNames.clear(); });
 }  // namespace

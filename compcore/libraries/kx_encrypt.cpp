@@ -179,5 +179,6 @@ u8 TKxEncrypt::EncryptByte(u8 byte) {
 
 namespace {
 const bool kMapHookInstalled = (gMapEncryptedFileHook = IsEncryptedFile, true);
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/kx_encrypt", ResetEncryptionCache);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/kx_encrypt",
+                                            ResetEncryptionCache);
 }

@@ -124,6 +124,6 @@ void ResetLibraryDirectoryState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_directory",
-                          ResetLibraryDirectoryState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_directory",
+                                            ResetLibraryDirectoryState);
 }

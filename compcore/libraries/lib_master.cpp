@@ -231,6 +231,8 @@ void ResetLibraryMasters() {
   gMapHasDescriptionHook = HasDescription;
 }
 const bool kMapHookInstalled = (gMapHasDescriptionHook = HasDescription, true);
-const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_master", ClearLinkedFlags);
-const SessionReset kRunReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_master", ResetLibraryMasters);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_master",
+                                                   ClearLinkedFlags);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_master",
+                                               ResetLibraryMasters);
 }  // namespace

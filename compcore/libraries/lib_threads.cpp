@@ -165,6 +165,6 @@ std::unique_ptr<OneLbHdrThread> OpenLibraryHeaders(KLibEntry* library) {
 }
 
 namespace {
-const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_threads",
-                                 ForgetLoneCrFiles);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kLibraries, StateLife::kCompile, "libraries/lib_threads",
+                                                   ForgetLoneCrFiles);
 }

@@ -61,6 +61,6 @@ void LibFatalAt(int line, int column, int msgNo, ...) {
 
 namespace {
 void ResetDiagnosticsSeam() { SetLibraryDiagnostics(nullptr); }
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_diagnostics",
-                          ResetDiagnosticsSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_diagnostics",
+                                            ResetDiagnosticsSeam);
 }  // namespace

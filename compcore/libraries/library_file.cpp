@@ -117,5 +117,6 @@ LibraryLookupMemo::~LibraryLookupMemo() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kBuild, "libraries/library_file", ForgetLookups);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kBuild, "libraries/library_file",
+                                            ForgetLookups);
 }

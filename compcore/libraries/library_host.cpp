@@ -13,5 +13,6 @@ void SetStandardLibraryHost(LibraryHost* host) { gLibraryHost.SetStandard(host);
 
 namespace {
 void ResetHostSeam() { SetLibraryHost(nullptr); }
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_host", ResetHostSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_host",
+                                            ResetHostSeam);
 }  // namespace

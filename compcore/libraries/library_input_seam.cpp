@@ -22,5 +22,6 @@ void LibraryInThread::Close() {
 
 namespace {
 void ResetLinkHooksSeam() { SetLibraryLinkHooks(nullptr); }
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_input_seam", ResetLinkHooksSeam);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_input_seam",
+                                            ResetLinkHooksSeam);
 }  // namespace

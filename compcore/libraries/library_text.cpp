@@ -68,5 +68,6 @@ void ForgetSharedLibraryText() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_text", ForgetSharedLibraryText);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_text",
+                                            ForgetSharedLibraryText);
 }

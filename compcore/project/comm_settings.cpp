@@ -12,5 +12,6 @@ void ResetLinkSettings() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/comm_settings", ResetLinkSettings);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/comm_settings",
+                                            ResetLinkSettings);
 }  // namespace

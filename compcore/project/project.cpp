@@ -211,5 +211,5 @@ void ResetProjectState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project", ResetProjectState);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project", ResetProjectState);
 }

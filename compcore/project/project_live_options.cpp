@@ -58,6 +58,6 @@ void ResetProjectLiveOptions() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_live_options",
-                          ResetProjectLiveOptions);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_live_options",
+                                            ResetProjectLiveOptions);
 }

@@ -9,26 +9,31 @@ namespace {
 ProjectSeams gSeams;
 ProjectSeams gStandard;
 
-// The installed member, else the standard one.
+// The installed member, else the standard one (set on first use).
 template <class Interface>
-Interface& Answer(Interface* installed, Interface* standard) {
+Interface& Answer(Interface* ProjectSeams::*member) {
+  InstallStandardAnswersOnce();
   Seam<Interface> seam;
-  seam.Install(installed);
-  seam.SetStandard(standard);
+  seam.Install(gSeams.*member);
+  seam.SetStandard(gStandard.*member);
   return seam.Get();
 }
 }  // namespace
 
 void SetProjectSeams(const ProjectSeams& seams) { gSeams = seams; }
 const ProjectSeams& GetProjectSeams() { return gSeams; }
-void SetStandardProjectSeams(const ProjectSeams& seams) { gStandard = seams; }
+void SetStandardProjectSeams(const ProjectSeams& seams) {
+  InstallStandardAnswersOnce();
+  gStandard = seams;
+}
 
 ProjectMacroSink& ProjectMacros() { return gSeams.macros != nullptr ? *gSeams.macros : CompilerMacroSink(); }
-ProjectCompilerOptions& ProjectCompiler() { return Answer(gSeams.compiler, gStandard.compiler); }
-ProjectLinkSettings& ProjectLink() { return Answer(gSeams.link, gStandard.link); }
-ProjectShell& ProjectShellSeam() { return Answer(gSeams.shell, gStandard.shell); }
+ProjectCompilerOptions& ProjectCompiler() { return Answer(&ProjectSeams::compiler); }
+ProjectLinkSettings& ProjectLink() { return Answer(&ProjectSeams::link); }
+ProjectShell& ProjectShellSeam() { return Answer(&ProjectSeams::shell); }
 
 namespace {
 void ResetProjectSeams() { gSeams = ProjectSeams{}; }
-const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_seams", ResetProjectSeams);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/project_seams",
+                                            ResetProjectSeams);
 }  // namespace

@@ -154,5 +154,6 @@ void FormatCrystalMHz(i32 hz, char* buffer, int size) {
 
 namespace {
 void ResetTargetlessBoard() { gTargetlessBoard = TargetlessBoard(); }
-const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/targetless_board", ResetTargetlessBoard);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kProject, StateLife::kRun, "project/targetless_board",
+                                            ResetTargetlessBoard);
 }  // namespace

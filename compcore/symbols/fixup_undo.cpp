@@ -126,5 +126,6 @@ void RestoreFixupState() {
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixup_undo", ClearFixupJournal);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixup_undo",
+                                            ClearFixupJournal);
 }

@@ -374,6 +374,8 @@ void ResetFixupSession() {
   gUnresolvedText[0] = 0;
   SetFixupHost(nullptr);
 }
-const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/fixups", ResetOpcodeCapture);
-const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixups", ResetFixupSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/fixups",
+                                                   ResetOpcodeCapture);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/fixups",
+                                               ResetFixupSession);
 }  // namespace

@@ -127,5 +127,6 @@ void ResetFunctionRecords() {
   gExitRoutineAddress = 0;
   gContext = FunctionRecordContext{};
 }
-const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/function_records", ResetFunctionRecords);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/function_records",
+                                            ResetFunctionRecords);
 }  // namespace

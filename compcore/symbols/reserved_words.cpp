@@ -64,5 +64,6 @@ int CheckReservedWord(const char* name) {
 void ResetReservedWords() { gReserved = ReservedTable{}; }
 
 namespace {
-const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/reserved_words", ResetReservedWords);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kSymbols, StateLife::kRun, "symbols/reserved_words",
+                                            ResetReservedWords);
 }

@@ -449,7 +449,10 @@ void ResetSymbolSession() {
   gSlotListCapacity = 0;
   SetSymbolHost(nullptr);
 }
-const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/symbol_table", ResetLocalSide);
-const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/symbol_table", ResetGlobalSymbols);
-const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/symbol_table", ResetSymbolSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/symbol_table",
+                                                   ResetLocalSide);
+VEK_SESSION_RESET const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/symbol_table",
+                                                 ResetGlobalSymbols);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/symbol_table",
+                                               ResetSymbolSession);
 }  // namespace

@@ -195,7 +195,9 @@ void ResetTagSession() {
   FreeTagTables();
   gScopeLevel = 0;
 }
-const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/tags", ResetScopeLevel);
-const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/tags", ClearGlobalTags);
-const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/tags", ResetTagSession);
+VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/tags",
+                                                   ResetScopeLevel);
+VEK_SESSION_RESET const SessionReset kBuildReset(ResetRank::kSymbols, StateLife::kBuild, "symbols/tags",
+                                                 ClearGlobalTags);
+VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kSymbols, StateLife::kRun, "symbols/tags", ResetTagSession);
 }  // namespace

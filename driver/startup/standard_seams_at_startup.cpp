@@ -1,7 +1,9 @@
 // Compiled into every program that links the Qt-free layers (vekcore's
-// interface sources): the standard answers of the seams are set before main.
+// interface sources): registers the setter of the seams' standard answers,
+// which runs when a seam is first used (support/seam.h).
 #include "driver/standard_seams.h"
+#include "support/seam.h"
 
 namespace {
-const bool kStandardSeams = (InstallStandardSeams(), true);
+VEK_STANDARD_ANSWERS(kStandardSeams, InstallStandardSeams);
 }  // namespace

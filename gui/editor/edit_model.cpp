@@ -20,7 +20,7 @@ constexpr std::size_t kSearchRecordSize = 80;
 std::string gLastSearchText;
 int gLastSearchFlags = 0;
 
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/edit_model", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/edit_model", [] {
   gLastSearchText.clear();
   gLastSearchFlags = 0;
 });

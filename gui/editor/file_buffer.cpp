@@ -22,8 +22,8 @@ constexpr std::size_t kMaxLineBytes = cTextBuf::kMaxText;  // what one line of t
 std::string gUntitledName = kDefaultUntitledName;
 FileSaveCall gFileSave = nullptr;
 
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/file_buffer",
-                          [] { gUntitledName = kDefaultUntitledName; });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/file_buffer",
+                                            [] { gUntitledName = kDefaultUntitledName; });
 
 std::string AbsoluteName(const std::string& name) {
   std::error_code ec;

@@ -10,5 +10,5 @@ void ResetMarkColours() {
   gExecCursorColors = {0x0000FF, 0x00FF00};
   gBreakpointColors = {0xFF0000, 0x0000FF};
 }
-const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "gui/mark_colours", ResetMarkColours);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDebug, StateLife::kRun, "gui/mark_colours", ResetMarkColours);
 }  // namespace

@@ -68,12 +68,7 @@ bool IsResourceModule(const SettingSpec& spec) { return std::strcmp(spec.key, "R
 bool IsProject(const SettingSpec& spec) { return (spec.flags & kReadWhenEmpty) != 0; }
 bool IsNotProject(const SettingSpec& spec) { return !IsProject(spec); }
 
-
-struct RecordsInit {
-  RecordsInit() { ResetSettingsRecords(); }
-} gRecordsInit;
-
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/app_settings", ResetSettingsRecords);
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/app_settings", ResetSettingsRecords);
 
 }  // namespace
 

@@ -21,5 +21,6 @@ std::vector<SettingsFallback> ReadOptions(int dpi, const char* cwd);
 void WriteOptions(int dpi);
 // The debug editor's stored mark colours: a set one replaces the mark's colour.
 void ApplyMarkColours();
-// Every record back to its defaults.
+// Every record back to its defaults. The session reset runs it (programs and
+// tests reset the session before their work); no code sets them before main.
 void ResetSettingsRecords();

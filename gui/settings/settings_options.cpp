@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kKeyPrefix = "Software\\Ternwick\\VEK\\Quendle\\";
 
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/settings_options",
-                          [] { gSettingsVersionText = "7.25P"; });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/settings_options",
+                                            [] { gSettingsVersionText = "7.25P"; });
 
 bool IsEditorSection(const SettingSpec& spec) {
   return std::strcmp(spec.section, kSectionEditor) == 0 || std::strcmp(spec.section, kSectionErrorEditor) == 0 ||

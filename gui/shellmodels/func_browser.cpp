@@ -8,7 +8,8 @@
 std::string gBrowseResult;
 
 namespace {
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/func_browser", [] { gBrowseResult.clear(); });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/func_browser",
+                                            [] { gBrowseResult.clear(); });
 }  // namespace
 
 FuncBrowserModel::FuncBrowserModel() {

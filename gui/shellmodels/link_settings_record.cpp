@@ -89,7 +89,6 @@ void FillProgramLoadSettings(const LinkSettingsRecord& record, ProgramLoadSettin
 }
 
 namespace {
-const SessionReset kOwnReset(ResetRank::kGui, StateLife::kRun, "gui/link_settings_record", [] {
-  gSerialDevice.clear();
-});
+VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kGui, StateLife::kRun, "gui/link_settings_record",
+                                               [] { gSerialDevice.clear(); });
 }  // namespace

@@ -10,7 +10,7 @@ i16 gReplaceInSelection = 0;
 i16 gLastSearchWasReplace = 0;
 
 namespace {
-const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/search_state", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/search_state", [] {
   gFindText.clear();
   gReplaceText.clear();
   gSearchBackward = gSearchWholeWord = gReplaceInSelection = gLastSearchWasReplace = 0;

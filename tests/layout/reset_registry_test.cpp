@@ -26,6 +26,7 @@ const std::map<std::string, const char*> kProcessState = {
     {"platform/settings_store.cpp", "the settings file named on the command line"},
     {"support/kx_string.cpp", "the interned strings, started and ended by whoever runs compiles"},
     {"support/message_catalogue.cpp", "the language module loaded at start-up"},
+    {"support/seam.cpp", "whether the program's standard answers are set, once for the process"},
     {"session/program_load.cpp", "the link of the load in progress, set and cleared by its scope"},
     {"gui/editor/text_store.cpp", "test hooks in place of the system's reads and writes"},
     {"gui/panes/pane_model.cpp", "the host a pane without a window talks to"},

@@ -13,8 +13,9 @@ bool AllZero(const ZeroedArray<u32>& a) {
 }
 
 TEST(ZeroedArray, ZeroWhenMadeAgainInMemoryJustFreedAndAfterClear) {
-  // Sizes below and above the point where the allocator maps memory of its own.
-  for (std::size_t size : {std::size_t{64}, std::size_t{1} << 18}) {
+  // Sizes below, at and above the point where an array is mapped on its own
+  // (64 KB), and far above it.
+  for (std::size_t size : {std::size_t{64}, std::size_t{16383}, std::size_t{16384}, std::size_t{1} << 18}) {
     {
       ZeroedArray<u32> dirty(size);
       std::fill(dirty.data(), dirty.data() + size, 0xDEADBEEFu);

@@ -19,9 +19,12 @@ std::vector<std::string>& Calls() {
 }
 
 // Registered out of layer order, as translation units may run.
-const SessionReset kTop(ResetRank::kDebug, StateLife::kCompile, "test/top", [] { Calls().push_back("top"); });
-const SessionReset kBottom(ResetRank::kPlatform, StateLife::kRun, "test/bottom", [] { Calls().push_back("bottom"); });
-const SessionReset kMiddle(ResetRank::kInput, StateLife::kBuild, "test/middle", [] { Calls().push_back("middle"); });
+VEK_SESSION_RESET const SessionReset kTop(ResetRank::kDebug, StateLife::kCompile, "test/top",
+                                          [] { Calls().push_back("top"); });
+VEK_SESSION_RESET const SessionReset kBottom(ResetRank::kPlatform, StateLife::kRun, "test/bottom",
+                                             [] { Calls().push_back("bottom"); });
+VEK_SESSION_RESET const SessionReset kMiddle(ResetRank::kInput, StateLife::kBuild, "test/middle",
+                                             [] { Calls().push_back("middle"); });
 
 TEST(SessionReset, RunsByLayerAndReachesOnlyTheShorterLives) {
   struct Case {

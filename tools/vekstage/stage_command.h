@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "isa/cpu_kind.h"
+#include "support/link_section.h"
 
 // The command line of one subcommand, with the options every subcommand shares.
 class StageArgs {
@@ -29,23 +31,25 @@ class StageArgs {
   std::vector<std::string> args_;
 };
 
-struct StageCommand {
+// Its size is its alignment: the commands' link section is an array of them.
+struct alignas(32) StageCommand {
   const char* name;
   const char* usage;    // operands and options after the name
   const char* summary;  // one line for --help
   int (*run)(StageArgs& args);
 };
 
-struct StageCommandRegistrar {
-  explicit StageCommandRegistrar(const StageCommand& command);
-};
+static_assert(sizeof(StageCommand) == alignof(StageCommand), "the commands' section is an array");
 
-const std::vector<StageCommand>& StageCommands();
+// The registered subcommands, in link order (constant data: no code runs to
+// register them).
+std::span<const StageCommand> StageCommands();
 
 #define VEK_STAGE_CONCAT2(a, b) a##b
 #define VEK_STAGE_CONCAT(a, b) VEK_STAGE_CONCAT2(a, b)
-#define VEK_STAGE_COMMAND(...) \
-  static const StageCommandRegistrar VEK_STAGE_CONCAT(gStageCommand, __LINE__)(StageCommand{__VA_ARGS__})
+#define VEK_STAGE_COMMAND(...)           \
+  VEK_IN_LINK_SECTION(vek_stage_commands) \
+  static const StageCommand VEK_STAGE_CONCAT(kStageCommand, __LINE__) { __VA_ARGS__ }
 
 // Prints one diagnostic as FILE:LINE:COL: error|warning NNN: text
 void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,

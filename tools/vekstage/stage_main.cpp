@@ -10,12 +10,9 @@
 #include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
 
-namespace {
+VEK_LINK_SECTION_BOUNDS(const StageCommand, vek_stage_commands)
 
-std::vector<StageCommand>& Registry() {
-  static std::vector<StageCommand> commands;
-  return commands;
-}
+namespace {
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
@@ -26,17 +23,18 @@ void PrintHelp(std::FILE* out) {
                "  --resources FILE       language module (default %s beside the program)\n\n"
                "Subcommands:\n",
                kDefaultResourceModule);
-  std::vector<StageCommand> sorted = Registry();
+  std::vector<const StageCommand*> sorted;
+  for (const StageCommand& c : StageCommands())
+    if (c.name != nullptr) sorted.push_back(&c);
   std::sort(sorted.begin(), sorted.end(),
-            [](const StageCommand& a, const StageCommand& b) { return std::strcmp(a.name, b.name) < 0; });
-  for (const StageCommand& c : sorted) std::fprintf(out, "  %-12s %s\n      %s %s\n", c.name, c.summary, c.name, c.usage);
+            [](const StageCommand* a, const StageCommand* b) { return std::strcmp(a->name, b->name) < 0; });
+  for (const StageCommand* c : sorted)
+    std::fprintf(out, "  %-12s %s\n      %s %s\n", c->name, c->summary, c->name, c->usage);
 }
 
 }  // namespace
 
-StageCommandRegistrar::StageCommandRegistrar(const StageCommand& command) { Registry().push_back(command); }
-
-const std::vector<StageCommand>& StageCommands() { return Registry(); }
+std::span<const StageCommand> StageCommands() { return VEK_LINK_SECTION_ENTRIES(vek_stage_commands); }
 
 bool StageArgs::TakeFlag(const std::string& name) {
   auto it = std::find(args_.begin(), args_.end(), name);
@@ -82,8 +80,8 @@ int main(int argc, char** argv) {
     return kStageOk;
   }
   const StageCommand* command = nullptr;
-  for (const StageCommand& c : Registry())
-    if (std::strcmp(c.name, argv[1]) == 0) command = &c;
+  for (const StageCommand& c : StageCommands())
+    if (c.name != nullptr && std::strcmp(c.name, argv[1]) == 0) command = &c;
   if (command == nullptr) {
     std::fprintf(stderr, "vekstage: unknown subcommand '%s' (see vekstage --help)\n", argv[1]);
     return kStageUsage;
