@@ -1,5 +1,7 @@
 // The interface a language resource module exports. A module is a shared object
-// holding the numbered texts; the program loads it by name at start-up.
+// holding the numbered texts; the program loads it by name at start-up. Its
+// tables hold no pointers (offsets into one block of texts), so loading it
+// relocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +10,11 @@ extern "C" {
 
 struct VekResourceText {
   int id;
-  const char* text;
+  unsigned offset;  // of the text's first byte in the block; texts end with a zero byte
 };
 
-// Entry point of every module: its texts sorted by ascending id.
-using VekResourceTableFn = const VekResourceText* (*)(std::size_t* count);
-#define VEK_RESOURCE_TABLE_SYMBOL "vek_resource_table"
+// Entry point of every module: its texts sorted by ascending id, and the block
+// of their bytes.
+using VekResourceTableFn = const VekResourceText* (*)(std::size_t* count, const char** block);
+#define VEK_RESOURCE_TABLE_SYMBOL "vek_resource_texts"
 }

@@ -31,7 +31,7 @@ const char* LoadedResourceModule::Find(int id) const {
   const VekResourceText* end = texts_ + count_;
   const VekResourceText* it =
       std::lower_bound(texts_, end, id, [](const VekResourceText& t, int key) { return t.id < key; });
-  return it != end && it->id == id ? it->text : nullptr;
+  return it != end && it->id == id ? block_ + it->offset : nullptr;
 }
 
 std::unique_ptr<LoadedResourceModule> LoadedResourceModule::Open(const std::string& name,
@@ -50,7 +50,7 @@ std::unique_ptr<LoadedResourceModule> LoadedResourceModule::Open(const std::stri
   }
   std::unique_ptr<LoadedResourceModule> module(new LoadedResourceModule);
   module->handle_ = handle;
-  module->texts_ = table(&module->count_);
+  module->texts_ = table(&module->count_, &module->block_);
   module->path_ = path;
   return module;
 }

@@ -30,6 +30,7 @@ class LoadedResourceModule : public ResourceModule {
   LoadedResourceModule() = default;
   void* handle_ = nullptr;
   const struct VekResourceText* texts_ = nullptr;
+  const char* block_ = nullptr;
   std::size_t count_ = 0;
   std::string path_;
 };
