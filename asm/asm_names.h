@@ -1,7 +1,7 @@
 // What the assembler needs of names: look a value up, define labels and
 // equates, and record a reference to a name not yet defined so that it is
 // patched once the name is defined. The compiler's symbol table implements
-// this (CompilerAsmNames, codegen/asm_names_compiler.h, set at start-up);
+// this (CompilerAsmNames, codegen/asm_names_compiler.h, set on first use);
 // MemoryAsmNames (asm_names_memory.h) serves tests and the stage tool.
 #pragma once
 
@@ -73,7 +73,7 @@ class AsmNameTable {
 // The table the assembler uses: the installed one (tests and the stage tool
 // install a MemoryAsmNames), else the compiler's. Null restores the compiler's.
 void SetAsmNameTable(AsmNameTable* table);
-// The compiler's table, set at start-up (InstallStandardSeams).
+// The compiler's table, set on first use (InstallStandardSeams).
 void SetStandardAsmNameTable(AsmNameTable* table);
 AsmNameTable& AsmNames();
 

@@ -2,7 +2,7 @@
 // (calls and jumps that reach any target, trampolines where a branch cannot,
 // the completion of a forward branch), stores into code emitted earlier, and
 // the peephole's memory of the last store of HL. The code generator answers
-// (CompilerAssemblerHost, set at start-up by InstallStandardSeams).
+// (CompilerAssemblerHost, set on first use by InstallStandardSeams).
 #pragma once
 
 #include "platform/types.h"

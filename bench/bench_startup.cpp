@@ -1,6 +1,9 @@
-// Start-up cost: the stage tool started as a program (printing one text,
-// assembling one line, running one instruction) and, in process, the set-up of
-// an assembly session with one line and of a compile.
+// Start-up cost: the stage tool started as a program (its help and version,
+// printing one text, disassembling one byte, assembling one line, running one
+// instruction) against a process that does nothing, and, in process, the
+// set-up of an assembly session with one line and of a compile. Goal: every
+// start within 2 ms of processor time of the bare process (counter tool_cpu);
+// the counter faults gives the page faults per start, which cost most of it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,18 +59,21 @@ class OneLineFile {
 
 
 // Wall time per start; the counter tool_cpu is the program's own processor
-// time (user and system) per start, which a busy machine disturbs less.
+// time (user and system) per start, which a busy machine disturbs less, and
+// faults its page faults per start.
 void SpawnProgram(benchmark::State& state, const std::string& program, const std::vector<std::string>& args,
                   int expected) {
   double cpuSeconds = 0;
+  long pageFaults = 0;
   for (auto _ : state) {
-    int status = RunProgram(program, args, &cpuSeconds);
+    int status = RunProgram(program, args, &cpuSeconds, &pageFaults);
     if (status != expected) {
       state.SkipWithError((program + " exited with " + std::to_string(status)).c_str());
       return;
     }
   }
   state.counters["tool_cpu"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults), benchmark::Counter::kAvgIterations);
 }
 
 void SpawnStageTool(benchmark::State& state, const std::vector<std::string>& args, int expected) {
@@ -79,7 +85,13 @@ void BM_StartupBareProcess(benchmark::State& state) { SpawnProgram(state, "/bin/
 
 void BM_StartupStageHelp(benchmark::State& state) { SpawnStageTool(state, {"--help"}, 0); }
 
+void BM_StartupStageVersion(benchmark::State& state) { SpawnStageTool(state, {"--version"}, 0); }
+
 void BM_StartupStageText(benchmark::State& state) { SpawnStageTool(state, {"text", "1"}, 1); }
+
+void BM_StartupStageDisasmOneByte(benchmark::State& state) {
+  SpawnStageTool(state, {"disasm", "--bytes", "00"}, 0);
+}
 
 void BM_StartupStageAsmOneLine(benchmark::State& state) {
   OneLineFile file;
@@ -133,7 +145,9 @@ void BM_CompileSetUp(benchmark::State& state) {
 
 BENCHMARK(BM_StartupBareProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageHelp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageVersion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageDisasmOneByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageAsmOneLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageRunOneInstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AsmSessionOneLine)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,10 @@
 #include <vector>
 
 // Runs a program with its output thrown away; its exit status, or -1. Adds
-// the processor time it used to *cpuSeconds.
-inline int RunProgram(std::string program, const std::vector<std::string>& args, double* cpuSeconds) {
+// the processor time it used to *cpuSeconds, and its page faults to
+// *pageFaults when given.
+inline int RunProgram(std::string program, const std::vector<std::string>& args, double* cpuSeconds,
+                      long* pageFaults = nullptr) {
   std::vector<char*> argv;
   argv.push_back(program.data());
   std::vector<std::string> copies = args;
@@ -32,6 +34,7 @@ inline int RunProgram(std::string program, const std::vector<std::string>& args,
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
   *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  if (pageFaults != nullptr) *pageFaults += usage.ru_minflt + usage.ru_majflt;
   return WEXITSTATUS(status);
 }
 

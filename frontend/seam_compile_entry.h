@@ -1,6 +1,6 @@
 // What the directive handlers change in the state of the compile entry above
 // them: the program's rebuild flag and the configured RAM segment. The compile
-// driver answers (CompilerEntryHost, set at start-up by InstallStandardSeams).
+// driver answers (CompilerEntryHost, set on first use by InstallStandardSeams).
 #pragma once
 
 #include "platform/types.h"

@@ -3,7 +3,7 @@
 // wait for opcode bytes of code still to come), and what happens when code
 // reaches the end of its region or of an extended-memory page (a jump to the
 // following origin, a restart of the statement, a jump into the next page).
-// The compiler answers (CompilerImageHooks, set at start-up by
+// The compiler answers (CompilerImageHooks, set on first use by
 // InstallStandardSeams).
 #pragma once
 

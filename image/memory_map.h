@@ -36,7 +36,7 @@ extern ADDR24 gCommonAreaEnd;
 
 // What the memory map asks of code generation, the parameter file and the
 // link settings. The compiler's answers (CompilerMemoryLayout, defined with
-// the compile driver, set at start-up) are in force unless a test installs
+// the compile driver, set on first use) are in force unless a test installs
 // its own.
 class MemoryLayoutHost {
  public:

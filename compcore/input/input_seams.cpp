@@ -1,6 +1,6 @@
 // The installed seams of the compiler input, with their defaults: the compile
 // host does nothing; the front end's services and the directive handlers are
-// the compiler's, set at start-up.
+// the compiler's, set on first use.
 #include "compcore/input/seam_compile_host.h"
 #include "compcore/input/seam_directive_handlers.h"
 #include "compcore/input/seam_front_end.h"

@@ -29,7 +29,7 @@ class LibraryDiagnostics {
 LibraryDiagnostics& LibDiag();
 // Installs an implementation (not owned); null restores the compiler's.
 void SetLibraryDiagnostics(LibraryDiagnostics* diagnostics);
-// The compiler's own (defined with the compile driver), set at start-up; in
+// The compiler's own (defined with the compile driver), set on first use; in
 // force unless a test installs another.
 void SetStandardLibraryDiagnostics(LibraryDiagnostics* diagnostics);
 

@@ -35,6 +35,6 @@ class DefaultLibraryHost : public LibraryHost {
 LibraryHost& LibHost();
 // Installs an implementation (not owned); null restores the application's.
 void SetLibraryHost(LibraryHost* host);
-// The application's own (defined with the compile driver), set at start-up;
+// The application's own (defined with the compile driver), set on first use;
 // in force unless a test installs another.
 void SetStandardLibraryHost(LibraryHost* host);

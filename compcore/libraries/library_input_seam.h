@@ -83,6 +83,6 @@ class LibraryLinkHooks {
 LibraryLinkHooks& LibLink();
 // Installs hooks (not owned); null restores the compiler's.
 void SetLibraryLinkHooks(LibraryLinkHooks* hooks);
-// The compiler's own (defined with the compile driver), set at start-up; in
+// The compiler's own (defined with the compile driver), set on first use; in
 // force unless a test installs another.
 void SetStandardLibraryLinkHooks(LibraryLinkHooks* hooks);
