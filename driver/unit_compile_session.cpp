@@ -23,7 +23,7 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 
-const std::vector<std::string> kUnitCompileOrigins = {
+const char* const kUnitCompileOrigins[4] = {
     "rootcode 0x00 0x0000 0x6000 apply",
     "rootdata 0x00 0xDFFF 0x1000 apply",
     "xmemcode 0x72 0xE000 0x1000 apply",
@@ -49,10 +49,10 @@ UnitCompileSession::UnitCompileSession(CpuKind cpu, const std::string& fileName,
   listing_ = std::tmpfile();
   AttachDownloadListing(listing_);
   SelectEmitCacheSet();
-  ParseOriginDirective(1, gRootCodeCache, kUnitCompileOrigins[0].c_str());
-  ParseOriginDirective(4, gVariableCachePtr, kUnitCompileOrigins[1].c_str());
-  ParseOriginDirective(2, gXmemCodeCache, kUnitCompileOrigins[2].c_str());
-  ParseOriginDirective(3, gWatchCodeCache, kUnitCompileOrigins[3].c_str());
+  ParseOriginDirective(1, gRootCodeCache, kUnitCompileOrigins[0]);
+  ParseOriginDirective(4, gVariableCachePtr, kUnitCompileOrigins[1]);
+  ParseOriginDirective(2, gXmemCodeCache, kUnitCompileOrigins[2]);
+  ParseOriginDirective(3, gWatchCodeCache, kUnitCompileOrigins[3]);
   gCurrentCodeCache = gRootCodeCache;
   gCurrentDataCache = gRootCodeCache;
   ResetDirectiveStacks();

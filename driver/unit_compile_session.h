@@ -16,7 +16,7 @@
 // The origins a compile without a BIOS starts with: root code from 00:0000,
 // static variables downward from 00:DFFF, extended-memory code at 72:E000,
 // watch code at 00:CC00.
-extern const std::vector<std::string> kUnitCompileOrigins;
+extern const char* const kUnitCompileOrigins[4];
 
 class UnitCompileSession {
  public:
