@@ -82,6 +82,65 @@ void Append(const RawCharRecord& r) {
 
 void AppendAt(char c, const RawCharRecord& at) { Append(RawCharRecord{c, at.line, at.column}); }
 
+// Characters of the physical line the logical line takes as they are.
+bool IsPlainRunChar(char c) {
+  switch (c) {
+    case 0:
+    case '"':
+    case '\'':
+    case '/':
+    case ';':
+    case '\\':
+      return false;
+    default:
+      return !IsLeadByte(c);
+  }
+}
+
+// Takes the plain characters that follow in the physical line straight into
+// the logical line and its maps, a blank after a blank dropped, as long as the
+// buffers have room without growing; stops before any other character.
+// Returns the last character read (prev when none).
+char AppendPlainRun(char prev) {
+  const char* raw = gRawLine;
+  if (raw == nullptr) return prev;
+  TextBuffer& text = *gLogicalLine;
+  PositionBuffer& lines = *gLogicalLineLines;
+  PositionBuffer& columns = *gLogicalLineColumns;
+  int n = text.pos;
+  if (lines.pos != n || columns.pos != n) return prev;
+  int room = text.capacity;
+  if (lines.capacity < room) room = lines.capacity;
+  if (columns.capacity < room) room = columns.capacity;
+  const int limit = room - 2;  // Put grows at pos + 2 >= capacity
+  const u16 line = static_cast<u16>(gCurrentLineNo);
+  const int first = gRawLineIndex;
+  int i = first;
+  for (char c; IsPlainRunChar(c = raw[i]);) {
+    if (IsBlankChar(c) && IsBlankChar(prev)) {
+      ++i;
+      continue;
+    }
+    if (n >= limit) break;
+    text.data[n] = c;
+    lines.data[n] = line;
+    columns.data[n] = static_cast<u16>(i + 1);
+    ++n;
+    ++i;
+    prev = c;
+  }
+  if (i == first) return prev;
+  gRawLineIndex = i;
+  gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
+  for (auto* b : {&lines, &columns}) {
+    b->pos = b->end = static_cast<u16>(n);
+    b->data[n] = 0;
+  }
+  text.pos = text.end = static_cast<u16>(n);
+  text.data[n] = 0;
+  return raw[i - 1];
+}
+
 // Copies a literal after its opening quote; false when the logical line ended in it.
 bool CopyLiteral(char quote) {
   for (;;) {
@@ -259,6 +318,8 @@ void expandLine() {
           } else {
             Append(t);
           }
+        } else if (prefixDone) {
+          c = AppendPlainRun(c);
         }
         break;
     }

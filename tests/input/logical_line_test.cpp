@@ -94,6 +94,40 @@ TEST_F(LogicalLineTest, EveryCharacterKeepsItsSourcePosition) {
   }
 }
 
+TEST_F(LogicalLineTest, RunsOfPlainCharactersKeepTheirColumns) {
+  // A line longer than the buffers' first block goes on past their growth.
+  const std::string longRun(700, 'x');
+  std::vector<int> longColumns;
+  for (int i = 1; i <= 700; ++i) longColumns.push_back(i);
+  longColumns.push_back(701);
+  longColumns.push_back(704);
+  struct Case {
+    std::string text;
+    std::string line;
+    std::vector<int> columns;
+  } cases[] = {
+      {"abcd  e\t\tf", "abcd e\tf", {1, 2, 3, 4, 5, 7, 8, 10}},
+      {"  lead  x", "lead x", {3, 4, 5, 6, 7, 9}},
+      {"abcd = x/y;z", "abcd = x/y;z", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"abcd = \"q  r\"  s", "abcd = \"q  r\" s", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}},
+      {"abcd /* c */  e", "abcd  e", {1, 2, 3, 4, 5, 7, 15}},
+      {"abcd \\\n  ef", "abcd ef", {1, 2, 3, 4, 5, 3, 4}},
+      {longRun + "   y", longRun + " y", longColumns},
+  };
+  for (const Case& c : cases) {
+    StartProgramOnly(c.text);
+    expandLine();
+    ASSERT_EQ(std::string(gLogicalLine->data, gLogicalLine->end), c.line) << c.text;
+    ASSERT_EQ(gLogicalLineColumns->end, static_cast<int>(c.columns.size())) << c.text;
+    ASSERT_EQ(gLogicalLineLines->end, gLogicalLineColumns->end) << c.text;
+    for (size_t i = 0; i < c.columns.size(); ++i) EXPECT_EQ(gLogicalLineColumns->data[i], c.columns[i]) << c.text << " " << i;
+    // A line continued by a backslash goes on in the next physical line.
+    const int lastLine = c.text.find("\\\n") != std::string::npos ? 2 : 1;
+    EXPECT_EQ(gLogicalLineLines->data[0], 1) << c.text;
+    EXPECT_EQ(gLogicalLineLines->data[c.columns.size() - 1], lastLine) << c.text;
+  }
+}
+
 TEST_F(LogicalLineTest, LineMacroNamesThePhysicalLineReadLast) {
   EXPECT_EQ(Texts("a = __LINE__ + \\\n__LINE__;"), (std::vector<std::string>{"a = 2 + 2;"}));
 }
