@@ -57,11 +57,13 @@ UnchangedPrefix FindUnchangedPrefix(const char* text, int n) {
       if (d == 0 || !IsIdentChar(d)) break;
       ++i;
     }
-    char name[kMaxIdentifierBytes + 1];
     const int length = i - start < kMaxIdentifierBytes ? i - start : kMaxIdentifierBytes;
-    std::memcpy(name, text + start, static_cast<size_t>(length));
-    name[length] = 0;
-    if (gMacroTable.Find(name) != nullptr) return done;
-    done.prev = name[length - 1];
+    if (gMacroTable.MayHold(text + start, length)) {
+      char name[kMaxIdentifierBytes + 1];
+      std::memcpy(name, text + start, static_cast<size_t>(length));
+      name[length] = 0;
+      if (gMacroTable.Find(name) != nullptr) return done;
+    }
+    done.prev = text[start + length - 1];
   }
 }
