@@ -97,11 +97,30 @@ bool IsPlainRunChar(char c) {
   }
 }
 
+// The first three non-blank characters of a logical line and the character
+// after them: do they start an assembly line ("asm" and a blank)?
+struct LinePrefix {
+  char text[4] = {0, 0, 0, 0};
+  int length = 0;
+  bool done = false;
+  bool asmLine = false;
+
+  void Note(char c) {
+    if (length < 3) {
+      if (!IsBlankChar(c)) text[length++] = c;
+    } else {
+      done = true;
+      asmLine = std::strcmp(text, "asm") == 0 && IsBlankChar(c);
+    }
+  }
+};
+
 // Takes the plain characters that follow in the physical line straight into
 // the logical line and its maps, a blank after a blank dropped, as long as the
-// buffers have room without growing; stops before any other character.
-// Returns the last character read (prev when none).
-char AppendPlainRun(char prev) {
+// buffers have room without growing; stops before any other character. Each
+// character read goes to the prefix until it is done. Returns the last
+// character read (prev when none).
+char AppendPlainRun(char prev, LinePrefix* prefix) {
   const char* raw = gRawLine;
   if (raw == nullptr) return prev;
   TextBuffer& text = *gLogicalLine;
@@ -117,6 +136,7 @@ char AppendPlainRun(char prev) {
   const int first = gRawLineIndex;
   int i = first;
   for (char c; IsPlainRunChar(c = raw[i]);) {
+    if (!prefix->done) prefix->Note(c);
     if (IsBlankChar(c) && IsBlankChar(prev)) {
       ++i;
       continue;
@@ -232,22 +252,13 @@ void expandLine() {
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
   char prev = ' ';
-  char prefix[4] = {0, 0, 0, 0};
-  int prefixLen = 0;
-  bool prefixDone = false;
-  bool asmLine = false;
+  LinePrefix prefix;
   for (bool more = true; more;) {
     RawCharRecord r = NextRawChar();
     char c = r.c;
     if (c == 0) break;
-    if (!prefixDone) {
-      if (prefixLen < 3) {
-        if (!IsBlankChar(c)) prefix[prefixLen++] = c;
-      } else {
-        prefixDone = true;
-        asmLine = std::strcmp(prefix, "asm") == 0 && IsBlankChar(c);
-      }
-    }
+    if (!prefix.done) prefix.Note(c);
+    const bool asmLine = prefix.asmLine;
     switch (c) {
       case '"':
       case '\'': {
@@ -309,18 +320,19 @@ void expandLine() {
         break;
       }
       default:
-        if (IsBlankChar(c) && IsBlankChar(prev)) break;
-        Append(r);
-        if (IsLeadByte(c)) {
-          RawCharRecord t = NextRawChar();
-          if (t.c == 0) {
-            more = false;
-          } else {
-            Append(t);
+        if (!IsBlankChar(c) || !IsBlankChar(prev)) {
+          Append(r);
+          if (IsLeadByte(c)) {
+            RawCharRecord t = NextRawChar();
+            if (t.c == 0) {
+              more = false;
+            } else {
+              Append(t);
+            }
+            break;
           }
-        } else if (prefixDone) {
-          c = AppendPlainRun(c);
         }
+        c = AppendPlainRun(c, &prefix);
         break;
     }
     prev = c;

@@ -51,6 +51,23 @@ TEST_F(LogicalLineTest, AssemblerLinesKeepAltRegisterMarksAndDropComments) {
   EXPECT_EQ(Logical("ex af,af' ; x'"), (std::vector<std::string>{"ex af,af' ; x'"}));
 }
 
+TEST_F(LogicalLineTest, InCAnAsmLineReadsAnApostropheBehindARegisterAsAMark) {
+  // A literal keeps its blanks; outside one a run of blanks becomes one.
+  ASSERT_NE(gAsmMode, 0);
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"asm ex af,af'  ;  x", "asm ex af,af' ; x"},
+      {"   asm\tex af,af'  x", "asm\tex af,af' x"},
+      {"as m ex af,af'  x", "as m ex af,af' x"},
+      {"asmx ex af,af'  x", "asmx ex af,af'  x"},
+      {"asm", "asm"},
+      {"ex af,af'  x", "ex af,af'  x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+}
+
 TEST_F(LogicalLineTest, AssemblerCStatementBehindADollarKeepsItsSemicolons) {
   struct Case {
     const char* text;
