@@ -51,40 +51,35 @@ TEST_F(LogicalLineTest, AssemblerLinesKeepAltRegisterMarksAndDropComments) {
   EXPECT_EQ(Logical("ex af,af' ; x'"), (std::vector<std::string>{"ex af,af' ; x'"}));
 }
 
-TEST_F(LogicalLineTest, InCAnAsmLineReadsAnApostropheBehindARegisterAsAMark) {
-  // A literal keeps its blanks; outside one a run of blanks becomes one.
-  ASSERT_NE(gAsmMode, 0);
+// In assembly (mode 0) a C statement behind a '$' keeps its semicolons; in
+// C (mode 1) a line that starts with "asm" reads an apostrophe behind a
+// register as a mark, not as a literal (a literal keeps its blanks).
+TEST_F(LogicalLineTest, TheModeAndTheLinesStartDecideSemicolonsAndApostrophes) {
   struct Case {
+    int asmMode;
     const char* text;
     const char* line;
   } cases[] = {
-      {"asm ex af,af'  ;  x", "asm ex af,af' ; x"},
-      {"   asm\tex af,af'  x", "asm\tex af,af' x"},
-      {"as m ex af,af'  x", "as m ex af,af' x"},
-      {"asmx ex af,af'  x", "asmx ex af,af'  x"},
-      {"asm", "asm"},
-      {"ex af,af'  x", "ex af,af'  x"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
-}
-
-TEST_F(LogicalLineTest, AssemblerCStatementBehindADollarKeepsItsSemicolons) {
-  struct Case {
-    const char* text;
-    const char* line;
-  } cases[] = {
-      {"nop $ c x = 1; y = 2;", "nop $ c x = 1; y = 2;"},
-      {"l: $ C x = 1;", "l: $ C x = 1;"},
-      {"ex af,af' $ c x = 1;", "ex af,af' $ c x = 1;"},
-      {"ld a,'$' $ c x = 1;", "ld a,'$' $ c x = 1;"},
+      {0, "nop $ c x = 1; y = 2;", "nop $ c x = 1; y = 2;"},
+      {0, "l: $ C x = 1;", "l: $ C x = 1;"},
+      {0, "ex af,af' $ c x = 1;", "ex af,af' $ c x = 1;"},
+      {0, "ld a,'$' $ c x = 1;", "ld a,'$' $ c x = 1;"},
       // Not a C statement: a '$' or the word inside a literal, a longer
       // word, a label before the word.
-      {"db \"$ c\" ; text", "db \"$ c\" "},
-      {"ld a,b $ cp 5 ; compare", "ld a,b $ cp 5 "},
-      {"label: c x ; y", "label: c x "},
+      {0, "db \"$ c\" ; text", "db \"$ c\" "},
+      {0, "ld a,b $ cp 5 ; compare", "ld a,b $ cp 5 "},
+      {0, "label: c x ; y", "label: c x "},
+      {1, "asm ex af,af'  ;  x", "asm ex af,af' ; x"},
+      {1, "   asm\tex af,af'  x", "asm\tex af,af' x"},
+      {1, "as m ex af,af'  x", "as m ex af,af' x"},
+      {1, "asmx ex af,af'  x", "asmx ex af,af'  x"},
+      {1, "asm", "asm"},
+      {1, "ex af,af'  x", "ex af,af'  x"},
   };
-  gAsmMode = 0;
-  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+  for (const Case& c : cases) {
+    gAsmMode = static_cast<decltype(gAsmMode)>(c.asmMode);
+    EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+  }
   gAsmMode = 1;
 }
 

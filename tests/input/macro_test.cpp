@@ -315,7 +315,9 @@ TEST_F(MacroTest, TheQuickAnswerNeverMissesANameOfTheTable) {
   for (const std::string& n : names) {
     EXPECT_TRUE(table.MayHold(n.c_str(), static_cast<int>(n.size()))) << n;
     // The expander looks names up by their first 32 bytes.
-    if (n.size() > 32) EXPECT_TRUE(table.MayHold(n.c_str(), 32)) << n;
+    if (n.size() > 32) {
+      EXPECT_TRUE(table.MayHold(n.c_str(), 32)) << n;
+    }
   }
   struct Case {
     std::string name;
