@@ -161,10 +161,13 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
                                              const LcallFixup* longCall) {
   if (!gFixupsEnabled) return std::nullopt;
   FixupHost& host = GetFixupHost();
-  KxString key(name);
+  // A record holds its name: a name not held has none.
+  KxString key = KxString::IfHeld(name);
   KxFixupRec* record = nullptr;
-  if (flags & kFixLocal) record = gLocalFixups->Find(key);
-  if (record == nullptr && (flags & kFixGlobal)) record = gGlobalFixups->Find(key);
+  if (!key.IsNull()) {
+    if (flags & kFixLocal) record = gLocalFixups->Find(key);
+    if (record == nullptr && (flags & kFixGlobal)) record = gGlobalFixups->Find(key);
+  }
 
   if (record != nullptr) {
     bool queueAnyway = (flags & kFixRenewable) && host.NoBouncers();
@@ -216,14 +219,15 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
   bool renewable = (flags & kFixRenewable) && host.NoBouncers();
-  KxString key(name);
+  KxString key = KxString::IfHeld(name);
   KxFixupRec* record = nullptr;
-  if (flags & kFixLocal) {
+  // A record holds its name: a name not held has none.
+  if (!key.IsNull() && (flags & kFixLocal)) {
     record = gLocalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
   }
-  if (record == nullptr && (flags & kFixGlobal)) {
+  if (!key.IsNull() && record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
