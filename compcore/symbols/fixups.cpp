@@ -18,8 +18,6 @@ MEM_POOL gFixupItemPool = nullptr;
 i32 gFixupTablesMade = 0;
 u8 gFixupsEnabled = 1;
 Ta1LIFO<FixupAssoc> gUnresolvedNames;
-u8* gOpcodeCaptureSlot = nullptr;
-ADDR24 gOpcodeCaptureAddress = 0;
 i16 gUnresolvedFound = 0;
 i16 gUnresolvedQuiet = 0;
 char gUnresolvedText[160];
