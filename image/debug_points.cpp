@@ -1,6 +1,7 @@
 #include "image/debug_points.h"
 
 #include <cstring>
+#include <memory>
 
 #include "support/number_text.h"
 #include "support/session_reset.h"
@@ -80,11 +81,21 @@ bool KBrkptSrcOrder::operator()(const KBrkptInfo* a, const KBrkptInfo* b) const 
   return a->startColumn < b->startColumn;
 }
 
+void KBrkptTable::Clear() {
+  // An empty deque still holds storage from the arena: the containers are
+  // made anew after the arena is freed.
+  std::destroy_at(&obj2src);
+  std::destroy_at(&src2obj);
+  std::destroy_at(&all);
+  pool.release();
+  std::construct_at(&all, &pool);
+  std::construct_at(&src2obj, &pool);
+  std::construct_at(&obj2src, &pool);
+  names.clear();
+}
+
 void ResetDebugPoints() {
-  gBrkptTable.src2obj.clear();
-  gBrkptTable.obj2src.clear();
-  gBrkptTable.all.clear();
-  gBrkptTable.names.clear();
+  gBrkptTable.Clear();
   gBrkptPending.clear();
   gBrkpt = RegistrationState{};
   gBrkptSaved = RegistrationState{};

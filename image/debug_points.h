@@ -51,9 +51,10 @@ struct KBrkptSrcOrder {
   bool operator()(const KBrkptInfo* a, const KBrkptInfo* b) const;
 };
 
-// The points and both orders draw on a pool of their own: a build registers
-// one point per statement, and small allocations of the general heap cost
-// more than the rest of the registration.
+// The points and both orders draw on an arena of their own: a build
+// registers one point per statement, and small allocations of the general
+// heap cost more than the rest of the registration. Nothing is given back
+// before the table is emptied, which frees the arena at once.
 struct KBrkptTable {
   struct NameHash {
     using is_transparent = void;
@@ -64,8 +65,11 @@ struct KBrkptTable {
   // The name when a point of this table has it; a null name otherwise.
   DebugPointName FindName(std::string_view file) const;
 
+  // Empties the table and frees its arena.
+  void Clear();
+
   std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // nodes stay put
-  std::pmr::unsynchronized_pool_resource pool;
+  std::pmr::monotonic_buffer_resource pool;
   std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
   std::pmr::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src2obj{&pool};
   std::pmr::multimap<u32, KBrkptInfo*> obj2src{&pool};  // by physical address

@@ -110,9 +110,21 @@ TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
   EXPECT_EQ(SourceToAddress(std::string("dir/") + "two.c", 7, 1), MakeAddr24(0, 0x200));
   EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), MakeAddr24(0, 0x300));
   EXPECT_EQ(SourceToAddress("dir/three.c", 3, 1), gNoAddress);
-  // A reset forgets the names with the points.
+  // A reset forgets the names with the points, and the table fills again.
   ResetCompileSession();
   EXPECT_TRUE(gBrkptTable.names.empty());
+  EXPECT_TRUE(gBrkptTable.all.empty());
+  EXPECT_TRUE(gBrkptTable.src2obj.empty());
+  EXPECT_TRUE(gBrkptTable.obj2src.empty());
+  for (int round = 0; round < 2; ++round) {
+    BeginDebugPointFile("dir/two.c", 1, 1, MakeAddr24(0, 0x400));
+    RegisterDebugPoint("dir/two.c", 2, 1, MakeAddr24(0, 0x410));
+    SaveDebugPointState();
+    EXPECT_EQ(gBrkptTable.all.size(), 1u) << round;
+    EXPECT_EQ(SourceToAddress("dir/two.c", 1, 1), MakeAddr24(0, 0x400)) << round;
+    EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), gNoAddress) << round;
+    ResetCompileSession();
+  }
 }
 
 TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
