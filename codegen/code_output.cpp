@@ -63,15 +63,28 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
+using FixedEntry = std::pair<const std::string, FixedLine>;
+// The lines of constant formats by the format's address (a literal's, as a
+// rule): such a line is found without hashing its text, which is only
+// compared with the entry's.
+std::unordered_map<const char*, FixedEntry*> gConstantLines;
+
+FixedEntry& FixedLineOf(std::string_view text) {
+  // Looked up by the text itself: a key is made only for a new line.
+  auto found = gFixedLines.find(text);
+  if (found == gFixedLines.end()) found = gFixedLines.emplace(text, FixedLine{}).first;
+  return *found;
+}
+
+FixedEntry& ConstantLineOf(const char* format) {
+  FixedEntry*& entry = gConstantLines[format];
+  if (entry == nullptr || std::strcmp(entry->first.c_str(), format) != 0) entry = &FixedLineOf(format);
+  return *entry;
+}
 
 // True when the line went out without its text. Its first use is assembled
 // from the text all the same, after the preparation.
-bool EmitFixedLine(const char* text, bool debug) {
-  // Looked up by the text itself: a key is made only for a new line.
-  std::string_view key(text);
-  auto found = gFixedLines.find(key);
-  if (found == gFixedLines.end()) found = gFixedLines.emplace(key, FixedLine{}).first;
-  FixedLine& line = found->second;
+bool EmitFixedLine(FixedLine& line, const char* text, bool debug) {
   const int set = IsQuendleSet() ? 0 : 1;
   if (!line.tried[set]) {
     line.tried[set] = true;
@@ -176,7 +189,10 @@ int EmitAsmLine(const char* format, ...) {
   }
   va_end(args);
   if (needed < 0) line[0] = '\0';
-  return FeedLine(line, needed, sizeof line, [&line] { return EmitFixedLine(line, gCurrentFunctionDebug); });
+  return FeedLine(line, needed, sizeof line, [&] {
+    FixedEntry& fixed = constant ? ConstantLineOf(format) : FixedLineOf(line);
+    return EmitFixedLine(fixed.second, line, gCurrentFunctionDebug);
+  });
 }
 
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
@@ -218,6 +234,7 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
+  gConstantLines.clear();
   gFixedLines.clear();
   gLabelLines.clear();
 }
