@@ -4,6 +4,7 @@
 
 #include "asm/asm_line.h"
 #include "asm/asm_names.h"
+#include "asm/prepared_line.h"
 #include "asm/asm_other_cpu.h"
 #include "asm/asm_scanner.h"
 #include "asm/assembler_host.h"
@@ -479,7 +480,7 @@ ADDR24 EvalAsmExpression(ADDR24 location, u16 kind, u8 opcode, bool makeLongCall
   Evaluator e(location, kind, true);
   ADDR24 value = e.Run();
   NoteRegisterAsName(e);
-  if (e.undefined() && !AsmTrialActive()) {
+  if (e.undefined()) {
     AsmReference r;
     r.location = location;
     r.kind = static_cast<u16>(kind | kRefTableBits);
@@ -489,7 +490,11 @@ ADDR24 EvalAsmExpression(ADDR24 location, u16 kind, u8 opcode, bool makeLongCall
     r.bank = bank;
     r.line = gAsmSource.line;
     r.file = gAsmSource.file;
-    AsmNames().Reference(e.pending(), r);
+    if (AsmTrialActive()) {
+      NoteTrialReference(e.pending(), r);
+    } else {
+      AsmNames().Reference(e.pending(), r);
+    }
   }
   if ((kind & (kRefRemapRoot | kRefBank24 | kRefBankOnly | 0x8000)) != 0) value = RemapRootAddress(value);
   return value;

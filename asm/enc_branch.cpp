@@ -7,6 +7,7 @@
 #include "asm/asm_names.h"
 #include "asm/asm_operands.h"
 #include "asm/asm_other_cpu.h"
+#include "asm/prepared_line.h"
 #include "asm/asm_scanner.h"
 #include "asm/assembler_host.h"
 #include "image/emit_cache.h"
@@ -33,7 +34,7 @@ BranchTarget EvalTarget() {
 // Records the reference of a target not yet defined at the branch's real
 // operand site, so that the branch is completed where it was emitted.
 void ReferenceBranch(const BranchTarget& t, ADDR24 site, u16 kind, u8 opcode, bool longCall, i32 bank) {
-  if (!t.undefined || AsmTrialActive()) return;
+  if (!t.undefined) return;
   AsmReference ref;
   ref.location = site;
   ref.kind = static_cast<u16>(kind | kRefTableBits);
@@ -43,6 +44,10 @@ void ReferenceBranch(const BranchTarget& t, ADDR24 site, u16 kind, u8 opcode, bo
   ref.bank = bank;
   ref.line = gAsmSource.line;
   ref.file = gAsmSource.file;
+  if (AsmTrialActive()) {
+    NoteTrialReference(t.name, ref);
+    return;
+  }
   AsmNames().Reference(t.name, ref);
 }
 

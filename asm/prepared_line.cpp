@@ -1,11 +1,16 @@
 #include "asm/prepared_line.h"
 
+#include <cstring>
+#include <utility>
+
 #include "asm/asm_encoders.h"
+#include "asm/asm_operands.h"
 #include "asm/asm_other_cpu.h"
 #include "asm/asm_tables.h"
 #include "asm/code_bytes.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -20,15 +25,27 @@ bool PutsBytesOnly(AsmEncoder encoder) {
 
 bool IsPrefixByte(u8 b) { return b == 0x76 || b == 0xD3 || b == 0xDB; }
 
+// Encoders whose operand may be a label not yet defined, recorded as one
+// reference at a place of their own bytes.
+bool ReferencesInOwnBytes(AsmEncoder encoder) { return encoder == EncodeRelJump || encoder == EncodeLd; }
+
 // The mnemonic of such an encoder, then only register names, numbers and
-// operand punctuation.
-bool ReadsFixedOperands(const char* text) {
+// operand punctuation, and the label once when one is given.
+bool ReadsFixedOperands(const char* text, const std::string* label = nullptr) {
   BeginAsmLine(text);
   NextAsmToken();
   if (gAsmScan.token != kTokIdent) return false;
   const InstructionRow* row = FindMnemonic(*CurrentInstructionTable(), gAsmScan.text.c_str());
-  if (row == nullptr || !PutsBytesOnly(row->encoder)) return false;
+  if (row == nullptr) return false;
+  if (label == nullptr ? !PutsBytesOnly(row->encoder) : !ReferencesInOwnBytes(row->encoder)) return false;
+  int labels = 0;
   for (NextAsmToken(); gAsmScan.token != kTokEnd; NextAsmToken()) {
+    if (label != nullptr && gAsmScan.token == kTokIdent && gAsmScan.text == *label) {
+      if (++labels > 1) return false;
+      continue;
+    }
+    // A jump's condition reads the same every time.
+    if (label != nullptr && TokenIsCondition()) continue;
     switch (gAsmScan.token) {
       case kTokNumber:
       case ',':
@@ -44,22 +61,21 @@ bool ReadsFixedOperands(const char* text) {
         return false;
     }
   }
-  return true;
+  return label == nullptr || labels == 1;
 }
 
-}  // namespace
+// The references of the instruction being tried, while a preparation listens.
+struct TrialReference {
+  std::string name;
+  AsmReference reference;
+};
+std::vector<TrialReference>* gTrialReferences = nullptr;
 
-bool PrepareFixedLine(const char* text, PreparedLine* line) {
-  if (CurrentInstructionTable() == nullptr || AssemblingInstruction() || gAltdCount != 0 || gIoPrefixCount != 0 ||
-      gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
-    return false;
-  // A line that reports anything (even a note on a number) is never one of
-  // fixed bytes: its reports belong to each assembly of it.
+// Tries the instruction of `text` (scanned up to its mnemonic) without
+// emitting, as the preparations need it: true when it reports nothing, would
+// emit nothing by itself, gives bytes without a prefix and ends the line.
+bool TryInstruction(const char* text, PreparedLine* line) {
   AsmReportHold hold;
-  if (!ReadsFixedOperands(text) || hold.Held() != 0) {
-    hold.Drop();
-    return false;
-  }
   BeginAsmLine(text);
   NextAsmToken();
   InstructionBuffer buffer;
@@ -82,6 +98,60 @@ bool PrepareFixedLine(const char* text, PreparedLine* line) {
   return true;
 }
 
+bool ReadyToPrepare() {
+  return CurrentInstructionTable() != nullptr && !AssemblingInstruction() && gAltdCount == 0 && gIoPrefixCount == 0 &&
+         gIoPrefixPendingMark == 0 && gIoPrefixArmedMark == 0;
+}
+
+}  // namespace
+
+void NoteTrialReference(const std::string& name, const AsmReference& reference) {
+  if (gTrialReferences != nullptr) gTrialReferences->push_back({name, reference});
+}
+
+bool PrepareFixedLine(const char* text, PreparedLine* line) {
+  if (!ReadyToPrepare()) return false;
+  // A line that reports anything (even a note on a number) is never one of
+  // fixed bytes: its reports belong to each assembly of it.
+  {
+    AsmReportHold hold;
+    bool plain = ReadsFixedOperands(text) && hold.Held() == 0;
+    hold.Drop();
+    if (!plain) return false;
+  }
+  std::vector<TrialReference> references;
+  gTrialReferences = &references;
+  bool fixed = TryInstruction(text, line);
+  gTrialReferences = nullptr;
+  return fixed && references.empty();
+}
+
+bool PrepareLabelLine(const char* text, const std::string& label, PreparedLabelLine* line) {
+  if (!ReadyToPrepare()) return false;
+  {
+    AsmReportHold hold;
+    bool plain = ReadsFixedOperands(text, &label) && hold.Held() == 0;
+    hold.Drop();
+    if (!plain) return false;
+  }
+  const ADDR24 address = CurrentCodeAddress();
+  std::vector<TrialReference> references;
+  gTrialReferences = &references;
+  bool fixed = TryInstruction(text, &line->line);
+  gTrialReferences = nullptr;
+  // One reference, to the label, at a place of the line's own bytes.
+  if (!fixed || references.size() != 1 || references[0].name != label) return false;
+  const AsmReference& made = references[0].reference;
+  for (std::size_t offset = 0; offset < line->line.bytes.size(); ++offset) {
+    if (Addr24Step(address, static_cast<i32>(offset)) != made.location) continue;
+    line->labelLength = label.size();
+    line->reference = made;
+    line->reference.location = static_cast<ADDR24>(offset);
+    return true;
+  }
+  return false;
+}
+
 bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
   if (line.table != CurrentInstructionTable() || AssemblingInstruction() || gAltdCount != 0 || gIoPrefixCount != 0 ||
       gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
@@ -100,3 +170,21 @@ bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
   for (u8 b : line.bytes) EmitCodeByte(b);
   return true;
 }
+
+bool EmitPreparedLabelLine(const PreparedLabelLine& line, const char* text, const std::string& label, bool debug) {
+  if (label.size() != line.labelLength || line.line.table != CurrentInstructionTable() || AssemblingInstruction() ||
+      gAltdCount != 0 || gIoPrefixCount != 0 || gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
+    return false;
+  // The reference is recorded while the instruction is read, before its bytes
+  // go out, at the address the line starts at.
+  AsmReference reference = line.reference;
+  reference.location = Addr24Step(CurrentCodeAddress(), static_cast<i32>(line.reference.location));
+  reference.line = gAsmSource.line;
+  reference.file = gAsmSource.file;
+  AsmNames().Reference(label, reference);
+  return EmitPreparedLine(line.line, text, debug);
+}
+
+namespace {
+const SessionReset kReset(ResetRank::kAsm, StateLife::kCompile, "asm/prepared_line", [] { gTrialReferences = nullptr; });
+}  // namespace

@@ -5,9 +5,11 @@
 // gave, without reading its text.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "asm/asm_line.h"
+#include "asm/asm_names.h"
 #include "asm/asm_scanner.h"
 #include "platform/types.h"
 
@@ -35,3 +37,29 @@ bool PrepareFixedLine(const char* text, PreparedLine* line);
 // with nothing done, when the assembler is inside another instruction, a
 // prefix is pending or armed, or another instruction set is selected.
 bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug);
+
+// Lines whose one name is a label not yet defined (a jump over code still to
+// come, the address of a table that follows): the same bytes for every such
+// label, and one reference to the label at the same place in them. Prepared
+// once with one label, then emitted for another label of the same length
+// without reading the text.
+struct PreparedLabelLine {
+  PreparedLine line;
+  std::size_t labelLength = 0;
+  AsmReference reference;  // its location: the offset from the line's address
+};
+
+// As PrepareFixedLine, for a line whose operands are register and condition
+// names, numbers and `label` once, and which would record exactly one
+// reference, to the label, inside its own bytes. The label must not be
+// defined.
+bool PrepareLabelLine(const char* text, const std::string& label, PreparedLabelLine* line);
+
+// Emits a prepared line for `label` (undefined, of the prepared length) in
+// `text` as AssembleLine would: the reference, then the bytes. False, with
+// nothing done, when EmitPreparedLine would refuse.
+bool EmitPreparedLabelLine(const PreparedLabelLine& line, const char* text, const std::string& label, bool debug);
+
+// A reference an instruction would record while it is only tried: kept when
+// a preparation listens, else dropped.
+void NoteTrialReference(const std::string& name, const AsmReference& reference);

@@ -11,13 +11,16 @@
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
 #include "asm/prepared_line.h"
+#include "codegen/asm_names_compiler.h"
 #include "codegen/plain_line_format.h"
 #include "codegen/statement_restart.h"
 #include "image/emit_cache.h"
 #include "image/image_report.h"
 #include "image/origins.h"
 #include "asm/asm_tables.h"
+#include "compcore/input/char_class.h"
 #include "resources/message_names.h"
+#include "support/kx_string.h"
 #include "support/session_reset.h"
 
 i16 gWatchBodyActive = 0;
@@ -60,15 +63,28 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
+using FixedEntry = std::pair<const std::string, FixedLine>;
+// The lines of constant formats by the format's address (a literal's, as a
+// rule): such a line is found without hashing its text, which is only
+// compared with the entry's.
+std::unordered_map<const char*, FixedEntry*> gConstantLines;
+
+FixedEntry& FixedLineOf(std::string_view text) {
+  // Looked up by the text itself: a key is made only for a new line.
+  auto found = gFixedLines.find(text);
+  if (found == gFixedLines.end()) found = gFixedLines.emplace(text, FixedLine{}).first;
+  return *found;
+}
+
+FixedEntry& ConstantLineOf(const char* format) {
+  FixedEntry*& entry = gConstantLines[format];
+  if (entry == nullptr || std::strcmp(entry->first.c_str(), format) != 0) entry = &FixedLineOf(format);
+  return *entry;
+}
 
 // True when the line went out without its text. Its first use is assembled
 // from the text all the same, after the preparation.
-bool EmitFixedLine(const char* text, bool debug) {
-  // Looked up by the text itself: a key is made only for a new line.
-  std::string_view key(text);
-  auto found = gFixedLines.find(key);
-  if (found == gFixedLines.end()) found = gFixedLines.emplace(key, FixedLine{}).first;
-  FixedLine& line = found->second;
+bool EmitFixedLine(FixedLine& line, const char* text, bool debug) {
   const int set = IsQuendleSet() ? 0 : 1;
   if (!line.tried[set]) {
     line.tried[set] = true;
@@ -76,6 +92,51 @@ bool EmitFixedLine(const char* text, bool debug) {
     return false;
   }
   return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
+}
+
+// Lines that name a label made for them and not yet defined, by their
+// format: prepared once per instruction set with their first label, then
+// emitted for every later label without their text.
+struct LabelLine {
+  bool tried[2] = {false, false};
+  bool usable[2] = {false, false};
+  PreparedLabelLine prepared[2];
+};
+std::unordered_map<const char*, LabelLine> gLabelLines;
+
+// A label the compiler's names do not know: not a C name (those names live
+// in the fixups alone), and no fixup record holds it.
+bool UnknownLabel(const std::string& label) {
+  return !label.empty() && !IsIdentStart(label[0]) && &AsmNames() == &CompilerAsmNameTable() &&
+         KxString::IfHeld(label.c_str()).IsNull();
+}
+
+// True when the line went out without its text; the first use of a format is
+// assembled from the text after the preparation, as a fixed line's.
+bool EmitLabelLine(const char* format, const char* text, const std::string& label, bool debug) {
+  if (!UnknownLabel(label)) return false;
+  LabelLine& line = gLabelLines[format];
+  const int set = IsQuendleSet() ? 0 : 1;
+  if (!line.tried[set]) {
+    line.tried[set] = true;
+    line.usable[set] = PrepareLabelLine(text, label, &line.prepared[set]);
+    return false;
+  }
+  return line.usable[set] && EmitPreparedLabelLine(line.prepared[set], text, label, debug);
+}
+
+// The end of both ways of giving a line: the observer, then the prepared
+// form when `prepared` emits it, else the text through the assembler.
+template <class Prepared>
+int FeedLine(const char* line, int needed, std::size_t size, Prepared prepared) {
+  if (needed < 0) needed = 0;
+  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
+  if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
+  gAsmFeedActive = 1;
+  gAsmMode = 0;
+  if (needed < static_cast<int>(size) && prepared()) return 1;
+  AssembleText(line, gCurrentFunctionDebug);
+  return 1;
 }
 
 bool InRegion(EmitCache* cache, ADDR24 address) {
@@ -128,13 +189,20 @@ int EmitAsmLine(const char* format, ...) {
   }
   va_end(args);
   if (needed < 0) line[0] = '\0';
-  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
-  if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
-  gAsmFeedActive = 1;
-  gAsmMode = 0;
-  if (needed < static_cast<int>(sizeof line) && EmitFixedLine(line, gCurrentFunctionDebug)) return 1;
-  AssembleText(line, gCurrentFunctionDebug);
-  return 1;
+  return FeedLine(line, needed, sizeof line, [&] {
+    FixedEntry& fixed = constant ? ConstantLineOf(format) : FixedLineOf(line);
+    return EmitFixedLine(fixed.second, line, gCurrentFunctionDebug);
+  });
+}
+
+int EmitAsmLineToLabel(const char* format, const std::string& label) {
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
+  FeedGuard guard;
+  char line[1024];
+  int needed = std::snprintf(line, sizeof line, format, label.c_str());
+  if (needed < 0) line[0] = '\0';
+  return FeedLine(line, needed, sizeof line,
+                  [&] { return EmitLabelLine(format, line, label, gCurrentFunctionDebug); });
 }
 
 void StoreByte(ADDR24 address, u8 byte) { EmitBytes(address, byte, 1); }
@@ -166,7 +234,9 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
+  gConstantLines.clear();
   gFixedLines.clear();
+  gLabelLines.clear();
 }
 
 namespace {

@@ -15,11 +15,11 @@ void EmitIndirectCall(bool hlBusy) {
   std::string label = MakeInternalLabel(".VKLAB");
   if (hlBusy) {
     EmitAsmLine("pop iy");
-    EmitAsmLine("ld de, %s", label.c_str());
+    EmitAsmLineToLabel("ld de, %s", label);
     EmitAsmLine("push de");
     EmitAsmLine("jp (iy)");
   } else {
-    EmitAsmLine("ld hl, %s", label.c_str());
+    EmitAsmLineToLabel("ld hl, %s", label);
     EmitAsmLine("ex (sp), hl");
     EmitAsmLine("jp (hl)");
   }
@@ -33,7 +33,7 @@ void EmitSwitch(std::span<const SwitchCase> cases) {
   if (cases.empty()) return;
   EmitAsmLine("ld bc, %d", static_cast<int>(cases.size()));
   std::string label = MakeInternalLabel(".VKSW");
-  EmitAsmLine("ld de, %s", label.c_str());
+  EmitAsmLineToLabel("ld de, %s", label);
   CallRuntimeRoutine("_switch");
   DefineLabelHere(label);
   for (const SwitchCase& c : cases) {

@@ -287,7 +287,7 @@ void EmitTruthValue(int sense) {
   EmitLoadTemplate(kRHL, kClassImmediate);
   EmitImmediateWord(0);
   std::string label = MakeInternalLabel(".VKLAB");
-  EmitAsmLine(sense != 0 ? "jr z, %s" : "jr nz, %s", label.c_str());
+  EmitAsmLineToLabel(sense != 0 ? "jr z, %s" : "jr nz, %s", label);
   EmitAsmLine("inc hl");
   DefineLabelHere(label);
 }

@@ -25,7 +25,7 @@ void EmitIndexCheck(i32 bound) {
   if (IsQuendle()) {
     // The Quendle has no conditional call.
     std::string below = MakeInternalLabel(".VKLAB");
-    EmitAsmLine("jr c, %s", below.c_str());
+    EmitAsmLineToLabel("jr c, %s", below);
     EmitRuntimeCall("abound_e");
     DefineLabelHere(below);
   } else {
@@ -44,7 +44,7 @@ void EmitWriteCheck(u16 table) {
   EmitAsmLine("rra");  // the carry: the page is writable
   if (IsQuendle()) {
     std::string writable = MakeInternalLabel(".VKLAB");
-    EmitAsmLine("jr c, %s", writable.c_str());
+    EmitAsmLineToLabel("jr c, %s", writable);
     EmitRuntimeCall("bound_e");
     DefineLabelHere(writable);
   } else {

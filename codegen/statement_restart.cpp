@@ -1,6 +1,6 @@
 #include "codegen/statement_restart.h"
 
-#include <map>
+#include <vector>
 
 #include "codegen/compiler_image_hooks.h"
 #include "asm/asm_scanner.h"
@@ -36,7 +36,12 @@ EmitCacheForCode gRootHolder(1, 1, 0);
 EmitCacheForCode gXmemHolder(1, 1, 0);
 EmitCacheForData gVariablesHolder(-1, 1, 0);
 
-std::map<int, RestartParticipant> gParticipants;
+// In the order of registration (ids only grow).
+struct Participant {
+  int id;
+  RestartParticipant pair;
+};
+std::vector<Participant> gParticipants;
 int gNextParticipant = 1;
 
 void FlushIfStarted(EmitCache* cache) {
@@ -47,11 +52,13 @@ void FlushIfStarted(EmitCache* cache) {
 
 int AddRestartParticipant(RestartParticipant participant) {
   int id = gNextParticipant++;
-  gParticipants[id] = std::move(participant);
+  gParticipants.push_back({id, std::move(participant)});
   return id;
 }
 
-void RemoveRestartParticipant(int id) { gParticipants.erase(id); }
+void RemoveRestartParticipant(int id) {
+  std::erase_if(gParticipants, [id](const Participant& p) { return p.id == id; });
+}
 
 bool HasSavedFunctionState() { return gSaved.valid; }
 
@@ -75,8 +82,8 @@ void SaveFunctionState(i32 depth) {
   if (gXmemCodeCache != nullptr) gXmemHolder.Assign(*gXmemCodeCache);
   if (gVariableCachePtr != nullptr) gVariablesHolder.Assign(*gVariableCachePtr);
   SaveDebugPointState();
-  for (auto& [id, p] : gParticipants) {
-    if (p.save) p.save();
+  for (const Participant& p : gParticipants) {
+    if (p.pair.save) p.pair.save();
   }
   SaveFixupState();
   SaveImageCheckpoint();
@@ -89,8 +96,8 @@ void RestartFunction() {
   if (gSaved.xmem != nullptr) gSaved.xmem->Assign(gXmemHolder);
   if (gSaved.variables != nullptr) gSaved.variables->Assign(gVariablesHolder);
   RestoreDebugPointState(gBrkptTable);
-  for (auto& [id, p] : gParticipants) {
-    if (p.restore) p.restore();
+  for (const Participant& p : gParticipants) {
+    if (p.pair.restore) p.pair.restore();
   }
   RestoreFixupState();
   RestoreImageCheckpoint();

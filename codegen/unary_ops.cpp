@@ -42,7 +42,7 @@ void BitResultToValue() {
   EmitLoadTemplate(kRHL, kClassImmediate);
   EmitImmediateWord(0);
   std::string label = MakeInternalLabel(".VKLAB");
-  EmitAsmLine("jr z, %s", label.c_str());
+  EmitAsmLineToLabel("jr z, %s", label);
   EmitAsmLine("inc hl");
   DefineLabelHere(label);
 }

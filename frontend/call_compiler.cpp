@@ -320,13 +320,13 @@ void FunctionCallCompiler::CompileCofunctionCall(object* callee) {
   } else {
     ReportErrorHere(kMsgNotCallable);
   }
-  if (!called) {
-    ClearConditionState();
-  } else if (cofunction) {
+  if (called && cofunction) {
     CofunctionCallFinish(&cofunctionCall, bytes);
-  } else {
+  } else if (called) {
     MoveObject(&result).AdjustStackAfterCall(bytes);
   }
+  // The flags are the callee's: a comparison among the arguments set them last.
+  ClearConditionState();
   gStackDepth = static_cast<i16>(gStackDepth + bytes);
   gArgCount = savedArgCount;
   callee->location = structure ? kLocPushed : kLocPrimary;

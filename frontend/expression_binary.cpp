@@ -319,6 +319,8 @@ object* CompileConditionalExpr(object* d) {
   }
   d->lvalue = false;
   d->location = kLocPrimary;
+  // Two paths meet here: the flags of the second one's comparison are not the value's.
+  d->ForgetConditionState();
   PatchJump(toEnd, CurrentCodeAddress());
   ClearConditionState();
   NoteOtherOperation();

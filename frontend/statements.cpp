@@ -357,7 +357,7 @@ void CompileAsmStatement(bool block) {
   CompileAsmBlock(debug ? 1 : 0, block ? 0 : 1);
   // A debug block in a function without debug code is a step of its own.
   if (debug && (gCurFuncFlags[0] & kFlag0Debug) == 0)
-    RegisterDebugPoint(std::string(GetDiagnosticFile()), static_cast<u16>(GetSourceLine()),
+    RegisterDebugPoint(GetDiagnosticFile(), static_cast<u16>(GetSourceLine()),
                        static_cast<u16>(GetSourceColumn()), CurrentCodeAddress());
 }
 
@@ -436,7 +436,7 @@ void EmitStatementDebugPoint(i16 line, i16 column) {
     if (CurrentCodeAddress() == gAfterDebugPoint) EmitAsmLine("nop");
     gLastRst28Addr = CurrentCodeAddress();
     EmitRst28();
-    RegisterDebugPoint(std::string(GetDiagnosticFile()), static_cast<u16>(line), static_cast<u16>(column),
+    RegisterDebugPoint(GetDiagnosticFile(), static_cast<u16>(line), static_cast<u16>(column),
                        CurrentCodeAddress());
   }
   gLastDebugLine = line;

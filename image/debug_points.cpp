@@ -1,6 +1,7 @@
 #include "image/debug_points.h"
 
 #include <cstring>
+#include <memory>
 
 #include "support/number_text.h"
 #include "support/session_reset.h"
@@ -11,7 +12,7 @@ KBrkptTable gBrkptTable;
 namespace {
 
 struct RegistrationState {
-  DebugPointFile file;
+  DebugPointName file;
   bool hasFile = false;
   u16 line = 0;
   u16 column = 0;
@@ -27,7 +28,9 @@ RegistrationState gBrkptSaved;
 std::vector<KBrkptInfo*> gBrkptPending;
 
 // Files in the system's name order.
-int CompareFileNames(const std::string& a, const std::string& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
+int CompareFileNames(const DebugPointName& a, const DebugPointName& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
+
+const std::string kNoName;
 
 void StoreOpen(ADDR24 address) {
   if (Addr24InWindow(address)) {
@@ -58,24 +61,48 @@ void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
 
 }  // namespace
 
+const std::string& DebugPointName::str() const { return stored_ != nullptr ? *stored_ : kNoName; }
+
+DebugPointName KBrkptTable::Name(std::string_view file) {
+  auto found = names.find(file);
+  if (found == names.end()) found = names.emplace(file).first;
+  return DebugPointName(&*found);
+}
+
+DebugPointName KBrkptTable::FindName(std::string_view file) const {
+  auto found = names.find(file);
+  return found == names.end() ? DebugPointName() : DebugPointName(&*found);
+}
+
 bool KBrkptSrcOrder::operator()(const KBrkptInfo* a, const KBrkptInfo* b) const {
-  // Points of one file are the common case: equal names need no word order.
+  // Points of one file are the common case: one name needs no word order.
   if (a->file != b->file) return CompareFileNames(a->file, b->file) < 0;
   if (a->startLine != b->startLine) return a->startLine < b->startLine;
   return a->startColumn < b->startColumn;
 }
 
+void KBrkptTable::Clear() {
+  // An empty deque still holds storage from the arena: the containers are
+  // made anew after the arena is freed.
+  std::destroy_at(&obj2src);
+  std::destroy_at(&src2obj);
+  std::destroy_at(&all);
+  pool.release();
+  std::construct_at(&all, &pool);
+  std::construct_at(&src2obj, &pool);
+  std::construct_at(&obj2src, &pool);
+  names.clear();
+}
+
 void ResetDebugPoints() {
-  gBrkptTable.src2obj.clear();
-  gBrkptTable.obj2src.clear();
-  gBrkptTable.all.clear();
+  gBrkptTable.Clear();
   gBrkptPending.clear();
   gBrkpt = RegistrationState{};
   gBrkptSaved = RegistrationState{};
 }
 
-void BeginDebugPointFile(const DebugPointFile& file, u16 line, u8 column, ADDR24 address) {
-  gBrkpt.file = file;
+void BeginDebugPointFile(std::string_view file, u16 line, u8 column, ADDR24 address) {
+  gBrkpt.file = gBrkptTable.Name(file);
   gBrkpt.hasFile = true;
   gBrkpt.line = gBrkpt.prevLine = line;
   gBrkpt.column = column;
@@ -84,15 +111,15 @@ void BeginDebugPointFile(const DebugPointFile& file, u16 line, u8 column, ADDR24
   gBrkpt.count = 0;
 }
 
-KBrkptInfo* RegisterDebugPoint(const DebugPointFile& file, u16 line, u16 column, ADDR24 address) {
+KBrkptInfo* RegisterDebugPoint(std::string_view file, u16 line, u16 column, ADDR24 address) {
   ++gBrkpt.count;
   KBrkptInfo* made = nullptr;
-  if (gBrkpt.hasFile && gBrkpt.file == file) {
+  if (gBrkpt.hasFile && gBrkpt.file.str() == file) {
     u16 endColumn = line == gBrkpt.line ? column : 0;
     CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
     made = gBrkptPending.back();
   } else {
-    gBrkpt.file = file;
+    gBrkpt.file = gBrkptTable.Name(file);
     gBrkpt.hasFile = true;
   }
   gBrkpt.lastAddress = address;
@@ -137,7 +164,7 @@ bool AddressToSource(ADDR24 address, u16* line, u8* column, DebugPointFile* file
   if (it == gBrkptTable.obj2src.end()) return false;
   *line = it->second->line;
   *column = static_cast<u8>(it->second->column);
-  *file = it->second->file;
+  *file = it->second->file.str();
   return true;
 }
 
@@ -145,14 +172,15 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
   // The point with the last range start at or before the position, when its
   // range reaches the position.
   KBrkptInfo key;
-  key.file = file;
+  key.file = gBrkptTable.FindName(file);
+  if (key.file == DebugPointName()) return gNoAddress;  // no point names the file
   key.startLine = line;
   key.startColumn = column;
   auto it = gBrkptTable.src2obj.upper_bound(&key);
   while (it != gBrkptTable.src2obj.begin()) {
     --it;
     const KBrkptInfo* p = it->second;
-    if (p->file != file) break;
+    if (p->file != key.file) break;
     bool beforeEnd = line < p->endLine || (line == p->endLine && column <= p->endColumn);
     if (beforeEnd) return p->address;
   }

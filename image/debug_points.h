@@ -10,14 +10,30 @@
 #include <memory_resource>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/types.h"
 #include "support/addr24.h"
 
-// The file name of a point (an interned string once the shared string type is
-// in place).
+// The file name of a point, as the lookups give it back.
 using DebugPointFile = std::string;
+
+// A point's file name: the table keeps one copy of each name, its points
+// share it. Names of one table are equal exactly when their copies are.
+class DebugPointName {
+ public:
+  DebugPointName() = default;
+  explicit DebugPointName(const std::string* stored) : stored_(stored) {}
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }  // NOLINT: read as the name itself
+  const char* c_str() const { return str().c_str(); }
+  bool operator==(const DebugPointName& other) const { return stored_ == other.stored_; }
+
+ private:
+  const std::string* stored_ = nullptr;
+};
 
 struct KBrkptInfo {
   u16 line = 0;
@@ -26,7 +42,7 @@ struct KBrkptInfo {
   u16 startColumn = 0;
   u16 endLine = 0;
   u16 endColumn = 0;
-  DebugPointFile file;
+  DebugPointName file;
   ADDR24 address = 0;
 };
 
@@ -35,11 +51,25 @@ struct KBrkptSrcOrder {
   bool operator()(const KBrkptInfo* a, const KBrkptInfo* b) const;
 };
 
-// The points and both orders draw on a pool of their own: a build registers
-// one point per statement, and small allocations of the general heap cost
-// more than the rest of the registration.
+// The points and both orders draw on an arena of their own: a build
+// registers one point per statement, and small allocations of the general
+// heap cost more than the rest of the registration. Nothing is given back
+// before the table is emptied, which frees the arena at once.
 struct KBrkptTable {
-  std::pmr::unsynchronized_pool_resource pool;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // The one copy of each file name, made when a point first names it.
+  DebugPointName Name(std::string_view file);
+  // The name when a point of this table has it; a null name otherwise.
+  DebugPointName FindName(std::string_view file) const;
+
+  // Empties the table and frees its arena.
+  void Clear();
+
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // nodes stay put
+  std::pmr::monotonic_buffer_resource pool;
   std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
   std::pmr::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src2obj{&pool};
   std::pmr::multimap<u32, KBrkptInfo*> obj2src{&pool};  // by physical address
@@ -47,8 +77,8 @@ struct KBrkptTable {
 extern KBrkptTable gBrkptTable;
 
 void ResetDebugPoints();
-void BeginDebugPointFile(const DebugPointFile& file, u16 line, u8 column, ADDR24 address);
-KBrkptInfo* RegisterDebugPoint(const DebugPointFile& file, u16 line, u16 column, ADDR24 address);
+void BeginDebugPointFile(std::string_view file, u16 line, u8 column, ADDR24 address);
+KBrkptInfo* RegisterDebugPoint(std::string_view file, u16 line, u16 column, ADDR24 address);
 void EndDebugPointFile(u16 line, u16 column, ADDR24 address);
 void SaveDebugPointState();
 void RestoreDebugPointState(KBrkptTable& table);

@@ -5,6 +5,7 @@
 #include "image/download_listing.h"
 #include "image/image_hooks.h"
 #include "image/image_report.h"
+#include "image/opcode_capture.h"
 #include "image/origins.h"
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"
@@ -243,7 +244,10 @@ bool EmitCacheForCode::PassesOriginEnd(int n) {
   return Addr24ToPhysical(current) + static_cast<u32>(n) >= *top;
 }
 
-void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) { ImageHost().CaptureOpcodeByte(address, b); }
+void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) {
+  // Most bytes have no fixup waiting for them.
+  if (gOpcodeCaptureSlot != nullptr) ImageHost().CaptureOpcodeByte(address, b);
+}
 
 void RootCache::FlushSegment() {
   EmitCache::FlushSegment();

@@ -54,7 +54,26 @@ void KxString::operator delete(void* block) { MemFreeFS(block); }
 
 KxString::KxString() : KxString(*gKxEmptyRec) {}
 
-KxString::KxString(const char* text) { KxStringIntern(this, KxSZ(text)); }
+KxString::KxString(const char* text) {
+  // A text already held is shared without a copy of it being made.
+  KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "");
+  if (record == nullptr) {
+    KxStringIntern(this, KxSZ(text));
+    return;
+  }
+  record_ = record;
+  ++record->value->count;
+}
+
+KxString KxString::IfHeld(const char* text) {
+  KxString handle{NullHandle{}};
+  KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "");
+  if (record != nullptr) {
+    handle.record_ = record;
+    ++record->value->count;
+  }
+  return handle;
+}
 
 KxString::KxString(const KxString& other) : record_(other.record_) {
   if (record_ != nullptr) ++record_->value->count;

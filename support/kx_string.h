@@ -49,6 +49,9 @@ class KxString {
   KxString();
   KxString(const char* text);  // NOLINT: converts like a text
   KxString(const KxString& other);
+  // The handle of a text already held; a null handle otherwise (nothing is
+  // made: what is keyed by a text holds it).
+  static KxString IfHeld(const char* text);
   KxString(KxString&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
   KxString& operator=(const KxString& other);
   ~KxString();
@@ -68,6 +71,8 @@ class KxString {
   static void operator delete(void* block);
 
  private:
+  struct NullHandle {};
+  explicit KxString(NullHandle) {}
   friend bool KxStringIntern(KxString* handle, const KxSZ& text);
   friend void KxStringRelease(KxString* handle);
   KxStringRecord* record_ = nullptr;

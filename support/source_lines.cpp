@@ -1,11 +1,35 @@
 #include "support/source_lines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The index of the first CR or LF of text at or after at, or its size.
+std::size_t FindLineEnd(std::string_view text, std::size_t at) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  // Eight bytes at a time while none of them is a CR or an LF.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+  }
+  while (at < size && p[at] != '\n' && p[at] != '\r') ++at;
+  return at;
+}
+
+}  // namespace
 
 SourceLine SourceLineAt(std::string_view text, std::size_t at) {
   at = std::min(at, text.size());
-  std::size_t end = text.find_first_of("\r\n", at);
-  if (end == std::string_view::npos) return {at, text.size(), text.size(), false};
+  std::size_t end = FindLineEnd(text, at);
+  if (end == text.size()) return {at, text.size(), text.size(), false};
   bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
   return {at, end, end + (crLf ? 2 : 1), text[end] == '\r' && !crLf};
 }

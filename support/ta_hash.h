@@ -46,6 +46,13 @@ class TaDUniqueHash {
     return bucket != nullptr ? bucket->FindAssoc(key) : nullptr;
   }
 
+  // For keys ordered and compared by their text: the association of a text,
+  // without making a key of it.
+  Assoc* FindAssocByText(const char* text) const {
+    const Bucket* bucket = buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)].get();
+    return bucket != nullptr ? bucket->FindAssocByText(text) : nullptr;
+  }
+
   V* Find(const K& key) const {
     Assoc* assoc = FindAssoc(key);
     return assoc != nullptr ? assoc->value : nullptr;

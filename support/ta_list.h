@@ -3,7 +3,10 @@
 // also frees it is a flag of the operation; TaElementTraits<T>::Free says how.
 #pragma once
 
+#include <cstring>
+
 #include "platform/types.h"
+#include "support/word_order.h"
 
 template <class T>
 struct TaElementTraits {
@@ -182,6 +185,16 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
     for (Node* node = this->head_; node != nullptr; node = node->next) {
       if (Keys::Equal(node->element->key, key)) return node->element;
       if (Keys::Compare(node->element->key, key) > 0) return nullptr;
+    }
+    return nullptr;
+  }
+
+  // The same for keys ordered and compared by their text, looked up by a text.
+  Assoc* FindAssocByText(const char* text) const {
+    for (Node* node = this->head_; node != nullptr; node = node->next) {
+      const char* nodeText = Keys::Text(node->element->key);
+      if (std::strcmp(nodeText, text) == 0) return node->element;
+      if (CompareWordOrder(nodeText, text) > 0) return nullptr;
     }
     return nullptr;
   }

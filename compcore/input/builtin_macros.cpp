@@ -29,7 +29,7 @@ void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
     auto [end, ec] = std::to_chars(text, text + sizeof text - 1, line);
     *end = 0;
     (void)ec;
-    SetMacroBody("__LINE__", text);
+    gMacroTable.SetLineBody(text);
     return;
   }
   if (isLibrary == 0) {

@@ -106,6 +106,12 @@ class ExpandableBuffer {
     data[end] = 0;
   }
 
+  // Makes room for n more elements as n calls of Put would, so that a block
+  // too long for the buffer fails where the single elements would.
+  void ReserveAsPuts(int n) {
+    while (pos + n + 1 >= capacity) Grow(1);
+  }
+
   void PutBlock(const T* p, int n) {
     if (n <= 0) return;
     if (n + pos + 1 >= capacity) Grow(n);

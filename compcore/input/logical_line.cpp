@@ -82,6 +82,85 @@ void Append(const RawCharRecord& r) {
 
 void AppendAt(char c, const RawCharRecord& at) { Append(RawCharRecord{c, at.line, at.column}); }
 
+// Characters of the physical line the logical line takes as they are.
+bool IsPlainRunChar(char c) {
+  switch (c) {
+    case 0:
+    case '"':
+    case '\'':
+    case '/':
+    case ';':
+    case '\\':
+      return false;
+    default:
+      return !IsLeadByte(c);
+  }
+}
+
+// The first three non-blank characters of a logical line and the character
+// after them: do they start an assembly line ("asm" and a blank)?
+struct LinePrefix {
+  char text[4] = {0, 0, 0, 0};
+  int length = 0;
+  bool done = false;
+  bool asmLine = false;
+
+  void Note(char c) {
+    if (length < 3) {
+      if (!IsBlankChar(c)) text[length++] = c;
+    } else {
+      done = true;
+      asmLine = std::strcmp(text, "asm") == 0 && IsBlankChar(c);
+    }
+  }
+};
+
+// Takes the plain characters that follow in the physical line straight into
+// the logical line and its maps, a blank after a blank dropped, as long as the
+// buffers have room without growing; stops before any other character. Each
+// character read goes to the prefix until it is done. Returns the last
+// character read (prev when none).
+char AppendPlainRun(char prev, LinePrefix* prefix) {
+  const char* raw = gRawLine;
+  if (raw == nullptr) return prev;
+  TextBuffer& text = *gLogicalLine;
+  PositionBuffer& lines = *gLogicalLineLines;
+  PositionBuffer& columns = *gLogicalLineColumns;
+  int n = text.pos;
+  if (lines.pos != n || columns.pos != n) return prev;
+  int room = text.capacity;
+  if (lines.capacity < room) room = lines.capacity;
+  if (columns.capacity < room) room = columns.capacity;
+  const int limit = room - 2;  // Put grows at pos + 2 >= capacity
+  const u16 line = static_cast<u16>(gCurrentLineNo);
+  const int first = gRawLineIndex;
+  int i = first;
+  for (char c; IsPlainRunChar(c = raw[i]);) {
+    if (!prefix->done) prefix->Note(c);
+    if (IsBlankChar(c) && IsBlankChar(prev)) {
+      ++i;
+      continue;
+    }
+    if (n >= limit) break;
+    text.data[n] = c;
+    lines.data[n] = line;
+    columns.data[n] = static_cast<u16>(i + 1);
+    ++n;
+    ++i;
+    prev = c;
+  }
+  if (i == first) return prev;
+  gRawLineIndex = i;
+  gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
+  for (auto* b : {&lines, &columns}) {
+    b->pos = b->end = static_cast<u16>(n);
+    b->data[n] = 0;
+  }
+  text.pos = text.end = static_cast<u16>(n);
+  text.data[n] = 0;
+  return raw[i - 1];
+}
+
 // Copies a literal after its opening quote; false when the logical line ended in it.
 bool CopyLiteral(char quote) {
   for (;;) {
@@ -173,22 +252,13 @@ void expandLine() {
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
   char prev = ' ';
-  char prefix[4] = {0, 0, 0, 0};
-  int prefixLen = 0;
-  bool prefixDone = false;
-  bool asmLine = false;
+  LinePrefix prefix;
   for (bool more = true; more;) {
     RawCharRecord r = NextRawChar();
     char c = r.c;
     if (c == 0) break;
-    if (!prefixDone) {
-      if (prefixLen < 3) {
-        if (!IsBlankChar(c)) prefix[prefixLen++] = c;
-      } else {
-        prefixDone = true;
-        asmLine = std::strcmp(prefix, "asm") == 0 && IsBlankChar(c);
-      }
-    }
+    if (!prefix.done) prefix.Note(c);
+    const bool asmLine = prefix.asmLine;
     switch (c) {
       case '"':
       case '\'': {
@@ -250,16 +320,19 @@ void expandLine() {
         break;
       }
       default:
-        if (IsBlankChar(c) && IsBlankChar(prev)) break;
-        Append(r);
-        if (IsLeadByte(c)) {
-          RawCharRecord t = NextRawChar();
-          if (t.c == 0) {
-            more = false;
-          } else {
-            Append(t);
+        if (!IsBlankChar(c) || !IsBlankChar(prev)) {
+          Append(r);
+          if (IsLeadByte(c)) {
+            RawCharRecord t = NextRawChar();
+            if (t.c == 0) {
+              more = false;
+            } else {
+              Append(t);
+            }
+            break;
           }
         }
+        c = AppendPlainRun(c, &prefix);
         break;
     }
     prev = c;

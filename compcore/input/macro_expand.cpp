@@ -11,6 +11,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
+#include "compcore/input/unchanged_prefix.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
@@ -127,8 +128,9 @@ void BuildReplacementMap(PositionBuffer* map, u16 namePosition, int replacementV
   if (restStart < rest->end) map->PutBlock(rest->data + restStart, rest->end - restStart);
 }
 
-void EmptyActiveSlots() {
-  for (int k = 1; k < kActiveMacroSlots; ++k) {
+// Slots above `last` are empty: the end of a line empties the ones it used.
+void EmptyActiveSlots(int last = kActiveMacroSlots - 1) {
+  for (int k = 1; k <= last; ++k) {
     if (gActiveMacros[k] != nullptr) gActiveMacros[k]->activeCount = 0;
     gActiveMacros[k] = nullptr;
   }
@@ -331,7 +333,7 @@ class ExpansionLevel {
     input_->applyMarks = 0;
     input_->echoMarks = 0;
     if (gExpansionDepth != 1) return;
-    EmptyActiveSlots();
+    EmptyActiveSlots(gActiveMacroCount);
     gMacroResult = nullptr;
   }
   ExpansionLevel(const ExpansionLevel&) = delete;
@@ -506,6 +508,17 @@ void ReadExpandedLine(TextBuffer* input) {
   const bool asmLine = StartsWithAsm(input->data + input->pos);
   char prev = ' ';
   int doubleQuoted = 0;
+  if (depth == 1 && input->markers == 0 && out->markers == 0) {
+    // What no macro changes is copied in one block; reading goes on from there.
+    const UnchangedPrefix prefix = FindUnchangedPrefix(input->data + input->pos, input->end - input->pos);
+    if (prefix.length > 0) {
+      out->ReserveAsPuts(prefix.length);
+      out->PutBlock(input->data + input->pos, prefix.length);
+      input->pos = static_cast<u16>(input->pos + prefix.length);
+      prev = prefix.prev;
+      doubleQuoted = prefix.doubleQuoted;
+    }
+  }
   for (;;) {
     char c = input->GetChar();
     if (c == 0) break;

@@ -99,6 +99,7 @@ void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
   }
   delete[] e->name;
   e->name = CopyText(name);
+  namesByFirstByte[static_cast<unsigned char>(name[0])] |= LengthBit(static_cast<int>(std::strlen(name)));
   e->value = value;
   e->ownsValue = owns;
 }
@@ -111,6 +112,7 @@ void MacroSymbolTable<T>::Remove(const char* name) {
   }
   MacroSymbol<T>* e = FindSymbol(name);
   if (e == nullptr) return;
+  ++removals;
   delete[] e->name;
   e->name = nullptr;
   // Removed records are reclaimed; the entry can be used again.
@@ -124,6 +126,7 @@ void MacroSymbolTable<T>::Remove(const char* name) {
 
 template <typename T>
 void MacroSymbolTable<T>::Clear(int mode) {
+  ++removals;
   for (u16 i : usedBuckets) {
     MacroSymbol<T>* e = &buckets[i];
     while (e != nullptr) {
@@ -144,6 +147,7 @@ void MacroSymbolTable<T>::Clear(int mode) {
     buckets[i] = MacroSymbol<T>{};
   }
   usedBuckets.clear();
+  std::memset(namesByFirstByte, 0, sizeof namesByFirstByte);
   (void)mode;  // chain entries are freed in both modes
 }
 
@@ -164,9 +168,9 @@ bool macrotable::Define(const char* name, const char* text, i16 paramCount, u8 i
   return result;
 }
 
-bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
-  macroinfo* m = Find(name);
-  if (m == nullptr) return false;
+namespace {
+
+void Replace(macroinfo* m, const char* text, i16 paramCount, u8 isFunctionLike) {
   m->activeCount = 0;
   m->paramCount = paramCount;
   m->isFunctionLike = isFunctionLike;
@@ -176,7 +180,25 @@ bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8
     m->body = new char[n + 1];
   }
   std::memcpy(m->body, text, n + 1);
+}
+
+}  // namespace
+
+bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
+  macroinfo* m = Find(name);
+  if (m == nullptr) return false;
+  Replace(m, text, paramCount, isFunctionLike);
   return true;
+}
+
+void macrotable::SetLineBody(const char* text) {
+  if (lineRecord_ != nullptr && lineRecordRemovals_ == removals) {
+    Replace(lineRecord_, text, 0, 0);
+    return;
+  }
+  if (!Redefine("__LINE__", text, 0, 0)) Define("__LINE__", text, 0, 0);
+  lineRecord_ = Find("__LINE__");
+  lineRecordRemovals_ = removals;
 }
 
 bool DefineMacro(const char* name, const char* body) {

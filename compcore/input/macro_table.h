@@ -33,6 +33,11 @@ class MacroSymbolTable {
   MacroSymbolTable& operator=(const MacroSymbolTable&) = delete;
 
   u32 MacroHash(const char* name) const;
+  // False when no name of the table has this first byte and length (a quick
+  // answer for most names that are no macro); true says nothing.
+  bool MayHold(const char* name, int length) const {
+    return (namesByFirstByte[static_cast<unsigned char>(name[0])] & LengthBit(length)) != 0;
+  }
   MacroSymbol<T>* FindSymbol(const char* name) const;
   T* Lookup(const char* name) const;
   void Insert(const char* name, T* value, u8 owns);
@@ -40,6 +45,13 @@ class MacroSymbolTable {
   void Clear(int mode);
 
   u16 bucketCount;
+  // Counts removals and clears: a record found before is still the table's
+  // while the count is the same.
+  u32 removals = 0;
+  // For each first byte, a bit for each length of the names inserted since
+  // the last clear (bit 31: 31 bytes or more).
+  u32 namesByFirstByte[256] = {};
+  static u32 LengthBit(int length) { return 1u << (length < 31 ? length : 31); }
   // Made at the first insertion, so an unused table costs nothing to make;
   // a clear visits only the buckets used since the last one.
   ZeroedArray<MacroSymbol<T>> buckets;
@@ -53,6 +65,12 @@ class macrotable : public MacroSymbolTable<macroinfo> {
   bool Define(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   bool Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   void Undefine(const char* name) { Remove(name); }
+  // SetMacroBody of __LINE__, which every line sets: its record is kept.
+  void SetLineBody(const char* text);
+
+ private:
+  macroinfo* lineRecord_ = nullptr;
+  u32 lineRecordRemovals_ = 0;
 };
 
 inline constexpr u16 kMacroTableBuckets = 4001;

@@ -1,5 +1,6 @@
 #include "compcore/input/scanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -116,9 +117,24 @@ TextBuffer gRestoredLine;
 PositionBuffer gRestoredLines;
 PositionBuffer gRestoredColumns;
 
+// The positions of n characters from offset on, as MapAt gives them: the
+// map's own entries in one block, then its last entry (or 0) repeated.
 void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::vector<u16>* out) {
-  out->resize(n);
-  for (std::size_t i = 0; i < n; ++i) (*out)[i] = MapAt(map, static_cast<u16>(offset + i));
+  if (map == nullptr) {
+    out->assign(n, 1);
+    return;
+  }
+  std::size_t own = 0;
+  if (offset < map->end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map->end - offset));
+  out->clear();
+  if (own > 0) out->assign(map->data + offset, map->data + offset + own);
+  if (own == n) return;
+  if (static_cast<std::size_t>(offset) + n <= 0x10000) {
+    out->resize(n, map->end > 0 ? map->data[map->end - 1] : u16{0});
+    return;
+  }
+  // Offsets past 16 bits wrap, as MapAt's do.
+  for (std::size_t i = own; i < n; ++i) out->push_back(MapAt(map, static_cast<u16>(offset + i)));
 }
 
 PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, PositionBuffer* map) {

@@ -18,8 +18,6 @@ MEM_POOL gFixupItemPool = nullptr;
 i32 gFixupTablesMade = 0;
 u8 gFixupsEnabled = 1;
 Ta1LIFO<FixupAssoc> gUnresolvedNames;
-u8* gOpcodeCaptureSlot = nullptr;
-ADDR24 gOpcodeCaptureAddress = 0;
 i16 gUnresolvedFound = 0;
 i16 gUnresolvedQuiet = 0;
 char gUnresolvedText[160];
@@ -161,10 +159,13 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
                                              const LcallFixup* longCall) {
   if (!gFixupsEnabled) return std::nullopt;
   FixupHost& host = GetFixupHost();
-  KxString key(name);
+  // A record holds its name: a name not held has none.
+  KxString key = KxString::IfHeld(name);
   KxFixupRec* record = nullptr;
-  if (flags & kFixLocal) record = gLocalFixups->Find(key);
-  if (record == nullptr && (flags & kFixGlobal)) record = gGlobalFixups->Find(key);
+  if (!key.IsNull()) {
+    if (flags & kFixLocal) record = gLocalFixups->Find(key);
+    if (record == nullptr && (flags & kFixGlobal)) record = gGlobalFixups->Find(key);
+  }
 
   if (record != nullptr) {
     bool queueAnyway = (flags & kFixRenewable) && host.NoBouncers();
@@ -216,14 +217,15 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
   bool renewable = (flags & kFixRenewable) && host.NoBouncers();
-  KxString key(name);
+  KxString key = KxString::IfHeld(name);
   KxFixupRec* record = nullptr;
-  if (flags & kFixLocal) {
+  // A record holds its name: a name not held has none.
+  if (!key.IsNull() && (flags & kFixLocal)) {
     record = gLocalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
   }
-  if (record == nullptr && (flags & kFixGlobal)) {
+  if (!key.IsNull() && record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "image/opcode_capture.h"  // gOpcodeCaptureSlot, gOpcodeCaptureAddress
 #include "support/addr24.h"
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
@@ -71,8 +72,6 @@ extern MEM_POOL gFixupItemPool;
 extern i32 gFixupTablesMade;
 extern u8 gFixupsEnabled;
 extern Ta1LIFO<FixupAssoc> gUnresolvedNames;
-extern u8* gOpcodeCaptureSlot;
-extern ADDR24 gOpcodeCaptureAddress;
 // A code byte about to be stored at address: kept when a fixup waits for it
 // (the code caches offer every byte, through the image hooks).
 void CaptureOpcodeByte(ADDR24 address, u8 byte);

@@ -322,14 +322,17 @@ void NoteSymbolChange(SymbolEntry* entry) {
 }
 
 u32 SymbolHash(const char* name, u32 slotCount) {
+  // Every byte moves every bit of the sum (FNV-1a, then a final mix), so that
+  // names that differ in their last characters (work1, work2 ...) land apart
+  // and probing stays short; the slot is the mixed sum's share of the table.
   SymbolHost& host = GetSymbolHost();
-  u32 a = 0;
-  u32 b = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0 && host.IdentifierByte(*p); ++p) {
-    a += *p;
-    b = 2 * b + *p;
-  }
-  return (a + 3 * b) % slotCount;
+  u32 h = 2166136261u;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0 && host.IdentifierByte(*p); ++p)
+    h = (h ^ *p) * 16777619u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
 }
 
 SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "asm/asm_expr.h"
+#include "asm/prepared_line.h"
 #include "codegen/asm_names_compiler.h"
+#include "codegen/code_output.h"
 #include "driver/compiler_hosts.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
@@ -14,6 +20,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
+#include "image/emit_cache.h"
 #include "tests/codegen/asm_fixture.h"
 
 namespace {
@@ -21,7 +28,7 @@ namespace {
 // An assembly session whose names are the compiler's.
 class CompilerNamesSession : public AsmSession {
  public:
-  CompilerNamesSession() {
+  explicit CompilerNamesSession(CpuKind cpu = CpuKind::Quendle) : AsmSession(cpu) {
     SetAsmNameTable(nullptr);
     InstallCompilerHosts();
     AllocSymbolTables(400);
@@ -153,6 +160,72 @@ TEST(CompilerNames, StructMembersGiveTheirOffsetsAndLengthTheSize) {
     session.Assemble(c.lines);
     EXPECT_EQ(ShowBytes(session.Bytes()), ShowBytes(HexBytes(c.bytes))) << c.lines[0];
     EXPECT_EQ(session.Messages(), c.messages) << c.lines[0];
+  }
+}
+
+// Lines that name a label defined after them: which qualify for emitting
+// without their text, with the label given.
+TEST(CompilerNames, LabelLinesQualifyWithOneReferenceToAnUnknownLabel) {
+  struct Case {
+    const char* text;
+    const char* label;
+    bool prepared;
+  };
+  const Case cases[] = {
+      {"jr c, .L__01", ".L__01", true},     {"jr nz, .L__01", ".L__01", true},
+      {"ld de, .L__01", ".L__01", true},    {"ld hl, .L__01+2", ".L__01", true},
+      {"jp .L__01", ".L__01", false},       // through the branch emitter
+      {"call .L__01", ".L__01", false},     {"jr c, .L__01", ".L__02", false},  // not the line's label
+      {"add hl, de", ".L__01", false},      {"ld de, .L__01+.L__01", ".L__01", false},
+      {"jr c, .known", ".known", false},    // defined: no reference
+  };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const Case& c : cases) {
+      CompilerNamesSession session(cpu);
+      DefineLabel(".known", MakeAddr24(0, 0x1000), false);
+      PreparedLabelLine line;
+      EXPECT_EQ(PrepareLabelLine(c.text, c.label, &line), c.prepared) << c.text;
+      EXPECT_TRUE(session.Messages().empty()) << c.text;
+      EXPECT_TRUE(session.Bytes().empty()) << c.text;
+    }
+  }
+}
+
+// The same lines given with their labels, each label defined after some code:
+// emitted without the text (from the second on) they give the bytes and the
+// completed references that assembling the text gives.
+TEST(CompilerNames, LabelLinesEmitAsTheirTextAssembles) {
+  const char* const formats[] = {"jr c, %s", "jr z, %s", "jr nz, %s", "ld de, %s", "ld hl, %s"};
+  const char* const labels[] = {".VKLAB__Kx00000001", ".VKLAB__Kx00000002", ".VKLAB__Kx00000003"};
+  using Emit = std::function<void(const char* format, const std::string& label)>;
+  const Emit byText = [](const char* format, const std::string& label) { EmitAsmLine(format, label.c_str()); };
+  const Emit byLabel = [](const char* format, const std::string& label) { EmitAsmLineToLabel(format, label); };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const char* format : formats) {
+      std::vector<u8> bytes[2];
+      std::vector<int> messages[2];
+      for (int way = 0; way < 2; ++way) {
+        CompilerNamesSession session(cpu);
+        const Emit& emit = way == 0 ? byText : byLabel;
+        int gap = 0;
+        for (const char* label : labels) {
+          emit(format, label);
+          for (int i = 0; i <= gap; ++i) EmitAsmLine("inc hl");
+          ++gap;
+          DefineLabel(label, CurrentCodeAddress(), false);
+        }
+        // A label already referenced goes by its text: both references complete.
+        EmitAsmLine(format, ".VKLAB__Kx00000004");
+        emit(format, ".VKLAB__Kx00000004");
+        EmitAsmLine("nop");
+        DefineLabel(".VKLAB__Kx00000004", CurrentCodeAddress(), false);
+        bytes[way] = session.Bytes();
+        messages[way] = session.Messages();
+      }
+      EXPECT_EQ(ShowBytes(bytes[1]), ShowBytes(bytes[0])) << format;
+      EXPECT_EQ(messages[1], messages[0]) << format;
+      EXPECT_TRUE(messages[0].empty()) << format;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // and the assembler state that assembling the text gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,20 @@ TEST(FixedLines, EmittedAgainAsTheTextAssembles) {
       EXPECT_EQ(s.Bytes().size(), 3 * (first.bytes.size() + otherState.bytes.size())) << where;
     }
   }
+}
+
+// A line without conversions is found by its format's address; a buffer
+// given as the format may hold another text at the same address.
+TEST(FixedLines, AFormatAtTheSameAddressWithAnotherTextIsThatText) {
+  AsmSession s(CpuKind::Quendle);
+  char format[16];
+  const char* const texts[] = {"inc hl", "dec hl", "inc hl", "ex de, hl"};
+  for (const char* text : texts) {
+    std::snprintf(format, sizeof format, "%s", text);
+    for (int i = 0; i < 3; ++i) EmitAsmLine(format);  // NOLINT: a constant format is the point
+  }
+  EXPECT_EQ(ShowBytes(s.Bytes()), "23 23 23 2B 2B 2B 23 23 23 EB EB EB");
+  EXPECT_TRUE(s.Messages().empty());
 }
 
 TEST(FixedLines, RefusedWhereTheAssemblerStateDiffers) {

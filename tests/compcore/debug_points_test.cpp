@@ -92,6 +92,41 @@ TEST_F(DebugPointsTest, RestartDropsPendingPointsAndRestoresTheState) {
   EXPECT_EQ(SourceToAddress("r.c", 3, 1), gNoAddress);  // still open
 }
 
+TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
+  BeginDebugPointFile("dir/one.c", 1, 1, MakeAddr24(0, 0x100));
+  RegisterDebugPoint("dir/one.c", 2, 1, MakeAddr24(0, 0x110));
+  RegisterDebugPoint(std::string("dir/two.c"), 7, 1, MakeAddr24(0, 0x200));
+  RegisterDebugPoint("dir/two.c", 8, 1, MakeAddr24(0, 0x210));
+  RegisterDebugPoint(std::string("dir/one.c"), 3, 1, MakeAddr24(0, 0x300));
+  RegisterDebugPoint("dir/one.c", 4, 1, MakeAddr24(0, 0x310));
+  SaveDebugPointState();
+  ASSERT_EQ(gBrkptTable.all.size(), 3u);
+  EXPECT_EQ(gBrkptTable.names.size(), 2u);
+  EXPECT_EQ(gBrkptTable.all[0].file, gBrkptTable.all[2].file);
+  EXPECT_FALSE(gBrkptTable.all[0].file == gBrkptTable.all[1].file);
+  EXPECT_EQ(gBrkptTable.all[0].file.str(), "dir/one.c");
+  EXPECT_EQ(gBrkptTable.all[1].file.str(), "dir/two.c");
+  // Looked up by any spelling of the same text.
+  EXPECT_EQ(SourceToAddress(std::string("dir/") + "two.c", 7, 1), MakeAddr24(0, 0x200));
+  EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), MakeAddr24(0, 0x300));
+  EXPECT_EQ(SourceToAddress("dir/three.c", 3, 1), gNoAddress);
+  // A reset forgets the names with the points, and the table fills again.
+  ResetCompileSession();
+  EXPECT_TRUE(gBrkptTable.names.empty());
+  EXPECT_TRUE(gBrkptTable.all.empty());
+  EXPECT_TRUE(gBrkptTable.src2obj.empty());
+  EXPECT_TRUE(gBrkptTable.obj2src.empty());
+  for (int round = 0; round < 2; ++round) {
+    BeginDebugPointFile("dir/two.c", 1, 1, MakeAddr24(0, 0x400));
+    RegisterDebugPoint("dir/two.c", 2, 1, MakeAddr24(0, 0x410));
+    SaveDebugPointState();
+    EXPECT_EQ(gBrkptTable.all.size(), 1u) << round;
+    EXPECT_EQ(SourceToAddress("dir/two.c", 1, 1), MakeAddr24(0, 0x400)) << round;
+    EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), gNoAddress) << round;
+    ResetCompileSession();
+  }
+}
+
 TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
   BeginDebugPointFile("p.c", 1, 1, MakeAddr24(0, 0x100));
   RegisterDebugPoint("p.c", 2, 1, MakeAddr24(0, 0x110));

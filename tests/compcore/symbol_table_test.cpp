@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -93,6 +94,29 @@ TEST_F(SymbolTableTest, ProbingWrapsFromTheLastSlotToTheFirst) {
   EXPECT_EQ(gGlobalSymTable.slots[159], first);
   EXPECT_EQ(gGlobalSymTable.slots[0], second);
   EXPECT_EQ(LookupSymbol(lastSlot[1].c_str(), 0, &gGlobalSymTable), second);
+}
+
+// Generated names differ in their last characters: they must spread over the
+// table, not fill a run of neighbouring slots that every probe walks.
+TEST_F(SymbolTableTest, NamesThatDifferAtTheEndSpreadOverTheSlots) {
+  struct Case {
+    const char* prefix;
+    int count;
+  };
+  for (const Case& c : {Case{"work", 1000}, Case{"VKLAB__Kx", 1000}, Case{"i", 400}}) {
+    AllocSymbolTables(4000);
+    std::vector<SymbolEntry*> made;
+    for (int i = 0; i < c.count; ++i) made.push_back(Global((c.prefix + std::to_string(i)).c_str()));
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (SymbolEntry* slot : gGlobalSymTable.slots) {
+      run = slot != nullptr ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, 16u) << c.prefix;
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(LookupSymbol((c.prefix + std::to_string(i)).c_str(), 0, &gGlobalSymTable), made[i]) << c.prefix << i;
+  }
 }
 
 TEST_F(SymbolTableTest, ReservedWordsWarnAndAreStillDeclared) {

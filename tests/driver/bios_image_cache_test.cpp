@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,10 +70,16 @@ class BiosImageCacheTest : public testing::Test {
   std::string bios_ = dir_ / "bios.c";
   std::string library_ = dir_ / "twice.lib";
 
+  // The inputs at one fixed time, and no library index yet: the index made
+  // from them is the same whichever second the test reaches this in.
   void SetUp() override {
     WriteBytes(dir_ / "Lib.dir", "twice.lib\n");
     WriteBytes(library_, kLibrary);
     WriteBytes(bios_, "void biosmain() {}\n");
+    const auto fixed = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 50));
+    for (const std::string& path : {dir_ / "Lib.dir", library_, bios_}) std::filesystem::last_write_time(path, fixed);
+    std::remove((dir_ / "twice.MD1").c_str());
+    std::remove((dir_ / "twice.HX1").c_str());
   }
 };
 

@@ -51,23 +51,35 @@ TEST_F(LogicalLineTest, AssemblerLinesKeepAltRegisterMarksAndDropComments) {
   EXPECT_EQ(Logical("ex af,af' ; x'"), (std::vector<std::string>{"ex af,af' ; x'"}));
 }
 
-TEST_F(LogicalLineTest, AssemblerCStatementBehindADollarKeepsItsSemicolons) {
+// In assembly (mode 0) a C statement behind a '$' keeps its semicolons; in
+// C (mode 1) a line that starts with "asm" reads an apostrophe behind a
+// register as a mark, not as a literal (a literal keeps its blanks).
+TEST_F(LogicalLineTest, TheModeAndTheLinesStartDecideSemicolonsAndApostrophes) {
   struct Case {
+    int asmMode;
     const char* text;
     const char* line;
   } cases[] = {
-      {"nop $ c x = 1; y = 2;", "nop $ c x = 1; y = 2;"},
-      {"l: $ C x = 1;", "l: $ C x = 1;"},
-      {"ex af,af' $ c x = 1;", "ex af,af' $ c x = 1;"},
-      {"ld a,'$' $ c x = 1;", "ld a,'$' $ c x = 1;"},
+      {0, "nop $ c x = 1; y = 2;", "nop $ c x = 1; y = 2;"},
+      {0, "l: $ C x = 1;", "l: $ C x = 1;"},
+      {0, "ex af,af' $ c x = 1;", "ex af,af' $ c x = 1;"},
+      {0, "ld a,'$' $ c x = 1;", "ld a,'$' $ c x = 1;"},
       // Not a C statement: a '$' or the word inside a literal, a longer
       // word, a label before the word.
-      {"db \"$ c\" ; text", "db \"$ c\" "},
-      {"ld a,b $ cp 5 ; compare", "ld a,b $ cp 5 "},
-      {"label: c x ; y", "label: c x "},
+      {0, "db \"$ c\" ; text", "db \"$ c\" "},
+      {0, "ld a,b $ cp 5 ; compare", "ld a,b $ cp 5 "},
+      {0, "label: c x ; y", "label: c x "},
+      {1, "asm ex af,af'  ;  x", "asm ex af,af' ; x"},
+      {1, "   asm\tex af,af'  x", "asm\tex af,af' x"},
+      {1, "as m ex af,af'  x", "as m ex af,af' x"},
+      {1, "asmx ex af,af'  x", "asmx ex af,af'  x"},
+      {1, "asm", "asm"},
+      {1, "ex af,af'  x", "ex af,af'  x"},
   };
-  gAsmMode = 0;
-  for (const Case& c : cases) EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+  for (const Case& c : cases) {
+    gAsmMode = static_cast<decltype(gAsmMode)>(c.asmMode);
+    EXPECT_EQ(Logical(c.text), std::vector<std::string>{c.line}) << c.text;
+  }
   gAsmMode = 1;
 }
 
@@ -91,6 +103,40 @@ TEST_F(LogicalLineTest, EveryCharacterKeepsItsSourcePosition) {
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(gLogicalLineLines->data[i], want[i].first) << i;
     EXPECT_EQ(gLogicalLineColumns->data[i], want[i].second) << i;
+  }
+}
+
+TEST_F(LogicalLineTest, RunsOfPlainCharactersKeepTheirColumns) {
+  // A line longer than the buffers' first block goes on past their growth.
+  const std::string longRun(700, 'x');
+  std::vector<int> longColumns;
+  for (int i = 1; i <= 700; ++i) longColumns.push_back(i);
+  longColumns.push_back(701);
+  longColumns.push_back(704);
+  struct Case {
+    std::string text;
+    std::string line;
+    std::vector<int> columns;
+  } cases[] = {
+      {"abcd  e\t\tf", "abcd e\tf", {1, 2, 3, 4, 5, 7, 8, 10}},
+      {"  lead  x", "lead x", {3, 4, 5, 6, 7, 9}},
+      {"abcd = x/y;z", "abcd = x/y;z", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"abcd = \"q  r\"  s", "abcd = \"q  r\" s", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}},
+      {"abcd /* c */  e", "abcd  e", {1, 2, 3, 4, 5, 7, 15}},
+      {"abcd \\\n  ef", "abcd ef", {1, 2, 3, 4, 5, 3, 4}},
+      {longRun + "   y", longRun + " y", longColumns},
+  };
+  for (const Case& c : cases) {
+    StartProgramOnly(c.text);
+    expandLine();
+    ASSERT_EQ(std::string(gLogicalLine->data, gLogicalLine->end), c.line) << c.text;
+    ASSERT_EQ(gLogicalLineColumns->end, static_cast<int>(c.columns.size())) << c.text;
+    ASSERT_EQ(gLogicalLineLines->end, gLogicalLineColumns->end) << c.text;
+    for (size_t i = 0; i < c.columns.size(); ++i) EXPECT_EQ(gLogicalLineColumns->data[i], c.columns[i]) << c.text << " " << i;
+    // A line continued by a backslash goes on in the next physical line.
+    const int lastLine = c.text.find("\\\n") != std::string::npos ? 2 : 1;
+    EXPECT_EQ(gLogicalLineLines->data[0], 1) << c.text;
+    EXPECT_EQ(gLogicalLineLines->data[c.columns.size() - 1], lastLine) << c.text;
   }
 }
 

@@ -221,6 +221,32 @@ TEST_F(MacroTest, DeeplyNestedMacrosClosingTogetherNeedNoFixedBlock) {
   EXPECT_EQ(Diagnostics()[0].message, "prog.c|539:127");
 }
 
+TEST_F(MacroTest, TheLineMacrosRecordIsFoundAgainAfterRemovals) {
+  struct Step {
+    void (*change)();  // what happens to the table before the line is set
+    const char* line;
+  } steps[] = {
+      {[] {}, "7"},
+      {[] {}, "12345"},
+      {[] {}, "3"},
+      {[] { ResetMacroTable(); }, "8"},
+      {[] {
+         DefineMacro("X", "1");
+         UndefineMacro("X");
+       },
+       "9"},
+      {[] { ResetMacroTable(); }, "11"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    gMacroTable.SetLineBody(step.line);
+    ASSERT_NE(LookupMacroBody("__LINE__"), nullptr) << step.line;
+    EXPECT_STREQ(LookupMacroBody("__LINE__"), step.line);
+  }
+  EXPECT_EQ(Texts("a = __LINE__;\n#define Y 2\n#undef Y\nb = __LINE__;"),
+            (std::vector<std::string>{"a = 1;", "b = 4;"}));
+}
+
 TEST_F(MacroTest, PredefinedMacrosFollowTheCompileKind) {
   gCompilingBios = 1;
   gTargetCpuKind = CpuKind::Z180;
@@ -279,6 +305,28 @@ TEST_F(MacroTest, TableChainsCollisionsAndIsEmptyAfterAClear) {
   EXPECT_TRUE(table.Define("d", "3", 0, 0));
   EXPECT_STREQ(table.Find("d")->body, "3");
   EXPECT_TRUE(Diagnostics().empty());
+}
+
+TEST_F(MacroTest, TheQuickAnswerNeverMissesANameOfTheTable) {
+  macrotable table(7);
+  const std::string names[] = {"a", "ab", "Zq", "\xE9t\xE9", "_x", std::string(30, 'k'), std::string(31, 'k'),
+                               std::string(40, 'm')};
+  for (const std::string& n : names) table.Define(n.c_str(), "1", 0, 0);
+  for (const std::string& n : names) {
+    EXPECT_TRUE(table.MayHold(n.c_str(), static_cast<int>(n.size()))) << n;
+    // The expander looks names up by their first 32 bytes.
+    if (n.size() > 32) {
+      EXPECT_TRUE(table.MayHold(n.c_str(), 32)) << n;
+    }
+  }
+  struct Case {
+    std::string name;
+    bool may;
+  } others[] = {{"b", false},  {"abc", false}, {"zq", false}, {"\xE9t", false}, {"_y", true},
+                {"Zz", true},  {std::string(29, 'k'), false}, {std::string(33, 'k'), true}, {"mm", false}};
+  for (const Case& c : others) EXPECT_EQ(table.MayHold(c.name.c_str(), static_cast<int>(c.name.size())), c.may) << c.name;
+  table.Clear(0);
+  for (const std::string& n : names) EXPECT_FALSE(table.MayHold(n.c_str(), static_cast<int>(n.size()))) << n;
 }
 
 TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {

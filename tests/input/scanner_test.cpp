@@ -1,5 +1,7 @@
 // The shared cursor: character classes, keyword matching and positions.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "compcore/input/char_class.h"
 #include "compcore/input/conditionals.h"
@@ -73,6 +75,60 @@ TEST_F(ScannerTest, PositionsComeFromTheMaps) {
   gSrcCursor = line + 3;
   EXPECT_EQ(GetSourceColumn(), 4);
   gSrcLineMap = gSrcColumnMap = nullptr;
+}
+
+TEST_F(ScannerTest, AKeptCursorKeepsThePositionOfEveryCharacterAndTheEnd) {
+  char text[] = "abcdefgh";
+  PositionBuffer lines;
+  PositionBuffer columns;
+  struct Case {
+    int mapped;  // entries in the maps; -1: no maps
+    int cursor;
+  } cases[] = {{-1, 0}, {0, 2}, {3, 0}, {3, 5}, {8, 0}, {8, 4}, {9, 8}, {5, 8}};
+  for (const Case& c : cases) {
+    lines.Reset();
+    columns.Reset();
+    for (int i = 0; i < c.mapped; ++i) {
+      lines.Put(static_cast<u16>(1 + i / 4));
+      columns.Put(static_cast<u16>(10 + 2 * i));
+    }
+    SetCurrentLine(text);
+    gSrcLineMap = c.mapped < 0 ? nullptr : &lines;
+    gSrcColumnMap = c.mapped < 0 ? nullptr : &columns;
+    gSrcCursor = text + c.cursor;
+    // What the scanner reports at each character from the cursor to the end.
+    std::vector<std::pair<u16, u16>> want;
+    for (char* p = gSrcCursor; p <= text + 8; ++p) {
+      char* keep = gSrcCursor;
+      gSrcCursor = p;
+      want.emplace_back(GetSourceLine(), GetSourceColumn());
+      gSrcCursor = keep;
+    }
+    SourceCursorMark mark;
+    SaveSourceCursor(&mark);
+    EXPECT_EQ(mark.text, text + c.cursor);
+    if (c.mapped < 0) {
+      EXPECT_TRUE(mark.lines.empty());
+      EXPECT_TRUE(mark.columns.empty());
+      continue;
+    }
+    ASSERT_EQ(mark.lines.size(), want.size()) << c.mapped << " " << c.cursor;
+    ASSERT_EQ(mark.columns.size(), want.size()) << c.mapped << " " << c.cursor;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(mark.lines[i], want[i].first) << c.mapped << " " << c.cursor << " " << i;
+      EXPECT_EQ(mark.columns[i], want[i].second) << c.mapped << " " << c.cursor << " " << i;
+    }
+    // Put back, the text reads with the same positions from its start.
+    RestoreSourceCursor(mark);
+    for (size_t i = 0; i + 1 < want.size(); ++i) {
+      gSrcCursor = gLineStart + i;
+      EXPECT_EQ(GetSourceLine(), want[i].first) << c.mapped << " " << c.cursor << " " << i;
+      EXPECT_EQ(GetSourceColumn(), want[i].second) << c.mapped << " " << c.cursor << " " << i;
+    }
+  }
+  DiscardCurrentLine();
+  gSrcLineMap = nullptr;
+  gSrcColumnMap = nullptr;
 }
 
 TEST_F(ScannerTest, SkipBlanksStopsAtTheEndOfInputAndOfConstantLines) {

@@ -44,6 +44,33 @@ TEST(KxString, EqualTextsShareOneCountedRecord) {
   EXPECT_EQ(again.RefCount(), 2u);
 }
 
+TEST(KxString, AHeldTextIsFoundByItsTextAlone) {
+  const u16 before = gKxStringTable->Count();
+  // Not held: a null handle, and nothing is made.
+  EXPECT_TRUE(KxString::IfHeld("kx_held_absent").IsNull());
+  EXPECT_EQ(gKxStringTable->Count(), before);
+  {
+    KxString held("kx_held_text");
+    // Other texts beside it, before and after it in the name order.
+    KxString neighbours[] = {KxString("kx_held_tex"), KxString("kx_held_textz"), KxString("zkx_held_text")};
+    EXPECT_EQ(gKxStringTable->Count(), before + 4);
+    const std::string copy = "kx_held_text";  // another pointer to the same text
+    KxString found = KxString::IfHeld(copy.c_str());
+    EXPECT_EQ(found.record(), held.record());
+    EXPECT_EQ(held.RefCount(), 2u);
+    KxString again(copy.c_str());
+    EXPECT_EQ(again.record(), held.record());
+    EXPECT_EQ(held.RefCount(), 3u);
+    EXPECT_EQ(gKxStringTable->Count(), before + 4);
+    for (const KxString& n : neighbours) EXPECT_EQ(KxString::IfHeld(n.c_str()).record(), n.record()) << n.c_str();
+    EXPECT_EQ(KxString::IfHeld("").record(), gKxEmptyRec->record());
+    EXPECT_EQ(KxString::IfHeld(nullptr).record(), gKxEmptyRec->record());
+  }
+  // The last handles went: the text is no longer held.
+  EXPECT_TRUE(KxString::IfHeld("kx_held_text").IsNull());
+  EXPECT_EQ(gKxStringTable->Count(), before);
+}
+
 TEST(KxString, EmptyTextAndDefaultShareTheEmptyRecord) {
   KxString byDefault;
   KxString fromEmpty("");

@@ -9,7 +9,9 @@ failure and a closing line `difftest: N passed, M failed`.
 A seed listed in the known-failures file (`SEED CPU|* # fault`) that still fails
 is counted as skipped; one that passes again is reported so that it can leave
 the list. A program that does not fit a processor's memory is counted as
-skipped too. Exit status 1 when any run failed.
+skipped too, and so is a program whose output differs from the optimised
+oracle's when the oracle built without optimisation prints exactly VEK's output
+(the oracle does not agree with itself). Exit status 1 when any run failed.
 """
 import argparse
 import concurrent.futures
@@ -25,6 +27,7 @@ import vek  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_ROOM = 'no room'
+ORACLE_SPLIT = 'the oracle\'s optimisation levels disagree'
 
 
 def seed_range(text):
@@ -59,9 +62,22 @@ def check_seed(seed, args, work):
     except oracle.OracleError as e:
         return path, [(None, 'oracle: ' + str(e).replace('\n', ' | '))]
     results = []
+    second_opinion = None
     for cpu in args.cpus:
         result = vek.run(args.vekstage, cpu, path)
-        results.append((cpu, NO_ROOM if result.does_not_fit() else compare.first_difference(expected, result)))
+        if result.does_not_fit():
+            results.append((cpu, NO_ROOM))
+            continue
+        difference = compare.first_difference(expected, result)
+        if difference is not None:
+            if second_opinion is None:
+                try:
+                    second_opinion = oracle.unoptimised_run(path)
+                except oracle.OracleError:
+                    second_opinion = expected
+            if second_opinion != expected and compare.first_difference(second_opinion, result) is None:
+                difference = ORACLE_SPLIT
+        results.append((cpu, difference))
     return path, results
 
 
@@ -101,6 +117,10 @@ def main():
                 if difference is NO_ROOM:
                     skipped += 1
                     print('seed %d %s: does not fit the processor\'s memory' % (seed, cpu))
+                    continue
+                if difference is ORACLE_SPLIT:
+                    skipped += 1
+                    print('seed %d %s: %s' % (seed, cpu, ORACLE_SPLIT))
                     continue
                 if is_known:
                     skipped += 1

@@ -40,11 +40,12 @@ def uart_lines(console):
     return lines
 
 
-def run(source_path):
-    """The program's output lines; OracleError when it does not build or end."""
+def run(source_path, levels=None):
+    """The program's output lines; OracleError when it does not build or end.
+    levels: the optimisation levels to try in turn (default OPTIMISATIONS)."""
     with tempfile.TemporaryDirectory(prefix='difftest-avr-') as tmp:
         elf = os.path.join(tmp, 'prog.elf')
-        for level in OPTIMISATIONS:
+        for level in levels or OPTIMISATIONS:
             cc = subprocess.run(['avr-gcc', level] + CFLAGS + ['-x', 'c', source_path, '-o', elf] + LIBS,
                                 capture_output=True, text=True)
             if cc.returncode == 0 or 'unable to find a register to spill' not in cc.stderr:
@@ -78,6 +79,11 @@ def cached_run(source_path, cache_dir):
         f.write(''.join(line + '\n' for line in lines))
     os.replace(tmp, path)
     return lines
+
+
+def unoptimised_run(source_path):
+    """run() at -O0 only: the second opinion asked when VEK disagrees with run()."""
+    return run(source_path, ['-O0'])
 
 
 def main():
