@@ -186,5 +186,6 @@ bool EmitPreparedLabelLine(const PreparedLabelLine& line, const char* text, cons
 }
 
 namespace {
-const SessionReset kReset(ResetRank::kAsm, StateLife::kCompile, "asm/prepared_line", [] { gTrialReferences = nullptr; });
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kCompile, "asm/prepared_line",
+                                            [] { gTrialReferences = nullptr; });
 }  // namespace

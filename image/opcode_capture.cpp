@@ -6,7 +6,7 @@ u8* gOpcodeCaptureSlot = nullptr;
 ADDR24 gOpcodeCaptureAddress = 0;
 
 namespace {
-const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/opcode_capture", [] {
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/opcode_capture", [] {
   gOpcodeCaptureSlot = nullptr;
   gOpcodeCaptureAddress = 0;
 });

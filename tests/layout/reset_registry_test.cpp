@@ -84,6 +84,31 @@ TEST(ResetRegistry, EveryFileWithGlobalsRegistersItsReset) {
   for (const std::string& file : missing) ADD_FAILURE() << file << " defines state but registers no SessionReset";
 }
 
+// A registration is constant data in the registry's link section: one declared
+// without VEK_SESSION_RESET would compile and never run.
+TEST(ResetRegistry, EveryRegistrationIsPlacedInTheRegistrysSection) {
+  const fs::path root = VEK_SOURCE_DIR;
+  const std::regex declaration(R"(\bSessionReset\s+k\w*\s*\()");
+  int registrations = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path relative = fs::relative(it->path(), root);
+    if (it->is_directory() && (relative.string() == "build" || relative.filename().string()[0] == '.')) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file() || relative.extension() != ".cpp") continue;
+    std::ifstream in(it->path());
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      if (!std::regex_search(line, declaration)) continue;
+      ++registrations;
+      EXPECT_EQ(line.rfind("VEK_SESSION_RESET ", 0), 0u) << relative.string() << ":" << number << ": " << line;
+    }
+  }
+  EXPECT_GT(registrations, 100) << "the scan found too few registrations: is VEK_SOURCE_DIR right?";
+}
+
 TEST(ResetRegistry, ThePatternTellsDefinitionsFromOtherLines) {
   const std::string text =
       "i16 gDepth = 0;\n"
