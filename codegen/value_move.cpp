@@ -62,13 +62,7 @@ void TestValue(object* c, bool asValue) {
   // or a long in BCDE, but the test and the 0/1 value are made in HL.
   bool heldElsewhere = (type == kTypeChar && c->charInA) || type == kTypeLong || type == kTypeUnsignedLong ||
                        type == kTypeFloat;
-  if (heldElsewhere && gPendingPrimary != c) {
-    if (type == kTypeChar) {
-      SecurePendingHlKeepingA();
-    } else {
-      SecurePendingHl();
-    }
-  }
+  if (heldElsewhere && gPendingPrimary != c) SecurePendingHl();
   // On the Quendle the 0/1 form ends with "bool hl", which tests HL itself.
   bool boolFollows = asValue && IsQuendle();
   if (type == kTypeChar && c->charInA) {
