@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "support/number_text.h"
 #include "support/session_reset.h"
@@ -194,46 +195,53 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   // Lines go out about 64 KB at a time: few write calls, no buffer of the
   // whole dump.
   constexpr std::size_t kPiece = 64 * 1024;
-  std::string text;
-  text.reserve(kPiece + 512);
+  constexpr std::size_t kNumbersRoom = 96;
+  std::vector<char> piece(kPiece + kNumbersRoom);
+  char* const start = piece.data();
+  char* end = start;
+  auto put = [&] {
+    std::fwrite(start, 1, static_cast<std::size_t>(end - start), out);
+    end = start;
+  };
   for (const auto& [key, p] : table.src2obj) {
-    char numbers[96];
-    char* end = numbers;
-    auto put = [&end](char c, u32 value) {
+    const std::string& file = p->file.str();
+    // A name longer than the room left goes out by itself.
+    if (static_cast<std::size_t>(start + kPiece - end) < file.size()) put();
+    if (file.size() > kPiece) {
+      std::fwrite(file.data(), 1, file.size(), out);
+    } else {
+      std::memcpy(end, file.data(), file.size());
+      end += file.size();
+    }
+    auto putPair = [&end](char c, u32 value) {
       *end++ = c;
       end = PutDecimal(end, value);
     };
-    *end++ = '(';
-    *end++ = '[';
-    end = PutDecimal(end, p->startLine);
-    put(',', p->startColumn);
+    end[0] = '(';
+    end[1] = '[';
+    end = PutDecimal(end + 2, p->startLine);
+    putPair(',', p->startColumn);
     std::memcpy(end, "],[", 3);
-    end += 3;
-    end = PutDecimal(end, p->endLine);
-    put(',', p->endColumn);
+    end = PutDecimal(end + 3, p->endLine);
+    putPair(',', p->endColumn);
     std::memcpy(end, "]@[", 3);
-    end += 3;
-    end = PutDecimal(end, p->line);
-    put(',', p->column);
+    end = PutDecimal(end + 3, p->line);
+    putPair(',', p->column);
     std::memcpy(end, "])->", 4);
     end += 4;
     if (Addr24InWindow(p->address)) {
       end = PutHex(end, Addr24Bank(p->address), 2, ' ');
     } else {
-      *end++ = '*';
-      *end++ = '*';
+      end[0] = '*';
+      end[1] = '*';
+      end += 2;
     }
     *end++ = ':';
     end = PutHex(end, Addr24Logical(p->address), 4, ' ');
     *end++ = '\n';
-    text.append(p->file.c_str());
-    text.append(numbers, static_cast<std::size_t>(end - numbers));
-    if (text.size() >= kPiece) {
-      std::fwrite(text.data(), 1, text.size(), out);
-      text.clear();
-    }
+    if (static_cast<std::size_t>(end - start) >= kPiece) put();
   }
-  std::fwrite(text.data(), 1, text.size(), out);
+  put();
 }
 
 void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }

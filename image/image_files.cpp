@@ -1,6 +1,7 @@
 #include "image/image_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -272,14 +273,26 @@ void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {
 }
 
 void CopyListingToImage(const ListingRecords& listing, BinaryImage& image, const ImageOptions& options) {
-  if (options.biosCodeMode) gBiosBlocks.clear();
-  ListingBlock block;
-  for (const ListingRecords::Record& record : listing.records) {
-    if (options.biosCodeMode) {
-      listing.Get(record, block);
-      gBiosBlocks.push_back(block);
+  const std::vector<ListingRecords::Record>& records = listing.records;
+  if (options.biosCodeMode) {
+    gBiosBlocks.clear();
+    gBiosBlocks.resize(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) listing.Get(records[i], gBiosBlocks[i]);
+  }
+  // Records that follow each other both in the image and in the byte store
+  // (code written in order) go in as one copy.
+  for (std::size_t i = 0; i < records.size();) {
+    const u32 start = PhysicalOf(records[i].bank, records[i].logical);
+    const std::size_t at = records[i].at;
+    u32 length = records[i].count;
+    std::size_t next = i + 1;
+    for (; next < records.size() && records[next].at == at + length &&
+           PhysicalOf(records[next].bank, records[next].logical) == start + length;
+         ++next) {
+      length += records[next].count;
     }
-    PutBytes(image, PhysicalOf(record.bank, record.logical), listing.bytes.data() + record.at, record.count);
+    PutBytes(image, start, listing.bytes.data() + at, length);
+    i = next;
   }
 }
 
@@ -362,54 +375,75 @@ struct UpperHexPairs {
 };
 constexpr UpperHexPairs kUpperHexPairs;
 
+char* PutHexPair(char* out, u32 b) {
+  std::memcpy(out, kUpperHexPairs.text + 2 * (b & 0xFF), 2);
+  return out + 2;
+}
+
+// The upper-case hex text of four bytes, first byte first, as one word: each
+// byte spread to a 16-bit lane, its nibbles to the lane's two bytes, and each
+// nibble to its digit ('0' + n, 7 more from 10 on).
+void PutFourHexPairs(char* out, const u8* bytes) {
+  static_assert(std::endian::native == std::endian::little);
+  u32 four;
+  std::memcpy(&four, bytes, 4);
+  u64 lanes = four;
+  lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
+  lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
+  const u64 nibbles = (lanes >> 4 & 0x000F000F000F000Full) | (lanes & 0x000F000F000F000Full) << 8;
+  const u64 letters = (nibbles + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
+  const u64 text = nibbles + 0x3030303030303030ull + letters * 7;
+  std::memcpy(out, &text, 8);
+}
+
+// One data record of 32 bytes at a 16-bit offset; returns the end of its line.
+char* PutHexRecord(char* out, u32 offset, const u8* bytes) {
+  std::memcpy(out, ":20", 3);
+  out = PutHexPair(out + 3, offset >> 8);
+  out = PutHexPair(out, offset);
+  out[0] = '0';
+  out[1] = '0';
+  out += 2;
+  // A copy of the bytes: the text's stores cannot change it, so each byte is
+  // read once.
+  u8 data[32];
+  std::memcpy(data, bytes, sizeof data);
+  u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
+  for (u8 b : data) sum += b;
+  for (int i = 0; i < 32; i += 4) PutFourHexPairs(out + 2 * i, data + i);
+  out = PutHexPair(out + 64, 0x100 - (sum & 0xFF));
+  *out = '\n';
+  return out + 1;
+}
+
 }  // namespace
 
 std::string MakeHexText(const std::vector<u8>& image) {
   // Room for the records (76 characters for each 32 bytes begun), a segment
   // record (at most 17) for each 32 KB begun and the end record (12).
-  std::string text((image.size() / 32 + 1) * 76 + (image.size() / 0x8000 + 1) * 17 + 12, '\0');
+  const std::size_t size = image.size();
+  std::string text((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12, '\0');
   char* out = text.data();
-  auto putByte = [&out](u32 b) {
-    const char* pair = kUpperHexPairs.text + 2 * (b & 0xFF);
-    *out++ = pair[0];
-    *out++ = pair[1];
-  };
+  const u8* bytes = image.data();
   u32 segment = 0;
-  u32 offset = 0;
-  for (std::size_t at = 0; at < image.size(); at += 32) {
-    if (offset == 0) {
-      std::memcpy(out, ":02000002", 9);
-      out += 9;
-      out = PutHex(out, segment, 2, '0', true);
-      *out++ = '0';
-      *out++ = '0';
-      putByte(0x100 - ((4 + segment) & 0xFF));
-      *out++ = '\n';
-    }
-    std::memcpy(out, ":20", 3);
-    out = PutHex(out + 3, offset, 4, '0', true);
-    *out++ = '0';
-    *out++ = '0';
-    u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
-    if (at + 32 <= image.size()) {
-      for (const u8* b = image.data() + at; b != image.data() + at + 32; ++b) {
-        putByte(*b);
-        sum += *b;
-      }
-    } else {
-      for (std::size_t i = at; i < at + 32; ++i) {
-        u8 b = i < image.size() ? image[i] : 0xFF;
-        putByte(b);
-        sum += b;
-      }
-    }
-    putByte(0x100 - (sum & 0xFF));
+  for (std::size_t at = 0; at < size; at += 0x8000) {
+    std::memcpy(out, ":02000002", 9);
+    out = PutHex(out + 9, segment, 2, '0', true);
+    out[0] = '0';
+    out[1] = '0';
+    out = PutHexPair(out + 2, 0x100 - ((4 + segment) & 0xFF));
     *out++ = '\n';
-    offset += 32;
-    if (offset == 0x8000) {
-      offset = 0;
-      segment += 8;
+    const std::size_t end = std::min(size, at + 0x8000);
+    std::size_t k = at;
+    for (; k + 32 <= end; k += 32) out = PutHexRecord(out, static_cast<u32>(k - at), bytes + k);
+    if (k < end) {
+      // A short last piece, padded with 0xFF.
+      u8 last[32];
+      std::fill(std::begin(last), std::end(last), u8{0xFF});
+      std::copy(bytes + k, bytes + end, last);
+      out = PutHexRecord(out, static_cast<u32>(k - at), last);
     }
+    segment += 8;
   }
   std::memcpy(out, ":00000001FF\n", 12);
   out += 12;

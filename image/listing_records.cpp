@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "support/number_text.h"
 
@@ -33,60 +34,87 @@ void ListingRecords::Clear() {
 
 namespace {
 
-// Each byte's text in a record: two lower-case hex digits and a blank.
+// Each byte's text in a record: two lower-case hex digits and a blank, and a
+// fourth character, so that a text is stored as one word (the next byte's
+// text overwrites the fourth).
 struct ByteTexts {
-  char text[256][3];
+  char text[256][4];
   constexpr ByteTexts() : text() {
     constexpr char kDigits[] = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
       text[b][0] = kDigits[b >> 4];
       text[b][1] = kDigits[b & 0xF];
       text[b][2] = ' ';
+      text[b][3] = ' ';
     }
   }
 };
 constexpr ByteTexts kByteTexts;
 
-}  // namespace
+// The longest text of one record, and one character of room past it.
+constexpr std::size_t kRecordTextRoom = 32 + kListingRecordMax * 3 + (kListingRecordMax / 16) * 17 + 1;
 
-void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count) {
-  char line[32 + kListingRecordMax * 3 + (kListingRecordMax / 16) * 17];
-  char* end = PutHex(line, bank, 2);
-  *end++ = ':';
-  end = PutHex(end, logical, 4);
-  *end++ = '[';
-  end = PutHex(end, static_cast<u32>(count), 3, ' ');
-  std::memcpy(end, "] -> ", 5);
-  int length = static_cast<int>(end + 5 - line);
+char* PutPair(char* out, u32 value) {
+  std::memcpy(out, kByteTexts.text[value & 0xFF], 2);
+  return out + 2;
+}
+
+// One record's text at out, which has kRecordTextRoom characters of room;
+// returns its end.
+char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count) {
+  out = bank <= 0xFF ? PutPair(out, bank) : PutHex(out, bank, 2);
+  *out++ = ':';
+  out = PutPair(PutPair(out, static_cast<u32>(logical) >> 8), logical);
+  *out++ = '[';
+  if (count >= 0x100) {
+    out = PutPair(PutHex(out, static_cast<u32>(count) >> 8, 1), static_cast<u32>(count));
+  } else if (count >= 0x10) {
+    *out = ' ';
+    out = PutPair(out + 1, static_cast<u32>(count));
+  } else {
+    out[0] = ' ';
+    out[1] = ' ';
+    out[2] = kByteTexts.text[count][1];
+    out += 3;
+  }
+  std::memcpy(out, "] -> ", 5);
+  out += 5;
   // Sixteen bytes a line; each further line starts with 16 blanks.
   for (int i = 0; i < count; i += 16) {
     if (i != 0) {
-      line[length++] = '\n';
-      std::memset(line + length, ' ', 16);
-      length += 16;
+      std::memcpy(out, "\n                ", 17);
+      out += 17;
     }
     const int end = std::min(count, i + 16);
-    for (int k = i; k < end; ++k) {
-      std::memcpy(line + length, kByteTexts.text[data[k]], 3);
-      length += 3;
-    }
+    for (int k = i; k < end; ++k, out += 3) std::memcpy(out, kByteTexts.text[data[k]], 4);
   }
-  line[length++] = '\n';
-  text.append(line, static_cast<std::size_t>(length));
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
+void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count) {
+  char line[kRecordTextRoom];
+  const char* end = PutRecordText(line, bank, logical, data, count);
+  text.append(line, static_cast<std::size_t>(end - line));
 }
 
 bool WriteRecordsText(std::FILE* out, const ListingRecords& listing) {
   constexpr std::size_t kPiece = 64 * 1024;
-  std::string text;
-  text.reserve(kPiece + 4 * kListingRecordMax);
+  const std::unique_ptr<char[]> piece(new char[kPiece + kRecordTextRoom]);
+  char* const start = piece.get();
+  char* end = start;
   bool written = true;
   auto put = [&] {
-    written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && written;
-    text.clear();
+    const std::size_t size = static_cast<std::size_t>(end - start);
+    written = std::fwrite(start, 1, size, out) == size && written;
+    end = start;
   };
+  const u8* bytes = listing.bytes.data();
   for (const ListingRecords::Record& record : listing.records) {
-    AppendRecordText(text, record.bank, record.logical, listing.bytes.data() + record.at, record.count);
-    if (text.size() >= kPiece) put();
+    end = PutRecordText(end, record.bank, record.logical, bytes + record.at, record.count);
+    if (static_cast<std::size_t>(end - start) >= kPiece) put();
   }
   put();
   return written;

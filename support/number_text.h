@@ -3,31 +3,48 @@
 // without parsing a format for each field.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "platform/types.h"
+
+// The two decimal digits of each number below 100.
+struct DecimalPairs {
+  char text[200];
+  constexpr DecimalPairs() : text() {
+    for (int n = 0; n < 100; ++n) {
+      text[2 * n] = static_cast<char>('0' + n / 10);
+      text[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+  }
+};
+inline constexpr DecimalPairs kDecimalPairs;
 
 // Writes value in hexadecimal with at least `width` digits (more when it needs
 // them), padded on the left with `pad`; returns the end of the text.
 inline char* PutHex(char* out, u32 value, int width, char pad = '0', bool upper = false) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  char reversed[8];
-  int n = 0;
-  do {
-    reversed[n++] = digits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
+  const int n = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
   for (int i = n; i < width; ++i) *out++ = pad;
-  while (n > 0) *out++ = reversed[--n];
-  return out;
+  char* end = out + n;
+  for (char* p = end; p != out; value >>= 4) *--p = digits[value & 0xF];
+  return end;
 }
 
 // Writes value in decimal; returns the end of the text.
 inline char* PutDecimal(char* out, u32 value) {
-  char reversed[10];
-  int n = 0;
-  do {
-    reversed[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *out++ = reversed[--n];
-  return out;
+  int n = 1;
+  for (u64 limit = 10; n < 10 && value >= limit; limit *= 10) ++n;
+  char* end = out + n;
+  char* p = end;
+  for (; value >= 100; value /= 100) {
+    p -= 2;
+    std::memcpy(p, kDecimalPairs.text + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    std::memcpy(p - 2, kDecimalPairs.text + 2 * value, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + value);
+  }
+  return end;
 }
