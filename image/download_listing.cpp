@@ -41,7 +41,9 @@ struct MapUndo {
 
 // A run of shadow bytes within one page as it was before a write: its
 // previous bytes lie in gShadowUndoBytes from `bytesAt` on, the previous mark
-// words that cover it in gShadowUndoMarks from `marksAt` on.
+// words that cover it in gShadowUndoMarks from `marksAt` on; a run that was
+// never written before (bytesAt kFreshRun) keeps neither.
+constexpr std::size_t kFreshRun = ~std::size_t{0};
 struct ShadowUndo {
   u32 physical;
   u32 count;
@@ -74,14 +76,29 @@ struct ShadowPage {
   std::array<u64, kShadowPageSize / 64> written{};  // a bit a byte
 
   bool IsWritten(u32 at) const { return (written[at / 64] >> (at % 64) & 1) != 0; }
-  // Marks [at, at + n) written, a word at a time.
-  void MarkWritten(u32 at, u32 n) {
+  // Calls mark(word, mask) for the mark words of [at, at + n), a word at a
+  // time; stops early when it returns false. False when it did.
+  template <typename Mark>
+  static bool ForEachMarkWord(u32 at, u32 n, Mark mark) {
     for (u32 end = at + n; at < end;) {
       u32 bits = std::min(64 - at % 64, end - at);
       u64 mask = bits == 64 ? ~u64{0} : ((u64{1} << bits) - 1) << (at % 64);
-      written[at / 64] |= mask;
+      if (!mark(at / 64, mask)) return false;
       at += bits;
     }
+    return true;
+  }
+  // Marks [at, at + n) written.
+  void MarkWritten(u32 at, u32 n) {
+    ForEachMarkWord(at, n, [this](u32 word, u64 mask) { return (written[word] |= mask, true); });
+  }
+  // Takes [at, at + n) back to never written.
+  void Unwrite(u32 at, u32 n) {
+    std::memset(bytes.data() + at, 0xFF, n);
+    ForEachMarkWord(at, n, [this](u32 word, u64 mask) { return (written[word] &= ~mask, true); });
+  }
+  bool NoneWritten(u32 at, u32 n) const {
+    return ForEachMarkWord(at, n, [this](u32 word, u64 mask) { return (written[word] & mask) == 0; });
   }
 };
 std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
@@ -110,10 +127,16 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
     ShadowPage& page = ShadowPageOf(q);
     u32 at = q % kShadowPageSize;
     u32 n = std::min(total - done, kShadowPageSize - at);
-    gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
-    gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
-    gShadowUndoMarks.insert(gShadowUndoMarks.end(), page.written.begin() + at / 64,
-                            page.written.begin() + (at + n - 1) / 64 + 1);
+    // Code is mostly written once: such a run's undo keeps no bytes (the
+    // shadow holds 0xFF where nothing was written).
+    if (page.NoneWritten(at, n)) {
+      gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
+    } else {
+      gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+      gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
+      gShadowUndoMarks.insert(gShadowUndoMarks.end(), page.written.begin() + at / 64,
+                              page.written.begin() + (at + n - 1) / 64 + 1);
+    }
     std::memcpy(page.bytes.data() + at, bytes + done, n);
     page.MarkWritten(at, n);
     done += n;
@@ -124,6 +147,20 @@ void ForgetShadowUndo() {
   gShadowUndo.clear();
   gShadowUndoBytes.clear();
   gShadowUndoMarks.clear();
+}
+
+// Marks the units of [physical, physical + count) written, noting what each
+// changed byte of the map held in *undo when given.
+void MarkUnits(u32 physical, u32 count, std::vector<MapUndo>* undo = nullptr) {
+  if (count == 0) return;
+  u32 first = physical / kUnit;
+  u32 last = (physical + count - 1) / kUnit;
+  for (u32 u = first; u <= last; ++u) {
+    u32 unit = u % (kImageSize / kUnit);
+    u8* byte = &gWrittenMap[unit / 8];
+    if (undo != nullptr) undo->push_back(MapUndo{byte, *byte});
+    *byte = static_cast<u8>(*byte | (1u << (unit % 8)));
+  }
 }
 
 // One record: kept in memory for a listing the build opened, else written as
@@ -230,13 +267,16 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
   while (remaining > 0) {
     int n = std::min(remaining, kChunk);
     if (gCompileKind == CompileKind::kFullBuild && (gLoadFlags & kLoadListing) != 0) {
+      // The units an owned listing's records touch are marked when it is
+      // finished, from the records a restart left.
       WriteRecord(address, n, p);
-      MarkWrittenUnits(ImagePhysical(address), static_cast<u32>(n));
+      if (!gListingOwned) MarkWrittenUnits(ImagePhysical(address), static_cast<u32>(n));
     } else if (gCompileKind == CompileKind::kFullBuild || gCompileKind == CompileKind::kWatchBody) {
       if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, n, p);
     }
     remaining -= n;
     p += n;
+    if (remaining == 0) break;
     if (Addr24InWindow(address)) {
       address = PhysicalToAddr24(Addr24ToPhysical(address) + kChunk);
     } else {
@@ -258,6 +298,8 @@ void FinishDownloadListing(int) {
     gListingFile = nullptr;
     return;
   }
+  for (const ListingRecords::Record& record : gListingRecords.records)
+    MarkUnits(ImagePhysical(MakeAddr24(record.bank, record.logical)), record.count);
   // The image files take the records from memory only when the file holds
   // all of the text; otherwise they read the file, as they would without them.
   if (CloseOwnedListing(trailer)) {
@@ -277,17 +319,7 @@ bool TakeFinishedListing(const std::string& path, ListingRecords* records) {
 
 u16 GetWrittenUnitSize() { return kUnit; }
 
-void MarkWrittenUnits(u32 physical, u32 count) {
-  if (count == 0) return;
-  u32 first = physical / kUnit;
-  u32 last = (physical + count - 1) / kUnit;
-  for (u32 u = first; u <= last; ++u) {
-    u32 unit = u % (kImageSize / kUnit);
-    u8* byte = &gWrittenMap[unit / 8];
-    gWrittenMapUndo.push_back(MapUndo{byte, *byte});
-    *byte = static_cast<u8>(*byte | (1u << (unit % 8)));
-  }
-}
+void MarkWrittenUnits(u32 physical, u32 count) { MarkUnits(physical, count, &gWrittenMapUndo); }
 
 bool IsBlockWritten(u32 physical, u32 blockSize) {
   u32 unit = (physical / blockSize) % (kImageSize / kUnit);
@@ -316,6 +348,10 @@ void RestoreImageCheckpoint() {
   for (auto it = gShadowUndo.rbegin(); it != gShadowUndo.rend(); ++it) {
     ShadowPage& page = ShadowPageOf(it->physical);
     u32 at = it->physical % kShadowPageSize;
+    if (it->bytesAt == kFreshRun) {
+      page.Unwrite(at, it->count);
+      continue;
+    }
     std::memcpy(page.bytes.data() + at, gShadowUndoBytes.data() + it->bytesAt, it->count);
     u32 words = (at + it->count - 1) / 64 - at / 64 + 1;
     std::copy_n(gShadowUndoMarks.begin() + static_cast<std::ptrdiff_t>(it->marksAt), words,

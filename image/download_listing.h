@@ -39,6 +39,8 @@ void FinishDownloadListing(int flag);
 // forgotten.
 bool TakeFinishedListing(const std::string& path, ListingRecords* records);
 
+// The map of written units: marked as bytes are emitted, or for a listing
+// file the build opened, from its records when it is finished.
 u16 GetWrittenUnitSize();
 void MarkWrittenUnits(u32 physical, u32 count);
 bool IsBlockWritten(u32 physical, u32 blockSize);

@@ -81,6 +81,12 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
   EXPECT_NE(text.find("00:1200[ 11] -> "), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - std::string(kTrailer).size()), kTrailer);
   EXPECT_FALSE(IsDownloadListingOpen());
+  // The written units are those of the records kept: 0x1000 and 0x1200, not
+  // the dropped 0x1100.
+  EXPECT_TRUE(IsBlockWritten(0x1000, 128));
+  EXPECT_FALSE(IsBlockWritten(0x1100, 128));
+  EXPECT_TRUE(IsBlockWritten(0x1200, 128));
+  EXPECT_EQ(CountWrittenUnits(), 2u);
 
   // The image files get the records of that text once; after that only the
   // file has them.

@@ -167,6 +167,56 @@ TEST_F(ListingTest, RestoreUndoesOverlappingWritesAcrossPagesAndTheImageEnd) {
   EXPECT_EQ(std::vector<u8>(kept, kept + 3), (std::vector<u8>{2, 3, 4}));
 }
 
+// Writes after a checkpoint onto bytes never written, onto bytes written
+// before it and onto their own bytes: a restore gives back what was there.
+TEST_F(ListingTest, RestoreGivesBackFreshAndOverwrittenRuns) {
+  struct Write {
+    u16 logical;
+    int count;
+    u8 value;
+  };
+  struct Case {
+    const char* label;
+    std::vector<Write> before;
+    std::vector<Write> after;
+  } cases[] = {
+      {"fresh", {}, {{0x6010, 8, 0x11}}},
+      {"fresh then over itself", {}, {{0x6010, 8, 0x11}, {0x6014, 8, 0x22}, {0x6010, 4, 0x33}}},
+      {"over earlier bytes", {{0x6010, 8, 0x44}}, {{0x600C, 8, 0x55}}},
+      {"fresh beside earlier bytes in one mark word", {{0x6000, 3, 0x66}}, {{0x6003, 5, 0x77}, {0x6001, 1, 0x88}}},
+      {"across a page, half fresh", {{0x6FFC, 2, 0x99}}, {{0x6FF8, 16, 0xAA}}},
+  };
+  for (const Case& c : cases) {
+    ResetDownloadListing();
+    AttachDownloadListing(file_);
+    for (const Write& w : c.before) {
+      std::vector<u8> bytes(static_cast<size_t>(w.count), w.value);
+      EmitDownloadBytes(static_cast<u16>(w.count), MakeAddr24(0, w.logical), bytes.data());
+    }
+    SaveImageCheckpoint();
+    auto snapshot = [] {
+      std::vector<int> seen;
+      std::vector<u8> bytes(0x40);
+      for (u16 start : {u16{0x6000}, u16{0x6FE0}}) {
+        ReadShadowImage(MakeAddr24(0, start), 0x40, bytes.data());
+        for (u32 i = 0; i < 0x40; ++i) {
+          seen.push_back(bytes[i]);
+          seen.push_back(IsShadowByteWritten(MakeAddr24(0, start + i)) ? 1 : 0);
+        }
+      }
+      return seen;
+    };
+    std::vector<int> before = snapshot();
+    for (const Write& w : c.after) {
+      std::vector<u8> bytes(static_cast<size_t>(w.count), w.value);
+      EmitDownloadBytes(static_cast<u16>(w.count), MakeAddr24(0, w.logical), bytes.data());
+    }
+    ASSERT_NE(snapshot(), before) << c.label;
+    RestoreImageCheckpoint();
+    EXPECT_EQ(snapshot(), before) << c.label;
+  }
+}
+
 TEST_F(ListingTest, ShadowAcrossPagesAndTheImageEndUntilAReset) {
   std::vector<u8> b = {1, 2, 3, 4};
   EmitDownloadBytes(4, MakeAddr24(0xFF, 0x0FFE), b.data());  // physical FFFFE, wraps to 00000
@@ -228,8 +278,8 @@ TEST_F(ListingTest, BiosCopiedFromTheBoardIntoAFlashImage) {
   close(fd);
   ASSERT_EQ(StartDownloadListing(name, 0), 0);
   EXPECT_EQ(reads, 128);
-  EXPECT_EQ(CountWrittenUnits(), 32u);
   FinishDownloadListing(0);
+  EXPECT_EQ(CountWrittenUnits(), 32u);  // marked from the finished listing's records
   std::string listing = std::string(name).substr(0, std::string(name).size() - 2) + ".rom";
   std::FILE* f = std::fopen(listing.c_str(), "r");
   ASSERT_NE(f, nullptr);
