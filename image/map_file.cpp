@@ -1,15 +1,17 @@
 #include "image/map_file.h"
 
-#include <cstdio>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "image/output_folder.h"
 #include "platform/safe_file_write.h"
+#include "support/number_text.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
@@ -60,22 +62,34 @@ std::unique_ptr<MapFileEntry> NewEntry(const std::string& name, ADDR24 start, u8
 }
 
 // Text helpers: widths are minimums, longer values are written whole.
-void PadLeft(std::string& out, const std::string& text, size_t width, char pad = ' ') {
+void PadLeft(std::string& out, std::string_view text, size_t width, char pad = ' ') {
   if (text.size() < width) out.append(width - text.size(), pad);
   out += text;
 }
 
-void PadRight(std::string& out, const std::string& text, size_t width) {
+void PadRight(std::string& out, std::string_view text, size_t width) {
   out += text;
   if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
-std::string Decimal(i64 value) { return std::to_string(value); }
+// A number's text, held without the heap.
+struct NumberText {
+  char text[24];
+  std::size_t size = 0;
+  operator std::string_view() const { return {text, size}; }  // NOLINT: read as the text itself
+};
 
-std::string Hex(u32 value, int digits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
-  return buffer;
+NumberText Decimal(i64 value) {
+  NumberText n;
+  n.size = static_cast<std::size_t>(std::to_chars(n.text, n.text + sizeof n.text, value).ptr - n.text);
+  return n;
+}
+
+// Lower-case hex with at least `digits` digits ("%0*x").
+NumberText Hex(u32 value, int digits) {
+  NumberText n;
+  n.size = static_cast<std::size_t>(PutHex(n.text, value, digits) - n.text);
+  return n;
 }
 
 // While a map text is made, each file is asked about once (the question
@@ -95,16 +109,20 @@ bool Hidden(const std::string& file, const std::string& name) {
   return gMapHasDescriptionHook == nullptr || !gMapHasDescriptionHook(name);
 }
 
-std::string ShownName(const std::string& file, const std::string& name) {
-  return Hidden(file, name) ? "####" : name;
+const std::string& ShownName(const std::string& file, const std::string& name) {
+  static const std::string kHiddenName = "####";
+  return Hidden(file, name) ? kHiddenName : name;
 }
 
 void WriteMapAddress(std::string& out, ADDR24 address) {
   address &= 0xFFFFFF;
-  if (address > 0xFFFF)
-    out += Hex(Addr24Bank(address), 2) + ":" + Hex(Addr24Logical(address), 4);
-  else
-    out += "   " + Hex(Addr24Logical(address), 4);
+  if (address > 0xFFFF) {
+    out += Hex(Addr24Bank(address), 2);
+    out += ':';
+  } else {
+    out += "   ";
+  }
+  out += Hex(Addr24Logical(address), 4);
 }
 
 void WriteFileAndLine(std::string& out, const std::string& file, i32 line) {
@@ -115,7 +133,10 @@ void WriteFileAndLine(std::string& out, const std::string& file, i32 line) {
 
 void WriteSegment(std::string& out, const char* name, ADDR24 origin, u32 size) {
   PadRight(out, name, 20);
-  out += Hex(Addr24Bank(origin), 2) + ":" + Hex(Addr24Logical(origin), 4) + "    ";
+  out += Hex(Addr24Bank(origin), 2);
+  out += ':';
+  out += Hex(Addr24Logical(origin), 4);
+  out += "    ";
   PadLeft(out, Hex(size, 1), 6, '0');
   out += '\n';
 }
@@ -138,7 +159,8 @@ void WriteMapEntries(std::string& out, const EntryList& list) {
   for (const auto& e : list) {
     out += ' ';
     WriteMapAddress(out, e->start);
-    PadLeft(out, e->kind == 0 || e->size == 0 ? std::string("*") : Decimal(e->size), 9);
+    const NumberText size = Decimal(e->size);
+    PadLeft(out, e->kind == 0 || e->size == 0 ? std::string_view("*") : std::string_view(size), 9);
     out += "   ";
     PadRight(out, ShownName(e->file, e->name), 31);
     out += ' ';
