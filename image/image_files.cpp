@@ -422,11 +422,22 @@ std::string MakeHexText(const std::vector<u8>& image) {
   // Room for the records (76 characters for each 32 bytes begun), a segment
   // record (at most 17) for each 32 KB begun and the end record (12).
   const std::size_t size = image.size();
-  std::string text((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12, '\0');
-  char* out = text.data();
+  std::string text;
+  text.reserve((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12);
+  // Lines are made in a piece on the stack, appended a piece at a time: the
+  // text's memory is written once.
+  constexpr std::size_t kLineRoom = 96;
+  char piece[64 * kLineRoom];
+  char* out = piece;
+  auto room = [&out, &piece, &text] {
+    if (static_cast<std::size_t>(piece + sizeof piece - out) >= kLineRoom) return;
+    text.append(piece, static_cast<std::size_t>(out - piece));
+    out = piece;
+  };
   const u8* bytes = image.data();
   u32 segment = 0;
   for (std::size_t at = 0; at < size; at += 0x8000) {
+    room();
     std::memcpy(out, ":02000002", 9);
     out = PutHex(out + 9, segment, 2, '0', true);
     out[0] = '0';
@@ -435,19 +446,24 @@ std::string MakeHexText(const std::vector<u8>& image) {
     *out++ = '\n';
     const std::size_t end = std::min(size, at + 0x8000);
     std::size_t k = at;
-    for (; k + 32 <= end; k += 32) out = PutHexRecord(out, static_cast<u32>(k - at), bytes + k);
+    for (; k + 32 <= end; k += 32) {
+      room();
+      out = PutHexRecord(out, static_cast<u32>(k - at), bytes + k);
+    }
     if (k < end) {
       // A short last piece, padded with 0xFF.
       u8 last[32];
       std::fill(std::begin(last), std::end(last), u8{0xFF});
       std::copy(bytes + k, bytes + end, last);
+      room();
       out = PutHexRecord(out, static_cast<u32>(k - at), last);
     }
     segment += 8;
   }
+  room();
   std::memcpy(out, ":00000001FF\n", 12);
   out += 12;
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  text.append(piece, static_cast<std::size_t>(out - piece));
   return text;
 }
 
