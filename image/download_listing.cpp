@@ -134,8 +134,8 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
     } else {
       gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
       gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
-      gShadowUndoMarks.insert(gShadowUndoMarks.end(), page.written.begin() + at / 64,
-                              page.written.begin() + (at + n - 1) / 64 + 1);
+      // One or two words as a rule: pushed one by one.
+      for (u32 word = at / 64; word <= (at + n - 1) / 64; ++word) gShadowUndoMarks.push_back(page.written[word]);
     }
     std::memcpy(page.bytes.data() + at, bytes + done, n);
     page.MarkWritten(at, n);
