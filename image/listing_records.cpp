@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "support/number_text.h"
+#include "support/xerr.h"
 
 void ListingRecords::Add(u16 bank, u16 logical, const u8* data, u16 count) {
+  // A longer record fits no block, nor the room its text is made in.
+  if (count > kListingRecordMax) throw xInternal(__FILE__, __LINE__);
   records.push_back(Record{bank, logical, count, bytes.size()});
   bytes.insert(bytes.end(), data, data + count);
 }
@@ -51,16 +54,21 @@ struct ByteTexts {
 };
 constexpr ByteTexts kByteTexts;
 
-// The longest text of one record, and one character of room past it.
-constexpr std::size_t kRecordTextRoom = 32 + kListingRecordMax * 3 + (kListingRecordMax / 16) * 17 + 1;
+// The room one record's text takes: its header, three characters a byte, a
+// continuation (17) before each further 16 bytes, the line break, and one
+// character past it.
+constexpr std::size_t RecordTextRoom(int count) {
+  return 32 + 3 * static_cast<std::size_t>(count) + 17 * static_cast<std::size_t>(count / 16) + 1;
+}
+constexpr std::size_t kRecordTextRoom = RecordTextRoom(kListingRecordMax);
 
 char* PutPair(char* out, u32 value) {
   std::memcpy(out, kByteTexts.text[value & 0xFF], 2);
   return out + 2;
 }
 
-// One record's text at out, which has kRecordTextRoom characters of room;
-// returns its end.
+// One record's text at out, which has RecordTextRoom(count) characters of
+// room; returns its end.
 char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count) {
   out = bank <= 0xFF ? PutPair(out, bank) : PutHex(out, bank, 2);
   *out++ = ':';
@@ -95,9 +103,10 @@ char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count)
 }  // namespace
 
 void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count) {
-  char line[kRecordTextRoom];
-  const char* end = PutRecordText(line, bank, logical, data, count);
-  text.append(line, static_cast<std::size_t>(end - line));
+  const std::size_t at = text.size();
+  text.resize(at + RecordTextRoom(count));
+  const char* end = PutRecordText(text.data() + at, bank, logical, data, count);
+  text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 bool WriteRecordsText(std::FILE* out, const ListingRecords& listing) {

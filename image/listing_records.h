@@ -33,6 +33,7 @@ struct ListingRecords {
   std::vector<Record> records;
   std::vector<u8> bytes;
 
+  // count is at most kListingRecordMax (more raises xInternal).
   void Add(u16 bank, u16 logical, const u8* data, u16 count);
   void Add(const ListingBlock& block) { Add(block.bank, block.logical, block.data, block.count); }
   // The record as a block, with the sum of its bytes.
@@ -44,7 +45,7 @@ struct ListingRecords {
 
 // Appends one record's text: "%02x:%04x[%3x] -> " and "%02x " for each byte,
 // a line break and 16 blanks after every 16th byte when more follow, a line
-// break at the end. count is at most kListingRecordMax.
+// break at the end.
 void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count);
 // Writes the text of all records, in order, a piece of about 64 KB at a time
 // (few write calls, and no buffer of the whole text). False when the stream

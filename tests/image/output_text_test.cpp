@@ -14,6 +14,7 @@
 #include "image/listing_records.h"
 #include "support/addr24.h"
 #include "support/session_reset.h"
+#include "support/xerr.h"
 
 namespace {
 
@@ -110,6 +111,15 @@ TEST(OutputTextTest, ListingRecordTexts) {
   std::FILE* file = std::tmpfile();
   ASSERT_TRUE(WriteRecordsText(file, records));
   EXPECT_EQ(ReadBack(file), expected);
+  // Longer than a listing's record: the text alone is made, the record is
+  // refused.
+  for (int count : {kListingRecordMax + 1, 0x1000}) {
+    std::vector<u8> longer = RandomBytes(static_cast<std::size_t>(count), 3);
+    std::string text;
+    AppendRecordText(text, 0x01, 0x0002, longer.data(), count);
+    EXPECT_EQ(text, RecordModel(0x01, 0x0002, longer.data(), count)) << count;
+    EXPECT_THROW(records.Add(0x01, 0x0002, longer.data(), static_cast<u16>(count)), xInternal) << count;
+  }
 }
 
 TEST(OutputTextTest, CrcOfRunsOfEveryLengthAndStart) {
