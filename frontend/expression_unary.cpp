@@ -320,7 +320,9 @@ i32 WrapConstant(i32 type, i32 v) {
 }
 
 void ApplyUnaryOperator(object* d, char op) {
-  if (d->location == kLocConstant && d->indirection == 0) {
+  // A const value is a value: its mark says nothing of the operator.
+  const bool value = WithoutConst(d->indirection) == 0;
+  if (d->location == kLocConstant && value) {
     bool isFloat = d->type == kTypeFloat;
     float f = 0;
     std::memcpy(&f, &d->value, sizeof f);
@@ -349,15 +351,15 @@ void ApplyUnaryOperator(object* d, char op) {
     }
   }
   if (op == '+') return;
-  if (op == '~' && d->type == kTypeFloat && d->indirection == 0) {
+  if (op == '~' && d->type == kTypeFloat && value) {
     ReportNoConversion();
     return;
   }
   if (d->lvalue || d->location != kLocPrimary) LoadPrimary(d);
   // A char operand is promoted to int, and the result stays an int.
-  bool isChar = d->type == kTypeChar && d->indirection == 0;
+  bool isChar = d->type == kTypeChar && value;
   if (isChar) ConvertObject(d, kTypeInt, false, kConvReportNarrowing | kConvClearHighByte);
-  i32 type = d->indirection != 0 ? kTypeUnsigned : d->type;
+  i32 type = value ? d->type : kTypeUnsigned;
   if (op == '!') {
     object zero = MakeObject::InitConstant(kTypeInt, 0);
     ApplyTargetOperator("==", d, &zero);
