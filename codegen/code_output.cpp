@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
@@ -29,16 +32,23 @@ bool gCurrentFunctionDebug = false;
 namespace {
 
 u8 gEmitAsmLineBusy = 0;
+// The longest line is one less (the terminating zero).
+constexpr std::size_t kLineSize = 1024;
 
 // Restores the re-entry mark, the feed mark, the assembler mode and the
 // scanner of the enclosing line on every way out.
+// The enclosing scanner's token text is moved aside (the line starts with
+// none), not copied.
 class FeedGuard {
  public:
-  FeedGuard() : scan_(gAsmScan), lineStart_(gAsmLineStart), mode_(gAsmMode) { gEmitAsmLineBusy = 1; }
+  FeedGuard() : scan_(std::move(gAsmScan)), lineStart_(gAsmLineStart), mode_(gAsmMode) {
+    gAsmScan.text.clear();
+    gEmitAsmLineBusy = 1;
+  }
   ~FeedGuard() {
     gAsmFeedActive = 0;
     gEmitAsmLineBusy = 0;
-    gAsmScan = scan_;
+    gAsmScan = std::move(scan_);
     gAsmLineStart = lineStart_;
     gAsmMode = mode_;
   }
@@ -65,9 +75,15 @@ struct TextHash {
 std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
 using FixedEntry = std::pair<const std::string, FixedLine>;
 // The lines of constant formats by the format's address (a literal's, as a
-// rule): such a line is found without hashing its text, which is only
-// compared with the entry's.
-std::unordered_map<const char*, FixedEntry*> gConstantLines;
+// rule), in slots picked by the address: such a line is found without
+// hashing its text, which is only compared with the entry's. A slot another
+// format took is taken over.
+struct ConstantSlot {
+  const char* format = nullptr;
+  FixedEntry* entry = nullptr;
+};
+constexpr std::size_t kConstantSlots = 1024;
+ConstantSlot gConstantLines[kConstantSlots];
 
 FixedEntry& FixedLineOf(std::string_view text) {
   // Looked up by the text itself: a key is made only for a new line.
@@ -76,10 +92,15 @@ FixedEntry& FixedLineOf(std::string_view text) {
   return *found;
 }
 
-FixedEntry& ConstantLineOf(const char* format) {
-  FixedEntry*& entry = gConstantLines[format];
-  if (entry == nullptr || std::strcmp(entry->first.c_str(), format) != 0) entry = &FixedLineOf(format);
-  return *entry;
+FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
+  const auto address = reinterpret_cast<std::uintptr_t>(format);
+  ConstantSlot& slot = gConstantLines[(address ^ (address >> 10)) % kConstantSlots];
+  if (slot.format != format || slot.entry->first.size() != length ||
+      std::memcmp(slot.entry->first.data(), format, length) != 0) {
+    slot.format = format;
+    slot.entry = &FixedLineOf(std::string_view(format, length));
+  }
+  return *slot.entry;
 }
 
 // True when the line went out without its text. Its first use is assembled
@@ -169,30 +190,34 @@ void (*gAsmLineObserver)(const char* line) = nullptr;
 int EmitAsmLine(const char* format, ...) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  // One formatting gives both the text, cut to the buffer, and its length; a
-  // text without conversions is copied as it is.
+  // A format without conversions is its own text, used where it stands.
+  const char* percent = strchrnul(format, '%');
+  const auto length = static_cast<std::size_t>(percent - format);
+  if (*percent == '\0' && length < kLineSize) {
+    return FeedLine(format, static_cast<int>(length), kLineSize, [&] {
+      return EmitFixedLine(ConstantLineOf(format, length).second, format, gCurrentFunctionDebug);
+    });
+  }
+  char line[kLineSize];
   int needed = 0;
-  const bool constant = std::strchr(format, '%') == nullptr;
-  if (constant) {
-    std::size_t length = std::strlen(format);
-    std::memcpy(line, format, std::min(length + 1, sizeof line));
+  if (*percent == '\0') {
+    // Too long: cut to the buffer for the report of its length.
+    std::memcpy(line, format, sizeof line - 1);
     line[sizeof line - 1] = '\0';
     needed = static_cast<int>(std::min<std::size_t>(length, 1 << 30));
   } else {
+    // One formatting gives both the text, cut to the buffer, and its length.
+    va_list args;
+    va_start(args, format);
     va_list plain;
     va_copy(plain, args);
     if (!FormatPlainLine(line, sizeof line, format, plain, &needed)) needed = std::vsnprintf(line, sizeof line, format, args);
     va_end(plain);
+    va_end(args);
   }
-  va_end(args);
   if (needed < 0) line[0] = '\0';
-  return FeedLine(line, needed, sizeof line, [&] {
-    FixedEntry& fixed = constant ? ConstantLineOf(format) : FixedLineOf(line);
-    return EmitFixedLine(fixed.second, line, gCurrentFunctionDebug);
-  });
+  return FeedLine(line, needed, sizeof line,
+                  [&] { return EmitFixedLine(FixedLineOf(line).second, line, gCurrentFunctionDebug); });
 }
 
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
@@ -234,7 +259,7 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
-  gConstantLines.clear();
+  std::fill(std::begin(gConstantLines), std::end(gConstantLines), ConstantSlot{});
   gFixedLines.clear();
   gLabelLines.clear();
 }
