@@ -85,6 +85,17 @@ struct ConstantSlot {
 constexpr std::size_t kConstantSlots = 1024;
 ConstantSlot gConstantLines[kConstantSlots];
 
+// The lines of formats with one %s (and no other conversion) by the
+// format's and the text's addresses: found without forming the line, whose
+// pieces are only compared with the entry's text.
+struct SplicedSlot {
+  const char* format = nullptr;
+  const char* text = nullptr;
+  FixedEntry* entry = nullptr;
+};
+constexpr std::size_t kSplicedSlots = 1024;
+SplicedSlot gSplicedLines[kSplicedSlots];
+
 FixedEntry& FixedLineOf(std::string_view text) {
   // Looked up by the text itself: a key is made only for a new line.
   auto found = gFixedLines.find(text);
@@ -185,6 +196,40 @@ void AssembleText(const char* line, bool debug) {
   }
 }
 
+namespace {
+
+// A format split at its one %s: the text before it, the inserted text and the
+// text after it.
+struct SplicedFormat {
+  std::string_view before, inserted, after;
+  std::size_t Length() const { return before.size() + inserted.size() + after.size(); }
+  bool Matches(std::string_view line) const {
+    return line.size() == Length() && line.substr(0, before.size()) == before &&
+           line.substr(before.size(), inserted.size()) == inserted &&
+           line.substr(before.size() + inserted.size()) == after;
+  }
+};
+
+FixedEntry& SplicedLineOf(const char* format, const char* text, const SplicedFormat& parts) {
+  const auto address = reinterpret_cast<std::uintptr_t>(format) * 31 + reinterpret_cast<std::uintptr_t>(text);
+  SplicedSlot& slot = gSplicedLines[(address ^ (address >> 10)) % kSplicedSlots];
+  if (slot.format == format && slot.text == text && parts.Matches(slot.entry->first)) return *slot.entry;
+  char line[kLineSize];
+  char* at = line;
+  for (std::string_view piece : {parts.before, parts.inserted, parts.after}) at = std::copy(piece.begin(), piece.end(), at);
+  slot = SplicedSlot{format, text, &FixedLineOf(std::string_view(line, static_cast<std::size_t>(at - line)))};
+  return *slot.entry;
+}
+
+// A line whose text is kept in its entry: assembled from that text.
+int FeedEntryLine(FixedEntry& entry) {
+  const char* text = entry.first.c_str();
+  return FeedLine(text, static_cast<int>(entry.first.size()), kLineSize,
+                  [&] { return EmitFixedLine(entry.second, text, gCurrentFunctionDebug); });
+}
+
+}  // namespace
+
 void (*gAsmLineObserver)(const char* line) = nullptr;
 
 int EmitAsmLine(const char* format, ...) {
@@ -197,6 +242,20 @@ int EmitAsmLine(const char* format, ...) {
     return FeedLine(format, static_cast<int>(length), kLineSize, [&] {
       return EmitFixedLine(ConstantLineOf(format, length).second, format, gCurrentFunctionDebug);
     });
+  }
+  if (percent[0] == '%' && percent[1] == 's' && std::strchr(percent + 2, '%') == nullptr) {
+    va_list args;
+    va_start(args, format);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    if (text != nullptr) {
+      const SplicedFormat parts{std::string_view(format, length), text, percent + 2};
+      if (parts.Length() < kLineSize) {
+        // "%s" alone: the inserted text is the line, found by its address.
+        if (parts.before.empty() && parts.after.empty()) return FeedEntryLine(ConstantLineOf(text, parts.Length()));
+        return FeedEntryLine(SplicedLineOf(format, text, parts));
+      }
+    }
   }
   char line[kLineSize];
   int needed = 0;
