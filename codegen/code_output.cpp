@@ -319,6 +319,7 @@ void ResetCodeOutput() {
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
   std::fill(std::begin(gConstantLines), std::end(gConstantLines), ConstantSlot{});
+  std::fill(std::begin(gSplicedLines), std::end(gSplicedLines), SplicedSlot{});
   gFixedLines.clear();
   gLabelLines.clear();
 }
