@@ -203,6 +203,12 @@ namespace {
 struct SplicedFormat {
   std::string_view before, inserted, after;
   std::size_t Length() const { return before.size() + inserted.size() + after.size(); }
+  // Writes the line and its terminating zero at out; returns its end.
+  char* Write(char* out) const {
+    for (std::string_view piece : {before, inserted, after}) out = std::copy(piece.begin(), piece.end(), out);
+    *out = '\0';
+    return out;
+  }
   bool Matches(std::string_view line) const {
     return line.size() == Length() && line.substr(0, before.size()) == before &&
            line.substr(before.size(), inserted.size()) == inserted &&
@@ -215,9 +221,8 @@ FixedEntry& SplicedLineOf(const char* format, const char* text, const SplicedFor
   SplicedSlot& slot = gSplicedLines[(address ^ (address >> 10)) % kSplicedSlots];
   if (slot.format == format && slot.text == text && parts.Matches(slot.entry->first)) return *slot.entry;
   char line[kLineSize];
-  char* at = line;
-  for (std::string_view piece : {parts.before, parts.inserted, parts.after}) at = std::copy(piece.begin(), piece.end(), at);
-  slot = SplicedSlot{format, text, &FixedLineOf(std::string_view(line, static_cast<std::size_t>(at - line)))};
+  const char* end = parts.Write(line);
+  slot = SplicedSlot{format, text, &FixedLineOf(std::string_view(line, static_cast<std::size_t>(end - line)))};
   return *slot.entry;
 }
 
@@ -282,9 +287,20 @@ int EmitAsmLine(const char* format, ...) {
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
-  char line[1024];
-  int needed = std::snprintf(line, sizeof line, format, label.c_str());
-  if (needed < 0) line[0] = '\0';
+  char line[kLineSize];
+  int needed = 0;
+  const char* percent = std::strchr(format, '%');
+  const bool spliced = percent != nullptr && percent[1] == 's' && std::strchr(percent + 2, '%') == nullptr;
+  const SplicedFormat parts = spliced ? SplicedFormat{std::string_view(format, static_cast<std::size_t>(percent - format)),
+                                                      std::string_view(label.c_str()), percent + 2}
+                                      : SplicedFormat{};
+  if (spliced && parts.Length() < sizeof line) {
+    // The label put between the format's two pieces, without printf.
+    needed = static_cast<int>(parts.Write(line) - line);
+  } else {
+    needed = std::snprintf(line, sizeof line, format, label.c_str());
+    if (needed < 0) line[0] = '\0';
+  }
   return FeedLine(line, needed, sizeof line,
                   [&] { return EmitLabelLine(format, line, label, gCurrentFunctionDebug); });
 }
