@@ -6,8 +6,8 @@
 
 u8 gAsmFeedActive = 0;
 
-ADDR24 EmitCodeByte(u8 byte) {
-  if (gIoPrefixArmedMark != 0 && CheckIoPrefixTarget(byte)) gCurrentCodeCache->EmitByte(0x00);
+ADDR24 EmitCodeByteAfterIoPrefix(u8 byte) {
+  if (CheckIoPrefixTarget(byte)) gCurrentCodeCache->EmitByte(0x00);
   return gCurrentCodeCache->EmitByte(byte);
 }
 
