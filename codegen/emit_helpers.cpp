@@ -32,7 +32,9 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCom
   gLabelCounter = 0;
 });
 
-const char* const kPairNames[] = {"bc", "de", "hl", "af", "ix", "iy"};
+// The lines whole, by pair: each a text of its own, found by its address.
+const char* const kPushLines[] = {"push bc", "push de", "push hl", "push af", "push ix", "push iy"};
+const char* const kPopLines[] = {"pop bc", "pop de", "pop hl", "pop af", "pop ix", "pop iy"};
 
 bool PushableRegister(int reg) { return reg >= kRBC && reg <= kRIY; }
 
@@ -168,7 +170,7 @@ void EmitPushRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("push %s", kPairNames[reg - kRBC]);
+  EmitAsmLine("%s", kPushLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth - 2);
 }
 
@@ -177,7 +179,7 @@ void EmitPopRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("pop %s", kPairNames[reg - kRBC]);
+  EmitAsmLine("%s", kPopLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth + 2);
 }
 
