@@ -240,6 +240,15 @@ void (*gAsmLineObserver)(const char* line) = nullptr;
 int EmitAsmLine(const char* format, ...) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
+  if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+    // "%s" alone: the inserted text is the line, found by its address.
+    va_list args;
+    va_start(args, format);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    const std::size_t length = text != nullptr ? std::strlen(text) : kLineSize;
+    if (length < kLineSize) return FeedEntryLine(ConstantLineOf(text, length));
+  }
   // A format without conversions is its own text, used where it stands.
   const char* percent = strchrnul(format, '%');
   const auto length = static_cast<std::size_t>(percent - format);
@@ -256,8 +265,6 @@ int EmitAsmLine(const char* format, ...) {
     if (text != nullptr) {
       const SplicedFormat parts{std::string_view(format, length), text, percent + 2};
       if (parts.Length() < kLineSize) {
-        // "%s" alone: the inserted text is the line, found by its address.
-        if (parts.before.empty() && parts.after.empty()) return FeedEntryLine(ConstantLineOf(text, parts.Length()));
         return FeedEntryLine(SplicedLineOf(format, text, parts));
       }
     }
