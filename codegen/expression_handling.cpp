@@ -184,6 +184,16 @@ void ExpressionHandling::PlaceOperands(int leftMode, int rightMode, int swapMode
     LoadPrimary(right);
   }
   bool rightDone = false;
+  if (IsPushed(left) && HeldValue(right) && IsPushed(right)) {
+    // A pushed right lies on top of the left: it comes off first, and only
+    // then may the left's conversion take the left off the stack and put it
+    // back (the conversion keeps BC, DE and HL).
+    Convert(right, resultType);
+    PlaceOperand(right, rightMode, resultType);
+    Convert(left, resultType);
+    PlaceOperand(left, leftMode, resultType);
+    return;
+  }
   if (InPrimary(left)) {
     Convert(left, resultType);
   } else {
@@ -203,14 +213,8 @@ void ExpressionHandling::PlaceOperands(int leftMode, int rightMode, int swapMode
     }
     Convert(right, resultType);
     if (IsPushed(left)) {
-      // A pushed right lies on top of the left: it comes off first.
-      if (IsPushed(right)) {
-        PlaceOperand(right, rightMode, resultType);
-        PlaceOperand(left, leftMode, resultType);
-      } else {
-        PlaceOperand(left, leftMode, resultType);
-        PlaceOperand(right, rightMode, resultType);
-      }
+      PlaceOperand(left, leftMode, resultType);
+      PlaceOperand(right, rightMode, resultType);
       return;
     }
     SetPendingPrimary(right, false);

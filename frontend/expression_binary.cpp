@@ -252,10 +252,13 @@ object* ConstantCondition(object* d) {
   CompileBranch(&second, !takeFirst);
   object& taken = takeFirst ? first : second;
   const object& other = takeFirst ? second : first;
-  if (WithoutConst(taken.indirection) == 0 && WithoutConst(other.indirection) == 0 && other.type > taken.type && other.type > kTypeUnsigned &&
-      other.type < kTypeFirstStruct) {
+  const bool values = WithoutConst(taken.indirection) == 0 && WithoutConst(other.indirection) == 0;
+  if (values && other.type > taken.type && other.type > kTypeUnsigned && other.type < kTypeFirstStruct) {
     if (taken.location != kLocConstant) LoadPrimary(&taken);
     ConvertObject(&taken, other.type, false, kConvClearHighByte);
+  } else if (values && taken.type == kTypeInt && other.type == kTypeUnsigned) {
+    // An int beside an unsigned is unsigned, as on the other path; no code.
+    ConvertObject(&taken, kTypeUnsigned, false, kConvClearHighByte);
   }
   *d = taken;
   NoteOtherOperation();

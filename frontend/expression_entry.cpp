@@ -224,9 +224,10 @@ object* CompileAssignmentExpr(object* d) {
 }
 
 object* CompileCommaList(object* d) {
-  ClearConditionState();
   for (bool first = true;; first = false) {
     if (!first && IsPushedStruct(d)) gTextCompiler.PopStructValue(d);
+    // The flags of a dropped comparison say nothing of the next element.
+    ClearConditionState();
     *d = object();
     CompileAssignmentExpr(d);
     if (!TakeChar(',')) return d;
