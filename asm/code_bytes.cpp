@@ -6,7 +6,7 @@
 
 u8 gAsmFeedActive = 0;
 
-ADDR24 EmitCodeByte(u8 byte) {
+ADDR24 EmitCodeByteAfterIoPrefix(u8 byte) {
   if (CheckIoPrefixTarget(byte)) gCurrentCodeCache->EmitByte(0x00);
   return gCurrentCodeCache->EmitByte(byte);
 }

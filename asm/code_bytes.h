@@ -3,9 +3,20 @@
 // mark that the line being assembled is fed by the code generator.
 #pragma once
 
+#include "image/emit_cache.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
 extern u8 gAsmFeedActive;
+// Set while an I/O prefix waits for its instruction's byte (asm/asm_tables.h).
+extern u8 gIoPrefixArmedMark;
 
-ADDR24 EmitCodeByte(u8 byte);
+// The byte after an armed I/O prefix: a nop goes first when the byte would
+// reach memory through HL.
+ADDR24 EmitCodeByteAfterIoPrefix(u8 byte);
+
+// Inline: most bytes follow no armed prefix and go straight to the cache.
+inline ADDR24 EmitCodeByte(u8 byte) {
+  if (gIoPrefixArmedMark != 0) return EmitCodeByteAfterIoPrefix(byte);
+  return gCurrentCodeCache->EmitByte(byte);
+}

@@ -158,7 +158,7 @@ bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
     return false;
   // The scanner stands at the line's end, where a report made while the
   // bytes go out (a full code space) takes its column from.
-  BeginAsmLine(text);
+  gAsmLineStart = text;
   gAsmScan = line.endScan;
   gAsmScan.cursor = line.endOffset >= 0 ? text + line.endOffset : nullptr;
   EndLineContinuation();

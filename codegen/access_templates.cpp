@@ -57,7 +57,7 @@ constexpr AccessTemplate kZ180Load[kRows][4] = {
 struct Cell {
   AccessTemplate main, step, finish;
 };
-Cell QuendleLoad(int reg, int column) {
+constexpr Cell QuendleLoad(int reg, int column) {
   if (reg == kRBC && column == 4) return {T1(0xC4), kNone, T2(0x44, 0x4D)};
   if (reg == kRDE && column == 4) return {T1(0xC4), kNone, T1(0xEB)};
   if (reg == kRHL && column == 2) return {T3(0xDD, 0xE4, 0x00), kNone, kNone};
@@ -66,13 +66,13 @@ Cell QuendleLoad(int reg, int column) {
   return {};
 }
 
-Cell Z180Load(int reg, int column) {
+constexpr Cell Z180Load(int reg, int column) {
   Cell c{kZ180Load[reg][column], kNone, kNone};
   if (column == 2) c.step = kIncHl;
   return c;
 }
 
-Cell Z180Store(int reg, int column) {
+constexpr Cell Z180Store(int reg, int column) {
   Cell c{};
   if (column == 0) {
     if (reg < kRA) c.main = T2(static_cast<u8>(0x78 + reg), 0x32);
@@ -89,13 +89,66 @@ Cell Z180Store(int reg, int column) {
   return c;
 }
 
-Cell QuendleStore(int reg, int column) {
+constexpr Cell QuendleStore(int reg, int column) {
   if (reg == kRHL && column == 2) return {T1(0xF4), kNone, kNone};
   if (reg == kRHL && column == 3) return {T1(0xD4), kNone, kNone};
   return {};
 }
 
-bool ValidClass(int c) { return c >= 0 && c <= kClassNone; }
+constexpr bool ValidClass(int c) { return c >= 0 && c <= kClassNone; }
+
+// What an access of one kind makes: a pending HL value to secure first (a
+// Quendle load from SP+n passes through HL), then the message of the
+// error, or the templates.
+struct AccessOutcome {
+  bool secureHl = false;
+  int error = 0;
+  Cell cell{};
+};
+
+constexpr AccessOutcome ResolveAccess(bool quendle, bool load, int reg, int addressingClass) {
+  AccessOutcome out;
+  Cell& cell = out.cell;
+  if (quendle) {
+    int column = (load ? kQuendleLoadColumn : kQuendleStoreColumn)[addressingClass];
+    if (column == kNoColumn) {
+      out.error = kMsgTemplateColumn;
+      return out;
+    }
+    out.secureHl = load && addressingClass == kClassSp && reg != kRHL;
+    cell = load ? QuendleLoad(reg, column) : QuendleStore(reg, column);
+  }
+  int z180Column = (load ? kZ180LoadColumn : kZ180StoreColumn)[addressingClass];
+  if (cell.main.Empty()) {
+    if (z180Column == kNoColumn) {
+      out.error = kMsgTemplateColumn;
+      return out;
+    }
+    cell = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
+  } else if (z180Column != kNoColumn) {
+    Cell z = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
+    if (cell.step.Empty()) cell.step = z.step;
+    if (cell.finish.Empty()) cell.finish = z.finish;
+  }
+  if (cell.main.Empty()) out.error = load ? kMsgNoLoadTemplate : kMsgNoStoreTemplate;
+  return out;
+}
+
+// Every access resolved ahead, as constant data: [Quendle][load][register]
+// [addressing class].
+constexpr int kClasses = kClassNone + 1;
+struct AccessTable {
+  AccessOutcome at[2][2][kRows][kClasses];
+};
+constexpr AccessTable MakeAccessTable() {
+  AccessTable table{};
+  for (int q = 0; q < 2; ++q)
+    for (int l = 0; l < 2; ++l)
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kClasses; ++c) table.at[q][l][r][c] = ResolveAccess(q != 0, l != 0, r, c);
+  return table;
+}
+constexpr AccessTable kAccessTable = MakeAccessTable();
 
 // The lookup shared by loads and stores.
 void EmitAccess(bool load, int reg, int addressingClass) {
@@ -104,36 +157,15 @@ void EmitAccess(bool load, int reg, int addressingClass) {
     ReportErrorHere(kMsgTemplateColumn);
     return;
   }
-  Cell cell{};
-  if (IsQuendle()) {
-    int column = (load ? kQuendleLoadColumn : kQuendleStoreColumn)[addressingClass];
-    if (column == kNoColumn) {
-      ReportErrorHere(kMsgTemplateColumn);
-      return;
-    }
-    // Loads from SP+n pass through HL: a value waiting there is secured first.
-    if (load && addressingClass == kClassSp && reg != kRHL) SecurePendingHl();
-    cell = load ? QuendleLoad(reg, column) : QuendleStore(reg, column);
-  }
-  int z180Column = (load ? kZ180LoadColumn : kZ180StoreColumn)[addressingClass];
-  if (cell.main.Empty()) {
-    if (z180Column == kNoColumn) {
-      ReportErrorHere(kMsgTemplateColumn);
-      return;
-    }
-    cell = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
-  } else if (z180Column != kNoColumn) {
-    Cell z = load ? Z180Load(reg, z180Column) : Z180Store(reg, z180Column);
-    if (cell.step.Empty()) cell.step = z.step;
-    if (cell.finish.Empty()) cell.finish = z.finish;
-  }
-  if (cell.main.Empty()) {
-    ReportErrorHere(load ? kMsgNoLoadTemplate : kMsgNoStoreTemplate);
+  const AccessOutcome& access = kAccessTable.at[IsQuendle() ? 1 : 0][load ? 1 : 0][reg][addressingClass];
+  if (access.secureHl) SecurePendingHl();
+  if (access.error != 0) {
+    ReportErrorHere(access.error);
     return;
   }
-  EmitTemplate(cell.main);
-  gStepTemplate = cell.step;
-  gFinishTemplate = cell.finish;
+  EmitTemplate(access.cell.main);
+  gStepTemplate = access.cell.step;
+  gFinishTemplate = access.cell.finish;
   gLastTemplateRegister = reg;
 }
 

@@ -41,8 +41,8 @@ inline int RegisterSize(int code) { return code <= kRA ? 1 : 2; }
 struct AccessTemplate {
   u8 header = 0;
   u8 bytes[3] = {0, 0, 0};
-  bool Empty() const { return (header & 0x0F) == 0; }
-  int OperandBytes() const { return (header >> 4) & 7; }
+  constexpr bool Empty() const { return (header & 0x0F) == 0; }
+  constexpr int OperandBytes() const { return (header >> 4) & 7; }
 };
 
 extern AccessTemplate gStepTemplate;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
@@ -29,16 +32,23 @@ bool gCurrentFunctionDebug = false;
 namespace {
 
 u8 gEmitAsmLineBusy = 0;
+// The longest line is one less (the terminating zero).
+constexpr std::size_t kLineSize = 1024;
 
 // Restores the re-entry mark, the feed mark, the assembler mode and the
 // scanner of the enclosing line on every way out.
+// The enclosing scanner's token text is moved aside (the line starts with
+// none), not copied.
 class FeedGuard {
  public:
-  FeedGuard() : scan_(gAsmScan), lineStart_(gAsmLineStart), mode_(gAsmMode) { gEmitAsmLineBusy = 1; }
+  FeedGuard() : scan_(std::move(gAsmScan)), lineStart_(gAsmLineStart), mode_(gAsmMode) {
+    gAsmScan.text.clear();
+    gEmitAsmLineBusy = 1;
+  }
   ~FeedGuard() {
     gAsmFeedActive = 0;
     gEmitAsmLineBusy = 0;
-    gAsmScan = scan_;
+    gAsmScan = std::move(scan_);
     gAsmLineStart = lineStart_;
     gAsmMode = mode_;
   }
@@ -65,9 +75,26 @@ struct TextHash {
 std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
 using FixedEntry = std::pair<const std::string, FixedLine>;
 // The lines of constant formats by the format's address (a literal's, as a
-// rule): such a line is found without hashing its text, which is only
-// compared with the entry's.
-std::unordered_map<const char*, FixedEntry*> gConstantLines;
+// rule), in slots picked by the address: such a line is found without
+// hashing its text, which is only compared with the entry's. A slot another
+// format took is taken over.
+struct ConstantSlot {
+  const char* format = nullptr;
+  FixedEntry* entry = nullptr;
+};
+constexpr std::size_t kConstantSlots = 1024;
+ConstantSlot gConstantLines[kConstantSlots];
+
+// The lines of formats with one %s (and no other conversion) by the
+// format's and the text's addresses: found without forming the line, whose
+// pieces are only compared with the entry's text.
+struct SplicedSlot {
+  const char* format = nullptr;
+  const char* text = nullptr;
+  FixedEntry* entry = nullptr;
+};
+constexpr std::size_t kSplicedSlots = 1024;
+SplicedSlot gSplicedLines[kSplicedSlots];
 
 FixedEntry& FixedLineOf(std::string_view text) {
   // Looked up by the text itself: a key is made only for a new line.
@@ -76,10 +103,15 @@ FixedEntry& FixedLineOf(std::string_view text) {
   return *found;
 }
 
-FixedEntry& ConstantLineOf(const char* format) {
-  FixedEntry*& entry = gConstantLines[format];
-  if (entry == nullptr || std::strcmp(entry->first.c_str(), format) != 0) entry = &FixedLineOf(format);
-  return *entry;
+FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
+  const auto address = reinterpret_cast<std::uintptr_t>(format);
+  ConstantSlot& slot = gConstantLines[(address ^ (address >> 10)) % kConstantSlots];
+  if (slot.format != format || slot.entry->first.size() != length ||
+      std::memcmp(slot.entry->first.data(), format, length) != 0) {
+    slot.format = format;
+    slot.entry = &FixedLineOf(std::string_view(format, length));
+  }
+  return *slot.entry;
 }
 
 // True when the line went out without its text. Its first use is assembled
@@ -164,43 +196,118 @@ void AssembleText(const char* line, bool debug) {
   }
 }
 
+namespace {
+
+// A format split at its one %s: the text before it, the inserted text and the
+// text after it.
+struct SplicedFormat {
+  std::string_view before, inserted, after;
+  std::size_t Length() const { return before.size() + inserted.size() + after.size(); }
+  // Writes the line and its terminating zero at out; returns its end.
+  char* Write(char* out) const {
+    for (std::string_view piece : {before, inserted, after}) out = std::copy(piece.begin(), piece.end(), out);
+    *out = '\0';
+    return out;
+  }
+  bool Matches(std::string_view line) const {
+    return line.size() == Length() && line.substr(0, before.size()) == before &&
+           line.substr(before.size(), inserted.size()) == inserted &&
+           line.substr(before.size() + inserted.size()) == after;
+  }
+};
+
+FixedEntry& SplicedLineOf(const char* format, const char* text, const SplicedFormat& parts) {
+  const auto address = reinterpret_cast<std::uintptr_t>(format) * 31 + reinterpret_cast<std::uintptr_t>(text);
+  SplicedSlot& slot = gSplicedLines[(address ^ (address >> 10)) % kSplicedSlots];
+  if (slot.format == format && slot.text == text && parts.Matches(slot.entry->first)) return *slot.entry;
+  char line[kLineSize];
+  const char* end = parts.Write(line);
+  slot = SplicedSlot{format, text, &FixedLineOf(std::string_view(line, static_cast<std::size_t>(end - line)))};
+  return *slot.entry;
+}
+
+// A line whose text is kept in its entry: assembled from that text.
+int FeedEntryLine(FixedEntry& entry) {
+  const char* text = entry.first.c_str();
+  return FeedLine(text, static_cast<int>(entry.first.size()), kLineSize,
+                  [&] { return EmitFixedLine(entry.second, text, gCurrentFunctionDebug); });
+}
+
+}  // namespace
+
 void (*gAsmLineObserver)(const char* line) = nullptr;
 
 int EmitAsmLine(const char* format, ...) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  // One formatting gives both the text, cut to the buffer, and its length; a
-  // text without conversions is copied as it is.
+  if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+    // "%s" alone: the inserted text is the line, found by its address.
+    va_list args;
+    va_start(args, format);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    const std::size_t length = text != nullptr ? std::strlen(text) : kLineSize;
+    if (length < kLineSize) return FeedEntryLine(ConstantLineOf(text, length));
+  }
+  // A format without conversions is its own text, used where it stands.
+  const char* percent = strchrnul(format, '%');
+  const auto length = static_cast<std::size_t>(percent - format);
+  if (*percent == '\0' && length < kLineSize) {
+    return FeedLine(format, static_cast<int>(length), kLineSize, [&] {
+      return EmitFixedLine(ConstantLineOf(format, length).second, format, gCurrentFunctionDebug);
+    });
+  }
+  if (percent[0] == '%' && percent[1] == 's' && std::strchr(percent + 2, '%') == nullptr) {
+    va_list args;
+    va_start(args, format);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    if (text != nullptr) {
+      const SplicedFormat parts{std::string_view(format, length), text, percent + 2};
+      if (parts.Length() < kLineSize) {
+        return FeedEntryLine(SplicedLineOf(format, text, parts));
+      }
+    }
+  }
+  char line[kLineSize];
   int needed = 0;
-  const bool constant = std::strchr(format, '%') == nullptr;
-  if (constant) {
-    std::size_t length = std::strlen(format);
-    std::memcpy(line, format, std::min(length + 1, sizeof line));
+  if (*percent == '\0') {
+    // Too long: cut to the buffer for the report of its length.
+    std::memcpy(line, format, sizeof line - 1);
     line[sizeof line - 1] = '\0';
     needed = static_cast<int>(std::min<std::size_t>(length, 1 << 30));
   } else {
+    // One formatting gives both the text, cut to the buffer, and its length.
+    va_list args;
+    va_start(args, format);
     va_list plain;
     va_copy(plain, args);
     if (!FormatPlainLine(line, sizeof line, format, plain, &needed)) needed = std::vsnprintf(line, sizeof line, format, args);
     va_end(plain);
+    va_end(args);
   }
-  va_end(args);
   if (needed < 0) line[0] = '\0';
-  return FeedLine(line, needed, sizeof line, [&] {
-    FixedEntry& fixed = constant ? ConstantLineOf(format) : FixedLineOf(line);
-    return EmitFixedLine(fixed.second, line, gCurrentFunctionDebug);
-  });
+  return FeedLine(line, needed, sizeof line,
+                  [&] { return EmitFixedLine(FixedLineOf(line).second, line, gCurrentFunctionDebug); });
 }
 
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
-  char line[1024];
-  int needed = std::snprintf(line, sizeof line, format, label.c_str());
-  if (needed < 0) line[0] = '\0';
+  char line[kLineSize];
+  int needed = 0;
+  const char* percent = std::strchr(format, '%');
+  const bool spliced = percent != nullptr && percent[1] == 's' && std::strchr(percent + 2, '%') == nullptr;
+  const SplicedFormat parts = spliced ? SplicedFormat{std::string_view(format, static_cast<std::size_t>(percent - format)),
+                                                      std::string_view(label.c_str()), percent + 2}
+                                      : SplicedFormat{};
+  if (spliced && parts.Length() < sizeof line) {
+    // The label put between the format's two pieces, without printf.
+    needed = static_cast<int>(parts.Write(line) - line);
+  } else {
+    needed = std::snprintf(line, sizeof line, format, label.c_str());
+    if (needed < 0) line[0] = '\0';
+  }
   return FeedLine(line, needed, sizeof line,
                   [&] { return EmitLabelLine(format, line, label, gCurrentFunctionDebug); });
 }
@@ -234,7 +341,8 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
-  gConstantLines.clear();
+  std::fill(std::begin(gConstantLines), std::end(gConstantLines), ConstantSlot{});
+  std::fill(std::begin(gSplicedLines), std::end(gSplicedLines), SplicedSlot{});
   gFixedLines.clear();
   gLabelLines.clear();
 }

@@ -1,7 +1,10 @@
 #include "codegen/emit_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "codegen/access_templates.h"
 #include "asm/asm_expr.h"
@@ -32,7 +35,9 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCom
   gLabelCounter = 0;
 });
 
-const char* const kPairNames[] = {"bc", "de", "hl", "af", "ix", "iy"};
+// The lines whole, by pair: each a text of its own, found by its address.
+const char* const kPushLines[] = {"push bc", "push de", "push hl", "push af", "push ix", "push iy"};
+const char* const kPopLines[] = {"pop bc", "pop de", "pop hl", "pop af", "pop ix", "pop iy"};
 
 bool PushableRegister(int reg) { return reg >= kRBC && reg <= kRIY; }
 
@@ -44,13 +49,18 @@ void ClearConditionState() {
 }
 
 std::string MakeInternalLabel(const char* prefix) {
-  // The prefix is cut so that the counter's digits always stay.
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "__Kx%08X", ++gLabelCounter);
-  std::string label(prefix);
-  std::size_t room = 32 - std::char_traits<char>::length(suffix);
-  if (label.size() > room) label.resize(room);
-  return label + suffix;
+  // The counter as eight upper-case hex digits after "__Kx"; the prefix is
+  // cut so that they always stay.
+  constexpr std::size_t kDigits = 8;
+  constexpr std::string_view kMark = "__Kx";
+  const u32 counter = ++gLabelCounter;
+  const std::size_t room = 32 - kMark.size() - kDigits;
+  const std::string_view head(prefix, std::min(std::char_traits<char>::length(prefix), room));
+  std::string label;
+  label.reserve(head.size() + kMark.size() + kDigits);
+  label.append(head).append(kMark);
+  for (std::size_t i = kDigits; i-- > 0;) label.push_back("0123456789ABCDEF"[(counter >> (4 * i)) & 0xF]);
+  return label;
 }
 
 void DefineLabelHere(const std::string& name) {
@@ -168,7 +178,7 @@ void EmitPushRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("push %s", kPairNames[reg - kRBC]);
+  EmitAsmLine("%s", kPushLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth - 2);
 }
 
@@ -177,7 +187,7 @@ void EmitPopRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("pop %s", kPairNames[reg - kRBC]);
+  EmitAsmLine("%s", kPopLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth + 2);
 }
 

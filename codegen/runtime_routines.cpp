@@ -1,6 +1,8 @@
 #include "codegen/runtime_routines.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "codegen/runtime_names.h"
 
@@ -318,11 +320,33 @@ constexpr std::array kRoutines = {
 
 std::span<const RuntimeRoutine> RuntimeRoutines() { return kRoutines; }
 
-const RuntimeRoutine* FindRuntimeRoutine(std::string_view name) {
-  for (const RuntimeRoutine& r : kRoutines) {
-    if (name == r.name) return &r;
+namespace {
+
+// The routines sorted by label, as constant data, for a binary search.
+struct NamedRoutine {
+  std::string_view name;
+  const RuntimeRoutine* routine = nullptr;
+};
+constexpr auto kRoutinesByName = [] {
+  std::array<NamedRoutine, kRoutines.size()> byName{};
+  for (std::size_t i = 0; i < kRoutines.size(); ++i) byName[i] = {kRoutines[i].name, &kRoutines[i]};
+  std::sort(byName.begin(), byName.end(), [](const NamedRoutine& a, const NamedRoutine& b) { return a.name < b.name; });
+  return byName;
+}();
+constexpr bool NamesUnique() {
+  for (std::size_t i = 1; i < kRoutinesByName.size(); ++i) {
+    if (kRoutinesByName[i - 1].name == kRoutinesByName[i].name) return false;
   }
-  return nullptr;
+  return true;
+}
+static_assert(NamesUnique(), "every runtime routine has a label of its own");
+
+}  // namespace
+
+const RuntimeRoutine* FindRuntimeRoutine(std::string_view name) {
+  auto found = std::lower_bound(kRoutinesByName.begin(), kRoutinesByName.end(), name,
+                                [](const NamedRoutine& r, std::string_view n) { return r.name < n; });
+  return found != kRoutinesByName.end() && found->name == name ? found->routine : nullptr;
 }
 
 bool RuntimeRoutineOn(const RuntimeRoutine& routine, CpuKind cpu) {

@@ -175,14 +175,14 @@ bool CompilerImageHooks::CrossPage(XmemCache& cache, int n, bool emitJump) {
   return true;
 }
 
-void CompileStatementRestartable(const std::function<void()>& compile) {
+void CompileStatementRestartable(void (*compile)(void* context), void* context) {
   gCurrentCodeCache->CheckRoom();
   ++gStatementDepth;
   struct DepthGuard {
     ~DepthGuard() { --gStatementDepth; }
   } guard;
   if (gAsmMode == 2) {
-    compile();
+    compile(context);
     return;
   }
   // Each pass saves afresh, so that an overflow of the recompiled statement
@@ -192,7 +192,7 @@ void CompileStatementRestartable(const std::function<void()>& compile) {
   for (;;) {
     SaveFunctionState(gStatementDepth);
     try {
-      compile();
+      compile(context);
       // The room check at the end of the statement may still send it on.
       gCurrentCodeCache->CheckRoom();
       return;

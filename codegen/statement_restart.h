@@ -32,7 +32,14 @@ bool HasSavedFunctionState();
 
 // Compiles one statement restartably: saves the state, runs `compile`, and
 // when the statement overflows its region compiles it again in the following
-// one, as often as origins follow.
-void CompileStatementRestartable(const std::function<void()>& compile);
+// one, as often as origins follow. The callable is called through a plain
+// pointer (no wrapper object made for each statement).
+void CompileStatementRestartable(void (*compile)(void* context), void* context);
+template <class Compile>
+void CompileStatementRestartable(Compile&& compile) {
+  auto call = [&compile] { compile(); };
+  using Call = decltype(call);
+  CompileStatementRestartable([](void* context) { (*static_cast<Call*>(context))(); }, &call);
+}
 
 void ResetStatementRestart();

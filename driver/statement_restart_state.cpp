@@ -22,7 +22,7 @@ struct LastStatement {
 
 struct SavedStatementSide {
   LastStatement last;
-  std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> blocks;
+  BlockStack blocks;
   bool symbols = false;
   bool input = false;
   InputPosition position;

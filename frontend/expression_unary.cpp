@@ -95,14 +95,57 @@ bool IsFixedStorage(u8 location) {
          location == kLocExtern;
 }
 
+namespace {
+
+// x++ or x-- on a float reached through an address (kept on the stack and in
+// HL): the value before the step is read first and kept under the address
+// while the sum is stored, then it is the result.
+void FloatPostStepThroughAddress(object* d, const char* op) {
+  object target = *d;
+  object before = *d;
+  before.location = kLocPrimary;
+  LoadPrimary(&before);
+  PopHL();
+  PushObjectValue(&before);
+  PushHL();
+  object sum = before;
+  sum.location = kLocPrimary;
+  ApplyIntConstant(op, &sum, 1);
+  if (sum.location != kLocPrimary) LoadPrimary(&sum);
+  StoreValueInto(&target);
+  PopObjectValue(&before);
+  *d = before;
+  d->sideEffect = 1;
+  d->lvalue = false;
+}
+
+}  // namespace
+
 // ++ or -- on the operand (prefix or postfix).
 void IncrementStep(object* d, const char* op, bool prefix) {
   if (!d->frontEndMark && !d->lvalue) ReportErrorHere(kMsgNotAssignable);
   CheckAddressable(d);
+  // A float's value before the step is not its value after it undone (x + 1 - 1
+  // loses the low bits of a small x): one in a fixed place is read first and
+  // kept on the stack.
+  const bool keepFloatBefore = !prefix && gIncrementStatement == 0 && d->type == kTypeFloat && IsDirect(d) &&
+                               IsFixedStorage(d->location);
+  object before = *d;
+  if (keepFloatBefore) {
+    FlushPendingValue();
+    LoadPrimary(&before);
+    PushObjectValue(&before);
+  }
   if (!IsDirectlyAddressable(d) && d->location != kLocPushed) {
     LoadAddressHL(d);
     SetPendingPrimary(d, true);
     FlushPendingValue();
+  }
+  if (!prefix && gIncrementStatement == 0 && d->type == kTypeFloat && IsDirect(d) && !keepFloatBefore &&
+      d->location == kLocPushed) {
+    FloatPostStepThroughAddress(d, op);
+    gIncrementStatement = 0;
+    return;
   }
   object target = *d;
   const object place = *d;  // the store may change target
@@ -116,7 +159,11 @@ void IncrementStep(object* d, const char* op, bool prefix) {
     d->charInA = target.charInA;  // a store through HL leaves a char in A
   }
   d->storeDone = false;
-  if (gIncrementStatement == 0) {
+  if (gIncrementStatement == 0 && keepFloatBefore) {
+    *d = before;
+    PopObjectValue(d);
+    d->sideEffect = 1;
+  } else if (gIncrementStatement == 0) {
     // A store may pass the value through other registers: storage in a
     // fixed place is read again.
     if (IsFixedStorage(place.location)) {
@@ -273,7 +320,9 @@ i32 WrapConstant(i32 type, i32 v) {
 }
 
 void ApplyUnaryOperator(object* d, char op) {
-  if (d->location == kLocConstant && d->indirection == 0) {
+  // A const value is a value: its mark says nothing of the operator.
+  const bool value = WithoutConst(d->indirection) == 0;
+  if (d->location == kLocConstant && value) {
     bool isFloat = d->type == kTypeFloat;
     float f = 0;
     std::memcpy(&f, &d->value, sizeof f);
@@ -302,15 +351,15 @@ void ApplyUnaryOperator(object* d, char op) {
     }
   }
   if (op == '+') return;
-  if (op == '~' && d->type == kTypeFloat && d->indirection == 0) {
+  if (op == '~' && d->type == kTypeFloat && value) {
     ReportNoConversion();
     return;
   }
   if (d->lvalue || d->location != kLocPrimary) LoadPrimary(d);
   // A char operand is promoted to int, and the result stays an int.
-  bool isChar = d->type == kTypeChar && d->indirection == 0;
+  bool isChar = d->type == kTypeChar && value;
   if (isChar) ConvertObject(d, kTypeInt, false, kConvReportNarrowing | kConvClearHighByte);
-  i32 type = d->indirection != 0 ? kTypeUnsigned : d->type;
+  i32 type = value ? d->type : kTypeUnsigned;
   if (op == '!') {
     object zero = MakeObject::InitConstant(kTypeInt, 0);
     ApplyTargetOperator("==", d, &zero);

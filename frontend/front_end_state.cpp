@@ -28,7 +28,15 @@ bool AddCostateEntry(const CostateEntry& entry) {
   return true;
 }
 
-void SaveFrontEndSideTables() { gSavedSideTables = gSideTables; }
+// A statement seldom changes the tables: the vectors are copied into the
+// capacity they have, and the string pool only when it differs.
+void SaveFrontEndSideTables() {
+  gSavedSideTables.costates = gSideTables.costates;
+  if (gSavedSideTables.stringPool != gSideTables.stringPool) gSavedSideTables.stringPool = gSideTables.stringPool;
+  gSavedSideTables.farCallQueue = gSideTables.farCallQueue;
+  gSavedSideTables.cofifCounter = gSideTables.cofifCounter;
+  gSavedSideTables.wfdNumber = gSideTables.wfdNumber;
+}
 void RestoreFrontEndSideTables() { gSideTables = gSavedSideTables; }
 
 void ResetFrontEndState() {

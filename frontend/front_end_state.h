@@ -4,7 +4,6 @@
 // back with the rest of the compiler's state.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,7 +119,7 @@ struct FrontEndSideTables {
   // Pending string literals: text -> "__STR" label, in text order.
   std::multimap<std::string, std::string> stringPool;
   // Extended-memory functions whose root stub is still to come.
-  std::deque<SymbolEntry*> farCallQueue;
+  std::vector<SymbolEntry*> farCallQueue;
   i32 cofifCounter = 0;
   i32 wfdNumber = 0;
 };

@@ -81,7 +81,7 @@ bool EmitCache::Flush() {
 
 void EmitCache::BeforeStore(ADDR24, u8) {}
 
-ADDR24 EmitCache::EmitByte(u8 b) {
+ADDR24 EmitCache::EmitByteSlow(u8 b) {
   if (origin == nullptr) WarnNoOrigin();
   BeforeStore(current, b);
   PutByte(b);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "image/opcode_capture.h"
+#include "isa/cpu_kind.h"
 #include "platform/types.h"
 #include "resources/message_names.h"
 #include "support/addr24.h"
@@ -40,7 +42,20 @@ class EmitCache : public CacheBuffer {
 
   void Reset() override;
   bool Flush() override;
-  virtual ADDR24 EmitByte(u8 b);
+  // One byte at the current address; returns the address after it. Inline
+  // for the common byte (room in the buffer, no missing origin to warn of,
+  // no opcode capture armed); the rest goes through EmitByteSlow.
+  ADDR24 EmitByte(u8 b) {
+    if (count >= capacity || (capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) ||
+        (origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle))
+      return EmitByteSlow(b);
+    if (direction < 0) --cursor;
+    bytes[static_cast<std::size_t>(cursor)] = b;
+    if (direction > 0) ++cursor;
+    ++count;
+    current = MakeAddr24(Addr24Bank(current), static_cast<u32>(Addr24Logical(current) + direction));
+    return current;
+  }
   virtual ADDR24 EmitByteAt(ADDR24 address, u8 b);
   virtual void EmitByteArray(const u8* data, int n);
   virtual void Fill(u8 b, int n);
@@ -83,13 +98,21 @@ class EmitCache : public CacheBuffer {
   // The byte stored for a data cache: narrowed; code caches offer it to the
   // opcode capture first.
   virtual void BeforeStore(ADDR24 address, u8 b);
+  // Set by the code caches, whose BeforeStore hands the byte to an armed
+  // opcode capture.
+  bool capturesOpcodes_ = false;
+
+ private:
+  ADDR24 EmitByteSlow(u8 b);
 };
 
 // Code caches offer every byte to the fixup module's opcode capture.
 class EmitCacheForCode : public EmitCache {
  public:
   EmitCacheForCode(i32 direction, i16 capacity, i32 segmentKind, i32 overflowMessage = kMsgCodeSpaceFull)
-      : EmitCache(direction, capacity, overflowMessage, segmentKind) {}
+      : EmitCache(direction, capacity, overflowMessage, segmentKind) {
+    capturesOpcodes_ = true;
+  }
   void Reset() override;
   void ReportOverflow() override;
   // Without an origin, the code must stay below top when one is set.

@@ -9,7 +9,7 @@
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
-std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
+BlockStack gBlockStack;
 u8 gNoBracketCheck = 0;
 
 namespace {

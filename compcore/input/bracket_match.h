@@ -2,8 +2,8 @@
 // closer must fit the innermost opener.
 #pragma once
 
-#include <deque>
 #include <stack>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -22,7 +22,10 @@ enum : int {
   kBlockAsm = 10,        // #asm and 11 #endasm
 };
 
-extern std::stack<MatchBlockInfo, std::deque<MatchBlockInfo>> gBlockStack;
+// On a vector: a copy into a stack of the same capacity (the checkpoint of
+// each statement) allocates nothing.
+using BlockStack = std::stack<MatchBlockInfo, std::vector<MatchBlockInfo>>;
+extern BlockStack gBlockStack;
 extern u8 gNoBracketCheck;
 
 void NoteBracket(char c, int line, int column);

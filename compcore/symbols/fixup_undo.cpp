@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compcore/symbols/fixup_host.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct JournalEntry {
 };
 
 std::vector<JournalEntry> gJournal;
+// The entries being let go by ClearFixupJournal.
+std::vector<JournalEntry> gRetiredJournal;
 
 FixupTable* TableOf(FixupScope scope) { return scope == FixupScope::Local ? gLocalFixups : gGlobalFixups; }
 
@@ -87,8 +90,15 @@ void ForgetRecordInJournal(const KxFixupRec* record) {
 }
 
 void ClearFixupJournal() {
-  std::vector<JournalEntry> journal;
+  // The entries are let go from a vector of their own (a delete may look into
+  // the journal); both vectors keep their capacity, so the checkpoint of each
+  // statement allocates nothing. A clear started while one runs takes a
+  // vector of its own.
+  static bool clearing = false;
+  std::vector<JournalEntry> own;
+  std::vector<JournalEntry>& journal = clearing ? own : gRetiredJournal;
   journal.swap(gJournal);
+  ScopedValue busy(clearing, true);
   for (JournalEntry& e : journal) {
     FreeItems(e.items);
     if (e.action == Action::Forgotten) {
@@ -96,6 +106,7 @@ void ClearFixupJournal() {
       delete e.assoc;
     }
   }
+  journal.clear();
 }
 
 void SaveFixupState() { ClearFixupJournal(); }

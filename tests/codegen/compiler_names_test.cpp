@@ -191,6 +191,8 @@ TEST(CompilerNames, LabelLinesQualifyWithOneReferenceToAnUnknownLabel) {
   }
 }
 
+std::vector<std::string>* gSeenLines = nullptr;
+
 // The same lines given with their labels, each label defined after some code:
 // emitted without the text (from the second on) they give the bytes and the
 // completed references that assembling the text gives.
@@ -204,8 +206,11 @@ TEST(CompilerNames, LabelLinesEmitAsTheirTextAssembles) {
     for (const char* format : formats) {
       std::vector<u8> bytes[2];
       std::vector<int> messages[2];
+      std::vector<std::string> seen[2];
       for (int way = 0; way < 2; ++way) {
         CompilerNamesSession session(cpu);
+        gSeenLines = &seen[way];
+        gAsmLineObserver = [](const char* line) { gSeenLines->push_back(line); };
         const Emit& emit = way == 0 ? byText : byLabel;
         int gap = 0;
         for (const char* label : labels) {
@@ -219,10 +224,18 @@ TEST(CompilerNames, LabelLinesEmitAsTheirTextAssembles) {
         emit(format, ".VKLAB__Kx00000004");
         EmitAsmLine("nop");
         DefineLabel(".VKLAB__Kx00000004", CurrentCodeAddress(), false);
+        gAsmLineObserver = nullptr;
+        gSeenLines = nullptr;
         bytes[way] = session.Bytes();
         messages[way] = session.Messages();
       }
       EXPECT_EQ(ShowBytes(bytes[1]), ShowBytes(bytes[0])) << format;
+      // Both ways show the same lines.
+      EXPECT_EQ(seen[1], seen[0]) << format;
+      char first[64];
+      std::snprintf(first, sizeof first, format, labels[0]);
+      ASSERT_FALSE(seen[1].empty()) << format;
+      EXPECT_EQ(seen[1][0], first) << format;
       EXPECT_EQ(messages[1], messages[0]) << format;
       EXPECT_TRUE(messages[0].empty()) << format;
     }

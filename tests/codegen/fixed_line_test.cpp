@@ -116,6 +116,71 @@ TEST(FixedLines, AFormatAtTheSameAddressWithAnotherTextIsThatText) {
   EXPECT_TRUE(s.Messages().empty());
 }
 
+// What the assembler makes of lines read as text, each in a session of its
+// own: what every way of emitting the same lines must give.
+std::vector<u8> AssembledFromText(CpuKind cpu, const std::vector<std::string>& lines) {
+  AsmSession s(cpu);
+  s.Assemble(lines);
+  return s.Bytes();
+}
+
+std::vector<std::string>* gSeenLines = nullptr;
+void SeeLine(const char* line) { gSeenLines->push_back(line); }
+
+// Lines of one %s: each step writes a format and an inserted text into
+// buffers that keep their addresses, so a line found by the two addresses
+// must still be the text they hold now.
+struct SplicedStep {
+  const char* format;
+  const char* inserted;
+};
+struct SplicedCase {
+  const char* name;
+  std::vector<SplicedStep> steps;
+};
+
+const SplicedCase kSplicedCases[] = {
+    {"the text alone", {{"%s", "inc hl"}, {"%s", "dec hl"}, {"%s", "inc hl"}, {"%s", "ex de, hl"}}},
+    {"inserted text changes", {{"push %s", "hl"}, {"push %s", "bc"}, {"push %s", "hl"}, {"push %s", "ix"}}},
+    {"format changes", {{"push %s", "de"}, {"pop %s", "de"}, {"push %s", "de"}, {"%s", "pop de"}}},
+    {"text around it", {{"ld %s, 5", "a"}, {"ld %s, 5", "b"}, {"ld a, %s", "5"}, {"ld %s, 6", "a"}}},
+    {"lengths shift", {{"push %s", "af"}, {"push %sf", "a"}, {"pus%s af", "h"}, {"%s", "push af"}}},
+};
+
+TEST(FixedLines, LinesOfOneInsertedTextAreTheTextTheirBuffersHold) {
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const SplicedCase& c : kSplicedCases) {
+      const std::string where = std::string(c.name) + (cpu == CpuKind::Z180 ? " (Z180)" : "");
+      std::vector<std::string> expectedLines;
+      for (const SplicedStep& step : c.steps) {
+        char line[32];
+        std::snprintf(line, sizeof line, step.format, step.inserted);
+        // Three times each: the first prepares, the others find it.
+        for (int i = 0; i < 3; ++i) expectedLines.emplace_back(line);
+      }
+      const std::vector<u8> expected = AssembledFromText(cpu, expectedLines);
+      ASSERT_FALSE(expected.empty()) << where;
+
+      std::vector<std::string> seen;
+      AsmSession s(cpu);
+      gSeenLines = &seen;
+      gAsmLineObserver = SeeLine;
+      char format[16];
+      char inserted[16];
+      for (const SplicedStep& step : c.steps) {
+        std::snprintf(format, sizeof format, "%s", step.format);
+        std::snprintf(inserted, sizeof inserted, "%s", step.inserted);
+        for (int i = 0; i < 3; ++i) EmitAsmLine(format, inserted);  // NOLINT: the format's buffer is the point
+      }
+      gAsmLineObserver = nullptr;
+      gSeenLines = nullptr;
+      EXPECT_EQ(ShowBytes(s.Bytes()), ShowBytes(expected)) << where;
+      EXPECT_EQ(seen, expectedLines) << where;
+      EXPECT_TRUE(s.Messages().empty()) << where;
+    }
+  }
+}
+
 TEST(FixedLines, RefusedWhereTheAssemblerStateDiffers) {
   AsmSession s(CpuKind::Quendle);
   PreparedLine line;

@@ -277,6 +277,33 @@ TEST_F(FixupsTest, RestartUndoesReferencesRecordsAndDefinitions) {
   EXPECT_EQ(host.image.count(0x2001), 0u);  // the abandoned attempt's own reference is gone
 }
 
+// Checkpoint after checkpoint: a restart undoes the last statement only, what
+// the statement before it did (a record made, a name defined and forgotten)
+// stays.
+TEST_F(FixupsTest, RestartAfterASecondCheckpointUndoesTheLastStatementOnly) {
+  ReferenceSymbol("ahead", 0x1001, kFixGlobal, 0, 0, nullptr);
+  for (int round = 0; round < 3; ++round) {  // the journal's vectors are used again
+    SCOPED_TRACE(round);
+    SaveFixupState();
+    auto base = static_cast<ADDR24>(0x2000 + 0x100 * round);
+    ReferenceSymbol("fresh", base + 0x11, kFixGlobal, 0, 0, nullptr);
+    DefineAndForgetSymbol("gone", base + 0x22, kFixLocal);
+    SaveFixupState();
+    ReferenceSymbol("fresh", 0x3011, kFixGlobal, 0, 0, nullptr);
+    DefineSymbol("ahead", 0xAAAA, kFixGlobal);
+    RestoreFixupState();
+    EXPECT_NE(gGlobalFixups->Find(KxString("fresh")), nullptr);
+    EXPECT_EQ(gUnresolvedNames.Count(), 2);  // "ahead" and "fresh" still wait
+  }
+  host.image.clear();
+  DefineSymbol("ahead", 0x5555, kFixGlobal);
+  DefineSymbol("fresh", 0x6666, kFixGlobal);
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(Word(0x1001), 0x5555);
+  for (ADDR24 site : {0x2011u, 0x2111u, 0x2211u}) EXPECT_EQ(Word(site), 0x6666) << site;
+  EXPECT_EQ(host.image.count(0x3011), 0u);  // the undone statement's reference is gone
+}
+
 TEST_F(FixupsTest, RestartWithEmptyJournalChangesNothing) {
   ReferenceSymbol("x", 0x1001, kFixGlobal, 0, 0, nullptr);
   SaveFixupState();

@@ -2,6 +2,7 @@
 // side tables that a restarted statement puts back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,13 @@ TEST_F(EmissionTest, InternalLabelsDifferInTheirCounterOnly) {
   EXPECT_EQ(longer.size(), 32u);
   EXPECT_EQ(longer.substr(20, 4), "__Kx");
   EXPECT_EQ(std::stoul(longer.substr(24), nullptr, 16), std::stoul(second.substr(10), nullptr, 16) + 1);
+  // The counter reads as printf's %08X would show it, letters included.
+  unsigned long counter = std::stoul(longer.substr(24), nullptr, 16);
+  for (int i = 0; i < 40; ++i) {
+    char expected[40];
+    std::snprintf(expected, sizeof expected, ".L__Kx%08lX", ++counter);
+    EXPECT_EQ(MakeInternalLabel(".L"), expected);
+  }
 }
 
 TEST_F(EmissionTest, EscapesOfLiterals) {

@@ -81,6 +81,21 @@ TEST(RoutineTable, NamesAreUniqueAndTheLibraryDeclaresEachNameOnce) {
     EXPECT_EQ(FindRuntimeRoutine(routine.name), &routine);
   }
   EXPECT_EQ(FindRuntimeRoutine("no_such_routine"), nullptr);
+  // Near misses (a label cut short or made longer, before the first and after
+  // the last) find what a walk through the table finds.
+  const auto walk = [](const std::string& name) -> const RuntimeRoutine* {
+    for (const RuntimeRoutine& routine : RuntimeRoutines()) {
+      if (name == routine.name) return &routine;
+    }
+    return nullptr;
+  };
+  for (const RuntimeRoutine& routine : RuntimeRoutines()) {
+    const std::string name = routine.name;
+    for (const std::string& near : {name.substr(0, name.size() - 1), name + "_", std::string(" ") + name, name + "~"}) {
+      EXPECT_EQ(FindRuntimeRoutine(near), walk(near)) << near;
+    }
+  }
+  EXPECT_EQ(FindRuntimeRoutine(""), nullptr);
   std::set<std::string> declared;
   for (const TargetModule& module : TargetLibrary::Get().modules()) {
     for (const std::string& name : module.names) {
