@@ -128,8 +128,8 @@ void IncrementStep(object* d, const char* op, bool prefix) {
   // A float's value before the step is not its value after it undone (x + 1 - 1
   // loses the low bits of a small x): one in a fixed place is read first and
   // kept on the stack.
-  const bool keepFloatBefore = !prefix && gIncrementStatement == 0 && d->type == kTypeFloat && IsDirect(d) &&
-                               IsFixedStorage(d->location);
+  const bool floatValueBefore = !prefix && gIncrementStatement == 0 && d->type == kTypeFloat && IsDirect(d);
+  const bool keepFloatBefore = floatValueBefore && IsFixedStorage(d->location);
   object before = *d;
   if (keepFloatBefore) {
     FlushPendingValue();
@@ -141,8 +141,7 @@ void IncrementStep(object* d, const char* op, bool prefix) {
     SetPendingPrimary(d, true);
     FlushPendingValue();
   }
-  if (!prefix && gIncrementStatement == 0 && d->type == kTypeFloat && IsDirect(d) && !keepFloatBefore &&
-      d->location == kLocPushed) {
+  if (floatValueBefore && !keepFloatBefore && d->location == kLocPushed) {
     FloatPostStepThroughAddress(d, op);
     gIncrementStatement = 0;
     return;
