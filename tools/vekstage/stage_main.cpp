@@ -70,7 +70,6 @@ bool StageArgs::NoUnknownOptions(const char* command) const {
 }
 
 int main(int argc, char** argv) {
-  KeepFreedMemoryForReuse();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintHelp(argc < 2 ? stderr : stdout);
     return argc < 2 ? kStageUsage : kStageOk;
@@ -87,6 +86,7 @@ int main(int argc, char** argv) {
     return kStageUsage;
   }
 
+  KeepFreedMemoryForReuse();
   StageArgs args(CpuKind::Quendle, std::vector<std::string>(argv + 2, argv + argc));
   if (args.TakeFlag("--help")) {
     std::printf("usage: vekstage %s %s\n%s\n", command->name, command->usage, command->summary);
