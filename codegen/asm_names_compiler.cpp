@@ -1,5 +1,6 @@
 #include "codegen/asm_names_compiler.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -153,9 +154,11 @@ bool CompilerAsmNames::Lookup(const std::string& name, ADDR24* value) {
 }
 
 void CompilerAsmNames::Reference(const std::string& name, const AsmReference& reference) {
-  LcallFixup longCall{static_cast<u16>(reference.line), reference.file, 1, reference.bank};
+  // The long call's record (a copy of the file name) only for a long call.
+  std::optional<LcallFixup> longCall;
+  if (reference.longCall) longCall = LcallFixup{static_cast<u16>(reference.line), reference.file, 1, reference.bank};
   ReferenceSymbol(name.c_str(), reference.location, reference.kind, reference.addend, reference.opcode,
-                  reference.longCall ? &longCall : nullptr);
+                  longCall ? &*longCall : nullptr);
 }
 
 AsmDefineResult CompilerAsmNames::DefineLabel(const std::string& name, ADDR24 address, bool global) {

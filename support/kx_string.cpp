@@ -55,14 +55,11 @@ void KxString::operator delete(void* block) { MemFreeFS(block); }
 KxString::KxString() : KxString(*gKxEmptyRec) {}
 
 KxString::KxString(const char* text) {
-  // A text already held is shared without a copy of it being made.
-  KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "");
-  if (record == nullptr) {
-    KxStringIntern(this, KxSZ(text));
-    return;
-  }
-  record_ = record;
-  ++record->value->count;
+  // A text already held is shared without a copy of it being made; a new one
+  // is copied once, into its record.
+  record_ = gKxStringTable->FindOrAddByText(text != nullptr ? text : "",
+                                            [text] { return new KxStringRecord(KxSZ(text), new KxStrRec{0}); });
+  ++record_->value->count;
 }
 
 KxString KxString::IfHeld(const char* text) {
@@ -128,10 +125,7 @@ void KxStringRelease(KxString* handle) {
   if (record == nullptr) return;
   handle->record_ = nullptr;
   if (record->value->count > 0) --record->value->count;
-  if (record->value->count == 0 && gKxStringTable != nullptr) {
-    KxStrRec* count = gKxStringTable->Remove(record->key);
-    delete count;
-  }
+  if (record->value->count == 0 && gKxStringTable != nullptr) delete gKxStringTable->RemoveThis(record);
 }
 
 void KxStringPurge() {

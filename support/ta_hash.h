@@ -53,6 +53,24 @@ class TaDUniqueHash {
     return bucket != nullptr ? bucket->FindAssocByText(text) : nullptr;
   }
 
+  // The same, making the association with make() and adding it when the text
+  // has none: one hash and one walk of the bucket.
+  template <class Make>
+  Assoc* FindOrAddByText(const char* text, Make make) {
+    std::unique_ptr<Bucket>& slot = buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)];
+    typename Bucket::Node** insertAt = nullptr;
+    if (slot) {
+      if (Assoc* found = slot->FindAssocByText(text, &insertAt)) return found;
+    } else {
+      slot = std::make_unique<Bucket>();
+      slot->FindAssocByText(text, &insertAt);
+    }
+    Assoc* assoc = make();
+    slot->LinkAt(insertAt, assoc);
+    ++count_;
+    return assoc;
+  }
+
   V* Find(const K& key) const {
     Assoc* assoc = FindAssoc(key);
     return assoc != nullptr ? assoc->value : nullptr;
@@ -82,6 +100,19 @@ class TaDUniqueHash {
     if (bucket == nullptr || !bucket->Contains(key)) return nullptr;
     --count_;
     V* value = bucket->RemoveAssoc(key);
+    if (bucket->IsEmpty()) buckets_[index].reset();
+    return value;
+  }
+
+  // Removes and frees this very association of the table and returns its
+  // value (null when it is not in the table); an emptied bucket is freed.
+  V* RemoveThis(Assoc* assoc) {
+    u16 index = BucketOf(assoc->key);
+    Bucket* bucket = buckets_[index].get();
+    if (bucket == nullptr || !bucket->UnlinkThis(assoc)) return nullptr;
+    --count_;
+    V* value = assoc->value;
+    delete assoc;
     if (bucket->IsEmpty()) buckets_[index].reset();
     return value;
   }

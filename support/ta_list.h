@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 
 #include "platform/types.h"
 #include "support/word_order.h"
@@ -148,6 +149,7 @@ struct TaAbsAssoc {
 template <class K, class V>
 struct TaPAssoc : TaAbsAssoc<K, V> {
   TaPAssoc(const K& k, V* v) : TaAbsAssoc<K, V>{k, v} {}
+  TaPAssoc(K&& k, V* v) : TaAbsAssoc<K, V>{std::move(k), v} {}
 };
 
 // How keys of type K are hashed, ordered and compared; specialised per key type.
@@ -197,6 +199,41 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
       if (CompareWordOrder(nodeText, text) > 0) return nullptr;
     }
     return nullptr;
+  }
+
+  // The same walk, which also gives the link a new association of the text
+  // goes in (before the first key not less than it) when there is none.
+  Assoc* FindAssocByText(const char* text, Node*** insertAt) {
+    *insertAt = nullptr;
+    Node** link = &this->head_;
+    for (; *link != nullptr; link = &(*link)->next) {
+      const char* nodeText = Keys::Text((*link)->element->key);
+      if (std::strcmp(nodeText, text) == 0) return (*link)->element;
+      int order = CompareWordOrder(nodeText, text);
+      if (order >= 0 && *insertAt == nullptr) *insertAt = link;
+      if (order > 0) return nullptr;
+    }
+    *insertAt = link;
+    return nullptr;
+  }
+
+  // Links an association at a link FindAssocByText gave, nothing changed since.
+  void LinkAt(Node** link, Assoc* assoc) {
+    *link = new Node{*link, assoc};
+    ++this->count_;
+  }
+
+  // Unlinks this very association; false when it is not in the list.
+  bool UnlinkThis(const Assoc* assoc) {
+    for (Node** link = &this->head_; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->element != assoc) continue;
+      Node* node = *link;
+      *link = node->next;
+      --this->count_;
+      delete node;
+      return true;
+    }
+    return false;
   }
 
   V* FindValue(const K& key) const {

@@ -16,8 +16,9 @@ struct JournalEntry {
   FixupAssoc* assoc;    // RecordMade, Forgotten, Pruned
   KxFixupRec* record;   // ItemQueued, Defined
   u8 wasDefined;
+  bool awaitingItems;  // Defined: its items are still being patched
   ADDR24 oldAddress;
-  std::vector<KxFixupItem*> items;  // Defined: copies of the pending items, newest first
+  std::vector<KxFixupItem*> items;  // Defined: the items it patched, newest first
 };
 
 std::vector<JournalEntry> gJournal;
@@ -62,24 +63,38 @@ void UndoDefined(JournalEntry& e) {
 }  // namespace
 
 void JournalRecordMade(FixupScope scope, FixupAssoc* assoc) {
-  gJournal.push_back({Action::RecordMade, scope, assoc, nullptr, 0, 0, {}});
+  gJournal.push_back({Action::RecordMade, scope, assoc, nullptr, 0, false, 0, {}});
 }
 
 void JournalItemQueued(KxFixupRec* record) {
-  gJournal.push_back({Action::ItemQueued, FixupScope::Global, nullptr, record, 0, 0, {}});
+  gJournal.push_back({Action::ItemQueued, FixupScope::Global, nullptr, record, 0, false, 0, {}});
 }
 
 void JournalDefined(KxFixupRec* record) {
-  JournalEntry entry{Action::Defined, FixupScope::Global, nullptr, record, record->defined, record->address, {}};
-  record->pending.ForEach([&entry](KxFixupItem* item) { entry.items.push_back(new KxFixupItem(*item)); });
-  gJournal.push_back(std::move(entry));
+  gJournal.push_back(
+      {Action::Defined, FixupScope::Global, nullptr, record, record->defined, true, record->address, {}});
+}
+
+void JournalPatchedItems(KxFixupRec* record) {
+  // The definition's entry is the newest of the record's as a rule; a save
+  // point or a forgotten record since has let it go, and the items with it.
+  for (auto e = gJournal.rbegin(); e != gJournal.rend(); ++e) {
+    if (e->action != Action::Defined || e->record != record || !e->awaitingItems) continue;
+    e->awaitingItems = false;
+    e->items.reserve(record->pending.Count());
+    while (KxFixupItem* item = record->pending.Take()) e->items.push_back(item);
+    return;
+  }
+  record->pending.Clear(true);
 }
 
 void JournalForgotten(FixupScope scope, FixupAssoc* assoc) {
-  gJournal.push_back({Action::Forgotten, scope, assoc, nullptr, 0, 0, {}});
+  gJournal.push_back({Action::Forgotten, scope, assoc, nullptr, 0, false, 0, {}});
 }
 
-void JournalPruned(FixupAssoc* assoc) { gJournal.push_back({Action::Pruned, FixupScope::Global, assoc, nullptr, 0, 0, {}}); }
+void JournalPruned(FixupAssoc* assoc) {
+  gJournal.push_back({Action::Pruned, FixupScope::Global, assoc, nullptr, 0, false, 0, {}});
+}
 
 void ForgetRecordInJournal(const KxFixupRec* record) {
   std::erase_if(gJournal, [record](JournalEntry& e) {

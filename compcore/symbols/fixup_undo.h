@@ -9,8 +9,11 @@ enum class FixupScope { Local, Global };
 
 void JournalRecordMade(FixupScope scope, FixupAssoc* assoc);
 void JournalItemQueued(KxFixupRec* record);
-// Before a definition patches: the record's state and copies of its items.
+// Before a definition patches: the record's state.
 void JournalDefined(KxFixupRec* record);
+// After it patched: the record's pending items move to the definition's
+// entry (freed when the entry is gone), leaving the record none.
+void JournalPatchedItems(KxFixupRec* record);
 // The association leaves its table; the log keeps it until the next save point.
 void JournalForgotten(FixupScope scope, FixupAssoc* assoc);
 void JournalPruned(FixupAssoc* assoc);

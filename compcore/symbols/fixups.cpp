@@ -213,6 +213,28 @@ void CaptureOpcodeByte(ADDR24 address, u8 byte) {
   }
 }
 
+namespace {
+
+bool HasRecord(const FixupTable* table, const char* name) {
+  // A record holds its name: a name not held has none.
+  KxString key = KxString::IfHeld(name);
+  return !key.IsNull() && table->Find(key) != nullptr;
+}
+
+// Warns when a name of the program is also a library function's.
+void CheckLibraryClash(FixupHost& host, const char* name) {
+  if (!host.ReadingProgramText() || strcasecmp(name, "main") == 0) return;
+  std::optional<FixupLibraryModule> module = host.FindLibraryModule(name);
+  if (!module) return;
+  bool inLibrary = !module->library.empty();
+  std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
+                                              module->firstLine + 1, module->library.c_str())
+                               : NamedText(kMsgLibraryClashNoLibrary, name);
+  host.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
+}
+
+}  // namespace
+
 void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
@@ -233,26 +255,28 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, name)->value;
   if (record->defined && !renewable) return;
 
-  if (host.ReadingProgramText() && strcasecmp(name, "main") != 0) {
-    if (std::optional<FixupLibraryModule> module = host.FindLibraryModule(name)) {
-      bool inLibrary = !module->library.empty();
-      std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
-                                                  module->firstLine + 1, module->library.c_str())
-                                   : NamedText(kMsgLibraryClashNoLibrary, name);
-      host.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
-    }
-  }
+  CheckLibraryClash(host, name);
 
   JournalDefined(record);
   record->pending.ForEach([&](KxFixupItem* item) { ApplyFixup(*item, address, name); });
   record->defined = 1;
   record->address = address;
-  record->pending.Clear(true);
+  JournalPatchedItems(record);
 }
 
 void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
 
 void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
+  // A compiler label (its name starts with a dot: no symbol entry holds it)
+  // defined globally with no record waiting for it: the record would be made,
+  // defined with nothing to patch and forgotten again, so only what shows of
+  // that is done.
+  if (flags == kFixGlobal && name[0] == '.' && !HasRecord(gGlobalFixups, name)) {
+    ++gSymbolDefinitionCount;
+    CheckLibraryClash(GetFixupHost(), name);
+    PruneResolvedNames();
+    return;
+  }
   DefineSymbol(name, address, flags);
   KxString key(name);
   if (flags & kFixLocal) {

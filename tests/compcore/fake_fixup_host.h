@@ -2,6 +2,7 @@
 // reports, and symbol and library tables filled by the test.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class FakeFixupHost : public FixupHost {
   }
   void PatchJump(u8 opcode, ADDR24 site, ADDR24 target, u16 flags) override {
     jumps.push_back({opcode, site, target, flags});
+    if (duringPatch) duringPatch();
   }
 
   void ReportErrorAt(int, int line, int column, const char* text) override {
@@ -77,4 +79,5 @@ class FakeFixupHost : public FixupHost {
   std::map<std::string, FixupSymbolInfo> symbols;
   std::map<std::string, FixupLibraryModule> modules;
   std::vector<std::string> clearedMarks;
+  std::function<void()> duringPatch;  // run after each jump patch
 };

@@ -304,6 +304,61 @@ TEST_F(FixupsTest, RestartAfterASecondCheckpointUndoesTheLastStatementOnly) {
   EXPECT_EQ(host.image.count(0x3011), 0u);  // the undone statement's reference is gone
 }
 
+// A name defined globally and forgotten at once (a function's own label
+// completing what was queued under it globally): the same reports, count,
+// patches and pruning whether or not a record waits for it, and whether or
+// not it is a compiler label (a dot first: no symbol entry holds it, so a
+// restart has no defined mark of it to clear).
+TEST_F(FixupsTest, DefineAndForgetGloballyLeavesNoRecord) {
+  struct Case {
+    const char* name;
+    bool waiting;  // a global reference queued before the definition
+  };
+  for (const Case& c : {Case{".VKLAB__Kx00000001", false}, Case{".VKLAB__Kx00000002", true},
+                        Case{"plain", false}, Case{"queued", true}}) {
+    SCOPED_TRACE(c.name);
+    const bool compilerLabel = c.name[0] == '.';
+    host.reports.clear();
+    host.image.clear();
+    host.clearedMarks.clear();
+    host.modules[c.name] = {2, "M.LIB"};
+    // A name referenced and defined earlier still waits in the unresolved list.
+    ReferenceSymbol("earlier", 0x1101, kFixGlobal, 0, 0, nullptr);
+    DefineSymbol("earlier", 0x2000, kFixGlobal);
+    if (c.waiting) ReferenceSymbol(c.name, 0x1001, kFixGlobal, 1, 0, nullptr);
+    const u32 definitions = gSymbolDefinitionCount;
+    SaveFixupState();
+
+    DefineAndForgetSymbol(c.name, 0x4000, kFixGlobal);
+    EXPECT_EQ(gSymbolDefinitionCount, definitions + 1);
+    EXPECT_EQ(ReportTexts(), (std::vector<std::string>{std::string("3033:") + c.name + "|" + c.name + "|3|M.LIB"}));
+    EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), gNoAddress);
+    EXPECT_TRUE(gUnresolvedNames.IsEmpty());  // "earlier" was pruned
+    if (c.waiting) EXPECT_EQ(Word(0x1001), 0x4001);
+
+    RestoreFixupState();
+    EXPECT_EQ(gUnresolvedNames.Count(), c.waiting ? 2 : 1);  // "earlier" back, and the queued name
+    const bool recordWasMade = !c.waiting && !compilerLabel;
+    EXPECT_EQ(host.clearedMarks, recordWasMade ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+    CheckUnresolved(7);
+  }
+}
+
+// A checkpoint taken while a definition patches (a patch that emits code may
+// reach one) lets the definition's journal entry go, and its items with it.
+TEST_F(FixupsTest, CheckpointWhilePatchingLetsTheItemsGo) {
+  ReferenceSymbol("jump", 0x1001, kFixGlobal, 0, 0xC3, nullptr);
+  LcallFixup lcall{3, "f.c", 0, 0x12};
+  ReferenceSymbol("jump", 0x1101, kFixGlobal, 0, 0xC3, &lcall);
+  SaveFixupState();
+  host.duringPatch = [] { SaveFixupState(); };
+  DefineSymbol("jump", 0x2000, kFixGlobal);
+  host.duringPatch = nullptr;
+  ASSERT_EQ(host.jumps.size(), 2u);
+  RestoreFixupState();  // nothing left to undo: the name stays defined
+  EXPECT_EQ(ReferenceSymbol("jump", 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), 0x2000u);
+}
+
 TEST_F(FixupsTest, RestartWithEmptyJournalChangesNothing) {
   ReferenceSymbol("x", 0x1001, kFixGlobal, 0, 0, nullptr);
   SaveFixupState();

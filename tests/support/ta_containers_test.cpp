@@ -131,4 +131,48 @@ TEST(TaDUniqueHash, SameBucketNamesKeepWordOrderInTheirList) {
   table.Clear(false);
 }
 
+// Names found or added by their text land where Add puts them (word order in
+// a shared bucket), are made once, and leave again one association at a time.
+TEST(TaDUniqueHash, FindOrAddByTextAgreesWithAddAndRemoveThis) {
+  // The same last eight characters: one bucket for all, in word order.
+  const std::vector<const char*> names = {"bb_common8", "Aa_common8", "aa_common8",
+                                          "_a_common8", "_common8",   "b1_common8"};
+  TaDUniqueHash<KxSZ, int> byText(0.8f, 500);
+  TaDUniqueHash<KxSZ, int> byAdd(0.8f, 500);
+  int v = 0;
+  int made = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : names) {
+      auto* assoc = byText.FindOrAddByText(name, [&] {
+        ++made;
+        return new TaPAssoc<KxSZ, int>(KxSZ(name), &v);
+      });
+      ASSERT_NE(assoc, nullptr);
+      EXPECT_STREQ(assoc->key.text(), name);
+      EXPECT_EQ(byText.FindAssocByText(name), assoc);
+      if (round == 0) byAdd.Add(KxSZ(name), &v);
+    }
+  }
+  EXPECT_EQ(made, static_cast<int>(names.size()));
+  EXPECT_EQ(byText.Count(), byAdd.Count());
+  std::vector<std::string> viaText;
+  std::vector<std::string> viaAdd;
+  byText.ForEach([&viaText](TaPAssoc<KxSZ, int>* a) { viaText.push_back(a->key.text()); });
+  byAdd.ForEach([&viaAdd](TaPAssoc<KxSZ, int>* a) { viaAdd.push_back(a->key.text()); });
+  EXPECT_EQ(viaText, viaAdd);
+
+  // An association of another table with an equal text is not this table's.
+  TaPAssoc<KxSZ, int>* foreign = byAdd.FindAssocByText(names[0]);
+  EXPECT_EQ(byText.RemoveThis(foreign), nullptr);
+  EXPECT_EQ(byText.Count(), static_cast<u16>(names.size()));
+  const u16 bucket = byText.BucketOf(KxSZ(names[0]));
+  for (const char* name : names) {
+    EXPECT_EQ(byText.RemoveThis(byText.FindAssocByText(name)), &v) << name;
+    EXPECT_EQ(byText.FindAssocByText(name), nullptr) << name;
+  }
+  EXPECT_EQ(byText.Count(), 0);
+  EXPECT_FALSE(byText.BucketInUse(bucket));
+  byAdd.Clear(false);
+}
+
 }  // namespace
