@@ -354,7 +354,8 @@ void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name) {
 void CheckUnresolved(u16 scope) {
   gUnresolvedFound = 0;
   gUnresolvedQuiet = scope == 7 ? 1 : 0;
-  if (scope & 1) {
+  // A function without local names has nothing to visit in its table's buckets.
+  if ((scope & 1) && gLocalFixups->Count() != 0) {
     gLocalFixups->ForEach([](FixupAssoc* assoc) {
       KxFixupRec* record = assoc->value;
       const char* name = assoc->key.c_str();
@@ -372,8 +373,11 @@ void CheckUnresolved(u16 scope) {
         if (counted > 0) ReportUnresolved(true, name);
       }
       record->pending.Clear(true);
+      // The fallbacks above log only global records: the log's entries on
+      // this record are dropped here as the table's clearing would.
+      ForgetRecordInJournal(record);
     });
-    ClearTable(gLocalFixups);
+    gLocalFixups->Clear(true);
   }
   if (scope & 2) {
     gUnresolvedNames.Clear(false);
