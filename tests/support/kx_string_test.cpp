@@ -16,6 +16,18 @@ TEST(KxStringHash, FollowsShiftAndXor) {
   EXPECT_EQ(KxStringHash("zzabcdefghij") & 0xFFFF, KxStringHash("abcdefghij") & 0xFFFF);
 }
 
+// The hash against its definition, a byte at a time, for texts of every
+// length up to well past the 16 bytes that reach its 32 bits.
+TEST(KxStringHash, AgreesWithTheByteAtATimeSum) {
+  std::string text;
+  for (int length = 0; length <= 40; ++length) {
+    u32 expected = 0;
+    for (unsigned char c : text) expected = (expected << 2) ^ c;
+    EXPECT_EQ(KxStringHash(text.c_str()), expected) << length;
+    text.push_back(static_cast<char>(0x41 + length * 37 % 190));  // letters, digits, bytes above 127
+  }
+}
+
 TEST(KxString, EqualTextsShareOneCountedRecord) {
   const char* text = "kx_shared_text";
   {
