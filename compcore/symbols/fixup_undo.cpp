@@ -10,6 +10,32 @@ namespace {
 
 enum class Action { RecordMade, ItemQueued, Defined, Forgotten, Pruned };
 
+// The items a definition patched, newest first: the first held in place (a
+// label has one reference as a rule), the others in a vector.
+class PatchedItems {
+ public:
+  void Add(KxFixupItem* item) {
+    if (newest_ == nullptr) {
+      newest_ = item;
+    } else {
+      older_.push_back(item);
+    }
+  }
+  template <class Fn>
+  void ForEachOldestFirst(Fn function) const {
+    for (auto it = older_.rbegin(); it != older_.rend(); ++it) function(*it);
+    if (newest_ != nullptr) function(newest_);
+  }
+  void Clear() {
+    newest_ = nullptr;
+    older_.clear();
+  }
+
+ private:
+  KxFixupItem* newest_ = nullptr;
+  std::vector<KxFixupItem*> older_;
+};
+
 struct JournalEntry {
   Action action;
   FixupScope scope;
@@ -18,7 +44,7 @@ struct JournalEntry {
   u8 wasDefined;
   bool awaitingItems;  // Defined: its items are still being patched
   ADDR24 oldAddress;
-  std::vector<KxFixupItem*> items;  // Defined: the items it patched, newest first
+  PatchedItems items;  // Defined: the items it patched
 };
 
 std::vector<JournalEntry> gJournal;
@@ -27,9 +53,9 @@ std::vector<JournalEntry> gRetiredJournal;
 
 FixupTable* TableOf(FixupScope scope) { return scope == FixupScope::Local ? gLocalFixups : gGlobalFixups; }
 
-void FreeItems(std::vector<KxFixupItem*>& items) {
-  for (KxFixupItem* item : items) delete item;
-  items.clear();
+void FreeItems(PatchedItems& items) {
+  items.ForEachOldestFirst([](KxFixupItem* item) { delete item; });
+  items.Clear();
 }
 
 void DropFromUnresolved(const FixupAssoc* assoc) {
@@ -54,8 +80,8 @@ void UndoRecordMade(JournalEntry& e) {
 void UndoDefined(JournalEntry& e) {
   KxFixupRec* record = e.record;
   record->pending.Clear(true);
-  for (auto it = e.items.rbegin(); it != e.items.rend(); ++it) record->pending.Put(*it);
-  e.items.clear();
+  e.items.ForEachOldestFirst([record](KxFixupItem* item) { record->pending.Put(item); });
+  e.items.Clear();
   record->defined = e.wasDefined;
   record->address = e.oldAddress;
 }
@@ -81,8 +107,7 @@ void JournalPatchedItems(KxFixupRec* record) {
   for (auto e = gJournal.rbegin(); e != gJournal.rend(); ++e) {
     if (e->action != Action::Defined || e->record != record || !e->awaitingItems) continue;
     e->awaitingItems = false;
-    e->items.reserve(record->pending.Count());
-    while (KxFixupItem* item = record->pending.Take()) e->items.push_back(item);
+    while (KxFixupItem* item = record->pending.Take()) e->items.Add(item);
     return;
   }
   record->pending.Clear(true);
