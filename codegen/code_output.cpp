@@ -75,9 +75,12 @@ struct TextHash {
 std::unordered_map<std::string, FixedLine, TextHash, std::equal_to<>> gFixedLines;
 using FixedEntry = std::pair<const std::string, FixedLine>;
 // The lines of constant formats by the format's address (a literal's, as a
-// rule), in slots picked by the address: such a line is found without
-// hashing its text, which is only compared with the entry's. A slot another
-// format took is taken over.
+// rule), in pairs of slots picked by the address: such a line is found
+// without hashing its text, which is only compared with the entry's. A new
+// format takes the pair's first slot and moves the one there to the second:
+// two formats used in turn that meet in a pair both stay (with one slot
+// each, two such formats took it from each other and every use of either
+// looked its line up by the text).
 struct ConstantSlot {
   const char* format = nullptr;
   FixedEntry* entry = nullptr;
@@ -86,8 +89,9 @@ constexpr std::size_t kConstantSlots = 1024;
 ConstantSlot gConstantLines[kConstantSlots];
 
 // The lines of formats with one %s (and no other conversion) by the
-// format's and the text's addresses: found without forming the line, whose
-// pieces are only compared with the entry's text.
+// format's and the text's addresses, in pairs of slots as above: found
+// without forming the line, whose pieces are only compared with the entry's
+// text.
 struct SplicedSlot {
   const char* format = nullptr;
   const char* text = nullptr;
@@ -103,9 +107,27 @@ FixedEntry& FixedLineOf(std::string_view text) {
   return *found;
 }
 
-FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
+// The first slot of the pair of an address.
+std::size_t PairOf(std::uintptr_t address, std::size_t slots) {
+  return (address ^ (address >> 10)) % slots & ~std::size_t{1};
+}
+
+// The slot of a pair whose format (and text) is the key's: the one to look
+// at. Else the pair's first slot, made free for the key: what it held moves
+// to the second.
+template <class Slot, class SameKey>
+inline Slot& SlotInPair(Slot* pair, SameKey sameKey) {
+  if (sameKey(pair[0])) return pair[0];
+  if (sameKey(pair[1])) return pair[1];
+  pair[1] = pair[0];
+  pair[0] = Slot{};
+  return pair[0];
+}
+
+inline FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
   const auto address = reinterpret_cast<std::uintptr_t>(format);
-  ConstantSlot& slot = gConstantLines[(address ^ (address >> 10)) % kConstantSlots];
+  ConstantSlot& slot = SlotInPair(&gConstantLines[PairOf(address, kConstantSlots)],
+                                  [format](const ConstantSlot& s) { return s.format == format; });
   if (slot.format != format || slot.entry->first.size() != length ||
       std::memcmp(slot.entry->first.data(), format, length) != 0) {
     slot.format = format;
@@ -218,7 +240,8 @@ struct SplicedFormat {
 
 FixedEntry& SplicedLineOf(const char* format, const char* text, const SplicedFormat& parts) {
   const auto address = reinterpret_cast<std::uintptr_t>(format) * 31 + reinterpret_cast<std::uintptr_t>(text);
-  SplicedSlot& slot = gSplicedLines[(address ^ (address >> 10)) % kSplicedSlots];
+  SplicedSlot& slot = SlotInPair(&gSplicedLines[PairOf(address, kSplicedSlots)],
+                                 [format, text](const SplicedSlot& s) { return s.format == format && s.text == text; });
   if (slot.format == format && slot.text == text && parts.Matches(slot.entry->first)) return *slot.entry;
   char line[kLineSize];
   const char* end = parts.Write(line);

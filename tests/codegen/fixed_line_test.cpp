@@ -124,6 +124,29 @@ std::vector<u8> AssembledFromText(CpuKind cpu, const std::vector<std::string>& l
   return s.Bytes();
 }
 
+// Formats in buffers a kilobyte apart meet in the same slots of the lookup
+// by address, two and more to a pair of slots, while their texts change
+// round after round: every line is still the text its buffer holds.
+char gFarApartFormats[8][1024];
+
+TEST(FixedLines, FormatsMeetingInTheirSlotsAreEachTheirOwnText) {
+  const char* const texts[] = {"inc hl", "dec hl", "ex de, hl", "push bc", "pop bc"};
+  std::vector<std::string> expectedLines;
+  AsmSession s(CpuKind::Quendle);
+  for (int round = 0; round < 6; ++round) {
+    for (int b = 0; b < 8; ++b) {
+      const char* text = texts[(b * 3 + round) % 5];
+      std::snprintf(gFarApartFormats[b], sizeof gFarApartFormats[b], "%s", text);
+      EmitAsmLine(gFarApartFormats[b]);  // NOLINT: the format's buffer is the point
+      EmitAsmLine("%s", gFarApartFormats[b]);
+      EmitAsmLine(gFarApartFormats[b]);  // NOLINT: the format's buffer is the point
+      for (int i = 0; i < 3; ++i) expectedLines.emplace_back(text);
+    }
+  }
+  EXPECT_EQ(ShowBytes(s.Bytes()), ShowBytes(AssembledFromText(CpuKind::Quendle, expectedLines)));
+  EXPECT_TRUE(s.Messages().empty());
+}
+
 std::vector<std::string>* gSeenLines = nullptr;
 void SeeLine(const char* line) { gSeenLines->push_back(line); }
 
