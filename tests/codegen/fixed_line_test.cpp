@@ -131,19 +131,24 @@ char gFarApartFormats[8][1024];
 
 TEST(FixedLines, FormatsMeetingInTheirSlotsAreEachTheirOwnText) {
   const char* const texts[] = {"inc hl", "dec hl", "ex de, hl", "push bc", "pop bc"};
+  auto textOf = [&texts](int round, int buffer) { return texts[(buffer * 3 + round) % 5]; };
+  constexpr int kRounds = 6;
   std::vector<std::string> expectedLines;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int b = 0; b < 8; ++b) expectedLines.insert(expectedLines.end(), 3, textOf(round, b));
+  }
+  const std::vector<u8> expected = AssembledFromText(CpuKind::Quendle, expectedLines);
+
   AsmSession s(CpuKind::Quendle);
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     for (int b = 0; b < 8; ++b) {
-      const char* text = texts[(b * 3 + round) % 5];
-      std::snprintf(gFarApartFormats[b], sizeof gFarApartFormats[b], "%s", text);
+      std::snprintf(gFarApartFormats[b], sizeof gFarApartFormats[b], "%s", textOf(round, b));
       EmitAsmLine(gFarApartFormats[b]);  // NOLINT: the format's buffer is the point
       EmitAsmLine("%s", gFarApartFormats[b]);
       EmitAsmLine(gFarApartFormats[b]);  // NOLINT: the format's buffer is the point
-      for (int i = 0; i < 3; ++i) expectedLines.emplace_back(text);
     }
   }
-  EXPECT_EQ(ShowBytes(s.Bytes()), ShowBytes(AssembledFromText(CpuKind::Quendle, expectedLines)));
+  EXPECT_EQ(ShowBytes(s.Bytes()), ShowBytes(expected));
   EXPECT_TRUE(s.Messages().empty());
 }
 
