@@ -334,7 +334,9 @@ TEST_F(FixupsTest, DefineAndForgetGloballyLeavesNoRecord) {
     EXPECT_EQ(ReportTexts(), (std::vector<std::string>{std::string("3033:") + c.name + "|" + c.name + "|3|M.LIB"}));
     EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), gNoAddress);
     EXPECT_TRUE(gUnresolvedNames.IsEmpty());  // "earlier" was pruned
-    if (c.waiting) EXPECT_EQ(Word(0x1001), 0x4001);
+    if (c.waiting) {
+      EXPECT_EQ(Word(0x1001), 0x4001);
+    }
 
     RestoreFixupState();
     EXPECT_EQ(gUnresolvedNames.Count(), c.waiting ? 2 : 1);  // "earlier" back, and the queued name
