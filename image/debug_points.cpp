@@ -196,8 +196,9 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   // whole dump.
   constexpr std::size_t kPiece = 64 * 1024;
   constexpr std::size_t kNumbersRoom = 96;
-  std::vector<char> piece(kPiece + kNumbersRoom);
-  char* const start = piece.data();
+  // Not cleared: only what is written into it goes out.
+  std::unique_ptr<char[]> piece(new char[kPiece + kNumbersRoom]);
+  char* const start = piece.get();
   char* end = start;
   auto put = [&] {
     std::fwrite(start, 1, static_cast<std::size_t>(end - start), out);
