@@ -58,8 +58,9 @@ KxString::KxString(const char* text) {
   // A text already held is shared without a copy of it being made.
   KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "");
   if (record == nullptr) {
-    KxStringIntern(this, KxSZ(text));
-    return;
+    // A new text: its one copy goes into the record.
+    record = new KxStringRecord(KxSZ(text), new KxStrRec{0});
+    gKxStringTable->AddAssoc(record);
   }
   record_ = record;
   ++record->value->count;

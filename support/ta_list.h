@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 
 #include "platform/types.h"
 #include "support/word_order.h"
@@ -148,6 +149,7 @@ struct TaAbsAssoc {
 template <class K, class V>
 struct TaPAssoc : TaAbsAssoc<K, V> {
   TaPAssoc(const K& k, V* v) : TaAbsAssoc<K, V>{k, v} {}
+  TaPAssoc(K&& k, V* v) : TaAbsAssoc<K, V>{std::move(k), v} {}
 };
 
 // How keys of type K are hashed, ordered and compared; specialised per key type.
