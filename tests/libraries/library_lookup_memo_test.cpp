@@ -105,6 +105,12 @@ TEST_F(LibraryLookupMemoTest, FileWrittenDuringTheBuildIsSeen) {
   EXPECT_TRUE(LibraryFileExists(At("lib/rt_long.lib")));
   WriteThroughLibrary("lib/rt_int.MD1", "longer index");
   EXPECT_EQ(Length("lib/rt_int.MD1"), 12u);
+  std::string bytes;
+  EXPECT_EQ(ReadLibraryFile(At("LIB/rt_int.md1"), &bytes), FileReadStatus::kRead);
+  EXPECT_EQ(bytes, "longer index");
+  WriteThroughLibrary("lib/rt_int.MD1", "third");
+  EXPECT_EQ(ReadLibraryFile(At("LIB/rt_int.md1"), &bytes), FileReadStatus::kRead);
+  EXPECT_EQ(bytes, "third");
 }
 
 // The session reset forgets the answers, and a closed build's answers are
