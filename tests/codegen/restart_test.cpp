@@ -125,7 +125,8 @@ TEST_F(RestartTest, DebugPointsOfTheAbandonedPassAreDropped) {
   EXPECT_EQ(SourceToAddress("s.c", 22, 1), MakeAddr24(0x10, 0xE078));
   EXPECT_EQ(SourceToAddress("s.c", 23, 1), MakeAddr24(0x20, 0xE000));
   EXPECT_EQ(gBrkptTable.all.size(), 23u);
-  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E))), 0u);
+  auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E)));
+  EXPECT_EQ(first, last);
 }
 
 TEST_F(RestartTest, SecondOverflowGoesOnIntoTheNextFollowingOrigin) {
