@@ -69,9 +69,10 @@ TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
 TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
   std::FILE* listing = std::tmpfile();
   AttachDownloadListing(listing);
-  int saves = 0;
-  int restores = 0;
-  int id = AddRestartParticipant(RestartParticipant{[&saves] { ++saves; }, [&restores] { ++restores; }});
+  static int saves;
+  static int restores;
+  saves = restores = 0;
+  int id = AddRestartParticipant(RestartParticipant{[] { ++saves; }, [] { ++restores; }});
   Xmem("a 0x10 0xE000 0x100 apply");
   Xmem("b 0x20 0xE000 0x1000 follows a");
   gXmemCodeCache->Fill(0, 0x78);
