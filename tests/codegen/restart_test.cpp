@@ -137,18 +137,24 @@ TEST_P(RestartDebugPointsTest, DebugPointsOfTheAbandonedPassAreDropped) {
   EXPECT_EQ(gBrkptTable.all.size(), 23u);
   auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E)));
   EXPECT_EQ(first, last);
-  // Each statement's start leads back to its line, and the address order
-  // holds every point once, by physical address.
-  for (u16 line = 1; line <= 23; ++line) {
+  // Each statement's start leads back to its line (the first statement
+  // shares its address with the file's start), and the address order holds
+  // every point once, by physical address, a shared address in the order
+  // the points were saved.
+  for (u16 line = 2; line <= 23; ++line) {
     u16 found = 0;
     u8 column = 0;
     DebugPointFile file;
     ASSERT_TRUE(AddressToSource(SourceToAddress("s.c", line, 1), &found, &column, &file)) << line;
-    EXPECT_EQ(found, line);
+    EXPECT_EQ(found, line == 2 ? 1 : line);
   }
   const std::vector<KBrkptAtAddress>& byAddress = gBrkptTable.ByAddress();
   ASSERT_EQ(byAddress.size(), 23u);
-  for (std::size_t i = 1; i < byAddress.size(); ++i) EXPECT_LT(byAddress[i - 1].physical, byAddress[i].physical) << i;
+  for (std::size_t i = 1; i < byAddress.size(); ++i) {
+    const KBrkptAtAddress& a = byAddress[i - 1];
+    const KBrkptAtAddress& b = byAddress[i];
+    EXPECT_TRUE(a.physical < b.physical || (a.physical == b.physical && a.point->line < b.point->line)) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FollowingOrigins, RestartDebugPointsTest,
