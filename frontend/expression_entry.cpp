@@ -118,7 +118,7 @@ object* CompileTop(object* out, bool list, bool wantTree) {
   gLastTopComparison = 0;
   gParenDepth = 0;
   list ? CompileCommaList(out) : CompileAssignmentExpr(out);
-  gTopIsComparison = tree.root() != nullptr ? (IsComparisonNode(tree.root()) ? 1 : 0) : gLastTopComparison;
+  gTopIsComparison = tree.TopIsComparison().has_value() ? (*tree.TopIsComparison() ? 1 : 0) : gLastTopComparison;
   return out;
 }
 

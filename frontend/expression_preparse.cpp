@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compcore/expr/expr_parser.h"
+#include "compcore/expr/top_comparison_scan.h"
 #include "compcore/input/scanner.h"
 #include "support/session_reset.h"
 
@@ -34,28 +35,19 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 
 ExpressionPreParse::ExpressionPreParse(bool wanted) : previous_(gParserHolder) {
   if (!wanted) return;
+  const TopComparison quick = ScanTopComparison(gSrcCursor);
+  if (quick != TopComparison::kUnknown) {
+    topIsComparison_ = quick == TopComparison::kYes;
+    return;
+  }
   holder_ = TakeParserHolder();
   gParserHolder = holder_.get();
-  root_ = ParseExpressionText(gSrcCursor);
+  AST* root = ParseExpressionText(gSrcCursor);
+  if (root != nullptr) topIsComparison_ = IsComparisonNode(root);
+  ExprTreeFree(root);
 }
 
 ExpressionPreParse::~ExpressionPreParse() {
-  ExprTreeFree(root_);
   gParserHolder = previous_;
   GiveBackParserHolder(std::move(holder_));
-}
-
-bool IsComparisonNode(const AST* node) {
-  if (node == nullptr) return false;
-  switch (node->type()) {
-    case EQUAL:
-    case NOTEQUAL:
-    case LESSTHAN:
-    case GREATERTHAN:
-    case LESSTHANOREQUALTO:
-    case GREATERTHANOREQUALTO:
-      return true;
-    default:
-      return false;
-  }
 }

@@ -85,6 +85,21 @@ void ExprTreeFree(AST* root) {
   if (root != nullptr) root->destroy();
 }
 
+bool IsComparisonNode(const AST* node) {
+  if (node == nullptr) return false;
+  switch (node->type()) {
+    case EQUAL:
+    case NOTEQUAL:
+    case LESSTHAN:
+    case GREATERTHAN:
+    case LESSTHANOREQUALTO:
+    case GREATERTHANOREQUALTO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* ExprTokenName(int type) {
   if (type < 0 || type >= kExprTokenCount) return "?";
   return CParser::tokenName(type);

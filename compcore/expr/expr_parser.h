@@ -63,6 +63,9 @@ AST* ParseExpressionText(const char* text);
 // Frees a tree returned by ParseExpressionText (nullptr is allowed).
 void ExprTreeFree(AST* root);
 
+// True for a node of the six comparison kinds (==, !=, <, >, <=, >=).
+bool IsComparisonNode(const AST* node);
+
 // The text of a token number ("Invalid" ... ), or "?" outside the table.
 const char* ExprTokenName(int type);
 inline constexpr int kExprTokenCount = 133;

@@ -2,6 +2,8 @@
 // compile takes from it.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +21,20 @@
 
 namespace {
 
-TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
+TEST(ExpressionPreParse, ReadsTheTextAtTheCursorWithoutConsumingIt) {
   struct Case {
     const char* text;
     bool wanted;
-    bool tree;
-    bool comparison;
+    std::optional<bool> comparison;
+    bool parsed;  // the quick scan had no answer
   } cases[] = {
-      {"a == b) {", true, true, true},   {"a <= b;", true, true, true},
-      {"a + b;", true, true, false},     {"a = b < c;", true, true, false},
-      {"(a + b) * c;", true, false, false},  // no tree by design: the text alone is compiled
-      {"a == b;", false, false, false},
+      {"a == b) {", true, true, false},
+      {"a <= b;", true, true, false},
+      {"a + b;", true, false, false},
+      {"a = b < c;", true, false, true},
+      {"x < f(y = 1);", true, true, true},
+      {"(a + b) * c;", true, std::nullopt, true},  // no tree by design: the text alone is compiled
+      {"a == b;", false, std::nullopt, false},
   };
   std::string line;
   for (const Case& c : cases) {
@@ -38,8 +43,9 @@ TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
     StringParserBlackBox* before = gParserHolder;
     {
       ExpressionPreParse parse(c.wanted);
-      EXPECT_EQ(parse.root() != nullptr, c.tree) << c.text;
-      EXPECT_EQ(IsComparisonNode(parse.root()), c.comparison) << c.text;
+      EXPECT_EQ(parse.TopIsComparison(), c.comparison) << c.text;
+      EXPECT_EQ(parse.Parsed(), c.parsed) << c.text;
+      EXPECT_EQ(gParserHolder != before, c.parsed) << c.text;
       EXPECT_EQ(gSrcCursor, line.data()) << c.text;
     }
     EXPECT_EQ(gParserHolder, before) << c.text;
@@ -53,45 +59,41 @@ TEST(ExpressionPreParse, ParsesTheTextAtTheCursorWithoutConsumingIt) {
 // before (a syntax error, a long list, a trial cut short) gives what a fresh
 // one gives, and a parse inside another takes a holder of its own.
 TEST(ExpressionPreParse, AReusedHolderParsesAsAFreshOne) {
-  const char* const texts[] = {"a == b) {", "a + ;", "a <= (b, c, d, e, f, g, h);", "((((a", "x < y;", "a + b;"};
-  struct Result {
-    bool tree;
-    bool comparison;
-  };
-  auto parseAll = [&](std::vector<Result>* results) {
+  const char* const texts[] = {"a = b == c) {", "a + ;", "a <= (b, c, d, e, f, g, h);", "((((a", "x < f(y = 1);",
+                               "a + (b);"};
+  auto parseAll = [&](std::vector<std::optional<bool>>* results) {
     for (const char* text : texts) {
       std::string line = text;
       SetCurrentLine(line.data());
       ExpressionPreParse parse(true);
-      results->push_back({parse.root() != nullptr, IsComparisonNode(parse.root())});
+      EXPECT_TRUE(parse.Parsed()) << text;
+      results->push_back(parse.TopIsComparison());
     }
   };
   ResetCompileSession();
-  std::vector<Result> first;
-  std::vector<Result> again;
+  std::vector<std::optional<bool>> first;
+  std::vector<std::optional<bool>> again;
   parseAll(&first);
   parseAll(&again);
-  ASSERT_EQ(first.size(), again.size());
-  for (size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(first[i].tree, again[i].tree) << texts[i];
-    EXPECT_EQ(first[i].comparison, again[i].comparison) << texts[i];
-  }
-  EXPECT_FALSE(first[1].tree);
-  EXPECT_TRUE(first[4].comparison);
+  EXPECT_EQ(first, again);
+  ASSERT_EQ(first.size(), std::size(texts));
+  EXPECT_EQ(first[0], false);
+  EXPECT_EQ(first[1], std::nullopt);
+  EXPECT_EQ(first[4], true);
 
-  std::string outerLine = "p == q;";
+  std::string outerLine = "p == q(r = 1);";
   SetCurrentLine(outerLine.data());
   ExpressionPreParse outer(true);
   StringParserBlackBox* outerHolder = gParserHolder;
   {
-    std::string innerLine = "r + s;";
+    std::string innerLine = "r + s(t = 1);";
     SetCurrentLine(innerLine.data());
     ExpressionPreParse inner(true);
     EXPECT_NE(gParserHolder, outerHolder);
-    EXPECT_FALSE(IsComparisonNode(inner.root()));
+    EXPECT_EQ(inner.TopIsComparison(), false);
   }
   EXPECT_EQ(gParserHolder, outerHolder);
-  EXPECT_TRUE(IsComparisonNode(outer.root()));
+  EXPECT_EQ(outer.TopIsComparison(), true);
   static char empty[1];
   SetCurrentLine(empty);
 }
