@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,32 @@ void BM_StartupStageRunOneInstruction(benchmark::State& state) {
   SpawnStageTool(state, {"run", "--cpu", "z180", "--bytes", "76"}, 0);
 }
 
+// The fixed cost of a build: a one-line C program compiled with the BIOS and
+// libraries to its image files, with the BIOS image step done again (no
+// cache) and taken from the user's cache folder (kept by the first run).
+void CompileOneLine(benchmark::State& state, bool cached) {
+  char folder[] = "/tmp/vek_bench_compileXXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("cannot make a folder");
+    return;
+  }
+  const std::string dir = folder;
+  const std::string source = dir + "/one.c";
+  if (std::FILE* file = std::fopen(source.c_str(), "w")) {
+    std::fputs("main() { int i; i = 1; }\n", file);
+    std::fclose(file);
+  }
+  std::vector<std::string> args = {"compile", "--epoch", "0", "--out", dir + "/out"};
+  if (!cached) args.push_back("--no-cache");
+  args.push_back(source);
+  SpawnStageTool(state, args, 0);
+  std::string remove = "rm -rf '" + dir + "'";
+  if (std::system(remove.c_str()) != 0) state.SkipWithError("cannot remove the folder");
+}
+
+void BM_StartupStageCompileOneLine(benchmark::State& state) { CompileOneLine(state, false); }
+void BM_StartupStageCompileOneLineCached(benchmark::State& state) { CompileOneLine(state, true); }
+
 // A fresh assembly session with a listing, an origin and one assembled line.
 void BM_AsmSessionOneLine(benchmark::State& state) {
   std::FILE* listing = std::tmpfile();
@@ -150,5 +177,7 @@ BENCHMARK(BM_StartupStageText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageDisasmOneByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageAsmOneLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupStageRunOneInstruction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageCompileOneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStageCompileOneLineCached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AsmSessionOneLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileSetUp)->Unit(benchmark::kMicrosecond);

@@ -44,15 +44,16 @@ struct Participant {
 std::vector<Participant> gParticipants;
 int gNextParticipant = 1;
 
+// An empty cache has nothing to write: Flush would only say so.
 void FlushIfStarted(EmitCache* cache) {
-  if (cache != nullptr && cache->started) cache->Flush();
+  if (cache != nullptr && cache->started && cache->count > 0) cache->Flush();
 }
 
 }  // namespace
 
 int AddRestartParticipant(RestartParticipant participant) {
   int id = gNextParticipant++;
-  gParticipants.push_back({id, std::move(participant)});
+  gParticipants.push_back({id, participant});
   return id;
 }
 
@@ -76,14 +77,15 @@ void SaveFunctionState(i32 depth) {
   FlushIfStarted(gRootCodeCache);
   FlushIfStarted(gVariableCachePtr);
   FlushIfStarted(gConstantCachePtr);
-  FlushIfStarted(DriverCaches().debugXmem.get());
-  FlushIfStarted(DriverCaches().nodebugXmem.get());
+  EmitCacheSet& caches = DriverCaches();
+  FlushIfStarted(caches.debugXmem.get());
+  FlushIfStarted(caches.nodebugXmem.get());
   if (gRootCodeCache != nullptr) gRootHolder.Assign(*gRootCodeCache);
   if (gXmemCodeCache != nullptr) gXmemHolder.Assign(*gXmemCodeCache);
   if (gVariableCachePtr != nullptr) gVariablesHolder.Assign(*gVariableCachePtr);
   SaveDebugPointState();
   for (const Participant& p : gParticipants) {
-    if (p.pair.save) p.pair.save();
+    if (p.pair.save != nullptr) p.pair.save();
   }
   SaveFixupState();
   SaveImageCheckpoint();
@@ -97,7 +99,7 @@ void RestartFunction() {
   if (gSaved.variables != nullptr) gSaved.variables->Assign(gVariablesHolder);
   RestoreDebugPointState(gBrkptTable);
   for (const Participant& p : gParticipants) {
-    if (p.pair.restore) p.pair.restore();
+    if (p.pair.restore != nullptr) p.pair.restore();
   }
   RestoreFixupState();
   RestoreImageCheckpoint();

@@ -18,10 +18,11 @@ class CommitCode {};
 // stack, switch state, input position ...): each participant registers a
 // pair, saved in the order of registration and restored in the same order,
 // after the caches and debug points and before the fixups and the image.
-// Registrations stay in force until removed; the reset keeps them.
+// Registrations stay in force until removed; the reset keeps them. Plain
+// functions: they run at every statement.
 struct RestartParticipant {
-  std::function<void()> save;
-  std::function<void()> restore;
+  void (*save)() = nullptr;
+  void (*restore)() = nullptr;
 };
 int AddRestartParticipant(RestartParticipant participant);
 void RemoveRestartParticipant(int id);

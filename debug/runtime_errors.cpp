@@ -1,5 +1,6 @@
 #include "debug/runtime_errors.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -48,9 +49,11 @@ const KBrkptInfo* FaultStatement(ADDR24 fault) {
     if (!Addr24Less(fault, r->start) && !Addr24Less(r->end, fault)) holder = r;
   }
   if (holder == nullptr) return nullptr;
-  auto it = gBrkptTable.obj2src.upper_bound(Addr24ToPhysical(fault));
-  if (it == gBrkptTable.obj2src.begin()) return nullptr;
-  const KBrkptInfo* point = std::prev(it)->second;
+  const std::vector<KBrkptAtAddress>& points = gBrkptTable.ByAddress();
+  auto it = std::upper_bound(points.begin(), points.end(), KBrkptAtAddress{Addr24ToPhysical(fault), nullptr},
+                             KBrkptAddressOrder{});
+  if (it == points.begin()) return nullptr;
+  const KBrkptInfo* point = std::prev(it)->point;
   return Addr24Less(point->address, holder->start) ? nullptr : point;
 }
 

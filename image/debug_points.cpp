@@ -1,5 +1,6 @@
 #include "image/debug_points.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -82,16 +83,20 @@ bool KBrkptSrcOrder::operator()(const KBrkptInfo* a, const KBrkptInfo* b) const 
   return a->startColumn < b->startColumn;
 }
 
+std::pair<std::vector<KBrkptAtAddress>::const_iterator, std::vector<KBrkptAtAddress>::const_iterator>
+KBrkptTable::AtAddress(u32 physical) const {
+  return std::equal_range(ByAddress().begin(), ByAddress().end(), KBrkptAtAddress{physical, nullptr},
+                          KBrkptAddressOrder{});
+}
+
 void KBrkptTable::Clear() {
-  // An empty deque still holds storage from the arena: the containers are
-  // made anew after the arena is freed.
-  std::destroy_at(&obj2src);
-  std::destroy_at(&src2obj);
+  // An empty deque still holds storage from the arena: it is made anew after
+  // the arena is freed. The orders keep their capacity for the next build.
+  src2obj.clear();
+  obj2src.clear();
   std::destroy_at(&all);
   pool.release();
   std::construct_at(&all, &pool);
-  std::construct_at(&src2obj, &pool);
-  std::construct_at(&obj2src, &pool);
   names.clear();
 }
 
@@ -138,12 +143,9 @@ void EndDebugPointFile(u16 line, u16 column, ADDR24 address) {
 }
 
 void SaveDebugPointState() {
-  // Statements come mostly in source and address order: the hint at the end
-  // makes such an insertion one comparison, and leaves equal keys in the
-  // order a plain insertion gives.
   for (KBrkptInfo* p : gBrkptPending) {
-    gBrkptTable.src2obj.emplace_hint(gBrkptTable.src2obj.end(), p, p);
-    gBrkptTable.obj2src.emplace_hint(gBrkptTable.obj2src.end(), Addr24ToPhysical(p->address), p);
+    gBrkptTable.src2obj.Add(p);
+    gBrkptTable.obj2src.Add(KBrkptAtAddress{Addr24ToPhysical(p->address), p});
   }
   gBrkptPending.clear();
   gBrkptSaved = gBrkpt;
@@ -161,11 +163,12 @@ void RestoreDebugPointState(KBrkptTable& table) {
 size_t PendingDebugPointCount() { return gBrkptPending.size(); }
 
 bool AddressToSource(ADDR24 address, u16* line, u8* column, DebugPointFile* file) {
-  auto it = gBrkptTable.obj2src.find(Addr24ToPhysical(address));
-  if (it == gBrkptTable.obj2src.end()) return false;
-  *line = it->second->line;
-  *column = static_cast<u8>(it->second->column);
-  *file = it->second->file.str();
+  // The first point added at the address.
+  auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(address));
+  if (first == last) return false;
+  *line = first->point->line;
+  *column = static_cast<u8>(first->point->column);
+  *file = first->point->file.str();
   return true;
 }
 
@@ -177,10 +180,11 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
   if (key.file == DebugPointName()) return gNoAddress;  // no point names the file
   key.startLine = line;
   key.startColumn = column;
-  auto it = gBrkptTable.src2obj.upper_bound(&key);
-  while (it != gBrkptTable.src2obj.begin()) {
+  const std::vector<KBrkptInfo*>& points = gBrkptTable.BySource();
+  auto it = std::upper_bound(points.begin(), points.end(), &key, KBrkptSrcOrder{});
+  while (it != points.begin()) {
     --it;
-    const KBrkptInfo* p = it->second;
+    const KBrkptInfo* p = *it;
     if (p->file != key.file) break;
     bool beforeEnd = line < p->endLine || (line == p->endLine && column <= p->endColumn);
     if (beforeEnd) return p->address;
@@ -196,14 +200,15 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   // whole dump.
   constexpr std::size_t kPiece = 64 * 1024;
   constexpr std::size_t kNumbersRoom = 96;
-  std::vector<char> piece(kPiece + kNumbersRoom);
-  char* const start = piece.data();
+  // Not cleared: only what is written into it goes out.
+  std::unique_ptr<char[]> piece(new char[kPiece + kNumbersRoom]);
+  char* const start = piece.get();
   char* end = start;
   auto put = [&] {
     std::fwrite(start, 1, static_cast<std::size_t>(end - start), out);
     end = start;
   };
-  for (const auto& [key, p] : table.src2obj) {
+  for (const KBrkptInfo* p : table.BySource()) {
     const std::string& file = p->file.str();
     // A name longer than the room left goes out by itself.
     if (static_cast<std::size_t>(start + kPiece - end) < file.size()) put();

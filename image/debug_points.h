@@ -4,14 +4,16 @@
 // can drop them.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <memory_resource>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -51,10 +53,54 @@ struct KBrkptSrcOrder {
   bool operator()(const KBrkptInfo* a, const KBrkptInfo* b) const;
 };
 
-// The points and both orders draw on an arena of their own: a build
-// registers one point per statement, and small allocations of the general
-// heap cost more than the rest of the registration. Nothing is given back
-// before the table is emptied, which frees the arena at once.
+// A point with its physical address, the key of the address order.
+struct KBrkptAtAddress {
+  u32 physical;
+  KBrkptInfo* point;
+};
+struct KBrkptAddressOrder {
+  bool operator()(const KBrkptAtAddress& a, const KBrkptAtAddress& b) const { return a.physical < b.physical; }
+};
+
+// The points in one order, with equal keys in the order they were added.
+// Statements come mostly in source and address order: an entry that keeps
+// the order is appended; the entries added out of order are sorted into
+// place when the order is next read, by a stable sort of them merged into
+// the sorted front, which keeps equal keys in the order they were added.
+template <class Entry, class Less>
+class KBrkptOrder {
+ public:
+  void Add(const Entry& entry) {
+    if (sorted_ == entries_.size() && (entries_.empty() || !Less{}(entry, entries_.back()))) ++sorted_;
+    entries_.push_back(entry);
+  }
+  const std::vector<Entry>& Entries() const {
+    if (sorted_ != entries_.size()) Settle();
+    return entries_;
+  }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() {
+    entries_.clear();
+    sorted_ = 0;
+  }
+
+ private:
+  void Settle() const {
+    auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+    std::stable_sort(middle, entries_.end(), Less{});
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), Less{});
+    sorted_ = entries_.size();
+  }
+  // Sorted when read, hence mutable: the reads are the debugger's lookups.
+  mutable std::vector<Entry> entries_;
+  mutable std::size_t sorted_ = 0;  // the entries before this one are in order
+};
+
+// The points draw on an arena of their own: a build registers one point per
+// statement, and small allocations of the general heap cost more than the
+// rest of the registration. Nothing is given back before the table is
+// emptied, which frees the arena at once.
 struct KBrkptTable {
   struct NameHash {
     using is_transparent = void;
@@ -65,14 +111,21 @@ struct KBrkptTable {
   // The name when a point of this table has it; a null name otherwise.
   DebugPointName FindName(std::string_view file) const;
 
+  // The points in source order (file, range start) and in address order.
+  const std::vector<KBrkptInfo*>& BySource() const { return src2obj.Entries(); }
+  const std::vector<KBrkptAtAddress>& ByAddress() const { return obj2src.Entries(); }
+  // The points at a physical address, in address order: [first, last).
+  std::pair<std::vector<KBrkptAtAddress>::const_iterator, std::vector<KBrkptAtAddress>::const_iterator> AtAddress(
+      u32 physical) const;
+
   // Empties the table and frees its arena.
   void Clear();
 
   std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // nodes stay put
   std::pmr::monotonic_buffer_resource pool;
   std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
-  std::pmr::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src2obj{&pool};
-  std::pmr::multimap<u32, KBrkptInfo*> obj2src{&pool};  // by physical address
+  KBrkptOrder<KBrkptInfo*, KBrkptSrcOrder> src2obj;
+  KBrkptOrder<KBrkptAtAddress, KBrkptAddressOrder> obj2src;
 };
 extern KBrkptTable gBrkptTable;
 

@@ -127,6 +127,24 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
     ShadowPage& page = ShadowPageOf(q);
     u32 at = q % kShadowPageSize;
     u32 n = std::min(total - done, kShadowPageSize - at);
+    u8* into = page.bytes.data() + at;
+    if (at / 64 == (at + n - 1) / 64) {
+      // Most runs lie within one mark word: a statement's code, a patched
+      // byte or word. The same undo as below, without the loops.
+      const u64 mask = (n == 64 ? ~u64{0} : (u64{1} << n) - 1) << (at % 64);
+      u64& word = page.written[at / 64];
+      if ((word & mask) == 0) {
+        gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
+      } else {
+        gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+        for (u32 i = 0; i < n; ++i) gShadowUndoBytes.push_back(into[i]);
+        gShadowUndoMarks.push_back(word);
+      }
+      std::memcpy(into, bytes + done, n);
+      word |= mask;
+      done += n;
+      continue;
+    }
     // Code is mostly written once: such a run's undo keeps no bytes (the
     // shadow holds 0xFF where nothing was written).
     if (page.NoneWritten(at, n)) {

@@ -57,6 +57,7 @@ void CacheBuffer::CopyFrom(const CacheBuffer& other) {
     bytes = other.bytes;
     return;
   }
+  if (count == 0) return;  // the rule after a checkpoint's flush
   std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
   std::copy_n(other.bytes.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(count),
               bytes.begin() + static_cast<std::ptrdiff_t>(first));

@@ -42,11 +42,14 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   if (::fstat(fd.get(), &st) != 0) return FileReadStatus::kFailed;
   if (!S_ISREG(st.st_mode)) return FileReadStatus::kNotRegular;
 
-  // Read straight into the text, sized by the file's length (one call for a
-  // regular file); a file that grows meanwhile is read to its end.
+  // Read straight into the text, sized by the file's length plus one byte
+  // (one call for a regular file); a file that grows meanwhile is read to its
+  // end. A read that stops short at exactly the length the file had is its
+  // end: a regular file has no more bytes to give, and no second call asks.
   std::string text;
   std::size_t length = 0;
-  text.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 16384);
+  const std::size_t known = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  text.resize(known > 0 ? known + 1 : 16384);
   for (;;) {
     if (length == text.size()) text.resize(text.size() * 2);
     ssize_t n = ReadSome(fd.get(), text.data() + length, text.size() - length);
@@ -56,6 +59,7 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
       return FileReadStatus::kFailed;
     }
     length += static_cast<std::size_t>(n);
+    if (known > 0 && length == known && length < text.size()) break;
   }
   text.resize(length);
   *bytes = std::move(text);

@@ -61,9 +61,13 @@ const char* TableResourceModule::Find(int id) const {
 }
 
 std::string ProgramDirectory() {
-  char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "./";
-  std::string path(buffer, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1);
+  // The program's own file does not move while it runs: asked once.
+  static const std::string kDirectory = [] {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string("./");
+    std::string path(buffer, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+  }();
+  return kDirectory;
 }

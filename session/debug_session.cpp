@@ -170,7 +170,7 @@ void DebugSession::ReportFaultPosition() {
 ADDR24 DebugSession::StatementAddress(const std::string& file, int line) const {
   // The first statement that starts on the line.
   const KBrkptInfo* first = nullptr;
-  for (const auto& [key, p] : gBrkptTable.src2obj) {
+  for (const KBrkptInfo* p : gBrkptTable.BySource()) {
     if (p->line != line || !SameFile(p->file, file)) continue;
     if (first == nullptr || p->column < first->column) first = p;
   }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 
 i32 gCompilerAllocCount = 0;
 
@@ -17,28 +19,6 @@ namespace {
 constexpr i16 kVersionMajor = 7;
 constexpr i16 kVersionMinor = 2;
 constexpr i16 kVersionRevision = 5;
-
-struct SplitPath {
-  std::string dir;  // with its trailing '/'
-  std::string name;
-  std::string ext;  // with its '.'
-};
-
-SplitPath Split(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  SplitPath parts;
-  std::size_t slash = path.rfind('/');
-  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  parts.dir = path.substr(0, nameStart);
-  std::string file = path.substr(nameStart);
-  std::size_t dot = file.rfind('.');
-  if (dot != std::string::npos && dot != 0) {
-    parts.ext = file.substr(dot);
-    file.resize(dot);
-  }
-  parts.name = file;
-  return parts;
-}
 
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -67,22 +47,36 @@ char* CopyString(const char* text) {
 }
 
 void MergePath(std::string& path, const std::string& directory, const std::string& defaultExt, unsigned flags) {
-  SplitPath parts = Split(path);
-  std::string base;
-  if (flags & kMergeUseDirectory) {
-    std::string dir = directory;
-    std::replace(dir.begin(), dir.end(), '\\', '/');
-    base = dir;
+  // The parts are views of the path itself: one string is built, the result.
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string_view whole(path);
+  const std::size_t slash = whole.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = whole.rfind('.');
+  const std::size_t extStart = dot != std::string_view::npos && dot > nameStart ? dot : whole.size();
+  const std::string_view dir = whole.substr(0, nameStart);
+  const std::string_view name = whole.substr(nameStart, extStart - nameStart);
+  std::string_view ext = whole.substr(extStart);
+  bool dotted = false;  // the default extension goes with a '.' before it
+  if ((!defaultExt.empty() && ext.empty()) || (flags & kMergeForceExtension)) {
+    ext = defaultExt;
+    dotted = !defaultExt.empty() && defaultExt[0] != '.';
   }
-  if ((!defaultExt.empty() && parts.ext.empty()) || (flags & kMergeForceExtension)) {
-    parts.ext = defaultExt.empty() || defaultExt[0] == '.' ? defaultExt : "." + defaultExt;
+  std::string merged;
+  if (dir.empty() || dir[0] != '/') {
+    if ((flags & kMergeUseDirectory) && !directory.empty()) {
+      merged = directory;
+      std::replace(merged.begin(), merged.end(), '\\', '/');
+    } else {
+      merged = CurrentDirectory();
+    }
+    if (merged.back() != '/') merged += '/';
   }
-  if (parts.dir.empty() || parts.dir[0] != '/') {
-    if (!(flags & kMergeUseDirectory) || base.empty()) base = CurrentDirectory();
-    if (base.back() != '/') base += '/';
-    parts.dir = base + parts.dir;
-  }
-  path = parts.dir + parts.name + parts.ext;
+  merged.reserve(merged.size() + whole.size() + defaultExt.size() + 1);
+  merged.append(dir).append(name);
+  if (dotted) merged += '.';
+  merged.append(ext);
+  path = std::move(merged);
 }
 
 std::FILE* OpenMergedPath(std::string& path, const std::string& directory, const std::string& defaultExt,

@@ -17,6 +17,7 @@ class KxSZ {
   KxSZ() : text_(EmptyText()) {}
   explicit KxSZ(const char* text);
   KxSZ(const KxSZ& other) : KxSZ(other.text_) {}
+  // Takes the text over; the other is left empty.
   KxSZ(KxSZ&& other) noexcept : text_(other.text_) { other.text_ = EmptyText(); }
   KxSZ& operator=(const KxSZ& other);
   ~KxSZ();

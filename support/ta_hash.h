@@ -76,9 +76,9 @@ class TaDUniqueHash {
     return assoc != nullptr ? assoc->value : nullptr;
   }
 
-  // Adds a copy of the key with the value; false when the key is present.
+  // Adds a copy of the key with the value; false when the key is present
+  // (the bucket refuses an equal key: one walk finds the place and the key).
   bool Add(const K& key, V* value) {
-    if (FindAssoc(key) != nullptr) return false;
     if (BucketFor(key).InsertCopy(key, value) == nullptr) return false;
     ++count_;
     return true;
@@ -86,7 +86,6 @@ class TaDUniqueHash {
 
   // Adds the association itself; false when its key is present.
   bool AddAssoc(Assoc* assoc) {
-    if (FindAssoc(assoc->key) != nullptr) return false;
     if (BucketFor(assoc->key).Put(assoc) == nullptr) return false;
     ++count_;
     return true;

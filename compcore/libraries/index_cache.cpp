@@ -14,19 +14,11 @@
 
 namespace {
 
-constexpr long kCacheSizeLimit = 64L << 20;
+constexpr std::size_t kCacheSizeLimit = std::size_t{64} << 20;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-bool ReadWholeFile(std::FILE* file, std::vector<u8>* bytes) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
-  long size = std::ftell(file);
-  if (size < 0 || size > kCacheSizeLimit || std::fseek(file, 0, SEEK_SET) != 0) return false;
-  bytes->resize(static_cast<std::size_t>(size));
-  return std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-}
 
 // The stored path must name a file under the program directory (compared
 // without regard to case) and be this library's own path.
@@ -76,17 +68,19 @@ std::string IndexCacheName(const std::string& libraryPath, const char* extension
 
 int readIndexCache(KLibEntry& library, const char* extension) {
   std::string name = IndexCacheName(library.filePath, extension);
-  if (!LibraryFileExists(name)) return 0;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenLibraryFile(name, "rb"));
-  if (!file) {
+  std::string bytes;
+  FileReadStatus read = ReadLibraryFile(name, &bytes);
+  if (read == FileReadStatus::kMissing) return 0;
+  if (read == FileReadStatus::kFailed) {
     LibError(kMsgFileNotFound, name.c_str());
     return 0;
   }
-  std::vector<u8> bytes;
   u32 libraryLength = 0;
   IndexCacheImage image;
-  if (!ReadWholeFile(file.get(), &bytes) || !LibraryFileStatus(library.filePath, nullptr, &libraryLength) ||
-      !DecodeIndexCache(bytes.data(), bytes.size(), libraryLength, &image) || !AcceptablePath(image.path, library))
+  if (read != FileReadStatus::kRead || bytes.size() > kCacheSizeLimit ||
+      !LibraryFileStatus(library.filePath, nullptr, &libraryLength) ||
+      !DecodeIndexCache(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), libraryLength, &image) ||
+      !AcceptablePath(image.path, library))
     return 0;
   LoadImage(image, library);
   return library.HasChanged() ? 0 : 1;

@@ -101,7 +101,12 @@ bool KLibEntry::HasChanged() { return HasFileChanged(filePath, &modificationTime
 
 KLibMaster::KLibMaster() : names(kNameHashLoadFactor, kNameHashBucketRequest) {}
 
-KLibMaster::~KLibMaster() { DropAll(); }
+KLibMaster::~KLibMaster() {
+  // The whole name hash goes at once rather than name by name: no library
+  // outlives its master.
+  names.Clear(false);
+  libraries.Clear(true);
+}
 
 void KLibMaster::UnregisterAll() {
   for (Ta1WayNode<KLibEntry>* node = libraries.First(); node != nullptr; node = node->next)

@@ -35,6 +35,12 @@ void ForgetLookupsAndWrites() {
   gMemo.written.clear();
 }
 
+FileStatus StatusFrom(const struct stat& info) {
+  return FileStatus{true,
+                    {static_cast<u64>(info.st_dev), static_cast<u64>(info.st_ino), static_cast<u64>(info.st_size),
+                     static_cast<i64>(info.st_mtim.tv_sec), static_cast<i64>(info.st_mtim.tv_nsec)}};
+}
+
 std::string ResolveUnremembered(const std::string& path) {
   if (std::optional<std::string> found = ResolveExistingPath(path)) return *found;
   std::size_t end = path.find_last_not_of(' ');
@@ -47,9 +53,7 @@ std::string ResolveUnremembered(const std::string& path) {
 FileStatus StatusUnremembered(const std::string& found) {
   struct stat info;
   if (found.empty() || stat(found.c_str(), &info) != 0) return FileStatus{};
-  return FileStatus{true,
-                    {static_cast<u64>(info.st_dev), static_cast<u64>(info.st_ino), static_cast<u64>(info.st_size),
-                     static_cast<i64>(info.st_mtim.tv_sec), static_cast<i64>(info.st_mtim.tv_nsec)}};
+  return StatusFrom(info);
 }
 
 FileStatus StatusOf(const std::string& found) {
@@ -73,12 +77,28 @@ std::string ResolveLibraryPath(const std::string& path) {
   if (gMemo.openCount == 0) return ResolveUnremembered(path);
   if (auto known = gMemo.resolved.find(path); known != gMemo.resolved.end()) return known->second;
   // No name in a directory that cannot be found can be found either: once a
-  // directory is known to be missing, the names in it cost no search.
+  // directory is known to be missing, the names in it cost no request.
   std::string directory = DirectoryOf(path);
-  auto known = gMemo.resolved.find(directory);
-  bool directoryMissing = !directory.empty() && known != gMemo.resolved.end() && known->second.empty();
+  if (!directory.empty()) {
+    auto known = gMemo.resolved.find(directory);
+    if (known != gMemo.resolved.end() && known->second.empty()) {
+      gMemo.resolved.emplace(path, std::string());
+      return std::string();
+    }
+  }
+  // A name spelled as it is found on disk is the common case: one status
+  // request answers both where the file is and what state it is in.
+  std::string host = ToHostSeparators(path);
+  struct stat info;
+  if (stat(host.c_str(), &info) == 0) {
+    if (gMemo.written.count(host) == 0) gMemo.status.try_emplace(host, StatusFrom(info));
+    gMemo.resolved.emplace(path, host);
+    return host;
+  }
+  // Else the directory first, so that a missing one costs one search for all
+  // the names in it.
+  bool directoryMissing = !directory.empty() && ResolveLibraryPath(directory).empty();
   std::string found = directoryMissing ? std::string() : ResolveUnremembered(path);
-  if (found.empty() && !directory.empty()) ResolveLibraryPath(directory);
   gMemo.resolved.emplace(path, found);
   return found;
 }
@@ -92,6 +112,21 @@ std::FILE* OpenLibraryFile(const std::string& path, const char* mode) {
     gMemo.written.insert(target);
   }
   return std::fopen(target.c_str(), mode);
+}
+
+FileReadStatus ReadLibraryFile(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  if (path.empty()) return FileReadStatus::kMissing;
+  if (gMemo.openCount != 0 && gMemo.resolved.count(path) == 0) {
+    std::string host = ToHostSeparators(path);
+    FileReadStatus read = ReadRegularFile(host, bytes);
+    if (read != FileReadStatus::kMissing) {
+      gMemo.resolved.emplace(path, host);
+      return read;
+    }
+  }
+  std::string found = ResolveLibraryPath(path);
+  return found.empty() ? FileReadStatus::kMissing : ReadRegularFile(found, bytes);
 }
 
 bool LibraryFileStatus(const std::string& path, u32* modificationTime, u32* length) {
@@ -117,6 +152,8 @@ LibraryLookupMemo::~LibraryLookupMemo() {
 }
 
 namespace {
-VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kBuild, "libraries/library_file",
+// The answers hold for the whole build, its BIOS step included: only the
+// full session reset forgets them before the memo closes.
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/library_file",
                                             ForgetLookups);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_read.h"
 #include "platform/types.h"
 
 // The path under which the file is found: as spelled (or matched without
@@ -18,6 +19,11 @@ std::string ResolveLibraryPath(const std::string& path);
 // A file to be read is resolved through ResolveLibraryPath, one to be written
 // keeps the real spelling of an existing file or directory.
 std::FILE* OpenLibraryFile(const std::string& path, const char* mode);
+
+// Reads the whole file found by ResolveLibraryPath (platform/file_read.h);
+// kMissing when there is none. Within a build a name that opens as spelled
+// costs no separate lookup.
+FileReadStatus ReadLibraryFile(const std::string& path, std::string* bytes);
 
 // Last-write time (seconds since 1970) and length of the file; false when its
 // status cannot be read.

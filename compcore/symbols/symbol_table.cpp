@@ -271,8 +271,13 @@ void FreeSymbolTables() {
 }
 
 void ResetGlobalSymbols() {
-  TakeBack(gGlobalSymTable, gGlobalSymTable.recordStart);
-  std::fill(gGlobalSymTable.slots.begin(), gGlobalSymTable.slots.end(), nullptr);
+  // A slot holds an entry of the table (taking entries back empties their
+  // slots first): a table without entries has every slot empty already.
+  if (!gGlobalSymTable.entries.empty()) {
+    TakeBack(gGlobalSymTable, gGlobalSymTable.recordStart);
+    std::fill(gGlobalSymTable.slots.begin(), gGlobalSymTable.slots.end(), nullptr);
+  }
+  gGlobalSymTable.fill = gGlobalSymTable.recordStart;
   gGlobalSymTable.nameFill = gGlobalSymTable.nameStart = 1;
   gGlobalSymTable.last = nullptr;
   gGlobalSymMark = gGlobalSymTable.fill;

@@ -121,8 +121,10 @@ TEST(AssemblerPrefixes, DebugPointsAtTheInstructionAfterTheHook) {
   // Three instructions, each after its EF: at 1001, 1004 and 1006.
   EXPECT_EQ(SourceToAddress("test.c", 2, 1), MakeAddr24(0, 0x1001));
   EXPECT_EQ(gBrkptTable.obj2src.size(), 3u);
-  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0, 0x1004))), 1u);
-  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0, 0x1006))), 1u);
+  for (u32 logical : {0x1004u, 0x1006u}) {
+    auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(MakeAddr24(0, logical)));
+    EXPECT_EQ(last - first, 1) << std::hex << logical;
+  }
 }
 
 TEST(AssemblerPrefixes, HookedPrefixThenPlainLineGetsTheHazardNop) {

@@ -69,9 +69,10 @@ TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
 TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
   std::FILE* listing = std::tmpfile();
   AttachDownloadListing(listing);
-  int saves = 0;
-  int restores = 0;
-  int id = AddRestartParticipant(RestartParticipant{[&saves] { ++saves; }, [&restores] { ++restores; }});
+  static int saves;
+  static int restores;
+  saves = restores = 0;
+  int id = AddRestartParticipant(RestartParticipant{[] { ++saves; }, [] { ++restores; }});
   Xmem("a 0x10 0xE000 0x100 apply");
   Xmem("b 0x20 0xE000 0x1000 follows a");
   gXmemCodeCache->Fill(0, 0x78);
@@ -109,9 +110,18 @@ TEST_F(RestartTest, EmptyRegionMovesOnWithoutError) {
   EXPECT_TRUE(session_.Messages().empty());
 }
 
-TEST_F(RestartTest, DebugPointsOfTheAbandonedPassAreDropped) {
+// The following origin above the first one, and below it (its points then
+// come out of address order).
+struct FollowingOrigin {
+  const char* directive;
+  u32 bank;
+};
+
+class RestartDebugPointsTest : public RestartTest, public ::testing::WithParamInterface<FollowingOrigin> {};
+
+TEST_P(RestartDebugPointsTest, DebugPointsOfTheAbandonedPassAreDropped) {
   Xmem("a 0x10 0xE000 0x100 apply");
-  Xmem("b 0x20 0xE000 0x1000 follows a");
+  Xmem(GetParam().directive);
   BeginDebugPointFile("s.c", 1, 1, gXmemCodeCache->current);
   for (int i = 0; i < 23; ++i) {
     CompileStatementRestartable([i] {
@@ -123,10 +133,33 @@ TEST_F(RestartTest, DebugPointsOfTheAbandonedPassAreDropped) {
   // Statement 21 (line 23) has its point in b, not at its first place in a,
   // and no point is left twice.
   EXPECT_EQ(SourceToAddress("s.c", 22, 1), MakeAddr24(0x10, 0xE078));
-  EXPECT_EQ(SourceToAddress("s.c", 23, 1), MakeAddr24(0x20, 0xE000));
+  EXPECT_EQ(SourceToAddress("s.c", 23, 1), MakeAddr24(GetParam().bank, 0xE000));
   EXPECT_EQ(gBrkptTable.all.size(), 23u);
-  EXPECT_EQ(gBrkptTable.obj2src.count(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E))), 0u);
+  auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(MakeAddr24(0x10, 0xE07E)));
+  EXPECT_EQ(first, last);
+  // Each statement's start leads back to its line (the first statement
+  // shares its address with the file's start), and the address order holds
+  // every point once, by physical address, a shared address in the order
+  // the points were saved.
+  for (u16 line = 2; line <= 23; ++line) {
+    u16 found = 0;
+    u8 column = 0;
+    DebugPointFile file;
+    ASSERT_TRUE(AddressToSource(SourceToAddress("s.c", line, 1), &found, &column, &file)) << line;
+    EXPECT_EQ(found, line == 2 ? 1 : line);
+  }
+  const std::vector<KBrkptAtAddress>& byAddress = gBrkptTable.ByAddress();
+  ASSERT_EQ(byAddress.size(), 23u);
+  for (std::size_t i = 1; i < byAddress.size(); ++i) {
+    const KBrkptAtAddress& a = byAddress[i - 1];
+    const KBrkptAtAddress& b = byAddress[i];
+    EXPECT_TRUE(a.physical < b.physical || (a.physical == b.physical && a.point->line < b.point->line)) << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FollowingOrigins, RestartDebugPointsTest,
+                         ::testing::Values(FollowingOrigin{"b 0x20 0xE000 0x1000 follows a", 0x20},
+                                           FollowingOrigin{"b 0x08 0xE000 0x1000 follows a", 0x08}));
 
 TEST_F(RestartTest, SecondOverflowGoesOnIntoTheNextFollowingOrigin) {
   Xmem("a 0x10 0xE000 0x100 apply");

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/addr24.h"
 #include "support/session_reset.h"
@@ -132,6 +135,137 @@ TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
   RegisterDebugPoint("p.c", 2, 1, MakeAddr24(0, 0x110));
   EXPECT_EQ(Dump(), "a total of 0 breakpoints\n");
   EXPECT_EQ(SourceToAddress("p.c", 1, 1), gNoAddress);
+}
+
+
+// The orders and lookups agree with ordered multimaps that take each saved
+// point with the end as hint, so that equal keys stay in the order they were
+// saved and a point out of order goes where a plain insertion puts it; also
+// when the orders are read between saves.
+struct OrderCase {
+  const char* name;
+  unsigned seed;
+  int points;
+  int lineStep;      // lines move by [-lineStep, lineStep] (back is out of order)
+  int columns;       // columns from 1 to this (few: equal range starts)
+  int addressSpread; // root addresses from 0x1000 on; extended memory for some
+  int files;         // points switch between this many files
+  int saveEvery;
+  int readEvery;     // 0: the orders read only at the end
+};
+
+class DebugPointOrderModel {
+ public:
+  void TakeSaved() {
+    for (; taken_ < gBrkptTable.all.size(); ++taken_) {
+      KBrkptInfo* p = &gBrkptTable.all[taken_];
+      src_.emplace_hint(src_.end(), p, p);
+      obj_.emplace_hint(obj_.end(), Addr24ToPhysical(p->address), p);
+    }
+  }
+  void Check(const std::string& where) const {
+    std::vector<const KBrkptInfo*> src, obj, gotSrc, gotObj;
+    for (const auto& [key, p] : src_) src.push_back(p);
+    for (const auto& [key, p] : obj_) obj.push_back(p);
+    for (const KBrkptInfo* p : gBrkptTable.BySource()) gotSrc.push_back(p);
+    for (const KBrkptAtAddress& a : gBrkptTable.ByAddress()) {
+      EXPECT_EQ(a.physical, Addr24ToPhysical(a.point->address)) << where;
+      gotObj.push_back(a.point);
+    }
+    EXPECT_EQ(gotSrc, src) << where;
+    EXPECT_EQ(gotObj, obj) << where;
+  }
+  // The answers of the lookups as the multimaps give them.
+  bool AddressToSource(ADDR24 address, u16* line, u8* column, DebugPointFile* file) const {
+    auto it = obj_.find(Addr24ToPhysical(address));
+    if (it == obj_.end()) return false;
+    *line = it->second->line;
+    *column = static_cast<u8>(it->second->column);
+    *file = it->second->file.str();
+    return true;
+  }
+  ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) const {
+    KBrkptInfo key;
+    key.file = gBrkptTable.FindName(file);
+    if (key.file == DebugPointName()) return gNoAddress;
+    key.startLine = line;
+    key.startColumn = column;
+    auto it = src_.upper_bound(&key);
+    while (it != src_.begin()) {
+      --it;
+      const KBrkptInfo* p = it->second;
+      if (p->file != key.file) break;
+      if (line < p->endLine || (line == p->endLine && column <= p->endColumn)) return p->address;
+    }
+    return gNoAddress;
+  }
+
+ private:
+  std::size_t taken_ = 0;
+  std::multimap<const KBrkptInfo*, KBrkptInfo*, KBrkptSrcOrder> src_;
+  std::multimap<u32, KBrkptInfo*> obj_;
+};
+
+TEST_F(DebugPointsTest, OrdersAndLookupsKeepTheOrderOfSavedPoints) {
+  const OrderCase cases[] = {
+      {"in order", 1, 300, 0, 1, 0, 1, 1, 0},
+      {"lines back and forth", 2, 400, 3, 4, 0, 1, 3, 0},
+      {"addresses back and forth", 3, 400, 0, 2, 64, 1, 1, 0},
+      {"both, read between saves", 4, 500, 4, 3, 48, 1, 2, 37},
+      {"several files", 5, 500, 5, 3, 200, 3, 4, 0},
+      {"several files, read often", 6, 600, 2, 2, 32, 4, 1, 5},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCompileSession();
+    DebugPointOrderModel model;
+    std::mt19937 random(c.seed);
+    const std::string files[] = {"main.c", "lib/b.lib", "Other.c", "a.c"};
+    auto pickAddress = [&](int i) {
+      u32 step = c.addressSpread == 0 ? static_cast<u32>(i) * 4 : random() % static_cast<u32>(c.addressSpread);
+      return i % 5 == 4 ? MakeAddr24(0x20 + random() % 2, 0xE000 + step % 0x1000) : MakeAddr24(0, 0x1000 + step);
+    };
+    int line = 100;
+    BeginDebugPointFile(files[0], static_cast<u16>(line), 1, pickAddress(0));
+    std::vector<ADDR24> addresses;
+    for (int i = 1; i <= c.points; ++i) {
+      if (c.lineStep > 0) line += static_cast<int>(random() % static_cast<u32>(2 * c.lineStep + 1)) - c.lineStep;
+      line = std::max(line + (c.lineStep == 0 ? 1 : 0), 1);
+      const std::string& file = files[c.files > 1 && random() % 8 == 0 ? random() % c.files : 0];
+      u16 column = static_cast<u16>(random() % static_cast<u32>(c.columns) + 1);
+      ADDR24 address = pickAddress(i);
+      addresses.push_back(address);
+      RegisterDebugPoint(file, static_cast<u16>(line), column, address);
+      if (i % c.saveEvery == 0) {
+        SaveDebugPointState();
+        model.TakeSaved();
+      }
+      if (c.readEvery != 0 && i % c.readEvery == 0) model.Check("after point " + std::to_string(i));
+    }
+    EndDebugPointFile(static_cast<u16>(line + 1), 1, pickAddress(c.points + 1));
+    SaveDebugPointState();
+    model.TakeSaved();
+    model.Check("at the end");
+    for (ADDR24 address : addresses) {
+      u16 line1 = 0, line2 = 0;
+      u8 column1 = 0, column2 = 0;
+      DebugPointFile file1, file2;
+      ASSERT_EQ(AddressToSource(address, &line1, &column1, &file1),
+                model.AddressToSource(address, &line2, &column2, &file2));
+      EXPECT_EQ(line1, line2);
+      EXPECT_EQ(column1, column2);
+      EXPECT_EQ(file1, file2);
+    }
+    for (const std::string& file : files) {
+      for (int l = 90; l < line + 10; l += 3) {
+        for (u8 column : {u8{1}, u8{2}, u8{5}}) {
+          ASSERT_EQ(SourceToAddress(file, static_cast<u16>(l), column),
+                    model.SourceToAddress(file, static_cast<u16>(l), column))
+              << file << " " << l << "," << int{column};
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

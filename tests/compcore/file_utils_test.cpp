@@ -48,6 +48,9 @@ TEST_F(FileUtilsTest, MergePathCompletesNames) {
       {"prog.lib", false, ".c", kMergeForceExtension, "/prog.c"},
       {"sub\\prog", true, ".c", kMergeUseDirectory, "/sub/prog.c"},
       {"prog", true, "", 0, "/prog"},  // the directory counts only with flag 1
+      {"a.b/prog", false, "c", 0, "/a.b/prog.c"},         // a dot of the directory is no extension
+      {".hidden", false, "c", 0, "/.hidden.c"},           // nor is a leading dot
+      {"sub\\x.c", true, "", kMergeUseDirectory, "/sub/x.c"},
   };
   for (const auto& c : cases) {
     std::string path = c.path;

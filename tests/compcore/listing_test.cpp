@@ -185,6 +185,8 @@ TEST_F(ListingTest, RestoreGivesBackFreshAndOverwrittenRuns) {
       {"over earlier bytes", {{0x6010, 8, 0x44}}, {{0x600C, 8, 0x55}}},
       {"fresh beside earlier bytes in one mark word", {{0x6000, 3, 0x66}}, {{0x6003, 5, 0x77}, {0x6001, 1, 0x88}}},
       {"across a page, half fresh", {{0x6FFC, 2, 0x99}}, {{0x6FF8, 16, 0xAA}}},
+      {"one whole mark word, over part of it", {{0x6008, 4, 0xBB}}, {{0x6000, 64, 0xCC}}},
+      {"across mark words, over earlier bytes in both", {{0x6030, 32, 0xDD}}, {{0x603C, 8, 0xEE}}},
   };
   for (const Case& c : cases) {
     ResetDownloadListing();

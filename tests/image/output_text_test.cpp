@@ -153,7 +153,7 @@ class DebugPointDumpTest : public ::testing::Test {
   // The dump from the table's order, each line made by printf.
   static std::string Model() {
     std::string text = Printf("a total of %u breakpoints\n", static_cast<unsigned>(gBrkptTable.src2obj.size()));
-    for (const auto& [key, p] : gBrkptTable.src2obj) {
+    for (const KBrkptInfo* p : gBrkptTable.BySource()) {
       text += p->file.str();
       text += Printf("([%u,%u],", p->startLine, p->startColumn);
       text += Printf("[%u,%u]@", p->endLine, p->endColumn);

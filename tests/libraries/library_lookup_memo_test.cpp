@@ -105,6 +105,12 @@ TEST_F(LibraryLookupMemoTest, FileWrittenDuringTheBuildIsSeen) {
   EXPECT_TRUE(LibraryFileExists(At("lib/rt_long.lib")));
   WriteThroughLibrary("lib/rt_int.MD1", "longer index");
   EXPECT_EQ(Length("lib/rt_int.MD1"), 12u);
+  std::string bytes;
+  EXPECT_EQ(ReadLibraryFile(At("LIB/rt_int.md1"), &bytes), FileReadStatus::kRead);
+  EXPECT_EQ(bytes, "longer index");
+  WriteThroughLibrary("lib/rt_int.MD1", "third");
+  EXPECT_EQ(ReadLibraryFile(At("LIB/rt_int.md1"), &bytes), FileReadStatus::kRead);
+  EXPECT_EQ(bytes, "third");
 }
 
 // The session reset forgets the answers, and a closed build's answers are
@@ -115,7 +121,7 @@ TEST_F(LibraryLookupMemoTest, ResetAndNextBuildAskAgain) {
     void (*between)(std::unique_ptr<LibraryLookupMemo>&);
   };
   const Case cases[] = {
-      {"session reset", [](std::unique_ptr<LibraryLookupMemo>&) { ResetCompileSession(StateLife::kBuild); }},
+      {"session reset", [](std::unique_ptr<LibraryLookupMemo>&) { ResetCompileSession(); }},
       {"next build",
        [](std::unique_ptr<LibraryLookupMemo>& memo) {
          memo.reset();
@@ -134,6 +140,51 @@ TEST_F(LibraryLookupMemoTest, ResetAndNextBuildAskAgain) {
     EXPECT_TRUE(LibraryFileExists(At("lib/rt_long.lib")));
     EXPECT_EQ(Length("lib/rt_int.lib"), 8u);
     WriteBytes(At("lib/rt_int.lib"), "int\n");
+  }
+}
+
+// The BIOS step and the program of one build share the answers: the resets
+// between their compiles keep them.
+TEST_F(LibraryLookupMemoTest, AnswersHoldAcrossTheStepsOfABuild) {
+  for (StateLife life : {StateLife::kCompile, StateLife::kBuild}) {
+    SCOPED_TRACE(static_cast<int>(life));
+    std::filesystem::remove(At("lib/rt_long.lib"));
+    WriteBytes(At("lib/rt_int.lib"), "int\n");
+    LibraryLookupMemo memo;
+    EXPECT_FALSE(LibraryFileExists(At("lib/rt_long.lib")));
+    EXPECT_EQ(Length("lib/rt_int.lib"), 4u);
+    WriteBytes(At("lib/rt_long.lib"), "long\n");
+    WriteBytes(At("lib/rt_int.lib"), "int int\n");
+    ResetCompileSession(life);
+    EXPECT_FALSE(LibraryFileExists(At("lib/rt_long.lib")));
+    EXPECT_EQ(Length("lib/rt_int.lib"), 4u);
+  }
+}
+
+// A whole-file read within a build finds what the lookups find, as spelled or
+// without regard to case, and remembers where the file is.
+TEST_F(LibraryLookupMemoTest, WholeFileReadsFindWhatLookupsFind) {
+  struct Case {
+    const char* spelled;
+    const char* bytes;  // null when nothing is found
+  };
+  const Case cases[] = {
+      {"lib/rt_int.lib", "int\n"},
+      {"LIB/RT_INT.LIB", "int\n"},
+      {"lib\\rt_int.lib", "int\n"},
+      {"lib/rt_long.lib", nullptr},
+      {"nolib/rt_int.lib", nullptr},
+  };
+  for (bool inBuild : {false, true}) {
+    std::unique_ptr<LibraryLookupMemo> memo = inBuild ? std::make_unique<LibraryLookupMemo>() : nullptr;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.spelled) + (inBuild ? " in a build" : ""));
+      std::string bytes = "left over";
+      FileReadStatus read = ReadLibraryFile(At(c.spelled), &bytes);
+      EXPECT_EQ(read, c.bytes != nullptr ? FileReadStatus::kRead : FileReadStatus::kMissing);
+      EXPECT_EQ(bytes, c.bytes != nullptr ? c.bytes : "");
+      EXPECT_EQ(LibraryFileExists(At(c.spelled)), c.bytes != nullptr);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -125,6 +126,16 @@ TEST(KxString, NamesSharingABucketAreToldApart) {
   ASSERT_EQ(gKxStringTable->BucketOf(KxSZ("abcdefgh")), gKxStringTable->BucketOf(KxSZ("xyabcdefgh")));
   EXPECT_NE(shortName, longName);
   EXPECT_STREQ(KxString("xyabcdefgh").c_str(), "xyabcdefgh");
+}
+
+TEST(KxString, AMovedTextLeavesItsSourceEmpty) {
+  KxSZ source("kx_moved_text");
+  KxSZ taken(std::move(source));
+  EXPECT_STREQ(taken.text(), "kx_moved_text");
+  EXPECT_STREQ(source.text(), "");  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  KxString first("kx_moved_text");
+  EXPECT_EQ(KxString("kx_moved_text"), first);
+  EXPECT_EQ(first.RefCount(), 1u);
 }
 
 TEST(KxString, TableHasTheStartUpSize) {

@@ -128,6 +128,18 @@ TEST(TaDUniqueHash, SameBucketNamesKeepWordOrderInTheirList) {
   table.ForEach([&order](TaPAssoc<KxString, int>* assoc) { order.push_back(assoc->key.c_str()); });
   EXPECT_EQ(order, (std::vector<std::string>{"aa_common8", "bb_common8"}));
   EXPECT_EQ(table.Find(a), &v);
+  // An equal key is refused wherever it stands in its bucket's list, added
+  // as a copy or as an association.
+  int other = 0;
+  for (const char* text : {"aa_common8", "bb_common8"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(table.Add(KxString(text), &other));
+    auto* assoc = new TaPAssoc<KxString, int>(KxString(text), &other);
+    EXPECT_FALSE(table.AddAssoc(assoc));
+    delete assoc;
+    EXPECT_EQ(table.Find(KxString(text)), &v);
+  }
+  EXPECT_EQ(table.Count(), 2);
   table.Clear(false);
 }
 

@@ -114,5 +114,9 @@ int main(int argc, char** argv) {
   ResetCompileSession();
   int rc = command->run(withCpu);
   gResModule = nullptr;
+  // Left loaded: the end of the process takes the module away more cheaply
+  // than closing it, which unmaps it first.
+  static const LoadedResourceModule* const kLoadedToTheEnd = module.release();
+  (void)kLoadedToTheEnd;
   return rc;
 }
