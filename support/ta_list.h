@@ -277,11 +277,14 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
 
  private:
   // The link before the first element not less than the key; null when an
-  // equal key is present.
+  // equal key is present. Keys that order alike need not be equal (a name
+  // held by two owners): every one of them is asked, as FindAssoc does.
   Node** InsertionPoint(const K& key) {
     Node** link = &this->head_;
     while (*link != nullptr && Keys::Compare((*link)->element->key, key) < 0) link = &(*link)->next;
-    if (*link != nullptr && Keys::Equal((*link)->element->key, key)) return nullptr;
+    for (Node* node = *link; node != nullptr && Keys::Compare(node->element->key, key) == 0; node = node->next) {
+      if (Keys::Equal(node->element->key, key)) return nullptr;
+    }
     return link;
   }
 };

@@ -6,6 +6,27 @@
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
 #include "support/ta_list.h"
+#include "support/word_order.h"
+
+namespace {
+
+// A name with an owner: names order the keys, and a key without an owner
+// equals every key of its name.
+struct OwnedName {
+  std::string name;
+  int owner = 0;
+};
+
+}  // namespace
+
+template <>
+struct TaKeyTraits<OwnedName> {
+  static const char* Text(const OwnedName& key) { return key.name.c_str(); }
+  static int Compare(const OwnedName& a, const OwnedName& b) { return CompareWordOrder(a.name.c_str(), b.name.c_str()); }
+  static bool Equal(const OwnedName& a, const OwnedName& b) {
+    return a.name == b.name && (a.owner == 0 || b.owner == 0 || a.owner == b.owner);
+  }
+};
 
 namespace {
 
@@ -82,6 +103,20 @@ TEST(Ta1LSorted, KeepsWordOrderAndRefusesEqualKeys) {
   EXPECT_EQ(list.RemoveAssoc(KxSZ("alpha")), &v);
   EXPECT_EQ(list.Count(), 4);
   list.ClearAssocs(false);
+}
+
+// Keys that order alike but are not equal stand side by side; an equal key is
+// refused wherever it stands among them.
+TEST(TaDUniqueHash, RefusesAKeyEqualToAnyOfItsNamesakes) {
+  TaDUniqueHash<OwnedName, int> table(0.8f, 13);
+  int v = 0;
+  EXPECT_TRUE(table.Add(OwnedName{"mod", 1}, &v));
+  EXPECT_TRUE(table.Add(OwnedName{"mod", 2}, &v));
+  EXPECT_TRUE(table.Add(OwnedName{"mod", 3}, &v));
+  for (int owner : {1, 2, 3, 0}) EXPECT_FALSE(table.Add(OwnedName{"mod", owner}, &v)) << owner;
+  EXPECT_TRUE(table.Add(OwnedName{"other", 2}, &v));
+  EXPECT_EQ(table.Count(), 4);
+  table.Clear(false);
 }
 
 struct Counted {
