@@ -30,6 +30,13 @@ Intrinsic IntrinsicOf(const char* name) {
   static const Entry kNames[] = {{"BIT", Intrinsic::kBit},     {"bit", Intrinsic::kBit},     {"SET", Intrinsic::kSet},
                                  {"set", Intrinsic::kSet},     {"RES", Intrinsic::kRes},     {"res", Intrinsic::kRes},
                                  {"ipset", Intrinsic::kIpSet}, {"ipres", Intrinsic::kIpRes}};
+  // Every operand name comes here: most are ruled out by their first letter.
+  switch (name[0]) {
+    case 'B': case 'b': case 'S': case 's': case 'R': case 'r': case 'i':
+      break;
+    default:
+      return Intrinsic::kNone;
+  }
   for (const Entry& e : kNames)
     if (std::strcmp(e.name, name) == 0) return e.kind;
   return Intrinsic::kNone;

@@ -65,6 +65,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     if (outDir.empty()) outDir = fs::current_path(ec).string();
     source = copy;
   }
+  // The compile reads the program itself: the text is not held through it.
+  std::string().swap(text);
 
   ProgramBuildRequest buildRequest;
   buildRequest.cpu = request.cpu;

@@ -1,6 +1,7 @@
 // Input files of the stage tool: every subcommand reads its files through
 // ReadStageFile, so an unreadable file is reported and ends the same way.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,12 +22,17 @@ int CannotRead(const std::string& path, int error) {
 int ReadStageFile(const std::string& path, std::string* contents) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return CannotRead(path, errno);
-  std::string text;
-  char buffer[65536];
+  // Read straight into the text: a regular file in one buffer of its length
+  // (and a byte, to see its end), a pipe or a device in growing steps.
+  struct stat st;
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  std::string text(sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536}, '\0');
+  size_t length = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (length == text.size()) text.resize(text.size() * 2);
+    ssize_t n = ::read(fd, text.data() + length, text.size() - length);
     if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
+      length += static_cast<size_t>(n);
       continue;
     }
     if (n == 0) break;
@@ -36,6 +42,7 @@ int ReadStageFile(const std::string& path, std::string* contents) {
     ::close(fd);
     return CannotRead(path, error);
   }
+  text.resize(length);
   ::close(fd);
   *contents = std::move(text);
   return kStageOk;
