@@ -2,7 +2,9 @@
 // the memory comes from the system already zero, so a large array costs
 // nothing until its pages are first touched. A large array is a mapping of its
 // own: the heap may be set to keep large blocks (allocator_tuning.h), and a
-// block from the heap is cleared by writing every page of it.
+// block from the heap is cleared by writing every page of it. Below a
+// megabyte that clearing costs less than a mapping does: a fault for each
+// page touched in small pages, where the heap has large ones, and the unmap.
 #pragma once
 
 #include <sys/mman.h>
@@ -46,7 +48,7 @@ class ZeroedArray {
 
  private:
   // From this size on an array is mapped, not taken from the heap.
-  static constexpr std::size_t kMappedBytes = 64 * 1024;
+  static constexpr std::size_t kMappedBytes = std::size_t{1} << 20;
 
   static bool Mapped(std::size_t size) { return size * sizeof(T) >= kMappedBytes; }
 

@@ -14,8 +14,8 @@ bool AllZero(const ZeroedArray<u32>& a) {
 
 TEST(ZeroedArray, ZeroWhenMadeAgainInMemoryJustFreedAndAfterClear) {
   // Sizes below, at and above the point where an array is mapped on its own
-  // (64 KB), and far above it.
-  for (std::size_t size : {std::size_t{64}, std::size_t{16383}, std::size_t{16384}, std::size_t{1} << 18}) {
+  // (1 MB), and far above it.
+  for (std::size_t size : {std::size_t{64}, std::size_t{262143}, std::size_t{262144}, std::size_t{1} << 22}) {
     {
       ZeroedArray<u32> dirty(size);
       std::fill(dirty.data(), dirty.data() + size, 0xDEADBEEFu);
