@@ -159,6 +159,20 @@ inline FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
   return *slot.entry;
 }
 
+// A literal's line: its text never changes, so the entry a slot holds for the
+// literal's address is its line without comparing the text (a slot is only
+// ever given the entry of the text at its address).
+inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  ConstantSlot& slot = SlotInPair(&gConstantLines[PairOf(address, kConstantSlots)],
+                                  [text](const ConstantSlot& s) { return s.format == text; });
+  if (slot.format != text) {
+    slot.format = text;
+    slot.entry = &FixedLineOf(std::string_view(text, length));
+  }
+  return *slot.entry;
+}
+
 // True when the line went out without its text. Its first use is assembled
 // from the text all the same, after the preparation.
 bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
@@ -341,6 +355,19 @@ int EmitAsmLine(const char* format, ...) {
   if (needed < 0) line[0] = '\0';
   return FeedLine(guard, line, needed, sizeof line,
                   [&] { return EmitFixedLine(guard, FixedLineOf(line).second, line, gCurrentFunctionDebug); });
+}
+
+int EmitConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
+  FeedGuard guard;
+  const char* text = line.Text();
+  return FeedLine(guard, text, static_cast<int>(line.Length()), kLineSize, [&] {
+    return EmitFixedLine(guard, LiteralLineOf(text, line.Length()).second, text, gCurrentFunctionDebug);
+  });
+}
+
+void EmitConstantLines(std::initializer_list<ConstantLine> lines) {
+  for (ConstantLine line : lines) EmitConstantLine(line);
 }
 
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
