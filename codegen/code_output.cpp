@@ -173,16 +173,20 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   return *slot.entry;
 }
 
-// True when the line went out without its text. Its first use is assembled
-// from the text all the same, after the preparation.
-bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
+// The first use of a line in an instruction set: prepared, then assembled
+// from its text all the same (false).
+[[gnu::noinline]] bool PrepareFirstUse(FeedGuard& guard, FixedLine& line, int set, const char* text) {
+  line.tried[set] = true;
+  guard.SetTextAside();
+  line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
+  return false;
+}
+
+// True when the line went out without its text. Inline: it is the way of
+// nearly every generated line.
+[[gnu::always_inline]] inline bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
   const int set = IsQuendleSet() ? 0 : 1;
-  if (!line.tried[set]) {
-    line.tried[set] = true;
-    guard.SetTextAside();
-    line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
-    return false;
-  }
+  if (!line.tried[set]) return PrepareFirstUse(guard, line, set, text);
   return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
 }
 
