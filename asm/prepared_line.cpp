@@ -157,10 +157,13 @@ bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
       gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
     return false;
   // The scanner stands at the line's end, where a report made while the
-  // bytes go out (a full code space) takes its column from.
+  // bytes go out (a full code space) takes its column from. Its token text
+  // is left as it is: only reading a line uses it.
   gAsmLineStart = text;
-  gAsmScan = line.endScan;
   gAsmScan.cursor = line.endOffset >= 0 ? text + line.endOffset : nullptr;
+  gAsmScan.column = line.endScan.column;
+  gAsmScan.value = line.endScan.value;
+  gAsmScan.token = line.endScan.token;
   EndLineContinuation();
   gAsmLineDebug = debug;
   gAsmCurrentRow = line.row;

@@ -33,7 +33,8 @@ struct PreparedLine {
 bool PrepareFixedLine(const char* text, PreparedLine* line);
 
 // Emits a prepared line of `text` (the same text, at any address) as
-// AssembleLine would, and leaves the assembler state it would leave. False,
+// AssembleLine would, and leaves the assembler state it would leave, but for
+// the scanner's token text, which it does not set. False,
 // with nothing done, when the assembler is inside another instruction, a
 // prefix is pending or armed, or another instruction set is selected.
 bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug);

@@ -110,9 +110,9 @@ void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) 
         if (gNoBouncers) {
           EmitCall(remapped, opcode, site, symbol);
         } else {
-          EmitAsmLine("add sp, -2");
+          EmitConstantLine("add sp, -2");
           EmitCall(remapped, opcode, site, symbol);
-          EmitAsmLine("add sp, 2");
+          EmitConstantLine("add sp, 2");
         }
         return;
       }

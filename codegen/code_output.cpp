@@ -36,27 +36,50 @@ u8 gEmitAsmLineBusy = 0;
 constexpr std::size_t kLineSize = 1024;
 
 // Restores the re-entry mark, the feed mark, the assembler mode and the
-// scanner of the enclosing line on every way out.
-// The enclosing scanner's token text is moved aside (the line starts with
-// none), not copied.
+// scanner of the enclosing line on every way out. The enclosing scanner's
+// token text stays where it is while a prepared line goes out (which reads
+// no text and sets none); it is moved aside, not copied, only when the line
+// is read as text, which starts with none.
 class FeedGuard {
  public:
-  FeedGuard() : scan_(std::move(gAsmScan)), lineStart_(gAsmLineStart), mode_(gAsmMode) {
-    gAsmScan.text.clear();
+  FeedGuard()
+      : cursor_(gAsmScan.cursor),
+        column_(gAsmScan.column),
+        value_(gAsmScan.value),
+        token_(gAsmScan.token),
+        lineStart_(gAsmLineStart),
+        mode_(gAsmMode) {
     gEmitAsmLineBusy = 1;
   }
   ~FeedGuard() {
     gAsmFeedActive = 0;
     gEmitAsmLineBusy = 0;
-    gAsmScan = std::move(scan_);
+    gAsmScan.cursor = cursor_;
+    gAsmScan.column = column_;
+    gAsmScan.value = value_;
+    gAsmScan.token = token_;
+    if (textAside_) gAsmScan.text = std::move(text_);
     gAsmLineStart = lineStart_;
     gAsmMode = mode_;
   }
   FeedGuard(const FeedGuard&) = delete;
   FeedGuard& operator=(const FeedGuard&) = delete;
 
+  // Before the line's text is scanned.
+  void SetTextAside() {
+    if (textAside_) return;
+    text_ = std::move(gAsmScan.text);
+    gAsmScan.text.clear();
+    textAside_ = true;
+  }
+
  private:
-  AsmScannerState scan_;
+  const char* cursor_;
+  i16 column_;
+  i32 value_;
+  i16 token_;
+  bool textAside_ = false;
+  std::string text_;
   const char* lineStart_;
   i16 mode_;
 };
@@ -136,15 +159,34 @@ inline FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
   return *slot.entry;
 }
 
-// True when the line went out without its text. Its first use is assembled
-// from the text all the same, after the preparation.
-bool EmitFixedLine(FixedLine& line, const char* text, bool debug) {
-  const int set = IsQuendleSet() ? 0 : 1;
-  if (!line.tried[set]) {
-    line.tried[set] = true;
-    line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
-    return false;
+// A literal's line: its text never changes, so the entry a slot holds for the
+// literal's address is its line without comparing the text (a slot is only
+// ever given the entry of the text at its address).
+inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  ConstantSlot& slot = SlotInPair(&gConstantLines[PairOf(address, kConstantSlots)],
+                                  [text](const ConstantSlot& s) { return s.format == text; });
+  if (slot.format != text) {
+    slot.format = text;
+    slot.entry = &FixedLineOf(std::string_view(text, length));
   }
+  return *slot.entry;
+}
+
+// The first use of a line in an instruction set: prepared, then assembled
+// from its text all the same (false).
+[[gnu::noinline]] bool PrepareFirstUse(FeedGuard& guard, FixedLine& line, int set, const char* text) {
+  line.tried[set] = true;
+  guard.SetTextAside();
+  line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
+  return false;
+}
+
+// True when the line went out without its text. Inline: it is the way of
+// nearly every generated line.
+[[gnu::always_inline]] inline bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
+  const int set = IsQuendleSet() ? 0 : 1;
+  if (!line.tried[set]) return PrepareFirstUse(guard, line, set, text);
   return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
 }
 
@@ -167,12 +209,13 @@ bool UnknownLabel(const std::string& label) {
 
 // True when the line went out without its text; the first use of a format is
 // assembled from the text after the preparation, as a fixed line's.
-bool EmitLabelLine(const char* format, const char* text, const std::string& label, bool debug) {
+bool EmitLabelLine(FeedGuard& guard, const char* format, const char* text, const std::string& label, bool debug) {
   if (!UnknownLabel(label)) return false;
   LabelLine& line = gLabelLines[format];
   const int set = IsQuendleSet() ? 0 : 1;
   if (!line.tried[set]) {
     line.tried[set] = true;
+    guard.SetTextAside();
     line.usable[set] = PrepareLabelLine(text, label, &line.prepared[set]);
     return false;
   }
@@ -182,13 +225,17 @@ bool EmitLabelLine(const char* format, const char* text, const std::string& labe
 // The end of both ways of giving a line: the observer, then the prepared
 // form when `prepared` emits it, else the text through the assembler.
 template <class Prepared>
-int FeedLine(const char* line, int needed, std::size_t size, Prepared prepared) {
+int FeedLine(FeedGuard& guard, const char* line, int needed, std::size_t size, Prepared prepared) {
   if (needed < 0) needed = 0;
-  if (needed > 1023) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
+  if (needed > 1023) {
+    guard.SetTextAside();
+    ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineTooLong, 1);
+  }
   if (gAsmLineObserver != nullptr) gAsmLineObserver(line);
   gAsmFeedActive = 1;
   gAsmMode = 0;
   if (needed < static_cast<int>(size) && prepared()) return 1;
+  guard.SetTextAside();
   AssembleText(line, gCurrentFunctionDebug);
   return 1;
 }
@@ -250,10 +297,10 @@ FixedEntry& SplicedLineOf(const char* format, const char* text, const SplicedFor
 }
 
 // A line whose text is kept in its entry: assembled from that text.
-int FeedEntryLine(FixedEntry& entry) {
+int FeedEntryLine(FeedGuard& guard, FixedEntry& entry) {
   const char* text = entry.first.c_str();
-  return FeedLine(text, static_cast<int>(entry.first.size()), kLineSize,
-                  [&] { return EmitFixedLine(entry.second, text, gCurrentFunctionDebug); });
+  return FeedLine(guard, text, static_cast<int>(entry.first.size()), kLineSize,
+                  [&] { return EmitFixedLine(guard, entry.second, text, gCurrentFunctionDebug); });
 }
 
 }  // namespace
@@ -270,14 +317,14 @@ int EmitAsmLine(const char* format, ...) {
     const char* text = va_arg(args, const char*);
     va_end(args);
     const std::size_t length = text != nullptr ? std::strlen(text) : kLineSize;
-    if (length < kLineSize) return FeedEntryLine(ConstantLineOf(text, length));
+    if (length < kLineSize) return FeedEntryLine(guard, ConstantLineOf(text, length));
   }
   // A format without conversions is its own text, used where it stands.
   const char* percent = strchrnul(format, '%');
   const auto length = static_cast<std::size_t>(percent - format);
   if (*percent == '\0' && length < kLineSize) {
-    return FeedLine(format, static_cast<int>(length), kLineSize, [&] {
-      return EmitFixedLine(ConstantLineOf(format, length).second, format, gCurrentFunctionDebug);
+    return FeedLine(guard, format, static_cast<int>(length), kLineSize, [&] {
+      return EmitFixedLine(guard, ConstantLineOf(format, length).second, format, gCurrentFunctionDebug);
     });
   }
   if (percent[0] == '%' && percent[1] == 's' && std::strchr(percent + 2, '%') == nullptr) {
@@ -288,7 +335,7 @@ int EmitAsmLine(const char* format, ...) {
     if (text != nullptr) {
       const SplicedFormat parts{std::string_view(format, length), text, percent + 2};
       if (parts.Length() < kLineSize) {
-        return FeedEntryLine(SplicedLineOf(format, text, parts));
+        return FeedEntryLine(guard, SplicedLineOf(format, text, parts));
       }
     }
   }
@@ -310,8 +357,21 @@ int EmitAsmLine(const char* format, ...) {
     va_end(args);
   }
   if (needed < 0) line[0] = '\0';
-  return FeedLine(line, needed, sizeof line,
-                  [&] { return EmitFixedLine(FixedLineOf(line).second, line, gCurrentFunctionDebug); });
+  return FeedLine(guard, line, needed, sizeof line,
+                  [&] { return EmitFixedLine(guard, FixedLineOf(line).second, line, gCurrentFunctionDebug); });
+}
+
+int EmitConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
+  FeedGuard guard;
+  const char* text = line.Text();
+  return FeedLine(guard, text, static_cast<int>(line.Length()), kLineSize, [&] {
+    return EmitFixedLine(guard, LiteralLineOf(text, line.Length()).second, text, gCurrentFunctionDebug);
+  });
+}
+
+void EmitConstantLines(std::initializer_list<ConstantLine> lines) {
+  for (ConstantLine line : lines) EmitConstantLine(line);
 }
 
 int EmitAsmLineToLabel(const char* format, const std::string& label) {
@@ -331,8 +391,8 @@ int EmitAsmLineToLabel(const char* format, const std::string& label) {
     needed = std::snprintf(line, sizeof line, format, label.c_str());
     if (needed < 0) line[0] = '\0';
   }
-  return FeedLine(line, needed, sizeof line,
-                  [&] { return EmitLabelLine(format, line, label, gCurrentFunctionDebug); });
+  return FeedLine(guard, line, needed, sizeof line,
+                  [&] { return EmitLabelLine(guard, format, line, label, gCurrentFunctionDebug); });
 }
 
 void StoreByte(ADDR24 address, u8 byte) { EmitBytes(address, byte, 1); }

@@ -14,14 +14,14 @@
 void EmitIndirectCall(bool hlBusy) {
   std::string label = MakeInternalLabel(".VKLAB");
   if (hlBusy) {
-    EmitAsmLine("pop iy");
+    EmitConstantLine("pop iy");
     EmitAsmLineToLabel("ld de, %s", label);
-    EmitAsmLine("push de");
-    EmitAsmLine("jp (iy)");
+    EmitConstantLine("push de");
+    EmitConstantLine("jp (iy)");
   } else {
     EmitAsmLineToLabel("ld hl, %s", label);
-    EmitAsmLine("ex (sp), hl");
-    EmitAsmLine("jp (hl)");
+    EmitConstantLine("ex (sp), hl");
+    EmitConstantLine("jp (hl)");
   }
   DefineLabelHere(label);
   // The callee's return took the slot of the pointer.
@@ -80,15 +80,15 @@ void EmitStructCopyFromStack(object* destination, u16 size) {
   if (pushed) {
     // The address beneath the structure.
     LoadHLConstant(size);
-    EmitAsmLine("add hl, sp");
-    EmitAsmLine("ld e, (hl)");
-    EmitAsmLine("inc hl");
-    EmitAsmLine("ld d, (hl)");
+    EmitConstantLine("add hl, sp");
+    EmitConstantLine("ld e, (hl)");
+    EmitConstantLine("inc hl");
+    EmitConstantLine("ld d, (hl)");
   } else {
     MoveObject(destination).LoadObject(kRDE, true, false);
   }
-  EmitAsmLine("ld hl, 0");
-  EmitAsmLine("add hl, sp");
+  EmitConstantLine("ld hl, 0");
+  EmitConstantLine("add hl, sp");
   EmitPushRegister(kRDE);
   LoadBCConstant(size);
   object copy = *destination;

@@ -62,7 +62,7 @@ void LoadStep(ConvertAValue& c) {
 
 void Mask(ConvertAValue& c) {
   const object* o = c.operand;
-  if ((c.options & kConvClearHighByte) != 0 && o->location == kLocPrimary && !o->lvalue) EmitAsmLine("ld h, 0");
+  if ((c.options & kConvClearHighByte) != 0 && o->location == kLocPrimary && !o->lvalue) EmitConstantLine("ld h, 0");
 }
 
 // A four-byte value in BC:DE cut to its low word in HL.
@@ -244,13 +244,11 @@ void EmitConvertOnStack(object* operand, i32 toType, u8 options) {
   bool signWiden = from == kTypeInt && (t == kTypeLong || t == kTypeUnsignedLong);
   bool narrow = (from == kTypeLong || from == kTypeUnsignedLong) && IsTwoByteCode(t);
   if (inline_ && zeroWiden) {
-    for (const char* line : {"exx", "pop de", "bool hl", "rr hl", "push hl", "push de", "exx"}) EmitAsmLine("%s", line);
+    EmitConstantLines({"exx", "pop de", "bool hl", "rr hl", "push hl", "push de", "exx"});
   } else if (inline_ && signWiden) {
-    for (const char* line : {"exx", "pop de", "ld a, d", "rla", "sbc hl, hl", "push hl", "push de", "exx"}) {
-      EmitAsmLine("%s", line);
-    }
+    EmitConstantLines({"exx", "pop de", "ld a, d", "rla", "sbc hl, hl", "push hl", "push de", "exx"});
   } else if (IsQuendle() && narrow) {
-    for (const char* line : {"exx", "pop hl", "ld (sp+0), hl", "exx"}) EmitAsmLine("%s", line);
+    EmitConstantLines({"exx", "pop hl", "ld (sp+0), hl", "exx"});
   } else {
     std::string name{UpperLetter(from), '_', '_', UpperLetter(t)};
     // The routine keeps BC, DE and HL: a value pending there stays.
@@ -260,7 +258,7 @@ void EmitConvertOnStack(object* operand, i32 toType, u8 options) {
     gPendingPrimary = pending;
   }
   if (toChar && (options & kConvClearHighByte) != 0) {
-    for (const char* line : {"exx", "pop hl", "ld h, 0", "push hl", "exx"}) EmitAsmLine("%s", line);
+    EmitConstantLines({"exx", "pop hl", "ld h, 0", "push hl", "exx"});
   }
   gStackDepth = static_cast<i16>(gStackDepth + StackedSize(from) - StackedSize(t));
 }
@@ -277,20 +275,18 @@ void EmitConvertInRegisters(object* operand, i32 toType, int widths) {
   bool toFour = t == kTypeLong || t == kTypeUnsignedLong;
   if (IsQuendle() && widths == 1 && toFour) {
     if (from == kTypeChar) {
-      for (const char* line : {"ld h, 0", "ld b, h", "ld c, h", "ex de, hl"}) EmitAsmLine("%s", line);
+      EmitConstantLines({"ld h, 0", "ld b, h", "ld c, h", "ex de, hl"});
       return;
     }
     // An int widened to unsigned long is sign-extended like the constant and
     // the library's Hi_Bg.
     if (from == kTypeInt && !FunctionCompiledForSize()) {
-      for (const char* line : {"ex de, hl", "ld a, d", "rla", "sbc hl, hl", "ld b, h", "ld c, l"}) {
-        EmitAsmLine("%s", line);
-      }
+      EmitConstantLines({"ex de, hl", "ld a, d", "rla", "sbc hl, hl", "ld b, h", "ld c, l"});
       return;
     }
     if (from == kTypeUnsigned) {
       EmitExDeHl();
-      EmitAsmLine("ld bc, 0");
+      EmitConstantLine("ld bc, 0");
       return;
     }
   }

@@ -36,8 +36,8 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCom
 });
 
 // The lines whole, by pair: each a text of its own, found by its address.
-const char* const kPushLines[] = {"push bc", "push de", "push hl", "push af", "push ix", "push iy"};
-const char* const kPopLines[] = {"pop bc", "pop de", "pop hl", "pop af", "pop ix", "pop iy"};
+constexpr ConstantLine kPushLines[] = {"push bc", "push de", "push hl", "push af", "push ix", "push iy"};
+constexpr ConstantLine kPopLines[] = {"pop bc", "pop de", "pop hl", "pop af", "pop ix", "pop iy"};
 
 bool PushableRegister(int reg) { return reg >= kRBC && reg <= kRIY; }
 
@@ -70,24 +70,24 @@ void DefineLabelHere(const std::string& name) {
 
 void EmitReturn(u8 interrupt) {
   if (interrupt != 0) {
-    EmitAsmLine("reti");
+    EmitConstantLine("reti");
   } else if (IsQuendle() && Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart) {
-    EmitAsmLine("lret");
+    EmitConstantLine("lret");
   } else {
-    EmitAsmLine("ret");
+    EmitConstantLine("ret");
   }
 }
 
 void EmitFrameEnter(i16 frameSize) {
-  EmitAsmLine("push ix");
-  EmitAsmLine("ld ix, 0");
-  EmitAsmLine("add ix, sp");
+  EmitConstantLine("push ix");
+  EmitConstantLine("ld ix, 0");
+  EmitConstantLine("add ix, sp");
   EmitStackAdjust(static_cast<i16>(-frameSize), true);
 }
 
 void EmitFrameLeave() {
-  EmitAsmLine("ld sp, ix");
-  EmitAsmLine("pop ix");
+  EmitConstantLine("ld sp, ix");
+  EmitConstantLine("pop ix");
 }
 
 // The Z180 has no interrupt priorities: any priority above 0 disables the
@@ -96,7 +96,7 @@ void EmitEnableInterrupts() {
   if (IsQuendle()) {
     EmitIpRes();
   } else {
-    EmitAsmLine("ei");
+    EmitConstantLine("ei");
   }
 }
 
@@ -104,7 +104,7 @@ void EmitDisableInterrupts(i16 priority) {
   if (IsQuendle()) {
     EmitAsmLine("ipset %d", priority);
   } else {
-    EmitAsmLine("di");
+    EmitConstantLine("di");
   }
 }
 
@@ -116,48 +116,48 @@ void EmitIpSet(i16 priority) {
   if (IsQuendle()) {
     EmitAsmLine("ipset %d", priority);
   } else {
-    EmitAsmLine(priority == 0 ? "ei" : "di");
+    EmitConstantLine(priority == 0 ? ConstantLine("ei") : ConstantLine("di"));
   }
 }
 
-void EmitIpRes() { EmitAsmLine(IsQuendle() ? "ipres" : "ei"); }
-void EmitRst28() { EmitAsmLine("rst 0x28"); }
-void EmitExDeHl() { EmitAsmLine("ex de, hl"); }
-void EmitAddHlDe() { EmitAsmLine("add hl, de"); }
-void EmitAddHlSp() { EmitAsmLine("add hl, sp"); }
-void EmitAddHlHl() { EmitAsmLine("add hl, hl"); }
-void EmitLdSpHl() { EmitAsmLine("ld sp, hl"); }
-void EmitLdAL() { EmitAsmLine("ld a, l"); }
+void EmitIpRes() { EmitConstantLine(IsQuendle() ? ConstantLine("ipres") : ConstantLine("ei")); }
+void EmitRst28() { EmitConstantLine("rst 0x28"); }
+void EmitExDeHl() { EmitConstantLine("ex de, hl"); }
+void EmitAddHlDe() { EmitConstantLine("add hl, de"); }
+void EmitAddHlSp() { EmitConstantLine("add hl, sp"); }
+void EmitAddHlHl() { EmitConstantLine("add hl, hl"); }
+void EmitLdSpHl() { EmitConstantLine("ld sp, hl"); }
+void EmitLdAL() { EmitConstantLine("ld a, l"); }
 
 void EmitSubHlDe() {
-  EmitAsmLine("or a");
-  EmitAsmLine("sbc hl, de");
+  EmitConstantLine("or a");
+  EmitConstantLine("sbc hl, de");
 }
 
 void EmitShiftRightLogical() {
   if (IsQuendle()) {
-    EmitAsmLine("or a");
-    EmitAsmLine("rr hl");
+    EmitConstantLine("or a");
+    EmitConstantLine("rr hl");
   } else {
-    EmitAsmLine("srl h");
-    EmitAsmLine("rr l");
+    EmitConstantLine("srl h");
+    EmitConstantLine("rr l");
   }
 }
 
 // The carry takes the sign bit of H before the rotate.
 void EmitShiftRightArith() {
   if (IsQuendle()) {
-    EmitAsmLine("ld a, h");
-    EmitAsmLine("rla");
-    EmitAsmLine("rr hl");
+    EmitConstantLine("ld a, h");
+    EmitConstantLine("rla");
+    EmitConstantLine("rr hl");
   } else {
-    EmitAsmLine("sra h");
-    EmitAsmLine("rr l");
+    EmitConstantLine("sra h");
+    EmitConstantLine("rr l");
   }
 }
 
 void EmitZeroExtendA() {
-  EmitAsmLine("ld l, a");
+  EmitConstantLine("ld l, a");
   EmitLoadTemplate(kRH, kClassImmediate);
   EmitImmediateByte(0);
 }
@@ -165,7 +165,7 @@ void EmitZeroExtendA() {
 void EmitSwapTop(i32 type) {
   i16 size = type == kTypeVoid ? 2 : TypeSize(type);
   if (size == 2) {
-    EmitAsmLine("ex (sp), hl");
+    EmitConstantLine("ex (sp), hl");
   } else if (size == 4) {
     CallRuntimeRoutine(kRtSwap4);
   } else {
@@ -178,7 +178,7 @@ void EmitPushRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("%s", kPushLines[reg - kRBC]);
+  EmitConstantLine(kPushLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth - 2);
 }
 
@@ -187,7 +187,7 @@ void EmitPopRegister(int reg) {
     ReportErrorHere(kMsgPushRegisterCode);
     return;
   }
-  EmitAsmLine("%s", kPopLines[reg - kRBC]);
+  EmitConstantLine(kPopLines[reg - kRBC]);
   gStackDepth = static_cast<i16>(gStackDepth + 2);
 }
 
@@ -198,7 +198,7 @@ void EmitStackAdjust(i16 n, bool keepHL) {
     int k = magnitude / 2;
     bool usePushes = FunctionCompiledForSize() ? k <= (keepHL ? 7 : 5) : 10 * k <= (keepHL ? 26 : 20);
     if (usePushes) {
-      for (int i = 0; i < k; ++i) EmitAsmLine(n < 0 ? "push af" : "pop af");
+      for (int i = 0; i < k; ++i) EmitConstantLine(n < 0 ? ConstantLine("push af") : ConstantLine("pop af"));
       gConditionInFlags = 0;
       return;
     }
@@ -213,23 +213,23 @@ void EmitStackAdjust(i16 n, bool keepHL) {
     gConditionInFlags = 0;
     return;
   }
-  if (keepHL) EmitAsmLine("exx");
+  if (keepHL) EmitConstantLine("exx");
   EmitAsmLine("ld hl, %d", n);
-  EmitAsmLine("add hl, sp");
-  EmitAsmLine("ld sp, hl");
-  if (keepHL) EmitAsmLine("exx");
+  EmitConstantLine("add hl, sp");
+  EmitConstantLine("ld sp, hl");
+  if (keepHL) EmitConstantLine("exx");
   gConditionInFlags = 0;
 }
 
 i16 SaveInterruptState(i16 priority) {
   if (IsQuendle()) {
-    EmitAsmLine("push ip");
+    EmitConstantLine("push ip");
     EmitIpSet(priority);
     gIpSaveDepth = static_cast<i16>(gIpSaveDepth - 1);
     return -1;
   }
-  EmitAsmLine("ld a, i");
-  EmitAsmLine("push af");
+  EmitConstantLine("ld a, i");
+  EmitConstantLine("push af");
   EmitDisableInterrupts(priority);
   gIpSaveDepth = static_cast<i16>(gIpSaveDepth - 2);
   return -2;
@@ -237,15 +237,15 @@ i16 SaveInterruptState(i16 priority) {
 
 i16 RestoreInterruptState() {
   if (IsQuendle()) {
-    EmitAsmLine("pop ip");
+    EmitConstantLine("pop ip");
     gIpSaveDepth = static_cast<i16>(gIpSaveDepth + 1);
     return 1;
   }
-  EmitAsmLine("pop af");
+  EmitConstantLine("pop af");
   EmitCodeByte(0xE2);  // jp po: interrupts were disabled at the save
   ADDR24 site = CurrentCodeAddress();
   EmitWord(0);
-  EmitAsmLine("ei");
+  EmitConstantLine("ei");
   StoreWord(site, Addr24Logical(CurrentCodeAddress()));
   gIpSaveDepth = static_cast<i16>(gIpSaveDepth + 2);
   return 2;
@@ -276,7 +276,7 @@ void EmitBlockCopy(const object* operand, u16 size) {
   }
   // Data waits are a Quendle matter; the Z180 always uses ldir.
   if (!IsQuendle() || !gDataWaitsUsed) {
-    EmitAsmLine("ldir");
+    EmitConstantLine("ldir");
     return;
   }
   if (size == 0 || size >= 26) {
@@ -285,19 +285,19 @@ void EmitBlockCopy(const object* operand, u16 size) {
   }
   std::string label = MakeInternalLabel(".VKLAB");
   DefineLabelHere(label);
-  EmitAsmLine("ldi");
+  EmitConstantLine("ldi");
   EmitAsmLine("jp lo, %s", label.c_str());
 }
 
 void EmitTruthValue(int sense) {
   if (IsQuendle()) {
-    EmitAsmLine("bool hl");
+    EmitConstantLine("bool hl");
     return;
   }
   EmitLoadTemplate(kRHL, kClassImmediate);
   EmitImmediateWord(0);
   std::string label = MakeInternalLabel(".VKLAB");
   EmitAsmLineToLabel(sense != 0 ? "jr z, %s" : "jr nz, %s", label);
-  EmitAsmLine("inc hl");
+  EmitConstantLine("inc hl");
   DefineLabelHere(label);
 }

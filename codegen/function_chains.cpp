@@ -48,17 +48,17 @@ i16& DefinitionState(SymbolEntry& chain) { return chain.extra; }
 
 void SaveBank() {
   if (IsQuendle()) {
-    EmitAsmLine("ld a, xpc");
+    EmitConstantLine("ld a, xpc");
   } else {
-    EmitAsmLine("in0 a, (0x38)");
+    EmitConstantLine("in0 a, (0x38)");
   }
 }
 
 void RestoreBank() {
   if (IsQuendle()) {
-    EmitAsmLine("ld xpc, a");
+    EmitConstantLine("ld xpc, a");
   } else {
-    EmitAsmLine("out0 (0x38), a");
+    EmitConstantLine("out0 (0x38), a");
   }
 }
 
@@ -109,14 +109,14 @@ void EmitChain(const std::string& name) {
   SelectCodeCache(gRootCodeCache->current);
   ADDR24 start = CurrentCodeAddress();
   SaveBank();
-  EmitAsmLine("push af");
+  EmitConstantLine("push af");
   for (ADDR24 fragment : gChains.segchainMembers[name]) CallFragment(fragment);
   for (const std::string& function : gChains.funcchainMembers[name]) EmitRuntimeCall(function.c_str());
   if (name == kGlobalInitChain && gEmitFuncblkInitsHook != nullptr) gEmitFuncblkInitsHook();
   ADDR24 tail = CurrentCodeAddress();
-  EmitAsmLine("pop af");
+  EmitConstantLine("pop af");
   RestoreBank();
-  EmitAsmLine("ret");
+  EmitConstantLine("ret");
   SymbolEntry* existing = FindGlobal(name);
   if (existing != nullptr && DefinitionState(*existing) == kChainDefinedByBios && gCompilingBios == 0) {
     ExtendBiosChain(*existing, start);

@@ -62,16 +62,16 @@ std::vector<RegisterVariable> RegisterVariables() {
 void SaveVariable(const RegisterVariable& v) {
   for (i32 at = 0; at < v.size; at += 2) {
     EmitAsmLine("ld hl, (0x%04X)", static_cast<u16>(v.address + at));
-    EmitAsmLine("push hl");
+    EmitConstantLine("push hl");
   }
 }
 
 void RestoreVariable(const RegisterVariable& v) {
   i32 last = (v.size - 1) & ~1;
   for (i32 at = last; at >= 0; at -= 2) {
-    EmitAsmLine("pop hl");
+    EmitConstantLine("pop hl");
     if (v.size - at == 1) {
-      EmitAsmLine("ld a, l");
+      EmitConstantLine("ld a, l");
       EmitAsmLine("ld (0x%04X), a", static_cast<u16>(v.address + at));
     } else {
       EmitAsmLine("ld (0x%04X), hl", static_cast<u16>(v.address + at));
@@ -202,7 +202,7 @@ void EmitFunctionProlog(i16 autoBytes, i16 registerBytes) {
     ReportErrorHere(kMsgNoEntryFrameRoutine, gFrameFlags);
     return;
   }
-  EmitAsmLine("exx");
+  EmitConstantLine("exx");
   LoadRoutineArguments(static_cast<i16>(-FrameSize()));
   EmitRuntimeCall(routine);
   if ((gFrameFlags2 & 0x08) != 0) MoveRegisterVariables(false);
@@ -216,7 +216,7 @@ void EmitFunctionEpilog(bool returnsValue) {
                        (returnsValue && restoresThroughHl)
                    ? 1
                    : 0;
-  if (gEpilogExx != 0) EmitAsmLine("exx");
+  if (gEpilogExx != 0) EmitConstantLine("exx");
 
   if (gPrologRegisterBytes != 0 && gFrameFlags == 0) MoveRegisterVariables(true);
   if (gUseIxFrame != 0) {
@@ -226,7 +226,7 @@ void EmitFunctionEpilog(bool returnsValue) {
   }
 
   if (gFrameFlags == 0) {
-    if (gEpilogExx != 0) EmitAsmLine("exx");
+    if (gEpilogExx != 0) EmitConstantLine("exx");
     EmitReturn(0);
     return;
   }
@@ -240,7 +240,7 @@ void EmitFunctionEpilog(bool returnsValue) {
   if (IsQuendle()) {
     EmitRuntimeCall(routine);
     if (FarReturn()) {
-      EmitAsmLine("lret");
+      EmitConstantLine("lret");
     } else {
       EmitReturn(0);
     }

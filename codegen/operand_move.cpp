@@ -336,8 +336,8 @@ void CodeGenForObject::LoadObject(int reg, bool wantAddress, bool allowA) {
 
 void CodeGenForObject::MoveAddressFromHl(int reg) {
   if (reg == kRBC) {
-    EmitAsmLine("ld b, h");
-    EmitAsmLine("ld c, l");
+    EmitConstantLine("ld b, h");
+    EmitConstantLine("ld c, l");
   } else if (reg == kRDE) {
     EmitExDeHl();
   } else if (reg != kRHL) {
@@ -354,11 +354,11 @@ void CodeGenForObject::LoadAddressOf(int reg) {
       if (FunctionHasFrameMode()) {
         // A static frame: IX points into it, the operand's offset is from IX.
         EmitImmediateWord(static_cast<i16>(GetStackOffset(o) - gFrameBase));
-        EmitAsmLine("push de");
-        EmitAsmLine("push ix");
-        EmitAsmLine("pop de");
+        EmitConstantLine("push de");
+        EmitConstantLine("push ix");
+        EmitConstantLine("pop de");
         EmitAddHlDe();
-        EmitAsmLine("pop de");
+        EmitConstantLine("pop de");
       } else {
         EmitImmediateWord(GetStackOffset(o));
         EmitAddHlSp();
@@ -431,14 +431,14 @@ void CodeGenForObject::LoadValue() {
   if (IsDirect(o) && o->type == kTypeChar && o->charInA) {
     if (want == kRA) return;
     if (want == kRBC) {
-      EmitAsmLine("ld c, a");
-      EmitAsmLine("ld b, 0");
+      EmitConstantLine("ld c, a");
+      EmitConstantLine("ld b, 0");
     } else if (want == kRDE) {
-      EmitAsmLine("ld e, a");
-      EmitAsmLine("ld d, 0");
+      EmitConstantLine("ld e, a");
+      EmitConstantLine("ld d, 0");
     } else if (want == kRHL) {
-      EmitAsmLine("ld l, a");
-      EmitAsmLine("ld h, 0");
+      EmitConstantLine("ld l, a");
+      EmitConstantLine("ld h, 0");
     } else {
       ReportErrorHere(kMsgCharRegister);
     }
@@ -451,8 +451,8 @@ void CodeGenForObject::LoadValue() {
       EmitLdAL();
       o->charInA = true;
     } else if (want == kRBC) {
-      EmitAsmLine("ld b, h");
-      EmitAsmLine("ld c, l");
+      EmitConstantLine("ld b, h");
+      EmitConstantLine("ld c, l");
     } else if (want == kRDE) {
       EmitExDeHl();
     } else if (want != kRHL) {
@@ -553,8 +553,8 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
                  operand->value == 0) {
         gZeroByBool = 0;
         if (IsQuendle()) {
-          EmitAsmLine("bool hl");
-          EmitAsmLine("ld l,h");
+          EmitConstantLine("bool hl");
+          EmitConstantLine("ld l,h");
           skipped = true;
         } else {
           EmitLoadTemplate(reg, operandClass);
@@ -586,7 +586,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     remaining -= step;
     EmitStepTemplate(static_cast<i16>(remaining));
   }
-  if (deferL) EmitAsmLine("ld l,a");
+  if (deferL) EmitConstantLine("ld l,a");
   EmitFinishTemplate();
   if (direction != kMoveLoad) ForgetLastHlStore();
   // HL still holds what it stored only when nothing followed the store.
@@ -735,12 +735,12 @@ void CodeGenForObject::StoreValue() {
 void CodeGenForObject::StoreThroughPushedAddress() {
   gStackDepth = static_cast<i16>(gStackDepth + 2);
   if (operand->ioi || operand->ioe) ReportErrorHere(kMsgInvalidOperandTypes);
-  EmitAsmLine("pop iy");
+  EmitConstantLine("pop iy");
   if (IsQuendle()) {
-    EmitAsmLine("ld (iy+0), hl");
+    EmitConstantLine("ld (iy+0), hl");
   } else {
-    EmitAsmLine("ld (iy+0), l");
-    EmitAsmLine("ld (iy+1), h");
+    EmitConstantLine("ld (iy+0), l");
+    EmitConstantLine("ld (iy+1), h");
   }
 }
 
@@ -795,14 +795,14 @@ void CodeGenForObject::StoreRegisters() {
     Classify();
     if (o->location == kLocFrame && operandClass == kClassViaHl) {
       CheckCollision(kRBC, true);  // BC keeps the value while HL takes the address
-      EmitAsmLine("ld b, h");
-      EmitAsmLine("ld c, l");
+      EmitConstantLine("ld b, h");
+      EmitConstantLine("ld c, l");
       registers.SelectRegister(kRBC);
       LoadAddressOf(kRHL);
       StoreBytes();
       // The stored value stays the value in the primary register.
-      EmitAsmLine("ld h, b");
-      EmitAsmLine("ld l, c");
+      EmitConstantLine("ld h, b");
+      EmitConstantLine("ld l, c");
       return;
     }
     if (o->location == kLocPushed) {

@@ -3,7 +3,6 @@
 // where the Quendle sequence uses them, the Z180 gets a sequence of its own
 // or a run-time routine with the same result.
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
 
 #include "codegen/access_templates.h"
@@ -20,10 +19,6 @@
 #include "resources/message_names.h"
 
 namespace {
-
-void Lines(std::initializer_list<const char*> lines) {
-  for (const char* line : lines) EmitAsmLine("%s", line);
-}
 
 i32 ConstantInteger(const object* o) {
   if (o->type == kTypeFloat && IsDirect(o)) {
@@ -46,17 +41,17 @@ bool IsConstant(const object* o) { return o->location == kLocConstant; }
 // values; the carry is clear afterwards.
 void FlipHl() {
   if (IsQuendle()) {
-    Lines({"add hl, hl", "ccf", "rr hl"});
+    EmitConstantLines({"add hl, hl", "ccf", "rr hl"});
   } else {
-    Lines({"ld a, h", "xor 0x80", "ld h, a"});
+    EmitConstantLines({"ld a, h", "xor 0x80", "ld h, a"});
   }
 }
 
 void FlipDe() {
   if (IsQuendle()) {
-    Lines({"rl de", "ccf", "rr de"});
+    EmitConstantLines({"rl de", "ccf", "rr de"});
   } else {
-    Lines({"ld a, d", "xor 0x80", "ld d, a"});
+    EmitConstantLines({"ld a, d", "xor 0x80", "ld d, a"});
   }
 }
 
@@ -98,7 +93,7 @@ bool TargetExpressionHandling::EmitIncDec(i32 n) {
   // "add hl, de" makes it), never wrapped in A.
   LoadPrimary(left);
   if (resultType != kTypeChar) ConvertObject(left, resultType, false, kConvReportNarrowing | kConvClearHighByte);
-  for (int i = 0; i < std::abs(n); ++i) EmitAsmLine(n > 0 ? "inc hl" : "dec hl");
+  for (int i = 0; i < std::abs(n); ++i) EmitConstantLine(n > 0 ? ConstantLine("inc hl") : ConstantLine("dec hl"));
   return true;
 }
 
@@ -168,7 +163,7 @@ void TargetExpressionHandling::MultiplyByConstant() {
   if (!shiftAdd) {
     PlaceOperands(kPlacePrimary, kPlaceDE, kSwapNone);
     if (IsQuendle()) {
-      Lines({"ld b, h", "ld c, l", "mul", "ld h, b", "ld l, c"});
+      EmitConstantLines({"ld b, h", "ld c, l", "mul", "ld h, b", "ld l, c"});
     } else {
       CallRuntime("c_mult");
     }
@@ -200,7 +195,7 @@ void TargetExpressionHandling::Multiply() {
       }
       PlaceOperands(kPlacePrimary, kPlaceDE, kSwapNone);
       if (IsQuendle()) {
-        Lines({"ld b, h", "ld c, l", "mul", "ld h, b", "ld l, c"});
+        EmitConstantLines({"ld b, h", "ld c, l", "mul", "ld h, b", "ld l, c"});
       } else {
         CallRuntime("c_mult");
       }
@@ -230,7 +225,7 @@ void TargetExpressionHandling::Divide() {
       u32 magnitude = static_cast<u32>(std::abs(static_cast<int>(d)));
       if (IsQuendle() && IsConstant(right) && IsPowerOfTwo(magnitude) && magnitude <= 16384) {
         PlaceOperands(kPlacePrimary, kPlaceAsIs, kSwapRestore);
-        EmitAsmLine(d < 0 ? "ld b, 0x80" : "ld b, 0x0");
+        EmitConstantLine(d < 0 ? ConstantLine("ld b, 0x80") : ConstantLine("ld b, 0x0"));
         EmitAsmLine("ld a, %d", Log2(magnitude));
         CallRuntime("c_divt");
         return;
@@ -299,11 +294,11 @@ bool TargetExpressionHandling::ShiftByConstant(bool toLeft) {
   bool arithmetic = resultType == kTypeInt;
   if (n >= 8) {
     if (toLeft) {
-      Lines({"ld h, l", "ld l, 0"});
+      EmitConstantLines({"ld h, l", "ld l, 0"});
     } else if (arithmetic) {
-      Lines({"ld l, h", "ld a, h", "rla", "sbc a, a", "ld h, a"});
+      EmitConstantLines({"ld l, h", "ld a, h", "rla", "sbc a, a", "ld h, a"});
     } else {
-      Lines({"ld l, h", "ld h, 0"});
+      EmitConstantLines({"ld l, h", "ld h, 0"});
     }
     n -= 8;
   }
@@ -381,7 +376,7 @@ void TargetExpressionHandling::Xor() {
         CallRuntime("x_");
       } else {
         PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNone);
-        Lines({"ld a, l", "xor e", "ld l, a", "ld a, h", "xor d", "ld h, a"});
+        EmitConstantLines({"ld a, l", "xor e", "ld l, a", "ld a, h", "xor d", "ld h, a"});
       }
       return;
     case kTypeLong:
@@ -435,14 +430,14 @@ void TargetExpressionHandling::EndComparison(i16 carrySense) {
   left->trailLength = 0;
   left->zSense = 0;
   if (carrySense > 0) {
-    EmitAsmLine("ccf");
+    EmitConstantLine("ccf");
     left->trailLength = -1;
   }
   if (IsQuendle()) {
-    Lines({"sbc hl, hl", "bool hl"});
+    EmitConstantLines({"sbc hl, hl", "bool hl"});
     left->trailLength = static_cast<i16>(left->trailLength - 3);
   } else {
-    Lines({"ld hl, 0", "rl l"});
+    EmitConstantLines({"ld hl, 0", "rl l"});
     left->trailLength = static_cast<i16>(left->trailLength - 5);
   }
   left->carrySense = carrySense;
@@ -500,9 +495,9 @@ void TargetExpressionHandling::CompareSigned(char op, char second) {
   if (constant == nullptr) FlipDe();
   FlipHl();
   if (alwaysCarry) {
-    Lines({"scf", "sbc hl,de"});
+    EmitConstantLines({"scf", "sbc hl,de"});
   } else {
-    EmitAsmLine("sbc hl, de");
+    EmitConstantLine("sbc hl, de");
   }
   EndComparison(carrySense);
 }
@@ -514,8 +509,8 @@ void TargetExpressionHandling::CompareUnsigned(char op, char second) {
   } else {
     PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNote);
   }
-  EmitAsmLine(code == '<' || code == '>' ? "or a" : "scf");
-  EmitAsmLine("sbc hl, de");
+  EmitConstantLine(code == '<' || code == '>' ? ConstantLine("or a") : ConstantLine("scf"));
+  EmitConstantLine("sbc hl, de");
   EndComparison(-1);
 }
 
@@ -573,7 +568,7 @@ void TargetExpressionHandling::Equal() {
     case kTypeUnsigned:
       if (IsQuendle()) {
         PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNone);
-        Lines({"or a", "sbc hl, de", "bool hl", "dec hl", "bool hl"});
+        EmitConstantLines({"or a", "sbc hl, de", "bool hl", "dec hl", "bool hl"});
         left->zSense = 1;
         left->carrySense = 0;
         left->trailLength = -3;
@@ -607,7 +602,7 @@ void TargetExpressionHandling::NotEqual() {
     case kTypeUnsigned:
       if (IsQuendle()) {
         PlaceOperands(kPlaceDE, kPlacePrimary, kSwapNone);
-        Lines({"or a", "sbc hl, de", "bool hl"});
+        EmitConstantLines({"or a", "sbc hl, de", "bool hl"});
         left->zSense = 0;
         left->carrySense = 0;
         left->trailLength = -1;

@@ -19,9 +19,9 @@ void EmitIndexCheck(i32 bound) {
   // sbc and add back leave HL as it was and the carry set exactly when HL is
   // below the bound.
   LoadDEConstant(bound);
-  EmitAsmLine("or a");
-  EmitAsmLine("sbc hl, de");
-  EmitAsmLine("add hl, de");
+  EmitConstantLine("or a");
+  EmitConstantLine("sbc hl, de");
+  EmitConstantLine("add hl, de");
   if (IsQuendle()) {
     // The Quendle has no conditional call.
     std::string below = MakeInternalLabel(".VKLAB");
@@ -36,12 +36,12 @@ void EmitIndexCheck(i32 bound) {
 
 void EmitWriteCheck(u16 table) {
   FlushPendingValue();  // as for the index check
-  EmitAsmLine("ex de, hl");
+  EmitConstantLine("ex de, hl");
   EmitAsmLine("ld h, %d", table >> 8);
-  EmitAsmLine("ld l, d");
-  EmitAsmLine("ld a, (hl)");
-  EmitAsmLine("ex de, hl");
-  EmitAsmLine("rra");  // the carry: the page is writable
+  EmitConstantLine("ld l, d");
+  EmitConstantLine("ld a, (hl)");
+  EmitConstantLine("ex de, hl");
+  EmitConstantLine("rra");  // the carry: the page is writable
   if (IsQuendle()) {
     std::string writable = MakeInternalLabel(".VKLAB");
     EmitAsmLineToLabel("jr c, %s", writable);

@@ -43,7 +43,7 @@ void BitResultToValue() {
   EmitImmediateWord(0);
   std::string label = MakeInternalLabel(".VKLAB");
   EmitAsmLineToLabel("jr z, %s", label);
-  EmitAsmLine("inc hl");
+  EmitConstantLine("inc hl");
   DefineLabelHere(label);
 }
 
@@ -61,10 +61,10 @@ void EmitNegateInt() {
     CallRuntimeRoutine("c_neg");
     return;
   }
-  EmitAsmLine("ex de, hl");
-  EmitAsmLine("bool hl");
-  EmitAsmLine("ld l, h");
-  EmitAsmLine("sbc hl, de");
+  EmitConstantLine("ex de, hl");
+  EmitConstantLine("bool hl");
+  EmitConstantLine("ld l, h");
+  EmitConstantLine("sbc hl, de");
 }
 
 void EmitComplementInt() {
@@ -72,18 +72,18 @@ void EmitComplementInt() {
     CallRuntimeRoutine("c_com");
     return;
   }
-  EmitAsmLine("ex de, hl");
-  EmitAsmLine("bool hl");
-  EmitAsmLine("rr hl");
-  EmitAsmLine("scf");
-  EmitAsmLine("sbc hl, de");
+  EmitConstantLine("ex de, hl");
+  EmitConstantLine("bool hl");
+  EmitConstantLine("rr hl");
+  EmitConstantLine("scf");
+  EmitConstantLine("sbc hl, de");
 }
 
 void EmitNotInt() {
   if (IsQuendle()) {
-    EmitAsmLine("bool hl");
-    EmitAsmLine("dec hl");
-    EmitAsmLine("bool hl");
+    EmitConstantLine("bool hl");
+    EmitConstantLine("dec hl");
+    EmitConstantLine("bool hl");
   } else {
     CallRuntimeRoutine("c_not");
   }

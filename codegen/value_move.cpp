@@ -68,24 +68,24 @@ void TestValue(object* c, bool asValue) {
   if (type == kTypeChar && c->charInA) {
     if (boolFollows) {
       // H is cleared first so that the final test sees the char alone.
-      EmitAsmLine("bool hl");
-      EmitAsmLine("ld l, a");
+      EmitConstantLine("bool hl");
+      EmitConstantLine("ld l, a");
     } else {
-      EmitAsmLine("or a");
+      EmitConstantLine("or a");
     }
   } else if (type == kTypeLong || type == kTypeUnsignedLong || type == kTypeFloat) {
     if (IsQuendle()) {
       // Minus zero is false too.
-      if (type == kTypeFloat) EmitAsmLine("res 7, b");
-      EmitAsmLine("ld h, b");
-      EmitAsmLine("ld l, c");
-      EmitAsmLine("or hl, de");
+      if (type == kTypeFloat) EmitConstantLine("res 7, b");
+      EmitConstantLine("ld h, b");
+      EmitConstantLine("ld l, c");
+      EmitConstantLine("or hl, de");
     } else {
       CallRuntimeRoutine(type == kTypeFloat ? "flt_0" : "long_0");
     }
   } else if (!boolFollows) {
-    EmitAsmLine("ld a, h");
-    EmitAsmLine("or l");
+    EmitConstantLine("ld a, h");
+    EmitConstantLine("or l");
   }
   if (asValue) EmitTruthValue(1);
 }

@@ -85,10 +85,10 @@ void PushStructure(object* argument, i16 size) {
   LoadAddressHL(argument);
   EmitStackAdjust(static_cast<i16>(-size), true);
   gStackDepth = static_cast<i16>(gStackDepth - size);
-  EmitAsmLine("ex de, hl");
-  EmitAsmLine("ld hl, 0");
-  EmitAsmLine("add hl, sp");
-  EmitAsmLine("ex de, hl");
+  EmitConstantLine("ex de, hl");
+  EmitConstantLine("ld hl, 0");
+  EmitConstantLine("add hl, sp");
+  EmitConstantLine("ex de, hl");
   LoadBCConstant(size);
   EmitBlockCopy(argument, static_cast<u16>(size));
   argument->location = kLocPushed;
@@ -221,11 +221,11 @@ void FetchPushedPointer(i16 offset) {
     EmitAsmLine("ld hl, (sp+%d)", offset);
   } else {
     EmitAsmLine("ld hl, %d", offset);
-    EmitAsmLine("add hl, sp");
-    EmitAsmLine("ld a, (hl)");
-    EmitAsmLine("inc hl");
-    EmitAsmLine("ld h, (hl)");
-    EmitAsmLine("ld l, a");
+    EmitConstantLine("add hl, sp");
+    EmitConstantLine("ld a, (hl)");
+    EmitConstantLine("inc hl");
+    EmitConstantLine("ld h, (hl)");
+    EmitConstantLine("ld l, a");
   }
   PushHL();
 }
@@ -236,7 +236,7 @@ void EmitCallThroughStack() {
   std::string back = MakeInternalLabel(".VKLAB");
   EmitAsmLine("ld hl, %s", back.c_str());
   EmitSwapTop(kTypeVoid);
-  EmitAsmLine("jp (hl)");
+  EmitConstantLine("jp (hl)");
   DefineLabelHere(back);
   gStackDepth = static_cast<i16>(gStackDepth + 2);
 }

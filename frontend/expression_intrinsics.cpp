@@ -72,7 +72,7 @@ void CompileBitIntrinsic(object* d, Intrinsic kind) {
   if (bit.location != kLocConstant) {
     LoadPrimary(&bit);
     ConvertObject(&bit, kTypeInt, false, 0);
-    EmitAsmLine("ex (sp), hl");
+    EmitConstantLine("ex (sp), hl");
     bit.location = kLocPushed;
     address.location = kLocPrimary;
     address.lvalue = false;

@@ -519,7 +519,7 @@ void PushedMember(object* d, const SymbolEntry* m) {
   }
   i16 size = GetObjectSize(d, 0);
   LoadHLConstant(m->value);
-  EmitAsmLine("add hl, sp");
+  EmitConstantLine("add hl, sp");
   object member = MakeObject::FromParts(m->type, static_cast<u32>(m->modifiers), kLocPrimary, true);
   LoadPrimary(&member);
   ConvertObject(&member, member.type == kTypeChar && IsDirect(&member) ? kTypeInt : member.type,

@@ -117,7 +117,7 @@ void CompileLoop(int kind) {
   std::optional<FirstErrorOnly> head;
   if (kind != 2) head.emplace();
   if (kind == 0) {
-    if (FunctionSteps()) EmitAsmLine("nop");
+    if (FunctionSteps()) EmitConstantLine("nop");
     top = CurrentCodeAddress();
     ExpectChar('(');
   } else if (kind == 1) {
@@ -433,7 +433,7 @@ void ExpectStatementEnd() { ExpectChar(';'); }
 void EmitStatementDebugPoint(i16 line, i16 column) {
   if (column == 0) column = static_cast<i16>(GetSourceColumn());
   if ((line != gLastDebugLine || column != gLastDebugColumn) && FunctionSteps()) {
-    if (CurrentCodeAddress() == gAfterDebugPoint) EmitAsmLine("nop");
+    if (CurrentCodeAddress() == gAfterDebugPoint) EmitConstantLine("nop");
     gLastRst28Addr = CurrentCodeAddress();
     EmitRst28();
     RegisterDebugPoint(GetDiagnosticFile(), static_cast<u16>(line), static_cast<u16>(column),

@@ -396,6 +396,19 @@ void PutFourHexPairs(char* out, const u8* bytes) {
   std::memcpy(out, &text, 8);
 }
 
+// The sum of 32 bytes, eight at a time: the bytes of each word added in
+// 16-bit lanes (at most 8 x 255 each), then the lanes added.
+u32 SumOf32(const u8* bytes) {
+  constexpr u64 kEvenBytes = 0x00FF00FF00FF00FFull;
+  u64 lanes = 0;
+  for (int i = 0; i < 32; i += 8) {
+    u64 word;
+    std::memcpy(&word, bytes + i, 8);
+    lanes += (word & kEvenBytes) + (word >> 8 & kEvenBytes);
+  }
+  return static_cast<u32>((lanes * 0x0001000100010001ull) >> 48);
+}
+
 // One data record of 32 bytes at a 16-bit offset; returns the end of its line.
 char* PutHexRecord(char* out, u32 offset, const u8* bytes) {
   std::memcpy(out, ":20", 3);
@@ -408,8 +421,7 @@ char* PutHexRecord(char* out, u32 offset, const u8* bytes) {
   // read once.
   u8 data[32];
   std::memcpy(data, bytes, sizeof data);
-  u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF);
-  for (u8 b : data) sum += b;
+  const u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF) + SumOf32(data);
   for (int i = 0; i < 32; i += 4) PutFourHexPairs(out + 2 * i, data + i);
   out = PutHexPair(out + 64, 0x100 - (sum & 0xFF));
   *out = '\n';

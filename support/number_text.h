@@ -20,14 +20,35 @@ struct DecimalPairs {
 };
 inline constexpr DecimalPairs kDecimalPairs;
 
+// The two hexadecimal digits of each byte, in lower and in upper case.
+struct HexPairs {
+  char lower[512];
+  char upper[512];
+  constexpr HexPairs() : lower(), upper() {
+    for (int b = 0; b < 256; ++b) {
+      lower[2 * b] = "0123456789abcdef"[b >> 4];
+      lower[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+      upper[2 * b] = "0123456789ABCDEF"[b >> 4];
+      upper[2 * b + 1] = "0123456789ABCDEF"[b & 0xF];
+    }
+  }
+};
+inline constexpr HexPairs kHexPairs;
+
 // Writes value in hexadecimal with at least `width` digits (more when it needs
-// them), padded on the left with `pad`; returns the end of the text.
+// them), padded on the left with `pad`; returns the end of the text. The
+// digits go two at a time, from the last.
 inline char* PutHex(char* out, u32 value, int width, char pad = '0', bool upper = false) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* pairs = upper ? kHexPairs.upper : kHexPairs.lower;
   const int n = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
   for (int i = n; i < width; ++i) *out++ = pad;
   char* end = out + n;
-  for (char* p = end; p != out; value >>= 4) *--p = digits[value & 0xF];
+  char* p = end;
+  for (; p - out >= 2; value >>= 8) {
+    p -= 2;
+    std::memcpy(p, pairs + 2 * (value & 0xFF), 2);
+  }
+  if (p != out) *out = pairs[2 * (value & 0xF) + 1];
   return end;
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "asm/asm_line.h"
+#include "asm/asm_scanner.h"
 #include "asm/asm_tables.h"
 #include "asm/prepared_line.h"
+#include "asm/source_mode.h"
 #include "codegen/code_output.h"
 #include "tests/codegen/asm_fixture.h"
 
@@ -226,6 +228,142 @@ TEST(FixedLines, RefusedWhereTheAssemblerStateDiffers) {
   EXPECT_TRUE(s.Bytes().empty());
   EXPECT_TRUE(EmitPreparedLine(line, "add hl, de", false));
   EXPECT_EQ(ShowBytes(s.Bytes()), "19");
+}
+
+// Constant lines given as literals, found by the literal's address: each
+// goes out as the same text from a buffer would, whether it comes first or
+// after that text came from a buffer, and whatever the instruction set.
+constexpr ConstantLine kConstantLines[] = {"rst 0x28", "ex de, hl", "ld (ix+4), l", "push ix",   "and 0x0F",
+                                           "ldir",     "jr 4",      "ld a, 300",    "nop $ nop", "here: nop"};
+
+// The state after each of six uses of a line, in a session of its own, the
+// lines seen by the observer with it; `literal` says which uses are given
+// the literal rather than a buffer holding its text.
+std::vector<AssemblerState> SixUses(CpuKind cpu, const ConstantLine& line, bool (*literal)(int use),
+                                    std::vector<std::string>* seen) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%s", line.Text());
+  AsmSession s(cpu);
+  gSeenLines = seen;
+  gAsmLineObserver = SeeLine;
+  std::vector<AssemblerState> states;
+  for (int use = 0; use < 6; ++use) {
+    if (!literal(use)) {
+      states.push_back(EmitOnce(s, buffer));
+      continue;
+    }
+    size_t before = s.Bytes().size();
+    EmitConstantLine(line);
+    std::vector<u8> all = s.Bytes();
+    states.push_back({std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(),
+                      gAsmCurrentRow, gAsmFlags, InstructionColumn()});
+  }
+  gAsmLineObserver = nullptr;
+  gSeenLines = nullptr;
+  return states;
+}
+
+TEST(FixedLines, ConstantLinesGoOutAsTheSameTextFromABuffer) {
+  struct Order {
+    const char* name;
+    bool (*literal)(int use);
+  };
+  const Order orders[] = {
+      {"literal alone", [](int) { return true; }},
+      {"literal first, in turn", [](int use) { return use % 2 == 0; }},
+      {"buffer first, in turn", [](int use) { return use % 2 == 1; }},
+      {"buffer twice, then literal", [](int use) { return use >= 2; }},
+  };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (const ConstantLine& line : kConstantLines) {
+      ASSERT_EQ(line.Length(), std::string(line.Text()).size()) << line.Text();
+      std::vector<std::string> bufferSeen;
+      const std::vector<AssemblerState> fromBuffer = SixUses(cpu, line, [](int) { return false; }, &bufferSeen);
+      EXPECT_EQ(bufferSeen, std::vector<std::string>(6, line.Text())) << line.Text();
+      for (const Order& order : orders) {
+        const std::string where =
+            std::string(line.Text()) + (cpu == CpuKind::Z180 ? " (Z180), " : ", ") + order.name;
+        std::vector<std::string> seen;
+        const std::vector<AssemblerState> mixed = SixUses(cpu, line, order.literal, &seen);
+        EXPECT_EQ(seen, bufferSeen) << where;
+        for (size_t i = 0; i < mixed.size(); ++i) {
+          ExpectSameState(mixed[i], fromBuffer[i], where + ", use " + std::to_string(i));
+          EXPECT_EQ(mixed[i].messages, fromBuffer[i].messages) << where << ", use " << i;
+        }
+      }
+    }
+  }
+}
+
+// Literals that begin alike, and the same texts from buffers, in turn in one
+// session: each is its own line, found by its own address and length.
+TEST(FixedLines, ConstantLinesThatBeginAlikeAreEachTheirOwnText) {
+  constexpr ConstantLine kAlike[] = {"ld a, 1", "ld a, 10", "ld a, 100", "ld hl, 1", "ld hl, 12", "ld hl, 123", "inc a"};
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    std::vector<std::string> expectedLines;
+    for (int round = 0; round < 3; ++round) {
+      for (const ConstantLine& line : kAlike) expectedLines.insert(expectedLines.end(), 2, line.Text());
+    }
+    const std::vector<u8> expected = AssembledFromText(cpu, expectedLines);
+    AsmSession s(cpu);
+    for (int round = 0; round < 3; ++round) {
+      for (const ConstantLine& line : kAlike) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%s", line.Text());
+        EmitConstantLine(line);
+        EmitAsmLine("%s", buffer);
+      }
+    }
+    EXPECT_EQ(ShowBytes(s.Bytes()), ShowBytes(expected)) << (cpu == CpuKind::Z180 ? "Z180" : "Quendle");
+    EXPECT_TRUE(s.Messages().empty());
+  }
+}
+
+// A line fed while the assembler reads another line leaves that line's
+// scanner as it found it, its token text too, whichever way the line goes:
+// its first use (read as text), a prepared use (which reads no text), from a
+// buffer, a line that is never prepared, one with a report, one to a label.
+char gBufferLine[16];
+
+TEST(FixedLines, TheEnclosingLinesScannerIsKeptWhicheverWayALineGoes) {
+  struct Way {
+    const char* name;
+    void (*feed)();
+  };
+  std::snprintf(gBufferLine, sizeof gBufferLine, "%s", "ex de, hl");
+  const Way ways[] = {
+      {"first use", [] { EmitConstantLine("add hl, de"); }},
+      {"prepared use", [] { EmitConstantLine("add hl, de"); }},
+      {"from a buffer, first", [] { EmitAsmLine("%s", gBufferLine); }},
+      {"from a buffer, prepared", [] { EmitAsmLine("%s", gBufferLine); }},
+      {"never prepared", [] { EmitConstantLine("jr 4"); }},
+      {"with a report", [] { EmitConstantLine("ld a, 300"); }},
+      {"to a label", [] { EmitAsmLineToLabel("jr %s", std::string("skip")); }},
+  };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    AsmSession s(cpu);
+    const char* enclosing = "  ld hl, enclosing_name_longer_than_a_short_string + 2";
+    for (const Way& way : ways) {
+      const std::string where = std::string(way.name) + (cpu == CpuKind::Z180 ? " (Z180)" : "");
+      gAsmLineStart = enclosing;
+      gAsmScan.cursor = enclosing + 42;
+      gAsmScan.column = 9;
+      gAsmScan.value = 77;
+      gAsmScan.token = kTokIdent;
+      gAsmScan.text = "enclosing_name_longer_than_a_short_string";
+      gAsmMode = 2;
+      way.feed();
+      EXPECT_EQ(gAsmLineStart, enclosing) << where;
+      EXPECT_EQ(gAsmScan.cursor, enclosing + 42) << where;
+      EXPECT_EQ(gAsmScan.column, 9) << where;
+      EXPECT_EQ(gAsmScan.value, 77) << where;
+      EXPECT_EQ(gAsmScan.token, kTokIdent) << where;
+      EXPECT_EQ(gAsmScan.text, "enclosing_name_longer_than_a_short_string") << where;
+      EXPECT_EQ(gAsmMode, 2) << where;
+      EXPECT_EQ(gAsmFeedActive, 0) << where;
+    }
+    gAsmMode = 0;
+  }
 }
 
 }  // namespace
