@@ -117,8 +117,8 @@ TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
   ResetCompileSession();
   EXPECT_TRUE(gBrkptTable.names.empty());
   EXPECT_TRUE(gBrkptTable.all.empty());
-  EXPECT_TRUE(gBrkptTable.src2obj.empty());
-  EXPECT_TRUE(gBrkptTable.obj2src.empty());
+  EXPECT_TRUE(gBrkptTable.BySource().empty());
+  EXPECT_TRUE(gBrkptTable.ByAddress().empty());
   for (int round = 0; round < 2; ++round) {
     BeginDebugPointFile("dir/two.c", 1, 1, MakeAddr24(0, 0x400));
     RegisterDebugPoint("dir/two.c", 2, 1, MakeAddr24(0, 0x410));
@@ -141,7 +141,8 @@ TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
 // The orders and lookups agree with ordered multimaps that take each saved
 // point with the end as hint, so that equal keys stay in the order they were
 // saved and a point out of order goes where a plain insertion puts it; also
-// when the orders are read between saves.
+// when the orders are read between saves, and when restarts drop the points
+// made since the last save before the orders take them.
 struct OrderCase {
   const char* name;
   unsigned seed;
@@ -152,6 +153,7 @@ struct OrderCase {
   int files;         // points switch between this many files
   int saveEvery;
   int readEvery;     // 0: the orders read only at the end
+  int restartEvery;  // 0: no restart; else the points since the last save are dropped
 };
 
 class DebugPointOrderModel {
@@ -214,6 +216,8 @@ TEST_F(DebugPointsTest, OrdersAndLookupsKeepTheOrderOfSavedPoints) {
       {"both, read between saves", 4, 500, 4, 3, 48, 1, 2, 37},
       {"several files", 5, 500, 5, 3, 200, 3, 4, 0},
       {"several files, read often", 6, 600, 2, 2, 32, 4, 1, 5},
+      {"restarts", 7, 500, 3, 2, 64, 1, 4, 0, 7},
+      {"restarts, read between", 8, 600, 2, 3, 48, 3, 3, 4, 5},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +243,8 @@ TEST_F(DebugPointsTest, OrdersAndLookupsKeepTheOrderOfSavedPoints) {
       if (i % c.saveEvery == 0) {
         SaveDebugPointState();
         model.TakeSaved();
+      } else if (c.restartEvery != 0 && i % c.restartEvery == 0) {
+        RestoreDebugPointState(gBrkptTable);
       }
       if (c.readEvery != 0 && i % c.readEvery == 0) model.Check("after point " + std::to_string(i));
     }
