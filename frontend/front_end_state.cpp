@@ -29,10 +29,10 @@ bool AddCostateEntry(const CostateEntry& entry) {
 }
 
 // A statement seldom changes the tables: the vectors are copied into the
-// capacity they have, and the string pool only when it differs.
+// capacity they have, and the string pool only when it changed.
 void SaveFrontEndSideTables() {
   gSavedSideTables.costates = gSideTables.costates;
-  if (gSavedSideTables.stringPool != gSideTables.stringPool) gSavedSideTables.stringPool = gSideTables.stringPool;
+  if (!gSavedSideTables.stringPool.SameAs(gSideTables.stringPool)) gSavedSideTables.stringPool = gSideTables.stringPool;
   gSavedSideTables.farCallQueue = gSideTables.farCallQueue;
   gSavedSideTables.cofifCounter = gSideTables.cofifCounter;
   gSavedSideTables.wfdNumber = gSideTables.wfdNumber;
