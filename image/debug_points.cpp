@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/number_text.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 #include "support/word_order.h"
 
@@ -87,8 +88,16 @@ KBrkptTable::AtAddress(u32 physical) const {
                           KBrkptAddressOrder{});
 }
 
+void KBrkptTable::KeepPoints() {
+  // Points kept under another window take their places first.
+  if (ordered_ != kept_ && keptWindow_ != gXmemWindowStart) TakeKeptPoints();
+  keptWindow_ = gXmemWindowStart;
+  kept_ = all.size();
+}
+
 void KBrkptTable::TakeKeptPoints() const {
   if (ordered_ == kept_) return;
+  ScopedValue window(gXmemWindowStart, keptWindow_);
   src2obj_.reserve(kept_);
   obj2src_.reserve(kept_);
   const auto end = all.begin() + static_cast<std::ptrdiff_t>(kept_);
@@ -109,6 +118,7 @@ void KBrkptTable::Clear() {
   obj2src_.clear();
   ordered_ = 0;
   kept_ = 0;
+  keptWindow_ = 0;
   std::destroy_at(&all);
   pool.release();
   std::construct_at(&all, &pool);

@@ -106,7 +106,8 @@ class KBrkptOrder {
 // rest of the registration. Nothing is given back before the table is
 // emptied, which frees the arena at once.
 // A checkpoint keeps the points made so far (a count); the orders take them
-// in when they are next read, in the order the points were made.
+// in when they are next read, in the order the points were made, with the
+// physical addresses of the address window of their checkpoint.
 struct KBrkptTable {
   struct NameHash {
     using is_transparent = void;
@@ -133,7 +134,7 @@ struct KBrkptTable {
   // The points kept by the last checkpoint: the first ones of `all`.
   std::size_t KeptCount() const { return kept_; }
   // A checkpoint: every point made so far is kept.
-  void KeepPoints() { kept_ = all.size(); }
+  void KeepPoints();
   // Drops the points made since the last checkpoint.
   void DropUnkeptPoints() { all.resize(kept_); }
 
@@ -153,6 +154,7 @@ struct KBrkptTable {
   mutable KBrkptOrder<KBrkptAtAddress, KBrkptAddressOrder> obj2src_;
   mutable std::size_t ordered_ = 0;  // the points of `all` in the orders
   std::size_t kept_ = 0;
+  u32 keptWindow_ = 0;  // the address window the kept points not in the orders were kept under
 };
 extern KBrkptTable gBrkptTable;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/addr24.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -128,6 +129,37 @@ TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
     EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), gNoAddress) << round;
     ResetCompileSession();
   }
+}
+
+// A point's physical address is the one its checkpoint's address window
+// gives, also when the orders take the point in after the window changed.
+TEST_F(DebugPointsTest, KeptPointsKeepThePhysicalAddressOfTheirCheckpointsWindow) {
+  struct Step {
+    u32 window;      // at the checkpoint that keeps the point before this one
+    ADDR24 address;  // of the point registered
+  };
+  const Step steps[] = {
+      {14 * 4096, MakeAddr24(0x12, 0xD810)}, {13 * 4096, MakeAddr24(0x12, 0xD820)},
+      {13 * 4096, MakeAddr24(0x12, 0xD830)}, {12 * 4096, MakeAddr24(0x12, 0xD840)},
+      {14 * 4096, MakeAddr24(0x12, 0xD850)},
+  };
+  ADDR24 open = MakeAddr24(0x12, 0xD800);
+  BeginDebugPointFile("w.c", 1, 1, open);
+  std::map<u16, u32> expected;  // line -> physical address
+  u16 line = 1;
+  for (const Step& step : steps) {
+    ScopedValue window(gXmemWindowStart, step.window);
+    RegisterDebugPoint("w.c", static_cast<u16>(line + 1), 1, step.address);
+    SaveDebugPointState();  // keeps the point of `line`, at `open`
+    expected[line] = Addr24ToPhysical(open);
+    open = step.address;
+    ++line;
+  }
+  std::map<u16, u32> got;
+  for (const KBrkptAtAddress& a : gBrkptTable.ByAddress()) got[a.point->line] = a.physical;
+  EXPECT_EQ(got, expected);
+  // The window of now would place the second point elsewhere.
+  EXPECT_NE(expected[2], Addr24ToPhysical(MakeAddr24(0x12, 0xD810)));
 }
 
 TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
