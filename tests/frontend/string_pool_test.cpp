@@ -55,7 +55,9 @@ TEST(StringPool, OneStampMeansTheSameEntries) {
     step.run(a, b);
     EXPECT_EQ(a.SameAs(b), step.same);
     EXPECT_EQ(b.SameAs(a), step.same);
-    if (a.SameAs(b)) EXPECT_EQ(EntriesOf(a), EntriesOf(b));
+    if (a.SameAs(b)) {
+      EXPECT_EQ(EntriesOf(a), EntriesOf(b));
+    }
   }
   // What the moves left: both pools empty.
   EXPECT_TRUE(a.empty());
