@@ -28,13 +28,12 @@ struct SavedState {
   EmitCache* variables = nullptr;
   EmitCache* current = nullptr;
   ADDR24 codeAddress = 0;
+  EmitCacheMark rootMark;
+  EmitCacheMark xmemMark;
+  EmitCacheMark variablesMark;
 };
 
 SavedState gSaved;
-// Holders of the saved caches.
-EmitCacheForCode gRootHolder(1, 1, 0);
-EmitCacheForCode gXmemHolder(1, 1, 0);
-EmitCacheForData gVariablesHolder(-1, 1, 0);
 
 // In the order of registration (ids only grow).
 struct Participant {
@@ -80,9 +79,9 @@ void SaveFunctionState(i32 depth) {
   EmitCacheSet& caches = DriverCaches();
   FlushIfStarted(caches.debugXmem.get());
   FlushIfStarted(caches.nodebugXmem.get());
-  if (gRootCodeCache != nullptr) gRootHolder.Assign(*gRootCodeCache);
-  if (gXmemCodeCache != nullptr) gXmemHolder.Assign(*gXmemCodeCache);
-  if (gVariableCachePtr != nullptr) gVariablesHolder.Assign(*gVariableCachePtr);
+  if (gRootCodeCache != nullptr) gRootCodeCache->SaveMark(&gSaved.rootMark);
+  if (gXmemCodeCache != nullptr) gXmemCodeCache->SaveMark(&gSaved.xmemMark);
+  if (gVariableCachePtr != nullptr) gVariableCachePtr->SaveMark(&gSaved.variablesMark);
   SaveDebugPointState();
   for (const Participant& p : gParticipants) {
     if (p.pair.save != nullptr) p.pair.save();
@@ -94,9 +93,9 @@ void SaveFunctionState(i32 depth) {
 
 void RestartFunction() {
   if (!gSaved.valid) return;
-  if (gSaved.root != nullptr) gSaved.root->Assign(gRootHolder);
-  if (gSaved.xmem != nullptr) gSaved.xmem->Assign(gXmemHolder);
-  if (gSaved.variables != nullptr) gSaved.variables->Assign(gVariablesHolder);
+  if (gSaved.root != nullptr) gSaved.root->ReturnToMark(gSaved.rootMark);
+  if (gSaved.xmem != nullptr) gSaved.xmem->ReturnToMark(gSaved.xmemMark);
+  if (gSaved.variables != nullptr) gSaved.variables->ReturnToMark(gSaved.variablesMark);
   RestoreDebugPointState(gBrkptTable);
   for (const Participant& p : gParticipants) {
     if (p.pair.restore != nullptr) p.pair.restore();

@@ -31,52 +31,58 @@ struct SavedStatementSide {
 
 SavedStatementSide gSide;
 
-void AddLastStatementPosition() {
-  AddRestartParticipant({[] { gSide.last = {gLastDebugLine, gLastDebugColumn, gAfterDebugPoint}; },
-                         [] {
-                           gLastDebugLine = gSide.last.line;
-                           gLastDebugColumn = gSide.last.column;
-                           gAfterDebugPoint = gSide.last.afterPoint;
-                         }});
-}
+void SaveLastStatementPosition() { gSide.last = {gLastDebugLine, gLastDebugColumn, gAfterDebugPoint}; }
 
-void AddBlockStack() {
-  AddRestartParticipant({[] { gSide.blocks = gBlockStack; }, [] { gBlockStack = gSide.blocks; }});
+void RestoreLastStatementPosition() {
+  gLastDebugLine = gSide.last.line;
+  gLastDebugColumn = gSide.last.column;
+  gAfterDebugPoint = gSide.last.afterPoint;
 }
 
 // The fills of a full build only; the marks of other compiles are their own.
-void AddSymbolFills() {
-  AddRestartParticipant({[] {
-                           gSide.symbols = gCompileKind == CompileKind::kFullBuild;
-                           if (!gSide.symbols) return;
-                           SetSymbolMark();
-                           SetLocalSymbolMark();
-                         },
-                         [] {
-                           if (!gSide.symbols) return;
-                           RestoreSymbolMark();
-                           RestoreLocalSymbolMark();
-                         }});
+void SaveSymbolFills() {
+  gSide.symbols = gCompileKind == CompileKind::kFullBuild;
+  if (!gSide.symbols) return;
+  SetSymbolMark();
+  SetLocalSymbolMark();
+}
+
+void RestoreSymbolFills() {
+  if (!gSide.symbols) return;
+  RestoreSymbolMark();
+  RestoreLocalSymbolMark();
 }
 
 // A watch body is compiled from text of its own: its input is not put back.
-void AddInputPosition() {
-  AddRestartParticipant({[] {
-                           gSide.input = gWatchBodyActive == 0;
-                           if (gSide.input) SaveInputPosition(&gSide.position);
-                         },
-                         [] {
-                           if (gSide.input) RestoreInputPosition(gSide.position);
-                         }});
+void SaveInput() {
+  gSide.input = gWatchBodyActive == 0;
+  if (gSide.input) SaveInputPosition(&gSide.position);
 }
 
-void AddSourceCursor() {
-  AddRestartParticipant({[] { SaveSourceCursor(&gSide.cursor); }, [] { RestoreSourceCursor(gSide.cursor); }});
+void RestoreInput() {
+  if (gSide.input) RestoreInputPosition(gSide.position);
 }
 
-// The front end's side tables: costatements, string pool, far-call queue and
-// label counters.
-void AddFrontEndSideTables() { AddRestartParticipant({SaveFrontEndSideTables, RestoreFrontEndSideTables}); }
+// One participant: the parts are saved and restored in the same order, by
+// plain calls (they run at every statement), the front end's side tables
+// (costatements, string pool, far-call queue and label counters) last.
+void SaveStatementSide() {
+  SaveLastStatementPosition();
+  gSide.blocks = gBlockStack;
+  SaveSymbolFills();
+  SaveInput();
+  SaveSourceCursor(&gSide.cursor);
+  SaveFrontEndSideTables();
+}
+
+void RestoreStatementSide() {
+  RestoreLastStatementPosition();
+  gBlockStack = gSide.blocks;
+  RestoreSymbolFills();
+  RestoreInput();
+  RestoreSourceCursor(gSide.cursor);
+  RestoreFrontEndSideTables();
+}
 
 }  // namespace
 
@@ -84,12 +90,7 @@ void RegisterStatementRestartState() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  AddLastStatementPosition();
-  AddBlockStack();
-  AddSymbolFills();
-  AddInputPosition();
-  AddSourceCursor();
-  AddFrontEndSideTables();
+  AddRestartParticipant({SaveStatementSide, RestoreStatementSide});
 }
 
 namespace {

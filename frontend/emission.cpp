@@ -165,7 +165,7 @@ void EmitFarCallStubs(i16 /*unused*/) {
     }
   }
   auto& pool = gSideTables.stringPool;
-  for (auto it = pool.begin(); it != pool.end(); it = pool.erase(it)) {
+  for (auto it = pool.begin(); it != pool.end(); it = pool.Erase(it)) {
     DefineAndForgetSymbol(it->second.c_str(), gCurrentDataCache->current, 1);
     std::vector<u8> bytes(it->first.begin(), it->first.end());
     bytes.push_back(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/plain_vector_copy.h"
 #include "support/session_reset.h"
 
 UnitLoopState gUnit;
@@ -29,13 +30,15 @@ bool AddCostateEntry(const CostateEntry& entry) {
 }
 
 // A statement seldom changes the tables: the vectors are copied into the
-// capacity they have, and the string pool only when it differs.
+// capacity they have, and the string pool only when it changed. The binding
+// names every member, so that a new one cannot be left out.
 void SaveFrontEndSideTables() {
-  gSavedSideTables.costates = gSideTables.costates;
-  if (gSavedSideTables.stringPool != gSideTables.stringPool) gSavedSideTables.stringPool = gSideTables.stringPool;
-  gSavedSideTables.farCallQueue = gSideTables.farCallQueue;
-  gSavedSideTables.cofifCounter = gSideTables.cofifCounter;
-  gSavedSideTables.wfdNumber = gSideTables.wfdNumber;
+  const auto& [costates, stringPool, farCallQueue, cofifCounter, wfdNumber] = gSideTables;
+  CopyPlainVector(gSavedSideTables.costates, costates);
+  if (!gSavedSideTables.stringPool.SameAs(stringPool)) gSavedSideTables.stringPool = stringPool;
+  CopyPlainVector(gSavedSideTables.farCallQueue, farCallQueue);
+  gSavedSideTables.cofifCounter = cofifCounter;
+  gSavedSideTables.wfdNumber = wfdNumber;
 }
 void RestoreFrontEndSideTables() { gSideTables = gSavedSideTables; }
 

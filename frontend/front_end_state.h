@@ -4,10 +4,10 @@
 // back with the rest of the compiler's state.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "frontend/string_pool.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -116,8 +116,7 @@ struct CostateEntry {
 };
 struct FrontEndSideTables {
   std::vector<CostateEntry> costates;
-  // Pending string literals: text -> "__STR" label, in text order.
-  std::multimap<std::string, std::string> stringPool;
+  StringPool stringPool;
   // Extended-memory functions whose root stub is still to come.
   std::vector<SymbolEntry*> farCallQueue;
   i32 cofifCounter = 0;

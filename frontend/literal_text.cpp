@@ -121,7 +121,7 @@ std::string PoolStringLiteral(const std::string& text) {
     if (it != pool.end()) return it->second;
   }
   std::string label = MakeInternalLabel("__STR");
-  pool.emplace(text, label);
+  pool.Add(text, label);
   return label;
 }
 
@@ -130,7 +130,7 @@ void UnpoolStringLiteral(const std::string& text, const std::string& label) {
   auto [first, last] = pool.equal_range(text);
   for (auto it = first; it != last; ++it) {
     if (it->second == label) {
-      pool.erase(it);
+      pool.Erase(it);
       return;
     }
   }

@@ -39,6 +39,7 @@
 #include "image/debug_points.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
+#include "support/plain_vector_copy.h"
 #include "support/session_reset.h"
 
 StatementState gStatements;
@@ -54,10 +55,26 @@ StatementState gSavedStatements;
 FunctionState gSavedFunction;
 int gRestartId = -1;
 
+// Member by member, the vectors as plain copies; the binding names every
+// member, so that a new one cannot be left out.
+void SaveStatementState() {
+  const auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, hasDefault, defaultTarget, kind] =
+      gStatements;
+  CopyPlainVector(gSavedStatements.breakJumps, breakJumps);
+  CopyPlainVector(gSavedStatements.continueJumps, continueJumps);
+  CopyPlainVector(gSavedStatements.loops, loops);
+  CopyPlainVector(gSavedStatements.cases, cases);
+  gSavedStatements.switchFirstCase = switchFirstCase;
+  gSavedStatements.inSwitch = inSwitch;
+  gSavedStatements.hasDefault = hasDefault;
+  gSavedStatements.defaultTarget = defaultTarget;
+  gSavedStatements.kind = kind;
+}
+
 void RegisterRestart() {
   if (gRestartId >= 0) return;
   gRestartId = AddRestartParticipant({[] {
-                                        gSavedStatements = gStatements;
+                                        SaveStatementState();
                                         gSavedFunction = gFunction;
                                       },
                                       [] {

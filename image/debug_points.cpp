@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/number_text.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 #include "support/word_order.h"
 
@@ -27,7 +28,6 @@ struct RegistrationState {
 
 RegistrationState gBrkpt;
 RegistrationState gBrkptSaved;
-std::vector<KBrkptInfo*> gBrkptPending;
 
 // Files in the system's name order.
 int CompareFileNames(const DebugPointName& a, const DebugPointName& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
@@ -52,7 +52,6 @@ void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address,
   point->endColumn = endColumn != 0 ? static_cast<u16>(endColumn - 1) : 0;
   point->file = gBrkpt.file;
   point->address = address;
-  gBrkptPending.push_back(point);
 }
 
 void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
@@ -89,11 +88,37 @@ KBrkptTable::AtAddress(u32 physical) const {
                           KBrkptAddressOrder{});
 }
 
+void KBrkptTable::KeepPoints() {
+  // Points kept under another window take their places first.
+  if (ordered_ != kept_ && keptWindow_ != gXmemWindowStart) TakeKeptPoints();
+  keptWindow_ = gXmemWindowStart;
+  kept_ = all.size();
+}
+
+void KBrkptTable::TakeKeptPoints() const {
+  if (ordered_ == kept_) return;
+  ScopedValue window(gXmemWindowStart, keptWindow_);
+  src2obj_.reserve(kept_);
+  obj2src_.reserve(kept_);
+  const auto end = all.begin() + static_cast<std::ptrdiff_t>(kept_);
+  for (auto it = all.begin() + static_cast<std::ptrdiff_t>(ordered_); it != end; ++it) {
+    // Reading the orders changes no point; the orders hold them as the
+    // table's own, changeable points.
+    KBrkptInfo* p = const_cast<KBrkptInfo*>(&*it);
+    src2obj_.Add(p);
+    obj2src_.Add(KBrkptAtAddress{Addr24ToPhysical(p->address), p});
+  }
+  ordered_ = kept_;
+}
+
 void KBrkptTable::Clear() {
   // An empty deque still holds storage from the arena: it is made anew after
   // the arena is freed. The orders keep their capacity for the next build.
-  src2obj.clear();
-  obj2src.clear();
+  src2obj_.clear();
+  obj2src_.clear();
+  ordered_ = 0;
+  kept_ = 0;
+  keptWindow_ = 0;
   std::destroy_at(&all);
   pool.release();
   std::construct_at(&all, &pool);
@@ -102,7 +127,6 @@ void KBrkptTable::Clear() {
 
 void ResetDebugPoints() {
   gBrkptTable.Clear();
-  gBrkptPending.clear();
   gBrkpt = RegistrationState{};
   gBrkptSaved = RegistrationState{};
 }
@@ -123,7 +147,7 @@ KBrkptInfo* RegisterDebugPoint(std::string_view file, u16 line, u16 column, ADDR
   if (gBrkpt.hasFile && gBrkpt.file.str() == file) {
     u16 endColumn = line == gBrkpt.line ? column : 0;
     CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
-    made = gBrkptPending.back();
+    made = &gBrkptTable.all.back();
   } else {
     gBrkpt.file = gBrkptTable.Name(file);
     gBrkpt.hasFile = true;
@@ -143,24 +167,17 @@ void EndDebugPointFile(u16 line, u16 column, ADDR24 address) {
 }
 
 void SaveDebugPointState() {
-  for (KBrkptInfo* p : gBrkptPending) {
-    gBrkptTable.src2obj.Add(p);
-    gBrkptTable.obj2src.Add(KBrkptAtAddress{Addr24ToPhysical(p->address), p});
-  }
-  gBrkptPending.clear();
+  gBrkptTable.KeepPoints();
   gBrkptSaved = gBrkpt;
 }
 
 void RestoreDebugPointState(KBrkptTable& table) {
-  if (!gBrkptPending.empty()) {
-    // Pending points are the newest of the chain.
-    table.all.resize(table.all.size() - gBrkptPending.size());
-  }
-  gBrkptPending.clear();
+  // Pending points are the newest of the chain.
+  table.DropUnkeptPoints();
   gBrkpt = gBrkptSaved;
 }
 
-size_t PendingDebugPointCount() { return gBrkptPending.size(); }
+size_t PendingDebugPointCount() { return gBrkptTable.all.size() - gBrkptTable.KeptCount(); }
 
 bool AddressToSource(ADDR24 address, u16* line, u8* column, DebugPointFile* file) {
   // The first point added at the address.
@@ -193,7 +210,7 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
 }
 
 void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
-  std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.src2obj.size()));
+  std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.BySource().size()));
   // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
   // a root address; numbers written by hand, the dump holds thousands.
   // Lines go out about 64 KB at a time: few write calls, no buffer of the

@@ -80,6 +80,10 @@ class KBrkptOrder {
   }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Room for n entries, at least twice the room before when it grows.
+  void reserve(std::size_t n) {
+    if (n > entries_.capacity()) entries_.reserve(std::max(n, 2 * entries_.capacity()));
+  }
   void clear() {
     entries_.clear();
     sorted_ = 0;
@@ -101,6 +105,9 @@ class KBrkptOrder {
 // statement, and small allocations of the general heap cost more than the
 // rest of the registration. Nothing is given back before the table is
 // emptied, which frees the arena at once.
+// A checkpoint keeps the points made so far (a count); the orders take them
+// in when they are next read, in the order the points were made, with the
+// physical addresses of the address window of their checkpoint.
 struct KBrkptTable {
   struct NameHash {
     using is_transparent = void;
@@ -111,12 +118,25 @@ struct KBrkptTable {
   // The name when a point of this table has it; a null name otherwise.
   DebugPointName FindName(std::string_view file) const;
 
-  // The points in source order (file, range start) and in address order.
-  const std::vector<KBrkptInfo*>& BySource() const { return src2obj.Entries(); }
-  const std::vector<KBrkptAtAddress>& ByAddress() const { return obj2src.Entries(); }
+  // The kept points in source order (file, range start) and in address order.
+  const std::vector<KBrkptInfo*>& BySource() const {
+    TakeKeptPoints();
+    return src2obj_.Entries();
+  }
+  const std::vector<KBrkptAtAddress>& ByAddress() const {
+    TakeKeptPoints();
+    return obj2src_.Entries();
+  }
   // The points at a physical address, in address order: [first, last).
   std::pair<std::vector<KBrkptAtAddress>::const_iterator, std::vector<KBrkptAtAddress>::const_iterator> AtAddress(
       u32 physical) const;
+
+  // The points kept by the last checkpoint: the first ones of `all`.
+  std::size_t KeptCount() const { return kept_; }
+  // A checkpoint: every point made so far is kept.
+  void KeepPoints();
+  // Drops the points made since the last checkpoint.
+  void DropUnkeptPoints() { all.resize(kept_); }
 
   // Empties the table and frees its arena.
   void Clear();
@@ -124,8 +144,17 @@ struct KBrkptTable {
   std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // nodes stay put
   std::pmr::monotonic_buffer_resource pool;
   std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
-  KBrkptOrder<KBrkptInfo*, KBrkptSrcOrder> src2obj;
-  KBrkptOrder<KBrkptAtAddress, KBrkptAddressOrder> obj2src;
+
+ private:
+  // Puts the kept points that the orders lack into them. The orders are
+  // filled when read, hence mutable: the reads are the debugger's lookups.
+  void TakeKeptPoints() const;
+
+  mutable KBrkptOrder<KBrkptInfo*, KBrkptSrcOrder> src2obj_;
+  mutable KBrkptOrder<KBrkptAtAddress, KBrkptAddressOrder> obj2src_;
+  mutable std::size_t ordered_ = 0;  // the points of `all` in the orders
+  std::size_t kept_ = 0;
+  u32 keptWindow_ = 0;  // the address window the kept points not in the orders were kept under
 };
 extern KBrkptTable gBrkptTable;
 

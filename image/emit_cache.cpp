@@ -233,6 +233,26 @@ void EmitCache::Assign(const EmitCache& other) {
   started = other.started;
 }
 
+// The held run starts at the buffer's front upward, at the cursor downward.
+void EmitCache::SaveHeldBytes(EmitCacheMark* mark) const {
+  const std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
+  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(first);
+  mark->held.assign(from, from + count);
+}
+
+void EmitCache::ReturnToMark(const EmitCacheMark& mark) {
+  start = mark.start;
+  current = mark.current;
+  origin = mark.origin;
+  count = mark.count;
+  cursor = mark.cursor;
+  started = mark.started;
+  noOriginArmed = mark.noOriginArmed;
+  if (count == 0) return;
+  const std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
+  std::copy(mark.held.begin(), mark.held.end(), bytes.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
 void EmitCacheForCode::Reset() {
   CacheBuffer::Reset();
   current = start;

@@ -36,6 +36,21 @@ class CacheBuffer {
 // Segment kinds (origin directive kinds) and their names.
 const char* SegmentName(i32 kind);
 
+// Where a cache stands at a statement checkpoint: its place and the bytes it
+// holds (none once the checkpoint has flushed it). Direction, capacity and
+// messages are the cache's own for its life, so a mark goes back into the
+// cache it was taken from only.
+struct EmitCacheMark {
+  ADDR24 start = 0;
+  ADDR24 current = 0;
+  OriginDirective* origin = nullptr;
+  i16 count = 0;
+  i16 cursor = 0;
+  i16 started = 0;
+  u8 noOriginArmed = 1;
+  std::vector<u8> held;  // the held bytes, when count is not 0
+};
+
 class EmitCache : public CacheBuffer {
  public:
   EmitCache(i32 direction, i16 capacity, i32 overflowMessage, i32 segmentKind);
@@ -85,6 +100,19 @@ class EmitCache : public CacheBuffer {
   bool IsAtOriginStart() const;
   void WarnNoOrigin();
   void Assign(const EmitCache& other);
+  // A checkpoint's mark, and the way back to it. Inline: a mark is taken
+  // before every statement, mostly of a cache just flushed.
+  void SaveMark(EmitCacheMark* mark) const {
+    mark->start = start;
+    mark->current = current;
+    mark->origin = origin;
+    mark->count = count;
+    mark->cursor = cursor;
+    mark->started = started;
+    mark->noOriginArmed = noOriginArmed;
+    if (count != 0) SaveHeldBytes(mark);
+  }
+  void ReturnToMark(const EmitCacheMark& mark);
 
   ADDR24 start = 0;
   ADDR24 current = 0;
@@ -104,6 +132,7 @@ class EmitCache : public CacheBuffer {
 
  private:
   ADDR24 EmitByteSlow(u8 b);
+  void SaveHeldBytes(EmitCacheMark* mark) const;
 };
 
 // Code caches offer every byte to the fixup module's opcode capture.

@@ -133,7 +133,8 @@ void ClearFixupJournal() {
   // The entries are let go from a vector of their own (a delete may look into
   // the journal); both vectors keep their capacity, so the checkpoint of each
   // statement allocates nothing. A clear started while one runs takes a
-  // vector of its own.
+  // vector of its own. Most statements leave no entry.
+  if (gJournal.empty()) return;
   static bool clearing = false;
   std::vector<JournalEntry> own;
   std::vector<JournalEntry>& journal = clearing ? own : gRetiredJournal;

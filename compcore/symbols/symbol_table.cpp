@@ -47,6 +47,8 @@ std::vector<ChangedSymbol> gChangedSinceMark;
 bool IsLocalEntry(const SymbolEntry* e) { return e->offset >= gLocalSymTable.recordStart; }
 
 void ForgetChanges(bool local) {
+  // Most statements change no older symbol.
+  if (gChangedSinceMark.empty()) return;
   std::erase_if(gChangedSinceMark, [local](const ChangedSymbol& c) { return c.local == local; });
 }
 

@@ -120,7 +120,7 @@ TEST(AssemblerPrefixes, DebugPointsAtTheInstructionAfterTheHook) {
   SaveDebugPointState();
   // Three instructions, each after its EF: at 1001, 1004 and 1006.
   EXPECT_EQ(SourceToAddress("test.c", 2, 1), MakeAddr24(0, 0x1001));
-  EXPECT_EQ(gBrkptTable.obj2src.size(), 3u);
+  EXPECT_EQ(gBrkptTable.ByAddress().size(), 3u);
   for (u32 logical : {0x1004u, 0x1006u}) {
     auto [first, last] = gBrkptTable.AtAddress(Addr24ToPhysical(MakeAddr24(0, logical)));
     EXPECT_EQ(last - first, 1) << std::hex << logical;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/addr24.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -117,8 +118,8 @@ TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
   ResetCompileSession();
   EXPECT_TRUE(gBrkptTable.names.empty());
   EXPECT_TRUE(gBrkptTable.all.empty());
-  EXPECT_TRUE(gBrkptTable.src2obj.empty());
-  EXPECT_TRUE(gBrkptTable.obj2src.empty());
+  EXPECT_TRUE(gBrkptTable.BySource().empty());
+  EXPECT_TRUE(gBrkptTable.ByAddress().empty());
   for (int round = 0; round < 2; ++round) {
     BeginDebugPointFile("dir/two.c", 1, 1, MakeAddr24(0, 0x400));
     RegisterDebugPoint("dir/two.c", 2, 1, MakeAddr24(0, 0x410));
@@ -128,6 +129,38 @@ TEST_F(DebugPointsTest, PointsOfOneFileShareOneCopyOfItsName) {
     EXPECT_EQ(SourceToAddress("dir/one.c", 3, 1), gNoAddress) << round;
     ResetCompileSession();
   }
+}
+
+// A point's physical address is the one its checkpoint's address window
+// gives, also when the orders take the point in after the window changed.
+TEST_F(DebugPointsTest, KeptPointsKeepThePhysicalAddressOfTheirCheckpointsWindow) {
+  struct Step {
+    u32 window;      // at the registration and the checkpoint that keeps the point it closes
+    ADDR24 address;  // of the point registered
+  };
+  const Step steps[] = {
+      {14 * 4096, MakeAddr24(0x12, 0xD810)}, {13 * 4096, MakeAddr24(0x12, 0xD820)},
+      {13 * 4096, MakeAddr24(0x12, 0xD830)}, {12 * 4096, MakeAddr24(0x12, 0xD840)},
+      {14 * 4096, MakeAddr24(0x12, 0xD850)},
+  };
+  BeginDebugPointFile("w.c", 1, 1, MakeAddr24(0x12, 0xD800));
+  std::map<u16, u32> expected;  // line -> physical address
+  u16 line = 1;
+  for (const Step& step : steps) {
+    ScopedValue window(gXmemWindowStart, step.window);
+    RegisterDebugPoint("w.c", ++line, 1, step.address);
+    SaveDebugPointState();
+    const KBrkptInfo& kept = gBrkptTable.all.back();
+    expected[kept.line] = Addr24ToPhysical(kept.address);
+  }
+  std::map<u16, u32> got;
+  int elsewhereNow = 0;  // points that the window of now would place elsewhere
+  for (const KBrkptAtAddress& a : gBrkptTable.ByAddress()) {
+    got[a.point->line] = a.physical;
+    if (Addr24ToPhysical(a.point->address) != a.physical) ++elsewhereNow;
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_GT(elsewhereNow, 0);
 }
 
 TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
@@ -141,7 +174,8 @@ TEST_F(DebugPointsTest, PointsWithoutACheckpointAreNotInTheTable) {
 // The orders and lookups agree with ordered multimaps that take each saved
 // point with the end as hint, so that equal keys stay in the order they were
 // saved and a point out of order goes where a plain insertion puts it; also
-// when the orders are read between saves.
+// when the orders are read between saves, and when restarts drop the points
+// made since the last save before the orders take them.
 struct OrderCase {
   const char* name;
   unsigned seed;
@@ -152,6 +186,7 @@ struct OrderCase {
   int files;         // points switch between this many files
   int saveEvery;
   int readEvery;     // 0: the orders read only at the end
+  int restartEvery;  // 0: no restart; else the points since the last save are dropped
 };
 
 class DebugPointOrderModel {
@@ -214,6 +249,8 @@ TEST_F(DebugPointsTest, OrdersAndLookupsKeepTheOrderOfSavedPoints) {
       {"both, read between saves", 4, 500, 4, 3, 48, 1, 2, 37},
       {"several files", 5, 500, 5, 3, 200, 3, 4, 0},
       {"several files, read often", 6, 600, 2, 2, 32, 4, 1, 5},
+      {"restarts", 7, 500, 3, 2, 64, 1, 4, 0, 7},
+      {"restarts, read between", 8, 600, 2, 3, 48, 3, 3, 4, 5},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +276,8 @@ TEST_F(DebugPointsTest, OrdersAndLookupsKeepTheOrderOfSavedPoints) {
       if (i % c.saveEvery == 0) {
         SaveDebugPointState();
         model.TakeSaved();
+      } else if (c.restartEvery != 0 && i % c.restartEvery == 0) {
+        RestoreDebugPointState(gBrkptTable);
       }
       if (c.readEvery != 0 && i % c.readEvery == 0) model.Check("after point " + std::to_string(i));
     }

@@ -19,6 +19,7 @@
 #include "frontend/literal_text.h"
 #include "frontend/statement_debug_state.h"
 #include "frontend/statements.h"
+#include "frontend/string_pool.h"
 #include "image/emit_cache.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -122,6 +123,15 @@ class StatementCheckpointTest : public FrontEndTest {
            std::string label = first->second;
            UnpoolStringLiteral(text, label);
            PoolStringLiteral("round " + std::to_string(round));
+         },
+         ShowStringPool},
+        {"string pool taken away",
+         [] { PoolStringLiteral("kept"); },
+         [](int round) {
+           // Taken as dropped code takes the tables: the pool left behind is
+           // empty, then gets round - 1 entries.
+           StringPool taken = std::move(gSideTables.stringPool);
+           for (int i = 1; i < round; ++i) PoolStringLiteral("round " + std::to_string(round) + "." + std::to_string(i));
          },
          ShowStringPool},
         {"costatements",

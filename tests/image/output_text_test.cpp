@@ -152,7 +152,7 @@ class DebugPointDumpTest : public ::testing::Test {
   }
   // The dump from the table's order, each line made by printf.
   static std::string Model() {
-    std::string text = Printf("a total of %u breakpoints\n", static_cast<unsigned>(gBrkptTable.src2obj.size()));
+    std::string text = Printf("a total of %u breakpoints\n", static_cast<unsigned>(gBrkptTable.BySource().size()));
     for (const KBrkptInfo* p : gBrkptTable.BySource()) {
       text += p->file.str();
       text += Printf("([%u,%u],", p->startLine, p->startColumn);
@@ -184,7 +184,7 @@ TEST_F(DebugPointDumpTest, DumpOfManyPointsAndLongNamesAcrossItsPieces) {
     EndDebugPointFile(static_cast<u16>(line + 1), 1, MakeAddr24(0, 0x200));
     SaveDebugPointState();
   }
-  ASSERT_GT(gBrkptTable.src2obj.size(), 1000u);
+  ASSERT_GT(gBrkptTable.BySource().size(), 1000u);
   std::string dump = Dump();
   ASSERT_GT(dump.size(), 4u * 64 * 1024);
   EXPECT_EQ(dump, Model());
