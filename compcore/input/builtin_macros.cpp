@@ -26,10 +26,9 @@ void FormatBuildDate(const std::tm& t, char* date, int dateSize, char* time, int
 void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   if (lineOnly != 0) {
     char text[16];
-    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, line);
-    *end = 0;
+    auto [end, ec] = std::to_chars(text, text + sizeof text, line);
     (void)ec;
-    gMacroTable.SetLineBody(text);
+    gMacroTable.SetLineBody(std::string_view(text, static_cast<size_t>(end - text)));
     return;
   }
   if (isLibrary == 0) {

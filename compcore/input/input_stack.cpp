@@ -54,6 +54,7 @@ ProgramText& Program() { return gProgramText != nullptr ? *gProgramText : EmptyP
 void ShowProgressLine() {
   if (gInputState.statusCountdown-- != 0) return;
   gInputState.statusCountdown = 9;
+  if (!Host().ShowsStatusLines()) return;
   std::string format = LoadResString(kMsgProgressLine);
   char text[1024];
   FormatInto(text, sizeof text, format.c_str(), static_cast<int>(gInputState.line));

@@ -187,17 +187,30 @@ void Replace(macroinfo* m, const char* text, i16 paramCount, u8 isFunctionLike) 
 bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
   macroinfo* m = Find(name);
   if (m == nullptr) return false;
+  if (m == lineRecord_) lineRecord_ = nullptr;  // its body may no longer have the room
   Replace(m, text, paramCount, isFunctionLike);
   return true;
 }
 
-void macrotable::SetLineBody(const char* text) {
-  if (lineRecord_ != nullptr && lineRecordRemovals_ == removals) {
-    Replace(lineRecord_, text, 0, 0);
+void macrotable::SetLineBody(std::string_view text) {
+  if (lineRecord_ != nullptr && lineRecordRemovals_ == removals && text.size() < kLineBodyRoom) {
+    lineRecord_->activeCount = 0;
+    lineRecord_->paramCount = 0;
+    lineRecord_->isFunctionLike = 0;
+    std::memcpy(lineRecord_->body, text.data(), text.size());
+    lineRecord_->body[text.size()] = 0;
     return;
   }
-  if (!Redefine("__LINE__", text, 0, 0)) Define("__LINE__", text, 0, 0);
-  lineRecord_ = Find("__LINE__");
+  const std::string body(text);
+  if (!Redefine("__LINE__", body.c_str(), 0, 0)) Define("__LINE__", body.c_str(), 0, 0);
+  macroinfo* m = Find("__LINE__");
+  lineRecord_ = nullptr;
+  if (m == nullptr || std::strlen(m->body) >= kLineBodyRoom) return;
+  char* room = new char[kLineBodyRoom];
+  std::memcpy(room, m->body, std::strlen(m->body) + 1);
+  delete[] m->body;
+  m->body = room;
+  lineRecord_ = m;
   lineRecordRemovals_ = removals;
 }
 
