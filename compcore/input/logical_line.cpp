@@ -74,7 +74,7 @@ RawCharRecord NextRawCharAtLineEdge() {
 
 namespace {
 
-void Append(const RawCharRecord& r) {
+[[gnu::always_inline]] inline void Append(const RawCharRecord& r) {
   gLogicalLine->Put(r.c);
   gLogicalLineLines->Put(r.line);
   gLogicalLineColumns->Put(r.column);
@@ -82,20 +82,20 @@ void Append(const RawCharRecord& r) {
 
 void AppendAt(char c, const RawCharRecord& at) { Append(RawCharRecord{c, at.line, at.column}); }
 
-// Characters of the physical line the logical line takes as they are.
-bool IsPlainRunChar(char c) {
-  switch (c) {
-    case 0:
-    case '"':
-    case '\'':
-    case '/':
-    case ';':
-    case '\\':
-      return false;
-    default:
-      return !IsLeadByte(c);
+// Bytes that end a run of plain characters: the end of the line, literals,
+// comments and the line joiner; and ';' while gAsmMode is 0, where it may
+// start a comment (otherwise the reader takes it as it is).
+struct RunStopTable {
+  bool stops[256] = {};
+  constexpr explicit RunStopTable(bool semicolon) {
+    for (unsigned char c : {'\0', '"', '\'', '/', '\\'}) stops[c] = true;
+    stops[static_cast<unsigned char>(';')] = semicolon;
   }
-}
+};
+constexpr RunStopTable kAsmRunStops(true);
+constexpr RunStopTable kRunStops(false);
+
+const bool* RunStops() { return gAsmMode == 0 ? kAsmRunStops.stops : kRunStops.stops; }
 
 // The first three non-blank characters of a logical line and the character
 // after them: do they start an assembly line ("asm" and a blank)?
@@ -110,7 +110,7 @@ struct LinePrefix {
       if (!IsBlankChar(c)) text[length++] = c;
     } else {
       done = true;
-      asmLine = std::strcmp(text, "asm") == 0 && IsBlankChar(c);
+      asmLine = text[0] == 'a' && text[1] == 's' && text[2] == 'm' && IsBlankChar(c);
     }
   }
 };
@@ -120,6 +120,30 @@ struct LinePrefix {
 // buffers have room without growing; stops before any other character. Each
 // character read goes to the prefix until it is done. Returns the last
 // character read (prev when none).
+// The loop of AppendPlainRun once the prefix is done: takes the plain
+// characters from raw[*i] on into the three outputs (room for `room` of
+// them), a blank after a blank dropped; returns the end of the text output.
+[[gnu::noinline]] char* AppendPlainTail(const char* raw, int* i, bool prevBlank, const bool* stops, char* text,
+                                        u16* lines, u16* columns, int room, u16 line) {
+  const char* p = raw + *i;
+  char* const textEnd = text + room;
+  u16 column = static_cast<u16>(*i + 1);
+  for (;; ++p, ++column) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    const u32 cls = gCharClass[c];
+    if (stops[c] || (cls & kClassLead) != 0) break;
+    const bool blank = (cls & kClassBlank) != 0;
+    if (blank && prevBlank) continue;
+    if (text >= textEnd) break;
+    *text++ = static_cast<char>(c);
+    *lines++ = line;
+    *columns++ = column;
+    prevBlank = blank;
+  }
+  *i = static_cast<int>(p - raw);
+  return text;
+}
+
 char AppendPlainRun(char prev, LinePrefix* prefix) {
   const char* raw = gRawLine;
   if (raw == nullptr) return prev;
@@ -134,21 +158,30 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   const int limit = room - 2;  // Put grows at pos + 2 >= capacity
   const u16 line = static_cast<u16>(gCurrentLineNo);
   const int first = gRawLineIndex;
+  // Held in locals: a store of a character could otherwise change any of them.
+  char* const outText = text.data;
+  u16* const outLines = lines.data;
+  u16* const outColumns = columns.data;
   int i = first;
-  for (char c; IsPlainRunChar(c = raw[i]);) {
-    if (!prefix->done) prefix->Note(c);
+  const bool* const stops = RunStops();
+  auto plain = [stops](char c) { return !stops[static_cast<unsigned char>(c)] && !IsLeadByte(c); };
+  // Until the prefix is done, each character read also goes to it.
+  for (char c; !prefix->done && plain(c = raw[i]);) {
+    prefix->Note(c);
     if (IsBlankChar(c) && IsBlankChar(prev)) {
       ++i;
       continue;
     }
     if (n >= limit) break;
-    text.data[n] = c;
-    lines.data[n] = line;
-    columns.data[n] = static_cast<u16>(i + 1);
+    outText[n] = c;
+    outLines[n] = line;
+    outColumns[n] = static_cast<u16>(i + 1);
     ++n;
     ++i;
     prev = c;
   }
+  if (prefix->done) n = AppendPlainTail(raw, &i, IsBlankChar(prev), stops, outText + n, outLines + n, outColumns + n,
+                                         limit - n, line) - outText;
   if (i == first) return prev;
   gRawLineIndex = i;
   gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
