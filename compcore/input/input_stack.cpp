@@ -77,11 +77,25 @@ const char* DeliverLine(size_t from, bool endedByLoneCr) {
   return text.c_str() + from;
 }
 
-const char* FinishProgramLine(u8 column) {
+// A program line from position from on, as DeliverLine gives a line, but
+// read in place: the program text holds it with its NUL bytes made blanks.
+const char* DeliverProgramLine(const ProgramLine& line, size_t from) {
+  from = std::min(from, line.length);
+  size_t nul = line.firstNul;
+  if (nul < from) {
+    const void* found = std::memchr(line.bytes + from, 0, line.length - from);
+    nul = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - line.bytes) : line.length;
+  }
+  if (nul < line.length) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
+  if (gProgThread.EndedByLoneCr()) gRawLineNotes.loneCrColumn = static_cast<i32>(line.length - from + 1);
+  return line.chars + from;
+}
+
+const char* FinishProgramLine(u8 column, const ProgramLine& line) {
   gInputState.column = 0;
   gCurrentLineNo = static_cast<i16>(gInputState.line);
   if (gInputState.statusLinesOn != 0 && gInputState.state == kInputProgram) ShowProgressLine();
-  return DeliverLine(column, gProgThread.EndedByLoneCr());
+  return DeliverProgramLine(line, column);
 }
 
 }  // namespace
@@ -112,14 +126,20 @@ bool ProgThread::HasMore() { return gInputState.state == kInputProgram && Progra
 
 int ProgThread::GetLine(std::string* text) {
   if (!HasMore()) return 0;
-  gInputState.linePosition = Program().LinePosition(index);
-  Program().GetLineText(index, text);
-  endedByLoneCr_ = !loneCrSeen_ && Program().EndsWithLoneCr(index);
+  ProgramLine read = ReadLine();
+  text->assign(read.bytes, read.length);
+  return 1;
+}
+
+ProgramLine ProgThread::ReadLine() {
+  ProgramLine read = Program().LineAt(index);
+  gInputState.linePosition = read.position;
+  endedByLoneCr_ = !loneCrSeen_ && read.loneCr;
   loneCrSeen_ = loneCrSeen_ || endedByLoneCr_;
   ++index;
   ++line;
   column = 0;
-  return 1;
+  return read;
 }
 
 // The program text is read by line index (full width; the line counter wraps at 16 bits).
@@ -168,10 +188,10 @@ const char* GetNextSourceLine() {
       if (gProgThread.HasMore()) {
         LoadPosition(&gProgThread);
         u16 before = gInputState.line;
-        gProgThread.GetLine(&gInputState.lineBuffer);
+        const ProgramLine line = gProgThread.ReadLine();
         u8 c = gInputState.column;
         gInputState.line = before;
-        return FinishProgramLine(c);
+        return FinishProgramLine(c, line);
       }
       Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
       gInputState.statusLinesOn = 0;

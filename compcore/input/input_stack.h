@@ -24,6 +24,8 @@ class ProgThread : public InThread {
   void Reset() override;
   bool HasMore() override;
   int GetLine(std::string* line) override;
+  // The next line (there must be one), held by the program text.
+  ProgramLine ReadLine();
   StreamMark TellStream() override;
   bool SeekStream(const StreamMark& mark) override;
   bool EndedByLoneCr() const override { return endedByLoneCr_; }

@@ -58,7 +58,7 @@ RawCharRecord NextRawCharAtLineEdge() {
     gRawLineOriginal = line;
     gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line));
     ++gCurrentLineNo;
-    DefineBuiltinMacros(1, gCurrentLineNo, 0);
+    DefineLineMacro(gCurrentLineNo);
     gRawLineIndex = 0;
     ReportRawLineNotes();
   }
