@@ -95,7 +95,31 @@ struct RunStopTable {
 constexpr RunStopTable kAsmRunStops(true);
 constexpr RunStopTable kRunStops(false);
 
-const bool* RunStops() { return gAsmMode == 0 ? kAsmRunStops.stops : kRunStops.stops; }
+// What each byte is to a run: taken as it is, a blank, or the end of the run
+// (a stop, or a double-byte lead byte). Derived from the stops and the
+// character classes, again after each build of these.
+enum : u8 { kRunPlain, kRunBlank, kRunEnd };
+struct RunKindTable {
+  u8 kinds[2][256];  // [1]: while gAsmMode is 0
+  u32 builtFor = 0;
+  bool built = false;
+};
+RunKindTable gRunKinds;
+
+const u8* RunKinds() {
+  if (!gRunKinds.built || gRunKinds.builtFor != gCharClassBuilds) {
+    for (int asmStops = 0; asmStops < 2; ++asmStops) {
+      const bool* stops = asmStops != 0 ? kAsmRunStops.stops : kRunStops.stops;
+      for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        gRunKinds.kinds[asmStops][b] = stops[b] || IsLeadByte(c) ? kRunEnd : IsBlankChar(c) ? kRunBlank : kRunPlain;
+      }
+    }
+    gRunKinds.builtFor = gCharClassBuilds;
+    gRunKinds.built = true;
+  }
+  return gRunKinds.kinds[gAsmMode == 0 ? 1 : 0];
+}
 
 // The first three non-blank characters of a logical line and the character
 // after them: do they start an assembly line ("asm" and a blank)?
@@ -115,35 +139,62 @@ struct LinePrefix {
   }
 };
 
-// Takes the plain characters that follow in the physical line straight into
-// the logical line and its maps, a blank after a blank dropped, as long as the
-// buffers have room without growing; stops before any other character. Each
-// character read goes to the prefix until it is done. Returns the last
-// character read (prev when none).
-// The loop of AppendPlainRun once the prefix is done: takes the plain
-// characters from raw[*i] on into the three outputs (room for `room` of
-// them), a blank after a blank dropped; returns the end of the text output.
-[[gnu::noinline]] char* AppendPlainTail(const char* raw, int* i, bool prevBlank, const bool* stops, char* text,
-                                        u16* lines, u16* columns, int room, u16 line) {
+// Takes the plain characters from raw[*i] on into the three outputs (room
+// for `room` of them), a blank after a blank dropped; returns the end of the
+// text output. The characters go in segments: a segment holds no blank
+// after a blank, so it is copied as it stands.
+[[gnu::noinline]] char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text, u16* lines,
+                                     u16* columns, int room, u16 line) {
+  auto kind = [kinds](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
   const char* p = raw + *i;
-  char* const textEnd = text + room;
-  u16 column = static_cast<u16>(*i + 1);
-  for (;; ++p, ++column) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    const u32 cls = gCharClass[c];
-    if (stops[c] || (cls & kClassLead) != 0) break;
-    const bool blank = (cls & kClassBlank) != 0;
-    if (blank && prevBlank) continue;
-    if (text >= textEnd) break;
-    *text++ = static_cast<char>(c);
-    *lines++ = line;
-    *columns++ = column;
-    prevBlank = blank;
+  int left = room;
+  for (;;) {
+    if (prevBlank) {
+      while (kind(p) == kRunBlank) ++p;
+    }
+    const char* const start = p;
+    u8 k;
+    for (;;) {
+      k = kind(p);
+      if (k == kRunPlain) {
+        ++p;
+        continue;
+      }
+      if (k == kRunEnd) break;
+      ++p;  // a blank, taken; a blank after it ends the segment
+      if (kind(p) == kRunBlank) break;
+    }
+    int count = static_cast<int>(p - start);
+    const bool full = count > left;
+    if (full) {
+      count = left;
+      p = start + count;
+    }
+    if (count > 0) {
+      std::memcpy(text, start, static_cast<size_t>(count));
+      const u16 column = static_cast<u16>(start - raw + 1);
+      for (int j = 0; j < count; ++j) {
+        lines[j] = line;
+        columns[j] = static_cast<u16>(column + j);
+      }
+      text += count;
+      lines += count;
+      columns += count;
+      left -= count;
+      prevBlank = kind(p - 1) == kRunBlank;
+    }
+    if (full || k == kRunEnd) break;
   }
   *i = static_cast<int>(p - raw);
   return text;
 }
 
+// Takes the plain characters that follow in the physical line straight into
+// the logical line and its maps, a blank after a blank dropped, as long as the
+// buffers have room without growing; stops before any other character. Each
+// character read goes to the prefix until it is done (the one the run stopped
+// at for want of room too: the reader reads it again). Returns the last
+// character read (prev when none).
 char AppendPlainRun(char prev, LinePrefix* prefix) {
   const char* raw = gRawLine;
   if (raw == nullptr) return prev;
@@ -158,30 +209,15 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   const int limit = room - 2;  // Put grows at pos + 2 >= capacity
   const u16 line = static_cast<u16>(gCurrentLineNo);
   const int first = gRawLineIndex;
-  // Held in locals: a store of a character could otherwise change any of them.
-  char* const outText = text.data;
-  u16* const outLines = lines.data;
-  u16* const outColumns = columns.data;
+  const u8* const kinds = RunKinds();
   int i = first;
-  const bool* const stops = RunStops();
-  auto plain = [stops](char c) { return !stops[static_cast<unsigned char>(c)] && !IsLeadByte(c); };
-  // Until the prefix is done, each character read also goes to it.
-  for (char c; !prefix->done && plain(c = raw[i]);) {
-    prefix->Note(c);
-    if (IsBlankChar(c) && IsBlankChar(prev)) {
-      ++i;
-      continue;
-    }
-    if (n >= limit) break;
-    outText[n] = c;
-    outLines[n] = line;
-    outColumns[n] = static_cast<u16>(i + 1);
-    ++n;
-    ++i;
-    prev = c;
+  n = static_cast<int>(TakePlainRun(raw, &i, IsBlankChar(prev), kinds, text.data + n, lines.data + n, columns.data + n,
+                                    limit - n, line) -
+                       text.data);
+  if (!prefix->done) {
+    for (int k = first; k < i && !prefix->done; ++k) prefix->Note(raw[k]);
+    if (!prefix->done && kinds[static_cast<unsigned char>(raw[i])] != kRunEnd) prefix->Note(raw[i]);
   }
-  if (prefix->done) n = AppendPlainTail(raw, &i, IsBlankChar(prev), stops, outText + n, outLines + n, outColumns + n,
-                                         limit - n, line) - outText;
   if (i == first) return prev;
   gRawLineIndex = i;
   gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
@@ -465,6 +501,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
 
 void ResetLogicalLineReader() {
   ForgetRawLine();
+  gRunKinds.built = false;
   gRawLineIndex = 0;
   gLastRawChar = {0, 0, 0};
   gLogicalLine->Reset();

@@ -126,18 +126,16 @@ void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::ve
   }
   std::size_t own = 0;
   if (offset < map->end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map->end - offset));
-  // Sized once and written in place: the vector keeps its capacity from one
-  // statement's checkpoint to the next.
-  out->resize(n);
-  u16* kept = out->data();
-  if (own > 0) std::memcpy(kept, map->data + offset, own * sizeof(u16));
+  // Assigned, not resized: the vector keeps its capacity from one
+  // statement's checkpoint to the next, and nothing is written twice.
+  out->assign(map->data + offset, map->data + offset + own);
   if (own == n) return;
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
-    std::fill(kept + own, kept + n, map->end > 0 ? map->data[map->end - 1] : u16{0});
+    out->resize(n, map->end > 0 ? map->data[map->end - 1] : u16{0});
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.
-  for (std::size_t i = own; i < n; ++i) kept[i] = MapAt(map, static_cast<u16>(offset + i));
+  for (std::size_t i = own; i < n; ++i) out->push_back(MapAt(map, static_cast<u16>(offset + i)));
 }
 
 PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, PositionBuffer* map) {
@@ -161,9 +159,10 @@ u16 GetSourceColumnOf(const char* character) {
 }
 
 void SaveSourceCursor(SourceCursorMark* mark) {
-  mark->text = gSrcCursor;
+  const std::size_t length = std::strlen(gSrcCursor);
+  mark->text.assign(gSrcCursor, length);
   // One position more than characters: the end of the line has one too.
-  std::size_t n = mark->text.size() + 1;
+  std::size_t n = length + 1;
   u16 offset = CursorOffset();
   mark->lineMap = gSrcLineMap != nullptr;
   mark->columnMap = gSrcColumnMap != nullptr;
