@@ -35,10 +35,12 @@ void ReadNextLine() {
   gSrcCursor = gLineBuffer;
 }
 
-void SkipBlanks() {
+void SkipBlanksOnward() {
   for (;;) {
-    while (IsBlankChar(*gSrcCursor)) ++gSrcCursor;
-    if (*gSrcCursor != 0) return;
+    char* p = gSrcCursor;
+    while (IsBlankChar(*p)) ++p;
+    gSrcCursor = p;
+    if (*p != 0) return;
     if (gConstExprMode != 0) return;
     ProcessConditional();
     DispatchDirective();

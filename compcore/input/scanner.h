@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/input/char_class.h"
 #include "compcore/input/expandable_buffer.h"
 #include "platform/types.h"
 
@@ -19,7 +20,15 @@ extern i16 gEndOfInput;
 void SetCurrentLine(char* text);
 void DiscardCurrentLine();
 void ReadNextLine();
-void SkipBlanks();
+// Moves the cursor past blanks, reading on through the lines that follow
+// (not in constant-expression mode) while the line has ended.
+void SkipBlanksOnward();
+inline void SkipBlanks() {
+  // Most calls find the cursor at a character already.
+  const char c = *gSrcCursor;
+  if (c != 0 && !IsBlankChar(c)) return;
+  SkipBlanksOnward();
+}
 char NextSourceChar();
 int MatchKeyword(const char* text);
 void SkipBlanksAt(char** position);
