@@ -101,18 +101,16 @@ char* CopyWithoutTrailingBlanks(char* text) {
   return copy;
 }
 
-namespace {
-
-u16 MapAt(const PositionBuffer* map, u16 offset) {
+u16 MapPositionFull(const PositionBuffer* map, u16 offset) {
   if (map == nullptr) return 1;
   if (offset < map->end) return map->data[offset];
   if (map->end > 0) return map->data[map->end - 1];
   return 0;
 }
 
-u16 CursorOffset() {
-  return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
-}
+namespace {
+
+u16 MapAt(const PositionBuffer* map, u16 offset) { return MapPosition(map, offset); }
 
 // The current line put back by RestoreSourceCursor, with its positions.
 TextBuffer gRestoredLine;
@@ -128,16 +126,18 @@ void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::ve
   }
   std::size_t own = 0;
   if (offset < map->end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map->end - offset));
-  // Assigned, not resized: the vector keeps its capacity from one
-  // statement's checkpoint to the next, and nothing is written twice.
-  out->assign(map->data + offset, map->data + offset + own);
+  // Sized once and written in place: the vector keeps its capacity from one
+  // statement's checkpoint to the next.
+  out->resize(n);
+  u16* kept = out->data();
+  if (own > 0) std::memcpy(kept, map->data + offset, own * sizeof(u16));
   if (own == n) return;
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
-    out->resize(n, map->end > 0 ? map->data[map->end - 1] : u16{0});
+    std::fill(kept + own, kept + n, map->end > 0 ? map->data[map->end - 1] : u16{0});
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.
-  for (std::size_t i = own; i < n; ++i) out->push_back(MapAt(map, static_cast<u16>(offset + i)));
+  for (std::size_t i = own; i < n; ++i) kept[i] = MapAt(map, static_cast<u16>(offset + i));
 }
 
 PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, PositionBuffer* map) {
@@ -149,8 +149,6 @@ PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, Po
 
 }  // namespace
 
-u16 GetSourceLine() { return MapAt(gSrcLineMap, CursorOffset()); }
-u16 GetSourceColumn() { return MapAt(gSrcColumnMap, CursorOffset()); }
 u16 GetSourceColumnOf(const char* character) {
   auto offset = static_cast<u16>(reinterpret_cast<uintptr_t>(character) - reinterpret_cast<uintptr_t>(gLineStart));
   // Past the line's last character: the columns that follow it.
@@ -161,10 +159,9 @@ u16 GetSourceColumnOf(const char* character) {
 }
 
 void SaveSourceCursor(SourceCursorMark* mark) {
-  const std::size_t length = std::strlen(gSrcCursor);
-  mark->text.assign(gSrcCursor, length);
+  mark->text = gSrcCursor;
   // One position more than characters: the end of the line has one too.
-  std::size_t n = length + 1;
+  std::size_t n = mark->text.size() + 1;
   u16 offset = CursorOffset();
   mark->lineMap = gSrcLineMap != nullptr;
   mark->columnMap = gSrcColumnMap != nullptr;

@@ -1,6 +1,7 @@
 // The shared source cursor of the compiler's hand-written readers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,19 @@ void SkipBlanksAt(char** position);
 char* SkipToStopChar(const char* stopSet, char** position);
 // Returns text itself or a new heap copy (free with delete[]) without trailing blanks.
 char* CopyWithoutTrailingBlanks(char* text);
-u16 GetSourceLine();
-u16 GetSourceColumn();
+// The position a map holds for the character at offset: past its end its
+// last one (0 when empty), 1 without a map. MapPositionFull is the whole
+// test; the inline part answers the common case.
+u16 MapPositionFull(const PositionBuffer* map, u16 offset);
+inline u16 MapPosition(const PositionBuffer* map, u16 offset) {
+  if (map != nullptr && offset < map->end) return map->data[offset];
+  return MapPositionFull(map, offset);
+}
+inline u16 CursorOffset() {
+  return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
+}
+inline u16 GetSourceLine() { return MapPosition(gSrcLineMap, CursorOffset()); }
+inline u16 GetSourceColumn() { return MapPosition(gSrcColumnMap, CursorOffset()); }
 // The source column of a character of the current line (blanks collapsed by
 // the line reader keep their columns).
 u16 GetSourceColumnOf(const char* character);
