@@ -68,18 +68,18 @@ void StartLinkedBodies() {
 
 // The line buffer from position from on, its NUL bytes made blanks, with
 // what it holds noted in gRawLineNotes.
-const char* DeliverLine(size_t from, bool endedByLoneCr) {
+SourceLineText DeliverLine(size_t from, bool endedByLoneCr) {
   std::string& text = gInputState.lineBuffer;
   from = std::min(from, text.size());
   size_t nul = BlankNulBytes(&text, from);
   if (nul != std::string::npos) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
   if (endedByLoneCr) gRawLineNotes.loneCrColumn = static_cast<i32>(text.size() - from + 1);
-  return text.c_str() + from;
+  return {text.c_str() + from, text.size() - from};
 }
 
 // A program line from position from on, as DeliverLine gives a line, but
 // read in place: the program text holds it with its NUL bytes made blanks.
-const char* DeliverProgramLine(const ProgramLine& line, size_t from) {
+SourceLineText DeliverProgramLine(const ProgramLine& line, size_t from) {
   from = std::min(from, line.length);
   size_t nul = line.firstNul;
   if (nul < from) {
@@ -88,10 +88,10 @@ const char* DeliverProgramLine(const ProgramLine& line, size_t from) {
   }
   if (nul < line.length) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
   if (gProgThread.EndedByLoneCr()) gRawLineNotes.loneCrColumn = static_cast<i32>(line.length - from + 1);
-  return line.chars + from;
+  return {line.chars + from, line.length - from};
 }
 
-const char* FinishProgramLine(u8 column, const ProgramLine& line) {
+SourceLineText FinishProgramLine(u8 column, const ProgramLine& line) {
   gInputState.column = 0;
   gCurrentLineNo = static_cast<i16>(gInputState.line);
   if (gInputState.statusLinesOn != 0 && gInputState.state == kInputProgram) ShowProgressLine();
@@ -153,7 +153,7 @@ bool ProgThread::SeekStream(const StreamMark& mark) {
   return true;
 }
 
-const char* GetNextSourceLine() {
+SourceLineText NextSourceLineText() {
   for (;;) {
     ++gLinesFetched;
     gRawLineNotes = {0, 0};
@@ -181,7 +181,7 @@ const char* GetNextSourceLine() {
       }
       if (gInputState.state == kInputPrologue) {
         --gInputState.prologueStep;
-        return buf.c_str();
+        return {buf.c_str(), buf.size()};
       }
     }
     if (gInputState.state == kInputProgram) {
@@ -206,7 +206,7 @@ const char* GetNextSourceLine() {
         return DeliverLine(0, gLibBodyThread->EndedByLoneCr());
       }
       gLibBodyThread->Close();
-      return nullptr;
+      return {nullptr, 0};
     }
     if (gInputState.state == kInputHeaders) {
       _glineStkItem* top = gInputStackTop;
@@ -224,12 +224,13 @@ const char* GetNextSourceLine() {
       const char* text = gInputState.line < kInternalLineSlots ? gInputState.internalLines[gInputState.line] : nullptr;
       u8 c = gInputState.column;
       gInputState.column = 0;
-      if (text == nullptr) return nullptr;
+      if (text == nullptr) return {nullptr, 0};
       ++gInputState.line;
       size_t n = std::strlen(text);
-      return text + (c < n ? c : n);
+      size_t from = c < n ? c : n;
+      return {text + from, n - from};
     }
-    return nullptr;
+    return {nullptr, 0};
   }
 }
 

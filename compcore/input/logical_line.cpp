@@ -49,14 +49,14 @@ u8 gLineAlreadyRead = 0;
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
   if (gRawLine == nullptr) {
-    const char* line = GetNextSourceLine();
-    if (line == nullptr) {
+    const SourceLineText line = NextSourceLineText();
+    if (line.text == nullptr) {
       gEndOfInput = 1;
       gLastRawChar.c = 0;
       return gLastRawChar;
     }
-    gRawLineOriginal = line;
-    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line));
+    gRawLineOriginal = line.text;
+    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
     ++gCurrentLineNo;
     DefineLineMacro(gCurrentLineNo);
     gRawLineIndex = 0;

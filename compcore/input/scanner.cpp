@@ -87,8 +87,9 @@ char* SkipToStopChar(const char* stopSet, char** position) {
   return p;
 }
 
-char* CopyWithoutTrailingBlanks(char* text) {
-  size_t n = std::strlen(text);
+char* CopyWithoutTrailingBlanks(char* text) { return CopyWithoutTrailingBlanks(text, std::strlen(text)); }
+
+char* CopyWithoutTrailingBlanks(char* text, size_t n) {
   if (n == 0 || !IsBlankChar(text[n - 1])) return text;
   size_t keep = n;
   while (keep > 0 && IsBlankChar(text[keep - 1])) {
@@ -133,7 +134,10 @@ void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::ve
   if (own > 0) std::memcpy(kept, map->data + offset, own * sizeof(u16));
   if (own == n) return;
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
-    std::fill(kept + own, kept + n, map->end > 0 ? map->data[map->end - 1] : u16{0});
+    // Mostly the one position of the end of the line.
+    const u16 last = map->end > 0 ? map->data[map->end - 1] : u16{0};
+    kept[own] = last;
+    for (std::size_t i = own + 1; i < n; ++i) kept[i] = last;
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.

@@ -36,6 +36,8 @@ void SkipBlanksAt(char** position);
 char* SkipToStopChar(const char* stopSet, char** position);
 // Returns text itself or a new heap copy (free with delete[]) without trailing blanks.
 char* CopyWithoutTrailingBlanks(char* text);
+// The same for a text of n bytes (and a NUL byte after them).
+char* CopyWithoutTrailingBlanks(char* text, size_t n);
 // The position a map holds for the character at offset: past its end its
 // last one (0 when empty), 1 without a map. MapPositionFull is the whole
 // test; the inline part answers the common case.

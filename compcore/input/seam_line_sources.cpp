@@ -28,7 +28,7 @@ std::string PathBaseName(const std::string& path) {
 
 namespace {
 
-// A loop the compiler turns into vector compares.
+// Room for the lines to come, counted in a loop the compiler vectorizes.
 size_t CountLineFeeds(const std::string& text) {
   unsigned count = 0;
   for (char c : text) count += c == '\n' ? 1u : 0u;
