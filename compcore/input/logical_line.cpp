@@ -137,6 +137,12 @@ struct LinePrefix {
       asmLine = text[0] == 'a' && text[1] == 's' && text[2] == 'm' && IsBlankChar(c);
     }
   }
+  // Note for each character from p to end, until done.
+  void NoteAll(const char* p, const char* end) {
+    for (; p < end && length < 3; ++p)
+      if (!IsBlankChar(*p)) text[length++] = *p;
+    if (p < end && !done) Note(*p);
+  }
 };
 
 // Takes the plain characters from raw[*i] on into the three outputs (room
@@ -215,7 +221,7 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
                                     limit - n, line) -
                        text.data);
   if (!prefix->done) {
-    for (int k = first; k < i && !prefix->done; ++k) prefix->Note(raw[k]);
+    prefix->NoteAll(raw + first, raw + i);
     if (!prefix->done && kinds[static_cast<unsigned char>(raw[i])] != kRunEnd) prefix->Note(raw[i]);
   }
   if (i == first) return prev;
