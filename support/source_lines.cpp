@@ -1,6 +1,7 @@
 #include "support/source_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +19,12 @@ std::size_t FindLineEnd(std::string_view text, std::size_t at) {
     std::memcpy(&word, p + at, sizeof word);
     const std::uint64_t lf = word ^ (kOnes * '\n');
     const std::uint64_t cr = word ^ (kOnes * '\r');
-    if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (found == 0) continue;
+    // The lowest flag is exact (a borrow only flags bytes above a match): in
+    // memory order, the first byte of the word is the lowest one.
+    if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
+    break;
   }
   while (at < size && p[at] != '\n' && p[at] != '\r') ++at;
   return at;

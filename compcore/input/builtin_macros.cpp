@@ -1,6 +1,5 @@
 #include "compcore/input/builtin_macros.h"
 
-#include <charconv>
 #include <string>
 
 #include "compcore/input/diagnostics.h"
@@ -23,13 +22,11 @@ void FormatBuildDate(const std::tm& t, char* date, int dateSize, char* time, int
   FormatInto(time, timeSize, "\"%02d:%02d:%02d\"", t.tm_hour, t.tm_min, t.tm_sec);
 }
 
+void DefineLineMacro(int line) { gMacroTable.SetLineNumber(line); }
+
 void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   if (lineOnly != 0) {
-    char text[16];
-    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, line);
-    *end = 0;
-    (void)ec;
-    gMacroTable.SetLineBody(text);
+    DefineLineMacro(line);
     return;
   }
   if (isLibrary == 0) {

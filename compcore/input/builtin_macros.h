@@ -7,5 +7,7 @@
 extern std::time_t (*gBuiltinMacroClock)();
 
 void DefineBuiltinMacros(int lineOnly, int line, int isLibrary);
+// __LINE__ alone (DefineBuiltinMacros with lineOnly), set at every new line.
+void DefineLineMacro(int line);
 // "Mmm dd yyyy" and "hh:mm:ss" in double quotes, English month names.
 void FormatBuildDate(const std::tm& t, char* date, int dateSize, char* time, int timeSize);

@@ -3,6 +3,7 @@
 #include "support/session_reset.h"
 
 u32 gCharClass[256];
+u32 gCharClassBuilds = 0;
 int (*gExtraAlphaTest)(int) = nullptr;
 int (*gLeadByteTest)(int) = nullptr;
 
@@ -44,6 +45,7 @@ void BuildCharClassTable() {
     }
     gCharClass[b] = cls;
   }
+  ++gCharClassBuilds;
 }
 
 namespace {

@@ -17,6 +17,9 @@ enum : u32 {
 };
 
 extern u32 gCharClass[256];
+// Counts the builds of the table, so that a table derived from it knows when
+// to derive itself again.
+extern u32 gCharClassBuilds;
 
 // Extra letters of a language module (null for English).
 extern int (*gExtraAlphaTest)(int byteValue);

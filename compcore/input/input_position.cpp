@@ -35,8 +35,9 @@ void SaveInputPosition(InputPosition* p) {
   p->source = CurrentSource();
   p->stackTop = gInputStackTop;
   p->stream = p->source != nullptr ? p->source->TellStream() : StreamMark{};
-  p->conditionals = gConditionalStack;
-  p->conditionalsTaken = gConditionalTaken;
+  // Mostly both empty, at the top level of the program.
+  if (!p->conditionals.empty() || !gConditionalStack.empty()) p->conditionals = gConditionalStack;
+  if (!p->conditionalsTaken.empty() || !gConditionalTaken.empty()) p->conditionalsTaken = gConditionalTaken;
   SaveLineReaders(&p->readers);
 }
 

@@ -54,6 +54,7 @@ ProgramText& Program() { return gProgramText != nullptr ? *gProgramText : EmptyP
 void ShowProgressLine() {
   if (gInputState.statusCountdown-- != 0) return;
   gInputState.statusCountdown = 9;
+  if (!Host().ShowsStatusLines()) return;
   std::string format = LoadResString(kMsgProgressLine);
   char text[1024];
   FormatInto(text, sizeof text, format.c_str(), static_cast<int>(gInputState.line));
@@ -67,20 +68,34 @@ void StartLinkedBodies() {
 
 // The line buffer from position from on, its NUL bytes made blanks, with
 // what it holds noted in gRawLineNotes.
-const char* DeliverLine(size_t from, bool endedByLoneCr) {
+SourceLineText DeliverLine(size_t from, bool endedByLoneCr) {
   std::string& text = gInputState.lineBuffer;
   from = std::min(from, text.size());
   size_t nul = BlankNulBytes(&text, from);
   if (nul != std::string::npos) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
   if (endedByLoneCr) gRawLineNotes.loneCrColumn = static_cast<i32>(text.size() - from + 1);
-  return text.c_str() + from;
+  return {text.c_str() + from, text.size() - from};
 }
 
-const char* FinishProgramLine(u8 column) {
+// A program line from position from on, as DeliverLine gives a line, but
+// read in place: the program text holds it with its NUL bytes made blanks.
+SourceLineText DeliverProgramLine(const ProgramLine& line, size_t from) {
+  from = std::min(from, line.length);
+  size_t nul = line.firstNul;
+  if (nul < from) {
+    const void* found = std::memchr(line.bytes + from, 0, line.length - from);
+    nul = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - line.bytes) : line.length;
+  }
+  if (nul < line.length) gRawLineNotes.nulColumn = static_cast<i32>(nul - from + 1);
+  if (gProgThread.EndedByLoneCr()) gRawLineNotes.loneCrColumn = static_cast<i32>(line.length - from + 1);
+  return {line.chars + from, line.length - from};
+}
+
+SourceLineText FinishProgramLine(u8 column, const ProgramLine& line) {
   gInputState.column = 0;
   gCurrentLineNo = static_cast<i16>(gInputState.line);
   if (gInputState.statusLinesOn != 0 && gInputState.state == kInputProgram) ShowProgressLine();
-  return DeliverLine(column, gProgThread.EndedByLoneCr());
+  return DeliverProgramLine(line, column);
 }
 
 }  // namespace
@@ -111,14 +126,20 @@ bool ProgThread::HasMore() { return gInputState.state == kInputProgram && Progra
 
 int ProgThread::GetLine(std::string* text) {
   if (!HasMore()) return 0;
-  gInputState.linePosition = Program().LinePosition(index);
-  Program().GetLineText(index, text);
-  endedByLoneCr_ = !loneCrSeen_ && Program().EndsWithLoneCr(index);
+  ProgramLine read = ReadLine();
+  text->assign(read.bytes, read.length);
+  return 1;
+}
+
+ProgramLine ProgThread::ReadLine() {
+  ProgramLine read = Program().LineAt(index);
+  gInputState.linePosition = read.position;
+  endedByLoneCr_ = !loneCrSeen_ && read.loneCr;
   loneCrSeen_ = loneCrSeen_ || endedByLoneCr_;
   ++index;
   ++line;
   column = 0;
-  return 1;
+  return read;
 }
 
 // The program text is read by line index (full width; the line counter wraps at 16 bits).
@@ -132,7 +153,7 @@ bool ProgThread::SeekStream(const StreamMark& mark) {
   return true;
 }
 
-const char* GetNextSourceLine() {
+SourceLineText NextSourceLineText() {
   for (;;) {
     ++gLinesFetched;
     gRawLineNotes = {0, 0};
@@ -160,17 +181,17 @@ const char* GetNextSourceLine() {
       }
       if (gInputState.state == kInputPrologue) {
         --gInputState.prologueStep;
-        return buf.c_str();
+        return {buf.c_str(), buf.size()};
       }
     }
     if (gInputState.state == kInputProgram) {
       if (gProgThread.HasMore()) {
         LoadPosition(&gProgThread);
         u16 before = gInputState.line;
-        gProgThread.GetLine(&gInputState.lineBuffer);
+        const ProgramLine line = gProgThread.ReadLine();
         u8 c = gInputState.column;
         gInputState.line = before;
-        return FinishProgramLine(c);
+        return FinishProgramLine(c, line);
       }
       Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
       gInputState.statusLinesOn = 0;
@@ -185,7 +206,7 @@ const char* GetNextSourceLine() {
         return DeliverLine(0, gLibBodyThread->EndedByLoneCr());
       }
       gLibBodyThread->Close();
-      return nullptr;
+      return {nullptr, 0};
     }
     if (gInputState.state == kInputHeaders) {
       _glineStkItem* top = gInputStackTop;
@@ -203,12 +224,13 @@ const char* GetNextSourceLine() {
       const char* text = gInputState.line < kInternalLineSlots ? gInputState.internalLines[gInputState.line] : nullptr;
       u8 c = gInputState.column;
       gInputState.column = 0;
-      if (text == nullptr) return nullptr;
+      if (text == nullptr) return {nullptr, 0};
       ++gInputState.line;
       size_t n = std::strlen(text);
-      return text + (c < n ? c : n);
+      size_t from = c < n ? c : n;
+      return {text + from, n - from};
     }
-    return nullptr;
+    return {nullptr, 0};
   }
 }
 

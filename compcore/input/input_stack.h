@@ -24,6 +24,8 @@ class ProgThread : public InThread {
   void Reset() override;
   bool HasMore() override;
   int GetLine(std::string* line) override;
+  // The next line (there must be one), held by the program text.
+  ProgramLine ReadLine();
   StreamMark TellStream() override;
   bool SeekStream(const StreamMark& mark) override;
   bool EndedByLoneCr() const override { return endedByLoneCr_; }
@@ -86,7 +88,14 @@ void SetProgramText(ProgramText* text);
 void SetLibraryServices(LibraryServices* libraries);
 LibraryServices* Libraries();
 
-const char* GetNextSourceLine();
+// The next raw line with its length (the text ends with a NUL byte as
+// well); a null text at the end of the input.
+struct SourceLineText {
+  const char* text;
+  size_t length;
+};
+SourceLineText NextSourceLineText();
+inline const char* GetNextSourceLine() { return NextSourceLineText().text; }
 void BeginProgramInput(i16 line, u8 column);
 void EndProgramInput();
 void BeginInternalInput();

@@ -49,16 +49,16 @@ u8 gLineAlreadyRead = 0;
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
   if (gRawLine == nullptr) {
-    const char* line = GetNextSourceLine();
-    if (line == nullptr) {
+    const SourceLineText line = NextSourceLineText();
+    if (line.text == nullptr) {
       gEndOfInput = 1;
       gLastRawChar.c = 0;
       return gLastRawChar;
     }
-    gRawLineOriginal = line;
-    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line));
+    gRawLineOriginal = line.text;
+    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
     ++gCurrentLineNo;
-    DefineBuiltinMacros(1, gCurrentLineNo, 0);
+    DefineLineMacro(gCurrentLineNo);
     gRawLineIndex = 0;
     ReportRawLineNotes();
   }
@@ -74,7 +74,7 @@ RawCharRecord NextRawCharAtLineEdge() {
 
 namespace {
 
-void Append(const RawCharRecord& r) {
+[[gnu::always_inline]] inline void Append(const RawCharRecord& r) {
   gLogicalLine->Put(r.c);
   gLogicalLineLines->Put(r.line);
   gLogicalLineColumns->Put(r.column);
@@ -82,19 +82,43 @@ void Append(const RawCharRecord& r) {
 
 void AppendAt(char c, const RawCharRecord& at) { Append(RawCharRecord{c, at.line, at.column}); }
 
-// Characters of the physical line the logical line takes as they are.
-bool IsPlainRunChar(char c) {
-  switch (c) {
-    case 0:
-    case '"':
-    case '\'':
-    case '/':
-    case ';':
-    case '\\':
-      return false;
-    default:
-      return !IsLeadByte(c);
+// Bytes that end a run of plain characters: the end of the line, literals,
+// comments and the line joiner; and ';' while gAsmMode is 0, where it may
+// start a comment (otherwise the reader takes it as it is).
+struct RunStopTable {
+  bool stops[256] = {};
+  constexpr explicit RunStopTable(bool semicolon) {
+    for (unsigned char c : {'\0', '"', '\'', '/', '\\'}) stops[c] = true;
+    stops[static_cast<unsigned char>(';')] = semicolon;
   }
+};
+constexpr RunStopTable kAsmRunStops(true);
+constexpr RunStopTable kRunStops(false);
+
+// What each byte is to a run: taken as it is, a blank, or the end of the run
+// (a stop, or a double-byte lead byte). Derived from the stops and the
+// character classes, again after each build of these.
+enum : u8 { kRunPlain, kRunBlank, kRunEnd };
+struct RunKindTable {
+  u8 kinds[2][256];  // [1]: while gAsmMode is 0
+  u32 builtFor = 0;
+  bool built = false;
+};
+RunKindTable gRunKinds;
+
+const u8* RunKinds() {
+  if (!gRunKinds.built || gRunKinds.builtFor != gCharClassBuilds) {
+    for (int asmStops = 0; asmStops < 2; ++asmStops) {
+      const bool* stops = asmStops != 0 ? kAsmRunStops.stops : kRunStops.stops;
+      for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        gRunKinds.kinds[asmStops][b] = stops[b] || IsLeadByte(c) ? kRunEnd : IsBlankChar(c) ? kRunBlank : kRunPlain;
+      }
+    }
+    gRunKinds.builtFor = gCharClassBuilds;
+    gRunKinds.built = true;
+  }
+  return gRunKinds.kinds[gAsmMode == 0 ? 1 : 0];
 }
 
 // The first three non-blank characters of a logical line and the character
@@ -110,15 +134,72 @@ struct LinePrefix {
       if (!IsBlankChar(c)) text[length++] = c;
     } else {
       done = true;
-      asmLine = std::strcmp(text, "asm") == 0 && IsBlankChar(c);
+      asmLine = text[0] == 'a' && text[1] == 's' && text[2] == 'm' && IsBlankChar(c);
     }
   }
+  // Note for each character from p to end, until done.
+  void NoteAll(const char* p, const char* end) {
+    for (; p < end && length < 3; ++p)
+      if (!IsBlankChar(*p)) text[length++] = *p;
+    if (p < end && !done) Note(*p);
+  }
 };
+
+// Takes the plain characters from raw[*i] on into the three outputs (room
+// for `room` of them), a blank after a blank dropped; returns the end of the
+// text output. The characters go in segments: a segment holds no blank
+// after a blank, so it is copied as it stands.
+[[gnu::noinline]] char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text, u16* lines,
+                                     u16* columns, int room, u16 line) {
+  auto kind = [kinds](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
+  const char* p = raw + *i;
+  int left = room;
+  for (;;) {
+    if (prevBlank) {
+      while (kind(p) == kRunBlank) ++p;
+    }
+    const char* const start = p;
+    u8 k;
+    for (;;) {
+      k = kind(p);
+      if (k == kRunPlain) {
+        ++p;
+        continue;
+      }
+      if (k == kRunEnd) break;
+      ++p;  // a blank, taken; a blank after it ends the segment
+      if (kind(p) == kRunBlank) break;
+    }
+    int count = static_cast<int>(p - start);
+    const bool full = count > left;
+    if (full) {
+      count = left;
+      p = start + count;
+    }
+    if (count > 0) {
+      std::memcpy(text, start, static_cast<size_t>(count));
+      const u16 column = static_cast<u16>(start - raw + 1);
+      for (int j = 0; j < count; ++j) {
+        lines[j] = line;
+        columns[j] = static_cast<u16>(column + j);
+      }
+      text += count;
+      lines += count;
+      columns += count;
+      left -= count;
+      prevBlank = kind(p - 1) == kRunBlank;
+    }
+    if (full || k == kRunEnd) break;
+  }
+  *i = static_cast<int>(p - raw);
+  return text;
+}
 
 // Takes the plain characters that follow in the physical line straight into
 // the logical line and its maps, a blank after a blank dropped, as long as the
 // buffers have room without growing; stops before any other character. Each
-// character read goes to the prefix until it is done. Returns the last
+// character read goes to the prefix until it is done (the one the run stopped
+// at for want of room too: the reader reads it again). Returns the last
 // character read (prev when none).
 char AppendPlainRun(char prev, LinePrefix* prefix) {
   const char* raw = gRawLine;
@@ -134,20 +215,14 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   const int limit = room - 2;  // Put grows at pos + 2 >= capacity
   const u16 line = static_cast<u16>(gCurrentLineNo);
   const int first = gRawLineIndex;
+  const u8* const kinds = RunKinds();
   int i = first;
-  for (char c; IsPlainRunChar(c = raw[i]);) {
-    if (!prefix->done) prefix->Note(c);
-    if (IsBlankChar(c) && IsBlankChar(prev)) {
-      ++i;
-      continue;
-    }
-    if (n >= limit) break;
-    text.data[n] = c;
-    lines.data[n] = line;
-    columns.data[n] = static_cast<u16>(i + 1);
-    ++n;
-    ++i;
-    prev = c;
+  n = static_cast<int>(TakePlainRun(raw, &i, IsBlankChar(prev), kinds, text.data + n, lines.data + n, columns.data + n,
+                                    limit - n, line) -
+                       text.data);
+  if (!prefix->done) {
+    prefix->NoteAll(raw + first, raw + i);
+    if (!prefix->done && kinds[static_cast<unsigned char>(raw[i])] != kRunEnd) prefix->Note(raw[i]);
   }
   if (i == first) return prev;
   gRawLineIndex = i;
@@ -432,6 +507,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
 
 void ResetLogicalLineReader() {
   ForgetRawLine();
+  gRunKinds.built = false;
   gRawLineIndex = 0;
   gLastRawChar = {0, 0, 0};
   gLogicalLine->Reset();

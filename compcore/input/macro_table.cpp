@@ -187,18 +187,68 @@ void Replace(macroinfo* m, const char* text, i16 paramCount, u8 isFunctionLike) 
 bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
   macroinfo* m = Find(name);
   if (m == nullptr) return false;
+  if (m == lineRecord_) lineRecord_ = nullptr;  // its body may no longer have the room
   Replace(m, text, paramCount, isFunctionLike);
   return true;
 }
 
-void macrotable::SetLineBody(const char* text) {
-  if (lineRecord_ != nullptr && lineRecordRemovals_ == removals) {
-    Replace(lineRecord_, text, 0, 0);
+void macrotable::SetLineBody(std::string_view text) {
+  lineNumber_ = 0;
+  if (lineRecord_ != nullptr && lineRecordRemovals_ == removals && text.size() < kLineBodyRoom) {
+    lineRecord_->activeCount = 0;
+    lineRecord_->paramCount = 0;
+    lineRecord_->isFunctionLike = 0;
+    std::memcpy(lineRecord_->body, text.data(), text.size());
+    lineRecord_->body[text.size()] = 0;
     return;
   }
-  if (!Redefine("__LINE__", text, 0, 0)) Define("__LINE__", text, 0, 0);
-  lineRecord_ = Find("__LINE__");
+  const std::string body(text);
+  if (!Redefine("__LINE__", body.c_str(), 0, 0)) Define("__LINE__", body.c_str(), 0, 0);
+  macroinfo* m = Find("__LINE__");
+  lineRecord_ = nullptr;
+  if (m == nullptr || std::strlen(m->body) >= kLineBodyRoom) return;
+  char* room = new char[kLineBodyRoom];
+  std::memcpy(room, m->body, std::strlen(m->body) + 1);
+  delete[] m->body;
+  m->body = room;
+  lineRecord_ = m;
   lineRecordRemovals_ = removals;
+}
+
+void macrotable::SetLineNumber(int line) {
+  const bool kept = lineRecord_ != nullptr && lineRecordRemovals_ == removals;
+  if (kept && lineNumber_ > 0 && line == lineNumber_ + 1) {
+    // The next line: its number is the body's plus one, counted in place.
+    lineRecord_->activeCount = 0;
+    lineRecord_->paramCount = 0;
+    lineRecord_->isFunctionLike = 0;
+    char* body = lineRecord_->body;
+    size_t k = lineDigits_;
+    while (k > 0 && body[k - 1] == '9') body[--k] = '0';
+    if (k > 0) {
+      ++body[k - 1];
+    } else {
+      body[0] = '1';
+      body[lineDigits_] = '0';
+      body[++lineDigits_] = 0;
+    }
+    lineNumber_ = line;
+    return;
+  }
+  char text[16];
+  char* const end = text + sizeof text;
+  char* digits = end;
+  unsigned rest = line < 0 ? 0u - static_cast<unsigned>(line) : static_cast<unsigned>(line);
+  do {
+    *--digits = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (line < 0) *--digits = '-';
+  SetLineBody(std::string_view(digits, static_cast<size_t>(end - digits)));
+  if (lineRecord_ != nullptr && line > 0) {
+    lineNumber_ = line;
+    lineDigits_ = static_cast<size_t>(end - digits);
+  }
 }
 
 bool DefineMacro(const char* name, const char* body) {

@@ -1,6 +1,7 @@
 // The macro table: a chained hash table of macro definitions.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -65,12 +66,19 @@ class macrotable : public MacroSymbolTable<macroinfo> {
   bool Define(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   bool Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   void Undefine(const char* name) { Remove(name); }
-  // SetMacroBody of __LINE__, which every line sets: its record is kept.
-  void SetLineBody(const char* text);
+  // SetMacroBody of __LINE__, which every line sets: its record is kept, and
+  // its body has room for any line number, so a new one is written in place.
+  void SetLineBody(std::string_view text);
+  // SetLineBody with the number's decimal text.
+  void SetLineNumber(int line);
 
  private:
-  macroinfo* lineRecord_ = nullptr;
+  static constexpr size_t kLineBodyRoom = 16;
+  macroinfo* lineRecord_ = nullptr;  // null once another definition replaced its body
   u32 lineRecordRemovals_ = 0;
+  // The positive number the record's body spells (0: none) and its digits.
+  int lineNumber_ = 0;
+  size_t lineDigits_ = 0;
 };
 
 inline constexpr u16 kMacroTableBuckets = 4001;

@@ -35,10 +35,12 @@ void ReadNextLine() {
   gSrcCursor = gLineBuffer;
 }
 
-void SkipBlanks() {
+void SkipBlanksOnward() {
   for (;;) {
-    while (IsBlankChar(*gSrcCursor)) ++gSrcCursor;
-    if (*gSrcCursor != 0) return;
+    char* p = gSrcCursor;
+    while (IsBlankChar(*p)) ++p;
+    gSrcCursor = p;
+    if (*p != 0) return;
     if (gConstExprMode != 0) return;
     ProcessConditional();
     DispatchDirective();
@@ -85,8 +87,9 @@ char* SkipToStopChar(const char* stopSet, char** position) {
   return p;
 }
 
-char* CopyWithoutTrailingBlanks(char* text) {
-  size_t n = std::strlen(text);
+char* CopyWithoutTrailingBlanks(char* text) { return CopyWithoutTrailingBlanks(text, std::strlen(text)); }
+
+char* CopyWithoutTrailingBlanks(char* text, size_t n) {
   if (n == 0 || !IsBlankChar(text[n - 1])) return text;
   size_t keep = n;
   while (keep > 0 && IsBlankChar(text[keep - 1])) {
@@ -99,18 +102,16 @@ char* CopyWithoutTrailingBlanks(char* text) {
   return copy;
 }
 
-namespace {
-
-u16 MapAt(const PositionBuffer* map, u16 offset) {
+u16 MapPositionFull(const PositionBuffer* map, u16 offset) {
   if (map == nullptr) return 1;
   if (offset < map->end) return map->data[offset];
   if (map->end > 0) return map->data[map->end - 1];
   return 0;
 }
 
-u16 CursorOffset() {
-  return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
-}
+namespace {
+
+u16 MapAt(const PositionBuffer* map, u16 offset) { return MapPosition(map, offset); }
 
 // The current line put back by RestoreSourceCursor, with its positions.
 TextBuffer gRestoredLine;
@@ -133,7 +134,10 @@ void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::ve
   if (own > 0) std::memcpy(kept, map->data + offset, own * sizeof(u16));
   if (own == n) return;
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
-    std::fill(kept + own, kept + n, map->end > 0 ? map->data[map->end - 1] : u16{0});
+    // Mostly the one position of the end of the line.
+    const u16 last = map->end > 0 ? map->data[map->end - 1] : u16{0};
+    kept[own] = last;
+    for (std::size_t i = own + 1; i < n; ++i) kept[i] = last;
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.
@@ -149,8 +153,6 @@ PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, Po
 
 }  // namespace
 
-u16 GetSourceLine() { return MapAt(gSrcLineMap, CursorOffset()); }
-u16 GetSourceColumn() { return MapAt(gSrcColumnMap, CursorOffset()); }
 u16 GetSourceColumnOf(const char* character) {
   auto offset = static_cast<u16>(reinterpret_cast<uintptr_t>(character) - reinterpret_cast<uintptr_t>(gLineStart));
   // Past the line's last character: the columns that follow it.

@@ -1,9 +1,11 @@
 // The shared source cursor of the compiler's hand-written readers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "compcore/input/char_class.h"
 #include "compcore/input/expandable_buffer.h"
 #include "platform/types.h"
 
@@ -19,15 +21,36 @@ extern i16 gEndOfInput;
 void SetCurrentLine(char* text);
 void DiscardCurrentLine();
 void ReadNextLine();
-void SkipBlanks();
+// Moves the cursor past blanks, reading on through the lines that follow
+// (not in constant-expression mode) while the line has ended.
+void SkipBlanksOnward();
+inline void SkipBlanks() {
+  // Most calls find the cursor at a character already.
+  const char c = *gSrcCursor;
+  if (c != 0 && !IsBlankChar(c)) return;
+  SkipBlanksOnward();
+}
 char NextSourceChar();
 int MatchKeyword(const char* text);
 void SkipBlanksAt(char** position);
 char* SkipToStopChar(const char* stopSet, char** position);
 // Returns text itself or a new heap copy (free with delete[]) without trailing blanks.
 char* CopyWithoutTrailingBlanks(char* text);
-u16 GetSourceLine();
-u16 GetSourceColumn();
+// The same for a text of n bytes (and a NUL byte after them).
+char* CopyWithoutTrailingBlanks(char* text, size_t n);
+// The position a map holds for the character at offset: past its end its
+// last one (0 when empty), 1 without a map. MapPositionFull is the whole
+// test; the inline part answers the common case.
+u16 MapPositionFull(const PositionBuffer* map, u16 offset);
+inline u16 MapPosition(const PositionBuffer* map, u16 offset) {
+  if (map != nullptr && offset < map->end) return map->data[offset];
+  return MapPositionFull(map, offset);
+}
+inline u16 CursorOffset() {
+  return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
+}
+inline u16 GetSourceLine() { return MapPosition(gSrcLineMap, CursorOffset()); }
+inline u16 GetSourceColumn() { return MapPosition(gSrcColumnMap, CursorOffset()); }
 // The source column of a character of the current line (blanks collapsed by
 // the line reader keep their columns).
 u16 GetSourceColumnOf(const char* character);

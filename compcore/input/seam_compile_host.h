@@ -8,6 +8,8 @@
 class CompileHost {
  public:
   virtual ~CompileHost() = default;
+  // False when status lines go nowhere: the input then does not format them.
+  virtual bool ShowsStatusLines() const { return false; }
   virtual void StatusLine(int /*flags*/, const char* /*text*/) {}
   virtual void BeginDebugPointFile(const char* /*name*/, u16 /*line*/, u16 /*column*/) {}
   virtual void EndDebugPointFile(u16 /*line*/, u16 /*column*/) {}

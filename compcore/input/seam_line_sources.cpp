@@ -26,29 +26,43 @@ std::string PathBaseName(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-MemoryProgramText::MemoryProgramText(const std::string& bytes) : text_(bytes) {
+namespace {
+
+// Room for the lines to come, counted in a loop the compiler vectorizes.
+size_t CountLineFeeds(const std::string& text) {
+  unsigned count = 0;
+  for (char c : text) count += c == '\n' ? 1u : 0u;
+  return count;
+}
+
+}  // namespace
+
+MemoryProgramText::MemoryProgramText(const std::string& bytes) : text_(bytes), chars_(bytes) {
   // The lines as SplitSourceLines gives them, without a string for each.
+  lines_.reserve(CountLineFeeds(text_) + 1);
   size_t at = 0;
   for (;;) {
-    starts_.push_back(static_cast<i32>(at));
     SourceLine line = SourceLineAt(text_, at);
-    ends_.push_back(line.end);
-    loneCr_.push_back(line.loneCr);
+    lines_.push_back({at, line.end, line.end, line.loneCr});
+    if (line.end < chars_.size()) chars_[line.end] = 0;
     if (line.next == line.end) break;
     at = line.next;
   }
-}
-
-void MemoryProgramText::GetLineText(size_t index, std::string* line) const {
-  if (index < ends_.size()) {
-    size_t start = static_cast<size_t>(starts_[index]);
-    line->assign(text_, start, ends_[index] - start);
-  } else {
-    line->clear();
+  // NUL bytes are rare: one search of the whole text finds them all.
+  size_t line = 0;
+  for (size_t nul = text_.find('\0'); nul != std::string::npos; nul = text_.find('\0', nul + 1)) {
+    while (lines_[line].end <= nul) ++line;
+    if (lines_[line].firstNul == lines_[line].end) lines_[line].firstNul = nul;
+    chars_[nul] = ' ';
   }
 }
 
-i32 MemoryProgramText::LinePosition(size_t index) const { return index < starts_.size() ? starts_[index] : 0; }
+ProgramLine MemoryProgramText::LineAt(size_t index) const {
+  if (index >= lines_.size()) return {};
+  const Line& line = lines_[index];
+  return {text_.data() + line.start, chars_.data() + line.start, line.end - line.start, line.firstNul - line.start,
+          static_cast<i32>(line.start), line.loneCr};
+}
 
 namespace {
 

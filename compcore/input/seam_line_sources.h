@@ -40,6 +40,16 @@ class InThread {
   u16 column = 0;
 };
 
+// One line of the program text, held by the text while it lives.
+struct ProgramLine {
+  const char* bytes = "";  // the line's bytes as the text holds them, length of them
+  const char* chars = "";  // the same bytes ended by a NUL byte, each NUL byte of the line a blank
+  size_t length = 0;
+  size_t firstNul = 0;  // index of the first NUL byte of the line, or length when it holds none
+  i32 position = 0;     // stream position of the start of the line (0 for an editor)
+  bool loneCr = false;  // ended by a CR alone
+};
+
 // The program's text, read line by line by a 0-based index of full width
 // (the line counters of the input are 16 bits wide and wrap; the index does not).
 class ProgramText {
@@ -47,11 +57,8 @@ class ProgramText {
   virtual ~ProgramText() = default;
   // True while the line with this index can be read.
   virtual bool HasMore(size_t index) const = 0;
-  virtual void GetLineText(size_t index, std::string* line) const = 0;
-  // Stream position of the start of the line (0 for an editor).
-  virtual i32 LinePosition(size_t index) const = 0;
-  // True when the line was ended by a CR alone.
-  virtual bool EndsWithLoneCr(size_t) const { return false; }
+  // The line with this index (an empty one past the end).
+  virtual ProgramLine LineAt(size_t index) const = 0;
 };
 
 // The bytes of a program file. Lines end with LF, CR LF or a CR alone; a CR
@@ -61,17 +68,21 @@ class ProgramText {
 class MemoryProgramText : public ProgramText {
  public:
   explicit MemoryProgramText(const std::string& bytes);
-  bool HasMore(size_t index) const override { return index < starts_.size(); }
-  void GetLineText(size_t index, std::string* line) const override;
-  i32 LinePosition(size_t index) const override;
-  bool EndsWithLoneCr(size_t index) const override { return index < loneCr_.size() && loneCr_[index]; }
+  bool HasMore(size_t index) const override { return index < lines_.size(); }
+  ProgramLine LineAt(size_t index) const override;
 
  private:
-  // The text once, with each line's start and end in it.
+  struct Line {
+    size_t start;
+    size_t end;
+    size_t firstNul;  // end when none
+    bool loneCr;
+  };
+  // The text once as it is and once with the lines ended by NUL bytes and
+  // their own NUL bytes made blanks, with each line's place in them.
   std::string text_;
-  std::vector<i32> starts_;
-  std::vector<size_t> ends_;
-  std::vector<bool> loneCr_;
+  std::string chars_;
+  std::vector<Line> lines_;
 };
 
 // One library of the library list, as the library services know it.

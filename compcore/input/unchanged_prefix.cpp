@@ -6,33 +6,53 @@
 #include "compcore/input/macro_table.h"
 #include "compcore/input/seam_front_end.h"
 
+namespace {
+
+// Bytes the expander reads on past one at a time: neither a name's first
+// byte nor a byte that starts a number or a literal, nor the end.
+struct PlainByteTable {
+  bool special[256] = {};
+  constexpr PlainByteTable() {
+    for (unsigned char c : {'\0', '0', '"', '\''}) special[c] = true;
+  }
+};
+constexpr PlainByteTable kPlainBytes;
+
+}  // namespace
+
 UnchangedPrefix FindUnchangedPrefix(const char* text, int n) {
   UnchangedPrefix done;
-  // The character at i, 0 at the end.
-  auto at = [&](int i) { return i < n ? text[i] : '\0'; };
-  int i = 0;
+  const char* const end = text + (n > 0 ? n : 0);
+  // The character at p, 0 at the end.
+  auto at = [end](const char* p) { return p < end ? *p : '\0'; };
+  const char* p = text;
   for (;;) {
-    done.length = i;
-    const char c = at(i);
+    // A run of bytes that are read past as they are.
+    const char* const run = p;
+    while (p < end && !kPlainBytes.special[static_cast<unsigned char>(*p)] && !IsIdentStart(*p)) ++p;
+    if (p != run) done.prev = p[-1];
+    done.length = static_cast<int>(p - text);
+    const char c = at(p);
     if (c == 0) return done;
-    ++i;
+    ++p;
     if (c == '0') {
-      const char next = at(i);
+      const char next = at(p);
       if (next == 0) return done;
-      ++i;
+      ++p;
       const bool hex = next == 'x' || next == 'X';
-      for (char d; (d = at(i)) != 0 && (hex ? IsIdentChar(d) : (d >= '0' && d <= '9'));) ++i;
+      for (char d; (d = at(p)) != 0 && (hex ? IsIdentChar(d) : (d >= '0' && d <= '9'));) ++p;
       done.prev = '0';
       continue;
     }
     if (!IsIdentStart(c)) {
-      if ((c == '"' || c == '\'') && done.prev != '\\') {
+      // A quote.
+      if (done.prev != '\\') {
         bool closed = false;
-        for (char d; (d = at(i)) != 0;) {
-          ++i;
+        for (char d; (d = at(p)) != 0;) {
+          ++p;
           if (d == '\\') {
-            if (at(i) == 0) break;
-            ++i;
+            if (at(p) == 0) break;
+            ++p;
             continue;
           }
           if (d == c) {
@@ -47,23 +67,23 @@ UnchangedPrefix FindUnchangedPrefix(const char* text, int n) {
       done.prev = c;
       continue;
     }
-    const int start = i - 1;
+    const char* const start = p - 1;
     for (char d = c;;) {
       if (IsLeadByte(d)) {
-        if (at(i) == 0) break;
-        ++i;
+        if (at(p) == 0) break;
+        ++p;
       }
-      d = at(i);
+      d = at(p);
       if (d == 0 || !IsIdentChar(d)) break;
-      ++i;
+      ++p;
     }
-    const int length = i - start < kMaxIdentifierBytes ? i - start : kMaxIdentifierBytes;
-    if (gMacroTable.MayHold(text + start, length)) {
+    const int length = p - start < kMaxIdentifierBytes ? static_cast<int>(p - start) : kMaxIdentifierBytes;
+    if (gMacroTable.MayHold(start, length)) {
       char name[kMaxIdentifierBytes + 1];
-      std::memcpy(name, text + start, static_cast<size_t>(length));
+      std::memcpy(name, start, static_cast<size_t>(length));
       name[length] = 0;
       if (gMacroTable.Find(name) != nullptr) return done;
     }
-    done.prev = text[start + length - 1];
+    done.prev = start[length - 1];
   }
 }

@@ -38,6 +38,7 @@ struct ReadLine {
 
 class RecordingHost : public CompileHost {
  public:
+  bool ShowsStatusLines() const override { return true; }
   void StatusLine(int, const char* text) override { status.emplace_back(text); }
   void BeginDebugPointFile(const char* name, u16 line, u16 column) override {
     debugFiles.push_back(std::string("begin ") + name + " " + std::to_string(line) + ":" + std::to_string(column));

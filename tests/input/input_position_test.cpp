@@ -36,7 +36,7 @@ class InputPositionTest : public InputTest {
       "int b = F\n"
       ";\n"
       "#if 1\n"
-      "int c;\n"
+      "int c = __LINE__;\n"
       "#else\n"
       "int d;\n"
       "#endif\n"
@@ -51,6 +51,7 @@ TEST_F(InputPositionTest, ReadingGoesOnFromTheKeptPlaceAsTheFirstTime) {
   const std::vector<std::string> all = ReadLines(-1);
   ASSERT_EQ(all.size(), 9u);
   EXPECT_EQ(all[1], "4:1 int b = F");  // its next line was read ahead
+  EXPECT_EQ(all[3], "7:1 int c = 7;");  // read again after a restart, the same number
   EXPECT_EQ(all[4], "11:1 int e;  int f;");
   EXPECT_EQ(all[5], "1:1 int h1;");
 

@@ -194,6 +194,31 @@ TEST_F(InputStackTest, WatchCompileStartsInsideALine) {
   EXPECT_STREQ(l, "12");
 }
 
+// A watch compile starts inside a line: the first NUL byte reported is the
+// first one from there on, counted from there.
+TEST_F(InputStackTest, AStartInsideALineReportsTheNulBytesFromThere) {
+  const std::string line("ab\0cd\0ef", 8);
+  struct Case {
+    u8 column;
+    const char* text;
+    int nulColumn;
+  } cases[] = {
+      {1, "ab cd ef", 3}, {3, " cd ef", 1}, {4, "cd ef", 3}, {6, " ef", 1}, {7, "ef", 0}, {12, "", 0},
+  };
+  for (const Case& c : cases) {
+    program_ = std::make_unique<MemoryProgramText>("first\n" + line + "\nlast");
+    SetProgramText(program_.get());
+    gWatchCompileActive = 1;
+    BeginProgramInput(2, c.column);
+    const char* l = GetNextSourceLine();
+    ASSERT_NE(l, nullptr) << int{c.column};
+    EXPECT_STREQ(l, c.text) << int{c.column};
+    EXPECT_EQ(gRawLineNotes.nulColumn, c.nulColumn) << int{c.column};
+    EXPECT_STREQ(GetNextSourceLine(), "last") << int{c.column};
+    EXPECT_EQ(gRawLineNotes.nulColumn, 0) << int{c.column};
+  }
+}
+
 TEST_F(InputStackTest, InternalLinesEndAtTheNullEntry) {
   gInputState.internalLines[0] = "first";
   gInputState.internalLines[1] = "second";

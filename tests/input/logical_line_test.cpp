@@ -1,6 +1,8 @@
 // Logical lines: comments, blanks, continuation, literals and positions.
 #include <string>
+#include <vector>
 
+#include "compcore/input/char_class.h"
 #include "compcore/input/logical_line.h"
 #include "tests/input/input_fixture.h"
 #include "asm/source_mode.h"
@@ -138,6 +140,95 @@ TEST_F(LogicalLineTest, RunsOfPlainCharactersKeepTheirColumns) {
     EXPECT_EQ(gLogicalLineLines->data[0], 1) << c.text;
     EXPECT_EQ(gLogicalLineLines->data[c.columns.size() - 1], lastLine) << c.text;
   }
+}
+
+// What the reader makes of a physical line of plain characters and blanks
+// (a NUL byte is read as a blank): trailing blanks cut, a blank after a blank
+// or at the start dropped, a double-byte pair taken whole, each character
+// at its own column.
+struct PlainLine {
+  std::string text;
+  std::vector<int> columns;
+};
+
+PlainLine ModelOfPlainLine(const std::string& raw) {
+  auto blank = [](char c) { return c == 0 || IsBlankChar(c); };
+  size_t keep = raw.size();
+  while (keep > 0 && blank(raw[keep - 1])) {
+    if (keep >= 2 && IsLeadByte(raw[keep - 2])) break;
+    --keep;
+  }
+  PlainLine line;
+  char prev = ' ';
+  for (size_t i = 0; i < keep; ++i) {
+    const char c = raw[i] == 0 ? ' ' : raw[i];
+    if (!IsLeadByte(c) && blank(c) && blank(prev)) continue;
+    line.text += c;
+    line.columns.push_back(static_cast<int>(i + 1));
+    if (IsLeadByte(c) && i + 1 < keep) {
+      ++i;
+      line.text += raw[i] == 0 ? ' ' : raw[i];
+      line.columns.push_back(static_cast<int>(i + 1));
+    }
+    prev = c;
+  }
+  return line;
+}
+
+// Lines of every length around the buffers' growth points, in both modes,
+// with and without double-byte lead bytes, read as the model reads them.
+TEST_F(LogicalLineTest, PlainLinesOfAnyLengthReadAsTheModelReadsThem) {
+  const std::string plain = "abcXYZ_09+-*()[]{}<>=!&|^%,.:?#$@~";
+  const std::string blanks = std::string(" \t\x1a") + '\0';
+  u32 seed = 12345;
+  auto next = [&seed](u32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<size_t> lengths;
+  for (size_t n = 1; n <= 12; ++n) lengths.push_back(n);
+  for (size_t n = 500; n <= 520; ++n) lengths.push_back(n);
+  for (size_t n = 1018; n <= 1030; ++n) lengths.push_back(n);
+  for (int leads = 0; leads < 2; ++leads) {
+    int (*leadTest)(int) = [](int b) { return b == 0x81 ? 1 : 0; };
+    gLeadByteTest = leads != 0 ? leadTest : nullptr;
+    BuildCharClassTable();
+    for (int mode : {1, 0}) {
+      for (size_t length : lengths) {
+        for (int variant = 0; variant < 3; ++variant) {
+          std::string raw;
+          while (raw.size() < length) {
+            const u32 pick = next(10);
+            if (pick < 3 + static_cast<u32>(variant)) {
+              raw += blanks[next(static_cast<u32>(blanks.size()))];
+            } else if (pick == 9 && leads != 0) {
+              raw += '\x81';
+            } else if (pick == 8 && mode == 1) {
+              raw += ';';
+            } else {
+              raw += plain[next(static_cast<u32>(plain.size()))];
+            }
+          }
+          SCOPED_TRACE(testing::Message() << "leads " << leads << " mode " << mode << " length " << length << " variant "
+                                          << variant);
+          const PlainLine want = ModelOfPlainLine(raw);
+          StartProgramOnly(raw);
+          gAsmMode = static_cast<i16>(mode);
+          expandLine();
+          ASSERT_EQ(std::string(gLogicalLine->data, gLogicalLine->end), want.text);
+          ASSERT_EQ(gLogicalLineColumns->end, static_cast<int>(want.columns.size()));
+          ASSERT_EQ(gLogicalLineLines->end, gLogicalLineColumns->end);
+          for (size_t i = 0; i < want.columns.size(); ++i) {
+            EXPECT_EQ(gLogicalLineColumns->data[i], want.columns[i]) << i;
+            EXPECT_EQ(gLogicalLineLines->data[i], 1) << i;
+          }
+        }
+      }
+    }
+  }
+  gLeadByteTest = nullptr;
+  BuildCharClassTable();
+  gAsmMode = 1;
 }
 
 TEST_F(LogicalLineTest, LineMacroNamesThePhysicalLineReadLast) {

@@ -247,6 +247,62 @@ TEST_F(MacroTest, TheLineMacrosRecordIsFoundAgainAfterRemovals) {
             (std::vector<std::string>{"a = 1;", "b = 4;"}));
 }
 
+// Each new line sets __LINE__: the next number is counted up in the body in
+// place, any other is written anew; either way the body spells the number.
+TEST_F(MacroTest, TheLineNumberIsSpelledAfterEveryKindOfStep) {
+  struct Step {
+    void (*change)();  // what happens before the number is set
+    int line;
+  } steps[] = {
+      {[] {}, 1},
+      {[] {}, 2},
+      {[] {}, 9},
+      {[] {}, 10},
+      {[] {}, 11},
+      {[] {}, 99},
+      {[] {}, 100},
+      {[] {}, 199},
+      {[] {}, 200},
+      {[] {}, 2999},
+      {[] {}, 3000},
+      {[] {}, 9999},
+      {[] {}, 10000},
+      {[] {}, 10001},
+      {[] {}, 7},  // back: a restart reads lines again
+      {[] {}, 8},
+      {[] {}, 32767},
+      {[] {}, -32768},  // the 16-bit line counter wraps
+      {[] {}, -32767},
+      {[] {}, 0},
+      {[] {}, 1},
+      {[] { gMacroTable.SetLineBody("19"); }, 20},
+      {[] { SetMacroBody("__LINE__", "a body longer than any number"); }, 21},
+      {[] {}, 22},
+      {[] { ResetMacroTable(); }, 23},
+      {[] {}, 24},
+      {[] {
+         DefineMacro("X", "1");
+         UndefineMacro("X");
+       },
+       25},
+      {[] {}, 999999999},
+      {[] {}, 1000000000},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    gMacroTable.SetLineNumber(step.line);
+    ASSERT_NE(LookupMacroBody("__LINE__"), nullptr) << step.line;
+    EXPECT_STREQ(LookupMacroBody("__LINE__"), std::to_string(step.line).c_str());
+  }
+  // Lines read one after the other, across a carry of every digit.
+  std::string text;
+  for (int line = 1; line <= 120; ++line) text += "x = __LINE__;\n";
+  const std::vector<std::string> lines = Texts(text);
+  ASSERT_EQ(lines.size(), 120u);
+  for (int line = 1; line <= 120; ++line)
+    EXPECT_EQ(lines[static_cast<size_t>(line - 1)], "x = " + std::to_string(line) + ";");
+}
+
 TEST_F(MacroTest, PredefinedMacrosFollowTheCompileKind) {
   gCompilingBios = 1;
   gTargetCpuKind = CpuKind::Z180;
