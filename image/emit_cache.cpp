@@ -58,7 +58,7 @@ void CacheBuffer::CopyFrom(const CacheBuffer& other) {
     return;
   }
   if (count == 0) return;  // the rule after a checkpoint's flush
-  std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
+  const std::size_t first = HeldStart();
   std::copy_n(other.bytes.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(count),
               bytes.begin() + static_cast<std::ptrdiff_t>(first));
 }
@@ -233,10 +233,8 @@ void EmitCache::Assign(const EmitCache& other) {
   started = other.started;
 }
 
-// The held run starts at the buffer's front upward, at the cursor downward.
 void EmitCache::SaveHeldBytes(EmitCacheMark* mark) const {
-  const std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
-  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(HeldStart());
   mark->held.assign(from, from + count);
 }
 
@@ -249,8 +247,7 @@ void EmitCache::ReturnToMark(const EmitCacheMark& mark) {
   started = mark.started;
   noOriginArmed = mark.noOriginArmed;
   if (count == 0) return;
-  const std::size_t first = direction > 0 ? 0 : static_cast<std::size_t>(cursor);
-  std::copy(mark.held.begin(), mark.held.end(), bytes.begin() + static_cast<std::ptrdiff_t>(first));
+  std::copy(mark.held.begin(), mark.held.end(), bytes.begin() + static_cast<std::ptrdiff_t>(HeldStart()));
 }
 
 void EmitCacheForCode::Reset() {

@@ -3,6 +3,7 @@
 // to the image as one block.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,8 @@ class CacheBuffer {
 
   void PutByte(u8 b);
   void CopyFrom(const CacheBuffer& other);
+  // Index of the first held byte: the buffer's front upward, the cursor downward.
+  std::size_t HeldStart() const { return direction > 0 ? 0 : static_cast<std::size_t>(cursor); }
 
   i32 direction;
   i16 count = 0;

@@ -362,21 +362,8 @@ u16 BuildBinaryImage(const ListingRecords& listing, const ImageOptions& options,
 
 namespace {
 
-// Each byte's two upper-case hex digits.
-struct UpperHexPairs {
-  char text[512];
-  constexpr UpperHexPairs() : text() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int b = 0; b < 256; ++b) {
-      text[2 * b] = kDigits[b >> 4];
-      text[2 * b + 1] = kDigits[b & 0xF];
-    }
-  }
-};
-constexpr UpperHexPairs kUpperHexPairs;
-
 char* PutHexPair(char* out, u32 b) {
-  std::memcpy(out, kUpperHexPairs.text + 2 * (b & 0xFF), 2);
+  std::memcpy(out, kHexPairs.upper + 2 * (b & 0xFF), 2);
   return out + 2;
 }
 

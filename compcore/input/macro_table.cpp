@@ -12,6 +12,7 @@
 #include "compcore/input/seam_compile_host.h"
 #include "image/map_file.h"
 #include "resources/message_names.h"
+#include "support/number_text.h"
 #include "support/session_reset.h"
 
 macrotable gMacroTable(kMacroTableBuckets);
@@ -236,18 +237,13 @@ void macrotable::SetLineNumber(int line) {
     return;
   }
   char text[16];
-  char* const end = text + sizeof text;
-  char* digits = end;
-  unsigned rest = line < 0 ? 0u - static_cast<unsigned>(line) : static_cast<unsigned>(line);
-  do {
-    *--digits = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (line < 0) *--digits = '-';
-  SetLineBody(std::string_view(digits, static_cast<size_t>(end - digits)));
+  char* digits = text;
+  if (line < 0) *digits++ = '-';
+  char* const end = PutDecimal(digits, line < 0 ? 0u - static_cast<u32>(line) : static_cast<u32>(line));
+  SetLineBody(std::string_view(text, static_cast<size_t>(end - text)));
   if (lineRecord_ != nullptr && line > 0) {
     lineNumber_ = line;
-    lineDigits_ = static_cast<size_t>(end - digits);
+    lineDigits_ = static_cast<size_t>(end - text);
   }
 }
 
