@@ -155,6 +155,7 @@ int RunFullCompile(StageArgs& args) {
     return kStageUsage;
   }
   request.source = args.operands()[0];
+  request.endsProcess = true;
   return RunStageBuild(request);
 }
 

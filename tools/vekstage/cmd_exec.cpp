@@ -183,6 +183,7 @@ int RunExec(StageArgs& args) {
   request.report = stderr;
   request.runsImage = true;
   request.cacheFolder = cacheFolder;
+  request.endsProcess = true;
   const int status = RunStageBuild(
       request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles); });
   // A signal during the compile ends it after the compile.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "driver/compile_summary.h"
 #include "driver/program_build.h"
@@ -55,10 +57,11 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   // A program read from a pipe or a device (/dev/stdin) is read once: the
   // compile reads a copy of it under its base name, its files go to DIR or the
   // current folder, and its diagnostics name the path given.
-  ScratchFolder copyFolder;
+  std::optional<ScratchFolder> copyFolder;
   if (!fs::is_regular_file(source, ec)) {
-    std::string copy = copyFolder.path() + "/" + fs::path(source).filename().string();
-    if (copyFolder.path().empty() || !WriteFileReplacing(copy, text)) {
+    copyFolder.emplace();
+    std::string copy = copyFolder->path() + "/" + fs::path(source).filename().string();
+    if (copyFolder->path().empty() || !WriteFileReplacing(copy, text)) {
       std::fprintf(stderr, "vekstage: %s: cannot keep a copy of the program\n", request.source.c_str());
       return kStageNoInput;
     }
@@ -77,8 +80,23 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   buildRequest.epoch = request.epoch;
   buildRequest.runsImage = request.runsImage;
   buildRequest.biosCacheFolder = request.cacheFolder;
-  ProgramBuild build(buildRequest);
+  auto owned = std::make_unique<ProgramBuild>(buildRequest);
+  ProgramBuild& build = *owned;
+  // A good build that ends the process leaves its tables to the end of the
+  // process, which takes them away more cheaply than the session reset of
+  // tearing them down. A failed one is torn down: that closes the files it
+  // left open.
+  struct KeepToTheEnd {
+    std::unique_ptr<ProgramBuild>* build;
+    bool keep;
+    ~KeepToTheEnd() {
+      static const ProgramBuild* kept = nullptr;
+      if (keep) kept = build->release();
+      (void)kept;
+    }
+  } keepToTheEnd{&owned, false};
   const ProgramBuildStatus status = build.Run();
+  keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
   if (status == ProgramBuildStatus::kProjectUnreadable) {
     std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
     return kStageNoInput;

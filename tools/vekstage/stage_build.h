@@ -34,6 +34,8 @@ struct StageBuildRequest {
   bool runsImage = false;
   // Where the BIOS image step is kept between builds; empty: not kept.
   std::string cacheFolder;
+  // The process ends after this build (and after use, if given).
+  bool endsProcess = false;
 };
 
 // The cache folder of a subcommand that builds: the user's, unless
