@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VEK_OWN_ALLOCATOR_REPLACED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEK_OWN_ALLOCATOR_REPLACED 1
-#endif
-#endif
+#include "platform/sanitizer_build.h"
 
 namespace {
 
@@ -22,7 +16,7 @@ constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 // Room the heap takes beyond each request when it grows.
 constexpr std::size_t kHeapGrowth = std::size_t{64} << 20;
 
-#ifndef VEK_OWN_ALLOCATOR_REPLACED
+#ifndef VEK_HAS_ASAN
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 // The block that makes the heap grow: below the largest heap block.
 constexpr std::size_t kHeapReach = std::size_t{24} << 20;
@@ -66,7 +60,7 @@ void KeepFreedMemoryForReuse() {
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
   mallopt(M_TOP_PAD, static_cast<int>(kHeapGrowth));
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
-#ifndef VEK_OWN_ALLOCATOR_REPLACED
+#ifndef VEK_HAS_ASAN
   AskForLargePagesInTheHeap();
 #endif
 }

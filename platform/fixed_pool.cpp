@@ -4,13 +4,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VEK_HAS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEK_HAS_ASAN 1
-#endif
-#endif
+#include "platform/sanitizer_build.h"
 
 #ifdef VEK_HAS_ASAN
 #include <sanitizer/asan_interface.h>

@@ -10,6 +10,7 @@
 #include "support/addr24.h"
 #include "platform/cache_folder.h"
 #include "platform/safe_file_write.h"
+#include "platform/sanitizer_build.h"
 #include "platform/ui_facade.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -85,7 +86,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   // A good build that ends the process leaves its tables to the end of the
   // process, which takes them away more cheaply than the session reset of
   // tearing them down. A failed one is torn down: that closes the files it
-  // left open.
+  // left open. Under the sanitizer every build is torn down, for its leak check.
   struct KeepToTheEnd {
     std::unique_ptr<ProgramBuild>* build;
     bool keep;
@@ -96,7 +97,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     }
   } keepToTheEnd{&owned, false};
   const ProgramBuildStatus status = build.Run();
-  keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
+  keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt && !kSanitizerBuild;
   if (status == ProgramBuildStatus::kProjectUnreadable) {
     std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
     return kStageNoInput;
