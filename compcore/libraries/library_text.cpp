@@ -1,5 +1,7 @@
 #include "compcore/libraries/library_text.h"
 
+#include <vector>
+
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/library_file.h"
 #include "platform/file_read.h"
@@ -15,13 +17,20 @@ bool ReadResolved(const std::string& resolved, LibraryText* text) {
   return true;
 }
 
-// The text read last, with the file it came from.
+// The texts read in this session, each with the file it came from: a compile
+// goes back and forth between a few library files.
 struct SharedText {
   std::string resolved;
   LibraryFileState identity;
   std::shared_ptr<const LibraryText> text;
 };
-SharedText gShared;
+std::vector<SharedText> gShared;
+
+SharedText* SharedTextOf(const std::string& resolved) {
+  for (SharedText& shared : gShared)
+    if (shared.resolved == resolved) return &shared;
+  return nullptr;
+}
 
 std::vector<LibraryTextRead>* gTextLog = nullptr;
 
@@ -47,23 +56,25 @@ std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
   std::string resolved = ResolveLibraryPath(path);
   LibraryFileState identity;
   if (resolved.empty() || !LibraryFileStateOf(resolved, &identity)) return nullptr;
-  if (gShared.text && gShared.resolved == resolved && gShared.identity == identity) {
-    Note(path, resolved, gShared.text);
-    return gShared.text;
+  SharedText* shared = SharedTextOf(resolved);
+  if (shared != nullptr && shared->identity == identity) {
+    Note(path, resolved, shared->text);
+    return shared->text;
   }
   auto text = std::make_shared<LibraryText>();
   if (!ReadResolved(resolved, text.get())) {
-    gShared = {};
+    if (shared != nullptr) gShared.erase(gShared.begin() + (shared - gShared.data()));
     return nullptr;
   }
   // Taken before the read: a change during it makes the next request read again.
-  gShared = {resolved, identity, std::move(text)};
-  Note(path, resolved, gShared.text);
-  return gShared.text;
+  if (shared == nullptr) shared = &gShared.emplace_back();
+  *shared = {resolved, identity, std::move(text)};
+  Note(path, resolved, shared->text);
+  return shared->text;
 }
 
 void ForgetSharedLibraryText() {
-  gShared = {};
+  gShared.clear();
   gTextLog = nullptr;
 }
 

@@ -215,4 +215,33 @@ TEST_F(LibraryLookupMemoTest, SharedTextIsReadAgainAfterTheBuild) {
   EXPECT_EQ(text->plain, "int int\n");
 }
 
+// The texts of several files are shared while each file stays as it was; a
+// changed or removed file is read again, and a new session reads every file again.
+TEST_F(LibraryLookupMemoTest, SharedTextsOfSeveralFilesLastUntilTheirFileChanges) {
+  WriteBytes(At("lib/rt_long.lib"), "long\n");
+  std::shared_ptr<const LibraryText> first = SharedLibraryText(At("lib/rt_int.lib"));
+  std::shared_ptr<const LibraryText> other = SharedLibraryText(At("lib/rt_long.lib"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_int.lib")), first);
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_long.lib")), other);
+
+  WriteBytes(At("lib/rt_long.lib"), "long long\n");
+  std::shared_ptr<const LibraryText> changed = SharedLibraryText(At("lib/rt_long.lib"));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->plain, "long long\n");
+  EXPECT_EQ(other->plain, "long\n");  // a holder keeps the text it was given
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_int.lib")), first);
+
+  std::filesystem::remove(At("lib/rt_long.lib"));
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_long.lib")), nullptr);
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_int.lib")), first);
+
+  ResetCompileSession();
+  std::shared_ptr<const LibraryText> again = SharedLibraryText(At("lib/rt_int.lib"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->plain, "int\n");
+}
+
 }  // namespace
