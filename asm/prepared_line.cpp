@@ -169,7 +169,7 @@ bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
   gAsmCurrentRow = line.row;
   gAsmFlags = line.flags;
   SetInstructionColumn(line.column);
-  RegisterAsmDebugPoint();
+  if (IsDebugAssembledUserLine()) RegisterAsmDebugPoint();
   for (u8 b : line.bytes) EmitCodeByte(b);
   return true;
 }

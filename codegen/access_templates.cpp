@@ -171,12 +171,6 @@ void EmitAccess(bool load, int reg, int addressingClass) {
 
 }  // namespace
 
-void EmitTemplate(const AccessTemplate& t) {
-  int count = t.header & 0x0F;
-  for (int i = 0; i < count && i < 3; ++i) EmitCodeByte(t.bytes[i]);
-  gTemplateOperandBytes = static_cast<i16>(t.OperandBytes());
-}
-
 void EmitLoadTemplate(int reg, int addressingClass) { EmitAccess(true, reg, addressingClass); }
 
 void EmitStoreTemplate(int reg, int addressingClass) { EmitAccess(false, reg, addressingClass); }
@@ -193,17 +187,4 @@ void EmitStoreImmediateTemplate(int size, int addressingClass) {
   EmitTemplate(t);
   if (addressingClass == kClassViaHl) gStepTemplate = kIncHl;
   gLastTemplateRegister = kRPrimary;
-}
-
-void EmitPendingFinish() {
-  EmitTemplate(gFinishTemplate);
-  gFinishTemplate = AccessTemplate{};
-}
-
-void EmitPendingStep(i16 bytesRemaining) {
-  if (bytesRemaining > 0) {
-    EmitTemplate(gStepTemplate);
-  } else {
-    gStepTemplate = AccessTemplate{};
-  }
 }

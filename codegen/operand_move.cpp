@@ -150,14 +150,14 @@ bool PrimaryRegister::Holds(int reg) const {
 
 // --- Operand bytes -----------------------------------------------------------
 
-int GenericItem::EmitBytes(int n) {
+int OpcodeOperand::EmitBytes(int n) {
   int emitted = 0;
-  while (emitted < n && position < count) PutByte(data[position++]), ++emitted;
+  while (emitted < n && position < count) EmitCodeByte(data[position++]), ++emitted;
   if (position >= count) count = 0;
   return emitted;
 }
 
-void GenericItem::Set(u32 v, int bytes) {
+void OpcodeOperand::Set(u32 v, int bytes) {
   for (int i = 0; i < 4; ++i) data[i] = static_cast<u8>(v >> (8 * i));
   count = static_cast<i16>(bytes);
   position = 0;
@@ -177,8 +177,6 @@ OpcodeOperand::OpcodeOperand(const object* constant) {
     ReportErrorHere(kMsgConstantBytesType);
   }
 }
-
-void OpcodeOperand::PutByte(u8 byte) { EmitCodeByte(byte); }
 
 void EmitImmediateByte(i32 v) {
   OpcodeOperand item;
@@ -510,6 +508,14 @@ bool CodeGenForObject::ReuseStoredHl(int reg, ADDR24 moveStart) {
   return false;
 }
 
+void CodeGenForObject::EmitIoPrefix() {
+  const object* o = operand;
+  if (!o->ioi && !o->ioe) return;
+  bool direct = IsDirect(o);
+  bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
+  if (direct || addressInHl) EmitIoPrefixByte(o);
+}
+
 void CodeGenForObject::MoveBytes(int direction, int count) {
   int step = 0;
   if (direction == kMoveLoad || direction == kMoveStore) {
@@ -584,10 +590,10 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     if (storedHl) hlStoreEnd = CurrentCodeAddress();
     storedHl = false;
     remaining -= step;
-    EmitStepTemplate(static_cast<i16>(remaining));
+    EmitPendingStep(static_cast<i16>(remaining));
   }
   if (deferL) EmitConstantLine("ld l,a");
-  EmitFinishTemplate();
+  EmitPendingFinish();
   if (direction != kMoveLoad) ForgetLastHlStore();
   // HL still holds what it stored only when nothing followed the store.
   bool hlKept = direction == kMoveStore && lastReg == kRHL && hlStoreEnd == CurrentCodeAddress();
@@ -915,18 +921,4 @@ void CodeGenForObject::AdjustStackAfterCall(i16 n) {
   hl.AddRegister(kRHL);
   bool keep = ARegisterCollision(operand, hl, false).collision;
   EmitStackAdjust(n, keep);
-}
-
-// --- MoveObject ------------------------------------------------------------------
-
-void MoveObject::EmitFinishTemplate() { EmitPendingFinish(); }
-
-void MoveObject::EmitStepTemplate(i16 bytesRemaining) { EmitPendingStep(bytesRemaining); }
-
-void MoveObject::EmitIoPrefix() {
-  const object* o = operand;
-  if (!o->ioi && !o->ioe) return;
-  bool direct = IsDirect(o);
-  bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
-  if (direct || addressInHl) EmitIoPrefixByte(o);
 }
