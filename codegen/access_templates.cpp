@@ -157,7 +157,8 @@ void EmitAccess(bool load, int reg, int addressingClass) {
     ReportErrorHere(kMsgTemplateColumn);
     return;
   }
-  const AccessOutcome& access = kAccessTable.at[IsQuendle() ? 1 : 0][load ? 1 : 0][reg][addressingClass];
+  // A copy: the bytes going out cannot change it, so it is read once.
+  const AccessOutcome access = kAccessTable.at[IsQuendle() ? 1 : 0][load ? 1 : 0][reg][addressingClass];
   if (access.secureHl) SecurePendingHl();
   if (access.error != 0) {
     ReportErrorHere(access.error);

@@ -76,7 +76,7 @@ void PrimaryRegister::AddRegister(int pair) {
     case kRBC: e = {kRBC, kRB, kRC, 2}; break;
     case kRDE: e = {kRDE, kRD, kRE, 2}; break;
     case kRHL: e = {kRHL, kRH, kRL, 2}; break;
-    default: e = {pair, 13, 13, 0}; break;
+    default: e = {static_cast<i8>(pair), 13, 13, 0}; break;
   }
   entries[count++] = e;
   total = static_cast<i16>(total + e.bytes);
@@ -643,7 +643,8 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
     displacement.EmitBytes(1);
   }
-  if (addressingClass == gLastTemplateLocation) immediate.EmitBytes(gTemplateOperandBytes);
+  // Most templates take no immediate bytes, and most operands have none.
+  if (addressingClass == gLastTemplateLocation && immediate.count != 0) immediate.EmitBytes(gTemplateOperandBytes);
 }
 
 void CodeGenForObject::PushObject(int reg) {

@@ -12,8 +12,8 @@
 // The registers that hold one value, least significant first.
 struct PrimaryRegister {
   struct Entry {
-    i32 pair = 13, high = 13, low = 13;
-    i16 bytes = 0;
+    i8 pair = 13, high = 13, low = 13;
+    i8 bytes = 0;
   };
   Entry entries[2];
   i16 count = 0;
