@@ -178,17 +178,9 @@ OpcodeOperand::OpcodeOperand(const object* constant) {
   }
 }
 
-void EmitImmediateByte(i32 v) {
-  OpcodeOperand item;
-  item.Set(static_cast<u32>(v), 1);
-  item.EmitBytes(1);
-}
+void EmitImmediateByte(i32 v) { EmitCodeByte(static_cast<u8>(v)); }
 
-void EmitImmediateWord(i32 v) {
-  OpcodeOperand item;
-  item.Set(static_cast<u32>(v), 2);
-  item.EmitBytes(2);
-}
+void EmitImmediateWord(i32 v) { EmitWord(static_cast<u16>(v)); }
 
 int SignedValueSize(i32 v) {
   if (v >= -128 && v <= 127) return 1;
@@ -837,10 +829,9 @@ void CodeGenForObject::StoreRegisters() {
   ReportErrorHere(kMsgStoreTypeUnknown);
 }
 
-void CodeGenForObject::StoreBytes() {
-  Classify();
-  MoveBytes(kMoveStore, GetObjectSize(operand, 0));
-}
+// The operand's class is the one StoreRegisters found: reaching a frame
+// operand's address through HL changes neither its place nor its class.
+void CodeGenForObject::StoreBytes() { MoveBytes(kMoveStore, GetObjectSize(operand, 0)); }
 
 void CodeGenForObject::StoreConstant(object* c) {
   object* d = operand;
