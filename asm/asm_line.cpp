@@ -20,13 +20,11 @@ i16 gAltdCount = 0;
 i16 gIoPrefixCount = 0;
 bool gAsmLineDebug = false;
 void (*gAsmCStatementHook)(const char*) = nullptr;
+int gAsmRecordDepth = 0;
+const char* gAsmContinuation = nullptr;
+int gAsmInstructionColumn = 1;
 
 namespace {
-
-int gRecordDepth = 0;
-// Where the instruction after a '$' starts: columns stay those of the line.
-const char* gAsmContinuation = nullptr;
-int gInstructionColumn = 1;
 
 // Raises a prefix count for one instruction and lowers it on every way out.
 class CountRaise {
@@ -104,17 +102,15 @@ bool EncodeOrReportOtherProcessor(AssembleRecord& record, const InstructionRow* 
 
 AssembleRecord::AssembleRecord(ADDR24 a, i16 c, u16 op, InstructionBuffer* b, size_t start)
     : address(a), cls(c), opcode(op), buffer(b), base(start) {
-  if (gRecordDepth == 0) gAsmFlags = AsmInstructionFlags{};
-  ++gRecordDepth;
+  if (gAsmRecordDepth == 0) gAsmFlags = AsmInstructionFlags{};
+  ++gAsmRecordDepth;
 }
 
-AssembleRecord::~AssembleRecord() { --gRecordDepth; }
-
-bool IsDebugAssembledUserLine() { return gAsmFeedActive == 0 && gAsmLineDebug; }
+AssembleRecord::~AssembleRecord() { --gAsmRecordDepth; }
 
 void RegisterAsmDebugPoint() {
   if (!IsDebugAssembledUserLine()) return;
-  RegisterDebugPoint(gAsmSource.file, static_cast<u16>(gAsmSource.line), static_cast<u16>(gInstructionColumn),
+  RegisterDebugPoint(gAsmSource.file, static_cast<u16>(gAsmSource.line), static_cast<u16>(gAsmInstructionColumn),
                      CurrentCodeAddress());
 }
 
@@ -182,7 +178,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
         ReportAsmError(kMsgInstructionExpected);
       }
     } else {
-      if (base == 0) gInstructionColumn = AsmTokenColumn();
+      if (base == 0) gAsmInstructionColumn = AsmTokenColumn();
       const InstructionRow* row = gAsmCurrentRow;
       mnemonic.token = kTokIdent;
       NextAsmToken();
@@ -255,18 +251,13 @@ bool AssembleLine(const char** line, bool debug) {
   return false;
 }
 
-int InstructionColumn() { return gInstructionColumn; }
-void SetInstructionColumn(int column) { gInstructionColumn = column; }
-bool AssemblingInstruction() { return gRecordDepth != 0; }
-void EndLineContinuation() { gAsmContinuation = nullptr; }
-
 void ResetAssemblerState() {
   gAsmFlags = AsmInstructionFlags{};
   gAltdCount = 0;
   gIoPrefixCount = 0;
   gAsmLineDebug = false;
   gDataWaitsUsed = false;
-  gRecordDepth = 0;
+  gAsmRecordDepth = 0;
   gAsmContinuation = nullptr;
   gIoPrefixPendingMark = 0;
   gIoPrefixArmedMark = 0;
@@ -276,7 +267,7 @@ namespace {
 void ResetAssemblerSession() {
   ResetAssemblerState();
   gAsmCStatementHook = nullptr;
-  gInstructionColumn = 1;
+  gAsmInstructionColumn = 1;
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kAsm, StateLife::kRun, "asm/asm_line", ResetAssemblerSession);
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/code_bytes.h"
 #include "asm/source_mode.h"
 #include "platform/types.h"
 #include "support/addr24.h"
@@ -64,7 +65,7 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
 void EmitWithDebugHook(AssembleRecord& record, void (*encoder)(AssembleRecord&));
 void RegisterAsmDebugPoint();
 // User code (not a generated line) that is debug-assembled.
-bool IsDebugAssembledUserLine();
+inline bool IsDebugAssembledUserLine() { return gAsmFeedActive == 0 && gAsmLineDebug; }
 
 // Compiles the C statement of an assembly line ("c x = 1;"; text: behind the
 // word "c"); installed by the front end's block compiler while it assembles
@@ -74,10 +75,19 @@ extern void (*gAsmCStatementHook)(const char* text);
 
 void ResetAssemblerState();
 
+// The depth of the instructions being assembled (a prefix's instruction is
+// inside the prefix's), where the instruction after a '$' starts (columns
+// stay those of the line), and the column of the last instruction's
+// mnemonic.
+extern int gAsmRecordDepth;
+extern const char* gAsmContinuation;
+extern int gAsmInstructionColumn;
+
 // For lines emitted without their text (asm/prepared_line.h): the column of
 // the last instruction's mnemonic, whether an instruction is being
 // assembled, and the end of a '$' continuation that a new line brings.
-int InstructionColumn();
-void SetInstructionColumn(int column);
-bool AssemblingInstruction();
-void EndLineContinuation();
+// Inline: every generated line goes through them.
+inline int InstructionColumn() { return gAsmInstructionColumn; }
+inline void SetInstructionColumn(int column) { gAsmInstructionColumn = column; }
+inline bool AssemblingInstruction() { return gAsmRecordDepth != 0; }
+inline void EndLineContinuation() { gAsmContinuation = nullptr; }

@@ -180,8 +180,6 @@ const RegisterName kRegisters[] = {
 
 const u8 kMemThroughHl[10] = {0x8E, 0x86, 0xA6, 0xBE, 0xB6, 0x9E, 0x96, 0xAE, 0x35, 0x34};
 
-const InstructionTable* gCurrentTable = nullptr;
-
 int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 // A name of at most eight characters as one number (ASCII letters lowered
@@ -230,21 +228,21 @@ const char* const kIndexedCbForms[20] = {
 };
 
 const InstructionRow* gAsmCurrentRow = nullptr;
+const InstructionTable* gCurrentInstructionTable = nullptr;
 u8 gIoPrefixPendingMark = 0;
 u8 gIoPrefixArmedMark = 0;
 
 const InstructionTable& Z180InstructionTable() { return kZ180Table; }
 const InstructionTable& QuendleInstructionTable() { return kQuendleTable; }
-const InstructionTable* CurrentInstructionTable() { return gCurrentTable; }
 
 void SelectInstructionSet() {
   // The disassembler's condition names follow the same processor kind.
-  gCurrentTable = gTargetCpuKind == CpuKind::Z180 ? &kZ180Table : &kQuendleTable;
+  gCurrentInstructionTable = gTargetCpuKind == CpuKind::Z180 ? &kZ180Table : &kQuendleTable;
   gConditionNames = ConditionNamesFor(gTargetCpuKind);
 }
 
 void ResetInstructionSet() {
-  gCurrentTable = nullptr;
+  gCurrentInstructionTable = nullptr;
   gAsmCurrentRow = nullptr;
   gIoPrefixPendingMark = 0;
   gIoPrefixArmedMark = 0;
@@ -262,21 +260,21 @@ const InstructionRow* FindMnemonic(const InstructionTable& table, const char* na
 }
 
 const InstructionRow* LookupMnemonic(const char* name) {
-  if (gCurrentTable == nullptr) return nullptr;
-  const InstructionRow* row = FindMnemonic(*gCurrentTable, name);
+  if (gCurrentInstructionTable == nullptr) return nullptr;
+  const InstructionRow* row = FindMnemonic(*gCurrentInstructionTable, name);
   if (row != nullptr) gAsmCurrentRow = row;
   return row;
 }
 
-bool IsQuendleSet() { return gCurrentTable == &kQuendleTable; }
+bool IsQuendleSet() { return gCurrentInstructionTable == &kQuendleTable; }
 
 InstructionSetLoan::InstructionSetLoan(const InstructionTable& table)
-    : previousTable_(gCurrentTable), previousRow_(gAsmCurrentRow) {
-  gCurrentTable = &table;
+    : previousTable_(gCurrentInstructionTable), previousRow_(gAsmCurrentRow) {
+  gCurrentInstructionTable = &table;
 }
 
 InstructionSetLoan::~InstructionSetLoan() {
-  gCurrentTable = previousTable_;
+  gCurrentInstructionTable = previousTable_;
   gAsmCurrentRow = previousRow_;
 }
 
@@ -301,17 +299,17 @@ int LookupRegisterName(const char* name) {
 bool IsConditionName(char* name) { return ConditionValue(name) >= 0; }
 
 int ConditionValue(char* name) {
-  if (gCurrentTable == nullptr || std::strlen(name) > 2 || name[0] == 0) return -1;
-  if (gCurrentTable == &kQuendleTable) {
+  if (gCurrentInstructionTable == nullptr || std::strlen(name) > 2 || name[0] == 0) return -1;
+  if (gCurrentInstructionTable == &kQuendleTable) {
     if (strcasecmp(name, "nv") == 0) std::strcpy(name, "lz");
     else if (strcasecmp(name, "v") == 0) std::strcpy(name, "lo");
   }
   char key[5] = {'*', 0, 0, 0, 0};
   std::strcat(key, name);
   std::strcat(key, "|");
-  const char* hit = std::strstr(gCurrentTable->conditions, key);
+  const char* hit = std::strstr(gCurrentInstructionTable->conditions, key);
   if (hit == nullptr) return -1;
-  return static_cast<int>((hit - gCurrentTable->conditions) / 8);
+  return static_cast<int>((hit - gCurrentInstructionTable->conditions) / 8);
 }
 
 bool IsMemoryThroughHlOpcode(u8 byte) {

@@ -102,7 +102,8 @@ const InstructionTable& QuendleInstructionTable();
 
 // The current selection.
 extern const InstructionRow* gAsmCurrentRow;
-const InstructionTable* CurrentInstructionTable();
+extern const InstructionTable* gCurrentInstructionTable;
+inline const InstructionTable* CurrentInstructionTable() { return gCurrentInstructionTable; }
 
 void SelectInstructionSet();
 // The row of a mnemonic of the current set (case folded), which becomes the

@@ -152,28 +152,6 @@ bool PrepareLabelLine(const char* text, const std::string& label, PreparedLabelL
   return false;
 }
 
-bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
-  if (line.table != CurrentInstructionTable() || AssemblingInstruction() || gAltdCount != 0 || gIoPrefixCount != 0 ||
-      gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
-    return false;
-  // The scanner stands at the line's end, where a report made while the
-  // bytes go out (a full code space) takes its column from. Its token text
-  // is left as it is: only reading a line uses it.
-  gAsmLineStart = text;
-  gAsmScan.cursor = line.endOffset >= 0 ? text + line.endOffset : nullptr;
-  gAsmScan.column = line.endScan.column;
-  gAsmScan.value = line.endScan.value;
-  gAsmScan.token = line.endScan.token;
-  EndLineContinuation();
-  gAsmLineDebug = debug;
-  gAsmCurrentRow = line.row;
-  gAsmFlags = line.flags;
-  SetInstructionColumn(line.column);
-  RegisterAsmDebugPoint();
-  for (u8 b : line.bytes) EmitCodeByte(b);
-  return true;
-}
-
 bool EmitPreparedLabelLine(const PreparedLabelLine& line, const char* text, const std::string& label, bool debug) {
   if (label.size() != line.labelLength || line.line.table != CurrentInstructionTable() || AssemblingInstruction() ||
       gAltdCount != 0 || gIoPrefixCount != 0 || gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)

@@ -11,10 +11,9 @@
 #include "asm/asm_line.h"
 #include "asm/asm_names.h"
 #include "asm/asm_scanner.h"
+#include "asm/asm_tables.h"
 #include "platform/types.h"
 
-struct InstructionTable;
-struct InstructionRow;
 
 struct PreparedLine {
   const InstructionTable* table = nullptr;  // the instruction set it was assembled for
@@ -37,7 +36,28 @@ bool PrepareFixedLine(const char* text, PreparedLine* line);
 // the scanner's token text, which it does not set. False,
 // with nothing done, when the assembler is inside another instruction, a
 // prefix is pending or armed, or another instruction set is selected.
-bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug);
+// Inline: nearly every generated line goes out this way.
+inline bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
+  if (line.table != CurrentInstructionTable() || AssemblingInstruction() || gAltdCount != 0 || gIoPrefixCount != 0 ||
+      gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
+    return false;
+  // The scanner stands at the line's end, where a report made while the
+  // bytes go out (a full code space) takes its column from. Its token text
+  // is left as it is: only reading a line uses it.
+  gAsmLineStart = text;
+  gAsmScan.cursor = line.endOffset >= 0 ? text + line.endOffset : nullptr;
+  gAsmScan.column = line.endScan.column;
+  gAsmScan.value = line.endScan.value;
+  gAsmScan.token = line.endScan.token;
+  EndLineContinuation();
+  gAsmLineDebug = debug;
+  gAsmCurrentRow = line.row;
+  gAsmFlags = line.flags;
+  SetInstructionColumn(line.column);
+  if (IsDebugAssembledUserLine()) RegisterAsmDebugPoint();
+  for (u8 b : line.bytes) EmitCodeByte(b);
+  return true;
+}
 
 // Lines whose one name is a label not yet defined (a jump over code still to
 // come, the address of a table that follows): the same bytes for every such

@@ -157,7 +157,8 @@ void EmitAccess(bool load, int reg, int addressingClass) {
     ReportErrorHere(kMsgTemplateColumn);
     return;
   }
-  const AccessOutcome& access = kAccessTable.at[IsQuendle() ? 1 : 0][load ? 1 : 0][reg][addressingClass];
+  // A copy: the bytes going out cannot change it, so it is read once.
+  const AccessOutcome access = kAccessTable.at[IsQuendle() ? 1 : 0][load ? 1 : 0][reg][addressingClass];
   if (access.secureHl) SecurePendingHl();
   if (access.error != 0) {
     ReportErrorHere(access.error);
@@ -170,12 +171,6 @@ void EmitAccess(bool load, int reg, int addressingClass) {
 }
 
 }  // namespace
-
-void EmitTemplate(const AccessTemplate& t) {
-  int count = t.header & 0x0F;
-  for (int i = 0; i < count && i < 3; ++i) EmitCodeByte(t.bytes[i]);
-  gTemplateOperandBytes = static_cast<i16>(t.OperandBytes());
-}
 
 void EmitLoadTemplate(int reg, int addressingClass) { EmitAccess(true, reg, addressingClass); }
 
@@ -193,17 +188,4 @@ void EmitStoreImmediateTemplate(int size, int addressingClass) {
   EmitTemplate(t);
   if (addressingClass == kClassViaHl) gStepTemplate = kIncHl;
   gLastTemplateRegister = kRPrimary;
-}
-
-void EmitPendingFinish() {
-  EmitTemplate(gFinishTemplate);
-  gFinishTemplate = AccessTemplate{};
-}
-
-void EmitPendingStep(i16 bytesRemaining) {
-  if (bytesRemaining > 0) {
-    EmitTemplate(gStepTemplate);
-  } else {
-    gStepTemplate = AccessTemplate{};
-  }
 }

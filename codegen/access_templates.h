@@ -3,6 +3,7 @@
 // kinds; the caller appends the address, displacement or immediate bytes.
 #pragma once
 
+#include "asm/code_bytes.h"
 #include "platform/types.h"
 
 // Register codes of code generation.
@@ -52,11 +53,26 @@ extern int gLastTemplateLocation;
 // Operand bytes of the last template emitted.
 extern i16 gTemplateOperandBytes;
 
-void EmitTemplate(const AccessTemplate& t);
+// Inline: every access puts its template, and every step of a move its step
+// template (mostly none).
+inline void EmitTemplate(const AccessTemplate& t) {
+  const int count = t.header & 0x0F;
+  for (int i = 0; i < count && i < 3; ++i) EmitCodeByte(t.bytes[i]);
+  gTemplateOperandBytes = static_cast<i16>(t.OperandBytes());
+}
 void EmitLoadTemplate(int reg, int addressingClass);
 void EmitStoreTemplate(int reg, int addressingClass);
 void EmitStoreImmediateTemplate(int size, int addressingClass);
 // Emit and reset the pending finish template; emit the step template while
 // bytes remain, else reset it.
-void EmitPendingFinish();
-void EmitPendingStep(i16 bytesRemaining);
+inline void EmitPendingFinish() {
+  EmitTemplate(gFinishTemplate);
+  gFinishTemplate = AccessTemplate{};
+}
+inline void EmitPendingStep(i16 bytesRemaining) {
+  if (bytesRemaining > 0) {
+    EmitTemplate(gStepTemplate);
+  } else {
+    gStepTemplate = AccessTemplate{};
+  }
+}

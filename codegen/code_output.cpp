@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,7 +59,7 @@ class FeedGuard {
     gAsmScan.column = column_;
     gAsmScan.value = value_;
     gAsmScan.token = token_;
-    if (textAside_) gAsmScan.text = std::move(text_);
+    if (text_) gAsmScan.text = std::move(*text_);
     gAsmLineStart = lineStart_;
     gAsmMode = mode_;
   }
@@ -67,10 +68,9 @@ class FeedGuard {
 
   // Before the line's text is scanned.
   void SetTextAside() {
-    if (textAside_) return;
-    text_ = std::move(gAsmScan.text);
+    if (text_) return;
+    text_.emplace(std::move(gAsmScan.text));
     gAsmScan.text.clear();
-    textAside_ = true;
   }
 
  private:
@@ -78,18 +78,21 @@ class FeedGuard {
   i16 column_;
   i32 value_;
   i16 token_;
-  bool textAside_ = false;
-  std::string text_;
+  std::optional<std::string> text_;  // the enclosing token text, once set aside
   const char* lineStart_;
   i16 mode_;
 };
 
 // Constant lines by text: each prepared once per instruction set when it is
 // one of fixed bytes (asm/prepared_line.h), then emitted without its text.
+// A slot per instruction set, found by the set's table (none yet: null).
 struct FixedLine {
-  bool tried[2] = {false, false};
-  bool usable[2] = {false, false};
-  PreparedLine prepared[2];
+  struct Slot {
+    const InstructionTable* table = nullptr;
+    bool usable = false;
+    PreparedLine prepared;
+  };
+  Slot slots[2];
 };
 struct TextHash {
   using is_transparent = void;
@@ -173,21 +176,27 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   return *slot.entry;
 }
 
-// The first use of a line in an instruction set: prepared, then assembled
-// from its text all the same (false).
-[[gnu::noinline]] bool PrepareFirstUse(FeedGuard& guard, FixedLine& line, int set, const char* text) {
-  line.tried[set] = true;
+// The first use of a line in an instruction set: prepared in the free slot,
+// then assembled from its text all the same (false). Without a selected set
+// nothing is prepared.
+[[gnu::noinline]] bool PrepareFirstUse(FeedGuard& guard, FixedLine& line, const InstructionTable* table,
+                                       const char* text) {
   guard.SetTextAside();
-  line.usable[set] = PrepareFixedLine(text, &line.prepared[set]);
+  if (table == nullptr) return false;
+  FixedLine::Slot& slot = line.slots[line.slots[0].table == nullptr ? 0 : 1];
+  slot.table = table;
+  slot.usable = PrepareFixedLine(text, &slot.prepared);
   return false;
 }
 
 // True when the line went out without its text. Inline: it is the way of
 // nearly every generated line.
 [[gnu::always_inline]] inline bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
-  const int set = IsQuendleSet() ? 0 : 1;
-  if (!line.tried[set]) return PrepareFirstUse(guard, line, set, text);
-  return line.usable[set] && EmitPreparedLine(line.prepared[set], text, debug);
+  const InstructionTable* table = CurrentInstructionTable();
+  for (const FixedLine::Slot& slot : line.slots) {
+    if (slot.table == table) return slot.usable && EmitPreparedLine(slot.prepared, text, debug);
+  }
+  return PrepareFirstUse(guard, line, table, text);
 }
 
 // Lines that name a label made for them and not yet defined, by their

@@ -124,7 +124,21 @@ ConvertCheck::ConvertCheck(object* o, i32 t, bool p, u8 opts) : ConvertAValue(o,
   }
 }
 
+namespace {
+
+// A value (not an address held in the primary register) wanted as its own
+// arithmetic type: its class goes to itself, which changes, emits and
+// reports nothing wherever the value is.
+bool AlreadyOfType(const object* o, i32 toType, bool toPointer) {
+  if (toPointer || toType != o->type || !IsDirect(o) || (o->location == kLocPrimary && o->lvalue)) return false;
+  const i32 cls = ConversionClassOf(toType);
+  return cls >= kConvChar && cls <= kConvFloat;
+}
+
+}  // namespace
+
 void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
+  if (AlreadyOfType(operand, toType, toPointer)) return;
   if (operand->location == kLocConstant) {
     ConvertConstantValue conversion(operand, toType, toPointer, options);
   } else if (operand->location == kLocPushed) {

@@ -76,7 +76,7 @@ void PrimaryRegister::AddRegister(int pair) {
     case kRBC: e = {kRBC, kRB, kRC, 2}; break;
     case kRDE: e = {kRDE, kRD, kRE, 2}; break;
     case kRHL: e = {kRHL, kRH, kRL, 2}; break;
-    default: e = {pair, 13, 13, 0}; break;
+    default: e = {static_cast<i8>(pair), 13, 13, 0}; break;
   }
   entries[count++] = e;
   total = static_cast<i16>(total + e.bytes);
@@ -150,14 +150,14 @@ bool PrimaryRegister::Holds(int reg) const {
 
 // --- Operand bytes -----------------------------------------------------------
 
-int GenericItem::EmitBytes(int n) {
+int OpcodeOperand::EmitBytes(int n) {
   int emitted = 0;
-  while (emitted < n && position < count) PutByte(data[position++]), ++emitted;
+  while (emitted < n && position < count) EmitCodeByte(data[position++]), ++emitted;
   if (position >= count) count = 0;
   return emitted;
 }
 
-void GenericItem::Set(u32 v, int bytes) {
+void OpcodeOperand::Set(u32 v, int bytes) {
   for (int i = 0; i < 4; ++i) data[i] = static_cast<u8>(v >> (8 * i));
   count = static_cast<i16>(bytes);
   position = 0;
@@ -178,19 +178,9 @@ OpcodeOperand::OpcodeOperand(const object* constant) {
   }
 }
 
-void OpcodeOperand::PutByte(u8 byte) { EmitCodeByte(byte); }
+void EmitImmediateByte(i32 v) { EmitCodeByte(static_cast<u8>(v)); }
 
-void EmitImmediateByte(i32 v) {
-  OpcodeOperand item;
-  item.Set(static_cast<u32>(v), 1);
-  item.EmitBytes(1);
-}
-
-void EmitImmediateWord(i32 v) {
-  OpcodeOperand item;
-  item.Set(static_cast<u32>(v), 2);
-  item.EmitBytes(2);
-}
+void EmitImmediateWord(i32 v) { EmitWord(static_cast<u16>(v)); }
 
 int SignedValueSize(i32 v) {
   if (v >= -128 && v <= 127) return 1;
@@ -510,6 +500,14 @@ bool CodeGenForObject::ReuseStoredHl(int reg, ADDR24 moveStart) {
   return false;
 }
 
+void CodeGenForObject::EmitIoPrefix() {
+  const object* o = operand;
+  if (!o->ioi && !o->ioe) return;
+  bool direct = IsDirect(o);
+  bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
+  if (direct || addressInHl) EmitIoPrefixByte(o);
+}
+
 void CodeGenForObject::MoveBytes(int direction, int count) {
   int step = 0;
   if (direction == kMoveLoad || direction == kMoveStore) {
@@ -584,10 +582,10 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     if (storedHl) hlStoreEnd = CurrentCodeAddress();
     storedHl = false;
     remaining -= step;
-    EmitStepTemplate(static_cast<i16>(remaining));
+    EmitPendingStep(static_cast<i16>(remaining));
   }
   if (deferL) EmitConstantLine("ld l,a");
-  EmitFinishTemplate();
+  EmitPendingFinish();
   if (direction != kMoveLoad) ForgetLastHlStore();
   // HL still holds what it stored only when nothing followed the store.
   bool hlKept = direction == kMoveStore && lastReg == kRHL && hlStoreEnd == CurrentCodeAddress();
@@ -637,7 +635,8 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
     displacement.EmitBytes(1);
   }
-  if (addressingClass == gLastTemplateLocation) immediate.EmitBytes(gTemplateOperandBytes);
+  // Most templates take no immediate bytes, and most operands have none.
+  if (addressingClass == gLastTemplateLocation && immediate.count != 0) immediate.EmitBytes(gTemplateOperandBytes);
 }
 
 void CodeGenForObject::PushObject(int reg) {
@@ -830,10 +829,9 @@ void CodeGenForObject::StoreRegisters() {
   ReportErrorHere(kMsgStoreTypeUnknown);
 }
 
-void CodeGenForObject::StoreBytes() {
-  Classify();
-  MoveBytes(kMoveStore, GetObjectSize(operand, 0));
-}
+// The operand's class is the one StoreRegisters found: reaching a frame
+// operand's address through HL changes neither its place nor its class.
+void CodeGenForObject::StoreBytes() { MoveBytes(kMoveStore, GetObjectSize(operand, 0)); }
 
 void CodeGenForObject::StoreConstant(object* c) {
   object* d = operand;
@@ -915,18 +913,4 @@ void CodeGenForObject::AdjustStackAfterCall(i16 n) {
   hl.AddRegister(kRHL);
   bool keep = ARegisterCollision(operand, hl, false).collision;
   EmitStackAdjust(n, keep);
-}
-
-// --- MoveObject ------------------------------------------------------------------
-
-void MoveObject::EmitFinishTemplate() { EmitPendingFinish(); }
-
-void MoveObject::EmitStepTemplate(i16 bytesRemaining) { EmitPendingStep(bytesRemaining); }
-
-void MoveObject::EmitIoPrefix() {
-  const object* o = operand;
-  if (!o->ioi && !o->ioe) return;
-  bool direct = IsDirect(o);
-  bool addressInHl = o->location == kLocPrimary && o->lvalue && (o->indirection >> 4) == 0;
-  if (direct || addressInHl) EmitIoPrefixByte(o);
 }

@@ -12,8 +12,8 @@
 // The registers that hold one value, least significant first.
 struct PrimaryRegister {
   struct Entry {
-    i32 pair = 13, high = 13, low = 13;
-    i16 bytes = 0;
+    i8 pair = 13, high = 13, low = 13;
+    i8 bytes = 0;
   };
   Entry entries[2];
   i16 count = 0;
@@ -34,12 +34,13 @@ struct PrimaryRegister {
   bool Holds(int reg) const;
 };
 
-// Bytes of an instruction operand, handed out in order.
-class GenericItem {
+// Bytes of an instruction operand, handed out in order into the current
+// code cache.
+class OpcodeOperand {
  public:
-  virtual ~GenericItem() = default;
-  virtual void PutByte(u8 byte) = 0;
-  // Hands out at most n bytes; returns the number emitted.
+  OpcodeOperand() = default;
+  explicit OpcodeOperand(const object* constant);
+  // Emits at most n bytes; returns the number emitted.
   int EmitBytes(int n);
   void Set(u32 v, int bytes);
 
@@ -48,20 +49,11 @@ class GenericItem {
   i16 position = 0;
 };
 
-// Operand bytes that go into the current code cache.
-class OpcodeOperand : public GenericItem {
- public:
-  OpcodeOperand() = default;
-  explicit OpcodeOperand(const object* constant);
-  void PutByte(u8 byte) override;
-};
-
 enum : int { kMoveLoad = 10, kMoveStore = 11, kMoveStoreImmediate = 12 };
 
 class CodeGenForObject {
  public:
   explicit CodeGenForObject(object* operand);
-  virtual ~CodeGenForObject() = default;
 
   void LoadObject(int reg, bool wantAddress, bool allowA);
   void LoadAddressOf(int reg);
@@ -85,10 +77,6 @@ class CodeGenForObject {
   void PrepareOperandBytes(int addressingClass, object* o);
   void EmitOperandBytes(int addressingClass);
 
-  virtual void EmitFinishTemplate() = 0;
-  virtual void EmitIoPrefix() = 0;
-  virtual void EmitStepTemplate(i16 bytesRemaining) = 0;
-
   int operandClass = 6;
   OpcodeOperand immediate;
   OpcodeOperand address;
@@ -107,14 +95,14 @@ class CodeGenForObject {
   void CheckCollision(int reg, bool asAddress);
   bool ReuseStoredHl(int reg, ADDR24 moveStart);
   void StoreThroughPushedAddress();
+  // The I/O prefix byte before each access of a device register.
+  void EmitIoPrefix();
 };
 
+// The moves of one operand.
 class MoveObject : public CodeGenForObject {
  public:
   using CodeGenForObject::CodeGenForObject;
-  void EmitFinishTemplate() override;
-  void EmitIoPrefix() override;
-  void EmitStepTemplate(i16 bytesRemaining) override;
 };
 
 int AddressingClassOf(const object* o);

@@ -285,6 +285,45 @@ TEST_F(Emit, ConstantConversions) {
   EXPECT_TRUE(ConvertCheck(&c, kTypeInt, false, 3).NeedsCode());
 }
 
+// A value wanted as its own arithmetic type stays as it is wherever it is:
+// no code, no report, the operand unchanged. A value of no arithmetic type
+// still goes through its conversion: void in the register is made an int.
+TEST_F(Emit, ValuesWantedAsTheirOwnTypeStayAsTheyAre) {
+  enum class Place { Constant, Static, Register, Pushed };
+  const i16 types[] = {kTypeChar, kTypeInt, kTypeUnsigned, kTypeLong, kTypeUnsignedLong, kTypeFloat};
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (i16 type : types) {
+      for (Place place : {Place::Constant, Place::Static, Place::Register, Place::Pushed}) {
+        Start(cpu);
+        object o = place == Place::Constant ? MakeObject::InitConstant(type, 300) : Static("v", type, 0x8000);
+        if (place == Place::Register || place == Place::Pushed) LoadPrimary(&o);
+        if (place == Place::Pushed) PushObjectValue(&o);
+        session->TakeLines();
+        const object before = o;
+        const i16 depth = gStackDepth;
+        const size_t messages = session->Messages().size();
+        ConvertObject(&o, type, false, kConvReportNarrowing | kConvClearHighByte);
+        const std::string where = std::string(CpuKindName(cpu)) + " type " + std::to_string(type) + " place " +
+                                  std::to_string(static_cast<int>(place));
+        EXPECT_TRUE(session->TakeLines().empty()) << where;
+        EXPECT_EQ(session->Messages().size(), messages) << where;
+        EXPECT_EQ(gStackDepth, depth) << where;
+        EXPECT_EQ(o.type, before.type) << where;
+        EXPECT_EQ(o.indirection, before.indirection) << where;
+        EXPECT_EQ(o.location, before.location) << where;
+        EXPECT_EQ(o.lvalue, before.lvalue) << where;
+        EXPECT_EQ(o.value, before.value) << where;
+        EXPECT_EQ(o.charInA, before.charInA) << where;
+      }
+    }
+  }
+  Start(CpuKind::Quendle);
+  object v = MakeObject::FromParts(kTypeVoid, 0, kLocPrimary, false);
+  ConvertObject(&v, kTypeVoid, false, kConvReportNarrowing | kConvClearHighByte);
+  EXPECT_EQ(v.type, kTypeInt);
+  EXPECT_TRUE(session->TakeLines().empty());
+}
+
 TEST_F(Emit, RegisterAndStackConversionsByProcessor) {
   // An int in registers made a long: inline on the Quendle, Hi_Bl under
   // the size attribute and on the Z180.
