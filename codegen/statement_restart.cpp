@@ -116,7 +116,7 @@ void RestartFunction() {
 }
 
 void CompilerImageHooks::CheckRoom(EmitCache& cache) {
-  if (gAsmMode != 2 && !gRoomFound.Matches(cache)) cache.EnsureRoom();
+  if (gAsmMode != 2) cache.EnsureRoom();
 }
 
 void CompilerImageHooks::EnsureRoom(EmitCache& cache) {
