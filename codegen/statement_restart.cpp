@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "codegen/compiler_image_hooks.h"
+#include "codegen/room_found.h"
 #include "asm/asm_scanner.h"
 #include "codegen/branch_emit.h"
 #include "compcore/symbols/fixup_undo.h"
@@ -42,6 +43,14 @@ struct Participant {
 };
 std::vector<Participant> gParticipants;
 int gNextParticipant = 1;
+
+RoomFound gRoomFound;
+
+// The room check of the cache that receives code, skipped where it repeats
+// the last one.
+void CheckCurrentRoom() {
+  if (!gRoomFound.Matches(*gCurrentCodeCache)) gCurrentCodeCache->CheckRoom();
+}
 
 // An empty cache has nothing to write: Flush would only say so.
 void FlushIfStarted(EmitCache* cache) {
@@ -111,19 +120,23 @@ void CompilerImageHooks::CheckRoom(EmitCache& cache) {
 }
 
 void CompilerImageHooks::EnsureRoom(EmitCache& cache) {
-  if (cache.PassesOriginEnd(128)) {
-    OriginDirective* following = cache.GetOrigin().FollowingOrigin();
-    if (following == nullptr) {
-      if (cache.PassesOriginEnd(0)) cache.ReportOverflow();
-    } else {
-      bool restart = gSaved.valid && gStatementDepth == gSaved.depth;
-      if (restart) RestartFunction();
-      if (cache.PassesOriginEnd(0) && cache.GetOrigin().size != 0)
-        ReportNumbered(AsmSeverity::Error, kMsgPastRegionEnd, AsmTokenColumn());
-      cache.JumpToFollowingOrigin();
-      following->Activate();
-      if (restart) throw CommitCode();
-    }
+  if (!cache.PassesOriginEnd(128)) {
+    const ADDR24 before = cache.current;
+    cache.CheckPage();
+    if (cache.current == before) gRoomFound.Note(cache);
+    return;
+  }
+  OriginDirective* following = cache.GetOrigin().FollowingOrigin();
+  if (following == nullptr) {
+    if (cache.PassesOriginEnd(0)) cache.ReportOverflow();
+  } else {
+    bool restart = gSaved.valid && gStatementDepth == gSaved.depth;
+    if (restart) RestartFunction();
+    if (cache.PassesOriginEnd(0) && cache.GetOrigin().size != 0)
+      ReportNumbered(AsmSeverity::Error, kMsgPastRegionEnd, AsmTokenColumn());
+    cache.JumpToFollowingOrigin();
+    following->Activate();
+    if (restart) throw CommitCode();
   }
   cache.CheckPage();
 }
@@ -177,7 +190,7 @@ bool CompilerImageHooks::CrossPage(XmemCache& cache, int n, bool emitJump) {
 }
 
 void CompileStatementRestartable(void (*compile)(void* context), void* context) {
-  gCurrentCodeCache->CheckRoom();
+  CheckCurrentRoom();
   ++gStatementDepth;
   struct DepthGuard {
     ~DepthGuard() { --gStatementDepth; }
@@ -195,7 +208,7 @@ void CompileStatementRestartable(void (*compile)(void* context), void* context) 
     try {
       compile(context);
       // The room check at the end of the statement may still send it on.
-      gCurrentCodeCache->CheckRoom();
+      CheckCurrentRoom();
       return;
     } catch (const CommitCode&) {
       if (++passes > gOrigins.origins.size()) {
@@ -208,6 +221,7 @@ void CompileStatementRestartable(void (*compile)(void* context), void* context) 
 
 void ResetStatementRestart() {
   gSaved = SavedState{};
+  gRoomFound = RoomFound{};
   gAsmMode = 1;
   gStatementDepth = 0;
 }

@@ -244,6 +244,82 @@ TEST_F(RestartTest, RelativeJumpsPastThePageEndKeepTheirSegmentView) {
   EXPECT_EQ(gXmemCodeCache->current, MakeAddr24(0x11, 0xE00C));
 }
 
+// A room check that repeats the last one may be skipped, but only while
+// nothing it reads has changed: after a statement whose checks found room,
+// one setting changes, and the next statement must fare as it does when no
+// earlier check is remembered.
+struct RoomChange {
+  const char* name;
+  CpuKind cpu;
+  bool root;  // the root cache, else extended memory
+  const char* origins[2];
+  ADDR24 firstAt;  // the first statement's address
+  i16 firstAsmMode;
+  void (*change)();
+};
+
+struct RoomOutcome {
+  int passes;  // a statement compiled again is a check skipped at its start
+  ADDR24 current;
+  std::vector<int> messages;
+  std::string bytes;  // from the first statement on
+  bool operator==(const RoomOutcome&) const = default;
+};
+
+RoomOutcome RunRoomChange(const RoomChange& c, bool change, bool forgetChecks) {
+  AsmSession session(c.cpu, false);
+  EmitCache* cache = c.root ? gRootCodeCache : gXmemCodeCache;
+  for (const char* origin : c.origins)
+    if (origin != nullptr) ParseOriginDirective(c.root ? 1 : 2, cache, origin);
+  if (c.root) {
+    DriverCaches().root.noOriginArmed = 0;  // a build without origins reports none missing
+    DriverCaches().root.top = 0x7000;
+  }
+  gCurrentCodeCache = cache;
+  cache->RestartAt(c.firstAt);
+  gAsmMode = c.firstAsmMode;
+  int passes = 0;
+  const auto sixBytes = [&passes] {
+    ++passes;
+    EmitAsmLine("ld hl, %d", 1);
+    EmitAsmLine("ld (%d), hl", 0x2000);
+  };
+  CompileStatementRestartable(sixBytes);
+  if (forgetChecks) {
+    ResetStatementRestart();
+    gAsmMode = c.firstAsmMode;
+  }
+  if (change) c.change();
+  try {
+    CompileStatementRestartable(sixBytes);
+  } catch (const xCCErrOvflo&) {
+  }
+  return {passes, cache->current, session.Messages(), ShowBytes(session.ImageBytes(c.firstAt, 16))};
+}
+
+TEST(RoomCheck, ARepeatedCheckSeesWhatChangedSinceTheLastOne) {
+  const char* const followed[2] = {"a 0x10 0xE000 0x100 apply", "b 0x20 0xE000 0x1000 follows a"};
+  const char* const big[2] = {"big 0x10 0xE000 0x8000 apply", nullptr};
+  const RoomChange changes[] = {
+      {"origin shrinks", CpuKind::Quendle, false, {followed[0], followed[1]}, MakeAddr24(0x10, 0xE000), 1,
+       [] { gXmemCodeCache->origin->size = 0x40; }},
+      {"origin moves down", CpuKind::Quendle, false, {followed[0], followed[1]}, MakeAddr24(0x10, 0xE000), 1,
+       [] { gXmemCodeCache->origin->start = MakeAddr24(0x10, 0xDF40); }},
+      {"page window moves", CpuKind::Quendle, false, {big[0], big[1]}, MakeAddr24(0x10, 0xEFF0), 1,
+       [] { gXmemWindowStart = 0xD000; }},
+      {"assembly turns to C", CpuKind::Quendle, false, {big[0], big[1]}, MakeAddr24(0x10, 0xEFFC), 0,
+       [] { gAsmMode = 1; }},
+      {"top comes down", CpuKind::Z180, true, {nullptr, nullptr}, MakeAddr24(0, 0x5F00), 1,
+       [] { DriverCaches().root.top = 0x5F06; }},
+  };
+  for (const RoomChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    const RoomOutcome fresh = RunRoomChange(c, true, true);
+    EXPECT_NE(fresh, RunRoomChange(c, false, false));  // the change matters
+    EXPECT_EQ(RunRoomChange(c, true, false), fresh);
+  }
+}
+
 TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
   AsmSession session(CpuKind::Z180, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
