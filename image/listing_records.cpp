@@ -7,12 +7,7 @@
 #include "support/number_text.h"
 #include "support/xerr.h"
 
-void ListingRecords::Add(u16 bank, u16 logical, const u8* data, u16 count) {
-  // A longer record fits no block, nor the room its text is made in.
-  if (count > kListingRecordMax) throw xInternal(__FILE__, __LINE__);
-  records.push_back(Record{bank, logical, count, bytes.size()});
-  bytes.insert(bytes.end(), data, data + count);
-}
+void ListingRecords::RefuseRecord() { throw xInternal(__FILE__, __LINE__); }
 
 void ListingRecords::Get(const Record& record, ListingBlock& block) const {
   block.bank = record.bank;
