@@ -18,6 +18,7 @@
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
+#include "support/byte_runs.h"
 #include "support/error_box.h"
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
@@ -103,55 +104,37 @@ struct ShadowPage {
 };
 std::array<std::unique_ptr<ShadowPage>, kImageSize / kShadowPageSize> gShadow;
 std::vector<ShadowUndo> gShadowUndo;
-std::vector<u8> gShadowUndoBytes;
+ByteRunVector gShadowUndoBytes;
 std::vector<u64> gShadowUndoMarks;
 
 bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
+[[gnu::noinline]] ShadowPage& MakeShadowPage(u32 physical) {
+  return *(gShadow[physical / kShadowPageSize] = std::make_unique<ShadowPage>());
+}
+
 ShadowPage& ShadowPageOf(u32 physical) {
-  std::unique_ptr<ShadowPage>& page = gShadow[physical / kShadowPageSize];
-  if (!page) page = std::make_unique<ShadowPage>();
-  return *page;
+  ShadowPage* page = gShadow[physical / kShadowPageSize].get();
+  return page != nullptr ? *page : MakeShadowPage(physical);
 }
 
 const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShadowPageSize].get(); }
 
 // Writes page by page: a run never leaves its page, and the image's size is
 // a whole number of pages, so a run never wraps either.
-void WriteShadow(ADDR24 address, int count, const u8* bytes) {
-  u32 p = ImagePhysical(address);
-  u32 done = 0;
-  const u32 total = static_cast<u32>(std::max(count, 0));
-  while (done < total) {
+[[gnu::noinline]] void WriteShadowPages(u32 p, u32 total, const u8* bytes) {
+  for (u32 done = 0; done < total;) {
     u32 q = (p + done) % kImageSize;
     ShadowPage& page = ShadowPageOf(q);
     u32 at = q % kShadowPageSize;
     u32 n = std::min(total - done, kShadowPageSize - at);
-    u8* into = page.bytes.data() + at;
-    if (at / 64 == (at + n - 1) / 64) {
-      // Most runs lie within one mark word: a statement's code, a patched
-      // byte or word. The same undo as below, without the loops.
-      const u64 mask = (n == 64 ? ~u64{0} : (u64{1} << n) - 1) << (at % 64);
-      u64& word = page.written[at / 64];
-      if ((word & mask) == 0) {
-        gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
-      } else {
-        gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
-        for (u32 i = 0; i < n; ++i) gShadowUndoBytes.push_back(into[i]);
-        gShadowUndoMarks.push_back(word);
-      }
-      std::memcpy(into, bytes + done, n);
-      word |= mask;
-      done += n;
-      continue;
-    }
     // Code is mostly written once: such a run's undo keeps no bytes (the
     // shadow holds 0xFF where nothing was written).
     if (page.NoneWritten(at, n)) {
       gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
     } else {
       gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
-      gShadowUndoBytes.insert(gShadowUndoBytes.end(), page.bytes.begin() + at, page.bytes.begin() + at + n);
+      AppendByteRun(gShadowUndoBytes, page.bytes.data() + at, n);
       // One or two words as a rule: pushed one by one.
       for (u32 word = at / 64; word <= (at + n - 1) / 64; ++word) gShadowUndoMarks.push_back(page.written[word]);
     }
@@ -159,6 +142,31 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
     page.MarkWritten(at, n);
     done += n;
   }
+}
+
+void WriteShadow(ADDR24 address, int count, const u8* bytes) {
+  const u32 p = ImagePhysical(address);
+  const u32 at = p % kShadowPageSize;
+  const u32 n = static_cast<u32>(std::max(count, 0));
+  if (n == 0 || at % 64 + n > 64) {
+    WriteShadowPages(p, n, bytes);
+    return;
+  }
+  // Most runs lie within one mark word: a statement's code, a patched byte
+  // or word. The same undo as above, without the loops.
+  ShadowPage& page = ShadowPageOf(p);
+  const u64 mask = (~u64{0} >> (64 - n)) << (at % 64);
+  u64& word = page.written[at / 64];
+  u8* into = page.bytes.data() + at;
+  if ((word & mask) == 0) {
+    gShadowUndo.push_back(ShadowUndo{p, n, kFreshRun, 0});
+  } else {
+    gShadowUndo.push_back(ShadowUndo{p, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+    AppendByteRun(gShadowUndoBytes, into, n);
+    gShadowUndoMarks.push_back(word);
+  }
+  CopyByteRun(into, bytes, n);
+  word |= mask;
 }
 
 void ForgetShadowUndo() {
@@ -268,9 +276,10 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   return 0;
 }
 
-void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
-  if (!ListingWanted()) return;
-  WriteShadow(address, count, bytes);
+namespace {
+
+// A run to the board or, a chunk at a time, to the listing.
+[[gnu::noinline]] void SendRun(u16 count, ADDR24 address, const u8* bytes) {
   if ((gLoadFlags & (kLoadBoard | kLoadListing)) == kLoadBoard && gCompileKind == CompileKind::kFullBuild) {
     if (gWriteTargetMemoryHook != nullptr) gWriteTargetMemoryHook(address, count, bytes);
     return;
@@ -301,6 +310,21 @@ void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
       address = MakeAddr24(Addr24Bank(address), static_cast<u32>(Addr24Logical(address)) + kChunk);
     }
   }
+}
+
+}  // namespace
+
+void EmitDownloadBytes(u16 count, ADDR24 address, const u8* bytes) {
+  if (!ListingWanted()) return;
+  WriteShadow(address, count, bytes);
+  // A full build's own listing takes a run of one chunk as one record: what
+  // SendRun does for the common run.
+  if (gListingOwned && count - 1u < static_cast<u32>(kChunk) && gCompileKind == CompileKind::kFullBuild &&
+      (gLoadFlags & kLoadListing) != 0) {
+    gListingRecords.Add(Addr24Bank(address), Addr24Logical(address), bytes, count);
+    return;
+  }
+  SendRun(count, address, bytes);
 }
 
 void FinishDownloadListing(int) {

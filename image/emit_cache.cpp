@@ -92,7 +92,9 @@ ADDR24 EmitCache::EmitByteSlow(u8 b) {
 
 ADDR24 EmitCache::EmitByteAt(ADDR24 address, u8 b) {
   if (origin == nullptr) WarnNoOrigin();
-  BeforeStore(address, b);
+  // Only a code cache's byte with a capture armed has anywhere to go first
+  // (EmitByte's test).
+  if (capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) BeforeStore(address, b);
   i16 offset = OffsetOf(address);
   if (offset == -3) {
     ReportLiteral(AsmSeverity::Error, kMsgCacheUninitialized, ImageHost().ReportColumn(), "Using uninitialized cache.");

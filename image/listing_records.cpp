@@ -7,12 +7,7 @@
 #include "support/number_text.h"
 #include "support/xerr.h"
 
-void ListingRecords::Add(u16 bank, u16 logical, const u8* data, u16 count) {
-  // A longer record fits no block, nor the room its text is made in.
-  if (count > kListingRecordMax) throw xInternal(__FILE__, __LINE__);
-  records.push_back(Record{bank, logical, count, bytes.size()});
-  bytes.insert(bytes.end(), data, data + count);
-}
+void ListingRecords::RefuseRecord() { throw xInternal(__FILE__, __LINE__); }
 
 void ListingRecords::Get(const Record& record, ListingBlock& block) const {
   block.bank = record.bank;
@@ -37,17 +32,17 @@ void ListingRecords::Clear() {
 
 namespace {
 
-// Each byte's text in a record: two lower-case hex digits and a blank, and a
-// fourth character, so that a text is stored as one word (the next byte's
-// text overwrites the fourth).
+// Each byte's text in a record, a blank before and after its two lower-case
+// hex digits, so that a text is stored as one word one character before its
+// place: that character is the blank after the text before it, or the last
+// of the header or of a continuation.
 struct ByteTexts {
   char text[256][4];
   constexpr ByteTexts() : text() {
-    constexpr char kDigits[] = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
-      text[b][0] = kDigits[b >> 4];
-      text[b][1] = kDigits[b & 0xF];
-      text[b][2] = ' ';
+      text[b][0] = ' ';
+      text[b][1] = kHexPairs.lower[2 * b];
+      text[b][2] = kHexPairs.lower[2 * b + 1];
       text[b][3] = ' ';
     }
   }
@@ -55,16 +50,43 @@ struct ByteTexts {
 constexpr ByteTexts kByteTexts;
 
 // The room one record's text takes: its header, three characters a byte, a
-// continuation (17) before each further 16 bytes, the line break, and one
-// character past it.
+// continuation (17) before each further 16 bytes and the line break.
 constexpr std::size_t RecordTextRoom(int count) {
   return 32 + 3 * static_cast<std::size_t>(count) + 17 * static_cast<std::size_t>(count / 16) + 1;
 }
 constexpr std::size_t kRecordTextRoom = RecordTextRoom(kListingRecordMax);
 
 char* PutPair(char* out, u32 value) {
-  std::memcpy(out, kByteTexts.text[value & 0xFF], 2);
+  std::memcpy(out, kHexPairs.lower + 2 * (value & 0xFF), 2);
   return out + 2;
+}
+
+// The texts of data's first n bytes (n at most 16) at out, whose character
+// before is a blank; returns their end. Entered at the count, with no loop:
+// most records hold a few bytes.
+char* PutLineBytes(char* out, const u8* data, int n) {
+  char* const at = out - 1;
+  auto put = [at, data](int k) { std::memcpy(at + 3 * k, kByteTexts.text[data[k]], 4); };
+  switch (n) {
+    case 16: put(15); [[fallthrough]];
+    case 15: put(14); [[fallthrough]];
+    case 14: put(13); [[fallthrough]];
+    case 13: put(12); [[fallthrough]];
+    case 12: put(11); [[fallthrough]];
+    case 11: put(10); [[fallthrough]];
+    case 10: put(9); [[fallthrough]];
+    case 9: put(8); [[fallthrough]];
+    case 8: put(7); [[fallthrough]];
+    case 7: put(6); [[fallthrough]];
+    case 6: put(5); [[fallthrough]];
+    case 5: put(4); [[fallthrough]];
+    case 4: put(3); [[fallthrough]];
+    case 3: put(2); [[fallthrough]];
+    case 2: put(1); [[fallthrough]];
+    case 1: put(0); [[fallthrough]];
+    default: break;
+  }
+  return out + 3 * n;
 }
 
 // One record's text at out, which has RecordTextRoom(count) characters of
@@ -82,20 +104,18 @@ char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count)
   } else {
     out[0] = ' ';
     out[1] = ' ';
-    out[2] = kByteTexts.text[count][1];
+    out[2] = kHexPairs.lower[2 * count + 1];
     out += 3;
   }
   std::memcpy(out, "] -> ", 5);
   out += 5;
   // Sixteen bytes a line; each further line starts with 16 blanks.
-  for (int i = 0; i < count; i += 16) {
-    if (i != 0) {
-      std::memcpy(out, "\n                ", 17);
-      out += 17;
-    }
-    const int end = std::min(count, i + 16);
-    for (int k = i; k < end; ++k, out += 3) std::memcpy(out, kByteTexts.text[data[k]], 4);
+  for (; count > 16; count -= 16, data += 16) {
+    out = PutLineBytes(out, data, 16);
+    std::memcpy(out, "\n                ", 17);
+    out += 17;
   }
+  out = PutLineBytes(out, data, count);
   *out++ = '\n';
   return out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "support/byte_runs.h"
 
 // The largest record a listing holds.
 inline constexpr int kListingRecordMax = 512;
@@ -31,16 +32,24 @@ struct ListingRecords {
     std::size_t at;
   };
   std::vector<Record> records;
-  std::vector<u8> bytes;
+  ByteRunVector bytes;
 
   // count is at most kListingRecordMax (more raises xInternal).
-  void Add(u16 bank, u16 logical, const u8* data, u16 count);
+  void Add(u16 bank, u16 logical, const u8* data, u16 count) {
+    if (count > kListingRecordMax) RefuseRecord();
+    records.push_back(Record{bank, logical, count, bytes.size()});
+    AppendByteRun(bytes, data, count);
+  }
   void Add(const ListingBlock& block) { Add(block.bank, block.logical, block.data, block.count); }
   // The record as a block, with the sum of its bytes.
   void Get(const Record& record, ListingBlock& block) const;
   // Keeps the first count records.
   void CutTo(std::size_t count);
   void Clear();
+
+ private:
+  // A longer record fits no block, nor the room its text is made in.
+  [[noreturn]] static void RefuseRecord();
 };
 
 // Appends one record's text: "%02x:%04x[%3x] -> " and "%02x " for each byte,

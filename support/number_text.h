@@ -52,10 +52,19 @@ inline char* PutHex(char* out, u32 value, int width, char pad = '0', bool upper 
   return end;
 }
 
-// Writes value in decimal; returns the end of the text.
+// Writes value in decimal; returns the end of the text. One and two digits
+// (columns, small counts) are written straight away.
 inline char* PutDecimal(char* out, u32 value) {
-  int n = 1;
-  for (u64 limit = 10; n < 10 && value >= limit; limit *= 10) ++n;
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value < 100) {
+    std::memcpy(out, kDecimalPairs.text + 2 * value, 2);
+    return out + 2;
+  }
+  int n = 3;
+  for (u64 limit = 1000; n < 10 && value >= limit; limit *= 10) ++n;
   char* end = out + n;
   char* p = end;
   for (; value >= 100; value /= 100) {

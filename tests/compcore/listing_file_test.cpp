@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,41 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
   ASSERT_EQ(handed.records.size(), 2u);
   EXPECT_EQ(TextOf(handed) + kTrailer, text);
   EXPECT_FALSE(TakeFinishedListing(listing_, &handed));
+}
+
+// Runs the build's own listing takes as one record each, and longer ones it
+// splits, give the text a stream handed to the listing is given.
+TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
+  struct Run {
+    u32 bank;
+    u16 logical;
+    int count;
+  } runs[] = {{0x00, 0x1000, 0},   {0x00, 0x1000, 1},   {0x00, 0x103F, 2},   {0x12, 0xE100, 7},
+              {0x12, 0xE13C, 9},   {0x00, 0x2000, 16},  {0x00, 0x2010, 17},  {0x12, 0xE200, 399},
+              {0x12, 0xEF00, 400}, {0x12, 0xE800, 401}, {0x00, 0x3F00, 801}, {0x00, 0x1000, 3}};
+  auto emitAll = [&runs] {
+    for (const Run& r : runs) {
+      std::vector<u8> bytes(static_cast<size_t>(r.count));
+      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<u8>(i * 13 + r.logical);
+      EmitDownloadBytes(static_cast<u16>(r.count), MakeAddr24(r.bank, r.logical), bytes.data());
+    }
+  };
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  AttachDownloadListing(stream);
+  emitAll();
+  FinishDownloadListing(0);
+  std::string attached(static_cast<size_t>(std::ftell(stream)), '\0');
+  std::rewind(stream);
+  attached.resize(std::fread(attached.data(), 1, attached.size(), stream));
+  std::fclose(stream);
+
+  ResetDownloadListing();
+  ASSERT_EQ(StartDownloadListing(source_.c_str(), 0), 0);
+  emitAll();
+  FinishDownloadListing(0);
+  EXPECT_NE(attached.find("12:e800[190] -> "), std::string::npos);
+  EXPECT_EQ(ReadBytes(listing_), attached);
 }
 
 TEST(ListingRecordsTest, TextOfManyRecordsIsWholeAcrossThePiecesItIsWrittenIn) {

@@ -108,6 +108,13 @@ TEST(OutputTextTest, ListingRecordTexts) {
     records.Add(c.bank, c.logical, bytes.data(), static_cast<u16>(c.count));
     expected += model;
   }
+  // Every length of a last line, after no full line and after one.
+  for (int count = 0; count <= 33; ++count) {
+    std::vector<u8> bytes = RandomBytes(static_cast<std::size_t>(count), static_cast<unsigned>(count) + 5);
+    std::string text;
+    AppendRecordText(text, 0x12, 0xE100, bytes.data(), count);
+    EXPECT_EQ(text, RecordModel(0x12, 0xE100, bytes.data(), count)) << count;
+  }
   std::FILE* file = std::tmpfile();
   ASSERT_TRUE(WriteRecordsText(file, records));
   EXPECT_EQ(ReadBack(file), expected);
