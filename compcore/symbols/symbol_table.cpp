@@ -133,12 +133,28 @@ char* StoreName(SymbolTableDesc& table, const char* name) {
   return stored;
 }
 
-bool SameName(const char* stored, const char* name) {
-  SymbolHost& host = GetSymbolHost();
+// Whether a stored name is the name, whose first `length` bytes are its
+// identifier bytes: the stored bytes match and the name ends there or goes on
+// with a byte that is no identifier byte.
+bool SameName(const char* stored, const char* name, std::size_t length) {
   std::size_t i = 0;
   for (; stored[i] != '\0'; ++i)
     if (stored[i] != name[i]) return false;
-  return name[i] == '\0' || !host.IdentifierByte(static_cast<unsigned char>(name[i]));
+  // Before `length` the name goes on with an identifier byte, at it with none;
+  // only a stored name longer than that (a lead byte's pair) asks the host.
+  if (i == length) return true;
+  return i > length && (name[i] == '\0' || !GetSymbolHost().IdentifierByte(static_cast<unsigned char>(name[i])));
+}
+
+// The hash of a name's first `length` bytes, as SymbolHash describes it.
+u32 HashIdentifier(const char* name, std::size_t length, u32 slotCount) {
+  u32 h = 2166136261u;
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  for (std::size_t i = 0; i < length; ++i) h = (h ^ p[i]) * 16777619u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
 }
 
 SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot, i32 modifiers, i16 type,
@@ -332,24 +348,18 @@ u32 SymbolHash(const char* name, u32 slotCount) {
   // Every byte moves every bit of the sum (FNV-1a, then a final mix), so that
   // names that differ in their last characters (work1, work2 ...) land apart
   // and probing stays short; the slot is the mixed sum's share of the table.
-  SymbolHost& host = GetSymbolHost();
-  u32 h = 2166136261u;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0 && host.IdentifierByte(*p); ++p)
-    h = (h ^ *p) * 16777619u;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
+  return HashIdentifier(name, GetSymbolHost().IdentifierLength(name), slotCount);
 }
 
 SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
   auto count = static_cast<u32>(table->slots.size());
-  u32 index = SymbolHash(name, count);
+  std::size_t length = GetSymbolHost().IdentifierLength(name);
+  u32 index = HashIdentifier(name, length, count);
   int wraps = 0;
   for (;;) {
     SymbolEntry* e = table->slots[index];
     if (e == nullptr || e->offset >= table->fill) return nullptr;
-    if (SameName(e->name, name)) return e;
+    if (SameName(e->name, name, length)) return e;
     if (++index == count) {
       index = 0;
       if (++wraps == 2) {

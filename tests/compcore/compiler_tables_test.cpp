@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver/compiler_config.h"
 #include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/input/char_class.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/report_counts.h"
 #include "compcore/input/input_pipeline.h"
@@ -92,6 +95,27 @@ TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
   EXPECT_EQ(gDiagnostics.all, 1);
   TermFunctionRecords();
   ResetOrigins();
+}
+
+// The compiler's count of a name's identifier bytes, read from the character
+// classes directly, agrees with asking for each byte, lead bytes set or not.
+TEST(CompilerSymbolHostTest, IdentifierLengthAgreesWithEachByteAsked) {
+  CompilerSymbolHost host;
+  for (int leads = 0; leads < 2; ++leads) {
+    int (*leadTest)(int) = [](int b) { return b == 0x81 ? 1 : 0; };
+    gLeadByteTest = leads != 0 ? leadTest : nullptr;
+    BuildCharClassTable();
+    for (int b = 1; b < 256; ++b) {
+      for (const char* shape : {"a?z", "?z", "ab?"}) {
+        std::string name = shape;
+        name[name.find('?')] = static_cast<char>(b);
+        EXPECT_EQ(host.IdentifierLength(name.c_str()), host.SymbolHost::IdentifierLength(name.c_str()))
+            << "byte " << b << " in " << shape << " leads " << leads;
+      }
+    }
+  }
+  gLeadByteTest = nullptr;
+  BuildCharClassTable();
 }
 
 }  // namespace

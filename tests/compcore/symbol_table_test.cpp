@@ -23,7 +23,7 @@ class FakeSymbolHost : public SymbolHost {
   const char* CurrentFileName() const override { return file; }
   i16 PointedSize(const SymbolEntry&) const override { return 2; }
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
-  bool LeadByte(unsigned char) const override { return false; }
+  bool LeadByte(unsigned char c) const override { return c == leadByte; }
   void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
   void ReportSeriousWarningHere(int, const char* text) override { reports.push_back(std::string("W") + text); }
   void ShowStatusBox(const char* text) override { boxes.push_back(text); }
@@ -31,6 +31,7 @@ class FakeSymbolHost : public SymbolHost {
   i16 line = 3;
   i16 column = 1;
   const char* file = "prog.c";
+  int leadByte = -1;  // none
   std::vector<std::string> reports;
   std::vector<std::string> boxes;
 };
@@ -79,6 +80,26 @@ TEST_F(SymbolTableTest, DeclaredNamesAreFoundInTheirTable) {
   SymbolEntry* local = DeclareSymbol("i", 0, 2, -2, kSymAuto, nullptr, 0);
   EXPECT_EQ(LookupSymbol("i", 0, &gLocalSymTable), local);
   EXPECT_EQ(LookupSymbol("counter", 1, &gGlobalSymTable), nullptr);  // not a member
+}
+
+// A name is found by its identifier bytes alone: the stored name must be all
+// of them, no more, no less. A lead byte keeps its trail byte in the stored
+// name even where that byte is no identifier byte.
+TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
+  host.leadByte = 0x81;
+  SymbolEntry* counter = Global("counter");
+  SymbolEntry* paired = Global("a\x81@b");
+  EXPECT_STREQ(paired->name, "a\x81@b");
+  struct Case {
+    const char* name;
+    SymbolEntry* found;
+  };
+  for (const Case& c : {Case{"counter", counter}, Case{"counter+1", counter}, Case{"counter[2]", counter},
+                        Case{"count", nullptr}, Case{"counters", nullptr}, Case{"counter_", nullptr},
+                        Case{"a\x81@b", paired}, Case{"a\x81@b+", paired}, Case{"a\x81@bc", nullptr},
+                        Case{"a\x81@", nullptr}, Case{"a\x81", nullptr}}) {
+    EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name;
+  }
 }
 
 TEST_F(SymbolTableTest, ProbingWrapsFromTheLastSlotToTheFirst) {
