@@ -122,6 +122,18 @@ KxFixupItem::KxFixupItem(const KxFixupItem& other)
       opcode(other.opcode),
       longCall(other.longCall != nullptr ? new LcallFixup(*other.longCall) : nullptr) {}
 
+void FixupItemChain::ClearOldestFirst() {
+  // Reversed in place, then freed from the head.
+  KxFixupItem* reversed = nullptr;
+  while (KxFixupItem* item = head_) {
+    head_ = item->next;
+    item->next = reversed;
+    reversed = item;
+  }
+  head_ = reversed;
+  Clear();
+}
+
 void* KxFixupItem::operator new(std::size_t size) { return AllocFrom(gFixupItemPool, static_cast<unsigned>(size)); }
 void KxFixupItem::operator delete(void* block) { MemFreeFS(block); }
 void* KxFixupRec::operator new(std::size_t size) { return AllocFrom(gFixupRecPool, static_cast<unsigned>(size)); }
@@ -372,7 +384,7 @@ void CheckUnresolved(u16 scope) {
         });
         if (counted > 0) ReportUnresolved(true, name);
       }
-      record->pending.Clear(true);
+      record->pending.Clear();
       // The fallbacks above log only global records: the log's entries on
       // this record are dropped here as the table's clearing would.
       ForgetRecordInJournal(record);
@@ -383,7 +395,7 @@ void CheckUnresolved(u16 scope) {
     gUnresolvedNames.Clear(false);
     gGlobalFixups->ForEach([](FixupAssoc* assoc) {
       if (!assoc->value->defined) ReportUnresolved(false, assoc->key.c_str());
-      assoc->value->pending.Clear(true);
+      assoc->value->pending.Clear();
     });
     ClearTable(gGlobalFixups);
   }
