@@ -2,8 +2,6 @@
 // expression compiler. The compiler installs the real one; tests their own.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/types.h"
 
 struct SymbolEntry;
@@ -18,12 +16,14 @@ class SymbolHost {
   // Size of the element a pointer to the symbol would step over.
   virtual i16 PointedSize(const SymbolEntry& entry) const = 0;
   virtual bool IdentifierByte(unsigned char c) const = 0;
-  // The count of identifier bytes the name starts with.
-  virtual std::size_t IdentifierLength(const char* name) const {
-    std::size_t length = 0;
-    while (name[length] != '\0' && IdentifierByte(static_cast<unsigned char>(name[length]))) ++length;
-    return length;
-  }
+  // The identifier bytes as a class table: a byte c is one when
+  // classes[c] & mask is not 0. The table stays valid while the host is set
+  // and agrees with IdentifierByte; a host without one gives a null table.
+  struct ByteClasses {
+    const u32* classes = nullptr;
+    u32 mask = 0;
+  };
+  virtual ByteClasses IdentifierClasses() const { return {}; }
   virtual bool LeadByte(unsigned char c) const = 0;
   // Reports with texts already formatted.
   virtual void ReportErrorHere(int msgNo, const char* text) = 0;

@@ -146,11 +146,34 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
   return i > length && (name[i] == '\0' || !GetSymbolHost().IdentifierByte(static_cast<unsigned char>(name[i])));
 }
 
-// The hash of a name's first `length` bytes, as SymbolHash describes it.
-u32 HashIdentifier(const char* name, std::size_t length, u32 slotCount) {
-  u32 h = 2166136261u;
+// A name's identifier bytes: their count and the running hash over them.
+struct IdentifierPrefix {
+  std::size_t length;
+  u32 hash;
+};
+
+constexpr u32 kHashStart = 2166136261u;
+constexpr u32 kHashPrime = 16777619u;
+
+// The installed host's identifier class table, when it has one.
+SymbolHost::ByteClasses gIdentifierClasses;
+
+IdentifierPrefix ReadIdentifierPrefix(const char* name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
-  for (std::size_t i = 0; i < length; ++i) h = (h ^ p[i]) * 16777619u;
+  u32 h = kHashStart;
+  std::size_t n = 0;
+  if (const u32* classes = gIdentifierClasses.classes) {
+    const u32 mask = gIdentifierClasses.mask;
+    for (; p[n] != 0 && (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
+  } else {
+    SymbolHost& host = GetSymbolHost();
+    for (; p[n] != 0 && host.IdentifierByte(p[n]); ++n) h = (h ^ p[n]) * kHashPrime;
+  }
+  return {n, h};
+}
+
+// The slot of a running hash, as SymbolHash describes it.
+u32 SlotOfHash(u32 h, u32 slotCount) {
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
@@ -240,7 +263,10 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
 
 }  // namespace
 
-void SetSymbolHost(SymbolHost* host) { gSymbolHost = host; }
+void SetSymbolHost(SymbolHost* host) {
+  gSymbolHost = host;
+  gIdentifierClasses = host != nullptr ? host->IdentifierClasses() : SymbolHost::ByteClasses{};
+}
 
 SymbolHost& GetSymbolHost() {
   if (gSymbolHost == nullptr) VEK_THROW(xInternal);
@@ -348,13 +374,14 @@ u32 SymbolHash(const char* name, u32 slotCount) {
   // Every byte moves every bit of the sum (FNV-1a, then a final mix), so that
   // names that differ in their last characters (work1, work2 ...) land apart
   // and probing stays short; the slot is the mixed sum's share of the table.
-  return HashIdentifier(name, GetSymbolHost().IdentifierLength(name), slotCount);
+  return SlotOfHash(ReadIdentifierPrefix(name).hash, slotCount);
 }
 
 SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
   auto count = static_cast<u32>(table->slots.size());
-  std::size_t length = GetSymbolHost().IdentifierLength(name);
-  u32 index = HashIdentifier(name, length, count);
+  const IdentifierPrefix prefix = ReadIdentifierPrefix(name);
+  const std::size_t length = prefix.length;
+  u32 index = SlotOfHash(prefix.hash, count);
   int wraps = 0;
   for (;;) {
     SymbolEntry* e = table->slots[index];

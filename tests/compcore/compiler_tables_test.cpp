@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "driver/compiler_config.h"
 #include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
@@ -97,21 +95,19 @@ TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
   ResetOrigins();
 }
 
-// The compiler's count of a name's identifier bytes, read from the character
-// classes directly, agrees with asking for each byte, lead bytes set or not.
-TEST(CompilerSymbolHostTest, IdentifierLengthAgreesWithEachByteAsked) {
+// The compiler's identifier class table, which symbol lookups read directly,
+// agrees with asking for each byte, lead bytes set or not.
+TEST(CompilerSymbolHostTest, IdentifierClassesAgreeWithEachByteAsked) {
   CompilerSymbolHost host;
+  const SymbolHost::ByteClasses table = host.IdentifierClasses();
+  ASSERT_NE(table.classes, nullptr);
   for (int leads = 0; leads < 2; ++leads) {
     int (*leadTest)(int) = [](int b) { return b == 0x81 ? 1 : 0; };
     gLeadByteTest = leads != 0 ? leadTest : nullptr;
     BuildCharClassTable();
-    for (int b = 1; b < 256; ++b) {
-      for (const char* shape : {"a?z", "?z", "ab?"}) {
-        std::string name = shape;
-        name[name.find('?')] = static_cast<char>(b);
-        EXPECT_EQ(host.IdentifierLength(name.c_str()), host.SymbolHost::IdentifierLength(name.c_str()))
-            << "byte " << b << " in " << shape << " leads " << leads;
-      }
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      EXPECT_EQ((table.classes[c] & table.mask) != 0, host.IdentifierByte(c)) << "byte " << b << " leads " << leads;
     }
   }
   gLeadByteTest = nullptr;

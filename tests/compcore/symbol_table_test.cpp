@@ -23,6 +23,11 @@ class FakeSymbolHost : public SymbolHost {
   const char* CurrentFileName() const override { return file; }
   i16 PointedSize(const SymbolEntry&) const override { return 2; }
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
+  ByteClasses IdentifierClasses() const override {
+    if (!offerClasses) return {};
+    for (int c = 0; c < 256; ++c) classes[c] = IdentifierByte(static_cast<unsigned char>(c)) ? 4 : 0;
+    return {classes, 4};
+  }
   bool LeadByte(unsigned char c) const override { return c == leadByte; }
   void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
   void ReportSeriousWarningHere(int, const char* text) override { reports.push_back(std::string("W") + text); }
@@ -32,6 +37,8 @@ class FakeSymbolHost : public SymbolHost {
   i16 column = 1;
   const char* file = "prog.c";
   int leadByte = -1;  // none
+  bool offerClasses = false;  // a class table for the identifier bytes, as the compiler's host has
+  mutable u32 classes[256] = {};
   std::vector<std::string> reports;
   std::vector<std::string> boxes;
 };
@@ -87,18 +94,23 @@ TEST_F(SymbolTableTest, DeclaredNamesAreFoundInTheirTable) {
 // name even where that byte is no identifier byte.
 TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
   host.leadByte = 0x81;
-  SymbolEntry* counter = Global("counter");
-  SymbolEntry* paired = Global("a\x81@b");
-  EXPECT_STREQ(paired->name, "a\x81@b");
-  struct Case {
-    const char* name;
-    SymbolEntry* found;
-  };
-  for (const Case& c : {Case{"counter", counter}, Case{"counter+1", counter}, Case{"counter[2]", counter},
-                        Case{"count", nullptr}, Case{"counters", nullptr}, Case{"counter_", nullptr},
-                        Case{"a\x81@b", paired}, Case{"a\x81@b+", paired}, Case{"a\x81@bc", nullptr},
-                        Case{"a\x81@", nullptr}, Case{"a\x81", nullptr}}) {
-    EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name;
+  for (bool offerClasses : {false, true}) {
+    host.offerClasses = offerClasses;
+    SetSymbolHost(&host);
+    AllocSymbolTables(4000);
+    SymbolEntry* counter = Global("counter");
+    SymbolEntry* paired = Global("a\x81@b");
+    EXPECT_STREQ(paired->name, "a\x81@b");
+    struct Case {
+      const char* name;
+      SymbolEntry* found;
+    };
+    for (const Case& c : {Case{"counter", counter}, Case{"counter+1", counter}, Case{"counter[2]", counter},
+                          Case{"count", nullptr}, Case{"counters", nullptr}, Case{"counter_", nullptr},
+                          Case{"a\x81@b", paired}, Case{"a\x81@b+", paired}, Case{"a\x81@bc", nullptr},
+                          Case{"a\x81@", nullptr}, Case{"a\x81", nullptr}}) {
+      EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name << " classes " << offerClasses;
+    }
   }
 }
 
