@@ -87,7 +87,10 @@ void CompilerFixupHost::ClearGlobalDefinedMark(const char* name) {
 
 std::optional<FixupLibraryModule> CompilerFixupHost::FindLibraryModule(const char* name) const {
   if (gModuleMaster == nullptr) return std::nullopt;
-  KModEntry* module = gModuleMaster->FindModule(ModName{KxString(name), nullptr});
+  // A module's name is held by its key: a name not held names no module.
+  KxString held = KxString::IfHeld(name);
+  if (held.IsNull()) return std::nullopt;
+  KModEntry* module = gModuleMaster->FindModule(ModName{std::move(held), nullptr});
   if (module == nullptr) return std::nullopt;
   FixupLibraryModule found;
   found.firstLine = module->headerLine;

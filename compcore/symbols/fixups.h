@@ -151,6 +151,9 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
 void DefineSymbol(const char* name, ADDR24 address, u32 flags);
 void DefineSymbolHere(const char* name, u32 flags);
 void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags);
+// The same for a name held already: one interning serves several definitions.
+void DefineHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
+void DefineAndForgetHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
 void CheckUnresolved(u16 scope);
 u16 PruneResolvedNames();
 void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name);
