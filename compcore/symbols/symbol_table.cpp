@@ -146,19 +146,13 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
   return i > length && (name[i] == '\0' || !GetSymbolHost().IdentifierByte(static_cast<unsigned char>(name[i])));
 }
 
-// A name's identifier bytes: their count and the running hash over them.
-struct IdentifierPrefix {
-  std::size_t length;
-  u32 hash;
-};
-
 constexpr u32 kHashStart = 2166136261u;
 constexpr u32 kHashPrime = 16777619u;
 
 // The installed host's identifier class table, when it has one.
 SymbolHost::ByteClasses gIdentifierClasses;
 
-IdentifierPrefix ReadIdentifierPrefix(const char* name) {
+SymbolKey ReadSymbolKey(const char* name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
   u32 h = kHashStart;
   std::size_t n = 0;
@@ -169,7 +163,7 @@ IdentifierPrefix ReadIdentifierPrefix(const char* name) {
     SymbolHost& host = GetSymbolHost();
     for (; p[n] != 0 && host.IdentifierByte(p[n]); ++n) h = (h ^ p[n]) * kHashPrime;
   }
-  return {n, h};
+  return {name, n, h};
 }
 
 // The slot of a running hash, as SymbolHash describes it.
@@ -259,6 +253,24 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
     ReportNamed(kMsgDuplicateName, shown.c_str());
   }
   return e;
+}
+
+SymbolEntry* FindKeySlot(SymbolTableDesc* table, const SymbolKey& key) {
+  auto count = static_cast<u32>(table->slots.size());
+  u32 index = SlotOfHash(key.hash, count);
+  int wraps = 0;
+  for (;;) {
+    SymbolEntry* e = table->slots[index];
+    if (e == nullptr || e->offset >= table->fill) return nullptr;
+    if (SameName(e->name, key.name, key.length)) return e;
+    if (++index == count) {
+      index = 0;
+      if (++wraps == 2) {
+        ReportHere(kMsgSymbolTableFull);
+        return nullptr;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -374,28 +386,12 @@ u32 SymbolHash(const char* name, u32 slotCount) {
   // Every byte moves every bit of the sum (FNV-1a, then a final mix), so that
   // names that differ in their last characters (work1, work2 ...) land apart
   // and probing stays short; the slot is the mixed sum's share of the table.
-  return SlotOfHash(ReadIdentifierPrefix(name).hash, slotCount);
+  return SlotOfHash(ReadSymbolKey(name).hash, slotCount);
 }
 
-SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
-  auto count = static_cast<u32>(table->slots.size());
-  const IdentifierPrefix prefix = ReadIdentifierPrefix(name);
-  const std::size_t length = prefix.length;
-  u32 index = SlotOfHash(prefix.hash, count);
-  int wraps = 0;
-  for (;;) {
-    SymbolEntry* e = table->slots[index];
-    if (e == nullptr || e->offset >= table->fill) return nullptr;
-    if (SameName(e->name, name, length)) return e;
-    if (++index == count) {
-      index = 0;
-      if (++wraps == 2) {
-        ReportHere(kMsgSymbolTableFull);
-        return nullptr;
-      }
-    }
-  }
-}
+SymbolKey SymbolKeyOf(const char* name) { return ReadSymbolKey(name); }
+
+SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) { return FindKeySlot(table, ReadSymbolKey(name)); }
 
 void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
   auto count = static_cast<u32>(table->slots.size());
@@ -417,10 +413,20 @@ void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
   }
 }
 
-SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table) {
-  SymbolEntry* e = FindSymbolSlot(table, name);
+SymbolEntry* LookupSymbol(const SymbolKey& key, i16 membersOnly, SymbolTableDesc* table) {
+  SymbolEntry* e = FindKeySlot(table, key);
   if (e != nullptr && membersOnly && !IsMemberKind(e->kind)) return nullptr;
   return e;
+}
+
+SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table) {
+  return LookupSymbol(ReadSymbolKey(name), membersOnly, table);
+}
+
+SymbolEntry* LookupLocalThenGlobal(const char* name, i16 membersOnly) {
+  const SymbolKey key = ReadSymbolKey(name);
+  SymbolEntry* e = LookupSymbol(key, membersOnly, &gLocalSymTable);
+  return e != nullptr ? e : LookupSymbol(key, membersOnly, &gGlobalSymTable);
 }
 
 SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,

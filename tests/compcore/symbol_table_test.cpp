@@ -114,6 +114,29 @@ TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
   }
 }
 
+// One key serves both tables: the local entry first, the global one when the
+// local table has none that fits (members only: a local non-member does not).
+TEST_F(SymbolTableTest, LocalThenGlobalLookupsFindWhatTwoLookupsFind) {
+  SymbolEntry* sharedGlobal = Global("shared");
+  SymbolEntry* sharedLocal = DeclareSymbol("shared", 0, 2, -2, kSymAuto, nullptr, 0);
+  SymbolEntry* globalOnly = Global("global_only");
+  SymbolEntry* localOnly = DeclareSymbol("local_only", 0, 2, -4, kSymAuto, nullptr, 0);
+  SymbolEntry* globalMember = Global("both", kSymGlobalMember);
+  SymbolEntry* localPlain = DeclareSymbol("both", 0, 2, -6, kSymAuto, nullptr, 0);
+  struct Case {
+    const char* name;
+    i16 membersOnly;
+    SymbolEntry* found;
+  };
+  for (const Case& c : {Case{"shared", 0, sharedLocal}, Case{"shared+2", 0, sharedLocal},
+                        Case{"global_only", 0, globalOnly}, Case{"local_only", 0, localOnly},
+                        Case{"both", 0, localPlain}, Case{"both", 1, globalMember}, Case{"shared", 1, nullptr},
+                        Case{"absent", 0, nullptr}}) {
+    EXPECT_EQ(LookupLocalThenGlobal(c.name, c.membersOnly), c.found) << c.name << " " << c.membersOnly;
+  }
+  EXPECT_NE(sharedGlobal, sharedLocal);
+}
+
 TEST_F(SymbolTableTest, ProbingWrapsFromTheLastSlotToTheFirst) {
   AllocSymbolTables(128);  // 160 global slots
   std::vector<std::string> lastSlot;
