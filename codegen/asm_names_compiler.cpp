@@ -122,11 +122,12 @@ SymbolEntry* EntryToDefine(const std::string& name, bool global, bool label, boo
 // forgets) references queued under it globally.
 void DefineForFixups(const std::string& name, ADDR24 address, bool global) {
   if (!gFixupTablesMade) return;
+  const KxString held(name.c_str());
   if (global) {
-    DefineSymbol(name.c_str(), address, kFixGlobal);
+    DefineHeldSymbol(held, address, kFixGlobal);
   } else {
-    DefineAndForgetSymbol(name.c_str(), address, kFixGlobal);
-    DefineSymbol(name.c_str(), address, kFixLocal);
+    DefineAndForgetHeldSymbol(held, address, kFixGlobal);
+    DefineHeldSymbol(held, address, kFixLocal);
   }
 }
 

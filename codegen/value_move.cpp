@@ -1,5 +1,6 @@
 #include "codegen/value_move.h"
 
+#include <cstring>
 #include <string>
 
 #include "codegen/access_templates.h"
@@ -232,15 +233,27 @@ u16 AddressKindFlags(u8 opcode) {
   }
 }
 
+namespace {
+
+// The address of a global label, its symbol's when that has one, else the
+// fixups' (a reference queued when it is not defined yet).
+ADDR24 ReferenceGlobalLabel(const SymbolKey& label, u32 flags, u8 extra) {
+  SymbolEntry* symbol = LookupSymbol(label, 0, &gGlobalSymTable);
+  if (symbol != nullptr && Addr24Logical(symbol->address) != 0) return symbol->address;
+  ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
+  return ReferenceSymbol(label.name, site, flags | kFixGlobal, 0, extra, nullptr);
+}
+
+}  // namespace
+
 ADDR24 ReferenceLabelAt(const char* name, u32 flags, u8 extra) {
+  // The label is the name with its dots made underscores.
+  if (std::strchr(name, '.') == nullptr) return ReferenceGlobalLabel(SymbolKeyOf(name), flags, extra);
   std::string label(name);
   for (char& c : label) {
     if (c == '.') c = '_';
   }
-  SymbolEntry* symbol = LookupSymbol(label.c_str(), 0, &gGlobalSymTable);
-  if (symbol != nullptr && Addr24Logical(symbol->address) != 0) return symbol->address;
-  ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
-  return ReferenceSymbol(label.c_str(), site, flags | kFixGlobal, 0, extra, nullptr);
+  return ReferenceGlobalLabel(SymbolKeyOf(label.c_str()), flags, extra);
 }
 
 ADDR24 ReferenceLabel(const char* name, u16 flags, u8 extra) { return ReferenceLabelAt(name, flags, extra); }
@@ -248,9 +261,13 @@ ADDR24 ReferenceLabel(const char* name, u16 flags, u8 extra) { return ReferenceL
 ADDR24 ReferenceLabelNoCreate(const char* name) { return ReferenceLabel(name, kFixLookupOnly, 0); }
 
 void EmitRuntimeCall(const char* name) {
-  SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);
+  const SymbolKey key = SymbolKeyOf(name);
+  SymbolEntry* symbol = LookupSymbol(key, 0, &gGlobalSymTable);
   FlushPendingValue();
-  ADDR24 address = ReferenceLabel(name, static_cast<u16>(AddressKindFlags(0xCD) | kFixCaptureOpcode), 0xCD);
+  const auto flags = static_cast<u16>(AddressKindFlags(0xCD) | kFixCaptureOpcode);
+  // A name without dots is its own label: its key serves that lookup too.
+  ADDR24 address = std::strchr(name, '.') == nullptr ? ReferenceGlobalLabel(key, flags, 0xCD)
+                                                     : ReferenceLabel(name, flags, 0xCD);
   CallSymbol declared{4};
   EmitCall(address, 0xCD, nullptr, symbol != nullptr ? &declared : nullptr);
 }

@@ -87,7 +87,10 @@ void CompilerFixupHost::ClearGlobalDefinedMark(const char* name) {
 
 std::optional<FixupLibraryModule> CompilerFixupHost::FindLibraryModule(const char* name) const {
   if (gModuleMaster == nullptr) return std::nullopt;
-  KModEntry* module = gModuleMaster->FindModule(ModName{KxString(name), nullptr});
+  // A module's name is held by its key: a name not held names no module.
+  KxString held = KxString::IfHeld(name);
+  if (held.IsNull()) return std::nullopt;
+  KModEntry* module = gModuleMaster->FindModule(ModName{std::move(held), nullptr});
   if (module == nullptr) return std::nullopt;
   FixupLibraryModule found;
   found.firstLine = module->headerLine;
@@ -100,6 +103,7 @@ i16 CompilerSymbolHost::SourceColumn() const { return static_cast<i16>(GetSource
 const char* CompilerSymbolHost::CurrentFileName() const { return LastRecordedFileName(); }
 i16 CompilerSymbolHost::PointedSize(const SymbolEntry&) const { return 0; }
 bool CompilerSymbolHost::IdentifierByte(unsigned char c) const { return IsIdentChar(static_cast<char>(c)); }
+SymbolHost::ByteClasses CompilerSymbolHost::IdentifierClasses() const { return {gCharClass, kClassIdentChar}; }
 bool CompilerSymbolHost::LeadByte(unsigned char c) const { return IsLeadByte(static_cast<char>(c)); }
 void CompilerSymbolHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }
 void CompilerSymbolHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }

@@ -37,6 +37,7 @@ class CompilerSymbolHost final : public SymbolHost {
   // until it exists the size is 0.
   i16 PointedSize(const SymbolEntry& entry) const override;
   bool IdentifierByte(unsigned char c) const override;
+  ByteClasses IdentifierClasses() const override;
   bool LeadByte(unsigned char c) const override;
   void ReportErrorHere(int msgNo, const char* text) override;
   void ReportSeriousWarningHere(int msgNo, const char* text) override;

@@ -142,8 +142,7 @@ void ReserveStackBytes(i16 n) {
 }
 
 SymbolEntry* FindSymbol(const char* name) {
-  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-  return e != nullptr ? e : LookupSymbol(name, 0, &gGlobalSymTable);
+  return LookupLocalThenGlobal(name, 0);
 }
 
 bool IsCofunctionSymbol(const SymbolEntry* e) { return SymbolInstances(e) != 0; }

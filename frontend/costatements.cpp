@@ -236,8 +236,7 @@ void CompileCostatement() {
   }
   ADDR24 state = gNoAddress;
   if (named) {
-    SymbolEntry* v = LookupSymbol(name, 0, &gLocalSymTable);
-    if (v == nullptr) v = LookupSymbol(name, 0, &gGlobalSymTable);
+    SymbolEntry* v = LookupLocalThenGlobal(name, 0);
     if (v != nullptr) {
       if (v->type != funcBlk->type || v->modifiers != 0 || v->kind == kSymAuto || v->kind == kSymExtern) {
         ReportErrorHere(kMsgCostateVariableType, name, "FuncBlk");

@@ -65,8 +65,7 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
     i16 column = gSrcColumn;
     char name[kMaxIdentifierBytes + 1];
     if (IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 0) != 0) {
-      SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-      if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+      SymbolEntry* e = LookupLocalThenGlobal(name, 0);
       if (e != nullptr && (e->kind == kSymGlobalTypedef || e->kind == kSymLocalTypedef)) {
         gDeclState.typedefSymbol = e;
         type = static_cast<i16>(e->type);

@@ -132,8 +132,7 @@ i16 ReadTypedefName() {
   i16 column = gSrcColumn;
   char name[kMaxIdentifierBytes + 1];
   if (IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 0) != 0) {
-    SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-    if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+    SymbolEntry* e = LookupLocalThenGlobal(name, 0);
     if (e != nullptr && (e->kind == kSymGlobalTypedef || e->kind == kSymLocalTypedef)) {
       gDeclState.typedefSymbol = e;
       gDecl.baseQualifier |= static_cast<u32>(e->modifiers);

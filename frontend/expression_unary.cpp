@@ -220,8 +220,7 @@ i16 TypeNameAt() {
   for (const char* p = gSrcCursor; IsIdentChar(*p) && n < kMaxIdentifierBytes; ++p) name[n++] = *p;
   name[n] = 0;
   if (IsIdentChar(gSrcCursor[n])) return 0;
-  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-  if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+  SymbolEntry* e = LookupLocalThenGlobal(name, 0);
   if (e == nullptr || (e->kind != kSymLocalTypedef && e->kind != kSymGlobalTypedef)) return 0;
   for (int i = 0; i < n; ++i) ConsumeChar();
   gDeclState.typedefSymbol = e;
@@ -410,8 +409,7 @@ void CofuncMaxInstance(object* d) {
 }
 
 void NameOperand(object* d, const char* name) {
-  SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-  if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
+  SymbolEntry* e = LookupLocalThenGlobal(name, 0);
   if (e == nullptr) {
     if (PeekChar() != '(') {
       ReportErrorHere(kMsgUndeclaredName, name);
@@ -536,8 +534,7 @@ const SymbolEntry* FindMember(i32 structType) {
   SkipBlanks();
   if (!IsIdentStart(*gSrcCursor) || ReadIdentifier(name, 0) == 0) return nullptr;
   DecorateLocalName(name, structType);
-  const SymbolEntry* m = LookupSymbol(name, 253, &gLocalSymTable);
-  return m != nullptr ? m : LookupSymbol(name, 253, &gGlobalSymTable);
+  return LookupLocalThenGlobal(name, 253);
 }
 
 void NoMember() {

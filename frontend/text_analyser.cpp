@@ -303,8 +303,7 @@ i16 TryTypeName() {
   i16 column = gSrcColumn;
   char name[40] = {};
   if (ReadIdentifier(name, 1) != 0) {
-    SymbolEntry* s = LookupSymbol(name, 0, &gLocalSymTable);
-    if (s == nullptr) s = LookupSymbol(name, 0, &gGlobalSymTable);
+    SymbolEntry* s = LookupLocalThenGlobal(name, 0);
     if (s != nullptr && (s->kind == kStorageLocalTypedef || s->kind == kStorageTypedef)) {
       gDeclState.typedefSymbol = s;
       return static_cast<i16>(s->type);

@@ -31,14 +31,17 @@ char* KxSZ::EmptyText() {
   return empty;
 }
 
-KxSZ::KxSZ(const char* text)
-    : text_(text == nullptr || *text == '\0' ? EmptyText() : CopyText(text)) {}
+KxSZ::KxSZ(const char* text) : KxSZ(text, text != nullptr ? KxStringHash(text) : 0) {}
+
+KxSZ::KxSZ(const char* text, u32 hash)
+    : text_(text == nullptr || *text == '\0' ? EmptyText() : CopyText(text)), hash_(hash) {}
 
 KxSZ& KxSZ::operator=(const KxSZ& other) {
   if (this == &other) return *this;
   char* copy = other.text_ == EmptyText() ? EmptyText() : CopyText(other.text_);
   if (text_ != EmptyText()) delete[] text_;
   text_ = copy;
+  hash_ = other.hash_;
   return *this;
 }
 
@@ -57,8 +60,10 @@ KxString::KxString() : KxString(*gKxEmptyRec) {}
 KxString::KxString(const char* text) {
   // A text already held is shared without a copy of it being made; a new one
   // is copied once, into its record.
-  record_ = gKxStringTable->FindOrAddByText(text != nullptr ? text : "",
-                                            [text] { return new KxStringRecord(KxSZ(text), new KxStrRec{0}); });
+  const char* key = text != nullptr ? text : "";
+  const u32 hash = KxStringHash(key);
+  record_ = gKxStringTable->FindOrAddByText(key, hash,
+                                            [key, hash] { return new KxStringRecord(KxSZ(key, hash), new KxStrRec{0}); });
   ++record_->value->count;
 }
 

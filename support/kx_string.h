@@ -11,18 +11,25 @@
 #include "support/ta_hash.h"
 #include "support/word_order.h"
 
-// An owned zero-terminated text; the empty value shares one static text.
+// An owned zero-terminated text with its KxStringHash, taken once; the empty
+// value shares one static text.
 class KxSZ {
  public:
   KxSZ() : text_(EmptyText()) {}
   explicit KxSZ(const char* text);
-  KxSZ(const KxSZ& other) : KxSZ(other.text_) {}
+  // The same for a text whose hash is known already.
+  KxSZ(const char* text, u32 hash);
+  KxSZ(const KxSZ& other) : KxSZ(other.text_, other.hash_) {}
   // Takes the text over; the other is left empty.
-  KxSZ(KxSZ&& other) noexcept : text_(other.text_) { other.text_ = EmptyText(); }
+  KxSZ(KxSZ&& other) noexcept : text_(other.text_), hash_(other.hash_) {
+    other.text_ = EmptyText();
+    other.hash_ = 0;
+  }
   KxSZ& operator=(const KxSZ& other);
   ~KxSZ();
 
   const char* text() const { return text_; }
+  u32 hash() const { return hash_; }
 
   // Heap objects come from gKxSZPool.
   static void* operator new(std::size_t size);
@@ -31,6 +38,7 @@ class KxSZ {
  private:
   static char* EmptyText();
   char* text_;
+  u32 hash_ = 0;  // of the empty text too
 };
 
 struct KxStrRec {
@@ -42,6 +50,7 @@ using KxStringRecord = TaPAssoc<KxSZ, KxStrRec>;
 template <>
 struct TaKeyTraits<KxSZ> {
   static const char* Text(const KxSZ& key) { return key.text(); }
+  static u32 Hash(const KxSZ& key) { return key.hash(); }
   static int Compare(const KxSZ& a, const KxSZ& b) { return CompareWordOrder(a.text(), b.text()); }
   static bool Equal(const KxSZ& a, const KxSZ& b) { return std::strcmp(a.text(), b.text()) == 0; }
 };
@@ -60,6 +69,8 @@ class KxString {
 
   // The text; empty for a released handle.
   const char* c_str() const { return record_ != nullptr ? record_->key.text() : ""; }
+  // KxStringHash of the text, kept by its record.
+  u32 Hash() const { return record_ != nullptr ? record_->key.hash() : 0; }
   KxStringRecord* record() const { return record_; }
   bool IsNull() const { return record_ == nullptr; }
   u32 RefCount() const { return record_ != nullptr ? record_->value->count : 0; }
@@ -83,6 +94,7 @@ class KxString {
 template <>
 struct TaKeyTraits<KxString> {
   static const char* Text(const KxString& key) { return key.c_str(); }
+  static u32 Hash(const KxString& key) { return key.Hash(); }
   static int Compare(const KxString& a, const KxString& b) { return CompareWordOrder(a.c_str(), b.c_str()); }
   static bool Equal(const KxString& a, const KxString& b) { return a == b; }
 };

@@ -39,7 +39,16 @@ class TaDUniqueHash {
   u16 Count() const { return count_; }
   u16 BucketCount() const { return bucketCount_; }
   u16 Threshold() const { return threshold_; }
-  u16 BucketOf(const K& key) const { return TaBucketIndex(KxStringHash(Keys::Text(key)), bucketCount_); }
+  // A key that keeps its hash gives it (TaKeyTraits<K>::Hash, KxStringHash of
+  // its text); the others are hashed here.
+  static u32 HashOf(const K& key) {
+    if constexpr (requires { Keys::Hash(key); }) {
+      return Keys::Hash(key);
+    } else {
+      return KxStringHash(Keys::Text(key));
+    }
+  }
+  u16 BucketOf(const K& key) const { return TaBucketIndex(HashOf(key), bucketCount_); }
 
   Assoc* FindAssoc(const K& key) const {
     const Bucket* bucket = buckets_[BucketOf(key)].get();
@@ -57,7 +66,12 @@ class TaDUniqueHash {
   // has none: one hash and one walk of the bucket.
   template <class Make>
   Assoc* FindOrAddByText(const char* text, Make make) {
-    std::unique_ptr<Bucket>& slot = buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)];
+    return FindOrAddByText(text, KxStringHash(text), make);
+  }
+  // The same for a text whose hash is known already.
+  template <class Make>
+  Assoc* FindOrAddByText(const char* text, u32 hash, Make make) {
+    std::unique_ptr<Bucket>& slot = buckets_[TaBucketIndex(hash, bucketCount_)];
     typename Bucket::Node** insertAt = nullptr;
     if (slot) {
       if (Assoc* found = slot->FindAssocByText(text, &insertAt)) return found;

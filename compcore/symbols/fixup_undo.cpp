@@ -10,32 +10,6 @@ namespace {
 
 enum class Action { RecordMade, ItemQueued, Defined, Forgotten, Pruned };
 
-// The items a definition patched, newest first: the first held in place (a
-// label has one reference as a rule), the others in a vector.
-class PatchedItems {
- public:
-  void Add(KxFixupItem* item) {
-    if (newest_ == nullptr) {
-      newest_ = item;
-    } else {
-      older_.push_back(item);
-    }
-  }
-  template <class Fn>
-  void ForEachOldestFirst(Fn function) const {
-    for (auto it = older_.rbegin(); it != older_.rend(); ++it) function(*it);
-    if (newest_ != nullptr) function(newest_);
-  }
-  void Clear() {
-    newest_ = nullptr;
-    older_.clear();
-  }
-
- private:
-  KxFixupItem* newest_ = nullptr;
-  std::vector<KxFixupItem*> older_;
-};
-
 struct JournalEntry {
   Action action;
   FixupScope scope;
@@ -44,7 +18,7 @@ struct JournalEntry {
   u8 wasDefined;
   bool awaitingItems;  // Defined: its items are still being patched
   ADDR24 oldAddress;
-  PatchedItems items;  // Defined: the items it patched
+  FixupItemChain items;  // Defined: the items it patched, newest first
 };
 
 std::vector<JournalEntry> gJournal;
@@ -53,10 +27,7 @@ std::vector<JournalEntry> gRetiredJournal;
 
 FixupTable* TableOf(FixupScope scope) { return scope == FixupScope::Local ? gLocalFixups : gGlobalFixups; }
 
-void FreeItems(PatchedItems& items) {
-  items.ForEachOldestFirst([](KxFixupItem* item) { delete item; });
-  items.Clear();
-}
+void FreeItems(FixupItemChain& items) { items.ClearOldestFirst(); }
 
 void DropFromUnresolved(const FixupAssoc* assoc) {
   gUnresolvedNames.RemoveIf([assoc](FixupAssoc* a) { return a == assoc; }, false);
@@ -79,9 +50,8 @@ void UndoRecordMade(JournalEntry& e) {
 
 void UndoDefined(JournalEntry& e) {
   KxFixupRec* record = e.record;
-  record->pending.Clear(true);
-  e.items.ForEachOldestFirst([record](KxFixupItem* item) { record->pending.Put(item); });
-  e.items.Clear();
+  record->pending.Clear();
+  record->pending.TakeAll(e.items);
   record->defined = e.wasDefined;
   record->address = e.oldAddress;
 }
@@ -107,10 +77,10 @@ void JournalPatchedItems(KxFixupRec* record) {
   for (auto e = gJournal.rbegin(); e != gJournal.rend(); ++e) {
     if (e->action != Action::Defined || e->record != record || !e->awaitingItems) continue;
     e->awaitingItems = false;
-    while (KxFixupItem* item = record->pending.Take()) e->items.Add(item);
+    e->items.TakeAll(record->pending);
     return;
   }
-  record->pending.Clear(true);
+  record->pending.Clear();
 }
 
 void JournalForgotten(FixupScope scope, FixupAssoc* assoc) {

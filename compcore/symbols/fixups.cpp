@@ -44,8 +44,8 @@ void* AllocFrom(MEM_POOL& pool, unsigned size) {
 
 bool InWindow(ADDR24 a) { return Addr24Logical(a) >= gXmemWindowStart; }
 
-FixupAssoc* NewRecord(FixupScope scope, const char* name) {
-  auto* assoc = new FixupAssoc(KxString(name), new KxFixupRec);
+FixupAssoc* NewRecord(FixupScope scope, const KxString& name) {
+  auto* assoc = new FixupAssoc(name, new KxFixupRec);
   if (scope == FixupScope::Local) {
     gLocalFixups->AddAssoc(assoc);
   } else {
@@ -122,6 +122,18 @@ KxFixupItem::KxFixupItem(const KxFixupItem& other)
       opcode(other.opcode),
       longCall(other.longCall != nullptr ? new LcallFixup(*other.longCall) : nullptr) {}
 
+void FixupItemChain::ClearOldestFirst() {
+  // Reversed in place, then freed from the head.
+  KxFixupItem* reversed = nullptr;
+  while (KxFixupItem* item = head_) {
+    head_ = item->next;
+    item->next = reversed;
+    reversed = item;
+  }
+  head_ = reversed;
+  Clear();
+}
+
 void* KxFixupItem::operator new(std::size_t size) { return AllocFrom(gFixupItemPool, static_cast<unsigned>(size)); }
 void KxFixupItem::operator delete(void* block) { MemFreeFS(block); }
 void* KxFixupRec::operator new(std::size_t size) { return AllocFrom(gFixupRecPool, static_cast<unsigned>(size)); }
@@ -175,10 +187,12 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
     }
   } else {
     if (flags & kFixLookupOnly) return std::nullopt;
+    // The name is held from here on: by the new record.
+    if (key.IsNull()) key = KxString(name);
     if (flags & kFixLocal) {
-      record = NewRecord(FixupScope::Local, name)->value;
+      record = NewRecord(FixupScope::Local, key)->value;
     } else {
-      FixupAssoc* assoc = NewRecord(FixupScope::Global, name);
+      FixupAssoc* assoc = NewRecord(FixupScope::Global, key);
       record = assoc->value;
       if (!host.WatchCompile()) gUnresolvedNames.Put(assoc);
     }
@@ -215,12 +229,6 @@ void CaptureOpcodeByte(ADDR24 address, u8 byte) {
 
 namespace {
 
-bool HasRecord(const FixupTable* table, const char* name) {
-  // A record holds its name: a name not held has none.
-  KxString key = KxString::IfHeld(name);
-  return !key.IsNull() && table->Find(key) != nullptr;
-}
-
 // Warns when a name of the program is also a library function's.
 void CheckLibraryClash(FixupHost& host, const char* name) {
   if (!host.ReadingProgramText() || strcasecmp(name, "main") == 0) return;
@@ -235,24 +243,23 @@ void CheckLibraryClash(FixupHost& host, const char* name) {
 
 }  // namespace
 
-void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
+void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
   ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
+  const char* name = key.c_str();
   bool renewable = (flags & kFixRenewable) && host.NoBouncers();
-  KxString key = KxString::IfHeld(name);
   KxFixupRec* record = nullptr;
-  // A record holds its name: a name not held has none.
-  if (!key.IsNull() && (flags & kFixLocal)) {
+  if (flags & kFixLocal) {
     record = gLocalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
   }
-  if (!key.IsNull() && record == nullptr && (flags & kFixGlobal)) {
+  if (record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
   }
-  if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, name)->value;
+  if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, key)->value;
   if (record->defined && !renewable) return;
 
   CheckLibraryClash(host, name);
@@ -264,21 +271,24 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) {
   JournalPatchedItems(record);
 }
 
+// The name is held from the start: every definition leaves a record holding it.
+void DefineSymbol(const char* name, ADDR24 address, u32 flags) { DefineHeldSymbol(KxString(name), address, flags); }
+
 void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
 
-void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
+void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
   // A compiler label (its name starts with a dot: no symbol entry holds it)
   // defined globally with no record waiting for it: the record would be made,
   // defined with nothing to patch and forgotten again, so only what shows of
   // that is done.
-  if (flags == kFixGlobal && name[0] == '.' && !HasRecord(gGlobalFixups, name)) {
+  const char* name = key.c_str();
+  if (flags == kFixGlobal && name[0] == '.' && gGlobalFixups->Find(key) == nullptr) {
     ++gSymbolDefinitionCount;
     CheckLibraryClash(GetFixupHost(), name);
     PruneResolvedNames();
     return;
   }
-  DefineSymbol(name, address, flags);
-  KxString key(name);
+  DefineHeldSymbol(key, address, flags);
   if (flags & kFixLocal) {
     if (FixupAssoc* assoc = gLocalFixups->Unlink(key)) JournalForgotten(FixupScope::Local, assoc);
   }
@@ -289,6 +299,10 @@ void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
       JournalForgotten(FixupScope::Global, assoc);
     }
   }
+}
+
+void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
+  DefineAndForgetHeldSymbol(KxString(name), address, flags);
 }
 
 u16 PruneResolvedNames() {
@@ -372,7 +386,7 @@ void CheckUnresolved(u16 scope) {
         });
         if (counted > 0) ReportUnresolved(true, name);
       }
-      record->pending.Clear(true);
+      record->pending.Clear();
       // The fallbacks above log only global records: the log's entries on
       // this record are dropped here as the table's clearing would.
       ForgetRecordInJournal(record);
@@ -383,7 +397,7 @@ void CheckUnresolved(u16 scope) {
     gUnresolvedNames.Clear(false);
     gGlobalFixups->ForEach([](FixupAssoc* assoc) {
       if (!assoc->value->defined) ReportUnresolved(false, assoc->key.c_str());
-      assoc->value->pending.Clear(true);
+      assoc->value->pending.Clear();
     });
     ClearTable(gGlobalFixups);
   }

@@ -43,8 +43,10 @@ struct KxFixupItem {
   u16 flags = 0;
   u8 opcode = 0;
   LcallFixup* longCall = nullptr;  // own copy
+  KxFixupItem* next = nullptr;     // the next older item of its chain
 
   KxFixupItem() = default;
+  // Copies the reference, not its place in a chain.
   KxFixupItem(const KxFixupItem& other);
   KxFixupItem& operator=(const KxFixupItem&) = delete;
   ~KxFixupItem() { delete longCall; }
@@ -52,12 +54,68 @@ struct KxFixupItem {
   static void operator delete(void* block);
 };
 
+// Fixup items linked through their own next fields, newest first: queuing
+// one allocates nothing beyond the item, and a whole chain moves as one.
+class FixupItemChain {
+ public:
+  FixupItemChain() = default;
+  FixupItemChain(const FixupItemChain&) = delete;
+  FixupItemChain& operator=(const FixupItemChain&) = delete;
+  FixupItemChain(FixupItemChain&& other) noexcept { TakeAll(other); }
+  FixupItemChain& operator=(FixupItemChain&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      TakeAll(other);
+    }
+    return *this;
+  }
+  ~FixupItemChain() { Clear(); }
+
+  u16 Count() const { return count_; }
+  bool IsEmpty() const { return head_ == nullptr; }
+
+  void Put(KxFixupItem* item) {
+    item->next = head_;
+    head_ = item;
+    ++count_;
+  }
+  // The newest item, unlinked; null when none.
+  KxFixupItem* Take() {
+    KxFixupItem* item = head_;
+    if (item == nullptr) return nullptr;
+    head_ = item->next;
+    item->next = nullptr;
+    --count_;
+    return item;
+  }
+  // Moves every item of the other chain here, in its order; this one was empty.
+  void TakeAll(FixupItemChain& other) {
+    head_ = other.head_;
+    count_ = other.count_;
+    other.head_ = nullptr;
+    other.count_ = 0;
+  }
+  // Newest first.
+  template <class Fn>
+  void ForEach(Fn function) const {
+    for (KxFixupItem* item = head_; item != nullptr; item = item->next) function(item);
+  }
+  // Frees every item, newest first.
+  void Clear() {
+    while (KxFixupItem* item = Take()) delete item;
+  }
+  // Frees every item, oldest first.
+  void ClearOldestFirst();
+
+ private:
+  KxFixupItem* head_ = nullptr;
+  u16 count_ = 0;
+};
+
 struct KxFixupRec {
-  Ta1LIFO<KxFixupItem> pending;  // newest first
+  FixupItemChain pending;
   u8 defined = 0;
   ADDR24 address = 0;
-
-  ~KxFixupRec() { pending.Clear(true); }
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
 };
@@ -93,6 +151,9 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
 void DefineSymbol(const char* name, ADDR24 address, u32 flags);
 void DefineSymbolHere(const char* name, u32 flags);
 void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags);
+// The same for a name held already: one interning serves several definitions.
+void DefineHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
+void DefineAndForgetHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
 void CheckUnresolved(u16 scope);
 u16 PruneResolvedNames();
 void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name);

@@ -16,6 +16,14 @@ class SymbolHost {
   // Size of the element a pointer to the symbol would step over.
   virtual i16 PointedSize(const SymbolEntry& entry) const = 0;
   virtual bool IdentifierByte(unsigned char c) const = 0;
+  // The identifier bytes as a class table: a byte c is one when
+  // classes[c] & mask is not 0. The table stays valid while the host is set
+  // and agrees with IdentifierByte; a host without one gives a null table.
+  struct ByteClasses {
+    const u32* classes = nullptr;
+    u32 mask = 0;
+  };
+  virtual ByteClasses IdentifierClasses() const { return {}; }
   virtual bool LeadByte(unsigned char c) const = 0;
   // Reports with texts already formatted.
   virtual void ReportErrorHere(int msgNo, const char* text) = 0;

@@ -133,12 +133,45 @@ char* StoreName(SymbolTableDesc& table, const char* name) {
   return stored;
 }
 
-bool SameName(const char* stored, const char* name) {
-  SymbolHost& host = GetSymbolHost();
+// Whether a stored name is the name, whose first `length` bytes are its
+// identifier bytes: the stored bytes match and the name ends there or goes on
+// with a byte that is no identifier byte.
+bool SameName(const char* stored, const char* name, std::size_t length) {
   std::size_t i = 0;
   for (; stored[i] != '\0'; ++i)
     if (stored[i] != name[i]) return false;
-  return name[i] == '\0' || !host.IdentifierByte(static_cast<unsigned char>(name[i]));
+  // Before `length` the name goes on with an identifier byte, at it with none;
+  // only a stored name longer than that (a lead byte's pair) asks the host.
+  if (i == length) return true;
+  return i > length && (name[i] == '\0' || !GetSymbolHost().IdentifierByte(static_cast<unsigned char>(name[i])));
+}
+
+constexpr u32 kHashStart = 2166136261u;
+constexpr u32 kHashPrime = 16777619u;
+
+// The installed host's identifier class table, when it has one.
+SymbolHost::ByteClasses gIdentifierClasses;
+
+SymbolKey ReadSymbolKey(const char* name) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  u32 h = kHashStart;
+  std::size_t n = 0;
+  if (const u32* classes = gIdentifierClasses.classes) {
+    const u32 mask = gIdentifierClasses.mask;
+    for (; p[n] != 0 && (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
+  } else {
+    SymbolHost& host = GetSymbolHost();
+    for (; p[n] != 0 && host.IdentifierByte(p[n]); ++n) h = (h ^ p[n]) * kHashPrime;
+  }
+  return {name, n, h};
+}
+
+// The slot of a running hash, as SymbolHash describes it.
+u32 SlotOfHash(u32 h, u32 slotCount) {
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
 }
 
 SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot, i32 modifiers, i16 type,
@@ -222,9 +255,30 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
   return e;
 }
 
+SymbolEntry* FindKeySlot(SymbolTableDesc* table, const SymbolKey& key) {
+  auto count = static_cast<u32>(table->slots.size());
+  u32 index = SlotOfHash(key.hash, count);
+  int wraps = 0;
+  for (;;) {
+    SymbolEntry* e = table->slots[index];
+    if (e == nullptr || e->offset >= table->fill) return nullptr;
+    if (SameName(e->name, key.name, key.length)) return e;
+    if (++index == count) {
+      index = 0;
+      if (++wraps == 2) {
+        ReportHere(kMsgSymbolTableFull);
+        return nullptr;
+      }
+    }
+  }
+}
+
 }  // namespace
 
-void SetSymbolHost(SymbolHost* host) { gSymbolHost = host; }
+void SetSymbolHost(SymbolHost* host) {
+  gSymbolHost = host;
+  gIdentifierClasses = host != nullptr ? host->IdentifierClasses() : SymbolHost::ByteClasses{};
+}
 
 SymbolHost& GetSymbolHost() {
   if (gSymbolHost == nullptr) VEK_THROW(xInternal);
@@ -332,33 +386,12 @@ u32 SymbolHash(const char* name, u32 slotCount) {
   // Every byte moves every bit of the sum (FNV-1a, then a final mix), so that
   // names that differ in their last characters (work1, work2 ...) land apart
   // and probing stays short; the slot is the mixed sum's share of the table.
-  SymbolHost& host = GetSymbolHost();
-  u32 h = 2166136261u;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0 && host.IdentifierByte(*p); ++p)
-    h = (h ^ *p) * 16777619u;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
+  return SlotOfHash(ReadSymbolKey(name).hash, slotCount);
 }
 
-SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) {
-  auto count = static_cast<u32>(table->slots.size());
-  u32 index = SymbolHash(name, count);
-  int wraps = 0;
-  for (;;) {
-    SymbolEntry* e = table->slots[index];
-    if (e == nullptr || e->offset >= table->fill) return nullptr;
-    if (SameName(e->name, name)) return e;
-    if (++index == count) {
-      index = 0;
-      if (++wraps == 2) {
-        ReportHere(kMsgSymbolTableFull);
-        return nullptr;
-      }
-    }
-  }
-}
+SymbolKey SymbolKeyOf(const char* name) { return ReadSymbolKey(name); }
+
+SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name) { return FindKeySlot(table, ReadSymbolKey(name)); }
 
 void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
   auto count = static_cast<u32>(table->slots.size());
@@ -380,10 +413,20 @@ void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry) {
   }
 }
 
-SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table) {
-  SymbolEntry* e = FindSymbolSlot(table, name);
+SymbolEntry* LookupSymbol(const SymbolKey& key, i16 membersOnly, SymbolTableDesc* table) {
+  SymbolEntry* e = FindKeySlot(table, key);
   if (e != nullptr && membersOnly && !IsMemberKind(e->kind)) return nullptr;
   return e;
+}
+
+SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table) {
+  return LookupSymbol(ReadSymbolKey(name), membersOnly, table);
+}
+
+SymbolEntry* LookupLocalThenGlobal(const char* name, i16 membersOnly) {
+  const SymbolKey key = ReadSymbolKey(name);
+  SymbolEntry* e = LookupSymbol(key, membersOnly, &gLocalSymTable);
+  return e != nullptr ? e : LookupSymbol(key, membersOnly, &gGlobalSymTable);
 }
 
 SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,

@@ -3,6 +3,7 @@
 // one record pool and one name area sized by the symbol capacity.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +97,20 @@ void RestoreLocalSymbolMark();
 void NoteSymbolChange(SymbolEntry* entry);
 
 u32 SymbolHash(const char* name, u32 slotCount);
+// A name as lookups read it: the count of its identifier bytes and their
+// running hash, taken once for any number of lookups in either table.
+struct SymbolKey {
+  const char* name;
+  std::size_t length;
+  u32 hash;
+};
+SymbolKey SymbolKeyOf(const char* name);
 SymbolEntry* FindSymbolSlot(SymbolTableDesc* table, const char* name);
 void InsertSymbolSlot(u32 index, SymbolTableDesc* table, SymbolEntry* entry);
 SymbolEntry* LookupSymbol(const char* name, i16 membersOnly, SymbolTableDesc* table);
+SymbolEntry* LookupSymbol(const SymbolKey& key, i16 membersOnly, SymbolTableDesc* table);
+// The local table's entry of the name, else the global table's.
+SymbolEntry* LookupLocalThenGlobal(const char* name, i16 membersOnly);
 SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,
                            u16 dimCount);
 void DecorateLocalName(char* name, int index);

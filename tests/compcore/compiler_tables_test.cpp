@@ -5,6 +5,7 @@
 #include "driver/compiler_config.h"
 #include "driver/compiler_hosts.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/input/char_class.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/report_counts.h"
 #include "compcore/input/input_pipeline.h"
@@ -92,6 +93,25 @@ TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
   EXPECT_EQ(gDiagnostics.all, 1);
   TermFunctionRecords();
   ResetOrigins();
+}
+
+// The compiler's identifier class table, which symbol lookups read directly,
+// agrees with asking for each byte, lead bytes set or not.
+TEST(CompilerSymbolHostTest, IdentifierClassesAgreeWithEachByteAsked) {
+  CompilerSymbolHost host;
+  const SymbolHost::ByteClasses table = host.IdentifierClasses();
+  ASSERT_NE(table.classes, nullptr);
+  for (int leads = 0; leads < 2; ++leads) {
+    int (*leadTest)(int) = [](int b) { return b == 0x81 ? 1 : 0; };
+    gLeadByteTest = leads != 0 ? leadTest : nullptr;
+    BuildCharClassTable();
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      EXPECT_EQ((table.classes[c] & table.mask) != 0, host.IdentifierByte(c)) << "byte " << b << " leads " << leads;
+    }
+  }
+  gLeadByteTest = nullptr;
+  BuildCharClassTable();
 }
 
 }  // namespace

@@ -23,7 +23,12 @@ class FakeSymbolHost : public SymbolHost {
   const char* CurrentFileName() const override { return file; }
   i16 PointedSize(const SymbolEntry&) const override { return 2; }
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
-  bool LeadByte(unsigned char) const override { return false; }
+  ByteClasses IdentifierClasses() const override {
+    if (!offerClasses) return {};
+    for (int c = 0; c < 256; ++c) classes[c] = IdentifierByte(static_cast<unsigned char>(c)) ? 4 : 0;
+    return {classes, 4};
+  }
+  bool LeadByte(unsigned char c) const override { return c == leadByte; }
   void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
   void ReportSeriousWarningHere(int, const char* text) override { reports.push_back(std::string("W") + text); }
   void ShowStatusBox(const char* text) override { boxes.push_back(text); }
@@ -31,6 +36,9 @@ class FakeSymbolHost : public SymbolHost {
   i16 line = 3;
   i16 column = 1;
   const char* file = "prog.c";
+  int leadByte = -1;  // none
+  bool offerClasses = false;  // a class table for the identifier bytes, as the compiler's host has
+  mutable u32 classes[256] = {};
   std::vector<std::string> reports;
   std::vector<std::string> boxes;
 };
@@ -79,6 +87,54 @@ TEST_F(SymbolTableTest, DeclaredNamesAreFoundInTheirTable) {
   SymbolEntry* local = DeclareSymbol("i", 0, 2, -2, kSymAuto, nullptr, 0);
   EXPECT_EQ(LookupSymbol("i", 0, &gLocalSymTable), local);
   EXPECT_EQ(LookupSymbol("counter", 1, &gGlobalSymTable), nullptr);  // not a member
+}
+
+// A name is found by its identifier bytes alone: the stored name must be all
+// of them, no more, no less. A lead byte keeps its trail byte in the stored
+// name even where that byte is no identifier byte.
+TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
+  host.leadByte = 0x81;
+  for (bool offerClasses : {false, true}) {
+    host.offerClasses = offerClasses;
+    SetSymbolHost(&host);
+    AllocSymbolTables(4000);
+    SymbolEntry* counter = Global("counter");
+    SymbolEntry* paired = Global("a\x81@b");
+    EXPECT_STREQ(paired->name, "a\x81@b");
+    struct Case {
+      const char* name;
+      SymbolEntry* found;
+    };
+    for (const Case& c : {Case{"counter", counter}, Case{"counter+1", counter}, Case{"counter[2]", counter},
+                          Case{"count", nullptr}, Case{"counters", nullptr}, Case{"counter_", nullptr},
+                          Case{"a\x81@b", paired}, Case{"a\x81@b+", paired}, Case{"a\x81@bc", nullptr},
+                          Case{"a\x81@", nullptr}, Case{"a\x81", nullptr}}) {
+      EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name << " classes " << offerClasses;
+    }
+  }
+}
+
+// One key serves both tables: the local entry first, the global one when the
+// local table has none that fits (members only: a local non-member does not).
+TEST_F(SymbolTableTest, LocalThenGlobalLookupsFindWhatTwoLookupsFind) {
+  SymbolEntry* sharedGlobal = Global("shared");
+  SymbolEntry* sharedLocal = DeclareSymbol("shared", 0, 2, -2, kSymAuto, nullptr, 0);
+  SymbolEntry* globalOnly = Global("global_only");
+  SymbolEntry* localOnly = DeclareSymbol("local_only", 0, 2, -4, kSymAuto, nullptr, 0);
+  SymbolEntry* globalMember = Global("both", kSymGlobalMember);
+  SymbolEntry* localPlain = DeclareSymbol("both", 0, 2, -6, kSymAuto, nullptr, 0);
+  struct Case {
+    const char* name;
+    i16 membersOnly;
+    SymbolEntry* found;
+  };
+  for (const Case& c : {Case{"shared", 0, sharedLocal}, Case{"shared+2", 0, sharedLocal},
+                        Case{"global_only", 0, globalOnly}, Case{"local_only", 0, localOnly},
+                        Case{"both", 0, localPlain}, Case{"both", 1, globalMember}, Case{"shared", 1, nullptr},
+                        Case{"absent", 0, nullptr}}) {
+    EXPECT_EQ(LookupLocalThenGlobal(c.name, c.membersOnly), c.found) << c.name << " " << c.membersOnly;
+  }
+  EXPECT_NE(sharedGlobal, sharedLocal);
 }
 
 TEST_F(SymbolTableTest, ProbingWrapsFromTheLastSlotToTheFirst) {

@@ -29,6 +29,31 @@ TEST(KxStringHash, AgreesWithTheByteAtATimeSum) {
   }
 }
 
+// A text keeps the hash it was made with: every way a text or a handle is
+// made, copied, moved or assigned gives the hash of its text, which the
+// tables keyed by them use in place of hashing again.
+TEST(KxString, KeptHashesAreTheHashesOfTheirTexts) {
+  for (const char* text : {"", "a", "kx_kept_hash", ".VKLAB__Kx0000002A", "\xFF\x81name"}) {
+    const u32 expected = KxStringHash(text);
+    KxSZ made(text);
+    KxSZ copied(made);
+    KxSZ assigned;
+    assigned = made;
+    KxSZ moved(std::move(copied));
+    for (const KxSZ* sz : {&made, &assigned, &moved}) {
+      EXPECT_EQ(sz->hash(), expected) << text;
+      EXPECT_STREQ(sz->text(), text);
+    }
+    KxString handle(text);
+    EXPECT_EQ(handle.Hash(), expected) << text;
+    EXPECT_EQ(KxString::IfHeld(text).Hash(), expected) << text;
+    EXPECT_EQ(gKxStringTable->BucketOf(made), TaBucketIndex(expected, gKxStringTable->BucketCount())) << text;
+  }
+  KxString released("kx_released");
+  KxStringRelease(&released);
+  EXPECT_EQ(released.Hash(), KxStringHash(released.c_str()));
+}
+
 TEST(KxString, EqualTextsShareOneCountedRecord) {
   const char* text = "kx_shared_text";
   {
