@@ -45,6 +45,7 @@ TextBuffer* gLogicalLine = &gLogicalLineStore;
 PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
 PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
 u8 gLineAlreadyRead = 0;
+u8 gLogicalLineExpanded = 0;
 
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
@@ -323,6 +324,7 @@ void expandLine() {
     gLineAlreadyRead = 0;
     return;
   }
+  gLogicalLineExpanded = 0;
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
@@ -422,6 +424,7 @@ void expandLine() {
 }
 
 void SetLogicalLineText(const char* text, u16 line) {
+  gLogicalLineExpanded = 0;
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
@@ -496,6 +499,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
   gLastRawChar = mark.lastRaw;
   gLineAlreadyRead = mark.lineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
+  gLogicalLineExpanded = 0;
   gLogicalLine->Reset();
   gLogicalLine->PutBlock(mark.logicalText.data(), static_cast<int>(mark.logicalText.size()));
   gLogicalLine->pos = mark.logicalPos;
@@ -514,6 +518,7 @@ void ResetLogicalLineReader() {
   gLogicalLineLines->Reset();
   gLogicalLineColumns->Reset();
   gLineAlreadyRead = 0;
+  gLogicalLineExpanded = 0;
 }
 
 namespace {

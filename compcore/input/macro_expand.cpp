@@ -413,6 +413,30 @@ std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
   return args;
 }
 
+// A logical line that no macro changes is its own expansion when nothing but
+// blanks stands before the cursor: it stays the current line, the cursor where
+// the expansion would start, with the line's own maps cut to its text.
+bool CanStayInPlace(const TextBuffer* input) {
+  if (input != gLogicalLine || gLineAlreadyRead != 0) return false;
+  for (int i = 0; i < input->pos; ++i)
+    if (!IsBlankChar(input->data[i])) return false;
+  return gLogicalLineLines->end >= input->end && gLogicalLineColumns->end >= input->end;
+}
+
+void KeepLogicalLineAsExpanded(TextBuffer* input) {
+  const int start = input->pos;
+  input->pos = input->end;
+  input->current = 0;
+  input->pendingMarks.clear();
+  gLogicalLineLines->Truncate(input->end);
+  gLogicalLineColumns->Truncate(input->end);
+  gSrcLineMap = gLogicalLineLines;
+  gSrcColumnMap = gLogicalLineColumns;
+  SetCurrentLine(input->data);
+  gSrcCursor = input->data + start;
+  gLogicalLineExpanded = 1;
+}
+
 }  // namespace
 
 void ApplyExpansionMarker(signed char m, int direction) {
@@ -468,6 +492,7 @@ void ReadExpandedLine(TextBuffer* input) {
   TextBuffer* out = nullptr;
   MapTrack track;
   if (depth == 1) {
+    gLogicalLineExpanded = 0;
     gArgumentBytesRead = 0;
     if (input->end > 0 && input->data[input->end - 1] == '"' && gPrevLineEndsInQuote != 0) {
       ReportErrorHere(kMsgQuoteLines);
@@ -511,6 +536,10 @@ void ReadExpandedLine(TextBuffer* input) {
   if (depth == 1 && input->markers == 0 && out->markers == 0) {
     // What no macro changes is copied in one block; reading goes on from there.
     const UnchangedPrefix prefix = FindUnchangedPrefix(input->data + input->pos, input->end - input->pos);
+    if (prefix.length == input->end - input->pos && prefix.doubleQuoted < 2 && CanStayInPlace(input)) {
+      KeepLogicalLineAsExpanded(input);
+      return;
+    }
     if (prefix.length > 0) {
       out->ReserveAsPuts(prefix.length);
       out->PutBlock(input->data + input->pos, prefix.length);
