@@ -104,6 +104,31 @@ TEST_F(UnchangedPrefixTest, ExpandedLinesKeepTheirTextAndPositionsAroundTheCopie
   }
 }
 
+TEST_F(UnchangedPrefixTest, TheLastLineKeepsItsPositionsWhileTheInputEnds) {
+  // The end of the input is reported at the cursor, the end of the last line,
+  // whether that line was expanded or stayed where it was read.
+  struct Case {
+    const char* text;
+    const char* end;
+  } cases[] = {
+      {"a = 1;\nb = 2;", "end 2:6"},
+      {"#define M 1\nx = M;", "end 2:6"},
+      {"x = 1;\n  c;  /* z */", "end 2:4"},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    StartProgramOnly(c.text);
+    // Each line read to its end, as the compiler reads it.
+    do {
+      gSrcCursor += std::strlen(gSrcCursor);
+      SkipBlanks();
+    } while (gEndOfInput == 0 || *gSrcCursor != 0);
+    ASSERT_FALSE(host_.debugFiles.empty()) << c.text;
+    EXPECT_EQ(host_.debugFiles.back(), c.end) << c.text;
+    host_.debugFiles.clear();
+  }
+}
+
 TEST_F(UnchangedPrefixTest, BlockRoomGrowsAsSinglePutsWould) {
   for (int start : {0, 1, 300, 510, 511, 1023}) {
     for (int n : {1, 2, 509, 510, 511, 512, 2000}) {
