@@ -40,7 +40,7 @@ std::ptrdiff_t OffsetInLine(const char* rest) {
 bool CursorInUnexpandedLine() {
   auto base = reinterpret_cast<std::uintptr_t>(gLogicalLine->data);
   auto at = reinterpret_cast<std::uintptr_t>(gSrcCursor);
-  return gLineStart == gLogicalLine->data && at >= base && at <= base + static_cast<std::uintptr_t>(gLogicalLine->end);
+  return gLineStart == gLogicalLine->data && gLogicalLineExpanded == 0 && at >= base && at <= base + static_cast<std::uintptr_t>(gLogicalLine->end);
 }
 
 void DropUnclosedBrackets(size_t depth) {

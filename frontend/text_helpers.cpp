@@ -11,17 +11,10 @@
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
 
-u16 MatchToken(const char* word) {
-  if (*gSrcCursor != word[0] || word[0] == 0) return 0;
-  NoteBracket(*gSrcCursor, GetSourceLine(), GetSourceColumn());
+u16 MatchTokenAtFirstChar(const char* word) {
+  // The first character is noted as a bracket even when the rest fails.
+  if (IsBracketChar(word[0])) NoteBracket(word[0], GetSourceLine(), GetSourceColumn());
   return static_cast<u16>(MatchKeyword(word));
-}
-
-void ConsumeChar() {
-  if (*gSrcCursor == 0) return;
-  NoteBracket(*gSrcCursor, GetSourceLine(), GetSourceColumn());
-  ++gSrcColumn;
-  ++gSrcCursor;
 }
 
 bool TakeChar(char c) {

@@ -5,13 +5,27 @@
 
 #include <string>
 
+#include "compcore/input/bracket_match.h"
+#include "compcore/input/scanner.h"
 #include "platform/types.h"
 
+// MatchToken once the word's first character stands at the cursor.
+u16 MatchTokenAtFirstChar(const char* word);
 // Non-zero when the word stands at the cursor (not continued as an
-// identifier); the cursor then passes it.
-u16 MatchToken(const char* word);
+// identifier); the cursor then passes it. Most calls fail on the first
+// character, which is tested here.
+inline u16 MatchToken(const char* word) {
+  if (*gSrcCursor != word[0] || word[0] == 0) return 0;
+  return MatchTokenAtFirstChar(word);
+}
 // Consumes the character at the cursor (bracket matching, column).
-void ConsumeChar();
+inline void ConsumeChar() {
+  const char c = *gSrcCursor;
+  if (c == 0) return;
+  if (IsBracketChar(c)) NoteBracket(c, GetSourceLine(), GetSourceColumn());
+  ++gSrcColumn;
+  ++gSrcCursor;
+}
 // Skips blanks, then consumes c when it stands there.
 bool TakeChar(char c);
 // The character at the cursor after blanks (reading further lines).

@@ -29,6 +29,20 @@ extern BlockStack gBlockStack;
 extern u8 gNoBracketCheck;
 
 void NoteBracket(char c, int line, int column);
+// The bytes NoteBracket notes: the callers find their position only for these.
+inline bool IsBracketChar(char c) {
+  switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
 void MatchBlock(int type, int line, int column);
 // Empties the stack without a report.
 void DiscardBlockStack();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/builtin_macros.h"
@@ -24,6 +25,14 @@ namespace {
 TextBuffer gLogicalLineStore;
 PositionBuffer gLogicalLineLinesStore;
 PositionBuffer gLogicalLineColumnsStore;
+// A second set: a logical line that is the current line (its own expansion)
+// is left there untouched while the next one is read.
+TextBuffer gSpareLineStore;
+PositionBuffer gSpareLinesStore;
+PositionBuffer gSpareColumnsStore;
+TextBuffer* gSpareLine = &gSpareLineStore;
+PositionBuffer* gSpareLines = &gSpareLinesStore;
+PositionBuffer* gSpareColumns = &gSpareColumnsStore;
 
 void ForgetRawLine() {
   if (gRawLine != nullptr && gRawLine != gRawLineOriginal) delete[] gRawLine;
@@ -45,6 +54,7 @@ TextBuffer* gLogicalLine = &gLogicalLineStore;
 PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
 PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
 u8 gLineAlreadyRead = 0;
+u8 gLogicalLineExpanded = 0;
 
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
@@ -316,6 +326,18 @@ bool IsCLineInAsm() {
   return false;
 }
 
+// Before the logical line is written anew: a logical line that is the
+// current line (its own expansion) stays as it is, the new one goes to the
+// other stores.
+void StartNewLogicalLine() {
+  if (gLogicalLineExpanded != 0 && gLineStart == gLogicalLine->data) {
+    std::swap(gLogicalLine, gSpareLine);
+    std::swap(gLogicalLineLines, gSpareLines);
+    std::swap(gLogicalLineColumns, gSpareColumns);
+  }
+  gLogicalLineExpanded = 0;
+}
+
 }  // namespace
 
 void expandLine() {
@@ -323,6 +345,7 @@ void expandLine() {
     gLineAlreadyRead = 0;
     return;
   }
+  StartNewLogicalLine();
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
@@ -422,6 +445,7 @@ void expandLine() {
 }
 
 void SetLogicalLineText(const char* text, u16 line) {
+  StartNewLogicalLine();
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
@@ -496,6 +520,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
   gLastRawChar = mark.lastRaw;
   gLineAlreadyRead = mark.lineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
+  gLogicalLineExpanded = 0;
   gLogicalLine->Reset();
   gLogicalLine->PutBlock(mark.logicalText.data(), static_cast<int>(mark.logicalText.size()));
   gLogicalLine->pos = mark.logicalPos;
@@ -510,10 +535,16 @@ void ResetLogicalLineReader() {
   gRunKinds.built = false;
   gRawLineIndex = 0;
   gLastRawChar = {0, 0, 0};
-  gLogicalLine->Reset();
-  gLogicalLineLines->Reset();
-  gLogicalLineColumns->Reset();
+  gLogicalLine = &gLogicalLineStore;
+  gLogicalLineLines = &gLogicalLineLinesStore;
+  gLogicalLineColumns = &gLogicalLineColumnsStore;
+  gSpareLine = &gSpareLineStore;
+  gSpareLines = &gSpareLinesStore;
+  gSpareColumns = &gSpareColumnsStore;
+  for (TextBuffer* b : {gLogicalLine, gSpareLine}) b->Reset();
+  for (PositionBuffer* b : {gLogicalLineLines, gLogicalLineColumns, gSpareLines, gSpareColumns}) b->Reset();
   gLineAlreadyRead = 0;
+  gLogicalLineExpanded = 0;
 }
 
 namespace {

@@ -25,6 +25,9 @@ extern TextBuffer* gLogicalLine;
 extern PositionBuffer* gLogicalLineLines;
 extern PositionBuffer* gLogicalLineColumns;
 extern u8 gLineAlreadyRead;
+// Set while the logical line, which names no macro, is the current line as
+// its own expansion; cleared when another line is read or given.
+extern u8 gLogicalLineExpanded;
 
 RawCharRecord NextRawCharAtLineEdge();
 

@@ -413,6 +413,25 @@ std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
   return args;
 }
 
+// A logical line that no macro changes, read from its first character, is its
+// own expansion: it stays the current line, its maps cut to its text.
+bool CanStayInPlace(const TextBuffer* input) {
+  return input == gLogicalLine && gLineAlreadyRead == 0 && input->pos == 0 &&
+         gLogicalLineLines->end >= input->end && gLogicalLineColumns->end >= input->end;
+}
+
+void KeepLogicalLineAsExpanded(TextBuffer* input) {
+  input->pos = input->end;
+  input->current = 0;
+  input->pendingMarks.clear();
+  gLogicalLineLines->Truncate(input->end);
+  gLogicalLineColumns->Truncate(input->end);
+  gSrcLineMap = gLogicalLineLines;
+  gSrcColumnMap = gLogicalLineColumns;
+  SetCurrentLine(input->data);
+  gLogicalLineExpanded = 1;
+}
+
 }  // namespace
 
 void ApplyExpansionMarker(signed char m, int direction) {
@@ -468,6 +487,7 @@ void ReadExpandedLine(TextBuffer* input) {
   TextBuffer* out = nullptr;
   MapTrack track;
   if (depth == 1) {
+    gLogicalLineExpanded = 0;
     gArgumentBytesRead = 0;
     if (input->end > 0 && input->data[input->end - 1] == '"' && gPrevLineEndsInQuote != 0) {
       ReportErrorHere(kMsgQuoteLines);
@@ -480,9 +500,6 @@ void ReadExpandedLine(TextBuffer* input) {
     input->TrimTrailingBlanks();
     gPrevLineEndsInQuote = input->end > 0 && input->data[input->end - 1] == '"';
     out = gExpandedLine;
-    out->Reset();
-    gExpandedLineLines->Reset();
-    gExpandedLineColumns->Reset();
     track.inLines = gLogicalLineLines;
     track.inColumns = gLogicalLineColumns;
     gSrcLineMap = track.inLines;
@@ -505,19 +522,27 @@ void ReadExpandedLine(TextBuffer* input) {
   input->recorder = out;
   input->applyMarks = 1;
   input->refill = 0;
-  const bool asmLine = StartsWithAsm(input->data + input->pos);
-  char prev = ' ';
-  int doubleQuoted = 0;
+  // What no macro changes is copied in one block; reading goes on from there.
+  UnchangedPrefix prefix;
   if (depth == 1 && input->markers == 0 && out->markers == 0) {
-    // What no macro changes is copied in one block; reading goes on from there.
-    const UnchangedPrefix prefix = FindUnchangedPrefix(input->data + input->pos, input->end - input->pos);
-    if (prefix.length > 0) {
-      out->ReserveAsPuts(prefix.length);
-      out->PutBlock(input->data + input->pos, prefix.length);
-      input->pos = static_cast<u16>(input->pos + prefix.length);
-      prev = prefix.prev;
-      doubleQuoted = prefix.doubleQuoted;
+    prefix = FindUnchangedPrefix(input->data + input->pos, input->end - input->pos);
+    if (prefix.length == input->end - input->pos && prefix.doubleQuoted < 2 && CanStayInPlace(input)) {
+      KeepLogicalLineAsExpanded(input);
+      return;
     }
+  }
+  if (depth == 1) {
+    out->Reset();
+    gExpandedLineLines->Reset();
+    gExpandedLineColumns->Reset();
+  }
+  const bool asmLine = StartsWithAsm(input->data + input->pos);
+  char prev = prefix.prev;
+  int doubleQuoted = prefix.doubleQuoted;
+  if (prefix.length > 0) {
+    out->ReserveAsPuts(prefix.length);
+    out->PutBlock(input->data + input->pos, prefix.length);
+    input->pos = static_cast<u16>(input->pos + prefix.length);
   }
   for (;;) {
     char c = input->GetChar();

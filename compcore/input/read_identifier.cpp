@@ -1,5 +1,7 @@
 #include "compcore/input/read_identifier.h"
 
+#include <cstring>
+
 #include "compcore/input/char_class.h"
 #include "compcore/input/scanner.h"
 
@@ -22,19 +24,33 @@ int ReadIdentifier(char* buffer, u8 acrossLines) {
   } else {
     while (IsBlankChar(*gSrcCursor)) Consume();
   }
-  if (!IsIdentStart(*gSrcCursor)) return 0;
-  int kept = 0;
-  bool full = false;  // once a character does not fit, nothing more is kept
-  while (IsIdentChar(*gSrcCursor)) {
-    bool pair = IsLeadByte(*gSrcCursor) && gSrcCursor[1] != '\0';
-    int width = pair ? 2 : 1;
-    if (!full && kept + width <= kKeptBytes) {
-      for (int i = 0; i < width; ++i) buffer[kept++] = gSrcCursor[i];
-    } else {
-      full = true;
+  const char* const start = gSrcCursor;
+  if (!IsIdentStart(*start)) return 0;
+  // Mostly a short name without double-byte characters: copied as it stands.
+  const char* p = start;
+  u32 classes = 0;
+  for (u32 k; ((k = CharClass(*p)) & kClassIdentChar) != 0; ++p) classes |= k;
+  int kept = static_cast<int>(p - start);
+  if ((classes & kClassLead) == 0 && kept <= kKeptBytes) {
+    std::memcpy(buffer, start, static_cast<size_t>(kept));
+  } else {
+    kept = 0;
+    bool full = false;  // once a character does not fit, nothing more is kept
+    for (p = start; IsIdentChar(*p);) {
+      bool pair = IsLeadByte(*p) && p[1] != '\0';
+      int width = pair ? 2 : 1;
+      if (!full && kept + width <= kKeptBytes) {
+        for (int i = 0; i < width; ++i) buffer[kept++] = p[i];
+      } else {
+        full = true;
+      }
+      p += width;
     }
-    for (int i = 0; i < width; ++i) Consume();
   }
   buffer[kept] = '\0';
+  // The cursor and the column pass the whole identifier at once.
+  const auto consumed = static_cast<int>(p - start);
+  gSrcCursor += consumed;
+  gSrcColumn = static_cast<i16>(gSrcColumn + consumed);
   return 1;
 }

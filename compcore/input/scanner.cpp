@@ -55,22 +55,27 @@ char NextSourceChar() {
     DispatchDirective();
   }
   char c = *gSrcCursor;
-  NoteBracket(c, GetSourceLine(), GetSourceColumn());
+  if (IsBracketChar(c)) NoteBracket(c, GetSourceLine(), GetSourceColumn());
   ++gSrcColumn;
   ++gSrcCursor;
   return c;
 }
 
 int MatchKeyword(const char* text) {
-  size_t n = std::strlen(text);
-  if (n == 0 || std::strncmp(gSrcCursor, text, n) != 0) return 0;
-  // The last matched character, a double-byte pair counted as one.
-  const char* last = gSrcCursor;
-  for (const char* p = gSrcCursor; p < gSrcCursor + n;) {
-    last = p;
-    p += (IsLeadByte(*p) && p + 1 < gSrcCursor + n) ? 2 : 1;
+  const char* const at = gSrcCursor;
+  size_t n = 0;
+  for (; text[n] != 0; ++n)
+    if (at[n] != text[n]) return 0;
+  if (n == 0) return 0;
+  if (IsIdentChar(at[n])) {
+    // The last matched character, a double-byte pair counted as one.
+    const char* last = at;
+    for (const char* p = at; p < at + n;) {
+      last = p;
+      p += (IsLeadByte(*p) && p + 1 < at + n) ? 2 : 1;
+    }
+    if (IsIdentChar(*last)) return 0;
   }
-  if (IsIdentChar(*last) && IsIdentChar(gSrcCursor[n])) return 0;
   gSrcColumn = static_cast<i16>(gSrcColumn + n);
   gSrcCursor += n;
   return 1;

@@ -43,7 +43,9 @@ class RecordingHost : public CompileHost {
   void BeginDebugPointFile(const char* name, u16 line, u16 column) override {
     debugFiles.push_back(std::string("begin ") + name + " " + std::to_string(line) + ":" + std::to_string(column));
   }
-  void EndDebugPointFile(u16, u16) override { debugFiles.emplace_back("end"); }
+  void EndDebugPointFile(u16 line, u16 column) override {
+    debugFiles.push_back("end " + std::to_string(line) + ":" + std::to_string(column));
+  }
   std::vector<std::string> status;
   std::vector<std::string> debugFiles;
 };

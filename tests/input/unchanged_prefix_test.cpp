@@ -1,11 +1,13 @@
 // The unchanged start of a line that expansion copies in one block, and the
 // room a block takes in a buffer.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "compcore/input/expandable_buffer.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
+#include "compcore/input/scanner.h"
 #include "compcore/input/unchanged_prefix.h"
 #include "support/xerr.h"
 #include "tests/input/input_fixture.h"
@@ -59,19 +61,33 @@ TEST_F(UnchangedPrefixTest, StopsAtTheFirstMacroNameAsTheExpanderReadsIt) {
   EXPECT_EQ(FindUnchangedPrefix("ab\0M", 4).length, 2);
 }
 
+// The source columns of the current line from the cursor on, and the one
+// its end reports at.
+std::vector<int> ColumnsFromCursor() {
+  std::vector<int> columns;
+  const u16 at = CursorOffset();
+  for (size_t i = 0; i <= std::strlen(gSrcCursor); ++i)
+    columns.push_back(MapPosition(gSrcColumnMap, static_cast<u16>(at + i)));
+  return columns;
+}
+
 TEST_F(UnchangedPrefixTest, ExpandedLinesKeepTheirTextAndPositionsAroundTheCopiedStart) {
   struct Case {
     const char* text;
     const char* line;
-    std::vector<int> columns;
+    std::vector<int> columns;  // the last one: the end of the line
   } cases[] = {
-      {"#define M (9)\n  a  = M+1;", "a = (9)+1;", {3, 4, 6, 7, 8, 8, 8, 9, 10, 11}},
-      {"#define M 7\nx  =  \"M\";", "x = \"M\";", {1, 2, 4, 5, 7, 8, 9, 10}},
-      {"#define M 7\n0x1M  M", "0x1M 7", {1, 2, 3, 4, 5, 7}},
+      {"#define M (9)\n  a  = M+1;", "a = (9)+1;", {3, 4, 6, 7, 8, 8, 8, 9, 10, 11, 11}},
+      // Lines that name no macro stay where they were read.
+      {"#define M 7\nx  =  \"M\";", "x = \"M\";", {1, 2, 4, 5, 7, 8, 9, 10, 10}},
+      {"  a = b; /* c */", "a = b;", {3, 4, 5, 6, 7, 8, 8}},
+      {"\t b ;  // c", "b ;", {3, 4, 5, 5}},
+      {"#define M 7\n0x1M  M", "0x1M 7", {1, 2, 3, 4, 5, 7, 7}},
       // Literals joined across the copied start and a replacement.
-      {"#define F(a) a\ns \"ab\"  F(\"cd\") \"e\"", "s \"abcde\"", {1, 2, 3, 4, 5, 9, 9, 18, 19}},
-      {"#define E\n\"a\" E \"b\";", "\"ab\";", {1, 2, 8, 9, 10}},
-      {"#define M 5\n#define N M\nk = N, M;", "k = 5, 5;", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"#define F(a) a\ns \"ab\"  F(\"cd\") \"e\"", "s \"abcde\"", {1, 2, 3, 4, 5, 9, 9, 18, 19, 19}},
+      {"#define E\n\"a\" E \"b\";", "\"ab\";", {1, 2, 8, 9, 10, 10}},
+      {"\"a\" \"b\";", "\"ab\";", {1, 2, 6, 7, 8, 8}},
+      {"#define M 5\n#define N M\nk = N, M;", "k = 5, 5;", {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}},
   };
   for (const Case& c : cases) {
     ResetMacroTable();
@@ -80,11 +96,36 @@ TEST_F(UnchangedPrefixTest, ExpandedLinesKeepTheirTextAndPositionsAroundTheCopie
     std::vector<int> columns;
     while (ReadCompilerLine()) {
       got = gSrcCursor;
-      columns.assign(gExpandedLineColumns->data, gExpandedLineColumns->data + gExpandedLineColumns->end);
+      columns = ColumnsFromCursor();
     }
     EXPECT_EQ(got, c.line) << c.text;
     EXPECT_EQ(columns, c.columns) << c.text;
     EXPECT_TRUE(Diagnostics().empty()) << c.text;
+  }
+}
+
+TEST_F(UnchangedPrefixTest, TheLastLineKeepsItsPositionsWhileTheInputEnds) {
+  // The end of the input is reported at the cursor, the end of the last line,
+  // whether that line was expanded or stayed where it was read.
+  struct Case {
+    const char* text;
+    const char* end;
+  } cases[] = {
+      {"a = 1;\nb = 2;", "end 2:6"},
+      {"#define M 1\nx = M;", "end 2:6"},
+      {"x = 1;\n  c;  /* z */", "end 2:4"},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    StartProgramOnly(c.text);
+    // Each line read to its end, as the compiler reads it.
+    do {
+      gSrcCursor += std::strlen(gSrcCursor);
+      SkipBlanks();
+    } while (gEndOfInput == 0 || *gSrcCursor != 0);
+    ASSERT_FALSE(host_.debugFiles.empty()) << c.text;
+    EXPECT_EQ(host_.debugFiles.back(), c.end) << c.text;
+    host_.debugFiles.clear();
   }
 }
 
