@@ -1,5 +1,4 @@
-// Whether this build runs under the address sanitizer, whose leak check at the
-// end of the process wants every block freed.
+// VEK_HAS_ASAN: this build runs under the address sanitizer.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -8,10 +7,4 @@
 #if __has_feature(address_sanitizer)
 #define VEK_HAS_ASAN 1
 #endif
-#endif
-
-#ifdef VEK_HAS_ASAN
-inline constexpr bool kSanitizerBuild = true;
-#else
-inline constexpr bool kSanitizerBuild = false;
 #endif
