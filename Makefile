@@ -4,15 +4,36 @@ FUZZ_SECONDS ?= 60
 SEEDS       ?= 1-300
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test bench fuzz golden-update difftest clean install install-built
+.PHONY: all setup build profile-counts release-config run test bench fuzz golden-update difftest clean install install-built
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
+# The release build is optimised with the run counts of a training run
+# (scripts/profile_training.sh) of a build that counts; PGO=0 builds it
+# without them.
+PGO ?= 1
+PROFILE_DIR = $(CURDIR)/build/profile-counts
+ifeq ($(PGO),1)
+RELEASE_PROFILE = -DVEK_PROFILE=use -DVEK_PROFILE_DIR=$(PROFILE_DIR)
+else
+RELEASE_PROFILE = -DVEK_PROFILE=
+endif
+
 build/release/build.ninja: | setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(RELEASE_PROFILE) $(CMAKE_FLAGS)
+
+build/profile/build.ninja: | setup
+	cmake -S . -B build/profile -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_PROFILE=generate \
+	  -DVEK_PROFILE_DIR=$(PROFILE_DIR) $(CMAKE_FLAGS)
+
+# The counts come from the current sources: the training build is brought up
+# to date and run again whenever the release build is.
+profile-counts: setup build/profile/build.ninja
+	cmake --build build/profile -j $(JOBS) --target vekstage vekspeedprogram vek_bios_images
+	bash scripts/profile_training.sh build/profile/bin $(PROFILE_DIR)
 
 build/asan/build.ninja: | setup
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON $(CMAKE_FLAGS)
@@ -21,7 +42,11 @@ build/fuzz/build.ninja: | setup
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 
-build: setup build/release/build.ninja
+# The release build's folder, configured for the counts or without them.
+release-config: setup build/release/build.ninja $(if $(filter 1,$(PGO)),profile-counts)
+	cmake -S . -B build/release $(RELEASE_PROFILE) > /dev/null
+
+build: release-config
 	cmake --build build/release -j $(JOBS)
 
 run: build
@@ -40,7 +65,7 @@ golden-update: setup build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && VEK_GOLDEN_UPDATE=1 ctest -L "golden|programs" -j $(JOBS)
 
-bench: setup build/release/build.ninja
+bench: release-config
 	cmake --build build/release -j $(JOBS) --target benchmarks
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -51,7 +76,7 @@ fuzz: setup build/fuzz/build.ninja
 # Random programs run by VEK on both processors and by avr-gcc in simavr (tools/difftest):
 # the first difference of each failure, then `N passed, M failed`. Failing programs are kept
 # in build/difftest/failures for tools/difftest/reduce.py.
-difftest: setup build/release/build.ninja
+difftest: release-config
 	cmake --build build/release -j $(JOBS) --target vekstage
 	python3 tools/difftest/difftest.py --vekstage build/release/bin/vekstage --seeds $(SEEDS) --jobs $(JOBS) \
 	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures

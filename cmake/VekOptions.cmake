@@ -42,3 +42,26 @@ function(vek_packed_relocations target)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
 endfunction()
+
+# A profile-guided build of the programs. VEK_PROFILE=generate makes them
+# count what runs, into VEK_PROFILE_DIR; VEK_PROFILE=use optimises with those
+# counts (code that the counts never saw is optimised as without them). The
+# counts' files are named relative to the build folder, so a training build
+# and the optimised build can sit in folders of their own. Applied to what is
+# added after this call: the language module, which links no run-time
+# library, stays unprofiled.
+set(VEK_PROFILE "" CACHE STRING "Profile-guided build: generate, use, or empty for none")
+set(VEK_PROFILE_DIR "" CACHE PATH "Folder of the run counts of a profile-guided build")
+macro(vek_profile_guided_build)
+  if(VEK_PROFILE STREQUAL "generate")
+    add_compile_options(-fprofile-generate -fprofile-update=single -fprofile-dir=${VEK_PROFILE_DIR}
+                        -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+    add_link_options(-fprofile-generate)
+  elseif(VEK_PROFILE STREQUAL "use")
+    # Counts from an older source of a file are left unused, not an error.
+    add_compile_options(-fprofile-use -fprofile-partial-training -fprofile-dir=${VEK_PROFILE_DIR}
+                        -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile -Wno-coverage-mismatch)
+  elseif(NOT VEK_PROFILE STREQUAL "")
+    message(FATAL_ERROR "VEK_PROFILE is generate, use or empty, not '${VEK_PROFILE}'")
+  endif()
+endmacro()
