@@ -2,7 +2,9 @@
 // nothing. The check reads no more than this (an origin's successor only when
 // room is short), so a check of the same place finds the same and can be
 // skipped: mostly a statement's first check repeats the last one of the
-// statement before it.
+// statement before it. The check finds the same too at the addresses that
+// follow in the same bank up to the span, short of the bound's last 128 bytes
+// and of the page end: mostly a statement's closing check lies there.
 #pragma once
 
 #include <optional>
@@ -16,9 +18,10 @@
 class RoomFound {
  public:
   bool Matches(const EmitCache& c) const {
-    return &c == cache_ && c.current == current_ && c.origin == origin_ && bound_->start == boundStart_ &&
+    return &c == cache_ && Within(c.current) && c.origin == origin_ && bound_->start == boundStart_ &&
            bound_->size == boundSize_ && DirectionOf(*bound_) == boundDirection_ &&
-           (top_ == nullptr || *top_ == topValue_) && gXmemWindowStart == windowStart_ && gAsmMode == asmMode_;
+           (top_ == nullptr || *top_ == topValue_) && gXmemWindowStart == windowStart_ && gCfgLogx == logx_ &&
+           gAsmMode == asmMode_;
   }
   // After a check of c that found room and changed nothing; mostly of the
   // same cache in the same origin as the last time.
@@ -30,7 +33,9 @@ class RoomFound {
     boundDirection_ = DirectionOf(*bound_);
     if (top_ != nullptr) topValue_ = *top_;
     windowStart_ = gXmemWindowStart;
+    logx_ = gCfgLogx;
     asmMode_ = gAsmMode;
+    span_ = Span();
   }
 
  private:
@@ -39,6 +44,12 @@ class RoomFound {
   // for the driver's root and extended-memory caches.
   bool Place(const EmitCache& c);
   static i32 DirectionOf(const OriginDirective& o) { return o.cache != nullptr ? o.cache->direction : 1; }
+  bool Within(ADDR24 a) const {
+    return Addr24Bank(a) == Addr24Bank(current_) && Addr24Logical(a) >= Addr24Logical(current_) &&
+           static_cast<u32>(Addr24Logical(a) - Addr24Logical(current_)) <= span_;
+  }
+  // How far on from the noted address the check finds the same (set by Note).
+  u32 Span() const;
 
   const EmitCache* cache_ = nullptr;
   ADDR24 current_ = 0;
@@ -50,5 +61,7 @@ class RoomFound {
   const std::optional<u32>* top_ = nullptr;  // without an origin
   std::optional<u32> topValue_;
   u32 windowStart_ = 0;
+  i16 logx_ = 0;
   i16 asmMode_ = 0;
+  u32 span_ = 0;
 };

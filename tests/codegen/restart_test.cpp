@@ -9,6 +9,7 @@
 #include "asm_fixture.h"
 #include "asm/asm_names.h"
 #include "codegen/code_output.h"
+#include "codegen/room_found.h"
 #include "codegen/statement_restart.h"
 #include "driver/compiler_hosts.h"
 #include "driver/statement_restart_state.h"
@@ -317,6 +318,66 @@ TEST(RoomCheck, ARepeatedCheckSeesWhatChangedSinceTheLastOne) {
     const RoomOutcome fresh = RunRoomChange(c, true, true);
     EXPECT_NE(fresh, RunRoomChange(c, false, false));  // the change matters
     EXPECT_EQ(RunRoomChange(c, true, false), fresh);
+  }
+}
+
+// The place a check that found room leaves behind, and the addresses of its
+// bank from there on that the next check is skipped at.
+struct RoomSpan {
+  const char* name;
+  CpuKind cpu;
+  bool root;
+  const char* origin;  // none: the cache's top bounds it
+  ADDR24 noted;
+};
+
+// The room check at the cache's address finds room and changes nothing (the
+// page check emits no jump: another cache receives code).
+bool CheckFindsRoom(EmitCache* cache) {
+  const ADDR24 at = cache->current;
+  if (cache->PassesOriginEnd(128)) return false;
+  cache->CheckPage();
+  const bool same = cache->current == at;
+  cache->RestartAt(at);
+  return same;
+}
+
+TEST(RoomCheck, ASkippedCheckLiesWhereTheCheckFindsRoom) {
+  const RoomSpan spans[] = {
+      {"end of an extended-memory origin", CpuKind::Quendle, false, "a 0x10 0xE000 0x100 apply",
+       MakeAddr24(0x10, 0xE010)},
+      {"end of the page", CpuKind::Quendle, false, "big 0x10 0xE000 0x8000 apply", MakeAddr24(0x10, 0xE010)},
+      {"end of the physical memory", CpuKind::Quendle, false, "last 0xF0 0xE000 0x2000 apply",
+       MakeAddr24(0xF0, 0xE010)},
+      {"end of a root origin", CpuKind::Quendle, true, "root 0 0x2000 0x1000 apply", MakeAddr24(0, 0x2010)},
+      {"start of the window", CpuKind::Quendle, true, "root 0 0xD000 0x2000 apply", MakeAddr24(0, 0xD010)},
+      {"top of root code", CpuKind::Z180, true, nullptr, MakeAddr24(0, 0x5F00)},
+      {"top of extended-memory code", CpuKind::Z180, false, nullptr, MakeAddr24(0x10, 0xE000)},
+  };
+  for (const RoomSpan& c : spans) {
+    SCOPED_TRACE(c.name);
+    AsmSession session(c.cpu, false);
+    EmitCache* cache = c.root ? gRootCodeCache : gXmemCodeCache;
+    if (c.origin != nullptr) {
+      ParseOriginDirective(c.root ? 1 : 2, cache, c.origin);
+    } else {
+      DriverCaches().root.top = 0x7000;
+      DriverCaches().xmem.top = Addr24ToPhysical(c.noted) + 0x300;
+    }
+    gAsmMode = 1;
+    gCurrentCodeCache = c.root ? gXmemCodeCache : gRootCodeCache;
+    cache->RestartAt(c.noted);
+    ASSERT_TRUE(CheckFindsRoom(cache));
+    RoomFound found;
+    found.Note(*cache);
+    int skipped = 0;
+    for (u32 logical = Addr24Logical(c.noted); logical <= 0xFFFF; ++logical) {
+      cache->RestartAt(MakeAddr24(Addr24Bank(c.noted), logical));
+      if (!found.Matches(*cache)) continue;
+      ++skipped;
+      EXPECT_TRUE(CheckFindsRoom(cache)) << std::hex << logical;
+    }
+    EXPECT_GT(skipped, 1);
   }
 }
 
