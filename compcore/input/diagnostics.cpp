@@ -191,10 +191,7 @@ int SplitDiagnosticText(const char* text, char* message, char* further) {
 
 void SetDiagnosticFile(const char* name, int programFileFlag) {
   const char* source = name != nullptr ? name : LoadResString(kMsgNoFileName);
-  // The name may be the buffer's own text: moved, not copied, and cut to fit.
-  const std::size_t length = strnlen(source, sizeof gFileNameBuffer - 1);
-  std::memmove(gFileNameBuffer, source, length);
-  gFileNameBuffer[length] = 0;
+  CopyInto(gFileNameBuffer, sizeof gFileNameBuffer, source);
   gDiagnostics.file = gFileNameBuffer;
   gDiagnostics.programFileFlag = static_cast<u8>(programFileFlag);
   RecordFileName(gFileNameBuffer);
