@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::string_view kEntryMagic = "VEK BIOS IMAGE 1\n";
+constexpr std::string_view kEntryMagic = "VEK BIOS IMAGE 2\n";
 
 // Key and entry text: each field a tag, its length and its bytes, so that no
 // two different sets of fields make the same text.

@@ -29,6 +29,6 @@ std::optional<std::string> ReadCacheEntry(const std::string& folder, const std::
 // anything failed (nothing is then left behind).
 bool WriteCacheEntry(const std::string& folder, const std::string& name, std::string_view bytes);
 
-// A 64-bit hash of the bytes (FNV-1a), for entry names: the entries hold their
+// A 64-bit hash of the bytes, eight at a time, for entry names: the entries hold their
 // whole key and compare it, so a collision is a miss, never a wrong result.
 u64 CacheKeyHash(std::string_view bytes);

@@ -9,26 +9,20 @@ namespace {
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // The entry of directory dir that matches name: exact first, else the first
 // case-insensitive match in byte order. None when there is none.
-std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name) {
+std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name, PathLookups& lookups) {
   if (name.empty() || name == "." || name == "..") return name;
   std::string exact = dir.empty() ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
-  if (Exists(exact)) return name;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = ::readdir(d)) {
-    std::string entry = e->d_name;
-    if (EqualNoCase(entry, name) && (!best || entry < *best)) best = entry;
+  if (lookups.Exists(exact)) return name;
+  const std::vector<std::string>* entries = lookups.Entries(dir);
+  if (entries == nullptr) return std::nullopt;
+  const std::string* best = nullptr;
+  for (const std::string& entry : *entries) {
+    if (EqualNoCase(entry, name) && (best == nullptr || entry < *best)) best = &entry;
   }
-  ::closedir(d);
-  return best;
+  if (best == nullptr) return std::nullopt;
+  return *best;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {
@@ -44,14 +38,14 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 }
 
 // Resolves components [0, count) of parts; returns the joined path or none.
-std::optional<std::string> ResolvePrefix(const std::vector<std::string>& parts, std::size_t count,
-                                         bool absolute) {
+std::optional<std::string> ResolvePrefix(const std::vector<std::string>& parts, std::size_t count, bool absolute,
+                                         PathLookups& lookups) {
   std::string joined;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& part = parts[i];
     if (part.empty()) continue;  // leading or doubled separators
     std::string lookIn = joined.empty() ? (absolute ? "/" : "") : joined;
-    auto match = MatchEntry(lookIn, part);
+    auto match = MatchEntry(lookIn, part, lookups);
     if (!match) return std::nullopt;
     if (!joined.empty()) {
       joined.push_back('/');
@@ -82,14 +76,37 @@ std::string ToHostSeparators(std::string_view path) {
   return out;
 }
 
+bool ReadDirectoryEntries(const std::string& directory, std::vector<std::string>* names) {
+  names->clear();
+  DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (d == nullptr) return false;
+  while (const dirent* e = ::readdir(d)) names->emplace_back(e->d_name);
+  ::closedir(d);
+  return true;
+}
+
+bool DiskLookups::Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+const std::vector<std::string>* DiskLookups::Entries(const std::string& directory) {
+  return ReadDirectoryEntries(directory, &entries_) ? &entries_ : nullptr;
+}
+
 std::optional<std::string> ResolveExistingPath(std::string_view spelled) {
+  DiskLookups disk;
+  return ResolveExistingPath(spelled, disk);
+}
+
+std::optional<std::string> ResolveExistingPath(std::string_view spelled, PathLookups& lookups) {
   std::string path = ToHostSeparators(spelled);
   if (path.empty()) return std::nullopt;
-  if (Exists(path)) return path;
+  if (lookups.Exists(path)) return path;
   bool absolute = path[0] == '/';
   std::vector<std::string> parts = SplitComponents(path);
-  auto resolved = ResolvePrefix(parts, parts.size(), absolute);
-  if (resolved && Exists(*resolved)) return resolved;
+  auto resolved = ResolvePrefix(parts, parts.size(), absolute, lookups);
+  if (resolved && lookups.Exists(*resolved)) return resolved;
   return std::nullopt;
 }
 

@@ -22,6 +22,14 @@ int FormatInto(char* buffer, int size, const char* format, ...) {
   return n;
 }
 
+int CopyInto(char* buffer, int size, const char* text) {
+  if (buffer == nullptr || size <= 0) return 0;
+  const std::size_t length = strnlen(text, static_cast<std::size_t>(size) - 1);
+  std::memmove(buffer, text, length);
+  buffer[length] = '\0';
+  return static_cast<int>(length);
+}
+
 int AppendFormat(char* buffer, int size, const char* format, ...) {
   if (buffer == nullptr || size <= 0) return 0;
   int used = static_cast<int>(strnlen(buffer, static_cast<std::size_t>(size)));

@@ -10,6 +10,9 @@
 // characters written, cut to size - 1. size 0 writes nothing.
 int FormatInto(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int FormatIntoV(char* buffer, int size, const char* format, va_list args);
+// Copies the text as FormatInto(buffer, size, "%s", text) would, without the
+// formatting; the text may be the buffer's own.
+int CopyInto(char* buffer, int size, const char* text);
 
 // Appends formatted text to a zero-terminated buffer, as far as it fits.
 int AppendFormat(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));

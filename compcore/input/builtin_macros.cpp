@@ -1,6 +1,7 @@
 #include "compcore/input/builtin_macros.h"
 
 #include <string>
+#include <string_view>
 
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
@@ -53,10 +54,13 @@ void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   if (name == nullptr) {
     value += "No name";
   } else {
-    for (const char* p = name; *p != 0; ++p) {
-      value += *p;
-      if (*p == '\\') value += '\\';
+    // Each backslash doubled; the runs between them copied whole.
+    std::string_view rest(name);
+    for (std::size_t slash; (slash = rest.find('\\')) != std::string_view::npos; rest.remove_prefix(slash + 1)) {
+      value.append(rest.substr(0, slash + 1));
+      value += '\\';
     }
+    value.append(rest);
   }
   value += '"';
   SetMacroBody("__FILE__", value.c_str());

@@ -191,8 +191,7 @@ int SplitDiagnosticText(const char* text, char* message, char* further) {
 
 void SetDiagnosticFile(const char* name, int programFileFlag) {
   const char* source = name != nullptr ? name : LoadResString(kMsgNoFileName);
-  std::string copy = source;
-  FormatInto(gFileNameBuffer, sizeof gFileNameBuffer, "%s", copy.c_str());
+  CopyInto(gFileNameBuffer, sizeof gFileNameBuffer, source);
   gDiagnostics.file = gFileNameBuffer;
   gDiagnostics.programFileFlag = static_cast<u8>(programFileFlag);
   RecordFileName(gFileNameBuffer);

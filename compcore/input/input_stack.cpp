@@ -347,7 +347,7 @@ void SwitchToLibraryBodies(i16 force) {
 }
 
 void SetInputFileName(const char* name, i16 programFileFlag) {
-  FormatInto(gInputState.inputFileName, kInputFileNameSize, "%s", name != nullptr ? name : "");
+  CopyInto(gInputState.inputFileName, kInputFileNameSize, name != nullptr ? name : "");
   gInputState.programFileFlag = programFileFlag;
   SetDiagnosticFile(name, programFileFlag);
 }

@@ -44,20 +44,6 @@ void LoadImage(const IndexCacheImage& image, KLibEntry& library) {
   }
 }
 
-IndexCacheImage ImageOf(const KLibEntry& library) {
-  IndexCacheImage image;
-  image.time = library.modificationTime;
-  image.path = library.filePath;
-  for (Ta1WayNode<KModEntry>* node = library.modules.First(); node != nullptr; node = node->next) {
-    const KModEntry& module = *node->element;
-    CachedModule cached{
-        module.headerStart, module.headerEnd, module.headerLine, module.bodyStart, module.bodyEnd, module.bodyLine, {}};
-    module.names.ForEach([&](KxString* name) { cached.names.emplace_back(name->c_str()); });
-    image.modules.push_back(std::move(cached));
-  }
-  return image;
-}
-
 }  // namespace
 
 std::string IndexCacheName(const std::string& libraryPath, const char* extension) {
@@ -86,7 +72,15 @@ int readIndexCache(KLibEntry& library, const char* extension) {
   return library.HasChanged() ? 0 : 1;
 }
 
-std::vector<u8> EncodeLibraryIndex(const KLibEntry& library) { return EncodeIndexCache(ImageOf(library)); }
+std::vector<u8> EncodeLibraryIndex(const KLibEntry& library) {
+  IndexCacheWriter out(library.modificationTime, library.filePath, library.modules.Count());
+  for (Ta1WayNode<KModEntry>* node = library.modules.First(); node != nullptr; node = node->next) {
+    const KModEntry& module = *node->element;
+    out.AddEntry(module, module.names.Count());
+    module.names.ForEach([&](KxString* name) { out.AddName(name->c_str()); });
+  }
+  return out.Take();
+}
 
 int writeIndexCache(KLibEntry& library, const char* extension) {
   std::vector<u8> bytes = EncodeLibraryIndex(library);

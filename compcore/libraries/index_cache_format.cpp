@@ -6,21 +6,6 @@ namespace {
 
 constexpr std::size_t kPathLimit = 4096;
 
-void PutU16(std::vector<u8>& out, u16 value) {
-  out.push_back(static_cast<u8>(value));
-  out.push_back(static_cast<u8>(value >> 8));
-}
-
-void PutU32(std::vector<u8>& out, u32 value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<u8>(value >> shift));
-}
-
-void PutText(std::vector<u8>& out, const std::string& text) {
-  PutU16(out, static_cast<u16>(text.size() + 1));
-  out.insert(out.end(), text.begin(), text.end());
-  out.push_back(0);
-}
-
 // A cursor that refuses to read past the end of its bytes.
 class ByteReader {
  public:
@@ -78,22 +63,35 @@ bool Plausible(const CachedModule& m, u32 libraryLength) {
 
 }  // namespace
 
+IndexCacheWriter::IndexCacheWriter(u32 time, std::string_view path, u16 entryCount) {
+  out_.reserve(8 + path.size() + std::size_t{entryCount} * 64);
+  U32(time);
+  Text(path);
+  U16(entryCount);
+}
+
+void IndexCacheWriter::U16(u16 value) {
+  out_.push_back(static_cast<u8>(value));
+  out_.push_back(static_cast<u8>(value >> 8));
+}
+
+void IndexCacheWriter::U32(u32 value) {
+  for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<u8>(value >> shift));
+}
+
+void IndexCacheWriter::Text(std::string_view text) {
+  U16(static_cast<u16>(text.size() + 1));
+  out_.insert(out_.end(), text.begin(), text.end());
+  out_.push_back(0);
+}
+
 std::vector<u8> EncodeIndexCache(const IndexCacheImage& image) {
-  std::vector<u8> out;
-  PutU32(out, image.time);
-  PutText(out, image.path);
-  PutU16(out, static_cast<u16>(image.modules.size()));
+  IndexCacheWriter out(image.time, image.path, static_cast<u16>(image.modules.size()));
   for (const CachedModule& m : image.modules) {
-    PutU32(out, static_cast<u32>(m.headerStart));
-    PutU32(out, static_cast<u32>(m.headerEnd));
-    PutU16(out, static_cast<u16>(m.headerLine));
-    PutU32(out, static_cast<u32>(m.bodyStart));
-    PutU32(out, static_cast<u32>(m.bodyEnd));
-    PutU16(out, static_cast<u16>(m.bodyLine));
-    PutU16(out, static_cast<u16>(m.names.size()));
-    for (const std::string& name : m.names) PutText(out, name);
+    out.AddEntry(m, static_cast<u16>(m.names.size()));
+    for (const std::string& name : m.names) out.AddName(name);
   }
-  return out;
+  return out.Take();
 }
 
 bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -32,6 +33,32 @@ struct IndexCacheImage {
 
 // The longest name a cache may hold, terminator excluded.
 inline constexpr std::size_t kCachedNameLimit = 64;
+
+// Writes the layout piece by piece: made with the file's head, then each
+// entry's fields followed by its names.
+class IndexCacheWriter {
+ public:
+  IndexCacheWriter(u32 time, std::string_view path, u16 entryCount);
+  // The fields of one entry (anything with CachedModule's offsets and lines).
+  template <class Entry>
+  void AddEntry(const Entry& entry, u16 nameCount) {
+    U32(static_cast<u32>(entry.headerStart));
+    U32(static_cast<u32>(entry.headerEnd));
+    U16(static_cast<u16>(entry.headerLine));
+    U32(static_cast<u32>(entry.bodyStart));
+    U32(static_cast<u32>(entry.bodyEnd));
+    U16(static_cast<u16>(entry.bodyLine));
+    U16(nameCount);
+  }
+  void AddName(std::string_view name) { Text(name); }
+  std::vector<u8> Take() { return std::move(out_); }
+
+ private:
+  void U16(u16 value);
+  void U32(u32 value);
+  void Text(std::string_view text);
+  std::vector<u8> out_;
+};
 
 std::vector<u8> EncodeIndexCache(const IndexCacheImage& image);
 

@@ -73,6 +73,15 @@ bool IsEncryptedFile(const std::string& name) {
   return answer;
 }
 
+void KeepEncryptionAnswer(const std::string& name, std::string_view bytes, u32 time) {
+  if (bytes.size() > UINT32_MAX) return;
+  const auto length = static_cast<u32>(bytes.size());
+  u32 header = 0;
+  u8 keyBlock[kKxKeyBlockSize];
+  const bool answer = ExamineBytes(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), length, &header, keyBlock);
+  EncryptionCache()[name] = EncryptionAnswer{answer, time, length};
+}
+
 bool DecipherEncryptedBytes(std::string* bytes, u32* bodyStart) {
   const u8* in = reinterpret_cast<const u8*>(bytes->data());
   u32 length = static_cast<u32>(bytes->size());

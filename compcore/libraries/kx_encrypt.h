@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "compcore/libraries/kx_cipher.h"
 #include "platform/types.h"
@@ -63,6 +64,9 @@ class TKxEncrypt {
 // spelled and given again without opening the file while the file's time and
 // length are unchanged.
 bool IsEncryptedFile(const std::string& name);
+// Keeps the answer IsEncryptedFile gives for the file named name from its
+// whole bytes, read while it had the modification time.
+void KeepEncryptionAnswer(const std::string& name, std::string_view bytes, u32 time);
 
 // When the bytes are a whole valid encrypted file: replaces them with its
 // deciphered body, sets bodyStart (the file offset of the body's first byte)

@@ -22,12 +22,17 @@ struct LookupMemo {
   std::unordered_map<std::string, std::string> resolved;  // spelled name -> path found ("" when none)
   std::unordered_map<std::string, FileStatus> status;     // path found -> its state
   std::set<std::string> written;                          // paths opened for writing: never remembered
+  // What the resolver asked on the way to a name spelled in another case.
+  std::unordered_map<std::string, bool> exists;                                        // path -> entry there
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> directories;  // -> its entry names
 };
 LookupMemo gMemo;
 
 void ForgetLookups() {
   gMemo.resolved.clear();
   gMemo.status.clear();
+  gMemo.exists.clear();
+  gMemo.directories.clear();
 }
 
 void ForgetLookupsAndWrites() {
@@ -41,19 +46,45 @@ FileStatus StatusFrom(const struct stat& info) {
                      static_cast<i64>(info.st_mtim.tv_sec), static_cast<i64>(info.st_mtim.tv_nsec)}};
 }
 
-std::string ResolveUnremembered(const std::string& path) {
-  if (std::optional<std::string> found = ResolveExistingPath(path)) return *found;
-  std::size_t end = path.find_last_not_of(' ');
-  if (end != std::string::npos && end + 1 < path.size()) {
-    if (std::optional<std::string> found = ResolveExistingPath(path.substr(0, end + 1))) return *found;
-  }
-  return std::string();
-}
-
 FileStatus StatusUnremembered(const std::string& found) {
   struct stat info;
   if (found.empty() || stat(found.c_str(), &info) != 0) return FileStatus{};
   return StatusFrom(info);
+}
+
+// The resolver's answers while a memo is open: each path asked once, each
+// directory read once.
+class RememberedLookups : public PathLookups {
+ public:
+  bool Exists(const std::string& path) override {
+    if (gMemo.written.count(path) != 0) return StatusUnremembered(path).found;
+    if (auto known = gMemo.status.find(path); known != gMemo.status.end()) return known->second.found;
+    auto [entry, added] = gMemo.exists.try_emplace(path);
+    if (added) entry->second = StatusUnremembered(path).found;
+    return entry->second;
+  }
+  const std::vector<std::string>* Entries(const std::string& directory) override {
+    auto [entry, added] = gMemo.directories.try_emplace(directory);
+    if (added) {
+      std::vector<std::string> names;
+      if (ReadDirectoryEntries(directory, &names)) entry->second = std::move(names);
+    }
+    return entry->second ? &*entry->second : nullptr;
+  }
+};
+
+std::string ResolveUnremembered(const std::string& path, PathLookups& lookups) {
+  if (std::optional<std::string> found = ResolveExistingPath(path, lookups)) return *found;
+  std::size_t end = path.find_last_not_of(' ');
+  if (end != std::string::npos && end + 1 < path.size()) {
+    if (std::optional<std::string> found = ResolveExistingPath(path.substr(0, end + 1), lookups)) return *found;
+  }
+  return std::string();
+}
+
+std::string ResolveUnremembered(const std::string& path) {
+  DiskLookups disk;
+  return ResolveUnremembered(path, disk);
 }
 
 FileStatus StatusOf(const std::string& found) {
@@ -95,10 +126,12 @@ std::string ResolveLibraryPath(const std::string& path) {
     gMemo.resolved.emplace(path, host);
     return host;
   }
+  if (gMemo.written.count(host) == 0) gMemo.exists.try_emplace(host, false);
   // Else the directory first, so that a missing one costs one search for all
   // the names in it.
   bool directoryMissing = !directory.empty() && ResolveLibraryPath(directory).empty();
-  std::string found = directoryMissing ? std::string() : ResolveUnremembered(path);
+  RememberedLookups remembered;
+  std::string found = directoryMissing ? std::string() : ResolveUnremembered(path, remembered);
   gMemo.resolved.emplace(path, found);
   return found;
 }

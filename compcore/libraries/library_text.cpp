@@ -9,10 +9,15 @@
 
 namespace {
 
-bool ReadResolved(const std::string& resolved, LibraryText* text) {
+// The file's bytes as they are on disk.
+bool ReadStored(const std::string& resolved, LibraryText* text) {
   text->plain.clear();
   text->base = 0;
-  if (resolved.empty() || ReadRegularFile(resolved, &text->plain) != FileReadStatus::kRead) return false;
+  return !resolved.empty() && ReadRegularFile(resolved, &text->plain) == FileReadStatus::kRead;
+}
+
+bool ReadResolved(const std::string& resolved, LibraryText* text) {
+  if (!ReadStored(resolved, text)) return false;
   DecipherEncryptedBytes(&text->plain, &text->base);
   return true;
 }
@@ -62,10 +67,13 @@ std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
     return shared->text;
   }
   auto text = std::make_shared<LibraryText>();
-  if (!ReadResolved(resolved, text.get())) {
+  if (!ReadStored(resolved, text.get())) {
     if (shared != nullptr) gShared.erase(gShared.begin() + (shared - gShared.data()));
     return nullptr;
   }
+  // The bytes answer whether the file is encrypted too, without opening it again.
+  if (text->plain.size() == identity.size) KeepEncryptionAnswer(path, text->plain, static_cast<u32>(identity.seconds));
+  DecipherEncryptedBytes(&text->plain, &text->base);
   // Taken before the read: a change during it makes the next request read again.
   if (shared == nullptr) shared = &gShared.emplace_back();
   *shared = {resolved, identity, std::move(text)};

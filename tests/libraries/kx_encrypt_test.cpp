@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "compcore/libraries/library_text.h"
 #include "image/map_file.h"
 #include "tests/libraries/library_test_support.h"
 
@@ -140,6 +141,33 @@ TEST_F(EncryptTest, TheAnswerIsKeptPerNameUntilTheFileChanges) {
   WriteFile("enc.lib", "now plain text\n");
   EXPECT_FALSE(IsEncryptedFile(name));
   EXPECT_EQ(EncryptionTestOpenCount(), 2u);
+}
+
+// A text read whole answers the test for its file as opening the file does,
+// for a valid encrypted file, a bad key block and a plain text alike.
+TEST_F(EncryptTest, TheSharedTextAnswersWithoutAnotherOpen) {
+  std::string badKeyBlock = EncryptText(PlainText(), "hdr", kKeyA);
+  badKeyBlock[4 + 8] = static_cast<char>(badKeyBlock[4 + 8] ^ 1);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool encrypted;
+  };
+  const Case cases[] = {{"enc.lib", EncryptText(PlainText(), "hdr", kKeyA), true},
+                        {"bad.lib", badKeyBlock, false},
+                        {"plain.lib", PlainText(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.name, c.bytes);
+    const std::string path = Path(c.name).string();
+    ResetEncryptionCache();
+    EXPECT_EQ(IsEncryptedFile(path), c.encrypted) << "opened";
+    ResetEncryptionCache();
+    ASSERT_NE(SharedLibraryText(path), nullptr);
+    EXPECT_EQ(IsEncryptedFile(path), c.encrypted) << "from the shared text";
+    EXPECT_EQ(EncryptionTestOpenCount(), 0u);
+    ForgetSharedLibraryText();
+  }
 }
 
 TEST_F(EncryptTest, TheMapHidesNamesFromEncryptedFiles) {
