@@ -96,11 +96,17 @@ NumberText Hex(u32 value, int digits) {
 // looks at the file on disk, and a map names a file once for each entry).
 std::map<std::string, bool>* gEncryptedAnswers = nullptr;
 
+// The last answer, kept while a map text is made: entries of one file follow
+// each other.
+const std::pair<const std::string, bool>* gLastAnswer = nullptr;
+
 bool FileIsEncrypted(const std::string& file) {
   if (gMapEncryptedFileHook == nullptr) return false;
   if (gEncryptedAnswers == nullptr) return gMapEncryptedFileHook(file);
+  if (gLastAnswer != nullptr && gLastAnswer->first == file) return gLastAnswer->second;
   auto it = gEncryptedAnswers->find(file);
   if (it == gEncryptedAnswers->end()) it = gEncryptedAnswers->emplace(file, gMapEncryptedFileHook(file)).first;
+  gLastAnswer = &*it;
   return it->second;
 }
 
@@ -316,7 +322,11 @@ void AddMapSymbol(const MapSymbol& symbol) { gSymbols.push_back(symbol); }
 std::string MapFileText(const MapSegments& segments) {
   std::map<std::string, bool> answers;
   ScopedValue<std::map<std::string, bool>*> answering(gEncryptedAnswers, &answers);
+  ScopedValue<const std::pair<const std::string, bool>*> lastAnswer(gLastAnswer, nullptr);
+  // Room for the headers and a line of each entry and symbol: the text is
+  // rarely moved as it grows.
   std::string out;
+  out.reserve(2048 + 96 * (gRootFunctions.size() + gXmemFunctions.size() + gMacros.size()) + 128 * gSymbols.size());
   bool encrypted = false;
   for (const MapSymbol& s : gSymbols) encrypted = encrypted || FileIsEncrypted(s.file);
   if (encrypted) out += "Encrypted file symbols will show as \"####\"\n";
@@ -365,8 +375,8 @@ std::string MapFileNameFor(const std::string& source) {
   return source.substr(0, dot + 1) + "map";
 }
 
-std::string MapFileName(const std::string& path) {
-  std::string tail = path.size() > 31 ? path.substr(path.size() - 31) : path;
+std::string_view MapFileName(std::string_view path) {
+  std::string_view tail = path.size() > 31 ? path.substr(path.size() - 31) : path;
   for (size_t i = tail.size(); i > 0; --i)
     if (IsSeparator(tail[i - 1])) return tail.substr(i - 1);
   return tail;
