@@ -77,7 +77,7 @@ void WriteTargetlessHex(const std::string& source) {
   std::string bytes;
   if (!ReadWholeFile(MakeImageFileName(source, "bin"), &bytes)) return;
   std::vector<u8> image(bytes.begin(), bytes.end());
-  WriteFileReplacing(MakeImageFileName(source, "HEX"), MakeHexText(image), WriteDurability::kUnsynced);
+  WriteHexFile(MakeImageFileName(source, "HEX"), image, WriteDurability::kUnsynced);
 }
 
 }  // namespace

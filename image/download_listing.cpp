@@ -189,6 +189,24 @@ void MarkUnits(u32 physical, u32 count, std::vector<MapUndo>* undo = nullptr) {
   }
 }
 
+// Marks the units of the records: records that follow each other in the
+// image (code written in order) are marked as one run.
+void MarkRecordUnits(const ListingRecords& listing) {
+  u32 start = 0;
+  u32 length = 0;
+  for (const ListingRecords::Record& record : listing.records) {
+    const u32 physical = ImagePhysical(MakeAddr24(record.bank, record.logical));
+    if (length != 0 && physical == start + length) {
+      length += record.count;
+      continue;
+    }
+    MarkUnits(start, length);
+    start = physical;
+    length = record.count;
+  }
+  MarkUnits(start, length);
+}
+
 // One record: kept in memory for a listing the build opened, else written as
 // text to the attached stream.
 void WriteRecord(ADDR24 address, int n, const u8* bytes) {
@@ -340,8 +358,7 @@ void FinishDownloadListing(int) {
     gListingFile = nullptr;
     return;
   }
-  for (const ListingRecords::Record& record : gListingRecords.records)
-    MarkUnits(ImagePhysical(MakeAddr24(record.bank, record.logical)), record.count);
+  MarkRecordUnits(gListingRecords);
   // The image files take the records from memory only when the file holds
   // all of the text; otherwise they read the file, as they would without them.
   if (CloseOwnedListing(trailer)) {

@@ -1,7 +1,6 @@
 #include "image/image_files.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -367,20 +366,28 @@ char* PutHexPair(char* out, u32 b) {
   return out + 2;
 }
 
-// The upper-case hex text of four bytes, first byte first, as one word: each
-// byte spread to a 16-bit lane, its nibbles to the lane's two bytes, and each
-// nibble to its digit ('0' + n, 7 more from 10 on).
-void PutFourHexPairs(char* out, const u8* bytes) {
-  static_assert(std::endian::native == std::endian::little);
-  u32 four;
-  std::memcpy(&four, bytes, 4);
-  u64 lanes = four;
-  lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
-  lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
-  const u64 nibbles = (lanes >> 4 & 0x000F000F000F000Full) | (lanes & 0x000F000F000F000Full) << 8;
-  const u64 letters = (nibbles + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
-  const u64 text = nibbles + 0x3030303030303030ull + letters * 7;
-  std::memcpy(out, &text, 8);
+// Sixteen bytes in the lanes of one vector register.
+using ByteLanes = u8 __attribute__((vector_size(16)));
+
+// The upper-case hex digits of the nibbles in a vector, one a lane: '0' + n,
+// 7 more from 10 on.
+ByteLanes HexDigitLanes(ByteLanes nibbles) {
+  return nibbles + '0' + (reinterpret_cast<ByteLanes>(nibbles > 9) & 7);
+}
+
+// The upper-case hex text of 16 bytes, first byte first: the high and low
+// nibbles interleaved, then made digits, 16 characters at a time.
+void PutSixteenHexPairs(char* out, const u8* bytes) {
+  ByteLanes lanes;
+  std::memcpy(&lanes, bytes, sizeof lanes);
+  const ByteLanes high = lanes >> 4;
+  const ByteLanes low = lanes & 0xF;
+  const ByteLanes first =
+      __builtin_shuffle(high, low, ByteLanes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+  const ByteLanes second =
+      __builtin_shuffle(high, low, ByteLanes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+  const ByteLanes text[2] = {HexDigitLanes(first), HexDigitLanes(second)};
+  std::memcpy(out, text, sizeof text);
 }
 
 // The sum of 32 bytes, eight at a time: the bytes of each word added in
@@ -409,33 +416,35 @@ char* PutHexRecord(char* out, u32 offset, const u8* bytes) {
   u8 data[32];
   std::memcpy(data, bytes, sizeof data);
   const u32 sum = 0x20 + (offset >> 8) + (offset & 0xFF) + SumOf32(data);
-  for (int i = 0; i < 32; i += 4) PutFourHexPairs(out + 2 * i, data + i);
+  PutSixteenHexPairs(out, data);
+  PutSixteenHexPairs(out + 32, data + 16);
   out = PutHexPair(out + 64, 0x100 - (sum & 0xFF));
   *out = '\n';
   return out + 1;
 }
 
+// The room a line takes at most: a data record is 76 characters, a segment
+// record at most 17.
+constexpr std::size_t kHexLineRoom = 96;
+
 }  // namespace
 
-std::string MakeHexText(const std::vector<u8>& image) {
-  // Room for the records (76 characters for each 32 bytes begun), a segment
-  // record (at most 17) for each 32 KB begun and the end record (12).
-  const std::size_t size = image.size();
-  std::string text;
-  text.reserve((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12);
-  // Lines are made in a piece on the stack, appended a piece at a time: the
-  // text's memory is written once.
-  constexpr std::size_t kLineRoom = 96;
-  char piece[64 * kLineRoom];
+bool PutHexText(const std::vector<u8>& image, const HexPieceSink& put) {
+  // Lines are made in a piece on the stack, handed on a piece at a time.
+  char piece[kHexPieceSize + kHexLineRoom];
   char* out = piece;
-  auto room = [&out, &piece, &text] {
-    if (static_cast<std::size_t>(piece + sizeof piece - out) >= kLineRoom) return;
-    text.append(piece, static_cast<std::size_t>(out - piece));
+  bool taken = true;
+  auto handOn = [&] {
+    taken = taken && put(std::string_view(piece, static_cast<std::size_t>(out - piece)));
     out = piece;
   };
+  auto room = [&] {
+    if (static_cast<std::size_t>(out - piece) >= kHexPieceSize) handOn();
+  };
+  const std::size_t size = image.size();
   const u8* bytes = image.data();
   u32 segment = 0;
-  for (std::size_t at = 0; at < size; at += 0x8000) {
+  for (std::size_t at = 0; at < size && taken; at += 0x8000) {
     room();
     std::memcpy(out, ":02000002", 9);
     out = PutHex(out + 9, segment, 2, '0', true);
@@ -462,8 +471,27 @@ std::string MakeHexText(const std::vector<u8>& image) {
   room();
   std::memcpy(out, ":00000001FF\n", 12);
   out += 12;
-  text.append(piece, static_cast<std::size_t>(out - piece));
+  handOn();
+  return taken;
+}
+
+std::string MakeHexText(const std::vector<u8>& image) {
+  // Room for the records (76 characters for each 32 bytes begun), a segment
+  // record (at most 17) for each 32 KB begun and the end record (12): the
+  // text's memory is written once.
+  const std::size_t size = image.size();
+  std::string text;
+  text.reserve((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12);
+  PutHexText(image, [&text](std::string_view piece) {
+    text.append(piece);
+    return true;
+  });
   return text;
+}
+
+bool WriteHexFile(const std::string& path, const std::vector<u8>& image, WriteDurability durability) {
+  FileReplacement file(path, durability);
+  return PutHexText(image, [&file](std::string_view piece) { return file.Write(piece); }) && file.Commit();
 }
 
 std::string MakeImageFileName(const std::string& sourcePath, const char* ext) {
@@ -502,7 +530,7 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
     return code;
   };
   if (!WriteFileReplacing(binName, bytes, WriteDurability::kUnsynced)) return cannotWrite(binName, 1);
-  if (!WriteFileReplacing(hexName, MakeHexText(image.bytes), WriteDurability::kUnsynced)) return cannotWrite(hexName, 6);
+  if (!WriteHexFile(hexName, image.bytes, WriteDurability::kUnsynced)) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());
   if (imageOut != nullptr) *imageOut = std::move(image);
   return 0;

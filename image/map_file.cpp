@@ -1,6 +1,7 @@
 #include "image/map_file.h"
 
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,17 +62,6 @@ std::unique_ptr<MapFileEntry> NewEntry(const std::string& name, ADDR24 start, u8
   return entry;
 }
 
-// Text helpers: widths are minimums, longer values are written whole.
-void PadLeft(std::string& out, std::string_view text, size_t width, char pad = ' ') {
-  if (text.size() < width) out.append(width - text.size(), pad);
-  out += text;
-}
-
-void PadRight(std::string& out, std::string_view text, size_t width) {
-  out += text;
-  if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
 // A number's text, held without the heap.
 struct NumberText {
   char text[24];
@@ -92,15 +82,68 @@ NumberText Hex(u32 value, int digits) {
   return n;
 }
 
+// The room a line takes besides its names and types: its padded fields and
+// numbers.
+constexpr std::size_t kLineRoom = 192;
+
+// One line of the map, written in place at the end of the text: room for it
+// is made first (kLineRoom and the lengths of the names and types it holds),
+// then the text is cut to what was written. Widths are minimums, longer
+// values are written whole.
+class MapLine {
+ public:
+  MapLine(std::string& out, std::size_t textRoom) : out_(out) {
+    const std::size_t at = out.size();
+    out.resize(at + kLineRoom + textRoom);
+    end_ = out.data() + at;
+  }
+  MapLine(const MapLine&) = delete;
+  MapLine& operator=(const MapLine&) = delete;
+  ~MapLine() { out_.resize(static_cast<std::size_t>(end_ - out_.data())); }
+
+  MapLine& Put(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    return *this;
+  }
+  MapLine& Put(char c) {
+    *end_++ = c;
+    return *this;
+  }
+  MapLine& Blanks(std::size_t n, char pad = ' ') {
+    std::memset(end_, pad, n);
+    end_ += n;
+    return *this;
+  }
+  MapLine& PadLeft(std::string_view text, std::size_t width, char pad = ' ') {
+    if (text.size() < width) Blanks(width - text.size(), pad);
+    return Put(text);
+  }
+  MapLine& PadRight(std::string_view text, std::size_t width) {
+    Put(text);
+    return text.size() < width ? Blanks(width - text.size()) : *this;
+  }
+
+ private:
+  std::string& out_;
+  char* end_;
+};
+
 // While a map text is made, each file is asked about once (the question
 // looks at the file on disk, and a map names a file once for each entry).
 std::map<std::string, bool>* gEncryptedAnswers = nullptr;
 
+// The last answer, kept while a map text is made: entries of one file follow
+// each other.
+const std::pair<const std::string, bool>* gLastAnswer = nullptr;
+
 bool FileIsEncrypted(const std::string& file) {
   if (gMapEncryptedFileHook == nullptr) return false;
   if (gEncryptedAnswers == nullptr) return gMapEncryptedFileHook(file);
+  if (gLastAnswer != nullptr && gLastAnswer->first == file) return gLastAnswer->second;
   auto it = gEncryptedAnswers->find(file);
   if (it == gEncryptedAnswers->end()) it = gEncryptedAnswers->emplace(file, gMapEncryptedFileHook(file)).first;
+  gLastAnswer = &*it;
   return it->second;
 }
 
@@ -114,40 +157,31 @@ const std::string& ShownName(const std::string& file, const std::string& name) {
   return Hidden(file, name) ? kHiddenName : name;
 }
 
-void WriteMapAddress(std::string& out, ADDR24 address) {
+void WriteMapAddress(MapLine& line, ADDR24 address) {
   address &= 0xFFFFFF;
   if (address > 0xFFFF) {
-    out += Hex(Addr24Bank(address), 2);
-    out += ':';
+    line.Put(Hex(Addr24Bank(address), 2)).Put(':');
   } else {
-    out += "   ";
+    line.Blanks(3);
   }
-  out += Hex(Addr24Logical(address), 4);
+  line.Put(Hex(Addr24Logical(address), 4));
 }
 
-void WriteFileAndLine(std::string& out, const std::string& file, i32 line) {
-  PadRight(out, MapFileName(file), 31);
-  out += ' ';
-  PadLeft(out, Decimal(line), 5);
+void WriteFileAndLine(MapLine& line, const std::string& file, i32 number) {
+  line.PadRight(MapFileName(file), 31).Put(' ').PadLeft(Decimal(number), 5);
 }
 
 void WriteSegment(std::string& out, const char* name, ADDR24 origin, u32 size) {
-  PadRight(out, name, 20);
-  out += Hex(Addr24Bank(origin), 2);
-  out += ':';
-  out += Hex(Addr24Logical(origin), 4);
-  out += "    ";
-  PadLeft(out, Hex(size, 1), 6, '0');
-  out += '\n';
+  MapLine line(out, 0);
+  line.PadRight(name, 20).Put(Hex(Addr24Bank(origin), 2)).Put(':').Put(Hex(Addr24Logical(origin), 4)).Blanks(4);
+  line.PadLeft(Hex(size, 1), 6, '0').Put('\n');
 }
 
 u32 NormalisedPhysical(ADDR24 a) { return Addr24ToPhysical(PhysicalToAddr24(Addr24ToPhysical(a))); }
 
 void WriteSegments(std::string& out, const MapSegments& s) {
   out += "// Compilers view of MMU. Note these values are determined by the origin statements in the BIOS.\n";
-  PadRight(out, "//Segment ", 20);
-  PadRight(out, "Origin", 11);
-  out += "Size\n";
+  MapLine(out, 0).PadRight("//Segment ", 20).PadRight("Origin", 11).Put("Size\n");
   WriteSegment(out, "Root Code", s.rootCodeStart, s.rootCodeEnd - s.rootCodeStart);
   WriteSegment(out, "Root Data", s.rootDataTop, s.rootDataTop - s.rootDataBottom);
   u32 xmemSize = NormalisedPhysical(s.xmemCodeEnd) - NormalisedPhysical(s.xmemCodeStart);
@@ -157,73 +191,61 @@ void WriteSegments(std::string& out, const MapSegments& s) {
 
 void WriteMapEntries(std::string& out, const EntryList& list) {
   for (const auto& e : list) {
-    out += ' ';
-    WriteMapAddress(out, e->start);
+    const std::string& name = ShownName(e->file, e->name);
+    MapLine line(out, name.size());
+    line.Put(' ');
+    WriteMapAddress(line, e->start);
     const NumberText size = Decimal(e->size);
-    PadLeft(out, e->kind == 0 || e->size == 0 ? std::string_view("*") : std::string_view(size), 9);
-    out += "   ";
-    PadRight(out, ShownName(e->file, e->name), 31);
-    out += ' ';
-    if (!e->file.empty()) WriteFileAndLine(out, e->file, e->line);
-    out += '\n';
+    line.PadLeft(e->kind == 0 || e->size == 0 ? std::string_view("*") : std::string_view(size), 9).Blanks(3);
+    line.PadRight(name, 31).Put(' ');
+    if (!e->file.empty()) WriteFileAndLine(line, e->file, e->line);
+    line.Put('\n');
   }
 }
 
-void WriteSymbolTail(std::string& out, const MapSymbol& s) {
-  PadLeft(out, Decimal(s.size), 9);
-  out += "   ";
-  PadRight(out, ShownName(s.file, s.name), 31);
-  out += ' ';
-  WriteFileAndLine(out, s.file, s.line);
-  out += "  ";
-  PadRight(out, s.typeText, 16);
-  out += '\n';
+void WriteSymbolTail(MapLine& line, const MapSymbol& s, const std::string& name) {
+  line.PadLeft(Decimal(s.size), 9).Blanks(3).PadRight(name, 31).Put(' ');
+  WriteFileAndLine(line, s.file, s.line);
+  line.Blanks(2).PadRight(s.typeText, 16).Put('\n');
 }
 
-void WriteSymbolHeader(std::string& out) {
-  PadLeft(out, "Size", 9);
-  out += "   ";
-  PadRight(out, "Symbol", 32);
-  PadRight(out, "File", 29);
-  out += "Line Num  Type\n";
+void WriteSymbolHeader(MapLine& line) {
+  line.PadLeft("Size", 9).Blanks(3).PadRight("Symbol", 32).PadRight("File", 29).Put("Line Num  Type\n");
 }
 
 void WriteSymbols(std::string& out) {
   out += "// Global/static data symbol mapping and source reference.\n";
-  PadRight(out, "//  Addr", 8);
-  WriteSymbolHeader(out);
+  WriteSymbolHeader(MapLine(out, 0).PadRight("//  Addr", 8));
   for (const MapSymbol& s : gSymbols) {
     if (s.kind == 2) continue;
-    out += ' ';
-    WriteMapAddress(out, s.address);
-    WriteSymbolTail(out, s);
+    const std::string& name = ShownName(s.file, s.name);
+    MapLine line(out, name.size() + s.typeText.size());
+    line.Put(' ');
+    WriteMapAddress(line, s.address);
+    WriteSymbolTail(line, s, name);
   }
   out += '\n';
   out += "// Parameter and local auto symbol mapping and source reference.\n";
-  PadRight(out, "//Offset", 8);
-  PadLeft(out, "Rel. to", 8);
-  WriteSymbolHeader(out);
+  WriteSymbolHeader(MapLine(out, 0).PadRight("//Offset", 8).PadLeft("Rel. to", 8));
   for (const MapSymbol& s : gSymbols) {
     if (s.kind != 2) continue;
-    out += "   ";
-    PadLeft(out, Decimal(s.frameOffset), 5);
-    PadLeft(out, s.ixRelative ? "IX" : "SP", 8);
-    WriteSymbolTail(out, s);
+    const std::string& name = ShownName(s.file, s.name);
+    MapLine line(out, name.size() + s.typeText.size());
+    line.Blanks(3).PadLeft(Decimal(s.frameOffset), 5).PadLeft(s.ixRelative ? "IX" : "SP", 8);
+    WriteSymbolTail(line, s, name);
   }
   out += "\n\n";
 }
 
 void WriteMacros(std::string& out) {
   out += "// Macro listing and source reference.\n";
-  PadRight(out, "//  Name", 35);
-  PadRight(out, "File", 29);
-  out += "Line Num\n";
+  MapLine(out, 0).PadRight("//  Name", 35).PadRight("File", 29).Put("Line Num\n");
   for (const auto& e : gMacros) {
-    out += "   ";
-    PadRight(out, ShownName(e->file, e->name), 31);
-    out += ' ';
-    if (!e->file.empty()) WriteFileAndLine(out, e->file, e->line);
-    out += '\n';
+    const std::string& name = ShownName(e->file, e->name);
+    MapLine line(out, name.size());
+    line.Blanks(3).PadRight(name, 31).Put(' ');
+    if (!e->file.empty()) WriteFileAndLine(line, e->file, e->line);
+    line.Put('\n');
   }
   out += "\n\n";
 }
@@ -316,19 +338,19 @@ void AddMapSymbol(const MapSymbol& symbol) { gSymbols.push_back(symbol); }
 std::string MapFileText(const MapSegments& segments) {
   std::map<std::string, bool> answers;
   ScopedValue<std::map<std::string, bool>*> answering(gEncryptedAnswers, &answers);
+  ScopedValue<const std::pair<const std::string, bool>*> lastAnswer(gLastAnswer, nullptr);
+  // Room for the headers and a line of each entry and symbol: the text is
+  // rarely moved as it grows.
   std::string out;
+  out.reserve(2048 + 96 * (gRootFunctions.size() + gXmemFunctions.size() + gMacros.size()) + 128 * gSymbols.size());
   bool encrypted = false;
   for (const MapSymbol& s : gSymbols) encrypted = encrypted || FileIsEncrypted(s.file);
   if (encrypted) out += "Encrypted file symbols will show as \"####\"\n";
   WriteSegments(out, segments);
   out += "// Function mapping and source reference.\n";
   out += "// * The size of labels is indeterminate and so is denoted with an asterisk.\n";
-  PadRight(out, "//  Addr", 8);
-  PadLeft(out, "Size", 9);
-  out += "   ";
-  PadRight(out, "Function", 32);
-  PadRight(out, "File", 29);
-  out += "Line Num\n";
+  MapLine(out, 0).PadRight("//  Addr", 8).PadLeft("Size", 9).Blanks(3).PadRight("Function", 32).PadRight("File", 29).Put(
+      "Line Num\n");
   WriteMapEntries(out, gRootFunctions);
   WriteMapEntries(out, gXmemFunctions);
   out += "\n\n";
@@ -365,8 +387,8 @@ std::string MapFileNameFor(const std::string& source) {
   return source.substr(0, dot + 1) + "map";
 }
 
-std::string MapFileName(const std::string& path) {
-  std::string tail = path.size() > 31 ? path.substr(path.size() - 31) : path;
+std::string_view MapFileName(std::string_view path) {
+  std::string_view tail = path.size() > 31 ? path.substr(path.size() - 31) : path;
   for (size_t i = tail.size(); i > 0; --i)
     if (IsSeparator(tail[i - 1])) return tail.substr(i - 1);
   return tail;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/addr24.h"
 
@@ -66,7 +67,7 @@ std::string MapFileText(const MapSegments& segments);
 // replaced by "map", or ".map" appended when it has none.
 std::string MapFileNameFor(const std::string& source);
 // A source file's name as the map shows it: its last 31 characters, from the
-// last path separator on when one remains.
-std::string MapFileName(const std::string& path);
+// last path separator on when one remains (a part of path).
+std::string_view MapFileName(std::string_view path);
 // The map's name remembered by OpenMapFile (tests).
 const std::string& MapFilePath();

@@ -52,9 +52,13 @@ bool SplitImagesByRom(const std::string& source, const BinaryImage& image, std::
     std::string part(ImageSlice(image, position, end));
     std::vector<u8> bytes(part.begin(), part.end());
     std::string name = stem + std::to_string(k);
-    for (const auto& [file, text] : {std::pair{name + ".bin", part}, std::pair{name + ".hex", MakeHexText(bytes)}}) {
-      if (WriteFileReplacing(file, text, WriteDurability::kUnsynced)) continue;
-      if (failedFile != nullptr) *failedFile = file;
+    const std::string binName = name + ".bin";
+    const std::string hexName = name + ".hex";
+    const std::string* failed = !WriteFileReplacing(binName, part, WriteDurability::kUnsynced) ? &binName
+                                : !WriteHexFile(hexName, bytes, WriteDurability::kUnsynced)   ? &hexName
+                                                                                              : nullptr;
+    if (failed != nullptr) {
+      if (failedFile != nullptr) *failedFile = *failed;
       return false;
     }
     position = nextStart;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,28 +40,53 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
-  if (path.empty()) return false;
+FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
+  if (path.empty()) return;
   std::optional<std::string> resolved = FinalTarget(path);
-  if (!resolved) return false;
-  const std::string& target = *resolved;
+  if (!resolved) return;
+  target_ = std::move(*resolved);
   struct stat old;
-  bool hadOld = ::stat(target.c_str(), &old) == 0;
-  if (hadOld && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;
+  hadOld_ = ::stat(target_.c_str(), &old) == 0;
+  if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
+  oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
 
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(gTempCounter.fetch_add(1));
+  std::size_t slash = target_.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  temp_ = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok && durability == WriteDurability::kSynced) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ok_ = fd_ >= 0;
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+  ok_ = false;
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (ok_ && !WriteAll(fd_, bytes)) Discard();
+  return ok_;
+}
+
+bool FileReplacement::Commit() {
+  if (!ok_) return false;
+  bool ok = !hadOld_ || ::fchmod(fd_, static_cast<mode_t>(oldMode_)) == 0;
+  if (ok && durability_ == WriteDurability::kSynced) ok = ::fsync(fd_) == 0;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  ok_ = false;
   return ok;
+}
+
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
+  FileReplacement file(path, durability);
+  return file.Write(bytes) && file.Commit();
 }

@@ -18,3 +18,33 @@
 enum class WriteDurability { kSynced, kUnsynced };
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                         WriteDurability durability = WriteDurability::kSynced);
+
+// The same replacement with the contents given a piece at a time, so that a
+// large file needs no buffer of its whole text: Write appends a piece to the
+// new file, Commit puts it in place of the old one. Nothing replaces the old
+// file before Commit; a replacement dropped without it, or one that failed,
+// leaves the previous file unchanged and no temporary file.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path, WriteDurability durability = WriteDurability::kSynced);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // False once anything failed (the pieces after a failure are not written).
+  bool Write(std::string_view bytes);
+  // True when every piece was written and the new file took the old one's
+  // place. Called once.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  WriteDurability durability_;
+  std::string target_;
+  std::string temp_;
+  unsigned oldMode_ = 0;
+  bool hadOld_ = false;
+  bool ok_ = false;
+  int fd_ = -1;
+};

@@ -100,7 +100,8 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
 }
 
 // Runs the build's own listing takes as one record each, and longer ones it
-// splits, give the text a stream handed to the listing is given.
+// splits, give the text a stream handed to the listing is given, and mark the
+// same units (records that follow each other in the image among them).
 TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   struct Run {
     u32 bank;
@@ -125,6 +126,13 @@ TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   std::rewind(stream);
   attached.resize(std::fread(attached.data(), 1, attached.size(), stream));
   std::fclose(stream);
+  auto writtenUnits = [] {
+    std::vector<bool> units;
+    for (u32 physical = 0; physical < 0x100000; physical += 128) units.push_back(IsBlockWritten(physical, 128));
+    return units;
+  };
+  const std::vector<bool> attachedUnits = writtenUnits();
+  ASSERT_GT(std::count(attachedUnits.begin(), attachedUnits.end(), true), 1);
 
   ResetDownloadListing();
   ASSERT_EQ(StartDownloadListing(source_.c_str(), 0), 0);
@@ -132,6 +140,7 @@ TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   FinishDownloadListing(0);
   EXPECT_NE(attached.find("12:e800[190] -> "), std::string::npos);
   EXPECT_EQ(ReadBytes(listing_), attached);
+  EXPECT_EQ(writtenUnits(), attachedUnits);
 }
 
 TEST(ListingRecordsTest, TextOfManyRecordsIsWholeAcrossThePiecesItIsWrittenIn) {

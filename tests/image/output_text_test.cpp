@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/crc16.h"
@@ -15,6 +16,7 @@
 #include "support/addr24.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -87,6 +89,29 @@ TEST(OutputTextTest, HexTextOfImagesOfEverySizeClass) {
   std::vector<u8> all(256);
   for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<u8>(b);
   EXPECT_EQ(MakeHexText(all), HexModel(all));
+}
+
+// The HEX file goes out a piece at a time: the pieces make the whole text,
+// and a piece the file refuses ends the text there and fails it.
+TEST(OutputTextTest, HexTextInPiecesAndARefusedPiece) {
+  const std::vector<u8> image = RandomBytes(3 * kHexPieceSize, 7);
+  int pieces = 0;
+  std::string text;
+  EXPECT_TRUE(PutHexText(image, [&](std::string_view piece) {
+    ++pieces;
+    text += piece;
+    return true;
+  }));
+  EXPECT_EQ(text, HexModel(image));
+  ASSERT_GT(pieces, 2);
+  int offered = 0;
+  EXPECT_FALSE(PutHexText(image, [&offered](std::string_view) { return ++offered < 2; }));
+  EXPECT_EQ(offered, 2);
+
+  TempDir dir;
+  const std::string path = dir / "image.HEX";
+  ASSERT_TRUE(WriteHexFile(path, image, WriteDurability::kUnsynced));
+  EXPECT_EQ(ReadBytes(path), text);
 }
 
 TEST(OutputTextTest, ListingRecordTexts) {

@@ -1,10 +1,13 @@
 #include "platform/safe_file_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "tests/platform/temp_dir.h"
 
@@ -98,6 +101,71 @@ TEST(SafeFileWriteTest, ALinkThatLeadsToNoFileIsNotReplaced) {
   ASSERT_TRUE(WriteFileReplacing(dir / "two.vkp", "new"));
   EXPECT_EQ(ReadBytes(real), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "one.vkp"));
+}
+
+TEST(SafeFileWriteTest, PiecesReplaceTheFileOnlyWhenCommitted) {
+  TempDir dir;
+  std::string path = dir / "image.HEX";
+  WriteBytes(path, "old");
+  chmod(path.c_str(), 0640);
+  {
+    FileReplacement file(path, WriteDurability::kUnsynced);
+    ASSERT_TRUE(file.Write("first "));
+    ASSERT_TRUE(file.Write(""));
+    ASSERT_TRUE(file.Write("second"));
+    EXPECT_EQ(ReadBytes(path), "old");  // nothing replaced before the commit
+    ASSERT_TRUE(file.Commit());
+    EXPECT_FALSE(file.Commit());  // once only
+  }
+  EXPECT_EQ(ReadBytes(path), "first second");
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+
+  // Dropped without a commit: the previous file stays, no temporary file.
+  {
+    FileReplacement file(path);
+    ASSERT_TRUE(file.Write("lost"));
+  }
+  EXPECT_EQ(ReadBytes(path), "first second");
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+
+  // A target that cannot be replaced takes no piece.
+  chmod(path.c_str(), 0444);
+  FileReplacement readOnly(path);
+  EXPECT_FALSE(readOnly.Write("lost"));
+  EXPECT_FALSE(readOnly.Commit());
+  EXPECT_EQ(ReadBytes(path), "first second");
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+}
+
+// A piece the file system refuses (here: past the process's file size limit)
+// fails the replacement; the pieces after it are not written.
+TEST(SafeFileWriteTest, APieceThatCannotBeWrittenLeavesThePreviousFile) {
+  TempDir dir;
+  std::string path = dir / "image.HEX";
+  WriteBytes(path, "old");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 8;
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool wrote;
+  bool secondWrote;
+  bool committed;
+  {
+    FileReplacement file(path, WriteDurability::kUnsynced);
+    wrote = file.Write("0123456789abcdef");
+    secondWrote = file.Write("x");
+    committed = file.Commit();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(secondWrote);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
 }  // namespace
