@@ -7,12 +7,18 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
+FileRenameCall gRenameCall = nullptr;
+
+int Rename(const std::string& from, const std::string& to) {
+  return gRenameCall != nullptr ? gRenameCall(from.c_str(), to.c_str()) : std::rename(from.c_str(), to.c_str());
+}
 
 // The file a write lands in: the file a symbolic link leads to, else the
 // path. None for a link that leads nowhere (dangling, or a loop): replacing
@@ -23,6 +29,15 @@ std::optional<std::string> FinalTarget(const std::string& path) {
   char real[PATH_MAX];
   if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
   return std::string(real);
+}
+
+// A name beside target no other write of this process uses; kind tells the
+// new file from an old one moved aside.
+std::string TemporaryName(const std::string& target, const char* kind) {
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + base + kind + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -37,7 +52,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Puts temp in target's place without renaming over target: the old file
+// moves aside, temp moves in, the old one goes. When temp cannot move in,
+// the old file moves back.
+bool MoveInPlaceOfOld(const std::string& temp, const std::string& target) {
+  std::string aside = TemporaryName(target, ".old");
+  if (Rename(target, aside) != 0) return errno == ENOENT && Rename(temp, target) == 0;  // gone meanwhile
+  if (Rename(temp, target) != 0) {
+    Rename(aside, target);
+    return false;
+  }
+  ::unlink(aside.c_str());
+  return true;
+}
+
 }  // namespace
+
+void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
   if (path.empty()) return false;
@@ -48,19 +79,17 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDu
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;
 
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(gTempCounter.fetch_add(1));
-
+  std::string temp = TemporaryName(target, ".tmp");
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   if (ok && durability == WriteDurability::kSynced) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (ok) {
+    bool moveAside = hadOld && durability == WriteDurability::kUnsynced;
+    ok = moveAside ? MoveInPlaceOfOld(temp, target) : Rename(temp, target) == 0;
+  }
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }
