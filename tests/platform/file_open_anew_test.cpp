@@ -33,10 +33,10 @@ TEST(FileOpenAnewTest, StartsAnExistingFileFromEmptyAndKeepsItsPermissions) {
   for (const char* mode : {"w", "w+"}) {
     std::string path = dir / "out.rom";
     WriteBytes(path, "old contents, longer than the new");
-    chmod(path.c_str(), 0640);
+    chmod(path.c_str(), 0666);  // more than the creation mask lets a new file have
     ASSERT_TRUE(WriteAnew(path, mode, "new")) << mode;
     EXPECT_EQ(ReadBytes(path), "new") << mode;
-    EXPECT_EQ(ModeOf(path), 0640u) << mode;
+    EXPECT_EQ(ModeOf(path), 0666u) << mode;
     EXPECT_EQ(EntryCount(dir.path()), 1) << mode;
   }
 }
