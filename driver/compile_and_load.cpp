@@ -36,6 +36,7 @@
 #include "image/origins.h"
 #include "image/rom_split.h"
 #include "isa/cpu_kind.h"
+#include "platform/file_open_anew.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/error_box.h"
@@ -62,7 +63,7 @@ class BrkFile {
   explicit BrkFile(const std::string& source) : path_(MakeImageFileName(source, "brk")) {}
   ~BrkFile() { Close(); }
   void Open() {
-    file_ = std::fopen(path_.c_str(), "w");
+    file_ = OpenFileAnew(path_, "w");
     if (file_ != nullptr) return;
     if (access(path_.c_str(), F_OK) == 0 && access(path_.c_str(), W_OK) != 0)
       VEK_THROW(xFileOpen, kMsgBrkFileReadOnly, path_.c_str());

@@ -15,6 +15,7 @@
 
 #include "image/build_flags.h"
 #include "image/memory_map.h"
+#include "platform/file_open_anew.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -278,7 +279,7 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gFinishedPath.clear();
   std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
-  std::FILE* f = std::fopen(path.string().c_str(), "w+");
+  std::FILE* f = OpenFileAnew(path.string(), "w+");
   if (f == nullptr) {
     ShowNumberedErrorBox(kMsgListingNotCreated, path.string());
     return 1;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -14,6 +15,11 @@
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
+FileRenameCall gRenameCall = nullptr;
+
+int Rename(const std::string& from, const std::string& to) {
+  return gRenameCall != nullptr ? gRenameCall(from.c_str(), to.c_str()) : std::rename(from.c_str(), to.c_str());
+}
 
 // The file a write lands in: the file a symbolic link leads to, else the
 // path. None for a link that leads nowhere (dangling, or a loop): replacing
@@ -24,6 +30,15 @@ std::optional<std::string> FinalTarget(const std::string& path) {
   char real[PATH_MAX];
   if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
   return std::string(real);
+}
+
+// A name beside target no other write of this process uses; kind tells the
+// new file from an old one moved aside.
+std::string TemporaryName(const std::string& target, const char* kind) {
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + base + kind + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -38,7 +53,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Puts temp in target's place without renaming over target: the old file
+// moves aside, temp moves in, the old one goes. When temp cannot move in,
+// the old file moves back.
+bool MoveInPlaceOfOld(const std::string& temp, const std::string& target) {
+  std::string aside = TemporaryName(target, ".old");
+  if (Rename(target, aside) != 0) return errno == ENOENT && Rename(temp, target) == 0;  // gone meanwhile
+  if (Rename(temp, target) != 0) {
+    Rename(aside, target);
+    return false;
+  }
+  ::unlink(aside.c_str());
+  return true;
+}
+
 }  // namespace
+
+void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
 
 FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
   if (path.empty()) return;
@@ -50,11 +81,7 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
   oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
 
-  std::size_t slash = target_.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  temp_ = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
-
+  temp_ = TemporaryName(target_, ".tmp");
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ok_ = fd_ >= 0;
 }
@@ -80,7 +107,10 @@ bool FileReplacement::Commit() {
   if (ok && durability_ == WriteDurability::kSynced) ok = ::fsync(fd_) == 0;
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
-  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok) {
+    bool moveAside = hadOld_ && durability_ == WriteDurability::kUnsynced;
+    ok = moveAside ? MoveInPlaceOfOld(temp_, target_) : Rename(temp_, target_) == 0;
+  }
   if (!ok) ::unlink(temp_.c_str());
   ok_ = false;
   return ok;

@@ -1,6 +1,6 @@
 // Replaces a file's contents so that a failed write never destroys the
-// previous file: the bytes go to a new file beside the target, which is then
-// renamed over it.
+// previous file: the bytes go to a new file beside the target, which then
+// takes the target's place.
 #pragma once
 
 #include <string>
@@ -13,8 +13,10 @@
 // file keeps the permissions of the one it replaces. False when anything
 // failed; the previous file is then unchanged and no temporary file is left.
 // A file that can be made again (a cache entry) need not reach the disk
-// before the rename: after a crash it may be missing or cut short, never
-// half old and half new.
+// before it takes the target's place: after a crash it may be missing or cut
+// short, never half old and half new. Such a file is not renamed over the
+// old one, which would make the file system write it out at once: the old
+// file moves aside, the new one moves in, and the old one is removed.
 enum class WriteDurability { kSynced, kUnsynced };
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                         WriteDurability durability = WriteDurability::kSynced);
@@ -48,3 +50,8 @@ class FileReplacement {
   bool ok_ = false;
   int fd_ = -1;
 };
+
+// The rename call WriteFileReplacing and FileReplacement use, with the signature of rename(2);
+// null restores the system's. Tests install one that fails.
+using FileRenameCall = int (*)(const char* from, const char* to);
+void SetFileRenameCall(FileRenameCall call);

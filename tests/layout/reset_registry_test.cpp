@@ -18,7 +18,7 @@ namespace {
 
 // Files whose globals no session reset touches, and why.
 const std::map<std::string, const char*> kProcessState = {
-    {"platform/safe_file_write.cpp", "a counter that keeps temporary names apart for the whole process"},
+    {"platform/safe_file_write.cpp", "a counter that keeps temporary names apart; a test hook in place of rename"},
     {"platform/ui_facade.cpp", "the process's user interface"},
     {"platform/file_read.cpp", "a test hook in place of the system's read"},
     {"platform/test_clock.cpp", "the clock tests move by hand"},

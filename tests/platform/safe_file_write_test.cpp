@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -64,15 +66,71 @@ TEST(SafeFileWriteTest, AFailedWriteLeavesThePreviousFileAsItWas) {
   EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
-TEST(SafeFileWriteTest, WritesThroughASymbolicLink) {
+TEST(SafeFileWriteTest, WritesThroughASymbolicLinkAtEitherDurability) {
   TempDir dir;
   std::string real = dir / "real.vkp";
   std::string link = dir / "link.vkp";
   WriteBytes(real, "old");
   ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(WriteFileReplacing(link, "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadBytes(real), "new");
+  for (WriteDurability durability : {WriteDurability::kSynced, WriteDurability::kUnsynced}) {
+    std::string bytes = durability == WriteDurability::kSynced ? "synced" : "unsynced";
+    ASSERT_TRUE(WriteFileReplacing(link, bytes, durability));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), bytes);
+    EXPECT_EQ(EntryCount(dir.path()), 2);  // no temporary file left
+  }
+}
+
+// While it lives, renames whose source or destination name holds a marker fail.
+class ScopedFailingRename {
+ public:
+  ScopedFailingRename(const char* fromMarker, const char* toMarker) {
+    gFromMarker = fromMarker;
+    gToMarker = toMarker;
+    SetFileRenameCall(&Rename);
+  }
+  ~ScopedFailingRename() { SetFileRenameCall(nullptr); }
+  ScopedFailingRename(const ScopedFailingRename&) = delete;
+  ScopedFailingRename& operator=(const ScopedFailingRename&) = delete;
+
+ private:
+  static inline const char* gFromMarker = nullptr;
+  static inline const char* gToMarker = nullptr;
+
+  static bool Holds(const char* name, const char* marker) {
+    return marker != nullptr && std::string(name).find(marker) != std::string::npos;
+  }
+  static int Rename(const char* from, const char* to) {
+    if (Holds(from, gFromMarker) || Holds(to, gToMarker)) {
+      errno = EIO;
+      return -1;
+    }
+    return std::rename(from, to);
+  }
+};
+
+TEST(SafeFileWriteTest, AnUnsyncedReplaceThatCannotMoveLeavesTheOldFile) {
+  struct Case {
+    const char* step;
+    const char* fromMarker;
+    const char* toMarker;
+  } cases[] = {
+      {"moving the old file aside", nullptr, ".old"},
+      {"moving the new file in", ".tmp", nullptr},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir / "image.hex";
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0640);
+    {
+      ScopedFailingRename failing(c.fromMarker, c.toMarker);
+      EXPECT_FALSE(WriteFileReplacing(path, "new", WriteDurability::kUnsynced)) << c.step;
+    }
+    EXPECT_EQ(ReadBytes(path), "old") << c.step;
+    EXPECT_EQ(ModeOf(path), 0640u) << c.step;
+    EXPECT_EQ(EntryCount(dir.path()), 1) << c.step;  // no temporary file left
+  }
 }
 
 TEST(SafeFileWriteTest, ALinkThatLeadsToNoFileIsNotReplaced) {
