@@ -1,7 +1,6 @@
-// The binary levels of the expression compiler, from the conditional
-// operator down to the multiplicative operators. Each level compiles its left
-// operand through the next, then takes its operators from the text one by
-// one; a compound assignment ("+=", "<<=") is left to the assignment.
+// The binary levels of the expression compiler: the conditional operator,
+// then the binary operators by precedence climbing over a table of levels;
+// a compound assignment ("+=", "<<=") is left to the assignment.
 #include <cstring>
 
 #include "codegen/branch_emit.h"
@@ -36,93 +35,88 @@ bool At(char c) {
   return *gSrcCursor == c;
 }
 
-using Level = object* (*)(object*);
+// Precedence levels of the binary operators, loosest first.
+enum BinaryLevel : int {
+  kLevelLogicalOr,
+  kLevelLogicalAnd,
+  kLevelBitOr,
+  kLevelBitXor,
+  kLevelBitAnd,
+  kLevelEquality,
+  kLevelRelational,
+  kLevelShift,
+  kLevelAdditive,
+  kLevelMultiplicative,
+  kLevelCount,
+  kNoOperator = -1,
+};
 
-// Compiles the right operand with the level routine and applies op.
-void ApplyBinaryStep(const char* op, Level level, object* left) {
+// A binary operator at the cursor: its text and level.
+struct BinaryOperator {
+  char text[3] = {0, 0, 0};
+  int level = kNoOperator;
+};
+
+BinaryOperator MakeOperator(int level, char first, char second) {
+  BinaryOperator op;
+  op.text[0] = first;
+  op.text[1] = second;
+  op.level = level;
+  return op;
+}
+
+// The binary operator at the cursor after blanks; none before a compound
+// assignment ("+=", "<<="), "++", "--" or a lone '=' or '!'. Nothing is consumed.
+BinaryOperator OperatorAtCursor() {
+  SkipBlanks();
+  const char c = gSrcCursor[0];
+  const char next = c == 0 ? 0 : gSrcCursor[1];
+  switch (c) {
+    case '*':
+    case '/':
+    case '%':
+      return next == '=' ? BinaryOperator() : MakeOperator(kLevelMultiplicative, c, 0);
+    case '+':
+    case '-':
+      // "++" or "--" here belongs to no operand: left to the caller's error.
+      return next == '=' || next == c ? BinaryOperator() : MakeOperator(kLevelAdditive, c, 0);
+    case '<':
+    case '>':
+      if (next != c) return MakeOperator(kLevelRelational, c, next == '=' ? '=' : 0);
+      return gSrcCursor[2] == '=' ? BinaryOperator() : MakeOperator(kLevelShift, c, c);
+    case '=':
+    case '!':
+      return next == '=' ? MakeOperator(kLevelEquality, c, '=') : BinaryOperator();
+    case '&':
+    case '|':
+      if (next == c) return MakeOperator(c == '&' ? kLevelLogicalAnd : kLevelLogicalOr, c, c);
+      return next == '=' ? BinaryOperator() : MakeOperator(c == '&' ? kLevelBitAnd : kLevelBitOr, c, 0);
+    case '^':
+      return next == '=' ? BinaryOperator() : MakeOperator(kLevelBitXor, c, 0);
+    default:
+      return BinaryOperator();
+  }
+}
+
+// Passes the operator's text; false when the bitwise and logical operators'
+// word match fails, which leaves the operator to no level.
+bool ConsumeOperator(const BinaryOperator& op) {
+  if (op.level <= kLevelBitAnd) return MatchToken(op.text) != 0;
+  ConsumeChar();
+  if (op.text[1] != 0) ConsumeChar();
+  return true;
+}
+
+object* CompileBinary(object* d, int lowest);
+
+// Compiles the right operand of an operator of the level and applies op.
+void ApplyBinaryStep(const char* op, int level, object* left) {
   object right;
   SetPendingPrimary(left, false);
-  level(&right);
+  CompileBinary(&right, level + 1);
   TakePendingPrimary(left);
   ApplyOperator(op, left, &right);
 }
-
-object* Multiplicative(object* d) {
-  CompileUnary(d);
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    if ((c != '*' && c != '/' && c != '%') || MeasureCompoundAssignment() != 0) return d;
-    ConsumeChar();
-    const char op[2] = {c, 0};
-    ApplyBinaryStep(op, CompileUnary, d);
-  }
-}
-
-object* Additive(object* d) {
-  Multiplicative(d);
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    // "++" or "--" here belongs to no operand: left to the caller's error.
-    if ((c != '+' && c != '-') || gSrcCursor[1] == c || MeasureCompoundAssignment() != 0) return d;
-    ConsumeChar();
-    const char op[2] = {c, 0};
-    ApplyBinaryStep(op, Multiplicative, d);
-  }
-}
-
-object* Shift(object* d) {
-  Additive(d);
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    if ((c != '<' && c != '>') || gSrcCursor[1] != c || MeasureCompoundAssignment() != 0) return d;
-    ConsumeChar();
-    ConsumeChar();
-    const char op[3] = {c, c, 0};
-    ApplyBinaryStep(op, Additive, d);
-  }
-}
-
-object* Relational(object* d) {
-  Shift(d);
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    if ((c != '<' && c != '>') || gSrcCursor[1] == c) return d;
-    ConsumeChar();
-    char op[3] = {c, 0, 0};
-    if (*gSrcCursor == '=') {
-      ConsumeChar();
-      op[1] = '=';
-    }
-    ApplyBinaryStep(op, Shift, d);
-  }
-}
-
-object* Equality(object* d) {
-  Relational(d);
-  for (;;) {
-    SkipBlanks();
-    char c = *gSrcCursor;
-    if ((c != '=' && c != '!') || gSrcCursor[1] != '=') return d;
-    ConsumeChar();
-    ConsumeChar();
-    const char op[3] = {c, '=', 0};
-    ApplyBinaryStep(op, Relational, d);
-  }
-}
-
-// Levels of the bitwise and logical operators, loosest first.
-const char* const kLevelText[] = {"||", "&&", "|", "^", "&"};
-
-object* Binary(object* d, int level);
-object* BitAnd(object* d) { return Binary(d, 4); }
-object* BitXor(object* d) { return Binary(d, 3); }
-object* BitOr(object* d) { return Binary(d, 2); }
-object* LogicalAnd(object* d) { return Binary(d, 1); }
-const Level kNextLevel[] = {LogicalAnd, BitOr, BitXor, BitAnd, Equality};
 
 // The operand as 0 or 1 of type int in the primary register.
 void TruthInPrimary(object* o) {
@@ -134,68 +128,75 @@ void TruthInPrimary(object* o) {
 
 void MakeTruthValue(object* o) { *o = MakeObject::InitConstant(kTypeInt, IsConstantEqual(o, 0) ? 0 : 1); }
 
-object* Binary(object* d, int level) {
-  const char* op = kLevelText[level];
-  size_t length = std::strlen(op);
-  kNextLevel[level](d);
-  for (;;) {
-    SkipBlanks();
-    if (*gSrcCursor != op[0]) return d;
-    if (length == 1 && gSrcCursor[1] == op[0]) return d;
-    if (MeasureCompoundAssignment() != 0) return d;
-    if (MatchToken(op) == 0) return d;
-    if (level >= 2) {
-      ApplyBinaryStep(op, kNextLevel[level], d);
-      CheckNotVoid(d);
-      continue;
+// "||" (level 0) jumps when the left is true, "&&" (level 1) when it is false.
+void ApplyLogicalStep(int level, object* d) {
+  CheckNotVoid(d);
+  bool leftConstant = d->location == kLocConstant;
+  JumpRecord jump;
+  if (leftConstant) {
+    MakeTruthValue(d);
+    bool decides = level == kLevelLogicalOr ? d->value != 0 : d->value == 0;
+    if (decides) {
+      // The right operand is only read.
+      object right;
+      DroppedCode rightCode;
+      CompileBinary(&right, level + 1);
+      CheckNotVoid(&right);
+      rightCode.Drop();
+      NoteOtherOperation();
+      return;
     }
-    // "||" jumps when the left is true, "&&" when it is false.
-    CheckNotVoid(d);
-    bool leftConstant = d->location == kLocConstant;
-    JumpRecord jump;
-    if (leftConstant) {
-      MakeTruthValue(d);
-      bool decides = level == 0 ? d->value != 0 : d->value == 0;
-      if (decides) {
-        // The right operand is only read.
-        object right;
-        DroppedCode rightCode;
-        kNextLevel[level](&right);
-        CheckNotVoid(&right);
-        rightCode.Drop();
-        NoteOtherOperation();
-        continue;
-      }
-    } else {
-      // A value held for an outer operator is pushed now: pushed on one path
-      // only, the stack would differ where the paths meet.
-      FlushPendingValue();
-      LoadPrimary(d);
-      jump = EmitBranchOnValue(d, 0, level, false);
-    }
-    object right;
-    kNextLevel[level](&right);
-    CheckNotVoid(&right);
-    NoteOtherOperation();
-    if (right.location == kLocConstant) MakeTruthValue(&right);
-    if (!leftConstant) {
-      // Each path leaves 0 or 1 in the primary register.
-      TruthInPrimary(&right);
-      JumpRecord toEnd = EmitJump(0, 0xC3, false);
-      PatchJump(jump, CurrentCodeAddress());
-      ClearConditionState();
-      LoadHLConstant(level == 0 ? 1 : 0);
-      PatchJump(toEnd, CurrentCodeAddress());
-      *d = MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
-      d->valueLoaded = true;
-      continue;
-    }
-    if (right.location == kLocConstant) {
-      *d = right;
-      continue;
-    }
+  } else {
+    // A value held for an outer operator is pushed now: pushed on one path
+    // only, the stack would differ where the paths meet.
+    FlushPendingValue();
+    LoadPrimary(d);
+    jump = EmitBranchOnValue(d, 0, level, false);
+  }
+  object right;
+  CompileBinary(&right, level + 1);
+  CheckNotVoid(&right);
+  NoteOtherOperation();
+  if (right.location == kLocConstant) MakeTruthValue(&right);
+  if (!leftConstant) {
+    // Each path leaves 0 or 1 in the primary register.
     TruthInPrimary(&right);
-    *d = right;
+    JumpRecord toEnd = EmitJump(0, 0xC3, false);
+    PatchJump(jump, CurrentCodeAddress());
+    ClearConditionState();
+    LoadHLConstant(level == kLevelLogicalOr ? 1 : 0);
+    PatchJump(toEnd, CurrentCodeAddress());
+    *d = MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
+    d->valueLoaded = true;
+    return;
+  }
+  if (right.location != kLocConstant) TruthInPrimary(&right);
+  *d = right;
+}
+
+// The operators of level lowest and tighter, by precedence climbing: each
+// right operand takes the operators tighter than its own, so that an operator
+// binds its left neighbour first among equals.
+object* CompileBinary(object* d, int lowest) {
+  CompileUnary(d);
+  // Levels from here to kLevelCount - 1 have looked for their operator after
+  // the last operand.
+  int looked = kLevelCount;
+  for (;;) {
+    BinaryOperator op = OperatorAtCursor();
+    if (op.level < lowest || !ConsumeOperator(op)) {
+      // Each level looks once; at the end of the input a look reads on.
+      if (*gSrcCursor == 0)
+        for (int level = looked - 2; level >= lowest; --level) SkipBlanks();
+      return d;
+    }
+    looked = op.level + 1;
+    if (op.level <= kLevelLogicalAnd) {
+      ApplyLogicalStep(op.level, d);
+      continue;
+    }
+    ApplyBinaryStep(op.text, op.level, d);
+    if (op.level <= kLevelBitAnd) CheckNotVoid(d);
   }
 }
 
@@ -269,7 +270,7 @@ object* ConstantCondition(object* d) {
 
 object* CompileConditionalExpr(object* d) {
   ExpressionNesting nesting;
-  Binary(d, 0);
+  CompileBinary(d, kLevelLogicalOr);
   if (!At('?')) return d;
   ConsumeChar();
   CheckNotVoid(d);

@@ -69,6 +69,28 @@ TEST(ExpressionErrors, ReportedAtTheirColumnAndCompilingGoesOn) {
   }
 }
 
+// A binary operator of each level without its right operand, alone and
+// behind a looser and a tighter one: message 452 first, where the operand
+// should stand.
+TEST(ExpressionErrors, MissingRightOperandAtEveryLevel) {
+  const char* const operators[] = {"||", "&&", "|", "^", "&", "==", "!=", "<", "<=", ">",
+                                   ">=", "<<", ">>", "+", "-", "*", "/", "%"};
+  for (const char* op : operators) {
+    for (const char* before : {"a = b ", "a = b || b * b "}) {
+      const std::string text = std::string(before) + op + " ;";
+      const std::string at = "1:" + std::to_string(text.size()) + ":452";
+      for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+        ExpressionSession s(cpu);
+        Declare(s);
+        s.Statement(text);
+        const std::vector<std::string> diagnostics = s.Diagnostics();
+        ASSERT_FALSE(diagnostics.empty()) << text;
+        EXPECT_EQ(diagnostics.front(), at) << text;
+      }
+    }
+  }
+}
+
 TEST(ExpressionErrors, CompilingGoesOnAfterAnError) {
   ExpressionSession s(CpuKind::Quendle);
   Declare(s);

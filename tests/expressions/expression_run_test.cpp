@@ -94,6 +94,25 @@ const Case kCases[] = {
     {"d = g(a, (1, 2)) + a", kTypeInt, [](const Values& v) { return I(7 + v.a); }},
     {"d = sizeof(arr) + sizeof(p)", kTypeUnsigned, [](const Values&) { return 6 + 2; }},
     {"d = 3 * 4 + 0x10 / 2 % 5", kTypeInt, [](const Values&) { return 12 + 8 % 5; }},
+    // Each level against its neighbours; equals bind from the left.
+    {"d = a - b - 3", kTypeInt, [](const Values& v) { return I(v.a - v.b - 3); }},
+    {"d = a / 3 / 2 + a % 7 * 3", kTypeInt, [](const Values& v) { return I(v.a / 3 / 2 + v.a % 7 * 3); }},
+    {"d = a + 1 << 2 >> 1", kTypeInt, [](const Values& v) { return I(I(I(v.a + 1) << 2) >> 1); }},
+    {"d = a << 1 < b", kTypeInt, [](const Values& v) { return I(v.a << 1) < v.b ? 1 : 0; }},
+    {"d = a < b == b < a", kTypeInt, [](const Values& v) { return (v.a < v.b) == (v.b < v.a) ? 1 : 0; }},
+    {"d = a == b == 0", kTypeInt, [](const Values& v) { return (v.a == v.b) == 0 ? 1 : 0; }},
+    {"d = a != b & a", kTypeInt, [](const Values& v) { return (v.a != v.b ? 1 : 0) & v.a; }},
+    {"d = a & b ^ b", kTypeInt, [](const Values& v) { return I((v.a & v.b) ^ v.b); }},
+    {"d = a ^ b | 1", kTypeInt, [](const Values& v) { return I((v.a ^ v.b) | 1); }},
+    {"d = a | b && a", kTypeInt, [](const Values& v) { return (v.a | v.b) != 0 && v.a != 0 ? 1 : 0; }},
+    {"d = a || b && 0", kTypeInt, [](const Values& v) { return v.a != 0 ? 1 : 0; }},
+    {"d = a && b || !a", kTypeInt, [](const Values& v) { return (v.a != 0 && v.b != 0) || v.a == 0 ? 1 : 0; }},
+    {"d = a - b - 3 * a + b / 7 % 5 << 1 >> 1 < b == a > b & a ^ b | a && b || a", kTypeInt,
+     [](const Values& v) {
+       const i16 shifted = I(I(I(I(I(v.a - v.b) - I(3 * v.a)) + v.b / 7 % 5) << 1) >> 1);
+       const int compared = (shifted < v.b) == (v.a > v.b) ? 1 : 0;
+       return (((compared & v.a) ^ v.b) | v.a) != 0 && v.b != 0 ? 1 : v.a != 0 ? 1 : 0;
+     }},
 };
 
 const i16 kEdges[] = {0, 1, -1, 0x7FFF, static_cast<i16>(0x8000), static_cast<i16>(0xFFFE)};
