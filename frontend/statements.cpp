@@ -443,7 +443,22 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 
 }  // namespace
 
-void ResetStatementState() { gStatements = StatementState{}; }
+void ResetStatementState() {
+  // The vectors keep their room for the next function; the binding names
+  // every member, so that a new one cannot be left out.
+  auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, hasDefault, defaultTarget, kind] =
+      gStatements;
+  const StatementState fresh;
+  breakJumps.clear();
+  continueJumps.clear();
+  loops.clear();
+  cases.clear();
+  switchFirstCase = fresh.switchFirstCase;
+  inSwitch = fresh.inSwitch;
+  hasDefault = fresh.hasDefault;
+  defaultTarget = fresh.defaultTarget;
+  kind = fresh.kind;
+}
 
 void ExpectStatementEnd() { ExpectChar(';'); }
 
