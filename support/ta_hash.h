@@ -69,7 +69,7 @@ class TaDUniqueHash {
   template <class Make>
   Assoc* FindOrAddByText(const char* text, u32 hash, Make make) {
     Bucket& bucket = buckets_[TaBucketIndex(hash, bucketCount_)];
-    typename Bucket::Node** insertAt = nullptr;
+    Assoc** insertAt = nullptr;
     if (Assoc* found = bucket.FindAssocByText(text, &insertAt)) return found;
     Assoc* assoc = make();
     bucket.LinkAt(insertAt, assoc);
