@@ -1,6 +1,7 @@
 #include "frontend/statements.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "codegen/code_output.h"
@@ -216,9 +217,7 @@ void CompileSwitch() {
   CompileStatementRestartable();
   JumpRecord toExit = ForwardJump();
   PatchJump(toDispatch, CurrentCodeAddress());
-  std::vector<SwitchCase> rows;
-  for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) rows.push_back({s.cases[i].value, s.cases[i].address});
-  EmitSwitch(rows);
+  EmitSwitch(std::span<const SwitchCase>(s.cases).subspan(s.switchFirstCase));
   if (s.hasDefault) EmitJump(s.defaultTarget, 0xC3, false);
   s.kind = kStmtPlain;
   PatchJump(toExit, CurrentCodeAddress());

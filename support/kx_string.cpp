@@ -6,6 +6,7 @@ TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable = nullptr;
 KxString* gKxEmptyRec = nullptr;
 MEM_POOL gKxSZPool = nullptr;
 MEM_POOL gKxStringPool = nullptr;
+MEM_POOL gKxStrRecPool = nullptr;
 
 namespace {
 
@@ -52,6 +53,9 @@ KxSZ::~KxSZ() {
 void* KxSZ::operator new(std::size_t) { return AllocFrom(gKxSZPool); }
 void KxSZ::operator delete(void* block) { MemFreeFS(block); }
 
+void* KxStrRec::operator new(std::size_t) { return AllocFrom(gKxStrRecPool); }
+void KxStrRec::operator delete(void* block) { MemFreeFS(block); }
+
 void* KxString::operator new(std::size_t) { return AllocFrom(gKxStringPool); }
 void KxString::operator delete(void* block) { MemFreeFS(block); }
 
@@ -95,6 +99,8 @@ KxString::~KxString() { KxStringRelease(this); }
 void KxStringInit() {
   gKxSZPool = MemPoolInitFS(sizeof(KxSZ), 10, 0);
   gKxStringPool = MemPoolInitFS(sizeof(KxString), 10, 0);
+  // A record's count is made and freed with every text that comes and goes.
+  gKxStrRecPool = MemPoolInitFS(sizeof(KxStrRec), 64, 0);
   gKxStringTable = new TaDUniqueHash<KxSZ, KxStrRec>(kTableLoadFactor, kTableBucketRequest);
   gKxEmptyRec = new KxString("");
 }
@@ -108,8 +114,10 @@ void KxStringTerm() {
   gKxEmptyRec = nullptr;  // went with its pool
   if (gKxSZPool != nullptr) MemPoolFree(gKxSZPool);
   if (gKxStringPool != nullptr) MemPoolFree(gKxStringPool);
+  if (gKxStrRecPool != nullptr) MemPoolFree(gKxStrRecPool);
   gKxSZPool = nullptr;
   gKxStringPool = nullptr;
+  gKxStrRecPool = nullptr;
 }
 
 bool KxStringIntern(KxString* handle, const KxSZ& text) {

@@ -43,6 +43,9 @@ class KxSZ {
 
 struct KxStrRec {
   u32 count;
+  // Heap records come from gKxStrRecPool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 };
 
 using KxStringRecord = TaPAssoc<KxSZ, KxStrRec>;
@@ -103,10 +106,11 @@ extern TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable;
 extern KxString* gKxEmptyRec;
 extern MEM_POOL gKxSZPool;
 extern MEM_POOL gKxStringPool;
+extern MEM_POOL gKxStrRecPool;
 
 // Creates the pools, the table and the empty string. Before it no handle may be made.
 void KxStringInit();
-// Frees the table with every record, and both pools with every heap handle.
+// Frees the table with every record, and the pools with every heap handle.
 void KxStringTerm();
 // Finds or creates the record of the text, stores it in the handle and counts
 // a reference; true when the record was created.
