@@ -64,7 +64,7 @@ TEST_F(DeclarationsTest, OverlongDeclaratorsKeepTheDerivationsNearestTheName) {
     std::vector<int> numbers;
   } cases[] = {
       {"int ********* const * r;", "r", 0x2222262, {}, {kMsgTooManyDerivations}},
-      {"int big[1][2][3][4][5][6][7][8][9];", "big", 0x1111111, {1, 2, 3, 4, 5, 6, 7},
+      {"char big[1][1][1][1][1][2][3][4][5];", "big", 0x1111111, {1, 1, 1, 1, 1, 2, 3},
        {kMsgTooManyDerivations, kMsgTooManyDimensions}},
       {"int (*x[2][3])[4][5][6][7][8][9];", "x", 0x1111211, {2, 3, 4, 5, 6, 7, 8},
        {kMsgTooManyDerivations, kMsgTooManyDimensions}},
