@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "compcore/symbols/symbol_table.h"
 #include "support/session_reset.h"
@@ -32,11 +33,11 @@ bool ReadPrototype(const SymbolEntry* function, Prototype* out) {
   return true;
 }
 
-bool RecordPrototype(const char* name, const Prototype& prototype) {
+bool RecordPrototype(const char* name, Prototype prototype) {
   u32 records = static_cast<u32>(prototype.parameters.size()) + 1;
   if (records > kPrototypePoolRecords - gPoolRecords) return false;
   gPoolRecords += records;
-  gRecorded[name] = prototype;
+  gRecorded[name] = std::move(prototype);
   return true;
 }
 

@@ -46,6 +46,6 @@ inline constexpr u32 kPrototypePoolRecords = 0xFFFF / 6;
 // Records (or replaces) the prototype of the function named: one record per
 // parameter and a terminator. False, recording nothing, when the pool has no
 // room for them.
-bool RecordPrototype(const char* name, const Prototype& prototype);
+bool RecordPrototype(const char* name, Prototype prototype);
 // Installs a reader (not owned); null removes it.
 void SetPrototypeReader(PrototypeReader* reader);

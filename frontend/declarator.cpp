@@ -3,7 +3,7 @@
 // sizes they give.
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "frontend/declarations.h"
 #include "frontend/front_end_state.h"
@@ -24,12 +24,30 @@ namespace {
 
 constexpr i32 kMaxCount = 0x7FFF;
 
+// A declarator keeps no more derivations or dimensions than these; it
+// reports by how many the text gave.
+constexpr int kKeptDerivations = 8;
+static_assert(kKeptDerivations >= kMaxDerivations && kKeptDerivations >= kMaxDims - 1);
+
+// The leading items of a list, with the count of all it was given.
+template <class T>
+struct LeadingItems {
+  T items[kKeptDerivations] = {};
+  int count = 0;
+
+  void Push(T item) {
+    if (count < kKeptDerivations) items[count] = item;
+    ++count;
+  }
+  bool Empty() const { return count == 0; }
+};
+
 // The derivations of one declarator, nearest to the name first, with the
 // array dimensions in the same order.
 struct Derivations {
-  std::vector<u8> kinds;  // nibbles: kind | const bit
-  std::vector<i16> dims;
-  std::string name;
+  LeadingItems<u8> kinds;  // nibbles: kind | const bit
+  LeadingItems<i16> dims;
+  char name[kMaxIdentifierBytes + 1] = {};
   bool function = false;  // the nearest suffix is a parameter list
   i16 functionResult = 0;
 };
@@ -52,11 +70,12 @@ void SkipParameterTypes() {
   }
 }
 
-// Reads '[' dimensions and a '(' suffix after a name or nested declarator.
+// Reads '[' dimensions and a '(' suffix after a name or nested declarator,
+// adding them to the derivations.
 // typeOnly: the suffix belongs to the type a nested declarator derives from,
 // so a parameter list there declares nothing.
-void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* dims, bool typeOnly) {
-  std::vector<i16> written;
+void ReadSuffixes(Derivations* d, bool typeOnly) {
+  LeadingItems<i16> written;
   for (;;) {
     SkipBlanks();
     if (*gSrcCursor != '[') break;
@@ -72,23 +91,22 @@ void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* d
       dim = static_cast<i16>(value);
     }
     if (!TakeChar(']')) ReportErrorHere(kMsgDeclBracketExpected);
-    written.push_back(dim);
+    written.Push(dim);
   }
   bool cofunc = CofuncField(gUnit.declFuncFlags) == 0x3F;
   SkipBlanks();
   if (*gSrcCursor == '(') {
     ConsumeChar();
-    if (!written.empty()) {
+    if (!written.Empty()) {
       if (cofunc) {
-        SetCofuncField(gUnit.declFuncFlags, static_cast<u8>(written[0] & 0x3F));
+        SetCofuncField(gUnit.declFuncFlags, static_cast<u8>(written.items[0] & 0x3F));
       } else {
         ReportErrorHere(kMsgArrayOfFunctions);
       }
-      written.clear();
     } else if (cofunc) {
       SetCofuncField(gUnit.declFuncFlags, 1);
     }
-    suffixes->push_back(kDeriveFunction);
+    d->kinds.Push(kDeriveFunction);
     d->function = true;
     SkipBlanks();
     if (*gSrcCursor == ')') {
@@ -103,9 +121,9 @@ void ReadSuffixes(Derivations* d, std::vector<u8>* suffixes, std::vector<i16>* d
     return;
   }
   if (cofunc) return;  // a cofunction's brackets count instances, not arrays
-  for (i16 dim : written) {
-    suffixes->push_back(kDeriveArray);
-    dims->push_back(dim);
+  for (int i = 0; i < written.count; ++i) {
+    d->kinds.Push(kDeriveArray);
+    d->dims.Push(i < kKeptDerivations ? written.items[i] : i16{0});
   }
 }
 
@@ -119,7 +137,9 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCo
 // One declarator level: '*'s, a name or a nested declarator, suffixes.
 void ReadDeclarator(Derivations* d, bool abstract) {
   NestingLimit nesting(gDeclaratorNesting, kMaxDeclaratorNesting, kMsgDeclaratorsTooDeep);
-  std::vector<u8> pointers;
+  // The pointers come last, the newest first: only the newest ones can be kept.
+  u8 pointers[kKeptDerivations] = {};
+  int pointerCount = 0;
   for (;;) {
     SkipBlanks();
     if (*gSrcCursor != '*') break;
@@ -127,14 +147,15 @@ void ReadDeclarator(Derivations* d, bool abstract) {
     SkipBlanks();
     u8 kind = kDerivePointer;
     if (MatchToken("const")) kind = static_cast<u8>(kind | 4);
-    pointers.push_back(kind);
+    pointers[pointerCount % kKeptDerivations] = kind;
+    ++pointerCount;
   }
   SkipBlanks();
   char name[kMaxIdentifierBytes + 1] = {};
   Derivations inner;
   bool nested = false;
   if (!abstract && IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 1) != 0) {
-    d->name = name;
+    std::memcpy(d->name, name, sizeof name);
   } else if (*gSrcCursor == '(' && (abstract ? (PeekNextChar() == '*' || PeekNextChar() == '(') : true)) {
     // "(" starts a nested declarator unless it opens a parameter list (a
     // function declarator without a name).
@@ -142,59 +163,55 @@ void ReadDeclarator(Derivations* d, bool abstract) {
     nested = true;
     ReadDeclarator(&inner, abstract);
     if (!TakeChar(')')) ReportErrorHere(kMsgDeclParenExpected);
-    d->name = inner.name;
-  }
-  std::vector<u8> suffixes;
-  std::vector<i16> dims;
-  if (!nested || !inner.function || inner.functionResult == 1)
-    ReadSuffixes(d, &suffixes, &dims, nested && !inner.kinds.empty());
-  if (nested) {
+    std::memcpy(d->name, inner.name, sizeof inner.name);
     d->kinds = inner.kinds;
     d->dims = inner.dims;
-    if (inner.function && !d->function) {
-      d->function = inner.function;
-      d->functionResult = inner.functionResult;
-    }
   }
-  d->kinds.insert(d->kinds.end(), suffixes.begin(), suffixes.end());
-  d->dims.insert(d->dims.end(), dims.begin(), dims.end());
-  d->kinds.insert(d->kinds.end(), pointers.rbegin(), pointers.rend());
+  if (!nested || !inner.function || inner.functionResult == 1) ReadSuffixes(d, nested && !inner.kinds.Empty());
+  if (nested && inner.function && !d->function) {
+    d->function = inner.function;
+    d->functionResult = inner.functionResult;
+  }
+  // Once as many as are kept are in, the older pointers only count.
+  for (int i = pointerCount; i-- > 0;) d->kinds.Push(pointers[i % kKeptDerivations]);
 }
 
 i16 FinishDeclarator(const Derivations& d, i16 type) {
   DeclaratorState& s = gDeclState;
   u32 base = s.modifiers;  // the base const and a typedef's derivations
-  std::vector<i16> dims = d.dims;
-  if (s.typedefSymbol != nullptr) dims.insert(dims.end(), s.typedefSymbol->dims.begin(), s.typedefSymbol->dims.end());
+  // The declarator's dimensions, then the typedef's.
+  const int typedefDims = s.typedefSymbol != nullptr ? static_cast<int>(s.typedefSymbol->dims.size()) : 0;
+  int dimCount = d.dims.count + typedefDims;
   int levels = 0;
   for (u32 m = base >> 4; m != 0; m >>= 4) ++levels;
   if ((base & 3) != 0) ++levels;
-  std::vector<u8> kinds = d.kinds;
-  if (levels + static_cast<int>(kinds.size()) > kMaxDerivations) {
+  int kindCount = d.kinds.count;
+  if (levels + kindCount > kMaxDerivations) {
     // The declarator keeps the derivations that fit.
     ReportErrorHere(kMsgTooManyDerivations);
-    kinds.resize(static_cast<size_t>(std::max(0, kMaxDerivations - levels)));
+    kindCount = std::max(0, kMaxDerivations - levels);
   }
   u32 m = base;
-  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
-    u32 nibble = *it;
+  for (int i = kindCount; i-- > 0;) {
+    u32 nibble = d.kinds.items[i];
     // An array of a const base is const too.
     if ((nibble & 3) == kDeriveArray) nibble |= (m & 4);
     m = (m << 4) | nibble;
   }
   s.modifiers = m;
-  if (dims.size() > kMaxDims - 1) {
+  if (dimCount > kMaxDims - 1) {
     ReportErrorHere(kMsgTooManyDimensions, kMaxDims - 1);
-    dims.resize(kMaxDims - 1);
+    dimCount = kMaxDims - 1;
   }
   std::memset(s.dims, 0, sizeof s.dims);
-  std::copy(dims.begin(), dims.end(), s.dims);
-  s.dimCount = static_cast<i16>(dims.size());
-  std::snprintf(s.name, sizeof s.name, "%s", d.name.c_str());
+  for (int i = 0; i < dimCount; ++i)
+    s.dims[i] = i < d.dims.count ? d.dims.items[i] : s.typedefSymbol->dims[static_cast<size_t>(i - d.dims.count)];
+  s.dimCount = static_cast<i16>(dimCount);
+  std::snprintf(s.name, sizeof s.name, "%s", d.name);
   s.type = type;
   if (CofuncField(gUnit.declFuncFlags) == 0x3F && d.function) SetCofuncField(gUnit.declFuncFlags, 1);
   ComputeDeclSize(type);
-  if (d.name.empty() || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;
+  if (d.name[0] == '\0' || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;
   if (IsConstObject(gDecl.baseQualifier)) ReportErrorHere(kMsgConstNotAllowed);
   gDecl.functionLine = GetSourceLine();
   return d.functionResult;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "asm/asm_expr.h"
 #include "codegen/branch_emit.h"
@@ -346,7 +347,7 @@ void CheckFunctionPrototype(const char* name, i32 listResult) {
   Prototype declared = DeclaredParameters();
   Prototype known;
   if (!ReadPrototype(LookupSymbol(name, 0, &gGlobalSymTable), &known)) {
-    if (!RecordPrototype(name, declared)) ReportFatalHere(kMsgPrototypePoolFull);
+    if (!RecordPrototype(name, std::move(declared))) ReportFatalHere(kMsgPrototypePoolFull);
     return;
   }
   const auto& was = known.parameters;

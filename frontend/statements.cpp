@@ -1,6 +1,7 @@
 #include "frontend/statements.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "codegen/code_output.h"
@@ -216,9 +217,7 @@ void CompileSwitch() {
   CompileStatementRestartable();
   JumpRecord toExit = ForwardJump();
   PatchJump(toDispatch, CurrentCodeAddress());
-  std::vector<SwitchCase> rows;
-  for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) rows.push_back({s.cases[i].value, s.cases[i].address});
-  EmitSwitch(rows);
+  EmitSwitch(std::span<const SwitchCase>(s.cases).subspan(s.switchFirstCase));
   if (s.hasDefault) EmitJump(s.defaultTarget, 0xC3, false);
   s.kind = kStmtPlain;
   PatchJump(toExit, CurrentCodeAddress());
@@ -443,7 +442,22 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 
 }  // namespace
 
-void ResetStatementState() { gStatements = StatementState{}; }
+void ResetStatementState() {
+  // The vectors keep their room for the next function; the binding names
+  // every member, so that a new one cannot be left out.
+  auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, hasDefault, defaultTarget, kind] =
+      gStatements;
+  const StatementState fresh;
+  breakJumps.clear();
+  continueJumps.clear();
+  loops.clear();
+  cases.clear();
+  switchFirstCase = fresh.switchFirstCase;
+  inSwitch = fresh.inSwitch;
+  hasDefault = fresh.hasDefault;
+  defaultTarget = fresh.defaultTarget;
+  kind = fresh.kind;
+}
 
 void ExpectStatementEnd() { ExpectChar(';'); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codegen/branch_emit.h"
+#include "codegen/control_emit.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -18,10 +19,6 @@ enum : i16 { kStmtEnd = 0, kStmtPlain = 2, kStmtReturn = 3, kStmtJump = 4 };
 inline constexpr size_t kMaxLoopContexts = 19;
 inline constexpr size_t kMaxCaseEntries = 4096;
 inline constexpr size_t kMaxJumpSites = 1024;
-struct CaseEntry {
-  i16 value = 0;
-  ADDR24 address = 0;
-};
 struct LoopContext {
   bool continueAllowed = false;
   bool breakAllowed = false;
@@ -30,7 +27,7 @@ struct StatementState {
   std::vector<JumpRecord> breakJumps;
   std::vector<JumpRecord> continueJumps;
   std::vector<LoopContext> loops;
-  std::vector<CaseEntry> cases;  // shared by nested switches
+  std::vector<SwitchCase> cases;  // shared by nested switches; the table a switch emits
   size_t switchFirstCase = 0;
   bool inSwitch = false;
   bool hasDefault = false;

@@ -6,18 +6,12 @@ TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable = nullptr;
 KxString* gKxEmptyRec = nullptr;
 MEM_POOL gKxSZPool = nullptr;
 MEM_POOL gKxStringPool = nullptr;
+MEM_POOL gKxStrRecPool = nullptr;
 
 namespace {
 
 constexpr float kTableLoadFactor = 0.8f;
 constexpr u16 kTableBucketRequest = 2000;
-
-char* CopyText(const char* text) {
-  std::size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
 
 void* AllocFrom(MEM_POOL pool) {
   if (pool == nullptr) VEK_THROW(xInternal);
@@ -33,24 +27,43 @@ char* KxSZ::EmptyText() {
 
 KxSZ::KxSZ(const char* text) : KxSZ(text, text != nullptr ? KxStringHash(text) : 0) {}
 
-KxSZ::KxSZ(const char* text, u32 hash)
-    : text_(text == nullptr || *text == '\0' ? EmptyText() : CopyText(text)), hash_(hash) {}
+void KxSZ::HoldCopy(const char* text, std::size_t length) {
+  text_ = length < kShortTextSize ? shortText_ : new char[length + 1];
+  std::memcpy(text_, text, length + 1);
+}
+
+KxSZ::KxSZ(const char* text, u32 hash) : text_(EmptyText()), hash_(hash) {
+  if (text != nullptr && *text != '\0') HoldCopy(text, std::strlen(text));
+}
+
+KxSZ::KxSZ(KxSZ&& other) noexcept : text_(EmptyText()), hash_(other.hash_) {
+  if (other.OnHeap()) {
+    text_ = other.text_;
+  } else if (other.text_ == other.shortText_) {
+    HoldCopy(other.text_, std::strlen(other.text_));
+  }
+  other.text_ = EmptyText();
+  other.hash_ = 0;
+}
 
 KxSZ& KxSZ::operator=(const KxSZ& other) {
   if (this == &other) return *this;
-  char* copy = other.text_ == EmptyText() ? EmptyText() : CopyText(other.text_);
-  if (text_ != EmptyText()) delete[] text_;
-  text_ = copy;
+  if (OnHeap()) delete[] text_;
+  text_ = EmptyText();
+  if (other.text_ != EmptyText()) HoldCopy(other.text_, std::strlen(other.text_));
   hash_ = other.hash_;
   return *this;
 }
 
 KxSZ::~KxSZ() {
-  if (text_ != EmptyText()) delete[] text_;
+  if (OnHeap()) delete[] text_;
 }
 
 void* KxSZ::operator new(std::size_t) { return AllocFrom(gKxSZPool); }
 void KxSZ::operator delete(void* block) { MemFreeFS(block); }
+
+void* KxStrRec::operator new(std::size_t) { return AllocFrom(gKxStrRecPool); }
+void KxStrRec::operator delete(void* block) { MemFreeFS(block); }
 
 void* KxString::operator new(std::size_t) { return AllocFrom(gKxStringPool); }
 void KxString::operator delete(void* block) { MemFreeFS(block); }
@@ -95,6 +108,8 @@ KxString::~KxString() { KxStringRelease(this); }
 void KxStringInit() {
   gKxSZPool = MemPoolInitFS(sizeof(KxSZ), 10, 0);
   gKxStringPool = MemPoolInitFS(sizeof(KxString), 10, 0);
+  // A record's count is made and freed with every text that comes and goes.
+  gKxStrRecPool = MemPoolInitFS(sizeof(KxStrRec), 64, 0);
   gKxStringTable = new TaDUniqueHash<KxSZ, KxStrRec>(kTableLoadFactor, kTableBucketRequest);
   gKxEmptyRec = new KxString("");
 }
@@ -108,8 +123,10 @@ void KxStringTerm() {
   gKxEmptyRec = nullptr;  // went with its pool
   if (gKxSZPool != nullptr) MemPoolFree(gKxSZPool);
   if (gKxStringPool != nullptr) MemPoolFree(gKxStringPool);
+  if (gKxStrRecPool != nullptr) MemPoolFree(gKxStrRecPool);
   gKxSZPool = nullptr;
   gKxStringPool = nullptr;
+  gKxStrRecPool = nullptr;
 }
 
 bool KxStringIntern(KxString* handle, const KxSZ& text) {

@@ -12,7 +12,7 @@
 #include "support/word_order.h"
 
 // An owned zero-terminated text with its KxStringHash, taken once; the empty
-// value shares one static text.
+// value shares one static text, and a short one is held in the value itself.
 class KxSZ {
  public:
   KxSZ() : text_(EmptyText()) {}
@@ -20,11 +20,8 @@ class KxSZ {
   // The same for a text whose hash is known already.
   KxSZ(const char* text, u32 hash);
   KxSZ(const KxSZ& other) : KxSZ(other.text_, other.hash_) {}
-  // Takes the text over; the other is left empty.
-  KxSZ(KxSZ&& other) noexcept : text_(other.text_), hash_(other.hash_) {
-    other.text_ = EmptyText();
-    other.hash_ = 0;
-  }
+  // Takes the text over (a short one is copied); the other is left empty.
+  KxSZ(KxSZ&& other) noexcept;
   KxSZ& operator=(const KxSZ& other);
   ~KxSZ();
 
@@ -36,13 +33,24 @@ class KxSZ {
   static void operator delete(void* block);
 
  private:
+  // Texts up to this size, with their terminator, need no heap block.
+  static constexpr std::size_t kShortTextSize = 24;
+
   static char* EmptyText();
+  bool OnHeap() const { return text_ != EmptyText() && text_ != shortText_; }
+  // Points text_ at a copy of the non-empty text of the length.
+  void HoldCopy(const char* text, std::size_t length);
+
   char* text_;
   u32 hash_ = 0;  // of the empty text too
+  char shortText_[kShortTextSize];
 };
 
 struct KxStrRec {
   u32 count;
+  // Heap records come from gKxStrRecPool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 };
 
 using KxStringRecord = TaPAssoc<KxSZ, KxStrRec>;
@@ -103,10 +111,11 @@ extern TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable;
 extern KxString* gKxEmptyRec;
 extern MEM_POOL gKxSZPool;
 extern MEM_POOL gKxStringPool;
+extern MEM_POOL gKxStrRecPool;
 
 // Creates the pools, the table and the empty string. Before it no handle may be made.
 void KxStringInit();
-// Frees the table with every record, and both pools with every heap handle.
+// Frees the table with every record, and the pools with every heap handle.
 void KxStringTerm();
 // Finds or creates the record of the text, stores it in the handle and counts
 // a reference; true when the record was created.

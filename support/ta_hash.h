@@ -1,8 +1,9 @@
 // A chained hash table keyed by name: a prime number of buckets, each a list
 // of associations sorted by key. Keys are unique; the table never re-sizes.
+// The buckets are made with the table and live as long as it: a name that
+// comes and goes costs its association, not a bucket too.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "platform/types.h"
@@ -33,7 +34,7 @@ class TaDUniqueHash {
   }
   TaDUniqueHash(const TaDUniqueHash&) = delete;
   TaDUniqueHash& operator=(const TaDUniqueHash&) = delete;
-  // Frees the buckets; associations still in them belong to their owner.
+  // Frees the buckets' links; associations still in them belong to their owner.
   ~TaDUniqueHash() = default;
 
   u16 Count() const { return count_; }
@@ -50,16 +51,12 @@ class TaDUniqueHash {
   }
   u16 BucketOf(const K& key) const { return TaBucketIndex(HashOf(key), bucketCount_); }
 
-  Assoc* FindAssoc(const K& key) const {
-    const Bucket* bucket = buckets_[BucketOf(key)].get();
-    return bucket != nullptr ? bucket->FindAssoc(key) : nullptr;
-  }
+  Assoc* FindAssoc(const K& key) const { return buckets_[BucketOf(key)].FindAssoc(key); }
 
   // For keys ordered and compared by their text: the association of a text,
   // without making a key of it.
   Assoc* FindAssocByText(const char* text) const {
-    const Bucket* bucket = buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)].get();
-    return bucket != nullptr ? bucket->FindAssocByText(text) : nullptr;
+    return buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)].FindAssocByText(text);
   }
 
   // The same, making the association with make() and adding it when the text
@@ -71,16 +68,11 @@ class TaDUniqueHash {
   // The same for a text whose hash is known already.
   template <class Make>
   Assoc* FindOrAddByText(const char* text, u32 hash, Make make) {
-    std::unique_ptr<Bucket>& slot = buckets_[TaBucketIndex(hash, bucketCount_)];
-    typename Bucket::Node** insertAt = nullptr;
-    if (slot) {
-      if (Assoc* found = slot->FindAssocByText(text, &insertAt)) return found;
-    } else {
-      slot = std::make_unique<Bucket>();
-      slot->FindAssocByText(text, &insertAt);
-    }
+    Bucket& bucket = buckets_[TaBucketIndex(hash, bucketCount_)];
+    Assoc** insertAt = nullptr;
+    if (Assoc* found = bucket.FindAssocByText(text, &insertAt)) return found;
     Assoc* assoc = make();
-    slot->LinkAt(insertAt, assoc);
+    bucket.LinkAt(insertAt, assoc);
     ++count_;
     return assoc;
   }
@@ -93,84 +85,62 @@ class TaDUniqueHash {
   // Adds a copy of the key with the value; false when the key is present
   // (the bucket refuses an equal key: one walk finds the place and the key).
   bool Add(const K& key, V* value) {
-    if (BucketFor(key).InsertCopy(key, value) == nullptr) return false;
+    if (buckets_[BucketOf(key)].InsertCopy(key, value) == nullptr) return false;
     ++count_;
     return true;
   }
 
   // Adds the association itself; false when its key is present.
   bool AddAssoc(Assoc* assoc) {
-    if (BucketFor(assoc->key).Put(assoc) == nullptr) return false;
+    if (buckets_[BucketOf(assoc->key)].Put(assoc) == nullptr) return false;
     ++count_;
     return true;
   }
 
-  // Removes and frees the association of the key and returns its value; an
-  // emptied bucket is freed.
+  // Removes and frees the association of the key and returns its value.
   V* Remove(const K& key) {
-    u16 index = BucketOf(key);
-    Bucket* bucket = buckets_[index].get();
-    if (bucket == nullptr || !bucket->Contains(key)) return nullptr;
+    Bucket& bucket = buckets_[BucketOf(key)];
+    if (!bucket.Contains(key)) return nullptr;
     --count_;
-    V* value = bucket->RemoveAssoc(key);
-    if (bucket->IsEmpty()) buckets_[index].reset();
-    return value;
+    return bucket.RemoveAssoc(key);
   }
 
   // Removes and frees this very association of the table and returns its
-  // value (null when it is not in the table); an emptied bucket is freed.
+  // value (null when it is not in the table).
   V* RemoveThis(Assoc* assoc) {
-    u16 index = BucketOf(assoc->key);
-    Bucket* bucket = buckets_[index].get();
-    if (bucket == nullptr || !bucket->UnlinkThis(assoc)) return nullptr;
+    if (!buckets_[BucketOf(assoc->key)].UnlinkThis(assoc)) return nullptr;
     --count_;
     V* value = assoc->value;
     delete assoc;
-    if (bucket->IsEmpty()) buckets_[index].reset();
     return value;
   }
 
   // Takes the association of the key out of the table without freeing it.
   Assoc* Unlink(const K& key) {
-    u16 index = BucketOf(key);
-    Bucket* bucket = buckets_[index].get();
-    if (bucket == nullptr) return nullptr;
-    Assoc* assoc = bucket->Unlink(key);
-    if (assoc == nullptr) return nullptr;
-    --count_;
-    if (bucket->IsEmpty()) buckets_[index].reset();
+    Assoc* assoc = buckets_[BucketOf(key)].Unlink(key);
+    if (assoc != nullptr) --count_;
     return assoc;
   }
 
   // Frees every association, and every value when asked.
   void Clear(bool freeValues) {
-    for (auto& bucket : buckets_) {
-      if (bucket) bucket->ClearAssocs(freeValues);
-      bucket.reset();
-    }
+    for (Bucket& bucket : buckets_) bucket.ClearAssocs(freeValues);
     count_ = 0;
   }
 
   // Visits every association: buckets in index order, each list in order.
   template <class Fn>
   void ForEach(Fn function) const {
-    for (const auto& bucket : buckets_)
-      if (bucket) bucket->ForEach(function);
+    for (const Bucket& bucket : buckets_) bucket.ForEach(function);
   }
 
   // True when the bucket holds an entry (tests look at bucket reuse).
-  bool BucketInUse(u16 index) const { return buckets_[index] != nullptr; }
+  bool BucketInUse(u16 index) const { return !buckets_[index].IsEmpty(); }
 
  private:
-  Bucket& BucketFor(const K& key) {
-    auto& slot = buckets_[BucketOf(key)];
-    if (!slot) slot = std::make_unique<Bucket>();
-    return *slot;
-  }
-
   float loadFactor_;
   u16 bucketCount_;
   u16 threshold_ = 0;
   u16 count_ = 0;
-  std::vector<std::unique_ptr<Bucket>> buckets_;
+  std::vector<Bucket> buckets_;
 };

@@ -1,6 +1,7 @@
-// Singly linked lists holding their elements by pointer: a stack, a queue and
-// a list of key-value associations sorted by key. Whether removing an element
-// also frees it is a flag of the operation; TaElementTraits<T>::Free says how.
+// Singly linked lists: a stack and a queue holding their elements by pointer,
+// and a list of key-value associations sorted by key, linked through them.
+// Whether removing an element also frees it is a flag of the operation;
+// TaElementTraits<T>::Free says how.
 #pragma once
 
 #include <cstring>
@@ -150,66 +151,71 @@ template <class K, class V>
 struct TaPAssoc : TaAbsAssoc<K, V> {
   TaPAssoc(const K& k, V* v) : TaAbsAssoc<K, V>{k, v} {}
   TaPAssoc(K&& k, V* v) : TaAbsAssoc<K, V>{std::move(k), v} {}
+  TaPAssoc* next = nullptr;  // the next association of the sorted list holding it
 };
 
 // How keys of type K are hashed, ordered and compared; specialised per key type.
 template <class K>
 struct TaKeyTraits;
 
-// Associations sorted by key in word order; an equal key is refused.
+// Associations sorted by key in word order, linked through their own next
+// fields (linking one allocates nothing); an equal key is refused.
+// Associations still linked when the list goes belong to their owner.
 template <class K, class V>
-class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
+class Ta1LSorted {
  public:
   using Assoc = TaPAssoc<K, V>;
-  using Node = Ta1WayNode<Assoc>;
   using Keys = TaKeyTraits<K>;
 
-  ~Ta1LSorted() override { this->Clear(false); }
+  Ta1LSorted() = default;
+  Ta1LSorted(const Ta1LSorted&) = delete;
+  Ta1LSorted& operator=(const Ta1LSorted&) = delete;
 
-  Assoc* Put(Assoc* assoc) override {
-    Node** link = InsertionPoint(assoc->key);
+  u16 Count() const { return count_; }
+  bool IsEmpty() const { return head_ == nullptr; }
+
+  Assoc* Put(Assoc* assoc) {
+    Assoc** link = InsertionPoint(assoc->key);
     if (link == nullptr) return nullptr;
-    *link = new Node{*link, assoc};
-    ++this->count_;
+    LinkAt(link, assoc);
     return assoc;
   }
 
   Assoc* InsertCopy(const K& key, V* value) {
-    Node** link = InsertionPoint(key);
+    Assoc** link = InsertionPoint(key);
     if (link == nullptr) return nullptr;
     auto* assoc = new Assoc(key, value);
-    *link = new Node{*link, assoc};
-    ++this->count_;
+    LinkAt(link, assoc);
     return assoc;
   }
 
   Assoc* FindAssoc(const K& key) const {
-    for (Node* node = this->head_; node != nullptr; node = node->next) {
-      if (Keys::Equal(node->element->key, key)) return node->element;
-      if (Keys::Compare(node->element->key, key) > 0) return nullptr;
+    for (Assoc* assoc = head_; assoc != nullptr; assoc = assoc->next) {
+      if (Keys::Equal(assoc->key, key)) return assoc;
+      if (Keys::Compare(assoc->key, key) > 0) return nullptr;
     }
     return nullptr;
   }
 
   // The same for keys ordered and compared by their text, looked up by a text.
   Assoc* FindAssocByText(const char* text) const {
-    for (Node* node = this->head_; node != nullptr; node = node->next) {
-      const char* nodeText = Keys::Text(node->element->key);
-      if (std::strcmp(nodeText, text) == 0) return node->element;
-      if (CompareWordOrder(nodeText, text) > 0) return nullptr;
+    for (Assoc* assoc = head_; assoc != nullptr; assoc = assoc->next) {
+      const char* assocText = Keys::Text(assoc->key);
+      if (std::strcmp(assocText, text) == 0) return assoc;
+      if (CompareWordOrder(assocText, text) > 0) return nullptr;
     }
     return nullptr;
   }
 
   // The same walk, which also gives the link a new association of the text
   // goes in (before the first key not less than it) when there is none.
-  Assoc* FindAssocByText(const char* text, Node*** insertAt) {
+  Assoc* FindAssocByText(const char* text, Assoc*** insertAt) {
     *insertAt = nullptr;
-    Node** link = &this->head_;
+    Assoc** link = &head_;
     for (; *link != nullptr; link = &(*link)->next) {
-      const char* nodeText = Keys::Text((*link)->element->key);
-      if (std::strcmp(nodeText, text) == 0) return (*link)->element;
-      int order = CompareWordOrder(nodeText, text);
+      const char* assocText = Keys::Text((*link)->key);
+      if (std::strcmp(assocText, text) == 0) return *link;
+      int order = CompareWordOrder(assocText, text);
       if (order >= 0 && *insertAt == nullptr) *insertAt = link;
       if (order > 0) return nullptr;
     }
@@ -218,19 +224,17 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
   }
 
   // Links an association at a link FindAssocByText gave, nothing changed since.
-  void LinkAt(Node** link, Assoc* assoc) {
-    *link = new Node{*link, assoc};
-    ++this->count_;
+  void LinkAt(Assoc** link, Assoc* assoc) {
+    assoc->next = *link;
+    *link = assoc;
+    ++count_;
   }
 
   // Unlinks this very association; false when it is not in the list.
   bool UnlinkThis(const Assoc* assoc) {
-    for (Node** link = &this->head_; *link != nullptr; link = &(*link)->next) {
-      if ((*link)->element != assoc) continue;
-      Node* node = *link;
-      *link = node->next;
-      --this->count_;
-      delete node;
+    for (Assoc** link = &head_; *link != nullptr; link = &(*link)->next) {
+      if (*link != assoc) continue;
+      UnlinkAt(link);
       return true;
     }
     return false;
@@ -245,15 +249,8 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
 
   // Unlinks the association of the key; the association survives.
   Assoc* Unlink(const K& key) {
-    for (Node** link = &this->head_; *link != nullptr; link = &(*link)->next) {
-      if (Keys::Equal((*link)->element->key, key)) {
-        Node* node = *link;
-        *link = node->next;
-        --this->count_;
-        Assoc* assoc = node->element;
-        delete node;
-        return assoc;
-      }
+    for (Assoc** link = &head_; *link != nullptr; link = &(*link)->next) {
+      if (Keys::Equal((*link)->key, key)) return UnlinkAt(link);
     }
     return nullptr;
   }
@@ -269,22 +266,39 @@ class Ta1LSorted : public Ta1L<TaPAssoc<K, V>> {
 
   // Frees every association, and every value when asked.
   void ClearAssocs(bool freeValues) {
-    while (Assoc* assoc = this->PopFront()) {
+    while (Assoc* assoc = head_) {
+      UnlinkAt(&head_);
       if (freeValues) TaElementTraits<V>::Free(assoc->value);
       delete assoc;
     }
   }
 
+  template <class Fn>
+  void ForEach(Fn function) const {
+    for (Assoc* assoc = head_; assoc != nullptr; assoc = assoc->next) function(assoc);
+  }
+
  private:
+  Assoc* UnlinkAt(Assoc** link) {
+    Assoc* assoc = *link;
+    *link = assoc->next;
+    assoc->next = nullptr;
+    --count_;
+    return assoc;
+  }
+
   // The link before the first element not less than the key; null when an
   // equal key is present. Keys that order alike need not be equal (a name
   // held by two owners): every one of them is asked, as FindAssoc does.
-  Node** InsertionPoint(const K& key) {
-    Node** link = &this->head_;
-    while (*link != nullptr && Keys::Compare((*link)->element->key, key) < 0) link = &(*link)->next;
-    for (Node* node = *link; node != nullptr && Keys::Compare(node->element->key, key) == 0; node = node->next) {
-      if (Keys::Equal(node->element->key, key)) return nullptr;
+  Assoc** InsertionPoint(const K& key) {
+    Assoc** link = &head_;
+    while (*link != nullptr && Keys::Compare((*link)->key, key) < 0) link = &(*link)->next;
+    for (Assoc* assoc = *link; assoc != nullptr && Keys::Compare(assoc->key, key) == 0; assoc = assoc->next) {
+      if (Keys::Equal(assoc->key, key)) return nullptr;
     }
     return link;
   }
+
+  Assoc* head_ = nullptr;
+  u16 count_ = 0;
 };

@@ -31,6 +31,9 @@ constexpr float kLoadFactor = 0.8f;
 constexpr u16 kGlobalBuckets = 500;
 constexpr u16 kLocalBuckets = 100;
 constexpr int kReportSize = 1024;
+// Blocks a fixup pool grows by: a build queues thousands of references, most
+// of them kept to its end.
+constexpr unsigned kPoolGrowth = 256;
 
 // The numbered text formatted with one name.
 std::string NamedText(int msg, const char* name) {
@@ -38,7 +41,7 @@ std::string NamedText(int msg, const char* name) {
 }
 
 void* AllocFrom(MEM_POOL& pool, unsigned size) {
-  if (pool == nullptr) pool = MemPoolInitFS(size, 10, 0);
+  if (pool == nullptr) pool = MemPoolInitFS(size, kPoolGrowth, 0);
   return MemAllocFS(pool);
 }
 
@@ -141,8 +144,8 @@ void KxFixupRec::operator delete(void* block) { MemFreeFS(block); }
 
 void CreateFixupTables() {
   if (!gFixupTablesMade) {
-    if (gFixupRecPool == nullptr) gFixupRecPool = MemPoolInitFS(sizeof(KxFixupRec), 10, 0);
-    if (gFixupItemPool == nullptr) gFixupItemPool = MemPoolInitFS(sizeof(KxFixupItem), 10, 0);
+    if (gFixupRecPool == nullptr) gFixupRecPool = MemPoolInitFS(sizeof(KxFixupRec), kPoolGrowth, 0);
+    if (gFixupItemPool == nullptr) gFixupItemPool = MemPoolInitFS(sizeof(KxFixupItem), kPoolGrowth, 0);
     gGlobalFixups = new FixupTable(kLoadFactor, kGlobalBuckets);
     gLocalFixups = new FixupTable(kLoadFactor, kLocalBuckets);
     gFixupTablesMade = 1;

@@ -85,13 +85,32 @@ bool IsGlobalKind(i16 kind) {
 
 bool IsMemberKind(i16 kind) { return kind == kSymLocalMember || kind == kSymGlobalMember; }
 
+// Moves the table's newest entry to its spares.
+void RetireNewestEntry(SymbolTableDesc& table) {
+  table.spare.push_back(std::move(table.entries.back()));
+  table.entries.pop_back();
+}
+
+// A new entry, as made from nothing: a spare of the table when it has one
+// (its dimension list keeps its room).
+std::unique_ptr<SymbolEntry> FreshEntry(SymbolTableDesc& table) {
+  if (table.spare.empty()) return std::make_unique<SymbolEntry>();
+  std::unique_ptr<SymbolEntry> entry = std::move(table.spare.back());
+  table.spare.pop_back();
+  std::vector<i16> dims = std::move(entry->dims);
+  *entry = SymbolEntry{};
+  dims.clear();
+  entry->dims = std::move(dims);
+  return entry;
+}
+
 // Removes the entries at or beyond a new fill pointer, with the slots naming them.
 void TakeBack(SymbolTableDesc& table, i32 newFill) {
   for (SymbolEntry*& slot : table.slots)
     if (slot != nullptr && slot->offset >= newFill) slot = nullptr;
   while (!table.entries.empty() && table.entries.back()->offset >= newFill) {
     if (table.last == table.entries.back().get()) table.last = nullptr;
-    table.entries.pop_back();
+    RetireNewestEntry(table);
   }
   table.fill = newFill;
 }
@@ -177,7 +196,7 @@ u32 SlotOfHash(u32 h, u32 slotCount) {
 SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot, i32 modifiers, i16 type,
                       i16 value, i16 kind, const i16* dims, u16 dimCount) {
   for (u16 i = 0; i <= dimCount; ++i) CheckRecordRoom(table, table.fill + 2 * i);
-  auto entry = std::make_unique<SymbolEntry>();
+  std::unique_ptr<SymbolEntry> entry = FreshEntry(table);
   SymbolEntry* e = entry.get();
   e->offset = table.fill;
   e->dims.assign(dims, dims + dimCount);
@@ -468,7 +487,7 @@ void ClearLocalSymbols() {
   // Every slot that holds an entry was written since the table was emptied.
   for (u32 index : gLocalSymTable.written) gLocalSymTable.slots[index] = nullptr;
   gLocalSymTable.written.clear();
-  gLocalSymTable.entries.clear();
+  while (!gLocalSymTable.entries.empty()) RetireNewestEntry(gLocalSymTable);
   gLocalSymTable.last = nullptr;
   gLocalSymTable.fill = gLocalSymTable.recordStart;
   gLocalSymTable.nameFill = gLocalSymTable.nameStart;

@@ -67,6 +67,8 @@ struct SymbolTableDesc {
   SymbolEntry* last = nullptr;
   i32 nameStart = 0, nameEnd = 0, nameFill = 0;
   std::vector<std::unique_ptr<SymbolEntry>> entries;  // in pool order
+  // Entries taken out of the table, kept for the next ones it makes.
+  std::vector<std::unique_ptr<SymbolEntry>> spare;
   // The local table's slots given an entry since it was last emptied, so that
   // emptying it costs what it held, not its size.
   std::vector<u32> written;

@@ -298,6 +298,37 @@ TEST_F(SymbolTableTest, EmptiedLocalTableHoldsNoSlot) {
   EXPECT_EQ(host.reports, std::vector<std::string>{});
 }
 
+// Entries of an emptied table or taken back to a mark are made again: a
+// new one keeps nothing of an entry made before.
+TEST_F(SymbolTableTest, NewEntriesKeepNothingOfEarlierOnes) {
+  gScopeLevel = 1;
+  auto declareOld = [] {
+    SymbolEntry* old = DeclareSymbol("grid", 0x11, 2, -6, kSymAuto, std::vector<i16>{3, 4}.data(), 2);
+    old->precompiled = true;
+    old->replaceable = true;
+    old->extra = 7;
+    old->address = 0x1234;
+  };
+  auto expectFresh = [](const SymbolEntry* e) {
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->dims.empty());
+    EXPECT_FALSE(e->precompiled);
+    EXPECT_FALSE(e->replaceable);
+    EXPECT_EQ(e->extra, 0);
+    EXPECT_EQ(e->address, gNoAddress);
+    EXPECT_STREQ(e->name, "fresh");
+  };
+  declareOld();
+  ClearLocalSymbols();
+  expectFresh(DeclareSymbol("fresh", 0, 2, -2, kSymAuto, nullptr, 0));
+  ClearLocalSymbols();
+  SetLocalSymbolMark();
+  declareOld();
+  RestoreLocalSymbolMark();
+  expectFresh(DeclareSymbol("fresh", 0, 2, -2, kSymAuto, nullptr, 0));
+  EXPECT_EQ(host.reports, std::vector<std::string>{});
+}
+
 TEST_F(SymbolTableTest, FullRecordAreaStopsTheCompile) {
   AllocSymbolTables(128);
   bool stopped = false;

@@ -52,6 +52,35 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
   }
 }
 
+// Past the derivations a declaration can take, a declarator keeps those
+// nearest the name (the newest pointers, the first suffixes), and past the
+// dimensions the first ones.
+TEST_F(DeclarationsTest, OverlongDeclaratorsKeepTheDerivationsNearestTheName) {
+  struct Case {
+    const char* text;
+    const char* name;
+    i32 modifiers;
+    std::vector<i16> dims;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"int ********* const * r;", "r", 0x2222262, {}, {kMsgTooManyDerivations}},
+      {"char big[1][1][1][1][1][2][3][4][5];", "big", 0x1111111, {1, 1, 1, 1, 1, 2, 3},
+       {kMsgTooManyDerivations, kMsgTooManyDimensions}},
+      {"int (*x[2][3])[4][5][6][7][8][9];", "x", 0x1111211, {2, 3, 4, 5, 6, 7, 8},
+       {kMsgTooManyDerivations, kMsgTooManyDimensions}},
+      {"typedef int Row[5][6]; Row g[2][3];", "g", 0x1111, {2, 3, 5, 6}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compile(c.text);
+    EXPECT_EQ(Numbers(), c.numbers);
+    SymbolEntry* e = Global(c.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->modifiers, c.modifiers);
+    EXPECT_EQ(e->dims, c.dims);
+  }
+}
+
 TEST_F(DeclarationsTest, SizesOfObjectsFollowTheirDerivations) {
   Compile("int first;\nint *a[3];\nint (*p)[3];\nlong l[2][3];\nstruct s { char c; long v; int a[2]; } st;\n"
           "union u { long l; char c; } un;");

@@ -57,7 +57,7 @@ std::string ShowStatementState() {
   std::string text = Number(static_cast<long long>(s.breakJumps.size())) +
                      Number(static_cast<long long>(s.continueJumps.size()));
   for (const LoopContext& loop : s.loops) text += Number(loop.breakAllowed) + Number(loop.continueAllowed);
-  for (const CaseEntry& c : s.cases) text += Number(c.value) + Number(c.address);
+  for (const SwitchCase& c : s.cases) text += Number(c.value) + Number(c.label);
   return text + Number(s.inSwitch) + Number(s.defaultTarget) + Number(gFunction.localsSize);
 }
 

@@ -33,7 +33,8 @@ TEST(KxStringHash, AgreesWithTheByteAtATimeSum) {
 // made, copied, moved or assigned gives the hash of its text, which the
 // tables keyed by them use in place of hashing again.
 TEST(KxString, KeptHashesAreTheHashesOfTheirTexts) {
-  for (const char* text : {"", "a", "kx_kept_hash", ".VKLAB__Kx0000002A", "\xFF\x81name"}) {
+  for (const char* text : {"", "a", "kx_kept_hash", ".VKLAB__Kx0000002A", "\xFF\x81name",
+                           "kx_kept_hash_of_a_text_past_the_short_room"}) {
     const u32 expected = KxStringHash(text);
     KxSZ made(text);
     KxSZ copied(made);
@@ -151,6 +152,31 @@ TEST(KxString, NamesSharingABucketAreToldApart) {
   ASSERT_EQ(gKxStringTable->BucketOf(KxSZ("abcdefgh")), gKxStringTable->BucketOf(KxSZ("xyabcdefgh")));
   EXPECT_NE(shortName, longName);
   EXPECT_STREQ(KxString("xyabcdefgh").c_str(), "xyabcdefgh");
+}
+
+// A text is held in the value or on the heap by its length: assigning one
+// kind over the other, and moving either, keeps the text and its hash.
+TEST(KxString, ShortAndLongTextsReplaceEachOther) {
+  const char* const texts[] = {"", "kx_short", "kx_twenty_three_bytes__", "kx_twenty_four_bytes____",
+                               "kx_a_long_text_held_on_the_heap_by_its_value"};
+  for (const char* from : texts) {
+    for (const char* to : texts) {
+      SCOPED_TRACE(std::string(from) + " over " + to);
+      KxSZ source(from);
+      KxSZ target(to);
+      target = source;
+      EXPECT_STREQ(target.text(), from);
+      EXPECT_EQ(target.hash(), KxStringHash(from));
+      KxSZ moved(std::move(target));
+      EXPECT_STREQ(moved.text(), from);
+      EXPECT_EQ(moved.hash(), KxStringHash(from));
+      EXPECT_STREQ(target.text(), "");  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+      target = moved;
+      source = KxSZ(to);
+      EXPECT_STREQ(target.text(), from);
+      EXPECT_STREQ(source.text(), to);
+    }
+  }
 }
 
 TEST(KxString, AMovedTextLeavesItsSourceEmpty) {
