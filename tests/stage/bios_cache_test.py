@@ -63,18 +63,30 @@ def entries(cache):
     return found
 
 
-def fnv1a(data):
-    h = 14695981039346656037
-    for b in data:
-        h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
-    return h
+def entry_check(data):
+    """The cache's hash: eight bytes a step, little-endian, after the length."""
+    mask = (1 << 64) - 1
+
+    def mix(h, word):
+        word = (word * 0xBF58476D1CE4E5B9) & mask
+        word ^= word >> 31
+        return ((h ^ word) * 0x9E3779B97F4A7C15) & mask
+
+    h = mix(0x6A09E667F3BCC908, len(data))
+    for at in range(0, len(data), 8):
+        h = mix(h, int.from_bytes(data[at:at + 8], 'little'))
+    h ^= h >> 33
+    h = (h * 0xFF51AFD7ED558CCD) & mask
+    h ^= h >> 33
+    h = (h * 0xC4CEB9FE1A85EC53) & mask
+    return h ^ (h >> 33)
 
 
 def rechecked(entry):
     """The entry with its check made again over its body."""
     magic, _, rest = entry.partition(b'\n')
     body = rest[17:]
-    return magic + b'\n' + (b'%016x' % fnv1a(body)) + b'\n' + body
+    return magic + b'\n' + (b'%016x' % entry_check(body)) + b'\n' + body
 
 
 # Images the same with and without the cache, cold and warm, on both processors.
