@@ -57,8 +57,10 @@ class TaDUniqueHash {
 
   // For keys ordered and compared by their text: the association of a text,
   // without making a key of it.
-  Assoc* FindAssocByText(const char* text) const {
-    const Bucket* bucket = buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)].get();
+  Assoc* FindAssocByText(const char* text) const { return FindAssocByText(text, KxStringHash(text)); }
+  // The same for a text whose hash is known already.
+  Assoc* FindAssocByText(const char* text, u32 hash) const {
+    const Bucket* bucket = buckets_[TaBucketIndex(hash, bucketCount_)].get();
     return bucket != nullptr ? bucket->FindAssocByText(text) : nullptr;
   }
 
