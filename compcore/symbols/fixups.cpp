@@ -235,12 +235,12 @@ namespace {
 // a library module's, looked up once however often one definition warns of it.
 class LibraryClash {
  public:
-  LibraryClash(FixupHost& host, const char* name) : host_(host), name_(name) {}
+  LibraryClash(FixupHost& host, const KxString& name) : host_(host), key_(name), name_(name.c_str()) {}
 
   void Warn() {
     if (!lookedUp_) {
       lookedUp_ = true;
-      if (host_.ReadingProgramText() && strcasecmp(name_, "main") != 0) module_ = host_.FindLibraryModule(name_);
+      if (host_.ReadingProgramText() && strcasecmp(name_, "main") != 0) module_ = host_.FindLibraryModule(key_);
     }
     if (!module_) return;
     bool inLibrary = !module_->library.empty();
@@ -252,6 +252,7 @@ class LibraryClash {
 
  private:
   FixupHost& host_;
+  const KxString& key_;
   const char* name_;
   bool lookedUp_ = false;
   std::optional<FixupLibraryModule> module_;
@@ -313,7 +314,7 @@ void DefineAndForgetHeld(const KxString& key, ADDR24 address, u32 flags, Library
 }  // namespace
 
 void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
-  LibraryClash clash(GetFixupHost(), key.c_str());
+  LibraryClash clash(GetFixupHost(), key);
   DefineHeld(key, address, flags, clash);
 }
 
@@ -323,12 +324,12 @@ void DefineSymbol(const char* name, ADDR24 address, u32 flags) { DefineHeldSymbo
 void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
 
 void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
-  LibraryClash clash(GetFixupHost(), key.c_str());
+  LibraryClash clash(GetFixupHost(), key);
   DefineAndForgetHeld(key, address, flags, clash);
 }
 
 void DefineLocalHeldSymbol(const KxString& key, ADDR24 address) {
-  LibraryClash clash(GetFixupHost(), key.c_str());
+  LibraryClash clash(GetFixupHost(), key);
   DefineAndForgetHeld(key, address, kFixGlobal, clash);
   DefineHeld(key, address, kFixLocal, clash);
 }
