@@ -368,7 +368,9 @@ TEST_F(FixupsTest, LocalDefinitionPatchesBothScopesAndWarnsForEach) {
     EXPECT_EQ(ReportTexts(), (std::vector<std::string>{clash, clash}));
     EXPECT_EQ(gSymbolDefinitionCount, definitions + 2);
     EXPECT_EQ(Word(0x1001), 0x4000);
-    if (c.globalWaiting) EXPECT_EQ(Word(0x1011), 0x4001);
+    if (c.globalWaiting) {
+      EXPECT_EQ(Word(0x1011), 0x4001);
+    }
     EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixLocal | kFixLookupOnly, 0, 0, nullptr), 0x4000u);
     EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), gNoAddress);
   }
