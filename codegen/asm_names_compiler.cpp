@@ -126,8 +126,7 @@ void DefineForFixups(const std::string& name, ADDR24 address, bool global) {
   if (global) {
     DefineHeldSymbol(held, address, kFixGlobal);
   } else {
-    DefineAndForgetHeldSymbol(held, address, kFixGlobal);
-    DefineHeldSymbol(held, address, kFixLocal);
+    DefineLocalHeldSymbol(held, address);
   }
 }
 

@@ -55,11 +55,12 @@ std::string MakeInternalLabel(const char* prefix) {
   constexpr std::string_view kMark = "__Kx";
   const u32 counter = ++gLabelCounter;
   const std::size_t room = 32 - kMark.size() - kDigits;
-  const std::string_view head(prefix, std::min(std::char_traits<char>::length(prefix), room));
-  std::string label;
-  label.reserve(head.size() + kMark.size() + kDigits);
-  label.append(head).append(kMark);
-  for (std::size_t i = kDigits; i-- > 0;) label.push_back("0123456789ABCDEF"[(counter >> (4 * i)) & 0xF]);
+  const std::size_t headLength = std::min(std::char_traits<char>::length(prefix), room);
+  // Written in place: one allocation, no growth checks.
+  std::string label(headLength + kMark.size() + kDigits, '\0');
+  char* out = std::copy_n(prefix, headLength, label.data());
+  out = std::copy(kMark.begin(), kMark.end(), out);
+  for (std::size_t i = kDigits; i-- > 0;) *out++ = "0123456789ABCDEF"[(counter >> (4 * i)) & 0xF];
   return label;
 }
 

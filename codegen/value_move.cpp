@@ -235,13 +235,18 @@ u16 AddressKindFlags(u8 opcode) {
 
 namespace {
 
-// The address of a global label, its symbol's when that has one, else the
-// fixups' (a reference queued when it is not defined yet).
-ADDR24 ReferenceGlobalLabel(const SymbolKey& label, u32 flags, u8 extra) {
-  SymbolEntry* symbol = LookupSymbol(label, 0, &gGlobalSymTable);
+// The address of a global label given its global symbol (null: none): the
+// symbol's when that has one, else the fixups' (a reference queued when it is
+// not defined yet).
+ADDR24 ReferenceGlobalSymbol(const SymbolKey& label, const SymbolEntry* symbol, u32 flags, u8 extra) {
   if (symbol != nullptr && Addr24Logical(symbol->address) != 0) return symbol->address;
   ADDR24 site = Addr24Step(CurrentCodeAddress(), GetAddressKind(extra, static_cast<u16>(flags)));
   return ReferenceSymbol(label.name, site, flags | kFixGlobal, 0, extra, nullptr);
+}
+
+// The same, the symbol looked up here.
+ADDR24 ReferenceGlobalLabel(const SymbolKey& label, u32 flags, u8 extra) {
+  return ReferenceGlobalSymbol(label, LookupSymbol(label, 0, &gGlobalSymTable), flags, extra);
 }
 
 }  // namespace
@@ -265,8 +270,9 @@ void EmitRuntimeCall(const char* name) {
   SymbolEntry* symbol = LookupSymbol(key, 0, &gGlobalSymTable);
   FlushPendingValue();
   const auto flags = static_cast<u16>(AddressKindFlags(0xCD) | kFixCaptureOpcode);
-  // A name without dots is its own label: its key serves that lookup too.
-  ADDR24 address = std::strchr(name, '.') == nullptr ? ReferenceGlobalLabel(key, flags, 0xCD)
+  // A name without dots is its own label: its key and its symbol serve that
+  // reference too (flushing the pending value declares no name).
+  ADDR24 address = std::strchr(name, '.') == nullptr ? ReferenceGlobalSymbol(key, symbol, flags, 0xCD)
                                                      : ReferenceLabel(name, flags, 0xCD);
   CallSymbol declared{4};
   EmitCall(address, 0xCD, nullptr, symbol != nullptr ? &declared : nullptr);

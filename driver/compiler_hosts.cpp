@@ -85,12 +85,9 @@ void CompilerFixupHost::ClearGlobalDefinedMark(const char* name) {
   if (SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable)) symbol->flagWord &= ~kDefinedHere;
 }
 
-std::optional<FixupLibraryModule> CompilerFixupHost::FindLibraryModule(const char* name) const {
+std::optional<FixupLibraryModule> CompilerFixupHost::FindLibraryModule(const KxString& name) const {
   if (gModuleMaster == nullptr) return std::nullopt;
-  // A module's name is held by its key: a name not held names no module.
-  KxString held = KxString::IfHeld(name);
-  if (held.IsNull()) return std::nullopt;
-  KModEntry* module = gModuleMaster->FindModule(ModName{std::move(held), nullptr});
+  KModEntry* module = gModuleMaster->FindModule(ModName{name, nullptr});
   if (module == nullptr) return std::nullopt;
   FixupLibraryModule found;
   found.firstLine = module->headerLine;

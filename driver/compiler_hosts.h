@@ -25,7 +25,7 @@ class CompilerFixupHost final : public FixupHost {
   void SetDiagnosticFile(const char* name, int programFileFlag) override;
   std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const override;
   void ClearGlobalDefinedMark(const char* name) override;
-  std::optional<FixupLibraryModule> FindLibraryModule(const char* name) const override;
+  std::optional<FixupLibraryModule> FindLibraryModule(const KxString& name) const override;
 };
 
 class CompilerSymbolHost final : public SymbolHost {

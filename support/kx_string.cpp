@@ -70,19 +70,25 @@ void KxString::operator delete(void* block) { MemFreeFS(block); }
 
 KxString::KxString() : KxString(*gKxEmptyRec) {}
 
-KxString::KxString(const char* text) {
+KxString::KxString(const char* text) : KxString(text, KxStringHash(text != nullptr ? text : "")) {}
+
+KxString::KxString(const char* text, u32 hash) {
   // A text already held is shared without a copy of it being made; a new one
   // is copied once, into its record.
   const char* key = text != nullptr ? text : "";
-  const u32 hash = KxStringHash(key);
   record_ = gKxStringTable->FindOrAddByText(key, hash,
                                             [key, hash] { return new KxStringRecord(KxSZ(key, hash), new KxStrRec{0}); });
   ++record_->value->count;
 }
 
 KxString KxString::IfHeld(const char* text) {
+  const char* key = text != nullptr ? text : "";
+  return IfHeld(key, KxStringHash(key));
+}
+
+KxString KxString::IfHeld(const char* text, u32 hash) {
   KxString handle{NullHandle{}};
-  KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "");
+  KxStringRecord* record = gKxStringTable->FindAssocByText(text != nullptr ? text : "", hash);
   if (record != nullptr) {
     handle.record_ = record;
     ++record->value->count;

@@ -71,6 +71,9 @@ class KxString {
   // The handle of a text already held; a null handle otherwise (nothing is
   // made: what is keyed by a text holds it).
   static KxString IfHeld(const char* text);
+  // Both for a text whose KxStringHash is known already.
+  KxString(const char* text, u32 hash);
+  static KxString IfHeld(const char* text, u32 hash);
   KxString(KxString&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
   KxString& operator=(const KxString& other);
   ~KxString();

@@ -55,8 +55,10 @@ class TaDUniqueHash {
 
   // For keys ordered and compared by their text: the association of a text,
   // without making a key of it.
-  Assoc* FindAssocByText(const char* text) const {
-    return buckets_[TaBucketIndex(KxStringHash(text), bucketCount_)].FindAssocByText(text);
+  Assoc* FindAssocByText(const char* text) const { return FindAssocByText(text, KxStringHash(text)); }
+  // The same for a text whose hash is known already.
+  Assoc* FindAssocByText(const char* text, u32 hash) const {
+    return buckets_[TaBucketIndex(hash, bucketCount_)].FindAssocByText(text);
   }
 
   // The same, making the association with make() and adding it when the text

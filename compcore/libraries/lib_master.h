@@ -99,6 +99,7 @@ struct ModName {
 template <>
 struct TaKeyTraits<ModName> {
   static const char* Text(const ModName& key) { return key.name.c_str(); }
+  static u32 Hash(const ModName& key) { return key.name.Hash(); }
   static int Compare(const ModName& a, const ModName& b) { return CompareWordOrder(a.name.c_str(), b.name.c_str()); }
   static bool Equal(const ModName& a, const ModName& b) {
     return a.name == b.name && (a.library == nullptr || b.library == nullptr || a.library == b.library);

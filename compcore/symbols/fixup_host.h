@@ -10,6 +10,7 @@
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
 #include "support/addr24.h"
+#include "support/kx_string.h"
 
 struct FixupSymbolInfo {
   i16 line = 0;
@@ -50,7 +51,7 @@ class FixupHost {
   // Symbol table and library index.
   virtual std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const = 0;
   virtual void ClearGlobalDefinedMark(const char* name) = 0;
-  virtual std::optional<FixupLibraryModule> FindLibraryModule(const char* name) const = 0;
+  virtual std::optional<FixupLibraryModule> FindLibraryModule(const KxString& name) const = 0;
 };
 
 void SetFixupHost(FixupHost* host);

@@ -174,8 +174,10 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
                                              const LcallFixup* longCall) {
   if (!gFixupsEnabled) return std::nullopt;
   FixupHost& host = GetFixupHost();
-  // A record holds its name: a name not held has none.
-  KxString key = KxString::IfHeld(name);
+  // A record holds its name: a name not held has none. One hash serves both
+  // the search and the holding.
+  const u32 hash = KxStringHash(name != nullptr ? name : "");
+  KxString key = KxString::IfHeld(name, hash);
   KxFixupRec* record = nullptr;
   if (!key.IsNull()) {
     if (flags & kFixLocal) record = gLocalFixups->Find(key);
@@ -191,7 +193,7 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
   } else {
     if (flags & kFixLookupOnly) return std::nullopt;
     // The name is held from here on: by the new record.
-    if (key.IsNull()) key = KxString(name);
+    if (key.IsNull()) key = KxString(name, hash);
     if (flags & kFixLocal) {
       record = NewRecord(FixupScope::Local, key)->value;
     } else {
@@ -232,21 +234,34 @@ void CaptureOpcodeByte(ADDR24 address, u8 byte) {
 
 namespace {
 
-// Warns when a name of the program is also a library function's.
-void CheckLibraryClash(FixupHost& host, const char* name) {
-  if (!host.ReadingProgramText() || strcasecmp(name, "main") == 0) return;
-  std::optional<FixupLibraryModule> module = host.FindLibraryModule(name);
-  if (!module) return;
-  bool inLibrary = !module->library.empty();
-  std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name, name,
-                                              module->firstLine + 1, module->library.c_str())
-                               : NamedText(kMsgLibraryClashNoLibrary, name);
-  host.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
-}
+// A name's clash with a library function: a name of the program that is also
+// a library module's, looked up once however often one definition warns of it.
+class LibraryClash {
+ public:
+  LibraryClash(FixupHost& host, const KxString& name) : host_(host), key_(name), name_(name.c_str()) {}
 
-}  // namespace
+  void Warn() {
+    if (!lookedUp_) {
+      lookedUp_ = true;
+      if (host_.ReadingProgramText() && strcasecmp(name_, "main") != 0) module_ = host_.FindLibraryModule(key_);
+    }
+    if (!module_) return;
+    bool inLibrary = !module_->library.empty();
+    std::string text = inLibrary ? FormatString(kReportSize, LoadResString(kMsgLibraryClash), name_, name_,
+                                                module_->firstLine + 1, module_->library.c_str())
+                                 : NamedText(kMsgLibraryClashNoLibrary, name_);
+    host_.ReportSeriousWarningHere(inLibrary ? kMsgLibraryClash : kMsgLibraryClashNoLibrary, text.c_str());
+  }
 
-void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
+ private:
+  FixupHost& host_;
+  const KxString& key_;
+  const char* name_;
+  bool lookedUp_ = false;
+  std::optional<FixupLibraryModule> module_;
+};
+
+void DefineHeld(const KxString& key, ADDR24 address, u32 flags, LibraryClash& clash) {
   ++gSymbolDefinitionCount;
   FixupHost& host = GetFixupHost();
   const char* name = key.c_str();
@@ -265,7 +280,7 @@ void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
   if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, key)->value;
   if (record->defined && !renewable) return;
 
-  CheckLibraryClash(host, name);
+  clash.Warn();
 
   JournalDefined(record);
   record->pending.ForEach([&](KxFixupItem* item) { ApplyFixup(*item, address, name); });
@@ -274,12 +289,7 @@ void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
   JournalPatchedItems(record);
 }
 
-// The name is held from the start: every definition leaves a record holding it.
-void DefineSymbol(const char* name, ADDR24 address, u32 flags) { DefineHeldSymbol(KxString(name), address, flags); }
-
-void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
-
-void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
+void DefineAndForgetHeld(const KxString& key, ADDR24 address, u32 flags, LibraryClash& clash) {
   // A compiler label (its name starts with a dot: no symbol entry holds it)
   // defined globally with no record waiting for it: the record would be made,
   // defined with nothing to patch and forgotten again, so only what shows of
@@ -287,11 +297,11 @@ void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
   const char* name = key.c_str();
   if (flags == kFixGlobal && name[0] == '.' && gGlobalFixups->Find(key) == nullptr) {
     ++gSymbolDefinitionCount;
-    CheckLibraryClash(GetFixupHost(), name);
+    clash.Warn();
     PruneResolvedNames();
     return;
   }
-  DefineHeldSymbol(key, address, flags);
+  DefineHeld(key, address, flags, clash);
   if (flags & kFixLocal) {
     if (FixupAssoc* assoc = gLocalFixups->Unlink(key)) JournalForgotten(FixupScope::Local, assoc);
   }
@@ -302,6 +312,29 @@ void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
       JournalForgotten(FixupScope::Global, assoc);
     }
   }
+}
+
+}  // namespace
+
+void DefineHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
+  LibraryClash clash(GetFixupHost(), key);
+  DefineHeld(key, address, flags, clash);
+}
+
+// The name is held from the start: every definition leaves a record holding it.
+void DefineSymbol(const char* name, ADDR24 address, u32 flags) { DefineHeldSymbol(KxString(name), address, flags); }
+
+void DefineSymbolHere(const char* name, u32 flags) { DefineSymbol(name, GetFixupHost().CurrentCodeAddress(), flags); }
+
+void DefineAndForgetHeldSymbol(const KxString& key, ADDR24 address, u32 flags) {
+  LibraryClash clash(GetFixupHost(), key);
+  DefineAndForgetHeld(key, address, flags, clash);
+}
+
+void DefineLocalHeldSymbol(const KxString& key, ADDR24 address) {
+  LibraryClash clash(GetFixupHost(), key);
+  DefineAndForgetHeld(key, address, kFixGlobal, clash);
+  DefineHeld(key, address, kFixLocal, clash);
 }
 
 void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {

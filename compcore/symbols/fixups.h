@@ -154,6 +154,10 @@ void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags);
 // The same for a name held already: one interning serves several definitions.
 void DefineHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
 void DefineAndForgetHeldSymbol(const KxString& name, ADDR24 address, u32 flags);
+// A local name's definition: DefineAndForgetHeldSymbol(name, address,
+// kFixGlobal), then DefineHeldSymbol(name, address, kFixLocal), the name's
+// clash with a library function looked up once for both.
+void DefineLocalHeldSymbol(const KxString& name, ADDR24 address);
 void CheckUnresolved(u16 scope);
 u16 PruneResolvedNames();
 void ApplyFixup(const KxFixupItem& item, ADDR24 address, const char* name);

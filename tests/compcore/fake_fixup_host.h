@@ -54,8 +54,8 @@ class FakeFixupHost : public FixupHost {
     return it->second;
   }
   void ClearGlobalDefinedMark(const char* name) override { clearedMarks.push_back(name); }
-  std::optional<FixupLibraryModule> FindLibraryModule(const char* name) const override {
-    auto it = modules.find(name);
+  std::optional<FixupLibraryModule> FindLibraryModule(const KxString& name) const override {
+    auto it = modules.find(name.c_str());
     if (it == modules.end()) return std::nullopt;
     return it->second;
   }

@@ -346,6 +346,37 @@ TEST_F(FixupsTest, DefineAndForgetGloballyLeavesNoRecord) {
   }
 }
 
+// A local definition is both a global one (forgotten at once) and a local
+// one: each warns of the name's library clash, from one lookup.
+TEST_F(FixupsTest, LocalDefinitionPatchesBothScopesAndWarnsForEach) {
+  struct Case {
+    const char* name;
+    bool globalWaiting;  // a global reference queued before the definition
+  };
+  for (const Case& c : {Case{".VKLAB__Kx00000001", false}, Case{".VKLAB__Kx00000002", true}, Case{"plain", false},
+                        Case{"queued", true}}) {
+    SCOPED_TRACE(c.name);
+    host.reports.clear();
+    host.image.clear();
+    host.modules[c.name] = {2, "M.LIB"};
+    ReferenceSymbol(c.name, 0x1001, kFixLocal, 0, 0, nullptr);
+    if (c.globalWaiting) ReferenceSymbol(c.name, 0x1011, kFixGlobal, 1, 0, nullptr);
+    const u32 definitions = gSymbolDefinitionCount;
+
+    DefineLocalHeldSymbol(KxString(c.name), 0x4000);
+    const std::string clash = std::string("3033:") + c.name + "|" + c.name + "|3|M.LIB";
+    EXPECT_EQ(ReportTexts(), (std::vector<std::string>{clash, clash}));
+    EXPECT_EQ(gSymbolDefinitionCount, definitions + 2);
+    EXPECT_EQ(Word(0x1001), 0x4000);
+    if (c.globalWaiting) {
+      EXPECT_EQ(Word(0x1011), 0x4001);
+    }
+    EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixLocal | kFixLookupOnly, 0, 0, nullptr), 0x4000u);
+    EXPECT_EQ(ReferenceSymbol(c.name, 0, kFixGlobal | kFixLookupOnly, 0, 0, nullptr), gNoAddress);
+  }
+  CheckUnresolved(7);
+}
+
 // A checkpoint taken while a definition patches (a patch that emits code may
 // reach one) lets the definition's journal entry go, and its items with it.
 TEST_F(FixupsTest, CheckpointWhilePatchingLetsTheItemsGo) {
