@@ -17,6 +17,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
@@ -190,7 +191,7 @@ i16 FinishDeclarator(const Derivations& d, i16 type) {
   std::memset(s.dims, 0, sizeof s.dims);
   std::copy(dims.begin(), dims.end(), s.dims);
   s.dimCount = static_cast<i16>(dims.size());
-  std::snprintf(s.name, sizeof s.name, "%s", d.name.c_str());
+  CopyInto(s.name, sizeof s.name, d.name.c_str());
   s.type = type;
   if (CofuncField(gUnit.declFuncFlags) == 0x3F && d.function) SetCofuncField(gUnit.declFuncFlags, 1);
   ComputeDeclSize(type);
