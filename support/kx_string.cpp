@@ -6,11 +6,13 @@ TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable = nullptr;
 KxString* gKxEmptyRec = nullptr;
 MEM_POOL gKxSZPool = nullptr;
 MEM_POOL gKxStringPool = nullptr;
+MEM_POOL gKxStrRecPool = nullptr;
 
 namespace {
 
 constexpr float kTableLoadFactor = 0.8f;
 constexpr u16 kTableBucketRequest = 2000;
+constexpr unsigned kCountPoolBlocks = 256;  // counts a pool chunk holds
 
 char* CopyText(const char* text) {
   std::size_t length = std::strlen(text);
@@ -51,6 +53,9 @@ KxSZ::~KxSZ() {
 
 void* KxSZ::operator new(std::size_t) { return AllocFrom(gKxSZPool); }
 void KxSZ::operator delete(void* block) { MemFreeFS(block); }
+
+void* KxStrRec::operator new(std::size_t) { return AllocFrom(gKxStrRecPool); }
+void KxStrRec::operator delete(void* block) { MemFreeFS(block); }
 
 void* KxString::operator new(std::size_t) { return AllocFrom(gKxStringPool); }
 void KxString::operator delete(void* block) { MemFreeFS(block); }
@@ -95,6 +100,7 @@ KxString::~KxString() { KxStringRelease(this); }
 void KxStringInit() {
   gKxSZPool = MemPoolInitFS(sizeof(KxSZ), 10, 0);
   gKxStringPool = MemPoolInitFS(sizeof(KxString), 10, 0);
+  gKxStrRecPool = MemPoolInitFS(sizeof(KxStrRec), kCountPoolBlocks, 0);
   gKxStringTable = new TaDUniqueHash<KxSZ, KxStrRec>(kTableLoadFactor, kTableBucketRequest);
   gKxEmptyRec = new KxString("");
 }
@@ -108,8 +114,10 @@ void KxStringTerm() {
   gKxEmptyRec = nullptr;  // went with its pool
   if (gKxSZPool != nullptr) MemPoolFree(gKxSZPool);
   if (gKxStringPool != nullptr) MemPoolFree(gKxStringPool);
+  if (gKxStrRecPool != nullptr) MemPoolFree(gKxStrRecPool);
   gKxSZPool = nullptr;
   gKxStringPool = nullptr;
+  gKxStrRecPool = nullptr;
 }
 
 bool KxStringIntern(KxString* handle, const KxSZ& text) {

@@ -43,6 +43,10 @@ class KxSZ {
 
 struct KxStrRec {
   u32 count;
+
+  // Heap counts come from gKxStrRecPool: one for every record.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 };
 
 using KxStringRecord = TaPAssoc<KxSZ, KxStrRec>;
@@ -103,6 +107,7 @@ extern TaDUniqueHash<KxSZ, KxStrRec>* gKxStringTable;
 extern KxString* gKxEmptyRec;
 extern MEM_POOL gKxSZPool;
 extern MEM_POOL gKxStringPool;
+extern MEM_POOL gKxStrRecPool;
 
 // Creates the pools, the table and the empty string. Before it no handle may be made.
 void KxStringInit();
