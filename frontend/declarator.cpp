@@ -17,6 +17,7 @@
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
@@ -207,7 +208,7 @@ i16 FinishDeclarator(const Derivations& d, i16 type) {
   for (int i = 0; i < dimCount; ++i)
     s.dims[i] = i < d.dims.count ? d.dims.items[i] : s.typedefSymbol->dims[static_cast<size_t>(i - d.dims.count)];
   s.dimCount = static_cast<i16>(dimCount);
-  std::snprintf(s.name, sizeof s.name, "%s", d.name);
+  CopyInto(s.name, sizeof s.name, d.name);
   s.type = type;
   if (CofuncField(gUnit.declFuncFlags) == 0x3F && d.function) SetCofuncField(gUnit.declFuncFlags, 1);
   ComputeDeclSize(type);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "compcore/libraries/index_cache.h"
 #include "compcore/libraries/lib_master.h"
@@ -39,6 +40,40 @@ bool DirectoryEntry(const char* line, std::string* entry) {
   return true;
 }
 
+// The paths the entries were found as, in the file's order, kept while the
+// lookups they came from stay the answers: a reading in the same build finds
+// them again without a search.
+struct FoundEntry {
+  std::string entry;
+  std::string found;  // "" when not found
+};
+struct FoundEntries {
+  u64 epoch = 0;
+  std::string base;
+  std::string directory;
+  std::vector<FoundEntry> entries;
+};
+FoundEntries gFoundEntries;
+
+// The path of the entry at position index of the file.
+std::string FindEntry(const std::string& entry, std::size_t index, const std::string& base,
+                      const std::string& directory) {
+  const u64 epoch = LibraryLookupEpoch();
+  // An empty directory stands for the current one, which may change.
+  if (epoch == 0 || base.empty() || directory.empty()) return FindLibraryFileIn(entry, base, directory, "lib");
+  if (gFoundEntries.epoch != epoch || gFoundEntries.base != base || gFoundEntries.directory != directory)
+    gFoundEntries = FoundEntries{epoch, base, directory, {}};
+  std::vector<FoundEntry>& entries = gFoundEntries.entries;
+  if (index < entries.size() && entries[index].entry == entry) return entries[index].found;
+  std::string found = FindLibraryFileIn(entry, base, directory, "lib");
+  // Past a gap (the epoch began within the reading) nothing is kept.
+  if (index <= entries.size()) {
+    entries.resize(index);
+    entries.push_back({entry, found});
+  }
+  return found;
+}
+
 void ReindexChangedLibrary(const std::string& found, KLibEntry* modLib, KLibEntry* descLib) {
   descLib->UnregisterModules(*gDescriptionMaster);
   modLib->DropModules(*gModuleMaster);
@@ -52,9 +87,10 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
   Ta1WayNode<KLibEntry>* descCursor = gDescriptionMaster->libraries.First();
   char line[kDirectoryReadSize];
   std::string entry;
+  std::size_t index = 0;
   while (std::fgets(line, sizeof line, file) != nullptr) {
     if (!DirectoryEntry(line, &entry)) continue;
-    std::string found = FindLibraryFileIn(entry, base, directory, "lib");
+    std::string found = FindEntry(entry, index++, base, directory);
     if (found.empty()) {
       LibStatus(1, kMsgFileNotFound, entry.c_str());
       continue;
@@ -121,6 +157,7 @@ i16 ReadLibraryDirectory(const std::string& directory) {
 void ResetLibraryDirectoryState() {
   gLibBaseDir.clear();
   gLibDirTime = 0;
+  gFoundEntries = FoundEntries();
 }
 
 namespace {

@@ -24,5 +24,5 @@ i16 ReadLibraryDirectory(const std::string& directory);
 std::string FindLibraryFileIn(const std::string& name, const std::string& firstDir, const std::string& secondDir,
                               const std::string& defaultExt);
 
-// Forgets the base directory and the directory file's time (tests).
+// Forgets the base directory, the directory file's time and the entries found.
 void ResetLibraryDirectoryState();

@@ -25,10 +25,12 @@ struct LookupMemo {
   // What the resolver asked on the way to a name spelled in another case.
   std::unordered_map<std::string, bool> exists;                                        // path -> entry there
   std::unordered_map<std::string, std::optional<std::vector<std::string>>> directories;  // -> its entry names
+  u64 epoch = 1;  // counts the forgettings
 };
 LookupMemo gMemo;
 
 void ForgetLookups() {
+  ++gMemo.epoch;
   gMemo.resolved.clear();
   gMemo.status.clear();
   gMemo.exists.clear();
@@ -177,6 +179,8 @@ bool LibraryFileStateOf(const std::string& found, LibraryFileState* state) {
 }
 
 bool LibraryFileExists(const std::string& path) { return !ResolveLibraryPath(path).empty(); }
+
+u64 LibraryLookupEpoch() { return gMemo.openCount != 0 && gMemo.written.empty() ? gMemo.epoch : 0; }
 
 LibraryLookupMemo::LibraryLookupMemo() { ++gMemo.openCount; }
 

@@ -58,3 +58,8 @@ class LibraryLookupMemo {
   LibraryLookupMemo(const LibraryLookupMemo&) = delete;
   LibraryLookupMemo& operator=(const LibraryLookupMemo&) = delete;
 };
+
+// The same nonzero value for as long as every resolution and status answered
+// stays the answer (a memo is open, nothing is forgotten and no file has been
+// opened for writing); 0 when answers may change from one request to the next.
+u64 LibraryLookupEpoch();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/library_file.h"
 #include "image/map_file.h"
 #include "resources/message_names.h"
 #include "support/xerr.h"
@@ -229,6 +230,29 @@ TEST_F(MasterTest, OnlyCommentsGiveEmptyLists) {
   ReadDirectory();
   EXPECT_TRUE(gModuleMaster->libraries.IsEmpty());
   EXPECT_TRUE(gDescriptionMaster->libraries.IsEmpty());
+}
+
+// Readings in one build find the entries the file lists at each reading, and
+// a later build looks again for what an earlier one did not find.
+TEST_F(MasterTest, EveryReadingFindsTheEntriesListedThen) {
+  auto notFound = [this] {
+    int count = 0;
+    for (const RecordedDiagnostic& d : diag_.Of("box")) count += d.text.find("later.lib") != std::string::npos;
+    return count;
+  };
+  const std::string listed = ReadFile("lib.dir");
+  {
+    LibraryLookupMemo build;
+    ReadDirectory();
+    EXPECT_EQ(notFound(), 0);
+    WriteFile("lib.dir", "later.lib\n" + listed);
+    ReadDirectory();
+    EXPECT_EQ(notFound(), 1) << "an entry put in front of the ones found before";
+  }
+  WriteFile("later.lib", "");
+  LibraryLookupMemo nextBuild;
+  ReadDirectory();
+  EXPECT_EQ(notFound(), 1) << "an entry made after the build that missed it";
 }
 
 TEST_F(MasterTest, AMissingDirectoryFileChangesNothing) {
