@@ -10,16 +10,6 @@
 
 namespace {
 
-int EntryCount(const std::string& dir) {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st;
-  stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 // Opens path anew with mode, writes text and closes; false when it could not open.
 bool WriteAnew(const std::string& path, const char* mode, const std::string& text) {
   std::FILE* file = OpenFileAnew(path, mode);

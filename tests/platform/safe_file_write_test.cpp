@@ -15,16 +15,6 @@
 
 namespace {
 
-int EntryCount(const std::string& dir) {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st;
-  stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 TEST(SafeFileWriteTest, ReplacesContentsAndKeepsPermissions) {
   TempDir dir;
   std::string path = dir / "p.vkp";

@@ -1,6 +1,8 @@
 // A fresh directory under the system's temporary folder, removed with the object.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,4 +37,16 @@ inline std::string ReadBytes(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+// The number of entries in a directory.
+inline int EntryCount(const std::string& dir) {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+// The permission bits of a file.
+inline mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
 }
