@@ -1,7 +1,7 @@
 #include "codegen/runtime_routines.h"
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
 
 #include "codegen/runtime_names.h"
@@ -322,31 +322,46 @@ std::span<const RuntimeRoutine> RuntimeRoutines() { return kRoutines; }
 
 namespace {
 
-// The routines sorted by label, as constant data, for a binary search.
-struct NamedRoutine {
-  std::string_view name;
+// The routines by label in an open-addressing table of constant data: a label
+// is hashed once and compared with the one entry (rarely a few) its hash
+// leads to.
+constexpr u32 LabelHash(std::string_view name) {
+  u32 hash = 2166136261u;
+  for (char c : name) hash = (hash ^ static_cast<u8>(c)) * 16777619u;
+  return hash;
+}
+struct LabelSlot {
+  std::string_view label;
   const RuntimeRoutine* routine = nullptr;
 };
-constexpr auto kRoutinesByName = [] {
-  std::array<NamedRoutine, kRoutines.size()> byName{};
-  for (std::size_t i = 0; i < kRoutines.size(); ++i) byName[i] = {kRoutines[i].name, &kRoutines[i]};
-  std::sort(byName.begin(), byName.end(), [](const NamedRoutine& a, const NamedRoutine& b) { return a.name < b.name; });
-  return byName;
+// A power of two, at least twice the number of routines.
+constexpr std::size_t kLabelSlots = std::bit_ceil(kRoutines.size() * 2);
+constexpr auto kRoutinesByLabel = [] {
+  std::array<LabelSlot, kLabelSlots> slots{};
+  for (const RuntimeRoutine& routine : kRoutines) {
+    std::size_t slot = LabelHash(routine.name) & (kLabelSlots - 1);
+    while (slots[slot].routine != nullptr) slot = (slot + 1) & (kLabelSlots - 1);
+    slots[slot] = {routine.name, &routine};
+  }
+  return slots;
 }();
-constexpr bool NamesUnique() {
-  for (std::size_t i = 1; i < kRoutinesByName.size(); ++i) {
-    if (kRoutinesByName[i - 1].name == kRoutinesByName[i].name) return false;
+constexpr bool LabelsUnique() {
+  for (std::size_t i = 0; i < kRoutines.size(); ++i) {
+    for (std::size_t j = i + 1; j < kRoutines.size(); ++j) {
+      if (std::string_view(kRoutines[i].name) == kRoutines[j].name) return false;
+    }
   }
   return true;
 }
-static_assert(NamesUnique(), "every runtime routine has a label of its own");
+static_assert(LabelsUnique(), "every runtime routine has a label of its own");
 
 }  // namespace
 
 const RuntimeRoutine* FindRuntimeRoutine(std::string_view name) {
-  auto found = std::lower_bound(kRoutinesByName.begin(), kRoutinesByName.end(), name,
-                                [](const NamedRoutine& r, std::string_view n) { return r.name < n; });
-  return found != kRoutinesByName.end() && found->name == name ? found->routine : nullptr;
+  for (std::size_t slot = LabelHash(name) & (kLabelSlots - 1);; slot = (slot + 1) & (kLabelSlots - 1)) {
+    const LabelSlot& entry = kRoutinesByLabel[slot];
+    if (entry.routine == nullptr || entry.label == name) return entry.routine;
+  }
 }
 
 bool RuntimeRoutineOn(const RuntimeRoutine& routine, CpuKind cpu) {

@@ -91,12 +91,29 @@ void JournalPruned(FixupAssoc* assoc) {
   gJournal.push_back({Action::Pruned, FixupScope::Global, assoc, nullptr, 0, false, 0, {}});
 }
 
-void ForgetRecordInJournal(const KxFixupRec* record) {
-  std::erase_if(gJournal, [record](JournalEntry& e) {
-    bool names = e.record == record || (e.assoc != nullptr && e.assoc->value == record && e.action != Action::Forgotten);
+namespace {
+
+// Drops the entries that name a record the test picks (a forgotten
+// association is the log's own, not its record's).
+template <class Picked>
+void ForgetEntriesNaming(Picked picked) {
+  if (gJournal.empty()) return;
+  std::erase_if(gJournal, [picked](JournalEntry& e) {
+    bool names = (e.record != nullptr && picked(e.record)) ||
+                 (e.assoc != nullptr && e.action != Action::Forgotten && picked(e.assoc->value));
     if (names) FreeItems(e.items);
     return names;
   });
+}
+
+}  // namespace
+
+void ForgetRecordInJournal(const KxFixupRec* record) {
+  ForgetEntriesNaming([record](const KxFixupRec* named) { return named == record; });
+}
+
+void ForgetLeavingRecordsInJournal() {
+  ForgetEntriesNaming([](const KxFixupRec* named) { return named->leaving != 0; });
 }
 
 void ClearFixupJournal() {

@@ -19,6 +19,8 @@ void JournalForgotten(FixupScope scope, FixupAssoc* assoc);
 void JournalPruned(FixupAssoc* assoc);
 // A record is being destroyed: entries naming it are dropped.
 void ForgetRecordInJournal(const KxFixupRec* record);
+// The same for every record marked leaving, in one pass over the log.
+void ForgetLeavingRecordsInJournal();
 
 // Opens a new save point.
 void SaveFixupState();

@@ -60,7 +60,8 @@ FixupAssoc* NewRecord(FixupScope scope, const KxString& name) {
 
 // Destroys every record of a table.
 void ClearTable(FixupTable* table) {
-  table->ForEach([](FixupAssoc* assoc) { ForgetRecordInJournal(assoc->value); });
+  table->ForEach([](FixupAssoc* assoc) { assoc->value->leaving = 1; });
+  ForgetLeavingRecordsInJournal();
   table->Clear(true);
 }
 
@@ -424,9 +425,10 @@ void CheckUnresolved(u16 scope) {
       }
       record->pending.Clear();
       // The fallbacks above log only global records: the log's entries on
-      // this record are dropped here as the table's clearing would.
-      ForgetRecordInJournal(record);
+      // the table's records are dropped below as its clearing would.
+      record->leaving = 1;
     });
+    ForgetLeavingRecordsInJournal();
     gLocalFixups->Clear(true);
   }
   if (scope & 2) {

@@ -115,6 +115,7 @@ class FixupItemChain {
 struct KxFixupRec {
   FixupItemChain pending;
   u8 defined = 0;
+  u8 leaving = 0;  // destroyed with the rest of its table
   ADDR24 address = 0;
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
