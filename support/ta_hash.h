@@ -4,6 +4,9 @@
 // comes and goes costs its association, not a bucket too.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <vector>
 
 #include "platform/types.h"
@@ -29,7 +32,10 @@ class TaDUniqueHash {
   using Keys = TaKeyTraits<K>;
 
   TaDUniqueHash(float loadFactor, u16 bucketRequest)
-      : loadFactor_(loadFactor), bucketCount_(ChooseBucketCount(bucketRequest)), buckets_(bucketCount_) {
+      : loadFactor_(loadFactor),
+        bucketCount_(ChooseBucketCount(bucketRequest)),
+        buckets_(bucketCount_),
+        used_((bucketCount_ + 63u) / 64u) {
     threshold_ = static_cast<u16>(static_cast<float>(bucketCount_) * loadFactor_);
   }
   TaDUniqueHash(const TaDUniqueHash&) = delete;
@@ -70,11 +76,13 @@ class TaDUniqueHash {
   // The same for a text whose hash is known already.
   template <class Make>
   Assoc* FindOrAddByText(const char* text, u32 hash, Make make) {
-    Bucket& bucket = buckets_[TaBucketIndex(hash, bucketCount_)];
+    const u16 index = TaBucketIndex(hash, bucketCount_);
+    Bucket& bucket = buckets_[index];
     Assoc** insertAt = nullptr;
     if (Assoc* found = bucket.FindAssocByText(text, &insertAt)) return found;
     Assoc* assoc = make();
     bucket.LinkAt(insertAt, assoc);
+    MarkUsed(index);
     ++count_;
     return assoc;
   }
@@ -87,14 +95,18 @@ class TaDUniqueHash {
   // Adds a copy of the key with the value; false when the key is present
   // (the bucket refuses an equal key: one walk finds the place and the key).
   bool Add(const K& key, V* value) {
-    if (buckets_[BucketOf(key)].InsertCopy(key, value) == nullptr) return false;
+    const u16 index = BucketOf(key);
+    if (buckets_[index].InsertCopy(key, value) == nullptr) return false;
+    MarkUsed(index);
     ++count_;
     return true;
   }
 
   // Adds the association itself; false when its key is present.
   bool AddAssoc(Assoc* assoc) {
-    if (buckets_[BucketOf(assoc->key)].Put(assoc) == nullptr) return false;
+    const u16 index = BucketOf(assoc->key);
+    if (buckets_[index].Put(assoc) == nullptr) return false;
+    MarkUsed(index);
     ++count_;
     return true;
   }
@@ -126,14 +138,16 @@ class TaDUniqueHash {
 
   // Frees every association, and every value when asked.
   void Clear(bool freeValues) {
-    for (Bucket& bucket : buckets_) bucket.ClearAssocs(freeValues);
+    for (u32 index = NextUsed(0); index < bucketCount_; index = NextUsed(index + 1))
+      buckets_[index].ClearAssocs(freeValues);
+    std::fill(used_.begin(), used_.end(), u64{0});
     count_ = 0;
   }
 
   // Visits every association: buckets in index order, each list in order.
   template <class Fn>
   void ForEach(Fn function) const {
-    for (const Bucket& bucket : buckets_) bucket.ForEach(function);
+    for (u32 index = NextUsed(0); index < bucketCount_; index = NextUsed(index + 1)) buckets_[index].ForEach(function);
   }
 
   // True when the bucket holds an entry (tests look at bucket reuse).
@@ -145,4 +159,20 @@ class TaDUniqueHash {
   u16 threshold_ = 0;
   u16 count_ = 0;
   std::vector<Bucket> buckets_;
+  // A bit a bucket, set when the bucket is given an association and cleared
+  // with the table: a bucket whose bit is clear is empty, and visits skip it.
+  std::vector<u64> used_;
+
+  void MarkUsed(u16 index) { used_[index / 64u] |= u64{1} << (index % 64u); }
+  // The first bucket from index on whose bit is set; bucketCount_ when none.
+  u32 NextUsed(u32 index) const {
+    std::size_t word = index / 64u;
+    if (word >= used_.size()) return bucketCount_;
+    u64 bits = used_[word] & (~u64{0} << (index % 64u));
+    while (bits == 0) {
+      if (++word == used_.size()) return bucketCount_;
+      bits = used_[word];
+    }
+    return static_cast<u32>(word * 64u + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/kx_string.h"
@@ -220,6 +222,50 @@ TEST(TaDUniqueHash, FindOrAddByTextAgreesWithAddAndRemoveThis) {
   EXPECT_EQ(byText.Count(), 0);
   EXPECT_FALSE(byText.BucketInUse(bucket));
   byAdd.Clear(false);
+}
+
+// Every way in puts a name where the visits and the clearing find it: in
+// bucket order, each bucket's list in word order, across a clearing and
+// over buckets far apart.
+TEST(TaDUniqueHash, VisitsAndClearingReachEveryNameHoweverItCameIn) {
+  using Table = TaDUniqueHash<KxSZ, Counted>;
+  using Assoc = TaPAssoc<KxSZ, Counted>;
+  const std::vector<std::pair<const char*, void (*)(Table&, const char*, Counted*)>> ways = {
+      {"Add", [](Table& t, const char* name, Counted* c) { EXPECT_TRUE(t.Add(KxSZ(name), c)); }},
+      {"AddAssoc", [](Table& t, const char* name, Counted* c) { EXPECT_TRUE(t.AddAssoc(new Assoc(KxSZ(name), c))); }},
+      {"FindOrAddByText",
+       [](Table& t, const char* name, Counted* c) {
+         t.FindOrAddByText(name, [&] { return new Assoc(KxSZ(name), c); });
+       }},
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("visit_" + std::to_string(i * 7919 % 1000));
+  for (const auto& [way, put] : ways) {
+    SCOPED_TRACE(way);
+    int live = 0;
+    Table table(0.8f, 100);
+    for (int round = 0; round < 2; ++round) {
+      // Each round a different part of the names.
+      std::vector<std::string> expected;
+      for (std::size_t i = round; i < names.size(); i += 2 + round) {
+        put(table, names[i].c_str(), new Counted(&live));
+        expected.push_back(names[i]);
+      }
+      std::sort(expected.begin(), expected.end(), [&table](const std::string& a, const std::string& b) {
+        u16 bucketA = table.BucketOf(KxSZ(a.c_str()));
+        u16 bucketB = table.BucketOf(KxSZ(b.c_str()));
+        return bucketA != bucketB ? bucketA < bucketB : CompareWordOrder(a.c_str(), b.c_str()) < 0;
+      });
+      std::vector<std::string> visited;
+      table.ForEach([&visited](Assoc* assoc) { visited.push_back(assoc->key.text()); });
+      EXPECT_EQ(visited, expected);
+      table.Clear(true);
+      EXPECT_EQ(live, 0);
+      visited.clear();
+      table.ForEach([&visited](Assoc* assoc) { visited.push_back(assoc->key.text()); });
+      EXPECT_TRUE(visited.empty());
+    }
+  }
 }
 
 }  // namespace
