@@ -265,8 +265,10 @@ bool EmitCacheForCode::PassesOriginEnd(int n) {
 }
 
 void EmitCacheForCode::BeforeStore(ADDR24 address, u8 b) {
-  // Most bytes have no fixup waiting for them.
-  if (gOpcodeCaptureSlot != nullptr) ImageHost().CaptureOpcodeByte(address, b);
+  // Most bytes have no fixup waiting for them, and an armed capture waits
+  // for the byte of one address only.
+  if (gOpcodeCaptureSlot != nullptr && Addr24Equal(address, gOpcodeCaptureAddress))
+    ImageHost().CaptureOpcodeByte(address, b);
 }
 
 void RootCache::FlushSegment() {

@@ -116,12 +116,13 @@ void ForgetLeavingRecordsInJournal() {
   ForgetEntriesNaming([](const KxFixupRec* named) { return named->leaving != 0; });
 }
 
-void ClearFixupJournal() {
-  // The entries are let go from a vector of their own (a delete may look into
-  // the journal); both vectors keep their capacity, so the checkpoint of each
-  // statement allocates nothing. A clear started while one runs takes a
-  // vector of its own. Most statements leave no entry.
-  if (gJournal.empty()) return;
+namespace {
+
+// The entries are let go from a vector of their own (a delete may look into
+// the journal); both vectors keep their capacity, so the checkpoint of each
+// statement allocates nothing. A clear started while one runs takes a
+// vector of its own.
+[[gnu::noinline]] void LetEntriesGo() {
   static bool clearing = false;
   std::vector<JournalEntry> own;
   std::vector<JournalEntry>& journal = clearing ? own : gRetiredJournal;
@@ -135,6 +136,13 @@ void ClearFixupJournal() {
     }
   }
   journal.clear();
+}
+
+}  // namespace
+
+void ClearFixupJournal() {
+  // Most statements leave no entry.
+  if (!gJournal.empty()) LetEntriesGo();
 }
 
 void SaveFixupState() { ClearFixupJournal(); }
