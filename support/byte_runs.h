@@ -63,6 +63,11 @@ using ByteRunVector = std::vector<u8, UnsetGrowthAllocator<u8>>;
 
 // Appends n bytes to the end of store.
 inline void AppendByteRun(ByteRunVector& store, const u8* from, std::size_t n) {
+  // A patched byte is a run of its own: the most common length of all.
+  if (n == 1) {
+    store.push_back(*from);
+    return;
+  }
   const std::size_t at = store.size();
   store.resize(at + n);
   CopyByteRun(store.data() + at, from, n);
