@@ -400,4 +400,28 @@ TEST_F(FixupsTest, RestartWithEmptyJournalChangesNothing) {
   EXPECT_EQ(Word(0x1001), 0x4321);
 }
 
+// A function's end inside a statement destroys the function's records: the
+// log lets go of every entry on them at once, and a restart still undoes what
+// the statement did to the global records, the fallbacks of the end included.
+TEST_F(FixupsTest, FunctionEndInsideAStatementLeavesARestartOnlyGlobalEntries) {
+  SaveFixupState();
+  ReferenceSymbol("glob", 0x1001, kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("both", 0x1011, kFixLocal | kFixGlobal, 0, 0, nullptr);
+  for (const char* name : {"loc_a", "loc_b", "loc_c"}) ReferenceSymbol(name, 0x1021, kFixLocal, 0, 0, nullptr);
+  DefineSymbol("loc_a", 0x3000, kFixLocal);
+  EXPECT_EQ(gLocalFixups->Count(), 4);
+  CheckUnresolved(1);
+  EXPECT_EQ(host.reports.size(), 2u);  // loc_b and loc_c
+  EXPECT_EQ(gLocalFixups->Count(), 0);
+  ASSERT_NE(gGlobalFixups->Find(KxString("both")), nullptr);  // its global fallback
+
+  RestoreFixupState();
+  for (const char* name : {"glob", "both"}) EXPECT_EQ(gGlobalFixups->Find(KxString(name)), nullptr) << name;
+  EXPECT_TRUE(gUnresolvedNames.IsEmpty());
+  // The tables work on as before the statement.
+  ReferenceSymbol("loc_a", 0x1031, kFixLocal, 0, 0, nullptr);
+  DefineSymbol("loc_a", 0x3100, kFixLocal);
+  EXPECT_EQ(Word(0x1031), 0x3100);
+}
+
 }  // namespace
