@@ -31,6 +31,24 @@ struct IndexCacheImage {
   std::vector<CachedModule> modules;
 };
 
+// A decoded cache file whose texts stay in its bytes: each text is followed
+// there by its NUL. The names of all entries lie in one list, in file order.
+struct CachedEntry {
+  i32 headerStart = 0;
+  i32 headerEnd = 0;
+  i16 headerLine = 0;
+  i32 bodyStart = 0;
+  i32 bodyEnd = 0;
+  i16 bodyLine = 0;
+  u16 nameCount = 0;
+};
+struct IndexCacheView {
+  u32 time = 0;
+  std::string_view path;
+  std::vector<CachedEntry> entries;
+  std::vector<std::string_view> names;
+};
+
 // The longest name a cache may hold, terminator excluded.
 inline constexpr std::size_t kCachedNameLimit = 64;
 
@@ -63,5 +81,7 @@ class IndexCacheWriter {
 std::vector<u8> EncodeIndexCache(const IndexCacheImage& image);
 
 // Decodes a cache file; false when it is not a well-formed cache whose
-// offsets lie within a library of libraryLength bytes.
+// offsets lie within a library of libraryLength bytes. The view holds on to
+// the bytes; the image copies what it needs of them.
+bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheView* view);
 bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image);
