@@ -161,12 +161,9 @@ FileReadStatus ReadLibraryFile(const std::string& path, std::string* bytes) {
   bytes->clear();
   if (path.empty()) return FileReadStatus::kMissing;
   if (gMemo.openCount != 0 && gMemo.resolved.count(path) == 0) {
-    std::string host = ToHostSeparators(path);
-    FileReadStatus read = ReadRegularFile(host, bytes);
-    if (read != FileReadStatus::kMissing) {
-      gMemo.resolved.emplace(path, host);
-      return read;
-    }
+    // Nothing else asks for a file read this way: its answer is not kept.
+    FileReadStatus read = ReadRegularFile(ToHostSeparators(path), bytes);
+    if (read != FileReadStatus::kMissing) return read;
   }
   std::string found = ResolveLibraryPath(path);
   return found.empty() ? FileReadStatus::kMissing : ReadRegularFile(found, bytes);
