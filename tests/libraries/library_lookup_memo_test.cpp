@@ -215,6 +215,22 @@ TEST_F(LibraryLookupMemoTest, SharedTextIsReadAgainAfterTheBuild) {
   EXPECT_EQ(text->plain, "int int\n");
 }
 
+// Within a build a library's text is shared until the build writes the file
+// through the library side: then it is read again, under each spelling.
+TEST_F(LibraryLookupMemoTest, SharedTextIsReadAgainAfterTheBuildWritesTheFile) {
+  LibraryLookupMemo memo;
+  std::shared_ptr<const LibraryText> first = SharedLibraryText(At("lib/rt_int.lib"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SharedLibraryText(At("lib/rt_int.lib")), first);
+  EXPECT_EQ(SharedLibraryText(At("LIB/RT_INT.LIB")), first);
+  WriteThroughLibrary("lib/rt_int.lib", "int int\n");
+  for (const char* spelled : {"lib/rt_int.lib", "LIB/RT_INT.LIB"}) {
+    std::shared_ptr<const LibraryText> again = SharedLibraryText(At(spelled));
+    ASSERT_NE(again, nullptr) << spelled;
+    EXPECT_EQ(again->plain, "int int\n") << spelled;
+  }
+}
+
 // The texts of several files are shared while each file stays as it was; a
 // changed or removed file is read again, and a new session reads every file again.
 TEST_F(LibraryLookupMemoTest, SharedTextsOfSeveralFilesLastUntilTheirFileChanges) {
