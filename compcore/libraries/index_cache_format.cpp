@@ -71,12 +71,13 @@ IndexCacheWriter::IndexCacheWriter(u32 time, std::string_view path, u16 entryCou
 }
 
 void IndexCacheWriter::U16(u16 value) {
-  out_.push_back(static_cast<u8>(value));
-  out_.push_back(static_cast<u8>(value >> 8));
+  u8 bytes[sizeof value];
+  out_.insert(out_.end(), bytes, Put(bytes, value));
 }
 
 void IndexCacheWriter::U32(u32 value) {
-  for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<u8>(value >> shift));
+  u8 bytes[sizeof value];
+  out_.insert(out_.end(), bytes, Put(bytes, value));
 }
 
 void IndexCacheWriter::Text(std::string_view text) {
