@@ -138,11 +138,16 @@ std::size_t PairOf(std::uintptr_t address, std::size_t slots) {
   return (address ^ (address >> 10)) % slots & ~std::size_t{1};
 }
 
+// Whether a slot may have been filled since the slots were last emptied:
+// emptying untouched slots would only touch their pages.
+bool gLineSlotsInUse = false;
+
 // The slot of a pair whose format (and text) is the key's: the one to look
 // at. Else the pair's first slot, made free for the key: what it held moves
 // to the second.
 template <class Slot, class SameKey>
 inline Slot& SlotInPair(Slot* pair, SameKey sameKey) {
+  gLineSlotsInUse = true;
   if (sameKey(pair[0])) return pair[0];
   if (sameKey(pair[1])) return pair[1];
   pair[1] = pair[0];
@@ -433,8 +438,11 @@ void ResetCodeOutput() {
   gEmitAsmLineBusy = 0;
   gCurrentFunctionDebug = false;
   gAsmLineObserver = nullptr;
-  std::fill(std::begin(gConstantLines), std::end(gConstantLines), ConstantSlot{});
-  std::fill(std::begin(gSplicedLines), std::end(gSplicedLines), SplicedSlot{});
+  if (gLineSlotsInUse) {
+    std::fill(std::begin(gConstantLines), std::end(gConstantLines), ConstantSlot{});
+    std::fill(std::begin(gSplicedLines), std::end(gSplicedLines), SplicedSlot{});
+    gLineSlotsInUse = false;
+  }
   gFixedLines.clear();
   gLabelLines.clear();
 }

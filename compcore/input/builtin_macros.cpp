@@ -50,7 +50,10 @@ void DefineBuiltinMacros(int lineOnly, int line, int isLibrary) {
   } else {
     name = LastRecordedFileName();
   }
-  std::string value = "\"";
+  // Made in a buffer kept from call to call: a name is recorded at every
+  // change of input file.
+  static std::string value;
+  value.assign(1, '"');
   if (name == nullptr) {
     value += "No name";
   } else {

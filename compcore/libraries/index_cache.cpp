@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "compcore/libraries/index_cache_format.h"
@@ -20,19 +21,30 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The stored path must name a file under the program directory (compared
-// without regard to case) and be this library's own path.
-bool AcceptablePath(const std::string& stored, const KLibEntry& library) {
-  std::string programDir = UpperCasePath(LibHost().ProgramDir());
-  if (!programDir.empty() && programDir.back() != '/' && programDir.back() != '\\') programDir += '/';
-  std::string upper = UpperCasePath(stored);
-  return upper.size() > programDir.size() && upper.compare(0, programDir.size(), programDir) == 0 &&
-         LibraryFileExists(stored) && upper == library.path.c_str();
+// The two texts are equal once upper-cased (as UpperCasePath does).
+bool EqualUpperCased(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
 }
 
-void LoadImage(const IndexCacheImage& image, KLibEntry& library) {
-  library.modificationTime = image.time;
-  for (const CachedModule& cached : image.modules) {
+// The stored path must name a file under the program directory (compared
+// without regard to case) and be this library's own path.
+bool AcceptablePath(std::string_view stored, const KLibEntry& library) {
+  const std::string programDir = LibHost().ProgramDir();
+  const bool separated = programDir.empty() || programDir.back() == '/' || programDir.back() == '\\';
+  const std::size_t prefix = programDir.size() + (separated ? 0 : 1);
+  return stored.size() > prefix && EqualUpperCased(stored.substr(0, programDir.size()), programDir) &&
+         (separated || stored[programDir.size()] == '/') && LibraryFileExists(std::string(stored)) &&
+         EqualUpperCased(stored, library.path.c_str());
+}
+
+void LoadView(const IndexCacheView& view, KLibEntry& library) {
+  library.modificationTime = view.time;
+  auto name = view.names.begin();
+  for (const CachedEntry& cached : view.entries) {
     auto* module = library.modules.Put(new KModEntry(&library));
     module->headerStart = cached.headerStart;
     module->headerEnd = cached.headerEnd;
@@ -40,7 +52,8 @@ void LoadImage(const IndexCacheImage& image, KLibEntry& library) {
     module->bodyStart = cached.bodyStart;
     module->bodyEnd = cached.bodyEnd;
     module->bodyLine = cached.bodyLine;
-    for (const std::string& name : cached.names) module->names.Put(new KxString(name.c_str()));
+    // Each name is followed by its NUL in the cache's bytes.
+    for (auto end = name + cached.nameCount; name != end; ++name) module->names.Put(new KxString(name->data()));
   }
 }
 
@@ -62,13 +75,13 @@ int readIndexCache(KLibEntry& library, const char* extension) {
     return 0;
   }
   u32 libraryLength = 0;
-  IndexCacheImage image;
+  IndexCacheView view;
   if (read != FileReadStatus::kRead || bytes.size() > kCacheSizeLimit ||
       !LibraryFileStatus(library.filePath, nullptr, &libraryLength) ||
-      !DecodeIndexCache(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), libraryLength, &image) ||
-      !AcceptablePath(image.path, library))
+      !DecodeIndexCache(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), libraryLength, &view) ||
+      !AcceptablePath(view.path, library))
     return 0;
-  LoadImage(image, library);
+  LoadView(view, library);
   return library.HasChanged() ? 0 : 1;
 }
 

@@ -38,12 +38,12 @@ class ByteReader {
   }
   // A length-prefixed text whose length counts its terminator; the text may
   // hold no other NUL and is at most limit bytes long.
-  bool Text(std::string* text, std::size_t limit) {
+  bool Text(std::string_view* text, std::size_t limit) {
     u16 length = 0;
     if (!U16(&length) || length == 0 || length - 1u > limit || size_ - at_ < length) return false;
     const u8* start = data_ + at_;
     if (start[length - 1] != 0 || std::memchr(start, 0, length - 1u) != nullptr) return false;
-    text->assign(reinterpret_cast<const char*>(start), length - 1u);
+    *text = std::string_view(reinterpret_cast<const char*>(start), length - 1u);
     at_ += length;
     return true;
   }
@@ -55,7 +55,7 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
-bool Plausible(const CachedModule& m, u32 libraryLength) {
+bool Plausible(const CachedEntry& m, u32 libraryLength) {
   auto within = [libraryLength](i32 offset) { return offset >= 0 && static_cast<u32>(offset) <= libraryLength; };
   return within(m.headerStart) && within(m.headerEnd) && within(m.bodyStart) && within(m.bodyEnd) &&
          m.headerStart <= m.headerEnd && m.bodyStart <= m.bodyEnd && m.headerLine >= 0 && m.bodyLine >= 0;
@@ -71,12 +71,13 @@ IndexCacheWriter::IndexCacheWriter(u32 time, std::string_view path, u16 entryCou
 }
 
 void IndexCacheWriter::U16(u16 value) {
-  out_.push_back(static_cast<u8>(value));
-  out_.push_back(static_cast<u8>(value >> 8));
+  u8 bytes[sizeof value];
+  out_.insert(out_.end(), bytes, Put(bytes, value));
 }
 
 void IndexCacheWriter::U32(u32 value) {
-  for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<u8>(value >> shift));
+  u8 bytes[sizeof value];
+  out_.insert(out_.end(), bytes, Put(bytes, value));
 }
 
 void IndexCacheWriter::Text(std::string_view text) {
@@ -94,26 +95,40 @@ std::vector<u8> EncodeIndexCache(const IndexCacheImage& image) {
   return out.Take();
 }
 
-bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image) {
+bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheView* view) {
   ByteReader in(data, size);
-  IndexCacheImage result;
+  IndexCacheView result;
   u16 count = 0;
   if (!in.U32(&result.time) || !in.Text(&result.path, kPathLimit) || result.path.empty() || !in.U16(&count))
     return false;
-  result.modules.reserve(count);
+  result.entries.reserve(count);
+  result.names.reserve(size / 3);  // a name takes its length and its NUL at least
   for (u16 i = 0; i < count; ++i) {
-    CachedModule m;
-    u16 names = 0;
+    CachedEntry& m = result.entries.emplace_back();
     if (!in.I32(&m.headerStart) || !in.I32(&m.headerEnd) || !in.I16(&m.headerLine) || !in.I32(&m.bodyStart) ||
-        !in.I32(&m.bodyEnd) || !in.I16(&m.bodyLine) || !in.U16(&names) || !Plausible(m, libraryLength))
+        !in.I32(&m.bodyEnd) || !in.I16(&m.bodyLine) || !in.U16(&m.nameCount) || !Plausible(m, libraryLength))
       return false;
-    m.names.resize(names);
-    for (std::string& name : m.names) {
-      if (!in.Text(&name, kCachedNameLimit)) return false;
+    for (u16 n = 0; n < m.nameCount; ++n) {
+      if (!in.Text(&result.names.emplace_back(), kCachedNameLimit)) return false;
     }
-    result.modules.push_back(std::move(m));
   }
   if (!in.AtEnd()) return false;
+  *view = std::move(result);
+  return true;
+}
+
+bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image) {
+  IndexCacheView view;
+  if (!DecodeIndexCache(data, size, libraryLength, &view)) return false;
+  IndexCacheImage result;
+  result.time = view.time;
+  result.path = view.path;
+  auto name = view.names.begin();
+  for (const CachedEntry& e : view.entries) {
+    result.modules.push_back({e.headerStart, e.headerEnd, e.headerLine, e.bodyStart, e.bodyEnd, e.bodyLine,
+                              std::vector<std::string>(name, name + e.nameCount)});
+    name += e.nameCount;
+  }
   *image = std::move(result);
   return true;
 }

@@ -31,6 +31,24 @@ struct IndexCacheImage {
   std::vector<CachedModule> modules;
 };
 
+// A decoded cache file whose texts stay in its bytes: each text is followed
+// there by its NUL. The names of all entries lie in one list, in file order.
+struct CachedEntry {
+  i32 headerStart = 0;
+  i32 headerEnd = 0;
+  i16 headerLine = 0;
+  i32 bodyStart = 0;
+  i32 bodyEnd = 0;
+  i16 bodyLine = 0;
+  u16 nameCount = 0;
+};
+struct IndexCacheView {
+  u32 time = 0;
+  std::string_view path;
+  std::vector<CachedEntry> entries;
+  std::vector<std::string_view> names;
+};
+
 // The longest name a cache may hold, terminator excluded.
 inline constexpr std::size_t kCachedNameLimit = 64;
 
@@ -42,18 +60,27 @@ class IndexCacheWriter {
   // The fields of one entry (anything with CachedModule's offsets and lines).
   template <class Entry>
   void AddEntry(const Entry& entry, u16 nameCount) {
-    U32(static_cast<u32>(entry.headerStart));
-    U32(static_cast<u32>(entry.headerEnd));
-    U16(static_cast<u16>(entry.headerLine));
-    U32(static_cast<u32>(entry.bodyStart));
-    U32(static_cast<u32>(entry.bodyEnd));
-    U16(static_cast<u16>(entry.bodyLine));
-    U16(nameCount);
+    u8 fields[4 + 4 + 2 + 4 + 4 + 2 + 2];
+    u8* at = fields;
+    at = Put(at, static_cast<u32>(entry.headerStart));
+    at = Put(at, static_cast<u32>(entry.headerEnd));
+    at = Put(at, static_cast<u16>(entry.headerLine));
+    at = Put(at, static_cast<u32>(entry.bodyStart));
+    at = Put(at, static_cast<u32>(entry.bodyEnd));
+    at = Put(at, static_cast<u16>(entry.bodyLine));
+    at = Put(at, nameCount);
+    out_.insert(out_.end(), fields, at);
   }
   void AddName(std::string_view name) { Text(name); }
   std::vector<u8> Take() { return std::move(out_); }
 
  private:
+  // Writes the value's bytes at at, lowest first; the end of them.
+  template <class Unsigned>
+  static u8* Put(u8* at, Unsigned value) {
+    for (std::size_t i = 0; i < sizeof value; ++i) *at++ = static_cast<u8>(value >> (8 * i));
+    return at;
+  }
   void U16(u16 value);
   void U32(u32 value);
   void Text(std::string_view text);
@@ -63,5 +90,7 @@ class IndexCacheWriter {
 std::vector<u8> EncodeIndexCache(const IndexCacheImage& image);
 
 // Decodes a cache file; false when it is not a well-formed cache whose
-// offsets lie within a library of libraryLength bytes.
+// offsets lie within a library of libraryLength bytes. The view holds on to
+// the bytes; the image copies what it needs of them.
+bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheView* view);
 bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, IndexCacheImage* image);

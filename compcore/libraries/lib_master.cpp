@@ -1,6 +1,7 @@
 #include "compcore/libraries/lib_master.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
@@ -29,11 +30,12 @@ void* AllocFrom(MEM_POOL pool) {
   return MemAllocFS(pool);
 }
 
-std::string BaseName(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+std::string_view BaseName(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
+  std::string_view name = path.substr(start);
   std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot != 0) name.resize(dot);
+  if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
   return name;
 }
 
@@ -120,7 +122,7 @@ void KLibMaster::DropAll() {
 }
 
 KLibEntry* KLibMaster::FindLibraryByBaseName(const std::string& name) const {
-  std::string wanted = BaseName(name);
+  std::string_view wanted = BaseName(name);
   for (Ta1WayNode<KLibEntry>* node = libraries.First(); node != nullptr; node = node->next) {
     if (EqualNoCase(BaseName(node->element->filePath), wanted)) return node->element;
   }

@@ -103,21 +103,16 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos || slash == 0 ? std::string() : host.substr(0, slash);
 }
 
-}  // namespace
-
-std::string ResolveLibraryPath(const std::string& path) {
-  if (path.empty()) return std::string();
-  if (gMemo.openCount == 0) return ResolveUnremembered(path);
+// ResolveLibraryPath's answer while a memo is open, as the memo holds it.
+const std::string& RememberedResolution(const std::string& path) {
   if (auto known = gMemo.resolved.find(path); known != gMemo.resolved.end()) return known->second;
   // No name in a directory that cannot be found can be found either: once a
   // directory is known to be missing, the names in it cost no request.
   std::string directory = DirectoryOf(path);
   if (!directory.empty()) {
     auto known = gMemo.resolved.find(directory);
-    if (known != gMemo.resolved.end() && known->second.empty()) {
-      gMemo.resolved.emplace(path, std::string());
-      return std::string();
-    }
+    if (known != gMemo.resolved.end() && known->second.empty())
+      return gMemo.resolved.emplace(path, std::string()).first->second;
   }
   // A name spelled as it is found on disk is the common case: one status
   // request answers both where the file is and what state it is in.
@@ -125,17 +120,30 @@ std::string ResolveLibraryPath(const std::string& path) {
   struct stat info;
   if (stat(host.c_str(), &info) == 0) {
     if (gMemo.written.count(host) == 0) gMemo.status.try_emplace(host, StatusFrom(info));
-    gMemo.resolved.emplace(path, host);
-    return host;
+    return gMemo.resolved.emplace(path, std::move(host)).first->second;
   }
   if (gMemo.written.count(host) == 0) gMemo.exists.try_emplace(host, false);
   // Else the directory first, so that a missing one costs one search for all
   // the names in it.
-  bool directoryMissing = !directory.empty() && ResolveLibraryPath(directory).empty();
+  bool directoryMissing = !directory.empty() && RememberedResolution(directory).empty();
   RememberedLookups remembered;
   std::string found = directoryMissing ? std::string() : ResolveUnremembered(path, remembered);
-  gMemo.resolved.emplace(path, found);
-  return found;
+  return gMemo.resolved.emplace(path, std::move(found)).first->second;
+}
+
+// What use makes of ResolveLibraryPath's answer, with no copy of one the memo holds.
+template <class Use>
+auto WithResolution(const std::string& path, Use use) {
+  if (path.empty() || gMemo.openCount == 0) return use(ResolveLibraryPath(path));
+  return use(RememberedResolution(path));
+}
+
+}  // namespace
+
+std::string ResolveLibraryPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  if (gMemo.openCount == 0) return ResolveUnremembered(path);
+  return RememberedResolution(path);
 }
 
 std::FILE* OpenLibraryFile(const std::string& path, const char* mode) {
@@ -153,19 +161,16 @@ FileReadStatus ReadLibraryFile(const std::string& path, std::string* bytes) {
   bytes->clear();
   if (path.empty()) return FileReadStatus::kMissing;
   if (gMemo.openCount != 0 && gMemo.resolved.count(path) == 0) {
-    std::string host = ToHostSeparators(path);
-    FileReadStatus read = ReadRegularFile(host, bytes);
-    if (read != FileReadStatus::kMissing) {
-      gMemo.resolved.emplace(path, host);
-      return read;
-    }
+    // Nothing else asks for a file read this way: its answer is not kept.
+    FileReadStatus read = ReadRegularFile(ToHostSeparators(path), bytes);
+    if (read != FileReadStatus::kMissing) return read;
   }
   std::string found = ResolveLibraryPath(path);
   return found.empty() ? FileReadStatus::kMissing : ReadRegularFile(found, bytes);
 }
 
 bool LibraryFileStatus(const std::string& path, u32* modificationTime, u32* length) {
-  FileStatus status = StatusOf(ResolveLibraryPath(path));
+  FileStatus status = WithResolution(path, StatusOf);
   if (!status.found) return false;
   if (modificationTime != nullptr) *modificationTime = static_cast<u32>(status.state.seconds);
   if (length != nullptr) *length = static_cast<u32>(status.state.size);
@@ -178,7 +183,9 @@ bool LibraryFileStateOf(const std::string& found, LibraryFileState* state) {
   return status.found;
 }
 
-bool LibraryFileExists(const std::string& path) { return !ResolveLibraryPath(path).empty(); }
+bool LibraryFileExists(const std::string& path) {
+  return WithResolution(path, [](const std::string& found) { return !found.empty(); });
+}
 
 u64 LibraryLookupEpoch() { return gMemo.openCount != 0 && gMemo.written.empty() ? gMemo.epoch : 0; }
 

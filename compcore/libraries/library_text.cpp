@@ -23,11 +23,15 @@ bool ReadResolved(const std::string& resolved, LibraryText* text) {
 }
 
 // The texts read in this session, each with the file it came from: a compile
-// goes back and forth between a few library files.
+// goes back and forth between a few library files. The name last asked for
+// it stands for the same file in the same state while the lookup epoch in
+// which it was asked lasts.
 struct SharedText {
   std::string resolved;
   LibraryFileState identity;
   std::shared_ptr<const LibraryText> text;
+  std::string asked;
+  u64 epoch = 0;
 };
 std::vector<SharedText> gShared;
 
@@ -58,11 +62,22 @@ bool ReadLibraryText(const std::string& path, LibraryText* text) {
 }
 
 std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
+  const u64 epoch = LibraryLookupEpoch();
+  if (epoch != 0) {
+    for (const SharedText& shared : gShared) {
+      if (shared.epoch == epoch && shared.asked == path) {
+        Note(path, shared.resolved, shared.text);
+        return shared.text;
+      }
+    }
+  }
   std::string resolved = ResolveLibraryPath(path);
   LibraryFileState identity;
   if (resolved.empty() || !LibraryFileStateOf(resolved, &identity)) return nullptr;
   SharedText* shared = SharedTextOf(resolved);
   if (shared != nullptr && shared->identity == identity) {
+    shared->asked = path;
+    shared->epoch = epoch;
     Note(path, resolved, shared->text);
     return shared->text;
   }
@@ -76,7 +91,7 @@ std::shared_ptr<const LibraryText> SharedLibraryText(const std::string& path) {
   DecipherEncryptedBytes(&text->plain, &text->base);
   // Taken before the read: a change during it makes the next request read again.
   if (shared == nullptr) shared = &gShared.emplace_back();
-  *shared = {resolved, identity, std::move(text)};
+  *shared = {resolved, identity, std::move(text), path, epoch};
   Note(path, resolved, shared->text);
   return shared->text;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "compcore/libraries/index_cache_format.h"
@@ -141,14 +142,35 @@ TEST_F(IndexCacheTest, ChangedLibrariesAndDamagedCachesAreRebuilt) {
   }
 }
 
-TEST_F(IndexCacheTest, ALibraryOutsideTheProgramDirectoryIsScannedEveryTime) {
-  fs::create_directories(Path("program"));
-  host_.programDir = Path("program").string();
-  Reindex();
-  ASSERT_TRUE(fs::exists(Path("mylib.MD1")));
-  EditInPlace();
-  Reindex();
-  EXPECT_NE(Index().find(" fop bar baz"), std::string::npos);
+// A library's caches are taken only when it lies under the program
+// directory: compared without regard to case, up to a folder separator.
+TEST_F(IndexCacheTest, CachesAreTakenOnlyUnderTheProgramDirectory) {
+  const std::string root = root_.string();
+  std::string capitals = root;
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    const char* label;
+    std::string programDir;
+    bool fromCache;
+  } cases[] = {
+      {"the library's folder", root, true},
+      {"the folder with its separator", root + "/", true},
+      {"the folder in capitals", capitals, true},
+      {"a folder below the library's", root + "/program", false},
+      {"a folder whose name begins the library folder's", root.substr(0, root.size() - 1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    host_.programDir = c.programDir;
+    fs::remove(Path("mylib.MD1"));
+    fs::remove(Path("mylib.HX1"));
+    fs::copy_file(fs::path(VEK_TEST_DATA) / "mylib.lib", Path("mylib.lib"), fs::copy_options::overwrite_existing);
+    SetFileTime("mylib.lib", 1000000000);
+    Reindex();
+    EditInPlace();  // a scan would now see fop
+    Reindex();
+    EXPECT_EQ(Index().find(" fop bar baz") == std::string::npos, c.fromCache);
+  }
 }
 
 TEST_F(IndexCacheTest, AnEmptyLibraryGivesTwoEmptyCaches) {

@@ -215,6 +215,47 @@ TEST_F(LibraryLookupMemoTest, SharedTextIsReadAgainAfterTheBuild) {
   EXPECT_EQ(text->plain, "int int\n");
 }
 
+// A library's text shared in a build is read again, under each spelling, once
+// the build writes the file through the library side, and in the next build
+// when the file changed between the two.
+TEST_F(LibraryLookupMemoTest, SharedTextIsReadAgainWhenTheBuildCannotHaveSeenTheChange) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& file, std::unique_ptr<LibraryLookupMemo>&);
+  };
+  const Case cases[] = {
+      {"written within the build",
+       [](const std::string& file, std::unique_ptr<LibraryLookupMemo>&) {
+         std::FILE* out = OpenLibraryFile(file, "wb");
+         ASSERT_NE(out, nullptr);
+         std::fputs("int int\n", out);
+         std::fclose(out);
+       }},
+      {"changed between builds",
+       [](const std::string& file, std::unique_ptr<LibraryLookupMemo>& memo) {
+         memo.reset();
+         WriteBytes(file, "int int\n");
+         memo = std::make_unique<LibraryLookupMemo>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCompileSession();
+    WriteBytes(At("lib/rt_int.lib"), "int\n");
+    auto memo = std::make_unique<LibraryLookupMemo>();
+    std::shared_ptr<const LibraryText> first = SharedLibraryText(At("lib/rt_int.lib"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SharedLibraryText(At("LIB/RT_INT.LIB")), first);
+    EXPECT_EQ(SharedLibraryText(At("lib/rt_int.lib")), first);
+    c.change(At("lib/rt_int.lib"), memo);
+    for (const char* spelled : {"lib/rt_int.lib", "LIB/RT_INT.LIB"}) {
+      std::shared_ptr<const LibraryText> again = SharedLibraryText(At(spelled));
+      ASSERT_NE(again, nullptr) << spelled;
+      EXPECT_EQ(again->plain, "int int\n") << spelled;
+    }
+  }
+}
+
 // The texts of several files are shared while each file stays as it was; a
 // changed or removed file is read again, and a new session reads every file again.
 TEST_F(LibraryLookupMemoTest, SharedTextsOfSeveralFilesLastUntilTheirFileChanges) {

@@ -1,12 +1,15 @@
 // vekstage SUBCOMMAND [--cpu quendle|z180] [options] FILE...
 // Exposes the compiler's and the link's stages for tests and for inspection.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
 #include "platform/allocator_tuning.h"
 #include "platform/resource_module.h"
+#include "platform/sanitizer_build.h"
 #include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -118,5 +121,12 @@ int main(int argc, char** argv) {
   // than closing it, which unmaps it first.
   static const LoadedResourceModule* const kLoadedToTheEnd = module.release();
   (void)kLoadedToTheEnd;
+#ifndef VEK_HAS_ASAN
+  // The command has written all it makes: the process ends with its output
+  // flushed, without freeing the session's tables one block at a time. The
+  // sanitizer build ends normally, so that its leak check still runs.
+  std::fflush(nullptr);
+  std::_Exit(rc);
+#endif
   return rc;
 }
