@@ -318,8 +318,32 @@ bool CopyLiteral(char quote) {
   }
 }
 
+// Reads on past the bytes of the physical line that are neither stops (by
+// the table, which stops at the NUL byte) nor double-byte lead bytes, as
+// NextRawChar would read them one by one.
+void SkipRawBytes(const bool* stops) {
+  const char* raw = gRawLine;
+  if (raw == nullptr || gEndOfInput != 0) return;
+  int i = gRawLineIndex;
+  const int first = i;
+  while (!stops[static_cast<unsigned char>(raw[i])] && !IsLeadByte(raw[i])) ++i;
+  if (i == first) return;
+  gRawLineIndex = i;
+  gLastRawChar = RawCharRecord{raw[i - 1], static_cast<u16>(gCurrentLineNo), static_cast<u16>(i)};
+}
+
+// What a block comment reads one at a time: its possible end and the end of
+// the line.
+struct CommentStopTable {
+  bool stops[256] = {};
+  constexpr CommentStopTable() { stops[0] = stops[static_cast<unsigned char>('*')] = true; }
+};
+constexpr CommentStopTable kCommentStops;
+constexpr bool kLineEndStops[256] = {true};
+
 void SkipBlockComment() {
   for (;;) {
+    SkipRawBytes(kCommentStops.stops);
     RawCharRecord r = NextRawChar();
     if (gEndOfInput != 0) return;
     while (r.c == '*') {
@@ -339,8 +363,9 @@ void SkipBlockComment() {
 }
 
 void SkipRestOfPhysicalLine() {
-  while (NextRawChar().c != 0) {
-  }
+  do {
+    SkipRawBytes(kLineEndStops);
+  } while (NextRawChar().c != 0);
 }
 
 // Does a C statement stand in the assembly line so far: the word "c" at the

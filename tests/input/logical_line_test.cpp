@@ -142,6 +142,42 @@ TEST_F(LogicalLineTest, RunsOfPlainCharactersKeepTheirColumns) {
   }
 }
 
+// A comment is read past in blocks of bytes: the characters after it, and
+// the line after a comment to the end of the line, keep their positions.
+TEST_F(LogicalLineTest, CharactersAroundCommentsKeepTheirPositions) {
+  struct Position {
+    int line;
+    int column;
+  };
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<Position> positions;  // of the characters of all lines
+  } cases[] = {
+      {"ab /* x * y ** z */ c", {"ab  c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 21}}},
+      {"ab /* x *\n y ** z */ c", {"ab  c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 12}}},
+      {"ab /**/*/c", {"ab  */c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 8}, {1, 9}, {1, 10}}},
+      {"ab // x * y\n cd", {"ab  ", "cd"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::vector<Position> positions;
+    StartProgramOnly(c.text);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      expandLine();
+      lines.emplace_back(gLogicalLine->data, gLogicalLine->end);
+      for (int k = 0; k < gLogicalLine->end; ++k)
+        positions.push_back({gLogicalLineLines->data[k], gLogicalLineColumns->data[k]});
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    ASSERT_EQ(positions.size(), c.positions.size()) << c.text;
+    for (size_t k = 0; k < positions.size(); ++k) {
+      EXPECT_EQ(positions[k].line, c.positions[k].line) << c.text << " " << k;
+      EXPECT_EQ(positions[k].column, c.positions[k].column) << c.text << " " << k;
+    }
+  }
+}
+
 // What the reader makes of a physical line of plain characters and blanks
 // (a NUL byte is read as a blank): trailing blanks cut, a blank after a blank
 // or at the start dropped, a double-byte pair taken whole, each character
