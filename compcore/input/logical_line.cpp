@@ -170,14 +170,20 @@ const u8* RunKinds() {
 }
 
 // The first three non-blank characters of a logical line and the character
-// after them: do they start an assembly line ("asm" and a blank)?
+// after them: do they start an assembly line ("asm" and a blank)? A run of
+// plain characters is noted when the prefix is asked for next, from the
+// logical line: the run's blanks that the line drops are blanks not noted.
 struct LinePrefix {
   char text[4] = {0, 0, 0, 0};
   int length = 0;
   bool done = false;
   bool asmLine = false;
+  int pendingFrom = 0;  // characters of the logical line yet to be noted
+  int pendingTo = 0;
 
   void Note(char c) {
+    Flush();
+    if (done) return;
     if (length < 3) {
       if (!IsBlankChar(c)) text[length++] = c;
     } else {
@@ -190,6 +196,17 @@ struct LinePrefix {
     for (; p < end && length < 3; ++p)
       if (!IsBlankChar(*p)) text[length++] = *p;
     if (p < end && !done) Note(*p);
+  }
+  void Defer(int from, int to) {
+    pendingFrom = from;
+    pendingTo = to;
+  }
+  void Flush() {
+    if (pendingFrom == pendingTo) return;
+    const char* line = gLogicalLine->data;
+    const int from = pendingFrom;
+    pendingFrom = pendingTo;
+    NoteAll(line + from, line + pendingTo);
   }
 };
 
@@ -263,6 +280,7 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   PositionBuffer& columns = *gLogicalLineColumns;
   int n = text.pos;
   if (lines.pos != n || columns.pos != n) return prev;
+  const int start = n;
   int room = text.capacity;
   if (lines.capacity < room) room = lines.capacity;
   if (columns.capacity < room) room = columns.capacity;
@@ -276,9 +294,17 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
                                     limit - n, line, &named) -
                        text.data);
   if (named) gNoMacro.noMacro = false;
+  prefix->Flush();
   if (!prefix->done) {
-    prefix->NoteAll(raw + first, raw + i);
-    if (!prefix->done && kinds[static_cast<unsigned char>(raw[i])] != kRunEnd) prefix->Note(raw[i]);
+    const bool stopped = kinds[static_cast<unsigned char>(raw[i])] == kRunEnd;
+    if (prefix->length < 3 && stopped) {
+      // The run's non-blank characters are the line's, and so is a blank
+      // after its third: noted from the line when asked for.
+      prefix->Defer(start, n);
+    } else {
+      prefix->NoteAll(raw + first, raw + i);
+      if (!prefix->done && !stopped) prefix->Note(raw[i]);
+    }
   }
   if (i == first) return prev;
   gRawLineIndex = i;
