@@ -10,6 +10,7 @@
 #include "compcore/input/char_class.h"
 #include "asm/source_mode.h"
 #include "compcore/input/input_stack.h"
+#include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
@@ -33,6 +34,13 @@ PositionBuffer gSpareColumnsStore;
 TextBuffer* gSpareLine = &gSpareLineStore;
 PositionBuffer* gSpareLines = &gSpareLinesStore;
 PositionBuffer* gSpareColumns = &gSpareColumnsStore;
+// What LogicalLineNamesNoMacro tells, valid while the macro table's count of
+// first bytes is namesCount.
+struct NoMacroNote {
+  bool noMacro = false;
+  u32 namesCount = 0;
+};
+NoMacroNote gNoMacro;
 
 void ForgetRawLine() {
   if (gRawLine != nullptr && gRawLine != gRawLineOriginal) delete[] gRawLine;
@@ -55,6 +63,8 @@ PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
 PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
 u8 gLineAlreadyRead = 0;
 u8 gLogicalLineExpanded = 0;
+
+bool LogicalLineNamesNoMacro() { return gNoMacro.noMacro && gNoMacro.namesCount == gMacroTable.newFirstBytes; }
 
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
@@ -84,7 +94,13 @@ RawCharRecord NextRawCharAtLineEdge() {
 
 namespace {
 
+// Can c change under macro expansion: a quote, or the first byte of a name?
+bool MayExpand(char c) {
+  return c == '"' || c == '\'' || gMacroTable.namesByFirstByte[static_cast<unsigned char>(c)] != 0;
+}
+
 [[gnu::always_inline]] inline void Append(const RawCharRecord& r) {
+  if (MayExpand(r.c)) gNoMacro.noMacro = false;
   gLogicalLine->Put(r.c);
   gLogicalLineLines->Put(r.line);
   gLogicalLineColumns->Put(r.column);
@@ -105,41 +121,69 @@ struct RunStopTable {
 constexpr RunStopTable kAsmRunStops(true);
 constexpr RunStopTable kRunStops(false);
 
-// What each byte is to a run: taken as it is, a blank, or the end of the run
-// (a stop, or a double-byte lead byte). Derived from the stops and the
-// character classes, again after each build of these.
-enum : u8 { kRunPlain, kRunBlank, kRunEnd };
+// What each byte is to a run: taken as it is (kRunName: and the first byte
+// of a macro's name), a blank, or the end of the run (a stop, or a
+// double-byte lead byte). Derived from the stops, the character classes and
+// the first bytes of the macros' names, again after each change of these.
+enum : u8 { kRunPlain, kRunBlank, kRunEnd, kRunName };
 struct RunKindTable {
   u8 kinds[2][256];  // [1]: while gAsmMode is 0
   u32 builtFor = 0;
+  u32 builtForNames = 0;
   bool built = false;
 };
 RunKindTable gRunKinds;
 
+void BuildRunKinds() {
+  for (int asmStops = 0; asmStops < 2; ++asmStops) {
+    const bool* stops = asmStops != 0 ? kAsmRunStops.stops : kRunStops.stops;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      gRunKinds.kinds[asmStops][b] = stops[b] || IsLeadByte(c) ? kRunEnd
+                                     : IsBlankChar(c)         ? kRunBlank
+                                     : MayExpand(c)           ? kRunName
+                                                              : kRunPlain;
+    }
+  }
+  gRunKinds.builtFor = gCharClassBuilds;
+  gRunKinds.builtForNames = gMacroTable.newFirstBytes;
+  gRunKinds.built = true;
+}
+
 const u8* RunKinds() {
   if (!gRunKinds.built || gRunKinds.builtFor != gCharClassBuilds) {
-    for (int asmStops = 0; asmStops < 2; ++asmStops) {
-      const bool* stops = asmStops != 0 ? kAsmRunStops.stops : kRunStops.stops;
-      for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        gRunKinds.kinds[asmStops][b] = stops[b] || IsLeadByte(c) ? kRunEnd : IsBlankChar(c) ? kRunBlank : kRunPlain;
+    BuildRunKinds();
+  } else if (gRunKinds.builtForNames != gMacroTable.newFirstBytes) {
+    // Mostly one byte more since the last line (a definition): that byte's
+    // kinds alone change.
+    if (gMacroTable.newFirstBytes - gRunKinds.builtForNames == 1) {
+      for (auto& kinds : gRunKinds.kinds) {
+        u8& kind = kinds[gMacroTable.lastNewFirstByte];
+        if (kind == kRunPlain) kind = kRunName;
       }
+      gRunKinds.builtForNames = gMacroTable.newFirstBytes;
+    } else {
+      BuildRunKinds();
     }
-    gRunKinds.builtFor = gCharClassBuilds;
-    gRunKinds.built = true;
   }
   return gRunKinds.kinds[gAsmMode == 0 ? 1 : 0];
 }
 
 // The first three non-blank characters of a logical line and the character
-// after them: do they start an assembly line ("asm" and a blank)?
+// after them: do they start an assembly line ("asm" and a blank)? A run of
+// plain characters is noted when the prefix is asked for next, from the
+// logical line: the run's blanks that the line drops are blanks not noted.
 struct LinePrefix {
   char text[4] = {0, 0, 0, 0};
   int length = 0;
   bool done = false;
   bool asmLine = false;
+  int pendingFrom = 0;  // characters of the logical line yet to be noted
+  int pendingTo = 0;
 
   void Note(char c) {
+    Flush();
+    if (done) return;
     if (length < 3) {
       if (!IsBlankChar(c)) text[length++] = c;
     } else {
@@ -153,14 +197,26 @@ struct LinePrefix {
       if (!IsBlankChar(*p)) text[length++] = *p;
     if (p < end && !done) Note(*p);
   }
+  void Defer(int from, int to) {
+    pendingFrom = from;
+    pendingTo = to;
+  }
+  void Flush() {
+    if (pendingFrom == pendingTo) return;
+    const char* line = gLogicalLine->data;
+    const int from = pendingFrom;
+    pendingFrom = pendingTo;
+    NoteAll(line + from, line + pendingTo);
+  }
 };
 
 // Takes the plain characters from raw[*i] on into the three outputs (room
 // for `room` of them), a blank after a blank dropped; returns the end of the
-// text output. The characters go in segments: a segment holds no blank
-// after a blank, so it is copied as it stands.
+// text output, and sets *named when a character read is a kRunName one. The
+// characters go in segments: a segment holds no blank after a blank, so it
+// is copied as it stands.
 [[gnu::noinline]] char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text, u16* lines,
-                                     u16* columns, int room, u16 line) {
+                                     u16* columns, int room, u16 line, bool* named) {
   auto kind = [kinds](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
   const char* p = raw + *i;
   int left = room;
@@ -173,6 +229,11 @@ struct LinePrefix {
     for (;;) {
       k = kind(p);
       if (k == kRunPlain) {
+        ++p;
+        continue;
+      }
+      if (k == kRunName) {
+        *named = true;
         ++p;
         continue;
       }
@@ -219,6 +280,7 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   PositionBuffer& columns = *gLogicalLineColumns;
   int n = text.pos;
   if (lines.pos != n || columns.pos != n) return prev;
+  const int start = n;
   int room = text.capacity;
   if (lines.capacity < room) room = lines.capacity;
   if (columns.capacity < room) room = columns.capacity;
@@ -227,12 +289,22 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   const int first = gRawLineIndex;
   const u8* const kinds = RunKinds();
   int i = first;
+  bool named = false;
   n = static_cast<int>(TakePlainRun(raw, &i, IsBlankChar(prev), kinds, text.data + n, lines.data + n, columns.data + n,
-                                    limit - n, line) -
+                                    limit - n, line, &named) -
                        text.data);
+  if (named) gNoMacro.noMacro = false;
+  prefix->Flush();
   if (!prefix->done) {
-    prefix->NoteAll(raw + first, raw + i);
-    if (!prefix->done && kinds[static_cast<unsigned char>(raw[i])] != kRunEnd) prefix->Note(raw[i]);
+    const bool stopped = kinds[static_cast<unsigned char>(raw[i])] == kRunEnd;
+    if (prefix->length < 3 && stopped) {
+      // The run's non-blank characters are the line's, and so is a blank
+      // after its third: noted from the line when asked for.
+      prefix->Defer(start, n);
+    } else {
+      prefix->NoteAll(raw + first, raw + i);
+      if (!prefix->done && !stopped) prefix->Note(raw[i]);
+    }
   }
   if (i == first) return prev;
   gRawLineIndex = i;
@@ -272,8 +344,32 @@ bool CopyLiteral(char quote) {
   }
 }
 
+// Reads on past the bytes of the physical line that are neither stops (by
+// the table, which stops at the NUL byte) nor double-byte lead bytes, as
+// NextRawChar would read them one by one.
+void SkipRawBytes(const bool* stops) {
+  const char* raw = gRawLine;
+  if (raw == nullptr || gEndOfInput != 0) return;
+  int i = gRawLineIndex;
+  const int first = i;
+  while (!stops[static_cast<unsigned char>(raw[i])] && !IsLeadByte(raw[i])) ++i;
+  if (i == first) return;
+  gRawLineIndex = i;
+  gLastRawChar = RawCharRecord{raw[i - 1], static_cast<u16>(gCurrentLineNo), static_cast<u16>(i)};
+}
+
+// What a block comment reads one at a time: its possible end and the end of
+// the line.
+struct CommentStopTable {
+  bool stops[256] = {};
+  constexpr CommentStopTable() { stops[0] = stops[static_cast<unsigned char>('*')] = true; }
+};
+constexpr CommentStopTable kCommentStops;
+constexpr bool kLineEndStops[256] = {true};
+
 void SkipBlockComment() {
   for (;;) {
+    SkipRawBytes(kCommentStops.stops);
     RawCharRecord r = NextRawChar();
     if (gEndOfInput != 0) return;
     while (r.c == '*') {
@@ -293,8 +389,9 @@ void SkipBlockComment() {
 }
 
 void SkipRestOfPhysicalLine() {
-  while (NextRawChar().c != 0) {
-  }
+  do {
+    SkipRawBytes(kLineEndStops);
+  } while (NextRawChar().c != 0);
 }
 
 // Does a C statement stand in the assembly line so far: the word "c" at the
@@ -349,6 +446,7 @@ void expandLine() {
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
+  gNoMacro = {true, gMacroTable.newFirstBytes};
   char prev = ' ';
   LinePrefix prefix;
   for (bool more = true; more;) {
@@ -449,6 +547,7 @@ void SetLogicalLineText(const char* text, u16 line) {
   gLogicalLine->Clear();
   gLogicalLineLines->Clear();
   gLogicalLineColumns->Clear();
+  gNoMacro.noMacro = false;
   for (size_t i = 0; text[i] != 0; ++i) Append(RawCharRecord{text[i], line, static_cast<u16>(i + 1)});
   SetCurrentLine(gLogicalLine->data);
   gEndOfInput = 1;
@@ -521,6 +620,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
   gLineAlreadyRead = mark.lineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
   gLogicalLineExpanded = 0;
+  gNoMacro.noMacro = false;
   gLogicalLine->Reset();
   gLogicalLine->PutBlock(mark.logicalText.data(), static_cast<int>(mark.logicalText.size()));
   gLogicalLine->pos = mark.logicalPos;
@@ -545,6 +645,7 @@ void ResetLogicalLineReader() {
   for (PositionBuffer* b : {gLogicalLineLines, gLogicalLineColumns, gSpareLines, gSpareColumns}) b->Reset();
   gLineAlreadyRead = 0;
   gLogicalLineExpanded = 0;
+  gNoMacro = NoMacroNote{};
 }
 
 namespace {

@@ -28,6 +28,10 @@ extern u8 gLineAlreadyRead;
 // Set while the logical line, which names no macro, is the current line as
 // its own expansion; cleared when another line is read or given.
 extern u8 gLogicalLineExpanded;
+// True when macro expansion leaves the logical line as it is: no byte of it
+// is a quote or the first byte of a macro's name (of the macros defined when
+// it was read; a byte that begins a name since then makes it false).
+bool LogicalLineNamesNoMacro();
 
 RawCharRecord NextRawCharAtLineEdge();
 

@@ -420,6 +420,14 @@ bool CanStayInPlace(const TextBuffer* input) {
          gLogicalLineLines->end >= input->end && gLogicalLineColumns->end >= input->end;
 }
 
+// The logical line, as its reader found it, is all unchanged with no
+// literal, as FindUnchangedPrefix would find it (which leaves a 0 at the end
+// of the text to the expander).
+bool ReaderFoundNoMacro(const TextBuffer* input) {
+  return input == gLogicalLine && LogicalLineNamesNoMacro() &&
+         (input->end == input->pos || input->data[input->end - 1] != '0');
+}
+
 void KeepLogicalLineAsExpanded(TextBuffer* input) {
   input->pos = input->end;
   input->current = 0;
@@ -525,6 +533,10 @@ void ReadExpandedLine(TextBuffer* input) {
   // What no macro changes is copied in one block; reading goes on from there.
   UnchangedPrefix prefix;
   if (depth == 1 && input->markers == 0 && out->markers == 0) {
+    if (ReaderFoundNoMacro(input) && CanStayInPlace(input)) {
+      KeepLogicalLineAsExpanded(input);
+      return;
+    }
     prefix = FindUnchangedPrefix(input->data + input->pos, input->end - input->pos);
     if (prefix.length == input->end - input->pos && prefix.doubleQuoted < 2 && CanStayInPlace(input)) {
       KeepLogicalLineAsExpanded(input);

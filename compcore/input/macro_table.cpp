@@ -100,7 +100,12 @@ void MacroSymbolTable<T>::Insert(const char* name, T* value, u8 owns) {
   }
   delete[] e->name;
   e->name = CopyText(name);
-  namesByFirstByte[static_cast<unsigned char>(name[0])] |= LengthBit(static_cast<int>(std::strlen(name)));
+  u32& lengths = namesByFirstByte[static_cast<unsigned char>(name[0])];
+  if (lengths == 0) {
+    ++newFirstBytes;
+    lastNewFirstByte = static_cast<u8>(name[0]);
+  }
+  lengths |= LengthBit(static_cast<int>(std::strlen(name)));
   e->value = value;
   e->ownsValue = owns;
 }

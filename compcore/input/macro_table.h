@@ -52,6 +52,11 @@ class MacroSymbolTable {
   // For each first byte, a bit for each length of the names inserted since
   // the last clear (bit 31: 31 bytes or more).
   u32 namesByFirstByte[256] = {};
+  // Counts the bytes that began to start a name (an entry of namesByFirstByte
+  // that became nonzero): a table derived from those entries is current while
+  // the count is the same.
+  u32 newFirstBytes = 0;
+  u8 lastNewFirstByte = 0;  // the byte counted last
   static u32 LengthBit(int length) { return 1u << (length < 31 ? length : 31); }
   // Made at the first insertion, so an unused table costs nothing to make;
   // a clear visits only the buckets used since the last one.

@@ -123,36 +123,30 @@ TextBuffer gRestoredLine;
 PositionBuffer gRestoredLines;
 PositionBuffer gRestoredColumns;
 
-// The positions of n characters from offset on, as MapAt gives them: the
-// map's own entries in one block, then its last entry (or 0) repeated.
-void KeepPositions(const PositionBuffer* map, u16 offset, std::size_t n, std::vector<u16>* out) {
-  if (map == nullptr) {
-    out->assign(n, 1);
-    return;
-  }
-  std::size_t own = 0;
-  if (offset < map->end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map->end - offset));
-  // Sized once and written in place: the vector keeps its capacity from one
-  // statement's checkpoint to the next.
-  out->resize(n);
+// The positions of n characters from offset on, as MapAt gives them, in the
+// first n entries of out: the map's own entries in one block, then its last
+// entry (or 0) repeated.
+void KeepPositions(const PositionBuffer& map, u16 offset, std::size_t n, std::vector<u16>* out) {
+  if (out->size() < n) out->resize(n);
   u16* kept = out->data();
-  if (own > 0) std::memcpy(kept, map->data + offset, own * sizeof(u16));
+  std::size_t own = 0;
+  if (offset < map.end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map.end - offset));
+  if (own > 0) std::memcpy(kept, map.data + offset, own * sizeof(u16));
   if (own == n) return;
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
     // Mostly the one position of the end of the line.
-    const u16 last = map->end > 0 ? map->data[map->end - 1] : u16{0};
-    kept[own] = last;
-    for (std::size_t i = own + 1; i < n; ++i) kept[i] = last;
+    const u16 last = map.end > 0 ? map.data[map.end - 1] : u16{0};
+    for (std::size_t i = own; i < n; ++i) kept[i] = last;
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.
-  for (std::size_t i = own; i < n; ++i) kept[i] = MapAt(map, static_cast<u16>(offset + i));
+  for (std::size_t i = own; i < n; ++i) kept[i] = MapAt(&map, static_cast<u16>(offset + i));
 }
 
-PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, PositionBuffer* map) {
+PositionBuffer* PutPositions(bool present, const std::vector<u16>& positions, std::size_t n, PositionBuffer* map) {
   if (!present) return nullptr;
   map->Reset();
-  map->PutBlock(positions.data(), static_cast<int>(positions.size()));
+  map->PutBlock(positions.data(), static_cast<int>(n));
   return map;
 }
 
@@ -174,8 +168,8 @@ void SaveSourceCursor(SourceCursorMark* mark) {
   u16 offset = CursorOffset();
   mark->lineMap = gSrcLineMap != nullptr;
   mark->columnMap = gSrcColumnMap != nullptr;
-  KeepPositions(gSrcLineMap, offset, mark->lineMap ? n : 0, &mark->lines);
-  KeepPositions(gSrcColumnMap, offset, mark->columnMap ? n : 0, &mark->columns);
+  if (mark->lineMap) KeepPositions(*gSrcLineMap, offset, n, &mark->lines);
+  if (mark->columnMap) KeepPositions(*gSrcColumnMap, offset, n, &mark->columns);
   mark->column = gSrcColumn;
 }
 
@@ -183,8 +177,9 @@ void RestoreSourceCursor(const SourceCursorMark& mark) {
   gRestoredLine.Reset();
   gRestoredLine.PutBlock(mark.text.data(), static_cast<int>(mark.text.size()));
   SetCurrentLine(gRestoredLine.data);
-  gSrcLineMap = PutPositions(mark.lineMap, mark.lines, &gRestoredLines);
-  gSrcColumnMap = PutPositions(mark.columnMap, mark.columns, &gRestoredColumns);
+  const std::size_t n = mark.text.size() + 1;
+  gSrcLineMap = PutPositions(mark.lineMap, mark.lines, n, &gRestoredLines);
+  gSrcColumnMap = PutPositions(mark.columnMap, mark.columns, n, &gRestoredColumns);
   gSrcColumn = mark.column;
 }
 

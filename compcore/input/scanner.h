@@ -62,6 +62,8 @@ struct SourceCursorMark {
   std::string text;
   bool lineMap = false;
   bool columnMap = false;
+  // The first text.size() + 1 entries are the positions (one for the end of
+  // the line too); the vectors only grow, a mark made again reuses them.
   std::vector<u16> lines, columns;
   i16 column = 0;
 };

@@ -74,6 +74,9 @@ TEST_F(LogicalLineTest, TheModeAndTheLinesStartDecideSemicolonsAndApostrophes) {
       {1, "asm ex af,af'  ;  x", "asm ex af,af' ; x"},
       {1, "   asm\tex af,af'  x", "asm\tex af,af' x"},
       {1, "as m ex af,af'  x", "as m ex af,af' x"},
+      {1, "asm/* c */ex af,af'  x", "asm ex af,af'  x"},
+      {1, "a/**/sm ex af,af'  x", "a sm ex af,af'  x"},
+      {1, "asm /**/ex af,af'  x", "asm  ex af,af' x"},
       {1, "asmx ex af,af'  x", "asmx ex af,af'  x"},
       {1, "asm", "asm"},
       {1, "ex af,af'  x", "ex af,af'  x"},
@@ -139,6 +142,42 @@ TEST_F(LogicalLineTest, RunsOfPlainCharactersKeepTheirColumns) {
     const int lastLine = c.text.find("\\\n") != std::string::npos ? 2 : 1;
     EXPECT_EQ(gLogicalLineLines->data[0], 1) << c.text;
     EXPECT_EQ(gLogicalLineLines->data[c.columns.size() - 1], lastLine) << c.text;
+  }
+}
+
+// A comment is read past in blocks of bytes: the characters after it, and
+// the line after a comment to the end of the line, keep their positions.
+TEST_F(LogicalLineTest, CharactersAroundCommentsKeepTheirPositions) {
+  struct Position {
+    int line;
+    int column;
+  };
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<Position> positions;  // of the characters of all lines
+  } cases[] = {
+      {"ab /* x * y ** z */ c", {"ab  c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 21}}},
+      {"ab /* x *\n y ** z */ c", {"ab  c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 12}}},
+      {"ab /**/*/c", {"ab  */c"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 8}, {1, 9}, {1, 10}}},
+      {"ab // x * y\n cd", {"ab  ", "cd"}, {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::vector<Position> positions;
+    StartProgramOnly(c.text);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      expandLine();
+      lines.emplace_back(gLogicalLine->data, gLogicalLine->end);
+      for (int k = 0; k < gLogicalLine->end; ++k)
+        positions.push_back({gLogicalLineLines->data[k], gLogicalLineColumns->data[k]});
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    ASSERT_EQ(positions.size(), c.positions.size()) << c.text;
+    for (size_t k = 0; k < positions.size(); ++k) {
+      EXPECT_EQ(positions[k].line, c.positions[k].line) << c.text << " " << k;
+      EXPECT_EQ(positions[k].column, c.positions[k].column) << c.text << " " << k;
+    }
   }
 }
 

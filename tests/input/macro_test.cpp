@@ -71,6 +71,34 @@ TEST_F(MacroTest, ExpandsLines) {
   }
 }
 
+// The line reader marks a line that no macro can change, so that the expander
+// keeps it as it is: a name is found at each way a byte reaches the line, also
+// when its first byte began a name only on the line before.
+TEST_F(MacroTest, ANameReachedAnyWayByTheLineReaderIsExpanded) {
+  struct Case {
+    const char* text;
+    ReadLine want;
+  } cases[] = {
+      {"#define Q 7\nQ;", {"7;", 2, 1}},
+      {"#define q 7\n  x = q;", {"x = 7;", 2, 3}},
+      {"#define Q 7\nx = 2/Q;", {"x = 2/7;", 2, 1}},
+      {"#define Q 7\nx = 2/* c */Q;", {"x = 2 7;", 2, 1}},
+      {"#define Q 7\nx = \\Q;", {"x = \\7;", 2, 1}},
+      {"#define Q 7\nx = \\\nQ;", {"x = 7;", 2, 1}},
+      {"#define Q 7\n#define R Q\n x  =  R + 10", {"x = 7 + 10", 3, 2}},
+      {"#define Q 7\n\n   x  =  10", {"x = 10", 3, 4}},
+  };
+  for (const Case& c : cases) {
+    ResetMacroTable();
+    std::vector<ReadLine> lines = Read(c.text);
+    ASSERT_EQ(lines.size(), 1u) << c.text;
+    EXPECT_EQ(lines[0].text, c.want.text) << c.text;
+    EXPECT_EQ(lines[0].line, c.want.line) << c.text;
+    EXPECT_EQ(lines[0].column, c.want.column) << c.text;
+    EXPECT_TRUE(Diagnostics().empty()) << c.text;
+  }
+}
+
 TEST_F(MacroTest, DefineParsesParameterLists) {
   struct Case {
     const char* line;
