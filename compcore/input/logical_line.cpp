@@ -285,6 +285,7 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   if (lines.capacity < room) room = lines.capacity;
   if (columns.capacity < room) room = columns.capacity;
   const int limit = room - 2;  // Put grows at pos + 2 >= capacity
+  if (limit <= n) return prev;  // no room before a growth: read one at a time
   const u16 line = static_cast<u16>(gCurrentLineNo);
   const int first = gRawLineIndex;
   const u8* const kinds = RunKinds();

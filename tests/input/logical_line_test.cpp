@@ -285,4 +285,30 @@ TEST_F(LogicalLineTest, ALineAlreadyReadIsNotReadAgain) {
   EXPECT_EQ(std::string(gLogicalLine->data), "two");
 }
 
+// Buffers that have never grown (a process's first line) take a line that
+// starts with blanks as well as grown ones do.
+TEST_F(LogicalLineTest, BuffersWithoutRoomYetTakeLeadingBlanks) {
+  for (const char* text : {" x = 1;", "  y", "\tz;"}) {
+    StartProgramOnly(text);
+    TextBuffer line;
+    PositionBuffer lines;
+    PositionBuffer columns;
+    TextBuffer* const keptLine = gLogicalLine;
+    PositionBuffer* const keptLines = gLogicalLineLines;
+    PositionBuffer* const keptColumns = gLogicalLineColumns;
+    gLogicalLine = &line;
+    gLogicalLineLines = &lines;
+    gLogicalLineColumns = &columns;
+    expandLine();
+    const std::string read(line.data, line.end);
+    const int firstColumn = line.end > 0 ? columns.data[0] : 0;
+    gLogicalLine = keptLine;
+    gLogicalLineLines = keptLines;
+    gLogicalLineColumns = keptColumns;
+    const std::string want = std::string(text).substr(std::string(text).find_first_not_of(" \t"));
+    EXPECT_EQ(read, want) << text;
+    EXPECT_EQ(firstColumn, static_cast<int>(std::string(text).size() - want.size()) + 1) << text;
+  }
+}
+
 }  // namespace
