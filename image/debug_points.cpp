@@ -209,6 +209,44 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
   return gNoAddress;
 }
 
+namespace {
+
+// Each byte as "%2x" writes it: a blank before a single digit.
+struct BlankPaddedHex {
+  char text[512];
+  constexpr BlankPaddedHex() : text() {
+    for (int b = 0; b < 256; ++b) {
+      text[2 * b] = b < 16 ? ' ' : kHexPairs.lower[2 * b];
+      text[2 * b + 1] = kHexPairs.lower[2 * b + 1];
+    }
+  }
+};
+constexpr BlankPaddedHex kBlankPaddedHex;
+
+// "BB:LLLL\n" ("%2x:%4x"), the bank "**" for a root address; returns the
+// end of the line.
+char* PutPointAddress(char* out, ADDR24 address) {
+  if (Addr24InWindow(address)) {
+    std::memcpy(out, kBlankPaddedHex.text + 2 * Addr24Bank(address), 2);
+  } else {
+    std::memcpy(out, "**", 2);
+  }
+  out[2] = ':';
+  const u32 logical = Addr24Logical(address);
+  const u32 high = logical >> 8;
+  if (high != 0) {
+    std::memcpy(out + 3, kBlankPaddedHex.text + 2 * high, 2);
+    std::memcpy(out + 5, kHexPairs.lower + 2 * (logical & 0xFF), 2);
+  } else {
+    std::memcpy(out + 3, "  ", 2);
+    std::memcpy(out + 5, kBlankPaddedHex.text + 2 * logical, 2);
+  }
+  out[7] = '\n';
+  return out + 8;
+}
+
+}  // namespace
+
 void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.BySource().size()));
   // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
@@ -250,17 +288,7 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     end = PutDecimal(end + 3, p->line);
     putPair(',', p->column);
     std::memcpy(end, "])->", 4);
-    end += 4;
-    if (Addr24InWindow(p->address)) {
-      end = PutHex(end, Addr24Bank(p->address), 2, ' ');
-    } else {
-      end[0] = '*';
-      end[1] = '*';
-      end += 2;
-    }
-    *end++ = ':';
-    end = PutHex(end, Addr24Logical(p->address), 4, ' ');
-    *end++ = '\n';
+    end = PutPointAddress(end + 4, p->address);
     if (static_cast<std::size_t>(end - start) >= kPiece) put();
   }
   put();
