@@ -244,14 +244,7 @@ namespace {
 
 // Writes bytes at physical addresses into the image, growing it with 0xFF when
 // they lie past its end; bytes below the origin are left out.
-void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
-  // A run inside the image as it is, past the origin and not wrapping at the
-  // end of the space, is one copy.
-  if (physical >= image.origin && physical + count <= kSpace &&
-      physical - image.origin + count <= image.bytes.size()) {
-    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
-    return;
-  }
+void PutBytesAnywhere(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
   for (u32 i = 0; i < count; ++i) {
     u32 p = (physical + i) % kSpace;
     if (p < image.origin) continue;
@@ -259,6 +252,17 @@ void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
     if (at >= image.bytes.size()) image.bytes.resize(at + 1, 0xFF);
     image.bytes[at] = bytes[i];
   }
+}
+
+// PutBytesAnywhere; a run inside the image as it is, past the origin and not
+// wrapping at the end of the space, is one copy made in place.
+inline void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
+  if (physical >= image.origin && physical + count <= kSpace &&
+      physical - image.origin + count <= image.bytes.size()) {
+    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    return;
+  }
+  PutBytesAnywhere(image, physical, bytes, count);
 }
 
 void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {

@@ -82,8 +82,8 @@ char* PutPair(char* out, u32 value) {
 
 // The texts of data's first n bytes (n at most 16) at out, whose character
 // before is a blank; returns their end. Entered at the count, with no loop:
-// most records hold a few bytes.
-char* PutLineBytes(char* out, const u8* data, int n) {
+// most records hold a few bytes. Inlined, as its caller is.
+[[gnu::always_inline]] inline char* PutLineBytes(char* out, const u8* data, int n) {
   char* const at = out - 1;
   auto put = [at, data](int k) { std::memcpy(at + 3 * k, kByteTexts.text[data[k]], 4); };
   switch (n) {
