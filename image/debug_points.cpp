@@ -279,13 +279,25 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     };
     end[0] = '(';
     end[1] = '[';
+    const char* const startLine = end + 2;
     end = PutDecimal(end + 2, p->startLine);
+    const std::size_t startLineSize = static_cast<std::size_t>(end - startLine);
     putPair(',', p->startColumn);
     std::memcpy(end, "],[", 3);
     end = PutDecimal(end + 3, p->endLine);
     putPair(',', p->endColumn);
     std::memcpy(end, "]@[", 3);
-    end = PutDecimal(end + 3, p->line);
+    end += 3;
+    if (p->line == p->startLine) {
+      // A point's line is its range's first line as a rule: the text again,
+      // moved as one word (a line has at most five digits).
+      char text[8];
+      std::memcpy(text, startLine, sizeof text);
+      std::memcpy(end, text, sizeof text);
+      end += startLineSize;
+    } else {
+      end = PutDecimal(end, p->line);
+    }
     putPair(',', p->column);
     std::memcpy(end, "])->", 4);
     end = PutPointAddress(end + 4, p->address);
