@@ -194,19 +194,25 @@ bool ParseListing(std::string_view listing, ListingRecords* parsed) {
 
 ImageGeometry Geometry(const ListingRecords& listing, const ImageOptions& options, DLSegList* segments) {
   ImageGeometry g;
+  if (segments != nullptr) {
+    for (const ListingRecords::Record& record : listing.records)
+      segments->Add(DLSegment{PhysicalOf(record.bank, record.logical), record.count});
+  }
   bool any = false;
   u32 top = 0;
   for (const ListingRecords::Record& record : listing.records) {
-    u32 start = PhysicalOf(record.bank, record.logical);
-    if (segments != nullptr) segments->Add(DLSegment{start, record.count});
     if (record.count == 0) continue;
     any = true;
-    u32 last = (start + record.count - 1) % kSpace;
+    const u32 start = PhysicalOf(record.bank, record.logical);
+    const u32 last = (start + record.count - 1) % kSpace;
     g.lowAddress = std::min(g.lowAddress, start);
-    // The 4 KB margin never takes the top past the end of the space.
+    // The 4 KB margin never takes the top past the end of the space. The
+    // top follows the records in order: a record raises it only past its
+    // value then.
     if (last > top * kKB) top = std::min<u32>(last / kKB + 4, 1024);
-    if (start < static_cast<u32>(g.baseKB) * kKB) g.baseKB = static_cast<u16>(start / kKB);
   }
+  // The base is the KB of the lowest record.
+  g.baseKB = static_cast<u16>(g.lowAddress / kKB);
   if (!any) {
     g.baseKB = 0;
     g.lowAddress = 0;
