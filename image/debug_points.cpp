@@ -42,7 +42,7 @@ void StoreOpen(ADDR24 address) {
   }
 }
 
-void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
+KBrkptInfo* AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
   KBrkptInfo* point = &gBrkptTable.all.emplace_back();
   point->line = line;
   point->column = column;
@@ -52,12 +52,14 @@ void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address,
   point->endColumn = endColumn != 0 ? static_cast<u16>(endColumn - 1) : 0;
   point->file = gBrkpt.file;
   point->address = address;
+  return point;
 }
 
-void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
+// Inlined: a build closes a point for each statement.
+[[gnu::always_inline]] inline KBrkptInfo* CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
   u16 startColumn = gBrkpt.line == gBrkpt.prevLine ? gBrkpt.column : 1;
   ADDR24 address = Addr24InWindow(addressForSide) ? gBrkpt.openXmem : gBrkpt.openRoot;
-  AddPendingDebugPoint(gBrkpt.line, gBrkpt.column, startColumn, address, endLine, endColumn);
+  return AddPendingDebugPoint(gBrkpt.line, gBrkpt.column, startColumn, address, endLine, endColumn);
 }
 
 }  // namespace
@@ -146,8 +148,7 @@ KBrkptInfo* RegisterDebugPoint(std::string_view file, u16 line, u16 column, ADDR
   KBrkptInfo* made = nullptr;
   if (gBrkpt.hasFile && gBrkpt.file.str() == file) {
     u16 endColumn = line == gBrkpt.line ? column : 0;
-    CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
-    made = &gBrkptTable.all.back();
+    made = CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
   } else {
     gBrkpt.file = gBrkptTable.Name(file);
     gBrkpt.hasFile = true;
