@@ -207,8 +207,8 @@ ImageGeometry Geometry(const ListingRecords& listing, const ImageOptions& option
     const u32 last = (start + record.count - 1) % kSpace;
     g.lowAddress = std::min(g.lowAddress, start);
     // The 4 KB margin never takes the top past the end of the space. The
-    // top follows the records in order: a record raises it only past its
-    // value then.
+    // top follows the records in their order: a record raises it only when
+    // it ends past the top so far.
     if (last > top * kKB) top = std::min<u32>(last / kKB + 4, 1024);
   }
   // The base is the KB of the lowest record.
