@@ -42,7 +42,7 @@ void StoreOpen(ADDR24 address) {
   }
 }
 
-void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
+KBrkptInfo* AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address, u16 endLine, u16 endColumn) {
   KBrkptInfo* point = &gBrkptTable.all.emplace_back();
   point->line = line;
   point->column = column;
@@ -52,12 +52,14 @@ void AddPendingDebugPoint(u16 line, u16 column, u16 startColumn, ADDR24 address,
   point->endColumn = endColumn != 0 ? static_cast<u16>(endColumn - 1) : 0;
   point->file = gBrkpt.file;
   point->address = address;
+  return point;
 }
 
-void CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
+// Inlined: a build closes a point for each statement.
+[[gnu::always_inline]] inline KBrkptInfo* CloseOpenPoint(u16 endLine, u16 endColumn, ADDR24 addressForSide) {
   u16 startColumn = gBrkpt.line == gBrkpt.prevLine ? gBrkpt.column : 1;
   ADDR24 address = Addr24InWindow(addressForSide) ? gBrkpt.openXmem : gBrkpt.openRoot;
-  AddPendingDebugPoint(gBrkpt.line, gBrkpt.column, startColumn, address, endLine, endColumn);
+  return AddPendingDebugPoint(gBrkpt.line, gBrkpt.column, startColumn, address, endLine, endColumn);
 }
 
 }  // namespace
@@ -146,8 +148,7 @@ KBrkptInfo* RegisterDebugPoint(std::string_view file, u16 line, u16 column, ADDR
   KBrkptInfo* made = nullptr;
   if (gBrkpt.hasFile && gBrkpt.file.str() == file) {
     u16 endColumn = line == gBrkpt.line ? column : 0;
-    CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
-    made = &gBrkptTable.all.back();
+    made = CloseOpenPoint(line, endColumn, gBrkpt.lastAddress);
   } else {
     gBrkpt.file = gBrkptTable.Name(file);
     gBrkpt.hasFile = true;
@@ -209,6 +210,44 @@ ADDR24 SourceToAddress(const DebugPointFile& file, u16 line, u8 column) {
   return gNoAddress;
 }
 
+namespace {
+
+// Each byte as "%2x" writes it: a blank before a single digit.
+struct BlankPaddedHex {
+  char text[512];
+  constexpr BlankPaddedHex() : text() {
+    for (int b = 0; b < 256; ++b) {
+      text[2 * b] = b < 16 ? ' ' : kHexPairs.lower[2 * b];
+      text[2 * b + 1] = kHexPairs.lower[2 * b + 1];
+    }
+  }
+};
+constexpr BlankPaddedHex kBlankPaddedHex;
+
+// "BB:LLLL\n" ("%2x:%4x"), the bank "**" for a root address; returns the
+// end of the line.
+char* PutPointAddress(char* out, ADDR24 address) {
+  if (Addr24InWindow(address)) {
+    std::memcpy(out, kBlankPaddedHex.text + 2 * Addr24Bank(address), 2);
+  } else {
+    std::memcpy(out, "**", 2);
+  }
+  out[2] = ':';
+  const u32 logical = Addr24Logical(address);
+  const u32 high = logical >> 8;
+  if (high != 0) {
+    std::memcpy(out + 3, kBlankPaddedHex.text + 2 * high, 2);
+    std::memcpy(out + 5, kHexPairs.lower + 2 * (logical & 0xFF), 2);
+  } else {
+    std::memcpy(out + 3, "  ", 2);
+    std::memcpy(out + 5, kBlankPaddedHex.text + 2 * logical, 2);
+  }
+  out[7] = '\n';
+  return out + 8;
+}
+
+}  // namespace
+
 void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
   std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.BySource().size()));
   // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
@@ -241,26 +280,28 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     };
     end[0] = '(';
     end[1] = '[';
+    const char* const startLine = end + 2;
     end = PutDecimal(end + 2, p->startLine);
+    const std::size_t startLineSize = static_cast<std::size_t>(end - startLine);
     putPair(',', p->startColumn);
     std::memcpy(end, "],[", 3);
     end = PutDecimal(end + 3, p->endLine);
     putPair(',', p->endColumn);
     std::memcpy(end, "]@[", 3);
-    end = PutDecimal(end + 3, p->line);
+    end += 3;
+    if (p->line == p->startLine) {
+      // A point's line is its range's first line as a rule: the text again,
+      // moved as one word (a line has at most five digits).
+      char text[8];
+      std::memcpy(text, startLine, sizeof text);
+      std::memcpy(end, text, sizeof text);
+      end += startLineSize;
+    } else {
+      end = PutDecimal(end, p->line);
+    }
     putPair(',', p->column);
     std::memcpy(end, "])->", 4);
-    end += 4;
-    if (Addr24InWindow(p->address)) {
-      end = PutHex(end, Addr24Bank(p->address), 2, ' ');
-    } else {
-      end[0] = '*';
-      end[1] = '*';
-      end += 2;
-    }
-    *end++ = ':';
-    end = PutHex(end, Addr24Logical(p->address), 4, ' ');
-    *end++ = '\n';
+    end = PutPointAddress(end + 4, p->address);
     if (static_cast<std::size_t>(end - start) >= kPiece) put();
   }
   put();

@@ -194,19 +194,25 @@ bool ParseListing(std::string_view listing, ListingRecords* parsed) {
 
 ImageGeometry Geometry(const ListingRecords& listing, const ImageOptions& options, DLSegList* segments) {
   ImageGeometry g;
+  if (segments != nullptr) {
+    for (const ListingRecords::Record& record : listing.records)
+      segments->Add(DLSegment{PhysicalOf(record.bank, record.logical), record.count});
+  }
   bool any = false;
   u32 top = 0;
   for (const ListingRecords::Record& record : listing.records) {
-    u32 start = PhysicalOf(record.bank, record.logical);
-    if (segments != nullptr) segments->Add(DLSegment{start, record.count});
     if (record.count == 0) continue;
     any = true;
-    u32 last = (start + record.count - 1) % kSpace;
+    const u32 start = PhysicalOf(record.bank, record.logical);
+    const u32 last = (start + record.count - 1) % kSpace;
     g.lowAddress = std::min(g.lowAddress, start);
-    // The 4 KB margin never takes the top past the end of the space.
+    // The 4 KB margin never takes the top past the end of the space. The
+    // top follows the records in their order: a record raises it only when
+    // it ends past the top so far.
     if (last > top * kKB) top = std::min<u32>(last / kKB + 4, 1024);
-    if (start < static_cast<u32>(g.baseKB) * kKB) g.baseKB = static_cast<u16>(start / kKB);
   }
+  // The base is the KB of the lowest record.
+  g.baseKB = static_cast<u16>(g.lowAddress / kKB);
   if (!any) {
     g.baseKB = 0;
     g.lowAddress = 0;
@@ -244,14 +250,7 @@ namespace {
 
 // Writes bytes at physical addresses into the image, growing it with 0xFF when
 // they lie past its end; bytes below the origin are left out.
-void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
-  // A run inside the image as it is, past the origin and not wrapping at the
-  // end of the space, is one copy.
-  if (physical >= image.origin && physical + count <= kSpace &&
-      physical - image.origin + count <= image.bytes.size()) {
-    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
-    return;
-  }
+void PutBytesAnywhere(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
   for (u32 i = 0; i < count; ++i) {
     u32 p = (physical + i) % kSpace;
     if (p < image.origin) continue;
@@ -259,6 +258,17 @@ void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
     if (at >= image.bytes.size()) image.bytes.resize(at + 1, 0xFF);
     image.bytes[at] = bytes[i];
   }
+}
+
+// PutBytesAnywhere; a run inside the image as it is, past the origin and not
+// wrapping at the end of the space, is one copy made in place.
+inline void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
+  if (physical >= image.origin && physical + count <= kSpace &&
+      physical - image.origin + count <= image.bytes.size()) {
+    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    return;
+  }
+  PutBytesAnywhere(image, physical, bytes, count);
 }
 
 void WriteBiosBlocks(BinaryImage& image, const ImageOptions& options) {

@@ -49,6 +49,25 @@ struct ByteTexts {
 };
 constexpr ByteTexts kByteTexts;
 
+// The end of a header for each count below 0x100: the count as "%3x", then
+// "] -> ".
+struct CountTexts {
+  char text[256][8];
+  constexpr CountTexts() : text() {
+    for (int count = 0; count < 256; ++count) {
+      text[count][0] = ' ';
+      text[count][1] = count >= 0x10 ? kHexPairs.lower[2 * count] : ' ';
+      text[count][2] = kHexPairs.lower[2 * count + 1];
+      text[count][3] = ']';
+      text[count][4] = ' ';
+      text[count][5] = '-';
+      text[count][6] = '>';
+      text[count][7] = ' ';
+    }
+  }
+};
+constexpr CountTexts kCountTexts;
+
 // The room one record's text takes: its header, three characters a byte, a
 // continuation (17) before each further 16 bytes and the line break.
 constexpr std::size_t RecordTextRoom(int count) {
@@ -63,8 +82,8 @@ char* PutPair(char* out, u32 value) {
 
 // The texts of data's first n bytes (n at most 16) at out, whose character
 // before is a blank; returns their end. Entered at the count, with no loop:
-// most records hold a few bytes.
-char* PutLineBytes(char* out, const u8* data, int n) {
+// most records hold a few bytes. Inlined, as its caller is.
+[[gnu::always_inline]] inline char* PutLineBytes(char* out, const u8* data, int n) {
   char* const at = out - 1;
   auto put = [at, data](int k) { std::memcpy(at + 3 * k, kByteTexts.text[data[k]], 4); };
   switch (n) {
@@ -90,25 +109,20 @@ char* PutLineBytes(char* out, const u8* data, int n) {
 }
 
 // One record's text at out, which has RecordTextRoom(count) characters of
-// room; returns its end.
-char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count) {
+// room; returns its end. Inlined into the loop over a listing's records.
+[[gnu::always_inline]] inline char* PutRecordText(char* out, u16 bank, u16 logical, const u8* data, int count) {
   out = bank <= 0xFF ? PutPair(out, bank) : PutHex(out, bank, 2);
   *out++ = ':';
   out = PutPair(PutPair(out, static_cast<u32>(logical) >> 8), logical);
   *out++ = '[';
-  if (count >= 0x100) {
-    out = PutPair(PutHex(out, static_cast<u32>(count) >> 8, 1), static_cast<u32>(count));
-  } else if (count >= 0x10) {
-    *out = ' ';
-    out = PutPair(out + 1, static_cast<u32>(count));
+  if (count < 0x100) {
+    std::memcpy(out, kCountTexts.text[count], 8);
+    out += 8;
   } else {
-    out[0] = ' ';
-    out[1] = ' ';
-    out[2] = kHexPairs.lower[2 * count + 1];
-    out += 3;
+    out = PutPair(PutHex(out, static_cast<u32>(count) >> 8, 1), static_cast<u32>(count));
+    std::memcpy(out, "] -> ", 5);
+    out += 5;
   }
-  std::memcpy(out, "] -> ", 5);
-  out += 5;
   // Sixteen bytes a line; each further line starts with 16 blanks.
   for (; count > 16; count -= 16, data += 16) {
     out = PutLineBytes(out, data, 16);

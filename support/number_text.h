@@ -52,8 +52,17 @@ inline char* PutHex(char* out, u32 value, int width, char pad = '0', bool upper 
   return end;
 }
 
-// Writes value in decimal; returns the end of the text. One and two digits
-// (columns, small counts) are written straight away.
+// Writes the four decimal digits of value (below 10000), leading zeros
+// included; returns the end of the text.
+inline char* PutFourDecimals(char* out, u32 value) {
+  std::memcpy(out, kDecimalPairs.text + 2 * (value / 100), 2);
+  std::memcpy(out + 2, kDecimalPairs.text + 2 * (value % 100), 2);
+  return out + 4;
+}
+
+// Writes value in decimal; returns the end of the text. Numbers below a
+// million (lines, columns, counts) are written straight away, two digits at a
+// time.
 inline char* PutDecimal(char* out, u32 value) {
   if (value < 10) {
     *out = static_cast<char>('0' + value);
@@ -63,8 +72,27 @@ inline char* PutDecimal(char* out, u32 value) {
     std::memcpy(out, kDecimalPairs.text + 2 * value, 2);
     return out + 2;
   }
-  int n = 3;
-  for (u64 limit = 1000; n < 10 && value >= limit; limit *= 10) ++n;
+  if (value < 10000) {
+    const u32 high = value / 100;
+    if (high < 10) {
+      *out = static_cast<char>('0' + high);
+      std::memcpy(out + 1, kDecimalPairs.text + 2 * (value % 100), 2);
+      return out + 3;
+    }
+    return PutFourDecimals(out, value);
+  }
+  if (value < 1000000) {
+    const u32 high = value / 10000;
+    if (high < 10) {
+      *out++ = static_cast<char>('0' + high);
+    } else {
+      std::memcpy(out, kDecimalPairs.text + 2 * high, 2);
+      out += 2;
+    }
+    return PutFourDecimals(out, value % 10000);
+  }
+  int n = 7;
+  for (u64 limit = 10000000; n < 10 && value >= limit; limit *= 10) ++n;
   char* end = out + n;
   char* p = end;
   for (; value >= 100; value /= 100) {

@@ -310,6 +310,31 @@ TEST(ImageGeometryTest, BaseSpanAndPlacementOfOneRecord) {
   ResetCompileSession();
 }
 
+// Records out of address order, one of them empty: the base is the KB of the
+// lowest record that holds bytes, the top follows the records in their order
+// (a record below the top leaves it), and every record, the empty one
+// included, gives a segment.
+TEST(ImageGeometryTest, BaseFromTheLowestRecordAndTopInRecordOrder) {
+  const std::string listing =
+      Record(0x30, 0x0000, 16, 1) + Record(0x10, 0x0800, 0, 0) + Record(0x20, 0x0400, 8, 1) + Record(0x30, 0x0C00, 4, 1);
+  DLSegList segments;
+  ImageGeometry g = ScanListing(listing, ImageOptions{}, &segments);
+  ASSERT_FALSE(g.error);
+  EXPECT_EQ(g.lowAddress, 0x20400u);
+  EXPECT_EQ(g.baseKB, 0x20400 / 1024);
+  // The first record's last byte sets the top to its KB and 4 more; the last
+  // record ends below that top and leaves it.
+  EXPECT_EQ(g.topKB, 0x3000F / 1024 + 4);
+  EXPECT_EQ(g.spanKB, g.topKB - g.baseKB);
+  ASSERT_EQ(segments.Count(), 4);
+  const DLSegment expected[] = {{0x10800, 0}, {0x20400, 8}, {0x30000, 16}, {0x30C00, 4}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(segments.Segments()[static_cast<std::size_t>(i)].start, expected[i].start) << i;
+    EXPECT_EQ(segments.Segments()[static_cast<std::size_t>(i)].length, expected[i].length) << i;
+  }
+  ResetCompileSession();
+}
+
 TEST(ImageGeometryTest, LaterRecordsOverwriteEarlierOnes) {
   std::string listing = Record(0, 0x1000, 16, 0x10) + Record(0, 0x1008, 4, 0xA0);
   BinaryImage image;

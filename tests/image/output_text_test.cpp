@@ -156,7 +156,7 @@ TEST(OutputTextTest, ListingRecordTexts) {
 
 TEST(OutputTextTest, CrcOfRunsOfEveryLengthAndStart) {
   const std::vector<u8> bytes = RandomBytes(1000, 7);
-  const std::size_t lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 999, 1000};
+  const std::size_t lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 999, 1000};
   const u16 starts[] = {0x0000, 0x0001, 0x8000, 0xFFFF, 0x1D0F};
   for (std::size_t length : lengths) {
     for (u16 start : starts) {

@@ -32,8 +32,8 @@ TEST(NumberText, HexMatchesPrintf) {
 }
 
 TEST(NumberText, DecimalMatchesPrintf) {
-  for (u32 value : {0u, 7u, 9u, 10u, 99u, 100u, 101u, 999u, 1000u, 9999u, 10000u, 65535u, 99999u, 100000u, 1000000u,
-                    999999999u, 1000000000u, 4294967295u}) {
+  for (u32 value : {0u, 7u, 9u, 10u, 99u, 100u, 101u, 999u, 1000u, 1005u, 9999u, 10000u, 10005u, 65535u, 99999u,
+                    100000u, 100007u, 999999u, 1000000u, 1000001u, 999999999u, 1000000000u, 4294967295u}) {
     char text[16];
     EXPECT_EQ(std::string(text, PutDecimal(text, value)), Printf("%u", value));
   }
