@@ -3,7 +3,8 @@
 // prototype without a body (as the libraries declare them) and is not a
 // local name: BIT, SET and RES (and their lower-case forms) on a bit of
 // memory, ipset and ipres on the interrupt priority.
-#include <cstring>
+#include <cstddef>
+#include <string_view>
 
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
@@ -22,15 +23,24 @@ namespace {
 
 enum class Intrinsic { kNone, kBit, kSet, kRes, kIpSet, kIpRes };
 
+// Whether the name is the word: the comparison stops at the name's first
+// differing byte (its terminator included).
+bool IsWord(const char* name, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (name[i] != word[i]) return false;
+  return name[word.size()] == '\0';
+}
+
 Intrinsic IntrinsicOf(const char* name) {
   struct Entry {
-    const char* name;
+    std::string_view name;
     Intrinsic kind;
   };
-  static const Entry kNames[] = {{"BIT", Intrinsic::kBit},     {"bit", Intrinsic::kBit},     {"SET", Intrinsic::kSet},
-                                 {"set", Intrinsic::kSet},     {"RES", Intrinsic::kRes},     {"res", Intrinsic::kRes},
-                                 {"ipset", Intrinsic::kIpSet}, {"ipres", Intrinsic::kIpRes}};
-  // Every operand name comes here: most are ruled out by their first letter.
+  static constexpr Entry kNames[] = {{"BIT", Intrinsic::kBit},     {"bit", Intrinsic::kBit},     {"SET", Intrinsic::kSet},
+                                     {"set", Intrinsic::kSet},     {"RES", Intrinsic::kRes},     {"res", Intrinsic::kRes},
+                                     {"ipset", Intrinsic::kIpSet}, {"ipres", Intrinsic::kIpRes}};
+  // Every operand name comes here: most are ruled out by their first letter,
+  // the rest by their first differing byte.
   switch (name[0]) {
     case 'B': case 'b': case 'S': case 's': case 'R': case 'r': case 'i':
       break;
@@ -38,7 +48,7 @@ Intrinsic IntrinsicOf(const char* name) {
       return Intrinsic::kNone;
   }
   for (const Entry& e : kNames)
-    if (std::strcmp(e.name, name) == 0) return e.kind;
+    if (IsWord(name, e.name)) return e.kind;
   return Intrinsic::kNone;
 }
 
