@@ -22,7 +22,7 @@ u16 MatchTokenAtFirstChar(const char* word) {
   return static_cast<u16>(MatchKeyword(word));
 }
 
-bool TakeChar(char c) {
+bool TakeCharPastBlanks(char c) {
   SkipBlanks();
   if (*gSrcCursor != c) return false;
   ConsumeChar();
