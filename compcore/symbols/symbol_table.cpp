@@ -168,7 +168,8 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
 constexpr u32 kHashStart = 2166136261u;
 constexpr u32 kHashPrime = 16777619u;
 
-// The installed host's identifier class table, when it has one.
+// The installed host's identifier class table, when it has one whose zero
+// byte is no identifier byte.
 SymbolHost::ByteClasses gIdentifierClasses;
 
 SymbolKey ReadSymbolKey(const char* name) {
@@ -176,8 +177,9 @@ SymbolKey ReadSymbolKey(const char* name) {
   u32 h = kHashStart;
   std::size_t n = 0;
   if (const u32* classes = gIdentifierClasses.classes) {
+    // The terminating zero is no identifier byte in a table kept.
     const u32 mask = gIdentifierClasses.mask;
-    for (; p[n] != 0 && (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
+    for (; (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
   } else {
     SymbolHost& host = GetSymbolHost();
     for (; p[n] != 0 && host.IdentifierByte(p[n]); ++n) h = (h ^ p[n]) * kHashPrime;
@@ -300,6 +302,8 @@ SymbolEntry* FindKeySlot(SymbolTableDesc* table, const SymbolKey& key) {
 void SetSymbolHost(SymbolHost* host) {
   gSymbolHost = host;
   gIdentifierClasses = host != nullptr ? host->IdentifierClasses() : SymbolHost::ByteClasses{};
+  if (gIdentifierClasses.classes != nullptr && (gIdentifierClasses.classes[0] & gIdentifierClasses.mask) != 0)
+    gIdentifierClasses = {};
 }
 
 SymbolHost& GetSymbolHost() {
