@@ -31,25 +31,20 @@ bool IsWord(const char* name, std::string_view word) {
   return name[word.size()] == '\0';
 }
 
+// Every operand name comes here: its first letter picks the words it may be.
 Intrinsic IntrinsicOf(const char* name) {
-  struct Entry {
-    std::string_view name;
-    Intrinsic kind;
-  };
-  static constexpr Entry kNames[] = {{"BIT", Intrinsic::kBit},     {"bit", Intrinsic::kBit},     {"SET", Intrinsic::kSet},
-                                     {"set", Intrinsic::kSet},     {"RES", Intrinsic::kRes},     {"res", Intrinsic::kRes},
-                                     {"ipset", Intrinsic::kIpSet}, {"ipres", Intrinsic::kIpRes}};
-  // Every operand name comes here: most are ruled out by their first letter,
-  // the rest by their first differing byte.
   switch (name[0]) {
-    case 'B': case 'b': case 'S': case 's': case 'R': case 'r': case 'i':
-      break;
-    default:
-      return Intrinsic::kNone;
+    case 'B': return IsWord(name, "BIT") ? Intrinsic::kBit : Intrinsic::kNone;
+    case 'b': return IsWord(name, "bit") ? Intrinsic::kBit : Intrinsic::kNone;
+    case 'S': return IsWord(name, "SET") ? Intrinsic::kSet : Intrinsic::kNone;
+    case 's': return IsWord(name, "set") ? Intrinsic::kSet : Intrinsic::kNone;
+    case 'R': return IsWord(name, "RES") ? Intrinsic::kRes : Intrinsic::kNone;
+    case 'r': return IsWord(name, "res") ? Intrinsic::kRes : Intrinsic::kNone;
+    case 'i':
+      if (IsWord(name, "ipset")) return Intrinsic::kIpSet;
+      return IsWord(name, "ipres") ? Intrinsic::kIpRes : Intrinsic::kNone;
+    default: return Intrinsic::kNone;
   }
-  for (const Entry& e : kNames)
-    if (IsWord(name, e.name)) return e.kind;
-  return Intrinsic::kNone;
 }
 
 // A prototype without a body, and no local of that name.
@@ -95,11 +90,8 @@ void CompileBitIntrinsic(object* d, Intrinsic kind) {
   *d = MakeObject::FromParts(kind == Intrinsic::kBit ? kTypeUnsigned : kTypeVoid, 0, kLocPrimary, false);
 }
 
-}  // namespace
-
-bool CompileIntrinsicCall(object* d, const char* name) {
-  Intrinsic kind = IntrinsicOf(name);
-  if (kind == Intrinsic::kNone || !DeclaredAsIntrinsic(name)) return false;
+// The intrinsic of a name declared as one, when a '(' follows it.
+bool CompileIntrinsic(object* d, Intrinsic kind) {
   SkipBlanks();
   if (*gSrcCursor != '(') return false;
   switch (kind) {
@@ -121,4 +113,11 @@ bool CompileIntrinsicCall(object* d, const char* name) {
   *d = MakeObject::FromParts(kTypeVoid, 0, kLocPrimary, false);
   NoteOtherOperation();
   return true;
+}
+
+}  // namespace
+
+bool CompileIntrinsicCall(object* d, const char* name) {
+  const Intrinsic kind = IntrinsicOf(name);
+  return kind != Intrinsic::kNone && DeclaredAsIntrinsic(name) && CompileIntrinsic(d, kind);
 }
