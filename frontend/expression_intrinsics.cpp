@@ -3,7 +3,8 @@
 // prototype without a body (as the libraries declare them) and is not a
 // local name: BIT, SET and RES (and their lower-case forms) on a bit of
 // memory, ipset and ipres on the interrupt priority.
-#include <cstring>
+#include <cstddef>
+#include <string_view>
 
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
@@ -22,24 +23,28 @@ namespace {
 
 enum class Intrinsic { kNone, kBit, kSet, kRes, kIpSet, kIpRes };
 
+// Whether the name is the word: the comparison stops at the name's first
+// differing byte (its terminator included).
+bool IsWord(const char* name, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (name[i] != word[i]) return false;
+  return name[word.size()] == '\0';
+}
+
+// Every operand name comes here: its first letter picks the words it may be.
 Intrinsic IntrinsicOf(const char* name) {
-  struct Entry {
-    const char* name;
-    Intrinsic kind;
-  };
-  static const Entry kNames[] = {{"BIT", Intrinsic::kBit},     {"bit", Intrinsic::kBit},     {"SET", Intrinsic::kSet},
-                                 {"set", Intrinsic::kSet},     {"RES", Intrinsic::kRes},     {"res", Intrinsic::kRes},
-                                 {"ipset", Intrinsic::kIpSet}, {"ipres", Intrinsic::kIpRes}};
-  // Every operand name comes here: most are ruled out by their first letter.
   switch (name[0]) {
-    case 'B': case 'b': case 'S': case 's': case 'R': case 'r': case 'i':
-      break;
-    default:
-      return Intrinsic::kNone;
+    case 'B': return IsWord(name, "BIT") ? Intrinsic::kBit : Intrinsic::kNone;
+    case 'b': return IsWord(name, "bit") ? Intrinsic::kBit : Intrinsic::kNone;
+    case 'S': return IsWord(name, "SET") ? Intrinsic::kSet : Intrinsic::kNone;
+    case 's': return IsWord(name, "set") ? Intrinsic::kSet : Intrinsic::kNone;
+    case 'R': return IsWord(name, "RES") ? Intrinsic::kRes : Intrinsic::kNone;
+    case 'r': return IsWord(name, "res") ? Intrinsic::kRes : Intrinsic::kNone;
+    case 'i':
+      if (IsWord(name, "ipset")) return Intrinsic::kIpSet;
+      return IsWord(name, "ipres") ? Intrinsic::kIpRes : Intrinsic::kNone;
+    default: return Intrinsic::kNone;
   }
-  for (const Entry& e : kNames)
-    if (std::strcmp(e.name, name) == 0) return e.kind;
-  return Intrinsic::kNone;
 }
 
 // A prototype without a body, and no local of that name.
@@ -85,11 +90,8 @@ void CompileBitIntrinsic(object* d, Intrinsic kind) {
   *d = MakeObject::FromParts(kind == Intrinsic::kBit ? kTypeUnsigned : kTypeVoid, 0, kLocPrimary, false);
 }
 
-}  // namespace
-
-bool CompileIntrinsicCall(object* d, const char* name) {
-  Intrinsic kind = IntrinsicOf(name);
-  if (kind == Intrinsic::kNone || !DeclaredAsIntrinsic(name)) return false;
+// The intrinsic of a name declared as one, when a '(' follows it.
+bool CompileIntrinsic(object* d, Intrinsic kind) {
   SkipBlanks();
   if (*gSrcCursor != '(') return false;
   switch (kind) {
@@ -111,4 +113,11 @@ bool CompileIntrinsicCall(object* d, const char* name) {
   *d = MakeObject::FromParts(kTypeVoid, 0, kLocPrimary, false);
   NoteOtherOperation();
   return true;
+}
+
+}  // namespace
+
+bool CompileIntrinsicCall(object* d, const char* name) {
+  const Intrinsic kind = IntrinsicOf(name);
+  return kind != Intrinsic::kNone && DeclaredAsIntrinsic(name) && CompileIntrinsic(d, kind);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "codegen/operand.h"
 #include "frontend/expression_levels.h"
@@ -71,8 +72,6 @@ SymbolEntry* StringLiteralSymbol() {
 bool ParseNumericLiteral(object* d) {
   const char* p = gSrcCursor;
   if (!IsDigit(p[0]) && !(p[0] == '.' && IsDigit(p[1]))) return false;
-  // The number's spelling (any length: the value accumulates apart).
-  std::string text;
   bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && IsHexDigit(p[2]);
   size_t n = 0;
   bool isFloat = false;
@@ -93,13 +92,14 @@ bool ParseNumericLiteral(object* d) {
       while (IsDigit(p[n])) ++n;
     }
   }
-  text.assign(p, n);
+  // The number's spelling in the line (any length: the value accumulates apart).
+  const std::string_view text(p, n);
   if (!hex && !isFloat && (p[n] == 'f' || p[n] == 'F') && !IsIdentChar(p[n + 1])) isFloat = true;
   if (isFloat) {
     for (size_t i = 0; i < n; ++i) ConsumeChar();
     if ((*gSrcCursor == 'f' || *gSrcCursor == 'F') && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
     errno = 0;
-    double v = std::strtod(text.c_str(), nullptr);
+    double v = std::strtod(std::string(text).c_str(), nullptr);
     FloatConstant(d, errno == ERANGE && std::fabs(v) > 1 ? HUGE_VAL : v);
     return true;
   }

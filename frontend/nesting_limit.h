@@ -7,11 +7,16 @@ class NestingLimit {
  public:
   // Counts a level on depth; at limit levels already, reports msgNo as a
   // fatal error and ends the compile.
-  NestingLimit(int& depth, int limit, int msgNo);
+  NestingLimit(int& depth, int limit, int msgNo) : depth_(depth) {
+    if (depth >= limit) TooDeep(msgNo);
+    ++depth;
+  }
   ~NestingLimit() { --depth_; }
   NestingLimit(const NestingLimit&) = delete;
   NestingLimit& operator=(const NestingLimit&) = delete;
 
  private:
+  [[noreturn]] static void TooDeep(int msgNo);
+
   int& depth_;
 };

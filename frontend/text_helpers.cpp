@@ -12,12 +12,17 @@
 #include "support/scoped_value.h"
 
 u16 MatchTokenAtFirstChar(const char* word) {
-  // The first character is noted as a bracket even when the rest fails.
-  if (IsBracketChar(word[0])) NoteBracket(word[0], GetSourceLine(), GetSourceColumn());
+  // The first character is noted as a bracket even when the rest fails; most
+  // other words that begin alike part at the second character.
+  if (IsBracketChar(word[0])) {
+    NoteBracket(word[0], GetSourceLine(), GetSourceColumn());
+  } else if (word[1] != 0 && gSrcCursor[1] != word[1]) {
+    return 0;
+  }
   return static_cast<u16>(MatchKeyword(word));
 }
 
-bool TakeChar(char c) {
+bool TakeCharPastBlanks(char c) {
   SkipBlanks();
   if (*gSrcCursor != c) return false;
   ConsumeChar();

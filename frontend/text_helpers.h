@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compcore/input/bracket_match.h"
+#include "compcore/input/char_class.h"
 #include "compcore/input/scanner.h"
 #include "platform/types.h"
 
@@ -26,8 +27,15 @@ inline void ConsumeChar() {
   ++gSrcColumn;
   ++gSrcCursor;
 }
-// Skips blanks, then consumes c when it stands there.
-bool TakeChar(char c);
+// TakeChar once blanks may stand at the cursor or c does.
+bool TakeCharPastBlanks(char c);
+// Skips blanks, then consumes c when it stands there. Most calls find another
+// character at the cursor, which is tested here.
+inline bool TakeChar(char c) {
+  const char at = *gSrcCursor;
+  if (at != c && at != 0 && !IsBlankChar(at)) return false;
+  return TakeCharPastBlanks(c);
+}
 // The character at the cursor after blanks (reading further lines).
 char PeekChar();
 // The character after the cursor's (0 at the end of the text).

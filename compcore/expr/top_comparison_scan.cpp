@@ -1,5 +1,7 @@
 #include "compcore/expr/top_comparison_scan.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "compcore/expr/expr_limits.h"
@@ -51,16 +53,38 @@ bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsSuffix(char c) { return c == 'u' || c == 'U' || c == 'l' || c == 'L'; }
 
-// The words the lexer makes keyword tokens of.
+// The words the lexer makes keyword tokens of, in the order of their first letters.
+constexpr std::string_view kKeywords[] = {
+    "auto",     "break",  "case",     "char",   "const",    "continue", "default",  "do",
+    "double",   "else",   "enum",     "extern", "float",    "for",      "goto",     "if",
+    "int",      "long",   "register", "return", "short",    "signed",   "sizeof",   "static",
+    "struct",   "switch", "typedef",  "union",  "unsigned", "void",     "volatile", "waitfordone",
+    "while"};
+
+// For each lower-case first letter, the end of its keywords in kKeywords
+// (they start where the previous letter's end).
+struct KeywordEnds {
+  unsigned char end[26] = {};
+};
+constexpr bool InFirstLetterOrder() {
+  for (std::size_t i = 1; i < std::size(kKeywords); ++i)
+    if (kKeywords[i][0] < kKeywords[i - 1][0]) return false;
+  return true;
+}
+static_assert(InFirstLetterOrder());
+constexpr KeywordEnds kKeywordEnds = [] {
+  KeywordEnds ends;
+  for (unsigned char i = 0; i < std::size(kKeywords); ++i)
+    for (int letter = kKeywords[i][0] - 'a'; letter < 26; ++letter) ends.end[letter] = i + 1;
+  return ends;
+}();
+
 bool IsKeyword(std::string_view word) {
-  static constexpr std::string_view kKeywords[] = {
-      "auto",     "break",  "case",     "char",   "const",    "continue", "default",  "do",
-      "double",   "else",   "enum",     "extern", "float",    "for",      "goto",     "if",
-      "int",      "long",   "register", "return", "short",    "signed",   "sizeof",   "static",
-      "struct",   "switch", "typedef",  "union",  "unsigned", "void",     "volatile", "while",
-      "waitfordone"};
-  for (std::string_view keyword : kKeywords)
-    if (word == keyword) return true;
+  // Only the keywords of the word's first letter are compared.
+  const int letter = word[0] - 'a';
+  if (letter < 0 || letter >= 26) return false;
+  for (unsigned char i = letter == 0 ? 0 : kKeywordEnds.end[letter - 1]; i < kKeywordEnds.end[letter]; ++i)
+    if (word == kKeywords[i]) return true;
   return false;
 }
 

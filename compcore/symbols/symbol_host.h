@@ -18,7 +18,8 @@ class SymbolHost {
   virtual bool IdentifierByte(unsigned char c) const = 0;
   // The identifier bytes as a class table: a byte c is one when
   // classes[c] & mask is not 0. The table stays valid while the host is set
-  // and agrees with IdentifierByte; a host without one gives a null table.
+  // and agrees with IdentifierByte; a host without one gives a null table. A
+  // table that counts the zero byte as one is not read.
   struct ByteClasses {
     const u32* classes = nullptr;
     u32 mask = 0;

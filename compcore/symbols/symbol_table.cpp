@@ -168,7 +168,8 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
 constexpr u32 kHashStart = 2166136261u;
 constexpr u32 kHashPrime = 16777619u;
 
-// The installed host's identifier class table, when it has one.
+// The installed host's identifier class table, when it has one whose zero
+// byte is no identifier byte.
 SymbolHost::ByteClasses gIdentifierClasses;
 
 SymbolKey ReadSymbolKey(const char* name) {
@@ -176,8 +177,9 @@ SymbolKey ReadSymbolKey(const char* name) {
   u32 h = kHashStart;
   std::size_t n = 0;
   if (const u32* classes = gIdentifierClasses.classes) {
+    // The terminating zero is no identifier byte in a table kept.
     const u32 mask = gIdentifierClasses.mask;
-    for (; p[n] != 0 && (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
+    for (; (classes[p[n]] & mask) != 0; ++n) h = (h ^ p[n]) * kHashPrime;
   } else {
     SymbolHost& host = GetSymbolHost();
     for (; p[n] != 0 && host.IdentifierByte(p[n]); ++n) h = (h ^ p[n]) * kHashPrime;
@@ -193,15 +195,18 @@ u32 SlotOfHash(u32 h, u32 slotCount) {
   return static_cast<u32>((static_cast<u64>(h) * slotCount) >> 32);
 }
 
-SymbolEntry* NewEntry(SymbolTableDesc& table, const char* name, bool insertSlot, i32 modifiers, i16 type,
+// A new entry of the name whose key was read; its slot, when it takes one, is
+// that of the key's hash (the stored name hashes as the name does: both end
+// their identifier bytes at the key's length).
+SymbolEntry* NewEntry(SymbolTableDesc& table, const SymbolKey& key, bool insertSlot, i32 modifiers, i16 type,
                       i16 value, i16 kind, const i16* dims, u16 dimCount) {
   for (u16 i = 0; i <= dimCount; ++i) CheckRecordRoom(table, table.fill + 2 * i);
   std::unique_ptr<SymbolEntry> entry = FreshEntry(table);
   SymbolEntry* e = entry.get();
   e->offset = table.fill;
   e->dims.assign(dims, dims + dimCount);
-  e->name = StoreName(table, name);
-  if (insertSlot) InsertSymbolSlot(SymbolHash(e->name, static_cast<u32>(table.slots.size())), &table, e);
+  e->name = StoreName(table, key.name);
+  if (insertSlot) InsertSymbolSlot(SlotOfHash(key.hash, static_cast<u32>(table.slots.size())), &table, e);
   SymbolHost& host = GetSymbolHost();
   e->flagWord = 0x2000;
   e->flagByte = 0;
@@ -297,6 +302,8 @@ SymbolEntry* FindKeySlot(SymbolTableDesc* table, const SymbolKey& key) {
 void SetSymbolHost(SymbolHost* host) {
   gSymbolHost = host;
   gIdentifierClasses = host != nullptr ? host->IdentifierClasses() : SymbolHost::ByteClasses{};
+  if (gIdentifierClasses.classes != nullptr && (gIdentifierClasses.classes[0] & gIdentifierClasses.mask) != 0)
+    gIdentifierClasses = {};
 }
 
 SymbolHost& GetSymbolHost() {
@@ -454,10 +461,11 @@ SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value,
   CheckReservedWord(name);
   SymbolTableDesc& table = IsGlobalKind(kind) ? gGlobalSymTable : gLocalSymTable;
   if (kind == kSymFileStatic) kind = kSymStatic;
-  SymbolEntry* found = LookupSymbol(name, IsMemberKind(kind) ? 1 : 0, &table);
+  const SymbolKey key = ReadSymbolKey(name);
+  SymbolEntry* found = LookupSymbol(key, IsMemberKind(kind) ? 1 : 0, &table);
   bool fresh = found == nullptr ||
                ((found->flagWord & 1) != 0 && table.fill == gLocalSymTable.recordStart);
-  if (fresh) return NewEntry(table, name, found == nullptr, modifiers, type, value, kind, dims, dimCount);
+  if (fresh) return NewEntry(table, key, found == nullptr, modifiers, type, value, kind, dims, dimCount);
   return Redeclare(table, found, name, modifiers, type, value, kind, dims, dimCount);
 }
 

@@ -26,6 +26,7 @@ class FakeSymbolHost : public SymbolHost {
   ByteClasses IdentifierClasses() const override {
     if (!offerClasses) return {};
     for (int c = 0; c < 256; ++c) classes[c] = IdentifierByte(static_cast<unsigned char>(c)) ? 4 : 0;
+    if (classesTakeZero) classes[0] = 4;
     return {classes, 4};
   }
   bool LeadByte(unsigned char c) const override { return c == leadByte; }
@@ -38,6 +39,7 @@ class FakeSymbolHost : public SymbolHost {
   const char* file = "prog.c";
   int leadByte = -1;  // none
   bool offerClasses = false;  // a class table for the identifier bytes, as the compiler's host has
+  bool classesTakeZero = false;  // the table wrongly counts the terminating zero (then it is not read)
   mutable u32 classes[256] = {};
   std::vector<std::string> reports;
   std::vector<std::string> boxes;
@@ -94,8 +96,10 @@ TEST_F(SymbolTableTest, DeclaredNamesAreFoundInTheirTable) {
 // name even where that byte is no identifier byte.
 TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
   host.leadByte = 0x81;
-  for (bool offerClasses : {false, true}) {
+  for (int classes = 0; classes < 3; ++classes) {
+    const bool offerClasses = classes != 0;
     host.offerClasses = offerClasses;
+    host.classesTakeZero = classes == 2;
     SetSymbolHost(&host);
     AllocSymbolTables(4000);
     SymbolEntry* counter = Global("counter");
@@ -109,7 +113,7 @@ TEST_F(SymbolTableTest, LookupsMatchWholeIdentifiers) {
                           Case{"count", nullptr}, Case{"counters", nullptr}, Case{"counter_", nullptr},
                           Case{"a\x81@b", paired}, Case{"a\x81@b+", paired}, Case{"a\x81@bc", nullptr},
                           Case{"a\x81@", nullptr}, Case{"a\x81", nullptr}}) {
-      EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name << " classes " << offerClasses;
+      EXPECT_EQ(LookupSymbol(c.name, 0, &gGlobalSymTable), c.found) << c.name << " classes " << classes;
     }
   }
 }

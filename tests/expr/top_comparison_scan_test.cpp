@@ -89,6 +89,25 @@ TEST(TopComparisonScan, AnswersThePlainFormsAndLeavesTheRest) {
   EXPECT_EQ(ScanTopComparison(nullptr), kUnknown);
 }
 
+// Every keyword is left to the parser; a name that merely begins with one, or
+// that a keyword begins with, is a name.
+TEST(TopComparisonScan, KeywordsAreLeftToTheParser) {
+  const char* const keywords[] = {"auto",   "break",    "case",     "char",     "const",       "continue", "default",
+                                  "do",     "double",   "else",     "enum",     "extern",      "float",    "for",
+                                  "goto",   "if",       "int",      "long",     "register",    "return",   "short",
+                                  "signed", "sizeof",   "static",   "struct",   "switch",      "typedef",  "union",
+                                  "unsigned", "void",   "volatile", "waitfordone", "while"};
+  for (const std::string keyword : keywords) {
+    EXPECT_EQ(ScanTopComparison((keyword + " < 2;").c_str()), kUnknown) << keyword;
+    for (const std::string& name : {keyword + "x", keyword.substr(0, keyword.size() - 1) + "_"}) {
+      EXPECT_EQ(ScanTopComparison((name + " < 2;").c_str()), kYes) << name;
+      EXPECT_EQ(ParserAnswer(name + " < 2;"), kYes) << name;
+    }
+  }
+  for (const std::string name : {"x", "zeta", "Auto", "While", "_if"})
+    EXPECT_EQ(ScanTopComparison((name + " < 2;").c_str()), kYes) << name;
+}
+
 // Texts made of the pieces expressions are made of, well formed and not:
 // wherever the scan answers, the parser gives a tree and the same answer.
 class TextMaker {

@@ -108,6 +108,18 @@ TEST_P(Intrinsics, OnlyAPrototypeMakesAnIntrinsic) {
   }
 }
 
+// A prototype whose name only begins or ends like an intrinsic's declares an
+// ordinary function.
+TEST_P(Intrinsics, ANameNearAnIntrinsicIsACall) {
+  for (const char* name : {"BITS", "BI", "re", "sets", "ipre", "ipsets", "iBIT"}) {
+    ExpressionSession s(GetParam());
+    Declare(s);
+    s.Static(name, kTypeInt, 0, kDeriveFunction);
+    s.Statement(std::string("r = ") + name + "(&flags, 3);");
+    EXPECT_EQ(s.calls, 1) << name;
+  }
+}
+
 TEST_P(Intrinsics, InterruptPriority) {
   ExpressionSession s(GetParam());
   Declare(s);
