@@ -382,7 +382,7 @@ bool CodeGenForObject::PrepareLoad() {
       o->location = kLocPrimary;
     }
     // A pushed address still has to be read through.
-    return o->lvalue;
+    if (!o->lvalue) return false;
   }
   Classify();
   if (operandClass == kClassRegister) return false;
@@ -454,10 +454,10 @@ void CodeGenForObject::LoadValue() {
   ReportErrorHere(kMsgMoveType);
 }
 
+// The operand's class is the one PrepareLoad found.
 void CodeGenForObject::LoadBytes() {
   object* o = operand;
   i16 size = GetObjectSize(o, 0);
-  Classify();
   if (operandClass == kClassViaHl && o->location != kLocPrimary) LoadAddressOf(kRHL);
   if (size == 1 && !wantA && (o->ioi || o->ioe)) {
     // An I/O byte is read alone: its neighbour may be another device register.
@@ -603,21 +603,14 @@ void CodeGenForObject::PrepareOperandBytes(int addressingClass, object* o) {
         immediateMade = true;
       }
       return;
-    case kClassAbsolute: {
-      ADDR24 a = ReferenceObjectAddress(o, static_cast<i16>(byteOffset), kFixNothing);
-      addressLow = Addr24Logical(a);
-      address.Set(addressLow, 2);
+    case kClassAbsolute:
+      addressLow = Addr24Logical(ReferenceObjectAddress(o, static_cast<i16>(byteOffset), kFixNothing));
       break;
-    }
     case kClassIx:
       displacementValue = static_cast<i16>(o->value + byteOffset);
       if (SignedValueSize(displacementValue) > 1) ReportErrorHere(kMsgNoAddressingForm);
-      displacement.Set(static_cast<u32>(displacementValue), 1);
       break;
-    case kClassSp:
-      displacementValue = static_cast<i16>(GetStackOffset(o) + byteOffset);
-      displacement.Set(static_cast<u32>(displacementValue), 1);
-      break;
+    case kClassSp: displacementValue = static_cast<i16>(GetStackOffset(o) + byteOffset); break;
     default: break;
   }
   if (addressingClass >= kClassAbsolute && addressingClass <= kClassSp) {
@@ -631,9 +624,10 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
       const char* name = GetObjectName(operand);
       if (name != nullptr) ReferenceSymbol(name, CurrentCodeAddress(), kFixLocal | kFixGlobal, addressLow, 0, nullptr);
     }
-    address.EmitBytes(2);
+    EmitCodeByte(static_cast<u8>(addressLow));
+    EmitCodeByte(static_cast<u8>(addressLow >> 8));
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
-    displacement.EmitBytes(1);
+    EmitCodeByte(static_cast<u8>(displacementValue));
   }
   // Most templates take no immediate bytes, and most operands have none.
   if (addressingClass == gLastTemplateLocation && immediate.count != 0) immediate.EmitBytes(gTemplateOperandBytes);
