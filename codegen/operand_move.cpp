@@ -151,9 +151,17 @@ bool PrimaryRegister::Holds(int reg) const {
 // --- Operand bytes -----------------------------------------------------------
 
 int OpcodeOperand::EmitBytes(int n) {
-  int emitted = 0;
-  while (emitted < n && position < count) EmitCodeByte(data[position++]), ++emitted;
+  const int first = position;
+  int emitted = count - first;
+  if (emitted > n) emitted = n;
+  if (emitted < 0) emitted = 0;
+  position = static_cast<i16>(first + emitted);
   if (position >= count) count = 0;
+  // A copy goes out: the code cache's byte stores cannot change it, so it is
+  // read once.
+  u8 out[4];
+  for (int i = 0; i < 4; ++i) out[i] = data[i];
+  for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
   return emitted;
 }
 
@@ -523,6 +531,9 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     return;
   }
   if (step > count) step = count;
+  // An operand reached through HL has no address or displacement bytes: its
+  // steps prepare none, and only an immediate value follows their opcodes.
+  const bool throughHl = operandClass == kClassViaHl;
   ADDR24 moveStart = CurrentCodeAddress();
   ADDR24 hlStoreEnd = kNoHlStore;
   bool storedHl = false;
@@ -544,7 +555,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       // A load from SP+n passes through HL: a value waiting there is pushed
       // before the offset is taken.
       if (IsQuendle() && operandClass == kClassSp && reg != kRHL) SecurePendingHl();
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       if (ReuseStoredHl(reg, moveStart)) {
         skipped = true;
       } else if (gZeroByBool && reg == kRHL && count == 2 && operandClass == kClassImmediate &&
@@ -563,7 +574,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     } else if (direction == kMoveStore) {
       int reg = registers.Take(step);
       lastReg = reg;
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       EmitStoreTemplate(reg, operandClass);
       storedHl = reg == kRHL && step == 2;
       if (reg == kRHL) {
@@ -572,13 +583,13 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
         if (operandClass == kClassSp) gLastHlStorePlace = displacementValue;
       }
     } else if (direction == kMoveStoreImmediate) {
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       EmitStoreImmediateTemplate(step, operandClass);
     } else {
       ReportErrorHere(kMsgMoveDirection);
       return;
     }
-    if (!skipped) EmitOperandBytes(operandClass);
+    if (!skipped && (!throughHl || immediate.count != 0)) EmitOperandBytes(operandClass);
     if (storedHl) hlStoreEnd = CurrentCodeAddress();
     storedHl = false;
     remaining -= step;
