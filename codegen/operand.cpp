@@ -234,16 +234,6 @@ bool IsAddressDefined(const object* o) {
   return record != nullptr && record->defined != 0;
 }
 
-i16 GetIxDisplacement(const object* o) {
-  if (!FunctionUsesIxFrame()) return 0;
-  i16 size = GetObjectSize(o, 0);
-  bool directStruct = IsDirect(o) && IsStructType(o->type);
-  if (size > 2 && !directStruct) return 0;
-  // Every byte of the operand must be reachable with one signed displacement.
-  if (o->value < -128 || o->value > 125 || o->value + size - 1 > 127) return 0;
-  return static_cast<i16>(o->value);
-}
-
 ADDR24 ReferenceObjectAddress(const object* o, i16 offset, u16 flags) {
   ADDR24 here = CurrentCodeAddress();
   bool quietCompile = IsWatchCompile() && gCompileKind != CompileKind::kWatchBody;

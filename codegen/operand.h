@@ -145,7 +145,7 @@ bool IsAddressDefined(const object* o);
 // Frame addressing: the IX displacement when every byte of the operand is
 // reachable with one displacement byte, else 0; the offset from the frame base
 // (from SP when the function has no frame-mode bit).
-i16 GetIxDisplacement(const object* o);
+inline i16 GetIxDisplacement(const object* o);
 inline i16 GetStackOffset(const object* o);
 
 // The 24-bit address of a memory operand plus offset, with a fixup recorded
@@ -158,11 +158,21 @@ extern i16 gStackDepth;
 extern i16 gIpSaveDepth;
 extern i16 gFrameBase;
 
-// Function flag tests of the function being compiled. Inline, with the
-// stack offset: every frame operand's move asks them.
+// Function flag tests of the function being compiled. Inline, with the frame
+// addressing that follows: every frame operand's move asks them.
 inline bool FunctionUsesIxFrame() { return (gCurFuncFlags[1] & 0x08) != 0; }
 inline bool FunctionCompiledForSize() { return (gCurFuncFlags[1] & 0x10) != 0; }
 inline bool FunctionHasFrameMode() { return ((gCurFuncFlags[1] | gCurFuncFlags[2] << 8) & 0x0FC0) != 0; }
+
+inline i16 GetIxDisplacement(const object* o) {
+  if (!FunctionUsesIxFrame()) return 0;
+  i16 size = GetObjectSize(o, 0);
+  bool directStruct = IsDirect(o) && IsStructType(o->type);
+  if (size > 2 && !directStruct) return 0;
+  // Every byte of the operand must be reachable with one signed displacement.
+  if (o->value < -128 || o->value > 125 || o->value + size - 1 > 127) return 0;
+  return static_cast<i16>(o->value);
+}
 
 inline i16 GetStackOffset(const object* o) {
   i32 offset = o->value + gFrameBase;

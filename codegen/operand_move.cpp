@@ -210,9 +210,9 @@ int AddressingClassOf(const object* o) {
     case kLocPrimary: return o->lvalue ? kClassViaHl : kClassRegister;
     case kLocFrame: {
       if (GetIxDisplacement(o) != 0) return kClassIx;
-      i16 offset = GetStackOffset(o);
-      if (IsQuendle() && GetObjectSize(o, 0) == 2 && !FunctionHasFrameMode() && offset >= 0 && offset <= 255) {
-        return kClassSp;
+      if (IsQuendle() && GetObjectSize(o, 0) == 2 && !FunctionHasFrameMode()) {
+        i16 offset = GetStackOffset(o);
+        if (offset >= 0 && offset <= 255) return kClassSp;
       }
       // Any other frame operand is reached through its address in HL.
       return kClassViaHl;
