@@ -142,14 +142,6 @@ object MakeObject::FromParts(i32 type, u32 indirection, u8 location, bool lvalue
 
 bool IsStringLiteral(const object* o) { return o->symbol != nullptr && o->symbol == gStringLiteralSymbol; }
 
-i16 GetStoredSize(const object* o) {
-  i16 size = TypeSize(o->type);
-  // A pushed value takes whole 16-bit slots (a pushed address designates
-  // the value itself).
-  if (IsDirect(o) && o->location == kLocPushed && !o->lvalue && size < 2) size = 2;
-  return size;
-}
-
 i16 GetPointedSize(const object* o) {
   u32 levels = o->indirection;
   const i16* dims = o->dims;
@@ -174,12 +166,6 @@ i16 GetPointedSize(const object* o) {
     return static_cast<i16>(size * TypeSize(o->type));
   }
   return static_cast<i16>(size);
-}
-
-i16 GetObjectSize(const object* o, int mode) {
-  if (IsDirect(o) || mode == 2) return GetStoredSize(o);
-  if (mode == 0) return 2;
-  return GetPointedSize(o);
 }
 
 i32 GetValueType(const object* o, int mode) {
@@ -246,26 +232,6 @@ bool IsAddressDefined(const object* o) {
   KxFixupRec* record = gGlobalFixups != nullptr ? gGlobalFixups->Find(key) : nullptr;
   if (record == nullptr && gLocalFixups != nullptr) record = gLocalFixups->Find(key);
   return record != nullptr && record->defined != 0;
-}
-
-bool FunctionUsesIxFrame() { return (gCurFuncFlags[1] & 0x08) != 0; }
-bool FunctionCompiledForSize() { return (gCurFuncFlags[1] & 0x10) != 0; }
-bool FunctionHasFrameMode() { return ((gCurFuncFlags[1] | gCurFuncFlags[2] << 8) & 0x0FC0) != 0; }
-
-i16 GetIxDisplacement(const object* o) {
-  if (!FunctionUsesIxFrame()) return 0;
-  i16 size = GetObjectSize(o, 0);
-  bool directStruct = IsDirect(o) && IsStructType(o->type);
-  if (size > 2 && !directStruct) return 0;
-  // Every byte of the operand must be reachable with one signed displacement.
-  if (o->value < -128 || o->value > 125 || o->value + size - 1 > 127) return 0;
-  return static_cast<i16>(o->value);
-}
-
-i16 GetStackOffset(const object* o) {
-  i32 offset = o->value + gFrameBase;
-  if (!FunctionHasFrameMode()) offset += std::abs(gStackDepth) + std::abs(gIpSaveDepth);
-  return static_cast<i16>(offset);
 }
 
 ADDR24 ReferenceObjectAddress(const object* o, i16 offset, u16 flags) {

@@ -17,6 +17,10 @@
 // intrinsic, checkDone) lives in the same record; code generation only keeps it.
 #pragma once
 
+#include <cstdlib>
+
+#include "compcore/input/function_flags.h"
+#include "compcore/symbols/type_sizes.h"
 #include "platform/types.h"
 #include "support/addr24.h"
 
@@ -108,12 +112,23 @@ bool IsStringLiteral(const object* o);
 // The letters of type codes 0 to 8 in run-time routine names.
 inline constexpr char kTypeLetters[] = "?ciulgbfd";
 
-i16 GetStoredSize(const object* o);
-// mode 0: an address is 2 bytes; mode 1: the size of what the outermost level
-// designates; mode 2: the base type's size.
-i16 GetObjectSize(const object* o, int mode);
+// The bytes the operand's value takes where it is kept.
+inline i16 GetStoredSize(const object* o) {
+  i16 size = TypeSize(o->type);
+  // A pushed value takes whole 16-bit slots (a pushed address designates
+  // the value itself).
+  if (IsDirect(o) && o->location == kLocPushed && !o->lvalue && size < 2) size = 2;
+  return size;
+}
 // The size of what the outermost pointer or array level designates.
 i16 GetPointedSize(const object* o);
+// mode 0: an address is 2 bytes; mode 1: the size of what the outermost level
+// designates; mode 2: the base type's size. Inline: every move asks it.
+inline i16 GetObjectSize(const object* o, int mode) {
+  if (IsDirect(o) || mode == 2) return GetStoredSize(o);
+  if (mode == 0) return 2;
+  return GetPointedSize(o);
+}
 i32 GetValueType(const object* o, int mode);
 const char* GetObjectName(const object* o);
 
@@ -130,8 +145,8 @@ bool IsAddressDefined(const object* o);
 // Frame addressing: the IX displacement when every byte of the operand is
 // reachable with one displacement byte, else 0; the offset from the frame base
 // (from SP when the function has no frame-mode bit).
-i16 GetIxDisplacement(const object* o);
-i16 GetStackOffset(const object* o);
+inline i16 GetIxDisplacement(const object* o);
+inline i16 GetStackOffset(const object* o);
 
 // The 24-bit address of a memory operand plus offset, with a fixup recorded
 // at the current code address when it is not known yet.
@@ -143,10 +158,27 @@ extern i16 gStackDepth;
 extern i16 gIpSaveDepth;
 extern i16 gFrameBase;
 
-// Function flag tests of the function being compiled.
-bool FunctionUsesIxFrame();
-bool FunctionCompiledForSize();
-bool FunctionHasFrameMode();
+// Function flag tests of the function being compiled. Inline, with the frame
+// addressing that follows: every frame operand's move asks them.
+inline bool FunctionUsesIxFrame() { return (gCurFuncFlags[1] & 0x08) != 0; }
+inline bool FunctionCompiledForSize() { return (gCurFuncFlags[1] & 0x10) != 0; }
+inline bool FunctionHasFrameMode() { return ((gCurFuncFlags[1] | gCurFuncFlags[2] << 8) & 0x0FC0) != 0; }
+
+inline i16 GetIxDisplacement(const object* o) {
+  if (!FunctionUsesIxFrame()) return 0;
+  i16 size = GetObjectSize(o, 0);
+  bool directStruct = IsDirect(o) && IsStructType(o->type);
+  if (size > 2 && !directStruct) return 0;
+  // Every byte of the operand must be reachable with one signed displacement.
+  if (o->value < -128 || o->value > 125 || o->value + size - 1 > 127) return 0;
+  return static_cast<i16>(o->value);
+}
+
+inline i16 GetStackOffset(const object* o) {
+  i32 offset = o->value + gFrameBase;
+  if (!FunctionHasFrameMode()) offset += std::abs(gStackDepth) + std::abs(gIpSaveDepth);
+  return static_cast<i16>(offset);
+}
 
 // Symbol flag fields the descriptor copies.
 u8 SymbolStorageKind(const SymbolEntry* symbol);

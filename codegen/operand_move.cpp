@@ -151,9 +151,17 @@ bool PrimaryRegister::Holds(int reg) const {
 // --- Operand bytes -----------------------------------------------------------
 
 int OpcodeOperand::EmitBytes(int n) {
-  int emitted = 0;
-  while (emitted < n && position < count) EmitCodeByte(data[position++]), ++emitted;
+  const int first = position;
+  int emitted = count - first;
+  if (emitted > n) emitted = n;
+  if (emitted < 0) emitted = 0;
+  position = static_cast<i16>(first + emitted);
   if (position >= count) count = 0;
+  // A copy goes out: the code cache's byte stores cannot change it, so it is
+  // read once.
+  u8 out[4];
+  for (int i = 0; i < 4; ++i) out[i] = data[i];
+  for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
   return emitted;
 }
 
@@ -202,9 +210,9 @@ int AddressingClassOf(const object* o) {
     case kLocPrimary: return o->lvalue ? kClassViaHl : kClassRegister;
     case kLocFrame: {
       if (GetIxDisplacement(o) != 0) return kClassIx;
-      i16 offset = GetStackOffset(o);
-      if (IsQuendle() && GetObjectSize(o, 0) == 2 && !FunctionHasFrameMode() && offset >= 0 && offset <= 255) {
-        return kClassSp;
+      if (IsQuendle() && GetObjectSize(o, 0) == 2 && !FunctionHasFrameMode()) {
+        i16 offset = GetStackOffset(o);
+        if (offset >= 0 && offset <= 255) return kClassSp;
       }
       // Any other frame operand is reached through its address in HL.
       return kClassViaHl;
@@ -382,7 +390,7 @@ bool CodeGenForObject::PrepareLoad() {
       o->location = kLocPrimary;
     }
     // A pushed address still has to be read through.
-    return o->lvalue;
+    if (!o->lvalue) return false;
   }
   Classify();
   if (operandClass == kClassRegister) return false;
@@ -454,10 +462,10 @@ void CodeGenForObject::LoadValue() {
   ReportErrorHere(kMsgMoveType);
 }
 
+// The operand's class is the one PrepareLoad found.
 void CodeGenForObject::LoadBytes() {
   object* o = operand;
   i16 size = GetObjectSize(o, 0);
-  Classify();
   if (operandClass == kClassViaHl && o->location != kLocPrimary) LoadAddressOf(kRHL);
   if (size == 1 && !wantA && (o->ioi || o->ioe)) {
     // An I/O byte is read alone: its neighbour may be another device register.
@@ -523,6 +531,9 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     return;
   }
   if (step > count) step = count;
+  // An operand reached through HL has no address or displacement bytes: its
+  // steps prepare none, and only an immediate value follows their opcodes.
+  const bool throughHl = operandClass == kClassViaHl;
   ADDR24 moveStart = CurrentCodeAddress();
   ADDR24 hlStoreEnd = kNoHlStore;
   bool storedHl = false;
@@ -544,7 +555,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       // A load from SP+n passes through HL: a value waiting there is pushed
       // before the offset is taken.
       if (IsQuendle() && operandClass == kClassSp && reg != kRHL) SecurePendingHl();
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       if (ReuseStoredHl(reg, moveStart)) {
         skipped = true;
       } else if (gZeroByBool && reg == kRHL && count == 2 && operandClass == kClassImmediate &&
@@ -563,7 +574,7 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
     } else if (direction == kMoveStore) {
       int reg = registers.Take(step);
       lastReg = reg;
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       EmitStoreTemplate(reg, operandClass);
       storedHl = reg == kRHL && step == 2;
       if (reg == kRHL) {
@@ -572,13 +583,13 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
         if (operandClass == kClassSp) gLastHlStorePlace = displacementValue;
       }
     } else if (direction == kMoveStoreImmediate) {
-      PrepareOperandBytes(operandClass, operand);
+      if (!throughHl) PrepareOperandBytes(operandClass, operand);
       EmitStoreImmediateTemplate(step, operandClass);
     } else {
       ReportErrorHere(kMsgMoveDirection);
       return;
     }
-    if (!skipped) EmitOperandBytes(operandClass);
+    if (!skipped && (!throughHl || immediate.count != 0)) EmitOperandBytes(operandClass);
     if (storedHl) hlStoreEnd = CurrentCodeAddress();
     storedHl = false;
     remaining -= step;
@@ -603,21 +614,14 @@ void CodeGenForObject::PrepareOperandBytes(int addressingClass, object* o) {
         immediateMade = true;
       }
       return;
-    case kClassAbsolute: {
-      ADDR24 a = ReferenceObjectAddress(o, static_cast<i16>(byteOffset), kFixNothing);
-      addressLow = Addr24Logical(a);
-      address.Set(addressLow, 2);
+    case kClassAbsolute:
+      addressLow = Addr24Logical(ReferenceObjectAddress(o, static_cast<i16>(byteOffset), kFixNothing));
       break;
-    }
     case kClassIx:
       displacementValue = static_cast<i16>(o->value + byteOffset);
       if (SignedValueSize(displacementValue) > 1) ReportErrorHere(kMsgNoAddressingForm);
-      displacement.Set(static_cast<u32>(displacementValue), 1);
       break;
-    case kClassSp:
-      displacementValue = static_cast<i16>(GetStackOffset(o) + byteOffset);
-      displacement.Set(static_cast<u32>(displacementValue), 1);
-      break;
+    case kClassSp: displacementValue = static_cast<i16>(GetStackOffset(o) + byteOffset); break;
     default: break;
   }
   if (addressingClass >= kClassAbsolute && addressingClass <= kClassSp) {
@@ -631,9 +635,10 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
       const char* name = GetObjectName(operand);
       if (name != nullptr) ReferenceSymbol(name, CurrentCodeAddress(), kFixLocal | kFixGlobal, addressLow, 0, nullptr);
     }
-    address.EmitBytes(2);
+    EmitCodeByte(static_cast<u8>(addressLow));
+    EmitCodeByte(static_cast<u8>(addressLow >> 8));
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
-    displacement.EmitBytes(1);
+    EmitCodeByte(static_cast<u8>(displacementValue));
   }
   // Most templates take no immediate bytes, and most operands have none.
   if (addressingClass == gLastTemplateLocation && immediate.count != 0) immediate.EmitBytes(gTemplateOperandBytes);

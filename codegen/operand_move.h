@@ -79,8 +79,6 @@ class CodeGenForObject {
 
   int operandClass = 6;
   OpcodeOperand immediate;
-  OpcodeOperand address;
-  OpcodeOperand displacement;
   bool wantA = false;
   i16 displacementValue = 0;
   object* operand;

@@ -6,20 +6,7 @@ namespace {
 constexpr i32 kMaxSize = 0x7FFF;
 }
 
-i16 TypeSize(i32 type) {
-  switch (type) {
-    case kTypeChar:
-      return 1;
-    case kTypeInt:
-    case kTypeUnsigned:
-      return 2;
-    case kTypeLong:
-    case kTypeUnsignedLong:
-    case kTypeFloat:
-      return 4;
-    default:
-      break;
-  }
+i16 TagTypeSize(i32 type) {
   if (type < kFirstTagCode) return 0;
   int size = GetTagSize(type);
   return static_cast<i16>(size > 0 ? size : 0);

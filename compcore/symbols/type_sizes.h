@@ -25,9 +25,22 @@ enum : i32 { kDeriveNone = 0, kDeriveArray = 1, kDerivePointer = 2, kDeriveFunct
 inline constexpr u32 kConstMark = 4;
 inline constexpr int kMaxDerivations = 7;
 
+// A structure or union: its tag's size; 0 for every other type code.
+i16 TagTypeSize(i32 type);
 // 1 char; 2 int and unsigned; 4 long, unsigned long and float; a structure
-// or union its tag's size; 0 for every other type.
-i16 TypeSize(i32 type);
+// or union its tag's size; 0 for every other type. Inline: every operand
+// move asks it.
+inline i16 TypeSize(i32 type) {
+  switch (type) {
+    case kTypeChar: return 1;
+    case kTypeInt:
+    case kTypeUnsigned: return 2;
+    case kTypeLong:
+    case kTypeUnsignedLong:
+    case kTypeFloat: return 4;
+    default: return TagTypeSize(type);
+  }
+}
 // The size of an object declared with these derivations and array
 // dimensions (outermost first): arrays multiply, a pointer or function is 2
 // bytes, the base type ends the walk. At most 0x7FFF.
