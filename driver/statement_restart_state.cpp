@@ -3,6 +3,7 @@
 
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
+#include "driver/cursor_checkpoint.h"
 #include "frontend/front_end_state.h"
 #include "frontend/statement_debug_state.h"
 #include "compcore/input/bracket_match.h"
@@ -26,7 +27,7 @@ struct SavedStatementSide {
   bool symbols = false;
   bool input = false;
   InputPosition position;
-  SourceCursorMark cursor;
+  CursorCheckpoint cursor;
 };
 
 SavedStatementSide gSide;
@@ -71,7 +72,7 @@ void SaveStatementSide() {
   gSide.blocks = gBlockStack;
   SaveSymbolFills();
   SaveInput();
-  SaveSourceCursor(&gSide.cursor);
+  gSide.cursor.Save();
   SaveFrontEndSideTables();
 }
 
@@ -80,7 +81,7 @@ void RestoreStatementSide() {
   gBlockStack = gSide.blocks;
   RestoreSymbolFills();
   RestoreInput();
-  RestoreSourceCursor(gSide.cursor);
+  gSide.cursor.Restore();
   RestoreFrontEndSideTables();
 }
 

@@ -52,6 +52,12 @@ std::string ShowStringPool() {
   return text;
 }
 
+// The rest of the line with the positions at the cursor and further on.
+std::string ShowCursor() {
+  return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
+         Number(GetSourceColumnOf(gSrcCursor + 5)) + Number(gSrcColumn);
+}
+
 std::string ShowStatementState() {
   const StatementState& s = gStatements;
   std::string text = Number(static_cast<long long>(s.breakJumps.size())) +
@@ -199,10 +205,31 @@ class StatementCheckpointTest : public FrontEndTest {
            gSrcCursor += round;
            gSrcColumn = static_cast<i16>(round);
          },
-         [] {
-           return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
-                  Number(gSrcColumn);
-         }},
+         ShowCursor},
+        {"source cursor read on along its line",
+         [this] {
+           Line("a = 1; b = 2; c = 3; d = 4;", 6, 15);
+           gSrcColumn = 1;
+         },
+         [](int round) {
+           // The statement reads on; a later checkpoint finds the same line.
+           gSrcCursor += 7 * round;
+           gSrcColumn = static_cast<i16>(gSrcColumn + 7 * round);
+         },
+         ShowCursor},
+        {"source cursor, a character written in place",
+         [this] {
+           Line("a = 1; b = 2; c = 3; d = 4;", 7, 15);
+           gSrcColumn = 1;
+         },
+         [](int round) {
+           // As a closing brace turned into ';': the line is the same one,
+           // its text is not.
+           gSrcCursor += 7;
+           gSrcCursor[4] = static_cast<char>('5' + round);
+           gSrcColumn = static_cast<i16>(gSrcColumn + 7);
+         },
+         ShowCursor},
     };
   }
 
