@@ -26,6 +26,9 @@ struct SavedStatementSide {
   BlockStack blocks;
   bool symbols = false;
   bool input = false;
+  // The position is kept while the line made current at its save is.
+  bool positionKept = false;
+  u32 positionLineCount = 0;
   InputPosition position;
   CursorCheckpoint cursor;
 };
@@ -55,9 +58,14 @@ void RestoreSymbolFills() {
 }
 
 // A watch body is compiled from text of its own: its input is not put back.
+// The statements of one current line mostly share the position.
 void SaveInput() {
   gSide.input = gWatchBodyActive == 0;
-  if (gSide.input) SaveInputPosition(&gSide.position);
+  if (!gSide.input) return;
+  if (gSide.positionKept && gSide.positionLineCount == gCurrentLineCount && InputStillAt(gSide.position)) return;
+  SaveInputPosition(&gSide.position);
+  gSide.positionKept = true;
+  gSide.positionLineCount = gCurrentLineCount;
 }
 
 void RestoreInput() {

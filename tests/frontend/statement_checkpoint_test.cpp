@@ -87,6 +87,7 @@ class StatementCheckpointTest : public FrontEndTest {
     while (!gBlockStack.empty()) gBlockStack.pop();
     gStatements = StatementState{};
     gFunction = FunctionState{};
+    gEndOfInput = 0;
   }
   // A line that lives as long as the test, the cursor at its start, with the
   // source line of every character and the columns of the first `columns`.
@@ -230,6 +231,13 @@ class StatementCheckpointTest : public FrontEndTest {
            gSrcColumn = static_cast<i16>(gSrcColumn + 7);
          },
          ShowCursor},
+        {"end of the input on the same line",
+         [] { gEndOfInput = 0; },
+         [](int round) {
+           // As a statement bounded by its line sets it, reading no line.
+           gEndOfInput = static_cast<i16>(round % 2);
+         },
+         [] { return Number(gEndOfInput); }},
     };
   }
 
