@@ -52,7 +52,8 @@ std::string ShowStringPool() {
   return text;
 }
 
-// The rest of the line with the positions at the cursor and further on.
+// The rest of the line with the positions at the cursor and at a character
+// further on (within the column map).
 std::string ShowCursor() {
   return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
          Number(GetSourceColumnOf(gSrcCursor + 5)) + Number(gSrcColumn);
@@ -206,10 +207,13 @@ class StatementCheckpointTest : public FrontEndTest {
            gSrcCursor += round;
            gSrcColumn = static_cast<i16>(round);
          },
-         ShowCursor},
+         [] {
+           return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
+                  Number(gSrcColumn);
+         }},
         {"source cursor read on along its line",
          [this] {
-           Line("a = 1; b = 2; c = 3; d = 4;", 6, 15);
+           Line("a = 1; b = 2; c = 3; d = 4;", 6, 27);
            gSrcColumn = 1;
          },
          [](int round) {
@@ -220,7 +224,7 @@ class StatementCheckpointTest : public FrontEndTest {
          ShowCursor},
         {"source cursor, a character written in place",
          [this] {
-           Line("a = 1; b = 2; c = 3; d = 4;", 7, 15);
+           Line("a = 1; b = 2; c = 3; d = 4;", 7, 27);
            gSrcColumn = 1;
          },
          [](int round) {
