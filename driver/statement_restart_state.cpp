@@ -3,6 +3,7 @@
 
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
+#include "driver/cursor_checkpoint.h"
 #include "frontend/front_end_state.h"
 #include "frontend/statement_debug_state.h"
 #include "compcore/input/bracket_match.h"
@@ -25,8 +26,11 @@ struct SavedStatementSide {
   BlockStack blocks;
   bool symbols = false;
   bool input = false;
+  // The position is kept while the line made current at its save is.
+  bool positionKept = false;
+  u32 positionLineCount = 0;
   InputPosition position;
-  SourceCursorMark cursor;
+  CursorCheckpoint cursor;
 };
 
 SavedStatementSide gSide;
@@ -54,9 +58,14 @@ void RestoreSymbolFills() {
 }
 
 // A watch body is compiled from text of its own: its input is not put back.
+// The statements of one current line mostly share the position.
 void SaveInput() {
   gSide.input = gWatchBodyActive == 0;
-  if (gSide.input) SaveInputPosition(&gSide.position);
+  if (!gSide.input) return;
+  if (gSide.positionKept && gSide.positionLineCount == gCurrentLineCount && InputStillAt(gSide.position)) return;
+  SaveInputPosition(&gSide.position);
+  gSide.positionKept = true;
+  gSide.positionLineCount = gCurrentLineCount;
 }
 
 void RestoreInput() {
@@ -71,7 +80,7 @@ void SaveStatementSide() {
   gSide.blocks = gBlockStack;
   SaveSymbolFills();
   SaveInput();
-  SaveSourceCursor(&gSide.cursor);
+  gSide.cursor.Save();
   SaveFrontEndSideTables();
 }
 
@@ -80,7 +89,7 @@ void RestoreStatementSide() {
   gBlockStack = gSide.blocks;
   RestoreSymbolFills();
   RestoreInput();
-  RestoreSourceCursor(gSide.cursor);
+  gSide.cursor.Restore();
   RestoreFrontEndSideTables();
 }
 

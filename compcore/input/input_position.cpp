@@ -41,6 +41,14 @@ void SaveInputPosition(InputPosition* p) {
   SaveLineReaders(&p->readers);
 }
 
+bool InputStillAt(const InputPosition& p) {
+  return p.state == gInputState.state && p.line == gInputState.line && p.column == gInputState.column &&
+         p.prologueStep == gInputState.prologueStep && p.linePosition == gInputState.linePosition &&
+         p.currentLineNo == gCurrentLineNo && p.endOfInput == gEndOfInput &&
+         p.prevLineEndsInQuote == gPrevLineEndsInQuote && p.stackTop == gInputStackTop && p.source == CurrentSource() &&
+         p.conditionals.size() == gConditionalStack.size() && p.conditionalsTaken.size() == gConditionalTaken.size();
+}
+
 void RestoreInputPosition(const InputPosition& p) {
   bool sameSource = p.state == gInputState.state && p.stackTop == gInputStackTop && p.source == CurrentSource();
   if (!sameSource) VEK_THROW(xInternal);

@@ -31,6 +31,10 @@ struct InputPosition {
 };
 
 void SaveInputPosition(InputPosition* position);
+// True when the input's state, source, counters and flags are those of the
+// position. Its stream and line readers are not compared: they move on only
+// as lines are read, and a line read is made current (gCurrentLineCount).
+bool InputStillAt(const InputPosition& position);
 // Throws xInternal when the input has left the line source it read at the
 // save (another library module, or the input stack popped).
 void RestoreInputPosition(const InputPosition& position);

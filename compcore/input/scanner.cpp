@@ -23,7 +23,12 @@ PositionBuffer* gSrcColumnMap = nullptr;
 i16 gConstExprMode = 0;
 i16 gEndOfInput = 0;
 
-void SetCurrentLine(char* text) { gSrcCursor = gLineBuffer = gLineStart = text; }
+u32 gCurrentLineCount = 0;
+
+void SetCurrentLine(char* text) {
+  gSrcCursor = gLineBuffer = gLineStart = text;
+  ++gCurrentLineCount;
+}
 
 void DiscardCurrentLine() {
   SetCurrentLine(gLineBuffer);

@@ -18,6 +18,10 @@ extern PositionBuffer* gSrcColumnMap;
 extern i16 gConstExprMode;
 extern i16 gEndOfInput;
 
+// Counts the lines made current: the line buffers and their position maps
+// are written before their line is made current, so that a line and its
+// positions stay as they were while the count stays.
+extern u32 gCurrentLineCount;
 void SetCurrentLine(char* text);
 void DiscardCurrentLine();
 void ReadNextLine();

@@ -52,6 +52,13 @@ std::string ShowStringPool() {
   return text;
 }
 
+// The rest of the line with the positions at the cursor and at a character
+// further on (within the column map).
+std::string ShowCursor() {
+  return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
+         Number(GetSourceColumnOf(gSrcCursor + 5)) + Number(gSrcColumn);
+}
+
 std::string ShowStatementState() {
   const StatementState& s = gStatements;
   std::string text = Number(static_cast<long long>(s.breakJumps.size())) +
@@ -81,6 +88,7 @@ class StatementCheckpointTest : public FrontEndTest {
     while (!gBlockStack.empty()) gBlockStack.pop();
     gStatements = StatementState{};
     gFunction = FunctionState{};
+    gEndOfInput = 0;
   }
   // A line that lives as long as the test, the cursor at its start, with the
   // source line of every character and the columns of the first `columns`.
@@ -203,6 +211,37 @@ class StatementCheckpointTest : public FrontEndTest {
            return std::string(gSrcCursor) + "|" + Number(GetSourceLine()) + Number(GetSourceColumn()) +
                   Number(gSrcColumn);
          }},
+        {"source cursor read on along its line",
+         [this] {
+           Line("a = 1; b = 2; c = 3; d = 4;", 6, 27);
+           gSrcColumn = 1;
+         },
+         [](int round) {
+           // The statement reads on; a later checkpoint finds the same line.
+           gSrcCursor += 7 * round;
+           gSrcColumn = static_cast<i16>(gSrcColumn + 7 * round);
+         },
+         ShowCursor},
+        {"source cursor, a character written in place",
+         [this] {
+           Line("a = 1; b = 2; c = 3; d = 4;", 7, 27);
+           gSrcColumn = 1;
+         },
+         [](int round) {
+           // As a closing brace turned into ';': the line is the same one,
+           // its text is not.
+           gSrcCursor += 7;
+           gSrcCursor[4] = static_cast<char>('5' + round);
+           gSrcColumn = static_cast<i16>(gSrcColumn + 7);
+         },
+         ShowCursor},
+        {"end of the input on the same line",
+         [] { gEndOfInput = 0; },
+         [](int round) {
+           // As a statement bounded by its line sets it, reading no line.
+           gEndOfInput = static_cast<i16>(round % 2);
+         },
+         [] { return Number(gEndOfInput); }},
     };
   }
 
