@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
@@ -189,14 +190,41 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   return false;
 }
 
+// The line's slot for an instruction set; null before its first use there.
+inline const FixedLine::Slot* SlotFor(const FixedLine& line, const InstructionTable* table) {
+  for (const FixedLine::Slot& slot : line.slots) {
+    if (slot.table == table) return &slot;
+  }
+  return nullptr;
+}
+
 // True when the line went out without its text. Inline: it is the way of
 // nearly every generated line.
 [[gnu::always_inline]] inline bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
   const InstructionTable* table = CurrentInstructionTable();
-  for (const FixedLine::Slot& slot : line.slots) {
-    if (slot.table == table) return slot.usable && EmitPreparedLine(slot.prepared, text, debug);
+  if (const FixedLine::Slot* slot = SlotFor(line, table)) {
+    return slot->usable && EmitPreparedLine(slot->prepared, text, debug);
   }
   return PrepareFirstUse(guard, line, table, text);
+}
+
+// The common generated line, given without a feed: nobody observes lines,
+// the line is prepared for the selected instruction set, and its bytes go
+// straight into the code cache's buffer. Nothing then reads the scanner, the
+// feed mark or the assembler mode while it goes out (no report, no debug
+// point: the line is fed), so they are neither set nor restored; the rest of
+// the state is left as the fed line leaves it. False, with nothing done,
+// otherwise.
+[[gnu::always_inline]] inline bool EmitFixedLineUnfed(const FixedLine& line) {
+  const FixedLine::Slot* slot = SlotFor(line, CurrentInstructionTable());
+  if (slot == nullptr || !slot->usable || !PreparedLineFits(slot->prepared)) return false;
+  const std::vector<u8>& bytes = slot->prepared.bytes;
+  const int count = static_cast<int>(bytes.size());
+  if (!CodeRunGoesStraight(count)) return false;
+  SetPreparedLineState(slot->prepared, gCurrentFunctionDebug);
+  gCurrentCodeCache->PutRun(bytes.data(), count);
+  gAsmFeedActive = 0;
+  return true;
 }
 
 // Lines that name a label made for them and not yet defined, by their
@@ -260,13 +288,11 @@ bool InRegion(EmitCache* cache, ADDR24 address) {
 }  // namespace
 
 void EmitWord(u16 word) {
-  EmitCodeByte(static_cast<u8>(word));
-  EmitCodeByte(static_cast<u8>(word >> 8));
+  const u8 bytes[2] = {static_cast<u8>(word), static_cast<u8>(word >> 8)};
+  EmitCodeRun(bytes, 2);
 }
 
-void EmitRawBytes(const u8* bytes, int count) {
-  for (int i = 0; i < count; ++i) EmitCodeByte(bytes[i]);
-}
+void EmitRawBytes(const u8* bytes, int count) { EmitCodeRun(bytes, count); }
 
 void AssembleText(const char* line, bool debug) {
   const char* p = line;
@@ -371,9 +397,13 @@ int EmitAsmLine(const char* format, ...) {
 }
 
 int EmitConstantLine(ConstantLine line) {
-  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
-  FeedGuard guard;
   const char* text = line.Text();
+  if (gEmitAsmLineBusy) {
+    ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
+  } else if (gAsmLineObserver == nullptr && EmitFixedLineUnfed(LiteralLineOf(text, line.Length()).second)) {
+    return 1;
+  }
+  FeedGuard guard;
   return FeedLine(guard, text, static_cast<int>(line.Length()), kLineSize, [&] {
     return EmitFixedLine(guard, LiteralLineOf(text, line.Length()).second, text, gCurrentFunctionDebug);
   });

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "resources/message_names.h"
 #include "support/addr24.h"
+#include "support/byte_runs.h"
 
 struct OriginDirective;
 
@@ -72,6 +73,20 @@ class EmitCache : public CacheBuffer {
     if (direction > 0) ++cursor;
     ++count;
     current = MakeAddr24(Addr24Bank(current), static_cast<u32>(Addr24Logical(current) + direction));
+    return current;
+  }
+  // True when n bytes in turn would each take EmitByte's common way upward:
+  // PutRun may then put them at once.
+  bool TakesRun(int n) const {
+    return direction > 0 && n >= 0 && count + n <= capacity && !(capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) &&
+           !(origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle);
+  }
+  // The n bytes as EmitByte puts them one by one, when TakesRun(n).
+  ADDR24 PutRun(const u8* data, int n) {
+    CopyByteRun(bytes.data() + cursor, data, static_cast<std::size_t>(n));
+    cursor = static_cast<i16>(cursor + n);
+    count = static_cast<i16>(count + n);
+    current = MakeAddr24(Addr24Bank(current), static_cast<u32>(Addr24Logical(current) + n));
     return current;
   }
   virtual ADDR24 EmitByteAt(ADDR24 address, u8 b);
