@@ -163,6 +163,12 @@ inline FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
   return *slot.entry;
 }
 
+// A slot taken for a literal: given the entry of the literal's text.
+[[gnu::noinline]] void GiveLiteralSlot(ConstantSlot& slot, const char* text, std::size_t length) {
+  slot.format = text;
+  slot.entry = &FixedLineOf(std::string_view(text, length));
+}
+
 // A literal's line: its text never changes, so the entry a slot holds for the
 // literal's address is its line without comparing the text (a slot is only
 // ever given the entry of the text at its address).
@@ -170,10 +176,7 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   const auto address = reinterpret_cast<std::uintptr_t>(text);
   ConstantSlot& slot = SlotInPair(&gConstantLines[PairOf(address, kConstantSlots)],
                                   [text](const ConstantSlot& s) { return s.format == text; });
-  if (slot.format != text) {
-    slot.format = text;
-    slot.entry = &FixedLineOf(std::string_view(text, length));
-  }
+  if (slot.format != text) GiveLiteralSlot(slot, text, length);
   return *slot.entry;
 }
 
@@ -396,17 +399,25 @@ int EmitAsmLine(const char* format, ...) {
                   [&] { return EmitFixedLine(guard, FixedLineOf(line).second, line, gCurrentFunctionDebug); });
 }
 
-int EmitConstantLine(ConstantLine line) {
-  const char* text = line.Text();
-  if (gEmitAsmLineBusy) {
-    ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
-  } else if (gAsmLineObserver == nullptr && EmitFixedLineUnfed(LiteralLineOf(text, line.Length()).second)) {
-    return 1;
-  }
+namespace {
+
+// A constant line through the feed, as EmitAsmLine gives a line.
+[[gnu::noinline]] int FeedConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
+  const char* text = line.Text();
   return FeedLine(guard, text, static_cast<int>(line.Length()), kLineSize, [&] {
     return EmitFixedLine(guard, LiteralLineOf(text, line.Length()).second, text, gCurrentFunctionDebug);
   });
+}
+
+}  // namespace
+
+int EmitConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy == 0 && gAsmLineObserver == nullptr &&
+      EmitFixedLineUnfed(LiteralLineOf(line.Text(), line.Length()).second))
+    return 1;
+  return FeedConstantLine(line);
 }
 
 void EmitConstantLines(std::initializer_list<ConstantLine> lines) {
