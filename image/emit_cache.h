@@ -61,11 +61,20 @@ class EmitCache : public CacheBuffer {
 
   void Reset() override;
   bool Flush() override;
+  // True when one of the n bytes from the current address on may be the
+  // one an armed opcode capture waits for (the same logical address): such
+  // bytes go one by one to BeforeStore. A capture that waits for another
+  // address lets them pass.
+  bool MayCaptureWithin(int n) const {
+    return capturesOpcodes_ && gOpcodeCaptureSlot != nullptr &&
+           static_cast<u16>(Addr24Logical(gOpcodeCaptureAddress) - Addr24Logical(current)) < n;
+  }
   // One byte at the current address; returns the address after it. Inline
   // for the common byte (room in the buffer, no missing origin to warn of,
-  // no opcode capture armed); the rest goes through EmitByteSlow.
+  // not the byte an opcode capture waits for); the rest goes through
+  // EmitByteSlow.
   ADDR24 EmitByte(u8 b) {
-    if (count >= capacity || (capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) ||
+    if (count >= capacity || MayCaptureWithin(1) ||
         (origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle))
       return EmitByteSlow(b);
     if (direction < 0) --cursor;
@@ -78,7 +87,7 @@ class EmitCache : public CacheBuffer {
   // True when n bytes in turn would each take EmitByte's common way upward:
   // PutRun may then put them at once.
   bool TakesRun(int n) const {
-    return direction > 0 && n >= 0 && count + n <= capacity && !(capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) &&
+    return direction > 0 && n >= 0 && count + n <= capacity && !MayCaptureWithin(n) &&
            !(origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle);
   }
   // The n bytes as EmitByte puts them one by one, when TakesRun(n).
