@@ -20,3 +20,16 @@ inline ADDR24 EmitCodeByte(u8 byte) {
   if (gIoPrefixArmedMark != 0) return EmitCodeByteAfterIoPrefix(byte);
   return gCurrentCodeCache->EmitByte(byte);
 }
+
+// True when n code bytes would each go straight to the cache: EmitCodeRun
+// then puts them at once.
+inline bool CodeRunGoesStraight(int n) { return gIoPrefixArmedMark == 0 && gCurrentCodeCache->TakesRun(n); }
+
+// As EmitCodeByte for each of the n bytes in turn.
+inline void EmitCodeRun(const u8* bytes, int n) {
+  if (CodeRunGoesStraight(n)) {
+    gCurrentCodeCache->PutRun(bytes, n);
+    return;
+  }
+  for (int i = 0; i < n; ++i) EmitCodeByte(bytes[i]);
+}

@@ -153,9 +153,7 @@ bool PrepareLabelLine(const char* text, const std::string& label, PreparedLabelL
 }
 
 bool EmitPreparedLabelLine(const PreparedLabelLine& line, const char* text, const std::string& label, bool debug) {
-  if (label.size() != line.labelLength || line.line.table != CurrentInstructionTable() || AssemblingInstruction() ||
-      gAltdCount != 0 || gIoPrefixCount != 0 || gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
-    return false;
+  if (label.size() != line.labelLength || !PreparedLineFits(line.line)) return false;
   // The reference is recorded while the instruction is read, before its bytes
   // go out, at the address the line starts at.
   AsmReference reference = line.reference;

@@ -12,6 +12,7 @@
 #include "asm/asm_names.h"
 #include "asm/asm_scanner.h"
 #include "asm/asm_tables.h"
+#include "asm/code_bytes.h"
 #include "platform/types.h"
 
 
@@ -31,16 +32,29 @@ struct PreparedLine {
 // one of fixed bytes or would report anything.
 bool PrepareFixedLine(const char* text, PreparedLine* line);
 
+// True when a prepared line may go out now: its instruction set is selected,
+// the assembler is between instructions and no prefix is pending or armed.
+inline bool PreparedLineFits(const PreparedLine& line) {
+  return line.table == CurrentInstructionTable() && !AssemblingInstruction() && gAltdCount == 0 &&
+         gIoPrefixCount == 0 && gIoPrefixPendingMark == 0 && gIoPrefixArmedMark == 0;
+}
+
+// The assembler state a prepared line leaves, but for the scanner's.
+inline void SetPreparedLineState(const PreparedLine& line, bool debug) {
+  EndLineContinuation();
+  gAsmLineDebug = debug;
+  gAsmCurrentRow = line.row;
+  gAsmFlags = line.flags;
+  SetInstructionColumn(line.column);
+}
+
 // Emits a prepared line of `text` (the same text, at any address) as
 // AssembleLine would, and leaves the assembler state it would leave, but for
 // the scanner's token text, which it does not set. False,
-// with nothing done, when the assembler is inside another instruction, a
-// prefix is pending or armed, or another instruction set is selected.
+// with nothing done, when the line does not fit (PreparedLineFits).
 // Inline: nearly every generated line goes out this way.
 inline bool EmitPreparedLine(const PreparedLine& line, const char* text, bool debug) {
-  if (line.table != CurrentInstructionTable() || AssemblingInstruction() || gAltdCount != 0 || gIoPrefixCount != 0 ||
-      gIoPrefixPendingMark != 0 || gIoPrefixArmedMark != 0)
-    return false;
+  if (!PreparedLineFits(line)) return false;
   // The scanner stands at the line's end, where a report made while the
   // bytes go out (a full code space) takes its column from. Its token text
   // is left as it is: only reading a line uses it.
@@ -49,13 +63,9 @@ inline bool EmitPreparedLine(const PreparedLine& line, const char* text, bool de
   gAsmScan.column = line.endScan.column;
   gAsmScan.value = line.endScan.value;
   gAsmScan.token = line.endScan.token;
-  EndLineContinuation();
-  gAsmLineDebug = debug;
-  gAsmCurrentRow = line.row;
-  gAsmFlags = line.flags;
-  SetInstructionColumn(line.column);
+  SetPreparedLineState(line, debug);
   if (IsDebugAssembledUserLine()) RegisterAsmDebugPoint();
-  for (u8 b : line.bytes) EmitCodeByte(b);
+  EmitCodeRun(line.bytes.data(), static_cast<int>(line.bytes.size()));
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "asm/asm_line.h"
 #include "asm/asm_scanner.h"
@@ -167,6 +168,12 @@ inline FixedEntry& ConstantLineOf(const char* format, std::size_t length) {
   return *slot.entry;
 }
 
+// A slot taken for a literal: given the entry of the literal's text.
+[[gnu::noinline]] void GiveLiteralSlot(ConstantSlot& slot, const char* text, std::size_t length) {
+  slot.format = text;
+  slot.entry = &FixedLineOf(std::string_view(text, length));
+}
+
 // A literal's line: its text never changes, so the entry a slot holds for the
 // literal's address is its line without comparing the text (a slot is only
 // ever given the entry of the text at its address).
@@ -174,10 +181,7 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   const auto address = reinterpret_cast<std::uintptr_t>(text);
   ConstantSlot& slot = SlotInPair(&gConstantLines[PairOf(address, kConstantSlots)],
                                   [text](const ConstantSlot& s) { return s.format == text; });
-  if (slot.format != text) {
-    slot.format = text;
-    slot.entry = &FixedLineOf(std::string_view(text, length));
-  }
+  if (slot.format != text) GiveLiteralSlot(slot, text, length);
   return *slot.entry;
 }
 
@@ -194,14 +198,41 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   return false;
 }
 
+// The line's slot for an instruction set; null before its first use there.
+inline const FixedLine::Slot* SlotFor(const FixedLine& line, const InstructionTable* table) {
+  for (const FixedLine::Slot& slot : line.slots) {
+    if (slot.table == table) return &slot;
+  }
+  return nullptr;
+}
+
 // True when the line went out without its text. Inline: it is the way of
 // nearly every generated line.
 [[gnu::always_inline]] inline bool EmitFixedLine(FeedGuard& guard, FixedLine& line, const char* text, bool debug) {
   const InstructionTable* table = CurrentInstructionTable();
-  for (const FixedLine::Slot& slot : line.slots) {
-    if (slot.table == table) return slot.usable && EmitPreparedLine(slot.prepared, text, debug);
+  if (const FixedLine::Slot* slot = SlotFor(line, table)) {
+    return slot->usable && EmitPreparedLine(slot->prepared, text, debug);
   }
   return PrepareFirstUse(guard, line, table, text);
+}
+
+// The common generated line, given without a feed: nobody observes lines,
+// the line is prepared for the selected instruction set, and its bytes go
+// straight into the code cache's buffer. Nothing then reads the scanner, the
+// feed mark or the assembler mode while it goes out (no report, no debug
+// point: the line is fed), so they are neither set nor restored; the rest of
+// the state is left as the fed line leaves it. False, with nothing done,
+// otherwise.
+[[gnu::always_inline]] inline bool EmitFixedLineUnfed(const FixedLine& line) {
+  const FixedLine::Slot* slot = SlotFor(line, CurrentInstructionTable());
+  if (slot == nullptr || !slot->usable || !PreparedLineFits(slot->prepared)) return false;
+  const std::vector<u8>& bytes = slot->prepared.bytes;
+  const int count = static_cast<int>(bytes.size());
+  if (!CodeRunGoesStraight(count)) return false;
+  SetPreparedLineState(slot->prepared, gCurrentFunctionDebug);
+  gCurrentCodeCache->PutRun(bytes.data(), count);
+  gAsmFeedActive = 0;
+  return true;
 }
 
 // Lines that name a label made for them and not yet defined, by their
@@ -265,13 +296,11 @@ bool InRegion(EmitCache* cache, ADDR24 address) {
 }  // namespace
 
 void EmitWord(u16 word) {
-  EmitCodeByte(static_cast<u8>(word));
-  EmitCodeByte(static_cast<u8>(word >> 8));
+  const u8 bytes[2] = {static_cast<u8>(word), static_cast<u8>(word >> 8)};
+  EmitCodeRun(bytes, 2);
 }
 
-void EmitRawBytes(const u8* bytes, int count) {
-  for (int i = 0; i < count; ++i) EmitCodeByte(bytes[i]);
-}
+void EmitRawBytes(const u8* bytes, int count) { EmitCodeRun(bytes, count); }
 
 void AssembleText(const char* line, bool debug) {
   const char* p = line;
@@ -375,13 +404,25 @@ int EmitAsmLine(const char* format, ...) {
                   [&] { return EmitFixedLine(guard, FixedLineOf(line).second, line, gCurrentFunctionDebug); });
 }
 
-int EmitConstantLine(ConstantLine line) {
+namespace {
+
+// A constant line through the feed, as EmitAsmLine gives a line.
+[[gnu::noinline]] int FeedConstantLine(ConstantLine line) {
   if (gEmitAsmLineBusy) ReportNumbered(AsmSeverity::Fatal, kMsgAsmLineBusy, 1);
   FeedGuard guard;
   const char* text = line.Text();
   return FeedLine(guard, text, static_cast<int>(line.Length()), kLineSize, [&] {
     return EmitFixedLine(guard, LiteralLineOf(text, line.Length()).second, text, gCurrentFunctionDebug);
   });
+}
+
+}  // namespace
+
+int EmitConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy == 0 && gAsmLineObserver == nullptr &&
+      EmitFixedLineUnfed(LiteralLineOf(line.Text(), line.Length()).second))
+    return 1;
+  return FeedConstantLine(line);
 }
 
 void EmitConstantLines(std::initializer_list<ConstantLine> lines) {

@@ -111,6 +111,10 @@ ADDR24 EmitCache::EmitByteAt(ADDR24 address, u8 b) {
 }
 
 void EmitCache::EmitByteArray(const u8* data, int n) {
+  if (TakesRun(n)) {
+    PutRun(data, n);
+    return;
+  }
   for (int i = 0; i < n; ++i) EmitByte(data[i]);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "resources/message_names.h"
 #include "support/addr24.h"
+#include "support/byte_runs.h"
 
 struct OriginDirective;
 
@@ -60,11 +61,20 @@ class EmitCache : public CacheBuffer {
 
   void Reset() override;
   bool Flush() override;
+  // True when one of the n bytes from the current address on may be the
+  // one an armed opcode capture waits for (the same logical address): such
+  // bytes go one by one to BeforeStore. A capture that waits for another
+  // address lets them pass.
+  bool MayCaptureWithin(int n) const {
+    return capturesOpcodes_ && gOpcodeCaptureSlot != nullptr &&
+           static_cast<u16>(Addr24Logical(gOpcodeCaptureAddress) - Addr24Logical(current)) < n;
+  }
   // One byte at the current address; returns the address after it. Inline
   // for the common byte (room in the buffer, no missing origin to warn of,
-  // no opcode capture armed); the rest goes through EmitByteSlow.
+  // not the byte an opcode capture waits for); the rest goes through
+  // EmitByteSlow.
   ADDR24 EmitByte(u8 b) {
-    if (count >= capacity || (capturesOpcodes_ && gOpcodeCaptureSlot != nullptr) ||
+    if (count >= capacity || MayCaptureWithin(1) ||
         (origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle))
       return EmitByteSlow(b);
     if (direction < 0) --cursor;
@@ -72,6 +82,20 @@ class EmitCache : public CacheBuffer {
     if (direction > 0) ++cursor;
     ++count;
     current = MakeAddr24(Addr24Bank(current), static_cast<u32>(Addr24Logical(current) + direction));
+    return current;
+  }
+  // True when n bytes in turn would each take EmitByte's common way upward:
+  // PutRun may then put them at once.
+  bool TakesRun(int n) const {
+    return direction > 0 && n >= 0 && count + n <= capacity && !MayCaptureWithin(n) &&
+           !(origin == nullptr && noOriginArmed == 1 && gTargetCpuKind == CpuKind::Quendle);
+  }
+  // The n bytes as EmitByte puts them one by one, when TakesRun(n).
+  ADDR24 PutRun(const u8* data, int n) {
+    CopyByteRun(bytes.data() + cursor, data, static_cast<std::size_t>(n));
+    cursor = static_cast<i16>(cursor + n);
+    count = static_cast<i16>(count + n);
+    current = MakeAddr24(Addr24Bank(current), static_cast<u32>(Addr24Logical(current) + n));
     return current;
   }
   virtual ADDR24 EmitByteAt(ADDR24 address, u8 b);

@@ -210,6 +210,33 @@ TEST_F(EmitCacheTest, OpcodeCaptureTakesTheByteEmittedAtItsAddress) {
   EXPECT_EQ(captured, 0x22);
 }
 
+// Bytes given as a run hand the capture the byte stored at its address,
+// wherever in the run or after it that address lies; an address before the
+// run is never stored at, and its capture stays armed.
+TEST_F(EmitCacheTest, OpcodeCaptureTakesItsByteOutOfARun) {
+  ParseOriginDirective(1, gRootCodeCache, "code 0 0x1000 0x1000 apply");
+  const u8 run[] = {0x11, 0x22, 0x33};
+  const u8 after[] = {0x44, 0x55};
+  struct Case {
+    int offset;   // of the capture's address from the run's first byte
+    u8 captured;  // 0: none
+  };
+  for (const Case c : {Case{-1, 0}, Case{0, 0x11}, Case{1, 0x22}, Case{2, 0x33}, Case{3, 0x44}, Case{4, 0x55}}) {
+    const ADDR24 first = CurrentCodeAddress();
+    u8 captured = 0;
+    gOpcodeCaptureSlot = &captured;
+    gOpcodeCaptureAddress = Addr24Step(first, c.offset);
+    EmitRawBytes(run, 3);
+    for (u8 b : after) EmitCodeByte(b);
+    EXPECT_EQ(captured, c.captured) << "offset " << c.offset;
+    EXPECT_EQ(gOpcodeCaptureSlot == nullptr, c.captured != 0) << "offset " << c.offset;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(gRootCodeCache->ReadByte(Addr24Step(first, i)), i < 3 ? run[i] : after[i - 3]) << "offset " << c.offset;
+    }
+    gOpcodeCaptureSlot = nullptr;
+  }
+}
+
 TEST_F(EmitCacheTest, GeneratedLinesAssembleWithoutTheHookAndRestoreTheLine) {
   ParseOriginDirective(1, gRootCodeCache, "code 0 0x1000 0x1000 apply");
   gCurrentFunctionDebug = true;

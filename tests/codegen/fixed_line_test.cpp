@@ -237,17 +237,23 @@ constexpr ConstantLine kConstantLines[] = {"rst 0x28", "ex de, hl", "ld (ix+4), 
                                            "ldir",     "jr 4",      "ld a, 300",    "nop $ nop", "here: nop"};
 
 // The state after each of six uses of a line, in a session of its own, the
-// lines seen by the observer with it; `literal` says which uses are given
-// the literal rather than a buffer holding its text.
+// lines seen by the observer with it (none observes them when seen is null);
+// `literal` says which uses are given the literal rather than a buffer
+// holding its text.
 std::vector<AssemblerState> SixUses(CpuKind cpu, const ConstantLine& line, bool (*literal)(int use),
                                     std::vector<std::string>* seen) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%s", line.Text());
   AsmSession s(cpu);
   gSeenLines = seen;
-  gAsmLineObserver = SeeLine;
+  gAsmLineObserver = seen != nullptr ? SeeLine : nullptr;
   std::vector<AssemblerState> states;
   for (int use = 0; use < 6; ++use) {
+    // Another row, column and flags before each use, unobserved: each use
+    // sets its own.
+    gAsmLineObserver = nullptr;
+    EmitAsmLine("%s", "   jr 0x1010");
+    gAsmLineObserver = seen != nullptr ? SeeLine : nullptr;
     if (!literal(use)) {
       states.push_back(EmitOnce(s, buffer));
       continue;
@@ -280,15 +286,21 @@ TEST(FixedLines, ConstantLinesGoOutAsTheSameTextFromABuffer) {
       std::vector<std::string> bufferSeen;
       const std::vector<AssemblerState> fromBuffer = SixUses(cpu, line, [](int) { return false; }, &bufferSeen);
       EXPECT_EQ(bufferSeen, std::vector<std::string>(6, line.Text())) << line.Text();
+      // Observed, every line goes through the feed; unobserved, a prepared
+      // literal goes out without it.
       for (const Order& order : orders) {
-        const std::string where =
-            std::string(line.Text()) + (cpu == CpuKind::Z180 ? " (Z180), " : ", ") + order.name;
-        std::vector<std::string> seen;
-        const std::vector<AssemblerState> mixed = SixUses(cpu, line, order.literal, &seen);
-        EXPECT_EQ(seen, bufferSeen) << where;
-        for (size_t i = 0; i < mixed.size(); ++i) {
-          ExpectSameState(mixed[i], fromBuffer[i], where + ", use " + std::to_string(i));
-          EXPECT_EQ(mixed[i].messages, fromBuffer[i].messages) << where << ", use " << i;
+        for (const bool observed : {true, false}) {
+          const std::string where = std::string(line.Text()) + (cpu == CpuKind::Z180 ? " (Z180), " : ", ") +
+                                    order.name + (observed ? ", observed" : ", unobserved");
+          std::vector<std::string> seen;
+          const std::vector<AssemblerState> mixed = SixUses(cpu, line, order.literal, observed ? &seen : nullptr);
+          if (observed) {
+            EXPECT_EQ(seen, bufferSeen) << where;
+          }
+          for (size_t i = 0; i < mixed.size(); ++i) {
+            ExpectSameState(mixed[i], fromBuffer[i], where + ", use " + std::to_string(i));
+            EXPECT_EQ(mixed[i].messages, fromBuffer[i].messages) << where << ", use " << i;
+          }
         }
       }
     }
