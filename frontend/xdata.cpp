@@ -65,18 +65,6 @@ void WriteAtXdataBase(const std::vector<u8>& bytes) {
   gXmemCodeCache->RestartAt(gXdataCursor);
 }
 
-i16 ItemSize(i16 type) {
-  switch (type) {
-    case kTypeChar: return 1;
-    case kTypeInt:
-    case kTypeUnsigned: return 2;
-    case kTypeLong:
-    case kTypeUnsignedLong:
-    case kTypeFloat: return 4;
-    default: return 0;
-  }
-}
-
 // Skips the rest of a list up to its closing brace (after a syntax error).
 void SkipToListEnd() {
   while (gEndOfInput == 0 && *gSrcCursor != '}') {
@@ -266,7 +254,7 @@ u32 CompileXdataInit() {
       InitValue v = Parts().CompileInitializerValue();
       switch (v.kind) {
         case InitValue::kConstant: {
-          i16 size = ItemSize(v.type);
+          i16 size = ScalarTypeSize(v.type);
           if (size == 0) {
             ReportErrorHere(kMsgXdataItemType);
             failed = true;

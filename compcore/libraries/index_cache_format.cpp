@@ -125,8 +125,7 @@ bool DecodeIndexCache(const u8* data, std::size_t size, u32 libraryLength, Index
   result.path = view.path;
   auto name = view.names.begin();
   for (const CachedEntry& e : view.entries) {
-    result.modules.push_back({e.headerStart, e.headerEnd, e.headerLine, e.bodyStart, e.bodyEnd, e.bodyLine,
-                              std::vector<std::string>(name, name + e.nameCount)});
+    result.modules.push_back({e, std::vector<std::string>(name, name + e.nameCount)});
     name += e.nameCount;
   }
   *image = std::move(result);

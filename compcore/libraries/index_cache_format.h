@@ -15,13 +15,18 @@
 
 #include "platform/types.h"
 
-struct CachedModule {
+// Where a module's header and body lie in its library: byte offsets and
+// first lines.
+struct CachedSpans {
   i32 headerStart = 0;
   i32 headerEnd = 0;
   i16 headerLine = 0;
   i32 bodyStart = 0;
   i32 bodyEnd = 0;
   i16 bodyLine = 0;
+};
+
+struct CachedModule : CachedSpans {
   std::vector<std::string> names;
 };
 
@@ -33,13 +38,7 @@ struct IndexCacheImage {
 
 // A decoded cache file whose texts stay in its bytes: each text is followed
 // there by its NUL. The names of all entries lie in one list, in file order.
-struct CachedEntry {
-  i32 headerStart = 0;
-  i32 headerEnd = 0;
-  i16 headerLine = 0;
-  i32 bodyStart = 0;
-  i32 bodyEnd = 0;
-  i16 bodyLine = 0;
+struct CachedEntry : CachedSpans {
   u16 nameCount = 0;
 };
 struct IndexCacheView {
@@ -57,7 +56,7 @@ inline constexpr std::size_t kCachedNameLimit = 64;
 class IndexCacheWriter {
  public:
   IndexCacheWriter(u32 time, std::string_view path, u16 entryCount);
-  // The fields of one entry (anything with CachedModule's offsets and lines).
+  // The fields of one entry (anything with CachedSpans' offsets and lines).
   template <class Entry>
   void AddEntry(const Entry& entry, u16 nameCount) {
     u8 fields[4 + 4 + 2 + 4 + 4 + 2 + 2];

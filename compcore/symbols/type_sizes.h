@@ -27,10 +27,9 @@ inline constexpr int kMaxDerivations = 7;
 
 // A structure or union: its tag's size; 0 for every other type code.
 i16 TagTypeSize(i32 type);
-// 1 char; 2 int and unsigned; 4 long, unsigned long and float; a structure
-// or union its tag's size; 0 for every other type. Inline: every operand
-// move asks it.
-inline i16 TypeSize(i32 type) {
+// 1 char; 2 int and unsigned; 4 long, unsigned long and float; 0 for every
+// other type.
+inline i16 ScalarTypeSize(i32 type) {
   switch (type) {
     case kTypeChar: return 1;
     case kTypeInt:
@@ -38,8 +37,14 @@ inline i16 TypeSize(i32 type) {
     case kTypeLong:
     case kTypeUnsignedLong:
     case kTypeFloat: return 4;
-    default: return TagTypeSize(type);
+    default: return 0;
   }
+}
+// A scalar's size, a structure or union its tag's size; 0 for every other
+// type. Inline: every operand move asks it.
+inline i16 TypeSize(i32 type) {
+  const i16 scalar = ScalarTypeSize(type);
+  return scalar != 0 ? scalar : TagTypeSize(type);
 }
 // The size of an object declared with these derivations and array
 // dimensions (outermost first): arrays multiply, a pointer or function is 2

@@ -198,8 +198,8 @@ TEST(IndexCacheFormat, EveryShortenedFileIsRefused) {
   IndexCacheImage image;
   image.time = 77;
   image.path = "/lib/x.lib";
-  image.modules.push_back({1, 2, 3, 4, 5, 6, {"a", "bb"}});
-  image.modules.push_back({0, 0, 0, 7, 9, 0, {}});
+  image.modules.push_back({{1, 2, 3, 4, 5, 6}, {"a", "bb"}});
+  image.modules.push_back({{0, 0, 0, 7, 9, 0}, {}});
   std::vector<u8> bytes = EncodeIndexCache(image);
   IndexCacheImage back;
   ASSERT_TRUE(DecodeIndexCache(bytes.data(), bytes.size(), 9, &back));
