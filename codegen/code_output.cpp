@@ -454,7 +454,10 @@ void StoreByte(ADDR24 address, u8 byte) { EmitBytes(address, byte, 1); }
 
 void StoreWord(ADDR24 address, u16 word) { EmitBytes(address, word, 2); }
 
-ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
+namespace {
+
+// The cache whose segment holds the address.
+EmitCache* CacheHolding(ADDR24 address) {
   EmitCache* cache = nullptr;
   if (!Addr24InWindow(address)) {
     cache = gWatchBodyActive ? gWatchCodeCache : gRootCodeCache;
@@ -464,11 +467,36 @@ ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
     if (set.nodebugXmem && InRegion(set.nodebugXmem.get(), address)) cache = set.nodebugXmem.get();
     if (set.debugXmem && InRegion(set.debugXmem.get(), address)) cache = set.debugXmem.get();
   }
-  if (cache == nullptr) cache = gCurrentCodeCache;
+  return cache != nullptr ? cache : gCurrentCodeCache;
+}
+
+// True when EmitByteAt would only write each of the n bytes from address on
+// to the image, a flushed cache holding none of them: the cache is placed
+// and has an origin, and no opcode capture waits for one of the bytes.
+bool StoresStraight(const EmitCache& cache, ADDR24 address, int n) {
+  if (!cache.started || cache.origin == nullptr || cache.count != 0) return false;
+  if (gOpcodeCaptureSlot == nullptr) return true;
+  for (int i = 0; i < n; ++i, address = Addr24Add(address, 1)) {
+    if (Addr24Equal(address, gOpcodeCaptureAddress)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
+  EmitCache* cache = CacheHolding(address);
   cache->Flush();
+  const bool straight = StoresStraight(*cache, address, n);
   ADDR24 result = address;
   for (int i = 0; i < n; ++i) {
-    result = cache->EmitByteAt(address, static_cast<u8>(value >> (8 * i)));
+    const u8 byte = static_cast<u8>(value >> (8 * i));
+    if (straight) {
+      cache->WriteBlock(address, 1, &byte);
+      result = address;
+    } else {
+      result = cache->EmitByteAt(address, byte);
+    }
     address = Addr24Add(address, 1);
   }
   return result;
