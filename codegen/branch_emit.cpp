@@ -1,6 +1,7 @@
 #include "codegen/branch_emit.h"
 
 #include "asm/asm_names.h"
+#include "asm/code_bytes.h"
 #include "codegen/code_output.h"
 #include "codegen/operand_move.h"
 #include "codegen/statement_restart.h"
@@ -24,6 +25,29 @@ bool IsRootAddress(ADDR24 a) { return !Addr24InWindow(a); }
 void MakeRootCurrent() { gCurrentCodeCache = gRootCodeCache; }
 void MakeXmemCurrent() { gCurrentCodeCache = gXmemCodeCache; }
 
+// The bytes of a jump from here that reaches its target by itself: the
+// opcode, then the target's low byte for a relative jump, else its address
+// (and its bank for a long jump). 0 when the jump needs more code.
+int StraightJumpBytes(ADDR24 here, ADDR24 target, u8 opcode, u8 bytes[4]) {
+  // A label is reached through the bank of its own view only: code past a
+  // page end runs through its cache's bank up to the next room check.
+  bool samePage = Addr24InWindow(here) && Addr24Logical(here) > gXmemWindowStart &&
+                  Addr24Bank(here) == Addr24Bank(target);
+  bool longJump = IsQuendle() && opcode == 0xC7;
+  if (!IsRootAddress(target) && !samePage && !IsRelative(opcode) && !longJump) return 0;
+  bytes[0] = opcode;
+  if (IsRelative(opcode)) {
+    bytes[1] = static_cast<u8>(target);
+    return 2;
+  }
+  const u16 logical = Addr24Logical(target);
+  bytes[1] = static_cast<u8>(logical);
+  bytes[2] = static_cast<u8>(logical >> 8);
+  if (opcode != 0xC7) return 3;
+  bytes[3] = Addr24Bank(target);
+  return 4;
+}
+
 }  // namespace
 
 void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) {
@@ -40,26 +64,15 @@ void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* s
 
 JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF) {
   ADDR24 here = CurrentCodeAddress();
-  bool hereInXmem = Addr24InWindow(here);
-  // A label is reached through the bank of its own view only: code past a
-  // page end runs through its cache's bank up to the next room check.
-  bool samePage = hereInXmem && Addr24Logical(here) > gXmemWindowStart && Addr24Bank(here) == Addr24Bank(target);
-  if (IsRootAddress(target) || samePage || IsRelative(opcode)) {
+  u8 bytes[4];
+  if (int n = StraightJumpBytes(here, target, opcode, bytes)) {
     EmitCodeByte(opcode);
     JumpRecord record{opcode, CurrentCodeAddress()};
-    if (IsRelative(opcode)) {
-      EmitCodeByte(static_cast<u8>(target));
-    } else {
-      EmitWord(Addr24Logical(target));
-      if (opcode == 0xC7) EmitCodeByte(Addr24Bank(target));
-    }
+    EmitCodeRun(bytes + 1, n - 1);
     return record;
   }
+  bool hereInXmem = Addr24InWindow(here);
   JumpRecord record{0xC7, 0};
-  if (IsQuendle() && opcode == 0xC7) {
-    EmitAddressedOp(target, 0xC7, &record.site, nullptr);
-    return record;
-  }
   if (IsQuendle()) {
     if (!hereInXmem) {
       EmitAddressedOp(target, 0xC7, &record.site, nullptr);
@@ -123,6 +136,24 @@ void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol) 
   EmitAddressedOp(target, opcode, site, symbol);
 }
 
+namespace {
+
+// A jump re-emitted at the current code address, from which the current
+// cache holds nothing, when its bytes are the opcode and the new address and
+// go straight to the cache: they go to the image as the run a restart would
+// flush, and the cache restarts at `resume`. False, with nothing done,
+// otherwise.
+bool PatchStraightJump(ADDR24 here, ADDR24 target, u8 opcode, ADDR24 resume) {
+  u8 bytes[4];
+  int n = StraightJumpBytes(here, target, opcode, bytes);
+  if (n == 0 || !CodeRunGoesStraight(n)) return false;
+  gCurrentCodeCache->WriteBlock(here, n, bytes);
+  gCurrentCodeCache->StartAt(resume);
+  return true;
+}
+
+}  // namespace
+
 void PatchJump(const JumpRecord& record, ADDR24 target) {
   if (Addr24Equal(target, CurrentCodeAddress())) ForgetLastHlStore();  // a jump arrives here
   if (IsRootAddress(target)) {
@@ -144,6 +175,10 @@ void PatchJump(const JumpRecord& record, ADDR24 target) {
   covering->RestartAt(opcodeAddress);
   gCurrentCodeCache = covering;
   bool isCall = opcode == 0xCD || (IsQuendle() && opcode == 0xCF);
+  if (!branchInRoot && !isCall && PatchStraightJump(opcodeAddress, target, opcode, savedXmem)) {
+    gCurrentCodeCache = before;
+    return;
+  }
   if (gNoBouncers && opcode == 0xCD) opcode = 0xCF;
   bool trampoline = false;
   ADDR24 returnPoint = 0;
