@@ -471,10 +471,11 @@ EmitCache* CacheHolding(ADDR24 address) {
 }
 
 // True when EmitByteAt would only write each of the n bytes from address on
-// to the image, a flushed cache holding none of them: the cache is placed
-// and has an origin, and no opcode capture waits for one of the bytes.
+// to the image (after the missing origin's warning), the cache holding none
+// of them: the cache is placed and no opcode capture waits for one of the
+// bytes.
 bool StoresStraight(const EmitCache& cache, ADDR24 address, int n) {
-  if (!cache.started || cache.origin == nullptr || cache.count != 0) return false;
+  if (!cache.started || cache.count != 0) return false;
   if (gOpcodeCaptureSlot == nullptr) return true;
   for (int i = 0; i < n; ++i, address = Addr24Add(address, 1)) {
     if (Addr24Equal(address, gOpcodeCaptureAddress)) return false;
@@ -486,8 +487,10 @@ bool StoresStraight(const EmitCache& cache, ADDR24 address, int n) {
 
 ADDR24 EmitBytes(ADDR24 address, u32 value, int n) {
   EmitCache* cache = CacheHolding(address);
-  cache->Flush();
+  if (cache->count != 0) cache->Flush();
   const bool straight = StoresStraight(*cache, address, n);
+  // Warned of once: the first warning disarms it.
+  if (straight && cache->origin == nullptr) cache->WarnNoOrigin();
   ADDR24 result = address;
   for (int i = 0; i < n; ++i) {
     const u8 byte = static_cast<u8>(value >> (8 * i));
