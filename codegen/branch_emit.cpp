@@ -66,6 +66,11 @@ JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF) {
   ADDR24 here = CurrentCodeAddress();
   u8 bytes[4];
   if (int n = StraightJumpBytes(here, target, opcode, bytes)) {
+    if (CodeRunGoesStraight(n)) {
+      // The site is the address after the opcode, as EmitByte steps to it.
+      gCurrentCodeCache->PutRun(bytes, n);
+      return JumpRecord{opcode, MakeAddr24(Addr24Bank(here), static_cast<u32>(Addr24Logical(here) + 1))};
+    }
     EmitCodeByte(opcode);
     JumpRecord record{opcode, CurrentCodeAddress()};
     EmitCodeRun(bytes + 1, n - 1);
