@@ -148,6 +148,8 @@ void ClearFixupJournal() {
 void SaveFixupState() { ClearFixupJournal(); }
 
 void RestoreFixupState() {
+  // A name pruned or defined before the save point may be waiting again.
+  if (!gJournal.empty()) gPruneDue = true;
   while (!gJournal.empty()) {
     JournalEntry e = std::move(gJournal.back());
     gJournal.pop_back();

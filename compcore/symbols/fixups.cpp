@@ -18,6 +18,7 @@ MEM_POOL gFixupItemPool = nullptr;
 i32 gFixupTablesMade = 0;
 u8 gFixupsEnabled = 1;
 Ta1LIFO<FixupAssoc> gUnresolvedNames;
+bool gPruneDue = true;
 i16 gUnresolvedFound = 0;
 i16 gUnresolvedQuiet = 0;
 char gUnresolvedText[160];
@@ -156,6 +157,7 @@ void CreateFixupTables() {
 
 void FreeFixupTables() {
   ClearFixupJournal();
+  gPruneDue = true;
   gUnresolvedNames.Clear(false);
   for (FixupTable** table : {&gGlobalFixups, &gLocalFixups}) {
     if (*table == nullptr) continue;
@@ -273,13 +275,19 @@ void DefineHeld(const KxString& key, ADDR24 address, u32 flags, LibraryClash& cl
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
   }
+  bool global = false;
   if (record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
+    global = record != nullptr;
     if (record != nullptr && record->defined && !renewable)
       host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
   }
-  if (record == nullptr) record = NewRecord((flags & kFixLocal) ? FixupScope::Local : FixupScope::Global, key)->value;
+  if (record == nullptr) {
+    global = !(flags & kFixLocal);
+    record = NewRecord(global ? FixupScope::Global : FixupScope::Local, key)->value;
+  }
   if (record->defined && !renewable) return;
+  if (global) gPruneDue = true;
 
   clash.Warn();
 
@@ -299,7 +307,7 @@ void DefineAndForgetHeld(const KxString& key, ADDR24 address, u32 flags, Library
   if (flags == kFixGlobal && name[0] == '.' && gGlobalFixups->Find(key) == nullptr) {
     ++gSymbolDefinitionCount;
     clash.Warn();
-    PruneResolvedNames();
+    if (gPruneDue) PruneResolvedNames();
     return;
   }
   DefineHeld(key, address, flags, clash);
@@ -343,6 +351,7 @@ void DefineAndForgetSymbol(const char* name, ADDR24 address, u32 flags) {
 }
 
 u16 PruneResolvedNames() {
+  gPruneDue = false;
   return gUnresolvedNames.RemoveIf(
       [](FixupAssoc* assoc) {
         if (!assoc->value->defined) return false;

@@ -131,6 +131,9 @@ extern MEM_POOL gFixupItemPool;
 extern i32 gFixupTablesMade;
 extern u8 gFixupsEnabled;
 extern Ta1LIFO<FixupAssoc> gUnresolvedNames;
+// Whether gUnresolvedNames may hold a defined name: set by the definition of
+// a global record and by an undo, cleared by PruneResolvedNames.
+extern bool gPruneDue;
 // A code byte about to be stored at address: kept when a fixup waits for it
 // (the code caches offer every byte, through the image hooks).
 void CaptureOpcodeByte(ADDR24 address, u8 byte);
