@@ -71,7 +71,6 @@ std::string ShowStatementState() {
 class StatementCheckpointTest : public FrontEndTest {
  protected:
   StatementCheckpointTest() {
-    // Compiling a body registers the front end's own part of the checkpoint.
     EXPECT_TRUE(Compile("void f() { ; }\n"));
     Begin();
     RegisterStatementRestartState();
