@@ -221,6 +221,20 @@ class StatementCheckpointTest : public FrontEndTest {
            gSrcColumn = static_cast<i16>(gSrcColumn + 7 * round);
          },
          ShowCursor},
+        {"source cursor of a line without a column map",
+         [this] {
+           Line("p = 1; q = 2; r = 3;", 8, 0);
+           gSrcColumnMap = nullptr;
+           gSrcCursor += 7;
+           gSrcColumn = 4;
+         },
+         [this](int round) {
+           const std::string text = "round " + std::to_string(round) + " = 4;";
+           Line(text, static_cast<u16>(20 + round), static_cast<int>(text.size()));
+           gSrcCursor += round;
+           gSrcColumn = static_cast<i16>(round);
+         },
+         ShowCursor},
         {"source cursor, a character written in place",
          [this] {
            Line("a = 1; b = 2; c = 3; d = 4;", 7, 27);
