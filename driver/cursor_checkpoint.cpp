@@ -1,36 +1,64 @@
 #include "driver/cursor_checkpoint.h"
 
 #include <cstring>
+#include <string>
+
+#include "support/scoped_value.h"
+
+namespace {
+
+// The first n elements of a copy's storage, grown to hold them.
+template <class T>
+T* Room(std::vector<T>& storage, std::size_t n) {
+  if (storage.size() < n) storage.resize(n);
+  return storage.data();
+}
+
+}  // namespace
+
+void CursorCheckpoint::KeptMap::Keep(const PositionBuffer* map) {
+  present = map != nullptr;
+  size = present ? map->end : 0;
+  if (size != 0) std::memcpy(Room(positions, size), map->data, size * sizeof(u16));
+}
+
+PositionBuffer* CursorCheckpoint::KeptMap::Put(PositionBuffer* map) const {
+  if (!present) return nullptr;
+  map->PutBlock(positions.data(), static_cast<int>(size));
+  return map;
+}
 
 void CursorCheckpoint::Save() {
-  const u16 offset = CursorOffset();
+  offset_ = CursorOffset();
   column_ = gSrcColumn;
-  if (LineUnchanged(offset)) {
-    skip_ = offset - keptOffset_;
-    return;
-  }
-  SaveSourceCursor(&kept_);
+  if (LineUnchanged(offset_)) return;
+  textSize_ = std::strlen(gSrcCursor);
+  std::memcpy(Room(text_, textSize_ + 1), gSrcCursor, textSize_ + 1);
+  lines_.Keep(gSrcLineMap);
+  columns_.Keep(gSrcColumnMap);
   lineCount_ = gCurrentLineCount;
   lineStart_ = gLineStart;
   lineMap_ = gSrcLineMap;
   columnMap_ = gSrcColumnMap;
-  keptOffset_ = offset;
-  skip_ = 0;
+  keptOffset_ = offset_;
 }
 
 void CursorCheckpoint::Restore() const {
-  if (skip_ == 0 && column_ == kept_.column) {
-    RestoreSourceCursor(kept_);
-    return;
-  }
+  // The kept line current for a moment, as far as the scanner's mark reads
+  // it: the text from the cursor on at the cursor's offset, and the maps.
+  std::string line(keptOffset_, ' ');
+  line.append(text_.data(), textSize_);
+  PositionBuffer lines;
+  PositionBuffer columns;
   SourceCursorMark mark;
-  mark.text = kept_.text.substr(skip_);
-  mark.lineMap = kept_.lineMap;
-  mark.columnMap = kept_.columnMap;
-  const auto from = static_cast<std::ptrdiff_t>(skip_);
-  if (mark.lineMap) mark.lines.assign(kept_.lines.begin() + from, kept_.lines.end());
-  if (mark.columnMap) mark.columns.assign(kept_.columns.begin() + from, kept_.columns.end());
-  mark.column = column_;
+  {
+    const ScopedValue start(gLineStart, line.data());
+    const ScopedValue cursor(gSrcCursor, line.data() + offset_);
+    const ScopedValue lineMap(gSrcLineMap, lines_.Put(&lines));
+    const ScopedValue columnMap(gSrcColumnMap, columns_.Put(&columns));
+    const ScopedValue column(gSrcColumn, column_);
+    SaveSourceCursor(&mark);
+  }
   RestoreSourceCursor(mark);
 }
 
@@ -39,9 +67,8 @@ bool CursorCheckpoint::LineUnchanged(u16 offset) const {
       gSrcColumnMap != columnMap_ || offset < keptOffset_)
     return false;
   const std::size_t skip = offset - keptOffset_;
-  const std::size_t size = kept_.text.size();
-  if (skip > size) return false;
+  if (skip > textSize_) return false;
   // The text may have been written in place; its positions only with a new
   // current line. Equal up to the kept text's NUL byte: the line ends there too.
-  return std::strncmp(gSrcCursor, kept_.text.data() + skip, size - skip + 1) == 0;
+  return std::strncmp(gSrcCursor, text_.data() + skip, textSize_ - skip + 1) == 0;
 }

@@ -6,6 +6,7 @@
 #include "driver/cursor_checkpoint.h"
 #include "frontend/front_end_state.h"
 #include "frontend/statement_debug_state.h"
+#include "frontend/statements.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/input_position.h"
 #include "compcore/input/scanner.h"
@@ -74,7 +75,8 @@ void RestoreInput() {
 
 // One participant: the parts are saved and restored in the same order, by
 // plain calls (they run at every statement), the front end's side tables
-// (costatements, string pool, far-call queue and label counters) last.
+// (costatements, string pool, far-call queue and label counters) and its
+// loop, switch and function state last.
 void SaveStatementSide() {
   SaveLastStatementPosition();
   gSide.blocks = gBlockStack;
@@ -82,6 +84,7 @@ void SaveStatementSide() {
   SaveInput();
   gSide.cursor.Save();
   SaveFrontEndSideTables();
+  SaveStatementState();
 }
 
 void RestoreStatementSide() {
@@ -91,6 +94,7 @@ void RestoreStatementSide() {
   RestoreInput();
   gSide.cursor.Restore();
   RestoreFrontEndSideTables();
+  RestoreStatementState();
 }
 
 }  // namespace

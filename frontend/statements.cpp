@@ -54,7 +54,8 @@ constexpr i16 kLabelUndefined = -1;
 // The restart of a statement puts the loop and switch state back.
 StatementState gSavedStatements;
 FunctionState gSavedFunction;
-int gRestartId = -1;
+
+}  // namespace
 
 // Member by member, the vectors as plain copies; the binding names every
 // member, so that a new one cannot be left out.
@@ -70,19 +71,15 @@ void SaveStatementState() {
   gSavedStatements.hasDefault = hasDefault;
   gSavedStatements.defaultTarget = defaultTarget;
   gSavedStatements.kind = kind;
+  gSavedFunction = gFunction;
 }
 
-void RegisterRestart() {
-  if (gRestartId >= 0) return;
-  gRestartId = AddRestartParticipant({[] {
-                                        SaveStatementState();
-                                        gSavedFunction = gFunction;
-                                      },
-                                      [] {
-                                        gStatements = gSavedStatements;
-                                        gFunction = gSavedFunction;
-                                      }});
+void RestoreStatementState() {
+  gStatements = gSavedStatements;
+  gFunction = gSavedFunction;
 }
+
+namespace {
 
 // A statement that ends with ';'. Only its first error is reported; after
 // one the rest of the statement is passed over, and brackets it left open
@@ -481,7 +478,6 @@ void EmitDebugPointHere(i16 column) {
 }
 
 i16 CompileStatementRestartable() {
-  RegisterRestart();
   i16 kind = kStmtPlain;
   ::CompileStatementRestartable([&kind] { kind = CompileStatement(); });
   return kind;

@@ -36,6 +36,11 @@ struct StatementState {
 };
 extern StatementState gStatements;
 
+// The loop and switch state and the function's state, kept by the checkpoint
+// before each statement and put back by its restart.
+void SaveStatementState();
+void RestoreStatementState();
+
 i16 CompileStatementRestartable();
 i16 CompileStatement();
 // The statements up to the matching '}' (the '{' consumed).

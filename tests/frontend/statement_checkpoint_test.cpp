@@ -71,7 +71,6 @@ std::string ShowStatementState() {
 class StatementCheckpointTest : public FrontEndTest {
  protected:
   StatementCheckpointTest() {
-    // Compiling a body registers the front end's own part of the checkpoint.
     EXPECT_TRUE(Compile("void f() { ; }\n"));
     Begin();
     RegisterStatementRestartState();
@@ -220,6 +219,20 @@ class StatementCheckpointTest : public FrontEndTest {
            // The statement reads on; a later checkpoint finds the same line.
            gSrcCursor += 7 * round;
            gSrcColumn = static_cast<i16>(gSrcColumn + 7 * round);
+         },
+         ShowCursor},
+        {"source cursor of a line without a column map",
+         [this] {
+           Line("p = 1; q = 2; r = 3;", 8, 0);
+           gSrcColumnMap = nullptr;
+           gSrcCursor += 7;
+           gSrcColumn = 4;
+         },
+         [this](int round) {
+           const std::string text = "round " + std::to_string(round) + " = 4;";
+           Line(text, static_cast<u16>(20 + round), static_cast<int>(text.size()));
+           gSrcCursor += round;
+           gSrcColumn = static_cast<i16>(round);
          },
          ShowCursor},
         {"source cursor, a character written in place",
