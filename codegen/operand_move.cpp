@@ -157,11 +157,15 @@ int OpcodeOperand::EmitBytes(int n) {
   if (emitted < 0) emitted = 0;
   position = static_cast<i16>(first + emitted);
   if (position >= count) count = 0;
-  // A copy goes out: the code cache's byte stores cannot change it, so it is
-  // read once.
+  // A copy goes out, as one run: the code cache's byte stores cannot change
+  // it, so it is read once.
   u8 out[4];
   for (int i = 0; i < 4; ++i) out[i] = data[i];
-  for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
+  if (first >= 0 && emitted > 0 && emitted <= 4 - first) {
+    EmitCodeRun(out + first, emitted);
+  } else {
+    for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
+  }
   return emitted;
 }
 
@@ -635,8 +639,8 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
       const char* name = GetObjectName(operand);
       if (name != nullptr) ReferenceSymbol(name, CurrentCodeAddress(), kFixLocal | kFixGlobal, addressLow, 0, nullptr);
     }
-    EmitCodeByte(static_cast<u8>(addressLow));
-    EmitCodeByte(static_cast<u8>(addressLow >> 8));
+    const u8 address[2] = {static_cast<u8>(addressLow), static_cast<u8>(addressLow >> 8)};
+    EmitCodeRun(address, 2);
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
     EmitCodeByte(static_cast<u8>(displacementValue));
   }
