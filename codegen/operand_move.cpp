@@ -122,7 +122,7 @@ int PrimaryRegister::Take(int n) {
   }
   if (taken >= e.bytes) {
     taken = 0;
-    cursor = static_cast<i16>((cursor + 1) % count);
+    cursor = static_cast<i16>(cursor + 1 < count ? cursor + 1 : 0);
   }
   return reg;
 }
@@ -560,7 +560,8 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       // before the offset is taken.
       if (IsQuendle() && operandClass == kClassSp && reg != kRHL) SecurePendingHl();
       if (!throughHl) PrepareOperandBytes(operandClass, operand);
-      if (ReuseStoredHl(reg, moveStart)) {
+      // Without a store of HL to reuse the check is left out.
+      if ((gReuseStoredHl != 0 || gLoopBottomTest != 0) && ReuseStoredHl(reg, moveStart)) {
         skipped = true;
       } else if (gZeroByBool && reg == kRHL && count == 2 && operandClass == kClassImmediate &&
                  operand->value == 0) {
