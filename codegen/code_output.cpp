@@ -185,6 +185,15 @@ inline FixedEntry& LiteralLineOf(const char* text, std::size_t length) {
   return *slot.entry;
 }
 
+// A literal's line when a slot holds it already, else null: looked up
+// without taking a slot.
+inline const FixedEntry* HeldLiteralLine(const char* text) {
+  const ConstantSlot* pair = &gConstantLines[PairOf(reinterpret_cast<std::uintptr_t>(text), kConstantSlots)];
+  if (pair[0].format == text) return pair[0].entry;
+  if (pair[1].format == text) return pair[1].entry;
+  return nullptr;
+}
+
 // The first use of a line in an instruction set: prepared in the free slot,
 // then assembled from its text all the same (false). Without a selected set
 // nothing is prepared.
@@ -418,14 +427,65 @@ namespace {
 
 }  // namespace
 
-int EmitConstantLine(ConstantLine line) {
+namespace {
+
+// A constant line whose slot is not held yet, or which does not go out
+// unfed at once: the slot is taken, then the line goes out as it can.
+[[gnu::noinline]] int EmitConstantLineSlowly(ConstantLine line) {
   if (gEmitAsmLineBusy == 0 && gAsmLineObserver == nullptr &&
       EmitFixedLineUnfed(LiteralLineOf(line.Text(), line.Length()).second))
     return 1;
   return FeedConstantLine(line);
 }
 
+}  // namespace
+
+// The common line calls nothing: its slot is held and it goes out unfed.
+int EmitConstantLine(ConstantLine line) {
+  if (gEmitAsmLineBusy == 0 && gAsmLineObserver == nullptr) {
+    const FixedEntry* entry = HeldLiteralLine(line.Text());
+    if (entry != nullptr && EmitFixedLineUnfed(entry->second)) return 1;
+  }
+  return EmitConstantLineSlowly(line);
+}
+
+namespace {
+
+// The lines of a group as one run: each line prepared for the selected
+// instruction set, the state checks made once, and the bytes of all put into
+// the code cache at once. What the lines leave is what the last one leaves,
+// as when each goes out unfed in turn. False, with nothing emitted, when any
+// line would not go out unfed.
+bool EmitFixedLinesUnfed(std::initializer_list<ConstantLine> lines) {
+  if (lines.size() == 0 || gEmitAsmLineBusy != 0 || gAsmLineObserver != nullptr) return false;
+  const InstructionTable* table = CurrentInstructionTable();
+  u8 run[64];
+  std::size_t total = 0;
+  const PreparedLine* last = nullptr;
+  for (ConstantLine line : lines) {
+    const FixedEntry* entry = HeldLiteralLine(line.Text());
+    if (entry == nullptr) return false;
+    const FixedLine::Slot* slot = SlotFor(entry->second, table);
+    if (slot == nullptr || !slot->usable) return false;
+    last = &slot->prepared;
+    const std::vector<u8>& bytes = last->bytes;
+    if (bytes.size() > sizeof run - total) return false;
+    for (u8 b : bytes) run[total++] = b;
+  }
+  // Every line is of the selected set: the rest of the fit is the
+  // assembler's state, the same for each line of the group.
+  const int count = static_cast<int>(total);
+  if (!PreparedLineFits(*last) || !CodeRunGoesStraight(count)) return false;
+  SetPreparedLineState(*last, gCurrentFunctionDebug);
+  gCurrentCodeCache->PutRun(run, count);
+  gAsmFeedActive = 0;
+  return true;
+}
+
+}  // namespace
+
 void EmitConstantLines(std::initializer_list<ConstantLine> lines) {
+  if (EmitFixedLinesUnfed(lines)) return;
   for (ConstantLine line : lines) EmitConstantLine(line);
 }
 

@@ -122,7 +122,7 @@ int PrimaryRegister::Take(int n) {
   }
   if (taken >= e.bytes) {
     taken = 0;
-    cursor = static_cast<i16>((cursor + 1) % count);
+    cursor = static_cast<i16>(cursor + 1 < count ? cursor + 1 : 0);
   }
   return reg;
 }
@@ -157,11 +157,15 @@ int OpcodeOperand::EmitBytes(int n) {
   if (emitted < 0) emitted = 0;
   position = static_cast<i16>(first + emitted);
   if (position >= count) count = 0;
-  // A copy goes out: the code cache's byte stores cannot change it, so it is
-  // read once.
+  // A copy goes out, as one run: the code cache's byte stores cannot change
+  // it, so it is read once.
   u8 out[4];
   for (int i = 0; i < 4; ++i) out[i] = data[i];
-  for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
+  if (first >= 0 && emitted > 0 && emitted <= 4 - first) {
+    EmitCodeRun(out + first, emitted);
+  } else {
+    for (int i = 0; i < emitted; ++i) EmitCodeByte(out[first + i]);
+  }
   return emitted;
 }
 
@@ -556,7 +560,8 @@ void CodeGenForObject::MoveBytes(int direction, int count) {
       // before the offset is taken.
       if (IsQuendle() && operandClass == kClassSp && reg != kRHL) SecurePendingHl();
       if (!throughHl) PrepareOperandBytes(operandClass, operand);
-      if (ReuseStoredHl(reg, moveStart)) {
+      // Without a store of HL to reuse the check is left out.
+      if ((gReuseStoredHl != 0 || gLoopBottomTest != 0) && ReuseStoredHl(reg, moveStart)) {
         skipped = true;
       } else if (gZeroByBool && reg == kRHL && count == 2 && operandClass == kClassImmediate &&
                  operand->value == 0) {
@@ -635,8 +640,8 @@ void CodeGenForObject::EmitOperandBytes(int addressingClass) {
       const char* name = GetObjectName(operand);
       if (name != nullptr) ReferenceSymbol(name, CurrentCodeAddress(), kFixLocal | kFixGlobal, addressLow, 0, nullptr);
     }
-    EmitCodeByte(static_cast<u8>(addressLow));
-    EmitCodeByte(static_cast<u8>(addressLow >> 8));
+    const u8 address[2] = {static_cast<u8>(addressLow), static_cast<u8>(addressLow >> 8)};
+    EmitCodeRun(address, 2);
   } else if (addressingClass == kClassIx || addressingClass == kClassSp) {
     EmitCodeByte(static_cast<u8>(displacementValue));
   }
