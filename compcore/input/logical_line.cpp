@@ -20,7 +20,6 @@
 const char* gRawLine = nullptr;
 const char* gRawLineOriginal = nullptr;
 i32 gRawLineIndex = 0;
-RawCharRecord gLastRawChar = {0, 0, 0};
 
 namespace {
 TextBuffer gLogicalLineStore;
@@ -66,29 +65,33 @@ u8 gLogicalLineExpanded = 0;
 
 bool LogicalLineNamesNoMacro() { return gNoMacro.noMacro && gNoMacro.namesCount == gMacroTable.newFirstBytes; }
 
+namespace {
+// Makes the next physical line the raw line; false at the end of the input.
+bool FetchRawLine() {
+  const SourceLineText line = NextSourceLineText();
+  if (line.text == nullptr) {
+    gEndOfInput = 1;
+    return false;
+  }
+  gRawLineOriginal = line.text;
+  gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
+  ++gCurrentLineNo;
+  DefineLineMacro(gCurrentLineNo);
+  gRawLineIndex = 0;
+  ReportRawLineNotes();
+  return true;
+}
+}  // namespace
+
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
-  if (gRawLine == nullptr) {
-    const SourceLineText line = NextSourceLineText();
-    if (line.text == nullptr) {
-      gEndOfInput = 1;
-      gLastRawChar.c = 0;
-      return gLastRawChar;
-    }
-    gRawLineOriginal = line.text;
-    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
-    ++gCurrentLineNo;
-    DefineLineMacro(gCurrentLineNo);
-    gRawLineIndex = 0;
-    ReportRawLineNotes();
-  }
+  if (gRawLine == nullptr && !FetchRawLine()) return RawCharRecord{0, 0, 0};
   RawCharRecord r{gRawLine[gRawLineIndex], static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
   if (r.c == 0) {
     ForgetRawLine();
   } else {
     ++gRawLineIndex;
   }
-  gLastRawChar = r;
   return r;
 }
 
@@ -309,7 +312,6 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   }
   if (i == first) return prev;
   gRawLineIndex = i;
-  gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
   for (auto* b : {&lines, &columns}) {
     b->pos = b->end = static_cast<u16>(n);
     b->data[n] = 0;
@@ -356,7 +358,6 @@ void SkipRawBytes(const bool* stops) {
   while (!stops[static_cast<unsigned char>(raw[i])] && !IsLeadByte(raw[i])) ++i;
   if (i == first) return;
   gRawLineIndex = i;
-  gLastRawChar = RawCharRecord{raw[i - 1], static_cast<u16>(gCurrentLineNo), static_cast<u16>(i)};
 }
 
 // What a block comment reads one at a time: its possible end and the end of
@@ -450,7 +451,21 @@ void expandLine() {
   gNoMacro = {true, gMacroTable.newFirstBytes};
   char prev = ' ';
   LinePrefix prefix;
-  for (bool more = true; more;) {
+  bool more = true;
+  if (gRawLine == nullptr) {
+    // A new physical line mostly starts with a run of plain characters, and
+    // mostly is one: then it ends here.
+    if (!FetchRawLine()) {
+      more = false;
+    } else {
+      prev = AppendPlainRun(prev, &prefix);
+      if (gRawLine[gRawLineIndex] == 0) {
+        ForgetRawLine();
+        more = false;
+      }
+    }
+  }
+  while (more) {
     RawCharRecord r = NextRawChar();
     char c = r.c;
     if (c == 0) break;
@@ -597,7 +612,6 @@ void SaveLineReaders(LineReaderMark* mark) {
   mark->rawLine = gRawLine != nullptr;
   if (mark->rawLine) mark->rawText = gRawLine;
   mark->rawIndex = gRawLineIndex;
-  mark->lastRaw = gLastRawChar;
   mark->lineAlreadyRead = gLineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
   mark->logicalText.assign(gLogicalLine->data, gLogicalLine->end);
@@ -617,7 +631,6 @@ void RestoreLineReaders(const LineReaderMark& mark) {
     gRawLine = copy;
   }
   gRawLineIndex = mark.rawIndex;
-  gLastRawChar = mark.lastRaw;
   gLineAlreadyRead = mark.lineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
   gLogicalLineExpanded = 0;
@@ -635,7 +648,6 @@ void ResetLogicalLineReader() {
   ForgetRawLine();
   gRunKinds.built = false;
   gRawLineIndex = 0;
-  gLastRawChar = {0, 0, 0};
   gLogicalLine = &gLogicalLineStore;
   gLogicalLineLines = &gLogicalLineLinesStore;
   gLogicalLineColumns = &gLogicalLineColumnsStore;
