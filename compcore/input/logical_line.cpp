@@ -213,6 +213,47 @@ struct LinePrefix {
   }
 };
 
+// Copies count (at least 1) bytes of a run, a few at a time, the last few
+// overlapping the ones before: no byte past the run is read.
+inline void CopyRunText(char* to, const char* from, int count) {
+  constexpr int kWord = 8;
+  if (count >= kWord) {
+    for (int j = 0; j < count - kWord; j += kWord) std::memcpy(to + j, from + j, kWord);
+    std::memcpy(to + count - kWord, from + count - kWord, kWord);
+  } else if (count >= kWord / 2) {
+    std::memcpy(to, from, kWord / 2);
+    std::memcpy(to + count - kWord / 2, from + count - kWord / 2, kWord / 2);
+  } else {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// Eight positions in the lanes of one vector register.
+using PositionLanes = u16 __attribute__((vector_size(16)));
+constexpr int kPositionLanes = 8;
+
+// The positions of count characters taken from one line at consecutive
+// columns from column on. With room, eight at a time, the last eight
+// running past count: the entries past it are free and written again later.
+inline void PutRunPositions(u16* lines, u16* columns, int count, int room, u16 line, u16 column) {
+  if (room < (count + kPositionLanes - 1) / kPositionLanes * kPositionLanes) {
+    for (int j = 0; j < count; ++j) {
+      lines[j] = line;
+      columns[j] = static_cast<u16>(column + j);
+    }
+    return;
+  }
+  const PositionLanes lineLanes = PositionLanes{} + line;
+  PositionLanes columnLanes = PositionLanes{0, 1, 2, 3, 4, 5, 6, 7} + column;
+  for (int j = 0; j < count; j += kPositionLanes) {
+    std::memcpy(lines + j, &lineLanes, sizeof lineLanes);
+    std::memcpy(columns + j, &columnLanes, sizeof columnLanes);
+    columnLanes += kPositionLanes;
+  }
+}
+
 // Takes the plain characters from raw[*i] on into the three outputs (room
 // for `room` of them), a blank after a blank dropped; returns the end of the
 // text output, and sets *named when a character read is a kRunName one. The
@@ -251,12 +292,8 @@ struct LinePrefix {
       p = start + count;
     }
     if (count > 0) {
-      std::memcpy(text, start, static_cast<size_t>(count));
-      const u16 column = static_cast<u16>(start - raw + 1);
-      for (int j = 0; j < count; ++j) {
-        lines[j] = line;
-        columns[j] = static_cast<u16>(column + j);
-      }
+      CopyRunText(text, start, count);
+      PutRunPositions(lines, columns, count, left, line, static_cast<u16>(start - raw + 1));
       text += count;
       lines += count;
       columns += count;
