@@ -259,8 +259,8 @@ inline void PutRunPositions(u16* lines, u16* columns, int count, int room, u16 l
 // text output, and sets *named when a character read is a kRunName one. The
 // characters go in segments: a segment holds no blank after a blank, so it
 // is copied as it stands.
-[[gnu::noinline]] char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text, u16* lines,
-                                     u16* columns, int room, u16 line, bool* named) {
+[[gnu::always_inline]] inline char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text,
+                                                 u16* lines, u16* columns, int room, u16 line, bool* named) {
   auto kind = [kinds](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
   const char* p = raw + *i;
   int left = room;
