@@ -462,6 +462,13 @@ bool IsCLineInAsm() {
   return false;
 }
 
+// Clear for a position map: of a buffer's reading state a map only ever
+// has the state Reset gives it.
+void EmptyPositions(PositionBuffer* map) {
+  map->end = map->pos = 0;
+  map->data[0] = 0;
+}
+
 // Before the logical line is written anew: a logical line that is the
 // current line (its own expansion) stays as it is, the new one goes to the
 // other stores.
@@ -483,8 +490,8 @@ void expandLine() {
   }
   StartNewLogicalLine();
   gLogicalLine->Clear();
-  gLogicalLineLines->Clear();
-  gLogicalLineColumns->Clear();
+  EmptyPositions(gLogicalLineLines);
+  EmptyPositions(gLogicalLineColumns);
   gNoMacro = {true, gMacroTable.newFirstBytes};
   char prev = ' ';
   LinePrefix prefix;
