@@ -20,7 +20,6 @@
 const char* gRawLine = nullptr;
 const char* gRawLineOriginal = nullptr;
 i32 gRawLineIndex = 0;
-RawCharRecord gLastRawChar = {0, 0, 0};
 
 namespace {
 TextBuffer gLogicalLineStore;
@@ -66,29 +65,33 @@ u8 gLogicalLineExpanded = 0;
 
 bool LogicalLineNamesNoMacro() { return gNoMacro.noMacro && gNoMacro.namesCount == gMacroTable.newFirstBytes; }
 
+namespace {
+// Makes the next physical line the raw line; false at the end of the input.
+bool FetchRawLine() {
+  const SourceLineText line = NextSourceLineText();
+  if (line.text == nullptr) {
+    gEndOfInput = 1;
+    return false;
+  }
+  gRawLineOriginal = line.text;
+  gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
+  ++gCurrentLineNo;
+  DefineLineMacro(gCurrentLineNo);
+  gRawLineIndex = 0;
+  ReportRawLineNotes();
+  return true;
+}
+}  // namespace
+
 // The slow path: fetching a new physical line, or its end.
 RawCharRecord NextRawCharAtLineEdge() {
-  if (gRawLine == nullptr) {
-    const SourceLineText line = NextSourceLineText();
-    if (line.text == nullptr) {
-      gEndOfInput = 1;
-      gLastRawChar.c = 0;
-      return gLastRawChar;
-    }
-    gRawLineOriginal = line.text;
-    gRawLine = CopyWithoutTrailingBlanks(const_cast<char*>(line.text), line.length);
-    ++gCurrentLineNo;
-    DefineLineMacro(gCurrentLineNo);
-    gRawLineIndex = 0;
-    ReportRawLineNotes();
-  }
+  if (gRawLine == nullptr && !FetchRawLine()) return RawCharRecord{0, 0, 0};
   RawCharRecord r{gRawLine[gRawLineIndex], static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
   if (r.c == 0) {
     ForgetRawLine();
   } else {
     ++gRawLineIndex;
   }
-  gLastRawChar = r;
   return r;
 }
 
@@ -210,13 +213,54 @@ struct LinePrefix {
   }
 };
 
+// Copies count (at least 1) bytes of a run, a few at a time, the last few
+// overlapping the ones before: no byte past the run is read.
+inline void CopyRunText(char* to, const char* from, int count) {
+  constexpr int kWord = 8;
+  if (count >= kWord) {
+    for (int j = 0; j < count - kWord; j += kWord) std::memcpy(to + j, from + j, kWord);
+    std::memcpy(to + count - kWord, from + count - kWord, kWord);
+  } else if (count >= kWord / 2) {
+    std::memcpy(to, from, kWord / 2);
+    std::memcpy(to + count - kWord / 2, from + count - kWord / 2, kWord / 2);
+  } else {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// Eight positions in the lanes of one vector register.
+using PositionLanes = u16 __attribute__((vector_size(16)));
+constexpr int kPositionLanes = 8;
+
+// The positions of count characters taken from one line at consecutive
+// columns from column on. With room, eight at a time, the last eight
+// running past count: the entries past it are free and written again later.
+inline void PutRunPositions(u16* lines, u16* columns, int count, int room, u16 line, u16 column) {
+  if (room < (count + kPositionLanes - 1) / kPositionLanes * kPositionLanes) {
+    for (int j = 0; j < count; ++j) {
+      lines[j] = line;
+      columns[j] = static_cast<u16>(column + j);
+    }
+    return;
+  }
+  const PositionLanes lineLanes = PositionLanes{} + line;
+  PositionLanes columnLanes = PositionLanes{0, 1, 2, 3, 4, 5, 6, 7} + column;
+  for (int j = 0; j < count; j += kPositionLanes) {
+    std::memcpy(lines + j, &lineLanes, sizeof lineLanes);
+    std::memcpy(columns + j, &columnLanes, sizeof columnLanes);
+    columnLanes += kPositionLanes;
+  }
+}
+
 // Takes the plain characters from raw[*i] on into the three outputs (room
 // for `room` of them), a blank after a blank dropped; returns the end of the
 // text output, and sets *named when a character read is a kRunName one. The
 // characters go in segments: a segment holds no blank after a blank, so it
 // is copied as it stands.
-[[gnu::noinline]] char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text, u16* lines,
-                                     u16* columns, int room, u16 line, bool* named) {
+[[gnu::always_inline]] inline char* TakePlainRun(const char* raw, int* i, bool prevBlank, const u8* kinds, char* text,
+                                                 u16* lines, u16* columns, int room, u16 line, bool* named) {
   auto kind = [kinds](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
   const char* p = raw + *i;
   int left = room;
@@ -248,12 +292,8 @@ struct LinePrefix {
       p = start + count;
     }
     if (count > 0) {
-      std::memcpy(text, start, static_cast<size_t>(count));
-      const u16 column = static_cast<u16>(start - raw + 1);
-      for (int j = 0; j < count; ++j) {
-        lines[j] = line;
-        columns[j] = static_cast<u16>(column + j);
-      }
+      CopyRunText(text, start, count);
+      PutRunPositions(lines, columns, count, left, line, static_cast<u16>(start - raw + 1));
       text += count;
       lines += count;
       columns += count;
@@ -309,7 +349,6 @@ char AppendPlainRun(char prev, LinePrefix* prefix) {
   }
   if (i == first) return prev;
   gRawLineIndex = i;
-  gLastRawChar = RawCharRecord{raw[i - 1], line, static_cast<u16>(i)};
   for (auto* b : {&lines, &columns}) {
     b->pos = b->end = static_cast<u16>(n);
     b->data[n] = 0;
@@ -356,7 +395,6 @@ void SkipRawBytes(const bool* stops) {
   while (!stops[static_cast<unsigned char>(raw[i])] && !IsLeadByte(raw[i])) ++i;
   if (i == first) return;
   gRawLineIndex = i;
-  gLastRawChar = RawCharRecord{raw[i - 1], static_cast<u16>(gCurrentLineNo), static_cast<u16>(i)};
 }
 
 // What a block comment reads one at a time: its possible end and the end of
@@ -424,6 +462,13 @@ bool IsCLineInAsm() {
   return false;
 }
 
+// Clear for a position map: of a buffer's reading state a map only ever
+// has the state Reset gives it.
+void EmptyPositions(PositionBuffer* map) {
+  map->end = map->pos = 0;
+  map->data[0] = 0;
+}
+
 // Before the logical line is written anew: a logical line that is the
 // current line (its own expansion) stays as it is, the new one goes to the
 // other stores.
@@ -445,12 +490,26 @@ void expandLine() {
   }
   StartNewLogicalLine();
   gLogicalLine->Clear();
-  gLogicalLineLines->Clear();
-  gLogicalLineColumns->Clear();
+  EmptyPositions(gLogicalLineLines);
+  EmptyPositions(gLogicalLineColumns);
   gNoMacro = {true, gMacroTable.newFirstBytes};
   char prev = ' ';
   LinePrefix prefix;
-  for (bool more = true; more;) {
+  bool more = true;
+  if (gRawLine == nullptr) {
+    // A new physical line mostly starts with a run of plain characters, and
+    // mostly is one: then it ends here.
+    if (!FetchRawLine()) {
+      more = false;
+    } else {
+      prev = AppendPlainRun(prev, &prefix);
+      if (gRawLine[gRawLineIndex] == 0) {
+        ForgetRawLine();
+        more = false;
+      }
+    }
+  }
+  while (more) {
     RawCharRecord r = NextRawChar();
     char c = r.c;
     if (c == 0) break;
@@ -597,7 +656,6 @@ void SaveLineReaders(LineReaderMark* mark) {
   mark->rawLine = gRawLine != nullptr;
   if (mark->rawLine) mark->rawText = gRawLine;
   mark->rawIndex = gRawLineIndex;
-  mark->lastRaw = gLastRawChar;
   mark->lineAlreadyRead = gLineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
   mark->logicalText.assign(gLogicalLine->data, gLogicalLine->end);
@@ -617,7 +675,6 @@ void RestoreLineReaders(const LineReaderMark& mark) {
     gRawLine = copy;
   }
   gRawLineIndex = mark.rawIndex;
-  gLastRawChar = mark.lastRaw;
   gLineAlreadyRead = mark.lineAlreadyRead;
   if (gLineAlreadyRead == 0) return;
   gLogicalLineExpanded = 0;
@@ -635,7 +692,6 @@ void ResetLogicalLineReader() {
   ForgetRawLine();
   gRunKinds.built = false;
   gRawLineIndex = 0;
-  gLastRawChar = {0, 0, 0};
   gLogicalLine = &gLogicalLineStore;
   gLogicalLineLines = &gLogicalLineLinesStore;
   gLogicalLineColumns = &gLogicalLineColumnsStore;

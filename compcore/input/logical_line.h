@@ -19,7 +19,6 @@ struct RawCharRecord {
 extern const char* gRawLine;
 extern const char* gRawLineOriginal;
 extern i32 gRawLineIndex;
-extern RawCharRecord gLastRawChar;
 
 extern TextBuffer* gLogicalLine;
 extern PositionBuffer* gLogicalLineLines;
@@ -42,7 +41,6 @@ inline RawCharRecord NextRawChar() {
     if (c != 0) {
       RawCharRecord r{c, static_cast<u16>(gCurrentLineNo), static_cast<u16>(gRawLineIndex + 1)};
       ++gRawLineIndex;
-      gLastRawChar = r;
       return r;
     }
   }
@@ -64,7 +62,6 @@ struct LineReaderMark {
   bool rawLine = false;
   std::string rawText;
   i32 rawIndex = 0;
-  RawCharRecord lastRaw{0, 0, 0};
   u8 lineAlreadyRead = 0;
   std::string logicalText;
   u16 logicalPos = 0;

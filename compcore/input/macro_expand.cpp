@@ -413,6 +413,13 @@ std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
   return args;
 }
 
+// Where the cursor stands in the text of input (0 when elsewhere).
+int CursorOffsetIn(const TextBuffer* input) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(gSrcCursor);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(input->data);
+  return (at >= base && at <= base + input->end) ? static_cast<int>(at - base) : 0;
+}
+
 // A logical line that no macro changes, read from its first character, is its
 // own expansion: it stays the current line, its maps cut to its text.
 bool CanStayInPlace(const TextBuffer* input) {
@@ -438,6 +445,37 @@ void KeepLogicalLineAsExpanded(TextBuffer* input) {
   gSrcColumnMap = gLogicalLineColumns;
   SetCurrentLine(input->data);
   gLogicalLineExpanded = 1;
+}
+
+// The top level's way with a logical line that names no macro and is read
+// from its first character, as ReadExpandedLine would take it, without
+// setting up an expansion: false (having only trimmed the line's trailing
+// blanks and moved the cursor past blanks) for any other line.
+bool KeptLogicalLineInPlace(TextBuffer* input) {
+  if (gExpansionDepth != 0 || input != gLogicalLine || gLineAlreadyRead != 0 || input->markers != 0 ||
+      gExpandedLine->markers != 0 || !LogicalLineNamesNoMacro())
+    return false;
+  // Naming no macro, the line holds no quote: neither the check of a
+  // literal across lines nor its note applies.
+  input->TrimTrailingBlanks();
+  SkipBlanksAt(&gSrcCursor);
+  if (CursorOffsetIn(input) != 0) return false;
+  input->pos = 0;
+  if (!ReaderFoundNoMacro(input) || gLogicalLineLines->end < input->end || gLogicalLineColumns->end < input->end)
+    return false;
+  gArgumentBytesRead = 0;
+  gPrevLineEndsInQuote = 0;
+  input->pushedBack = 0;
+  input->hiddenBytes = 0;
+  input->refill = 0;
+  KeepLogicalLineAsExpanded(input);
+  input->recorder = nullptr;
+  input->markEcho = nullptr;
+  input->applyMarks = 0;
+  input->echoMarks = 0;
+  EmptyActiveSlots(gActiveMacroCount);
+  gMacroResult = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -489,6 +527,7 @@ int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
 }
 
 void ReadExpandedLine(TextBuffer* input) {
+  if (KeptLogicalLineInPlace(input)) return;
   ExpansionLevel level(input);
   const int depth = gExpansionDepth;
   TextBuffer* const callerInput = input;
@@ -513,9 +552,7 @@ void ReadExpandedLine(TextBuffer* input) {
     gSrcLineMap = track.inLines;
     gSrcColumnMap = track.inColumns;
     SkipBlanksAt(&gSrcCursor);
-    uintptr_t at = reinterpret_cast<uintptr_t>(gSrcCursor);
-    uintptr_t base = reinterpret_cast<uintptr_t>(input->data);
-    int offset = (at >= base && at <= base + input->end) ? static_cast<int>(at - base) : 0;
+    const int offset = CursorOffsetIn(input);
     input->pos = static_cast<u16>(offset);
     input->pushedBack = 0;
     input->hiddenBytes = 0;

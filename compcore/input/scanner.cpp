@@ -131,8 +131,9 @@ PositionBuffer gRestoredColumns;
 // The positions of n characters from offset on, as MapAt gives them, in the
 // first n entries of out: the map's own entries in one block, then its last
 // entry (or 0) repeated.
-void KeepPositions(const PositionBuffer& map, u16 offset, std::size_t n, std::vector<u16>* out) {
-  if (out->size() < n) out->resize(n);
+[[gnu::always_inline]] inline void KeepPositions(const PositionBuffer& map, u16 offset, std::size_t n,
+                                                std::vector<u16>* out) {
+  if (out->size() < n) [[unlikely]] out->resize(n);
   u16* kept = out->data();
   std::size_t own = 0;
   if (offset < map.end) own = std::min<std::size_t>(n, static_cast<std::size_t>(map.end - offset));
@@ -141,7 +142,8 @@ void KeepPositions(const PositionBuffer& map, u16 offset, std::size_t n, std::ve
   if (static_cast<std::size_t>(offset) + n <= 0x10000) {
     // Mostly the one position of the end of the line.
     const u16 last = map.end > 0 ? map.data[map.end - 1] : u16{0};
-    for (std::size_t i = own; i < n; ++i) kept[i] = last;
+    kept[own] = last;
+    for (std::size_t i = own + 1; i < n; ++i) kept[i] = last;
     return;
   }
   // Offsets past 16 bits wrap, as MapAt's do.
