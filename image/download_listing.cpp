@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "image/listing_records.h"
@@ -237,10 +238,8 @@ void CopyBiosIntoListing() {
 
 // Writes an owned listing's text (its records, then the trailer) to its file
 // and closes it. False when the file did not take the whole text.
-bool CloseOwnedListing(const char* trailer) {
-  std::size_t trailerLength = std::strlen(trailer);
-  bool written = WriteRecordsText(gListingFile, gListingRecords) &&
-                 std::fwrite(trailer, 1, trailerLength, gListingFile) == trailerLength;
+bool CloseOwnedListing(std::string_view trailer) {
+  bool written = WriteRecordsText(gListingFile, gListingRecords, trailer);
   if (std::fclose(gListingFile) != 0) written = false;
   gListingFile = nullptr;
   gListingOwned = false;
@@ -284,6 +283,9 @@ u16 StartDownloadListing(const char* sourceFile, int) {
     ShowNumberedErrorBox(kMsgListingNotCreated, path.string());
     return 1;
   }
+  // The whole text goes out in one write when the listing is finished: the
+  // stream needs no buffer of its own.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   gListingFile = f;
   gListingPosition = 0;
   gListingOwned = true;
@@ -362,7 +364,7 @@ void FinishDownloadListing(int) {
   MarkRecordUnits(gListingRecords);
   // The image files take the records from memory only when the file holds
   // all of the text; otherwise they read the file, as they would without them.
-  if (CloseOwnedListing(trailer)) {
+  if (CloseOwnedListing(std::string_view(trailer, static_cast<std::size_t>(length)))) {
     gFinishedRecords = std::move(gListingRecords);
     gFinishedPath = std::move(gListingPath);
   }
