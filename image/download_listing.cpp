@@ -192,7 +192,8 @@ void MarkUnits(u32 physical, u32 count, std::vector<MapUndo>* undo = nullptr) {
 }
 
 // Marks the units of the records: records that follow each other in the
-// image (code written in order) are marked as one run.
+// image (code written in order) are marked as one run, and a record inside
+// the run so far (a patch of code just written) leaves it whole.
 void MarkRecordUnits(const ListingRecords& listing) {
   u32 start = 0;
   u32 length = 0;
@@ -202,6 +203,7 @@ void MarkRecordUnits(const ListingRecords& listing) {
       length += record.count;
       continue;
     }
+    if (physical - start < length && record.count <= start + length - physical) continue;
     MarkUnits(start, length);
     start = physical;
     length = record.count;

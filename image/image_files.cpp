@@ -13,6 +13,7 @@
 #include "image/output_folder.h"
 #include "platform/file_read.h"
 #include "platform/safe_file_write.h"
+#include "support/byte_runs.h"
 #include "support/number_text.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
@@ -267,7 +268,9 @@ void PutBytesAnywhere(BinaryImage& image, u32 physical, const u8* bytes, u32 cou
 inline void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
   if (physical >= image.origin && physical + count <= kSpace &&
       physical - image.origin + count <= image.bytes.size()) {
-    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    // Most records are a few bytes (a patched byte the most common): copied
+    // in line.
+    CopyByteRun(image.bytes.data() + (physical - image.origin), bytes, count);
     return;
   }
   PutBytesAnywhere(image, physical, bytes, count);
