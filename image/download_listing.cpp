@@ -45,13 +45,18 @@ struct MapUndo {
 // A run of shadow bytes within one page as it was before a write: its
 // previous bytes lie in gShadowUndoBytes from `bytesAt` on, the previous mark
 // words that cover it in gShadowUndoMarks from `marksAt` on; a run that was
-// never written before (bytesAt kFreshRun) keeps neither.
-constexpr std::size_t kFreshRun = ~std::size_t{0};
+// never written before (bytesAt kFreshRun) keeps neither, and one all of
+// whose bytes were written before (marksAt kMarksKept: a patch) keeps no
+// marks, which the write did not change.
+// The places are 32-bit (the undo between two checkpoints holds far less),
+// so that an entry is 16 bytes.
+constexpr u32 kFreshRun = ~u32{0};
+constexpr u32 kMarksKept = ~u32{0};
 struct ShadowUndo {
   u32 physical;
   u32 count;
-  std::size_t bytesAt;
-  std::size_t marksAt;
+  u32 bytesAt;
+  u32 marksAt;
 };
 
 std::FILE* gListingFile = nullptr;
@@ -109,6 +114,12 @@ std::vector<ShadowUndo> gShadowUndo;
 ByteRunVector gShadowUndoBytes;
 std::vector<u64> gShadowUndoMarks;
 
+// Where the next entry of an undo store goes.
+template <typename Store>
+u32 UndoPlace(const Store& store) {
+  return static_cast<u32>(store.size());
+}
+
 bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
 [[gnu::noinline]] ShadowPage& MakeShadowPage(u32 physical) {
@@ -135,7 +146,7 @@ const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShad
     if (page.NoneWritten(at, n)) {
       gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
     } else {
-      gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+      gShadowUndo.push_back(ShadowUndo{q, n, UndoPlace(gShadowUndoBytes), UndoPlace(gShadowUndoMarks)});
       AppendByteRun(gShadowUndoBytes, page.bytes.data() + at, n);
       // One or two words as a rule: pushed one by one.
       for (u32 word = at / 64; word <= (at + n - 1) / 64; ++word) gShadowUndoMarks.push_back(page.written[word]);
@@ -162,8 +173,11 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   u8* into = page.bytes.data() + at;
   if ((word & mask) == 0) {
     gShadowUndo.push_back(ShadowUndo{p, n, kFreshRun, 0});
+  } else if ((word & mask) == mask) {
+    gShadowUndo.push_back(ShadowUndo{p, n, UndoPlace(gShadowUndoBytes), kMarksKept});
+    AppendByteRun(gShadowUndoBytes, into, n);
   } else {
-    gShadowUndo.push_back(ShadowUndo{p, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+    gShadowUndo.push_back(ShadowUndo{p, n, UndoPlace(gShadowUndoBytes), UndoPlace(gShadowUndoMarks)});
     AppendByteRun(gShadowUndoBytes, into, n);
     gShadowUndoMarks.push_back(word);
   }
@@ -417,6 +431,7 @@ void RestoreImageCheckpoint() {
       continue;
     }
     std::memcpy(page.bytes.data() + at, gShadowUndoBytes.data() + it->bytesAt, it->count);
+    if (it->marksAt == kMarksKept) continue;
     u32 words = (at + it->count - 1) / 64 - at / 64 + 1;
     std::copy_n(gShadowUndoMarks.begin() + static_cast<std::ptrdiff_t>(it->marksAt), words,
                 page.written.begin() + at / 64);

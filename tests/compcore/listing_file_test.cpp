@@ -145,7 +145,7 @@ TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   EXPECT_EQ(writtenUnits(), attachedUnits);
 }
 
-TEST(ListingRecordsTest, TextOfManyRecordsIsWholeAcrossThePiecesItIsWrittenIn) {
+TEST(ListingRecordsTest, TextOfManyRecordsIsWhole) {
   ListingRecords written;
   std::string expected;
   std::vector<u8> bytes(400);

@@ -186,9 +186,10 @@ class DebugPointDumpTest : public ::testing::Test {
   }
 };
 
-TEST_F(DebugPointDumpTest, DumpOfManyPointsAndLongNamesAcrossItsPieces) {
-  // Names short and long (one longer than a piece of the dump), numbers of
-  // every width, root and extended-memory addresses.
+TEST_F(DebugPointDumpTest, DumpOfManyPointsAndLongNames) {
+  // Names short and long (one longer than the numbers' room of a whole
+  // line many times over), numbers of every width, root and extended-memory
+  // addresses.
   const std::string names[] = {"a.c", std::string(3000, 'm') + ".c", "dir/b.c", std::string(70000, 'z') + ".c"};
   std::mt19937 random(11);
   for (const std::string& name : names) {
