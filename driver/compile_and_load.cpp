@@ -64,7 +64,11 @@ class BrkFile {
   ~BrkFile() { Close(); }
   void Open() {
     file_ = OpenFileAnew(path_, "w");
-    if (file_ != nullptr) return;
+    if (file_ != nullptr) {
+      // The dump is handed over whole: one write, without a stream buffer.
+      std::setvbuf(file_, nullptr, _IONBF, 0);
+      return;
+    }
     if (access(path_.c_str(), F_OK) == 0 && access(path_.c_str(), W_OK) != 0)
       VEK_THROW(xFileOpen, kMsgBrkFileReadOnly, path_.c_str());
     std::string folder = std::filesystem::path(path_).parent_path().string();

@@ -92,25 +92,32 @@ KBrkptTable::AtAddress(u32 physical) const {
 
 void KBrkptTable::KeepPoints() {
   // Points kept under another window take their places first.
-  if (ordered_ != kept_ && keptWindow_ != gXmemWindowStart) TakeKeptPoints();
+  if (orderedByAddress_ != kept_ && keptWindow_ != gXmemWindowStart) TakeKeptPointsByAddress();
   keptWindow_ = gXmemWindowStart;
   kept_ = all.size();
 }
 
-void KBrkptTable::TakeKeptPoints() const {
-  if (ordered_ == kept_) return;
-  ScopedValue window(gXmemWindowStart, keptWindow_);
+// Reading the orders changes no point; the orders hold them as the table's
+// own, changeable points.
+void KBrkptTable::TakeKeptPointsBySource() const {
+  if (orderedBySource_ == kept_) return;
   src2obj_.reserve(kept_);
+  const auto end = all.begin() + static_cast<std::ptrdiff_t>(kept_);
+  for (auto it = all.begin() + static_cast<std::ptrdiff_t>(orderedBySource_); it != end; ++it)
+    src2obj_.Add(const_cast<KBrkptInfo*>(&*it));
+  orderedBySource_ = kept_;
+}
+
+void KBrkptTable::TakeKeptPointsByAddress() const {
+  if (orderedByAddress_ == kept_) return;
+  ScopedValue window(gXmemWindowStart, keptWindow_);
   obj2src_.reserve(kept_);
   const auto end = all.begin() + static_cast<std::ptrdiff_t>(kept_);
-  for (auto it = all.begin() + static_cast<std::ptrdiff_t>(ordered_); it != end; ++it) {
-    // Reading the orders changes no point; the orders hold them as the
-    // table's own, changeable points.
+  for (auto it = all.begin() + static_cast<std::ptrdiff_t>(orderedByAddress_); it != end; ++it) {
     KBrkptInfo* p = const_cast<KBrkptInfo*>(&*it);
-    src2obj_.Add(p);
     obj2src_.Add(KBrkptAtAddress{Addr24ToPhysical(p->address), p});
   }
-  ordered_ = kept_;
+  orderedByAddress_ = kept_;
 }
 
 void KBrkptTable::Clear() {
@@ -118,7 +125,8 @@ void KBrkptTable::Clear() {
   // the arena is freed. The orders keep their capacity for the next build.
   src2obj_.clear();
   obj2src_.clear();
-  ordered_ = 0;
+  orderedBySource_ = 0;
+  orderedByAddress_ = 0;
   kept_ = 0;
   keptWindow_ = 0;
   std::destroy_at(&all);
@@ -249,31 +257,26 @@ char* PutPointAddress(char* out, ADDR24 address) {
 }  // namespace
 
 void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
-  std::fprintf(out, "a total of %u breakpoints\n", static_cast<unsigned>(table.BySource().size()));
+  const std::vector<KBrkptInfo*>& points = table.BySource();
   // One line a point: "FILE([L,C],[L,C]@[L,C])->BB:LLLL", the bank "**" for
-  // a root address; numbers written by hand, the dump holds thousands.
-  // Lines go out about 64 KB at a time: few write calls, no buffer of the
-  // whole dump.
-  constexpr std::size_t kPiece = 64 * 1024;
+  // a root address; numbers written by hand, the dump holds thousands. The
+  // whole dump is made in one buffer, of room for each line's name and
+  // numbers, and handed to the stream in one call.
   constexpr std::size_t kNumbersRoom = 96;
+  constexpr std::size_t kHeaderRoom = 64;
+  std::size_t room = kHeaderRoom + kNumbersRoom * points.size();
+  for (const KBrkptInfo* p : points) room += p->file.str().size();
   // Not cleared: only what is written into it goes out.
-  std::unique_ptr<char[]> piece(new char[kPiece + kNumbersRoom]);
-  char* const start = piece.get();
-  char* end = start;
-  auto put = [&] {
-    std::fwrite(start, 1, static_cast<std::size_t>(end - start), out);
-    end = start;
-  };
-  for (const KBrkptInfo* p : table.BySource()) {
+  const std::unique_ptr<char[]> text(new char[room]);
+  char* end = text.get();
+  std::memcpy(end, "a total of ", 11);
+  end = PutDecimal(end + 11, static_cast<u32>(points.size()));
+  std::memcpy(end, " breakpoints\n", 13);
+  end += 13;
+  for (const KBrkptInfo* p : points) {
     const std::string& file = p->file.str();
-    // A name longer than the room left goes out by itself.
-    if (static_cast<std::size_t>(start + kPiece - end) < file.size()) put();
-    if (file.size() > kPiece) {
-      std::fwrite(file.data(), 1, file.size(), out);
-    } else {
-      std::memcpy(end, file.data(), file.size());
-      end += file.size();
-    }
+    std::memcpy(end, file.data(), file.size());
+    end += file.size();
     auto putPair = [&end](char c, u32 value) {
       *end++ = c;
       end = PutDecimal(end, value);
@@ -292,9 +295,9 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     if (p->line == p->startLine) {
       // A point's line is its range's first line as a rule: the text again,
       // moved as one word (a line has at most five digits).
-      char text[8];
-      std::memcpy(text, startLine, sizeof text);
-      std::memcpy(end, text, sizeof text);
+      char digits[8];
+      std::memcpy(digits, startLine, sizeof digits);
+      std::memcpy(end, digits, sizeof digits);
       end += startLineSize;
     } else {
       end = PutDecimal(end, p->line);
@@ -302,9 +305,8 @@ void dumpDebugPoints(const KBrkptTable& table, std::FILE* out) {
     putPair(',', p->column);
     std::memcpy(end, "])->", 4);
     end = PutPointAddress(end + 4, p->address);
-    if (static_cast<std::size_t>(end - start) >= kPiece) put();
   }
-  put();
+  std::fwrite(text.get(), 1, static_cast<std::size_t>(end - text.get()), out);
 }
 
 void WriteDebugPointDump(std::FILE* out) { dumpDebugPoints(gBrkptTable, out); }

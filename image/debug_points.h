@@ -120,11 +120,11 @@ struct KBrkptTable {
 
   // The kept points in source order (file, range start) and in address order.
   const std::vector<KBrkptInfo*>& BySource() const {
-    TakeKeptPoints();
+    TakeKeptPointsBySource();
     return src2obj_.Entries();
   }
   const std::vector<KBrkptAtAddress>& ByAddress() const {
-    TakeKeptPoints();
+    TakeKeptPointsByAddress();
     return obj2src_.Entries();
   }
   // The points at a physical address, in address order: [first, last).
@@ -146,15 +146,18 @@ struct KBrkptTable {
   std::pmr::deque<KBrkptInfo> all{&pool};  // creation order; addresses stay put
 
  private:
-  // Puts the kept points that the orders lack into them. The orders are
-  // filled when read, hence mutable: the reads are the debugger's lookups.
-  void TakeKeptPoints() const;
+  // Put the kept points that an order lacks into it. Each order is filled
+  // when it is read (a build reads only the source order, for its dump),
+  // hence mutable: the reads are the debugger's lookups.
+  void TakeKeptPointsBySource() const;
+  void TakeKeptPointsByAddress() const;
 
   mutable KBrkptOrder<KBrkptInfo*, KBrkptSrcOrder> src2obj_;
   mutable KBrkptOrder<KBrkptAtAddress, KBrkptAddressOrder> obj2src_;
-  mutable std::size_t ordered_ = 0;  // the points of `all` in the orders
+  mutable std::size_t orderedBySource_ = 0;   // the points of `all` in the source order
+  mutable std::size_t orderedByAddress_ = 0;  // the points of `all` in the address order
   std::size_t kept_ = 0;
-  u32 keptWindow_ = 0;  // the address window the kept points not in the orders were kept under
+  u32 keptWindow_ = 0;  // the address window the kept points not in the address order were kept under
 };
 extern KBrkptTable gBrkptTable;
 

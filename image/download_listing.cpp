@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "image/listing_records.h"
@@ -44,13 +45,18 @@ struct MapUndo {
 // A run of shadow bytes within one page as it was before a write: its
 // previous bytes lie in gShadowUndoBytes from `bytesAt` on, the previous mark
 // words that cover it in gShadowUndoMarks from `marksAt` on; a run that was
-// never written before (bytesAt kFreshRun) keeps neither.
-constexpr std::size_t kFreshRun = ~std::size_t{0};
+// never written before (bytesAt kFreshRun) keeps neither, and one all of
+// whose bytes were written before (marksAt kMarksKept: a patch) keeps no
+// marks, which the write did not change.
+// The places are 32-bit (the undo between two checkpoints holds far less),
+// so that an entry is 16 bytes.
+constexpr u32 kFreshRun = ~u32{0};
+constexpr u32 kMarksKept = ~u32{0};
 struct ShadowUndo {
   u32 physical;
   u32 count;
-  std::size_t bytesAt;
-  std::size_t marksAt;
+  u32 bytesAt;
+  u32 marksAt;
 };
 
 std::FILE* gListingFile = nullptr;
@@ -108,6 +114,12 @@ std::vector<ShadowUndo> gShadowUndo;
 ByteRunVector gShadowUndoBytes;
 std::vector<u64> gShadowUndoMarks;
 
+// Where the next entry of an undo store goes.
+template <typename Store>
+u32 UndoPlace(const Store& store) {
+  return static_cast<u32>(store.size());
+}
+
 bool ListingWanted() { return (gLoadFlags & (kLoadBoard | kLoadListing)) != 0; }
 
 [[gnu::noinline]] ShadowPage& MakeShadowPage(u32 physical) {
@@ -134,7 +146,7 @@ const ShadowPage* FindShadowPage(u32 physical) { return gShadow[physical / kShad
     if (page.NoneWritten(at, n)) {
       gShadowUndo.push_back(ShadowUndo{q, n, kFreshRun, 0});
     } else {
-      gShadowUndo.push_back(ShadowUndo{q, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+      gShadowUndo.push_back(ShadowUndo{q, n, UndoPlace(gShadowUndoBytes), UndoPlace(gShadowUndoMarks)});
       AppendByteRun(gShadowUndoBytes, page.bytes.data() + at, n);
       // One or two words as a rule: pushed one by one.
       for (u32 word = at / 64; word <= (at + n - 1) / 64; ++word) gShadowUndoMarks.push_back(page.written[word]);
@@ -161,8 +173,11 @@ void WriteShadow(ADDR24 address, int count, const u8* bytes) {
   u8* into = page.bytes.data() + at;
   if ((word & mask) == 0) {
     gShadowUndo.push_back(ShadowUndo{p, n, kFreshRun, 0});
+  } else if ((word & mask) == mask) {
+    gShadowUndo.push_back(ShadowUndo{p, n, UndoPlace(gShadowUndoBytes), kMarksKept});
+    AppendByteRun(gShadowUndoBytes, into, n);
   } else {
-    gShadowUndo.push_back(ShadowUndo{p, n, gShadowUndoBytes.size(), gShadowUndoMarks.size()});
+    gShadowUndo.push_back(ShadowUndo{p, n, UndoPlace(gShadowUndoBytes), UndoPlace(gShadowUndoMarks)});
     AppendByteRun(gShadowUndoBytes, into, n);
     gShadowUndoMarks.push_back(word);
   }
@@ -191,7 +206,8 @@ void MarkUnits(u32 physical, u32 count, std::vector<MapUndo>* undo = nullptr) {
 }
 
 // Marks the units of the records: records that follow each other in the
-// image (code written in order) are marked as one run.
+// image (code written in order) are marked as one run, and a record inside
+// the run so far (a patch of code just written) leaves it whole.
 void MarkRecordUnits(const ListingRecords& listing) {
   u32 start = 0;
   u32 length = 0;
@@ -201,6 +217,7 @@ void MarkRecordUnits(const ListingRecords& listing) {
       length += record.count;
       continue;
     }
+    if (physical - start < length && record.count <= start + length - physical) continue;
     MarkUnits(start, length);
     start = physical;
     length = record.count;
@@ -237,10 +254,8 @@ void CopyBiosIntoListing() {
 
 // Writes an owned listing's text (its records, then the trailer) to its file
 // and closes it. False when the file did not take the whole text.
-bool CloseOwnedListing(const char* trailer) {
-  std::size_t trailerLength = std::strlen(trailer);
-  bool written = WriteRecordsText(gListingFile, gListingRecords) &&
-                 std::fwrite(trailer, 1, trailerLength, gListingFile) == trailerLength;
+bool CloseOwnedListing(std::string_view trailer) {
+  bool written = WriteRecordsText(gListingFile, gListingRecords, trailer);
   if (std::fclose(gListingFile) != 0) written = false;
   gListingFile = nullptr;
   gListingOwned = false;
@@ -284,6 +299,9 @@ u16 StartDownloadListing(const char* sourceFile, int) {
     ShowNumberedErrorBox(kMsgListingNotCreated, path.string());
     return 1;
   }
+  // The whole text goes out in one write when the listing is finished: the
+  // stream needs no buffer of its own.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   gListingFile = f;
   gListingPosition = 0;
   gListingOwned = true;
@@ -362,7 +380,7 @@ void FinishDownloadListing(int) {
   MarkRecordUnits(gListingRecords);
   // The image files take the records from memory only when the file holds
   // all of the text; otherwise they read the file, as they would without them.
-  if (CloseOwnedListing(trailer)) {
+  if (CloseOwnedListing(std::string_view(trailer, static_cast<std::size_t>(length)))) {
     gFinishedRecords = std::move(gListingRecords);
     gFinishedPath = std::move(gListingPath);
   }
@@ -413,6 +431,7 @@ void RestoreImageCheckpoint() {
       continue;
     }
     std::memcpy(page.bytes.data() + at, gShadowUndoBytes.data() + it->bytesAt, it->count);
+    if (it->marksAt == kMarksKept) continue;
     u32 words = (at + it->count - 1) / 64 - at / 64 + 1;
     std::copy_n(gShadowUndoMarks.begin() + static_cast<std::ptrdiff_t>(it->marksAt), words,
                 page.written.begin() + at / 64);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "image/output_folder.h"
 #include "platform/file_read.h"
 #include "platform/safe_file_write.h"
+#include "support/byte_runs.h"
 #include "support/number_text.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
@@ -265,7 +268,9 @@ void PutBytesAnywhere(BinaryImage& image, u32 physical, const u8* bytes, u32 cou
 inline void PutBytes(BinaryImage& image, u32 physical, const u8* bytes, u32 count) {
   if (physical >= image.origin && physical + count <= kSpace &&
       physical - image.origin + count <= image.bytes.size()) {
-    std::copy_n(bytes, count, image.bytes.begin() + static_cast<std::ptrdiff_t>(physical - image.origin));
+    // Most records are a few bytes (a patched byte the most common): copied
+    // in line.
+    CopyByteRun(image.bytes.data() + (physical - image.origin), bytes, count);
     return;
   }
   PutBytesAnywhere(image, physical, bytes, count);
@@ -433,29 +438,19 @@ char* PutHexRecord(char* out, u32 offset, const u8* bytes) {
   return out + 1;
 }
 
-// The room a line takes at most: a data record is 76 characters, a segment
-// record at most 17.
-constexpr std::size_t kHexLineRoom = 96;
+// The room of the HEX text of an image of size bytes at most: a data record
+// (76 characters) for each 32 bytes begun, a segment record (":02000002",
+// at most 8 digits of segment, 4 more and the line break) for each 32 KB
+// begun, the end record (12).
+std::size_t HexTextRoom(std::size_t size) { return (size / 32 + 1) * 76 + (size / 0x8000 + 1) * 24 + 12; }
 
-}  // namespace
-
-bool PutHexText(const std::vector<u8>& image, const HexPieceSink& put) {
-  // Lines are made in a piece on the stack, handed on a piece at a time.
-  char piece[kHexPieceSize + kHexLineRoom];
-  char* out = piece;
-  bool taken = true;
-  auto handOn = [&] {
-    taken = taken && put(std::string_view(piece, static_cast<std::size_t>(out - piece)));
-    out = piece;
-  };
-  auto room = [&] {
-    if (static_cast<std::size_t>(out - piece) >= kHexPieceSize) handOn();
-  };
+// The HEX text of image at out, which has HexTextRoom(image.size()) of room;
+// returns its end.
+char* PutHexText(char* out, const std::vector<u8>& image) {
   const std::size_t size = image.size();
   const u8* bytes = image.data();
   u32 segment = 0;
-  for (std::size_t at = 0; at < size && taken; at += 0x8000) {
-    room();
+  for (std::size_t at = 0; at < size; at += 0x8000) {
     std::memcpy(out, ":02000002", 9);
     out = PutHex(out + 9, segment, 2, '0', true);
     out[0] = '0';
@@ -464,44 +459,35 @@ bool PutHexText(const std::vector<u8>& image, const HexPieceSink& put) {
     *out++ = '\n';
     const std::size_t end = std::min(size, at + 0x8000);
     std::size_t k = at;
-    for (; k + 32 <= end; k += 32) {
-      room();
-      out = PutHexRecord(out, static_cast<u32>(k - at), bytes + k);
-    }
+    for (; k + 32 <= end; k += 32) out = PutHexRecord(out, static_cast<u32>(k - at), bytes + k);
     if (k < end) {
       // A short last piece, padded with 0xFF.
       u8 last[32];
       std::fill(std::begin(last), std::end(last), u8{0xFF});
       std::copy(bytes + k, bytes + end, last);
-      room();
       out = PutHexRecord(out, static_cast<u32>(k - at), last);
     }
     segment += 8;
   }
-  room();
   std::memcpy(out, ":00000001FF\n", 12);
-  out += 12;
-  handOn();
-  return taken;
+  return out + 12;
 }
 
+}  // namespace
+
 std::string MakeHexText(const std::vector<u8>& image) {
-  // Room for the records (76 characters for each 32 bytes begun), a segment
-  // record (at most 17) for each 32 KB begun and the end record (12): the
-  // text's memory is written once.
-  const std::size_t size = image.size();
-  std::string text;
-  text.reserve((size / 32 + 1) * 76 + (size / 0x8000 + 1) * 17 + 12);
-  PutHexText(image, [&text](std::string_view piece) {
-    text.append(piece);
-    return true;
-  });
+  std::string text(HexTextRoom(image.size()), '\0');
+  text.resize(static_cast<std::size_t>(PutHexText(text.data(), image) - text.data()));
   return text;
 }
 
 bool WriteHexFile(const std::string& path, const std::vector<u8>& image, WriteDurability durability) {
-  FileReplacement file(path, durability);
-  return PutHexText(image, [&file](std::string_view piece) { return file.Write(piece); }) && file.Commit();
+  // Made in one buffer (not cleared: only what is written into it goes out),
+  // written in one call.
+  const std::unique_ptr<char[]> text(new char[HexTextRoom(image.size())]);
+  const char* end = PutHexText(text.get(), image);
+  return WriteFileReplacing(path, std::string_view(text.get(), static_cast<std::size_t>(end - text.get())),
+                            durability);
 }
 
 std::string MakeImageFileName(const std::string& sourcePath, const char* ext) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,13 +101,8 @@ bool StampImageCrc(BinaryImage& image, const ImageOptions& options);
 // offset, a segment record before every 32 KB, the end record. A short last
 // piece is padded with 0xFF.
 std::string MakeHexText(const std::vector<u8>& image);
-// The same text handed to put a piece of about kHexPieceSize characters at a
-// time; put returns false to stop it. False when put did.
-inline constexpr std::size_t kHexPieceSize = 32 * 1024;
-using HexPieceSink = std::function<bool(std::string_view)>;
-bool PutHexText(const std::vector<u8>& image, const HexPieceSink& put);
-// Writes the HEX text as the contents of path, a piece at a time, with
-// WriteFileReplacing's guarantees.
+// Writes the HEX text, made in one buffer, as the contents of path in one
+// write, with WriteFileReplacing's guarantees.
 bool WriteHexFile(const std::string& path, const std::vector<u8>& image, WriteDurability durability);
 
 // source with its extension replaced by ext (given without the dot). An empty

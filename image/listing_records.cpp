@@ -73,7 +73,6 @@ constexpr CountTexts kCountTexts;
 constexpr std::size_t RecordTextRoom(int count) {
   return 32 + 3 * static_cast<std::size_t>(count) + 17 * static_cast<std::size_t>(count / 16) + 1;
 }
-constexpr std::size_t kRecordTextRoom = RecordTextRoom(kListingRecordMax);
 
 char* PutPair(char* out, u32 value) {
   std::memcpy(out, kHexPairs.lower + 2 * (value & 0xFF), 2);
@@ -143,22 +142,20 @@ void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, 
   text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
-bool WriteRecordsText(std::FILE* out, const ListingRecords& listing) {
-  constexpr std::size_t kPiece = 64 * 1024;
-  const std::unique_ptr<char[]> piece(new char[kPiece + kRecordTextRoom]);
-  char* const start = piece.get();
-  char* end = start;
-  bool written = true;
-  auto put = [&] {
-    const std::size_t size = static_cast<std::size_t>(end - start);
-    written = std::fwrite(start, 1, size, out) == size && written;
-    end = start;
-  };
+bool WriteRecordsText(std::FILE* out, const ListingRecords& listing, std::string_view trailer) {
+  // The room of every record at most: a record's continuations number at
+  // most its bytes / 16, so all of them at most all bytes / 16.
+  const std::size_t byteCount = listing.bytes.size();
+  const std::size_t room =
+      RecordTextRoom(0) * listing.records.size() + 3 * byteCount + 17 * (byteCount / 16) + trailer.size();
+  // Not cleared: only what is written into it goes out.
+  const std::unique_ptr<char[]> text(new char[room]);
+  char* end = text.get();
   const u8* bytes = listing.bytes.data();
-  for (const ListingRecords::Record& record : listing.records) {
+  for (const ListingRecords::Record& record : listing.records)
     end = PutRecordText(end, record.bank, record.logical, bytes + record.at, record.count);
-    if (static_cast<std::size_t>(end - start) >= kPiece) put();
-  }
-  put();
-  return written;
+  if (!trailer.empty()) std::memcpy(end, trailer.data(), trailer.size());
+  end += trailer.size();
+  const std::size_t size = static_cast<std::size_t>(end - text.get());
+  return std::fwrite(text.get(), 1, size, out) == size;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -56,7 +57,7 @@ struct ListingRecords {
 // a line break and 16 blanks after every 16th byte when more follow, a line
 // break at the end.
 void AppendRecordText(std::string& text, u16 bank, u16 logical, const u8* data, int count);
-// Writes the text of all records, in order, a piece of about 64 KB at a time
-// (few write calls, and no buffer of the whole text). False when the stream
-// did not take all of it.
-bool WriteRecordsText(std::FILE* out, const ListingRecords& listing);
+// Writes the text of all records, in order, then the trailer: made in one
+// buffer and handed to the stream in one call (an unbuffered stream writes it
+// in one system call). False when the stream did not take all of it.
+bool WriteRecordsText(std::FILE* out, const ListingRecords& listing, std::string_view trailer = {});

@@ -23,10 +23,13 @@ int Rename(const std::string& from, const std::string& to) {
 
 // The file a write lands in: the file a symbolic link leads to, else the
 // path. None for a link that leads nowhere (dangling, or a loop): replacing
-// it would turn the link into a file of its own.
-std::optional<std::string> FinalTarget(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+// it would turn the link into a file of its own. For a path that is no link
+// the look at it answers for the target too: *described is then set, and
+// *exists tells whether the path names anything, which *status describes.
+std::optional<std::string> FinalTarget(const std::string& path, bool* described, bool* exists, struct stat* status) {
+  *exists = ::lstat(path.c_str(), status) == 0;
+  *described = !*exists || !S_ISLNK(status->st_mode);
+  if (*described) return path;
   char real[PATH_MAX];
   if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
   return std::string(real);
@@ -73,11 +76,12 @@ void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
 
 FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
   if (path.empty()) return;
-  std::optional<std::string> resolved = FinalTarget(path);
+  struct stat old;
+  bool described = false;
+  std::optional<std::string> resolved = FinalTarget(path, &described, &hadOld_, &old);
   if (!resolved) return;
   target_ = std::move(*resolved);
-  struct stat old;
-  hadOld_ = ::stat(target_.c_str(), &old) == 0;
+  if (!described) hadOld_ = ::stat(target_.c_str(), &old) == 0;
   if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
   oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
 

@@ -101,7 +101,8 @@ TEST_F(ListingFileTest, ARestartCutsTheTextAndTheFileGetsTheRestInOnePiece) {
 
 // Runs the build's own listing takes as one record each, and longer ones it
 // splits, give the text a stream handed to the listing is given, and mark the
-// same units (records that follow each other in the image among them).
+// same units (records that follow each other in the image among them, and
+// patches inside the run so far and across its end, into the next unit).
 TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   struct Run {
     u32 bank;
@@ -109,7 +110,8 @@ TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
     int count;
   } runs[] = {{0x00, 0x1000, 0},   {0x00, 0x1000, 1},   {0x00, 0x103F, 2},   {0x12, 0xE100, 7},
               {0x12, 0xE13C, 9},   {0x00, 0x2000, 16},  {0x00, 0x2010, 17},  {0x12, 0xE200, 399},
-              {0x12, 0xEF00, 400}, {0x12, 0xE800, 401}, {0x00, 0x3F00, 801}, {0x00, 0x1000, 3}};
+              {0x12, 0xEF00, 400}, {0x12, 0xE800, 401}, {0x00, 0x3F00, 801}, {0x00, 0x1000, 3},
+              {0x00, 0x5060, 32},  {0x00, 0x5062, 1},   {0x00, 0x507E, 4},   {0x00, 0x5082, 2}};
   auto emitAll = [&runs] {
     for (const Run& r : runs) {
       std::vector<u8> bytes(static_cast<size_t>(r.count));
@@ -143,7 +145,7 @@ TEST_F(ListingFileTest, OwnListingGivesTheTextOfAnAttachedStream) {
   EXPECT_EQ(writtenUnits(), attachedUnits);
 }
 
-TEST(ListingRecordsTest, TextOfManyRecordsIsWholeAcrossThePiecesItIsWrittenIn) {
+TEST(ListingRecordsTest, TextOfManyRecordsIsWhole) {
   ListingRecords written;
   std::string expected;
   std::vector<u8> bytes(400);

@@ -187,6 +187,9 @@ TEST_F(ListingTest, RestoreGivesBackFreshAndOverwrittenRuns) {
       {"across a page, half fresh", {{0x6FFC, 2, 0x99}}, {{0x6FF8, 16, 0xAA}}},
       {"one whole mark word, over part of it", {{0x6008, 4, 0xBB}}, {{0x6000, 64, 0xCC}}},
       {"across mark words, over earlier bytes in both", {{0x6030, 32, 0xDD}}, {{0x603C, 8, 0xEE}}},
+      {"patches of written bytes between fresh runs in their mark word",
+       {{0x6010, 4, 0x12}},
+       {{0x6014, 4, 0x34}, {0x6011, 2, 0x56}, {0x6018, 2, 0x78}, {0x6012, 4, 0x9A}}},
   };
   for (const Case& c : cases) {
     ResetDownloadListing();

@@ -91,27 +91,16 @@ TEST(OutputTextTest, HexTextOfImagesOfEverySizeClass) {
   EXPECT_EQ(MakeHexText(all), HexModel(all));
 }
 
-// The HEX file goes out a piece at a time: the pieces make the whole text,
-// and a piece the file refuses ends the text there and fails it.
-TEST(OutputTextTest, HexTextInPiecesAndARefusedPiece) {
-  const std::vector<u8> image = RandomBytes(3 * kHexPieceSize, 7);
-  int pieces = 0;
-  std::string text;
-  EXPECT_TRUE(PutHexText(image, [&](std::string_view piece) {
-    ++pieces;
-    text += piece;
-    return true;
-  }));
-  EXPECT_EQ(text, HexModel(image));
-  ASSERT_GT(pieces, 2);
-  int offered = 0;
-  EXPECT_FALSE(PutHexText(image, [&offered](std::string_view) { return ++offered < 2; }));
-  EXPECT_EQ(offered, 2);
-
+// The HEX file is made in one buffer of room for the text at most: its
+// contents are the whole text, for images of a segment and of several.
+TEST(OutputTextTest, HexFileHoldsTheWholeText) {
   TempDir dir;
   const std::string path = dir / "image.HEX";
-  ASSERT_TRUE(WriteHexFile(path, image, WriteDurability::kUnsynced));
-  EXPECT_EQ(ReadBytes(path), text);
+  for (std::size_t size : {std::size_t{0}, std::size_t{33}, 3 * std::size_t{0x8000} + 5}) {
+    const std::vector<u8> image = RandomBytes(size, 7);
+    ASSERT_TRUE(WriteHexFile(path, image, WriteDurability::kUnsynced)) << size;
+    EXPECT_EQ(ReadBytes(path), HexModel(image)) << size;
+  }
 }
 
 TEST(OutputTextTest, ListingRecordTexts) {
@@ -197,9 +186,10 @@ class DebugPointDumpTest : public ::testing::Test {
   }
 };
 
-TEST_F(DebugPointDumpTest, DumpOfManyPointsAndLongNamesAcrossItsPieces) {
-  // Names short and long (one longer than a piece of the dump), numbers of
-  // every width, root and extended-memory addresses.
+TEST_F(DebugPointDumpTest, DumpOfManyPointsAndLongNames) {
+  // Names short and long (one longer than the numbers' room of a whole
+  // line many times over), numbers of every width, root and extended-memory
+  // addresses.
   const std::string names[] = {"a.c", std::string(3000, 'm') + ".c", "dir/b.c", std::string(70000, 'z') + ".c"};
   std::mt19937 random(11);
   for (const std::string& name : names) {
