@@ -1,6 +1,7 @@
 #include "platform/safe_file_write.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,13 +36,27 @@ std::optional<std::string> FinalTarget(const std::string& path, bool* described,
   return std::string(real);
 }
 
+// This process's id, asked of the system once and again in a forked child.
+std::atomic<pid_t> gProcessId{0};
+void ForgetProcessId() { gProcessId.store(0); }
+pid_t ProcessId() {
+  pid_t id = gProcessId.load();
+  if (id == 0) {
+    static const bool kForgetInChild = (::pthread_atfork(nullptr, nullptr, ForgetProcessId), true);
+    (void)kForgetInChild;
+    id = ::getpid();
+    gProcessId.store(id);
+  }
+  return id;
+}
+
 // A name beside target no other write of this process uses; kind tells the
 // new file from an old one moved aside.
 std::string TemporaryName(const std::string& target, const char* kind) {
   std::size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + base + kind + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
+  return dir + "." + base + kind + std::to_string(ProcessId()) + "-" + std::to_string(gTempCounter.fetch_add(1));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

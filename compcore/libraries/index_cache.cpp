@@ -1,6 +1,7 @@
 #include "compcore/libraries/index_cache.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,13 +54,28 @@ void LoadView(const IndexCacheView& view, KLibEntry& library) {
     module->bodyEnd = cached.bodyEnd;
     module->bodyLine = cached.bodyLine;
     // Each name is followed by its NUL in the cache's bytes.
-    for (auto end = name + cached.nameCount; name != end; ++name) module->names.Put(new KxString(name->data()));
+    module->names.Reserve(cached.nameCount);
+    for (auto end = name + cached.nameCount; name != end; ++name) module->names.Add(name->data());
   }
 }
 
 }  // namespace
 
 std::string IndexCacheName(const std::string& libraryPath, const char* extension) {
+  // A full path in the host's form (a found library's): only its extension
+  // changes, as MergePath would change it.
+  if (!libraryPath.empty() && libraryPath[0] == '/' && libraryPath.find('\\') == std::string::npos) {
+    const std::size_t nameStart = libraryPath.rfind('/') + 1;
+    const std::size_t dot = libraryPath.rfind('.');
+    const std::size_t extStart = dot != std::string::npos && dot > nameStart ? dot : libraryPath.size();
+    const std::size_t extLength = std::strlen(extension);
+    std::string name;
+    name.reserve(extStart + 1 + extLength);
+    name.append(libraryPath, 0, extStart);
+    if (extLength != 0 && extension[0] != '.') name += '.';
+    name.append(extension, extLength);
+    return name;
+  }
   std::string name = libraryPath;
   MergePath(name, "", extension, kMergeForceExtension);
   return name;
@@ -90,7 +106,7 @@ std::vector<u8> EncodeLibraryIndex(const KLibEntry& library) {
   for (Ta1WayNode<KModEntry>* node = library.modules.First(); node != nullptr; node = node->next) {
     const KModEntry& module = *node->element;
     out.AddEntry(module, module.names.Count());
-    module.names.ForEach([&](KxString* name) { out.AddName(name->c_str()); });
+    module.names.ForEach([&](const KxString* name) { out.AddName(name->c_str()); });
   }
   return out.Take();
 }

@@ -4,7 +4,9 @@
 // name, gDescriptionMaster where a function is described.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fixed_pool.h"
 #include "platform/types.h"
@@ -30,13 +32,48 @@ enum : u8 {
   kLibHeadersInUse = 2,  // KLibEntry: a #use pushed its headers in this compile
 };
 
+// The names a module declares, in file order, held by value: the first (most
+// modules declare one) in the entry itself, the others in one block.
+class KModNames {
+ public:
+  void Add(const char* text) {
+    if (first_)
+      rest_.emplace_back(text);
+    else
+      first_.emplace(text);
+  }
+  void Reserve(std::size_t count) {
+    if (count > 1) rest_.reserve(count - 1);
+  }
+  u16 Count() const { return static_cast<u16>((first_ ? 1 : 0) + rest_.size()); }
+  // The first name, or null.
+  const KxString* Peek() const { return first_ ? &*first_ : nullptr; }
+  template <class Function>
+  void ForEach(Function function) {
+    if (!first_) return;
+    function(&*first_);
+    for (KxString& name : rest_) function(&name);
+  }
+  template <class Function>
+  void ForEach(Function function) const {
+    if (!first_) return;
+    function(&*first_);
+    for (const KxString& name : rest_) function(&name);
+  }
+
+ private:
+  // Released in file order, as declared in reverse.
+  std::vector<KxString> rest_;
+  std::optional<KxString> first_;
+};
+
 // One module (a header block and its body) or one function description.
 // Offsets are byte offsets in the file as stored (for an encrypted library,
 // in the encrypted file); lines are zero-based.
 class KModEntry {
  public:
   explicit KModEntry(KLibEntry* owner) : owner(owner) {}
-  ~KModEntry() { names.Clear(true); }
+  ~KModEntry() = default;
   KModEntry(const KModEntry&) = delete;
   KModEntry& operator=(const KModEntry&) = delete;
 
@@ -48,7 +85,7 @@ class KModEntry {
   i16 bodyLine = 0;     // the endheader line
   u8 flags = 0;
   KLibEntry* owner;
-  Ta1FIFO<KxString> names;  // in file order
+  KModNames names;
 
   // Entries come from the module pool.
   static void* operator new(std::size_t size);

@@ -77,7 +77,7 @@ void parseHeaderNames(LibraryScanSource& source, std::string& line, const char* 
   for (;;) {
     cursor = SkipBlanks(cursor);
     std::string name = TakeName(cursor, kModuleNameLimit);
-    if (!name.empty()) module.names.Put(new KxString(name.c_str()));
+    if (!name.empty()) module.names.Add(name.c_str());
     cursor = SkipBlanks(cursor);
     if (*cursor == ',') {
       ++cursor;
@@ -106,7 +106,7 @@ KModEntry* readDescriptionBlock(LibraryScanSource& source, std::string& line, in
   std::string name = TakeName(cursor, kDescriptionNameLimit);
   skipToCommentEnd(source, cursor, line, lineCounter);
   auto* entry = new KModEntry(descriptionLibrary);
-  entry->names.Put(new KxString(name.c_str()));
+  entry->names.Add(name.c_str());
   entry->bodyStart = static_cast<i32>(start);
   entry->bodyEnd = static_cast<i32>(source.Position());
   return entry;

@@ -9,6 +9,7 @@
 
 #include "compcore/libraries/index_cache_format.h"
 #include "compcore/libraries/lib_directory.h"
+#include "support/file_utils.h"
 #include "tests/libraries/library_test_support.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string Index() {
         const KModEntry& m = *node->element;
         all += std::to_string(m.headerStart) + "," + std::to_string(m.headerEnd) + "," + std::to_string(m.headerLine) +
                "," + std::to_string(m.bodyStart) + "," + std::to_string(m.bodyEnd) + "," + std::to_string(m.bodyLine);
-        m.names.ForEach([&](KxString* name) { all += std::string(" ") + name->c_str(); });
+        m.names.ForEach([&](const KxString* name) { all += std::string(" ") + name->c_str(); });
         all += "\n";
       }
     }
@@ -211,6 +212,21 @@ TEST(IndexCacheFormat, EveryShortenedFileIsRefused) {
   for (std::size_t size = 0; size < bytes.size(); ++size)
     EXPECT_FALSE(DecodeIndexCache(bytes.data(), size, 9, &back)) << size;
   EXPECT_FALSE(DecodeIndexCache(bytes.data(), bytes.size(), 8, &back));  // body end beyond a shorter library
+}
+
+// A cache file's name is the library's path with the extension replaced, as
+// MergePath replaces it, whatever dots and separators the path holds.
+TEST(IndexCacheName, IsTheLibraryPathWithTheExtensionMergedIn) {
+  const char* paths[] = {"/lib/x.lib",  "/lib/x",         "/a.b/x",  "/a.b/x.lib", "/lib/.x",   "/lib/x.y.lib",
+                         "/lib/x.",     "/x.lib",         "/",       "/lib/",      "/a\\b.lib", "lib/x.lib",
+                         "/lib//x.LIB", "/lib/x.lib.MD1", "/a/./x.c"};
+  for (const char* path : paths) {
+    for (const char* extension : {"MD1", "HX1", ".MD1", ""}) {
+      std::string merged = path;
+      MergePath(merged, "", extension, kMergeForceExtension);
+      EXPECT_EQ(IndexCacheName(path, extension), merged) << path << " " << extension;
+    }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Position {
 
 Position PositionOf(const KModEntry& m) {
   Position p{m.headerStart, m.headerEnd, m.headerLine, m.bodyStart, m.bodyEnd, m.bodyLine, {}};
-  m.names.ForEach([&](KxString* name) { p.names.emplace_back(name->c_str()); });
+  m.names.ForEach([&](const KxString* name) { p.names.emplace_back(name->c_str()); });
   return p;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -214,6 +215,45 @@ TEST(SafeFileWriteTest, APieceThatCannotBeWrittenLeavesThePreviousFile) {
   EXPECT_FALSE(committed);
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(EntryCount(dir.path()), 1);
+}
+
+// Notes the name each rename moves from while it lives.
+class ScopedRenameLog {
+ public:
+  ScopedRenameLog() { SetFileRenameCall(&Rename); }
+  ~ScopedRenameLog() { SetFileRenameCall(nullptr); }
+  ScopedRenameLog(const ScopedRenameLog&) = delete;
+  ScopedRenameLog& operator=(const ScopedRenameLog&) = delete;
+  static inline std::string gLastFrom;
+
+ private:
+  static int Rename(const char* from, const char* to) {
+    gLastFrom = from;
+    return std::rename(from, to);
+  }
+};
+
+// A temporary name holds the id of the process that writes, a forked child's
+// own too: parent and child writing beside one file never take the same name.
+TEST(SafeFileWriteTest, TemporaryNamesHoldTheWritersProcessId) {
+  TempDir dir;
+  const std::string path = dir / "out.map";
+  ScopedRenameLog log;
+  auto temporaryOfAWrite = [&path] {
+    std::remove(path.c_str());
+    ScopedRenameLog::gLastFrom.clear();
+    return WriteFileReplacing(path, "x") ? ScopedRenameLog::gLastFrom : std::string();
+  };
+  auto holdsOwnId = [](const std::string& name) {
+    return name.find(".tmp" + std::to_string(getpid()) + "-") != std::string::npos;
+  };
+  EXPECT_TRUE(holdsOwnId(temporaryOfAWrite())) << ScopedRenameLog::gLastFrom;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(holdsOwnId(temporaryOfAWrite()) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

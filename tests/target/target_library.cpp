@@ -95,7 +95,7 @@ TargetLibrary::TargetLibrary() {
       const KModEntry& m = *node->element;
       TargetModule module;
       module.library = libraries_.back();
-      m.names.ForEach([&](KxString* name) { module.names.emplace_back(name->c_str()); });
+      m.names.ForEach([&](const KxString* name) { module.names.emplace_back(name->c_str()); });
       module.body = ReadRange(entry.filePath, m.bodyStart, m.bodyEnd);
       modules_.push_back(std::move(module));
     }

@@ -37,7 +37,7 @@ class StageLibraryDiagnostics : public LibraryDiagnostics {
 };
 
 void PrintNames(const KModEntry& entry) {
-  entry.names.ForEach([](KxString* name) { std::printf(" %s", name->c_str()); });
+  entry.names.ForEach([](const KxString* name) { std::printf(" %s", name->c_str()); });
 }
 
 void PrintIndex(const KLibEntry& modules, const KLibEntry& descriptions) {

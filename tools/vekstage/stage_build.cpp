@@ -52,8 +52,10 @@ std::string StageCacheFolder(StageArgs& args) {
 }
 
 int RunStageBuild(const StageBuildRequest& request, const std::function<int(const StageBuildResult&)>& use) {
+  // The compile reads a regular program itself: its text is not kept here.
   std::string text;
-  if (int rc = ReadStageFile(request.source, &text); rc != kStageOk) return rc;
+  bool kept = false;
+  if (int rc = ReadStageFileUnlessRegular(request.source, &text, &kept); rc != kStageOk) return rc;
   std::error_code ec;
   std::string source = fs::absolute(request.source, ec).lexically_normal().string();
   std::string outDir = request.outDir;
@@ -70,6 +72,9 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   // current folder, and its diagnostics name the path given.
   std::optional<ScratchFolder> copyFolder;
   if (!fs::is_regular_file(source, ec)) {
+    if (!kept) {
+      if (int rc = ReadStageFile(request.source, &text); rc != kStageOk) return rc;
+    }
     copyFolder.emplace();
     std::string copy = copyFolder->path() + "/" + fs::path(source).filename().string();
     if (copyFolder->path().empty() || !WriteFileReplacing(copy, text)) {

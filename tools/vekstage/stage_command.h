@@ -74,3 +74,7 @@ enum : int {
 // "vekstage: FILE: cannot read: REASON" on standard error and gives
 // kStageNoInput; else kStageOk.
 int ReadStageFile(const std::string& path, std::string* contents);
+// The same check, for one who reads a regular file again itself: its bytes
+// are read through but not kept (kept false, contents empty); any other
+// file's are kept.
+int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "tools/vekstage/stage_command.h"
 
@@ -19,18 +20,33 @@ int CannotRead(const std::string& path, int error) {
 
 }  // namespace
 
-int ReadStageFile(const std::string& path, std::string* contents) {
+namespace {
+
+// Reads the file to its end, failing as ReadStageFile says. A regular file
+// that is not to be kept goes through a buffer that is never cleared and
+// leaves contents empty.
+int ReadWhole(const std::string& path, bool keepRegular, std::string* contents, bool* kept) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return CannotRead(path, errno);
   // Read straight into the text: a regular file in one buffer of its length
   // (and a byte, to see its end), a pipe or a device in growing steps.
   struct stat st;
-  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  std::string text(sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536}, '\0');
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool sized = regular && st.st_size > 0;
+  const size_t size = sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536};
+  const bool keep = keepRegular || !regular;
+  std::string text;
+  std::unique_ptr<char[]> through;
+  if (keep) {
+    text.resize(size);
+  } else {
+    through = std::make_unique_for_overwrite<char[]>(size);
+  }
   size_t length = 0;
   for (;;) {
-    if (length == text.size()) text.resize(text.size() * 2);
-    ssize_t n = ::read(fd, text.data() + length, text.size() - length);
+    if (keep && length == text.size()) text.resize(text.size() * 2);
+    char* at = keep ? text.data() + length : through.get();
+    ssize_t n = ::read(fd, at, keep ? text.size() - length : size);
     if (n > 0) {
       length += static_cast<size_t>(n);
       continue;
@@ -42,8 +58,20 @@ int ReadStageFile(const std::string& path, std::string* contents) {
     ::close(fd);
     return CannotRead(path, error);
   }
-  text.resize(length);
   ::close(fd);
+  if (keep) text.resize(length);
   *contents = std::move(text);
+  *kept = keep;
   return kStageOk;
+}
+
+}  // namespace
+
+int ReadStageFile(const std::string& path, std::string* contents) {
+  bool kept = false;
+  return ReadWhole(path, true, contents, &kept);
+}
+
+int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept) {
+  return ReadWhole(path, false, contents, kept);
 }
