@@ -221,10 +221,18 @@ void ApplyIntConstant(const char* op, object* d, i32 value) {
 int MeasureCompoundAssignment() {
   const char* p = gSrcCursor;
   int n = 0;
-  if ((p[0] == '<' || p[0] == '>') && p[1] == p[0]) {
-    n = 2;
-  } else if (p[0] != 0 && std::strchr("%&*+-/^|", p[0]) != nullptr) {
-    n = 1;
+  switch (p[0]) {
+    case '<':
+    case '>': n = p[1] == p[0] ? 2 : 0; break;
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    case '|': n = 1; break;
+    default: break;
   }
   return n != 0 && p[n] == '=' ? n + 1 : 0;
 }

@@ -26,6 +26,7 @@
 
 i16 gLastWasAssignment = 0;
 i32 gConstType = 0;
+int gExpressionNesting = 0;
 
 namespace {
 
@@ -38,25 +39,24 @@ bool IsPushedStruct(const object* o) {
 // The depth between statements: a watch text runs below a return address.
 i16 BaseStackDepth() { return gFunction.watchExpression ? -2 : 0; }
 
-// Nested levels of the expression compiler allowed in one expression (a
-// parenthesis or subscript takes three): each recurses through every
-// precedence level, so deeper text would exhaust the host's stack.
-constexpr int kMaxExpressionNesting = 1024;
-int gExpressionNesting = 0;
-
 // The walk depth of one assignment expression; at the outermost level the
-// stack counters are checked after it, and cleared when it failed.
+// stack counters are checked after it, and cleared when it failed (left by
+// an exception before Finished).
 class WalkLevel {
  public:
   WalkLevel() { ++gWalkDepth; }
   ~WalkLevel() {
-    if (--gWalkDepth == 0 && std::uncaught_exceptions() > 0) {
+    if (--gWalkDepth == 0 && !finished_) {
       gExprFailed = 0;
       gStackDepth = BaseStackDepth();
     }
   }
+  void Finished() { finished_ = true; }
   WalkLevel(const WalkLevel&) = delete;
   WalkLevel& operator=(const WalkLevel&) = delete;
+
+ private:
+  bool finished_ = false;
 };
 
 void CheckStackBalance(const object* d) {
@@ -198,8 +198,6 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCo
 
 }  // namespace
 
-ExpressionNesting::ExpressionNesting() : level_(gExpressionNesting, kMaxExpressionNesting, kMsgExpressionTooDeep) {}
-
 object* CompileAssignmentExpr(object* d) {
   ExpressionNesting nesting;
   WalkLevel level;
@@ -220,6 +218,7 @@ object* CompileAssignmentExpr(object* d) {
     gLastWasAssignment = 1;
   }
   if (gWalkDepth == 1) CheckStackBalance(d);
+  level.Finished();
   return d;
 }
 

@@ -133,16 +133,32 @@ void CheckRecordRoom(const SymbolTableDesc& table, i32 position) {
   VEK_THROW(xCCErrOvflo);
 }
 
+// The installed host's identifier class table, when it has one whose zero
+// byte is no identifier byte.
+SymbolHost::ByteClasses gIdentifierClasses;
+
+// The count of the name's identifier bytes as the name area keeps them: a
+// lead byte takes the byte after it along, whatever that byte is.
+std::size_t StoredNameLength(const char* name) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  std::size_t length = 0;
+  if (const u32* classes = gIdentifierClasses.classes) {
+    // The terminating zero is no identifier byte in a table kept.
+    for (; (classes[p[length]] & gIdentifierClasses.mask) != 0; ++length)
+      if ((classes[p[length]] & gIdentifierClasses.leadMask) != 0 && p[length + 1] != 0) ++length;
+    return length;
+  }
+  SymbolHost& host = GetSymbolHost();
+  for (; p[length] != 0 && host.IdentifierByte(p[length]); ++length)
+    if (host.LeadByte(p[length]) && p[length + 1] != 0) ++length;
+  return length;
+}
+
 // Copies the identifier characters of the name into the table's name area.
 char* StoreName(SymbolTableDesc& table, const char* name) {
-  SymbolHost& host = GetSymbolHost();
-  std::size_t length = 0;
-  while (name[length] != '\0' && host.IdentifierByte(static_cast<unsigned char>(name[length]))) {
-    if (host.LeadByte(static_cast<unsigned char>(name[length])) && name[length + 1] != '\0') ++length;
-    ++length;
-  }
+  const std::size_t length = StoredNameLength(name);
   if (table.nameFill + static_cast<i32>(length) + 1 > table.nameEnd) {
-    host.ShowStatusBox(LoadResString(kMsgNameAreaFull));
+    GetSymbolHost().ShowStatusBox(LoadResString(kMsgNameAreaFull));
     VEK_THROW(xCCErrOvflo);
   }
   char* stored = &gNameArea[static_cast<std::size_t>(table.nameFill)];
@@ -167,10 +183,6 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
 
 constexpr u32 kHashStart = 2166136261u;
 constexpr u32 kHashPrime = 16777619u;
-
-// The installed host's identifier class table, when it has one whose zero
-// byte is no identifier byte.
-SymbolHost::ByteClasses gIdentifierClasses;
 
 SymbolKey ReadSymbolKey(const char* name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
@@ -200,7 +212,8 @@ u32 SlotOfHash(u32 h, u32 slotCount) {
 // their identifier bytes at the key's length).
 SymbolEntry* NewEntry(SymbolTableDesc& table, const SymbolKey& key, bool insertSlot, i32 modifiers, i16 type,
                       i16 value, i16 kind, const i16* dims, u16 dimCount) {
-  for (u16 i = 0; i <= dimCount; ++i) CheckRecordRoom(table, table.fill + 2 * i);
+  // Room for the record and its dimensions: the last one asks the most.
+  CheckRecordRoom(table, table.fill + 2 * dimCount);
   std::unique_ptr<SymbolEntry> entry = FreshEntry(table);
   SymbolEntry* e = entry.get();
   e->offset = table.fill;

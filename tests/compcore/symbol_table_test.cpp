@@ -25,9 +25,12 @@ class FakeSymbolHost : public SymbolHost {
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
   ByteClasses IdentifierClasses() const override {
     if (!offerClasses) return {};
-    for (int c = 0; c < 256; ++c) classes[c] = IdentifierByte(static_cast<unsigned char>(c)) ? 4 : 0;
+    for (int c = 0; c < 256; ++c) {
+      const auto byte = static_cast<unsigned char>(c);
+      classes[c] = (IdentifierByte(byte) ? 4 : 0) | (LeadByte(byte) ? 1 : 0);
+    }
     if (classesTakeZero) classes[0] = 4;
-    return {classes, 4};
+    return {classes, 4, 1};
   }
   bool LeadByte(unsigned char c) const override { return c == leadByte; }
   void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
@@ -38,7 +41,7 @@ class FakeSymbolHost : public SymbolHost {
   i16 column = 1;
   const char* file = "prog.c";
   int leadByte = -1;  // none
-  bool offerClasses = false;  // a class table for the identifier bytes, as the compiler's host has
+  bool offerClasses = false;  // a class table for the identifier and lead bytes, as the compiler's host has
   bool classesTakeZero = false;  // the table wrongly counts the terminating zero (then it is not read)
   mutable u32 classes[256] = {};
   std::vector<std::string> reports;
