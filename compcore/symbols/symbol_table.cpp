@@ -104,10 +104,23 @@ std::unique_ptr<SymbolEntry> FreshEntry(SymbolTableDesc& table) {
   return entry;
 }
 
-// Removes the entries at or beyond a new fill pointer, with the slots naming them.
-void TakeBack(SymbolTableDesc& table, i32 newFill) {
-  for (SymbolEntry*& slot : table.slots)
+// Empties the slots naming entries at or beyond a fill pointer. Every slot
+// of the local table that holds an entry was written since it was emptied.
+void ForgetSlotsFrom(SymbolTableDesc& table, i32 newFill) {
+  const auto forget = [newFill](SymbolEntry*& slot) {
     if (slot != nullptr && slot->offset >= newFill) slot = nullptr;
+  };
+  if (&table == &gLocalSymTable) {
+    for (u32 index : table.written) forget(table.slots[index]);
+  } else {
+    for (SymbolEntry*& slot : table.slots) forget(slot);
+  }
+}
+
+// Removes the entries at or beyond a new fill pointer, with the slots naming
+// them unless the caller has emptied those.
+void TakeBack(SymbolTableDesc& table, i32 newFill, bool slotsEmptied = false) {
+  if (!slotsEmptied) ForgetSlotsFrom(table, newFill);
   while (!table.entries.empty() && table.entries.back()->offset >= newFill) {
     if (table.last == table.entries.back().get()) table.last = nullptr;
     RetireNewestEntry(table);
@@ -118,10 +131,10 @@ void TakeBack(SymbolTableDesc& table, i32 newFill) {
 // Back to a mark: the entries and names made since, and the older entries'
 // changed fields. A mark from before the table was emptied or moved is
 // passed over.
-void TakeBackToMark(SymbolTableDesc& table, i32 mark, i32 nameMark, bool local) {
+void TakeBackToMark(SymbolTableDesc& table, i32 mark, i32 nameMark, bool local, bool slotsEmptied = false) {
   PutChangesBack(local);
   if (mark < table.recordStart || mark > table.fill) return;
-  TakeBack(table, mark);
+  TakeBack(table, mark, slotsEmptied);
   if (nameMark >= table.nameStart && nameMark <= table.nameFill) table.nameFill = nameMark;
 }
 
@@ -394,7 +407,10 @@ void RestoreSymbolMark() {
     SymbolEntry*& slot = taken.table->slots[taken.index];
     if (slot != nullptr && slot->offset >= gGlobalSymMark) slot = nullptr;
   }
-  TakeBackToMark(gGlobalSymTable, gGlobalSymMark, gGlobalNameMark, false);
+  // A list that did not fill up names every slot taken since the mark: the
+  // entries made since have none left.
+  const bool everySlotListed = gSlotsSinceMark.size() < gSlotListCapacity;
+  TakeBackToMark(gGlobalSymTable, gGlobalSymMark, gGlobalNameMark, false, everySlotListed);
 }
 
 void SetLocalSymbolMark() {
