@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_host.h"
@@ -27,7 +28,10 @@ struct TakenSlot {
 };
 std::vector<TakenSlot> gSlotsSinceMark;
 std::size_t gSlotListCapacity = 0;
-std::vector<char> gNameArea;
+// The names of both tables. A name is written whole before an entry points
+// to it, so the area is never cleared.
+std::unique_ptr<char[]> gNameArea;
+i32 gNameAreaSize = 0;
 i32 gRecordPoolEnd = 0;
 // The name fills at the marks; whether the local table was empty at its
 // mark (its area may move while it is empty).
@@ -339,14 +343,15 @@ SymbolHost& GetSymbolHost() {
 
 u32 GlobalSlotCount() { return static_cast<u32>(gGlobalSymTable.slots.size()); }
 u32 LocalSlotCount() { return static_cast<u32>(gLocalSymTable.slots.size()); }
-i32 NameAreaSize() { return static_cast<i32>(gNameArea.size()); }
+i32 NameAreaSize() { return gNameAreaSize; }
 
 void AllocSymbolTables(i16 capacity) {
   i32 s = capacity;
   gRecordPoolEnd = s * kSymbolRecordSize;
   i32 split = (3 * s / 4) * kSymbolRecordSize;
   i32 names = std::min(s * kSymbolNameSize, kMaxNameArea);
-  gNameArea.assign(static_cast<std::size_t>(names), '\0');
+  gNameArea = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(names));
+  gNameAreaSize = names;
   gGlobalSymTable = SymbolTableDesc{};
   gLocalSymTable = SymbolTableDesc{};
   gGlobalSymTable.slots.assign(static_cast<std::size_t>(s + s / 4), nullptr);
@@ -374,8 +379,8 @@ void FreeSymbolTables() {
   gLocalSymTable = SymbolTableDesc{};
   gSlotsSinceMark.clear();
   gChangedSinceMark.clear();
-  gNameArea.clear();
-  gNameArea.shrink_to_fit();
+  gNameArea.reset();
+  gNameAreaSize = 0;
 }
 
 void ResetGlobalSymbols() {
@@ -538,7 +543,7 @@ void PlaceLocalSymbolArea() {
     gGlobalSymTable.recordEnd = gLocalSymTable.recordStart;
     gLocalSymTable.recordEnd = gRecordPoolEnd;
   }
-  auto names = static_cast<i32>(gNameArea.size());
+  const i32 names = gNameAreaSize;
   if (gGlobalSymTable.nameFill + kLocalNameRoom < names) {
     gLocalSymTable.nameStart = gLocalSymTable.nameFill = gGlobalSymTable.nameFill + kLocalNameGap;
     gGlobalSymTable.nameEnd = gLocalSymTable.nameStart;
