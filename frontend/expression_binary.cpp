@@ -218,25 +218,6 @@ void ApplyIntConstant(const char* op, object* d, i32 value) {
   NoteOtherOperation();
 }
 
-int MeasureCompoundAssignment() {
-  const char* p = gSrcCursor;
-  int n = 0;
-  switch (p[0]) {
-    case '<':
-    case '>': n = p[1] == p[0] ? 2 : 0; break;
-    case '%':
-    case '&':
-    case '*':
-    case '+':
-    case '-':
-    case '/':
-    case '^':
-    case '|': n = 1; break;
-    default: break;
-  }
-  return n != 0 && p[n] == '=' ? n + 1 : 0;
-}
-
 namespace {
 
 // One branch of a conditional; the branch not taken is only read.

@@ -81,6 +81,27 @@ void CheckStackBalance(const object* d) {
   }
 }
 
+// Length of a compound assignment operator at the cursor ("+=" 2, "<<=" 3),
+// 0 when none.
+int MeasureCompoundAssignment() {
+  const char* p = gSrcCursor;
+  int n = 0;
+  switch (p[0]) {
+    case '<':
+    case '>': n = p[1] == p[0] ? 2 : 0; break;
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    case '|': n = 1; break;
+    default: break;
+  }
+  return n != 0 && p[n] == '=' ? n + 1 : 0;
+}
+
 // The operator part of an assignment at the cursor ("" for '='); false when
 // none stands there. Nothing is consumed unless one does.
 bool MatchAssignmentOperator(char* op) {

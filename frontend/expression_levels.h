@@ -39,9 +39,6 @@ bool CheckAddressable(object* d);
 // Compile assignments for their value (1) or as a statement (0).
 extern i16 gWantValue;
 
-// Length of a compound assignment operator at the cursor ("+=" 2, "<<=" 3),
-// 0 when none.
-int MeasureCompoundAssignment();
 // Applies op to d and a constant of d's class (char or int).
 void ApplyIntConstant(const char* op, object* d, i32 value);
 // Applies a binary operator; records whether it was a comparison at the
