@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_host.h"
@@ -40,25 +41,33 @@ i32 gLocalNameMark = 0;
 bool gLocalMarkEmpty = true;
 
 // Fields of symbols older than their table's mark, as they were before they
-// changed after it.
+// changed after it: the first gChangedCount items, one for each symbol, in
+// no order. The items past them keep their room (a dimension list's) for
+// the next changes.
 struct ChangedSymbol {
   SymbolEntry* entry;
   SymbolEntry before;
   bool local;
 };
 std::vector<ChangedSymbol> gChangedSinceMark;
+std::size_t gChangedCount = 0;
 
 bool IsLocalEntry(const SymbolEntry* e) { return e->offset >= gLocalSymTable.recordStart; }
 
 void ForgetChanges(bool local) {
-  // Most statements change no older symbol.
-  if (gChangedSinceMark.empty()) return;
-  std::erase_if(gChangedSinceMark, [local](const ChangedSymbol& c) { return c.local == local; });
+  // Most statements change no older symbol: the list is empty.
+  for (std::size_t i = 0; i < gChangedCount;) {
+    if (gChangedSinceMark[i].local == local) {
+      std::swap(gChangedSinceMark[i], gChangedSinceMark[--gChangedCount]);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void PutChangesBack(bool local) {
-  for (auto it = gChangedSinceMark.rbegin(); it != gChangedSinceMark.rend(); ++it)
-    if (it->local == local) *it->entry = it->before;
+  for (std::size_t i = 0; i < gChangedCount; ++i)
+    if (gChangedSinceMark[i].local == local) *gChangedSinceMark[i].entry = gChangedSinceMark[i].before;
   ForgetChanges(local);
 }
 
@@ -367,6 +376,7 @@ void AllocSymbolTables(i16 capacity) {
   gSlotListCapacity = static_cast<std::size_t>(s + s / 4);
   gSlotsSinceMark.clear();
   gChangedSinceMark.clear();
+  gChangedCount = 0;
   gGlobalSymMark = 0;
   gLocalSymMark = gLocalSymTable.recordStart;
   gGlobalNameMark = gGlobalSymTable.nameStart;
@@ -379,6 +389,7 @@ void FreeSymbolTables() {
   gLocalSymTable = SymbolTableDesc{};
   gSlotsSinceMark.clear();
   gChangedSinceMark.clear();
+  gChangedCount = 0;
   gNameArea.reset();
   gNameAreaSize = 0;
 }
@@ -437,9 +448,17 @@ void NoteSymbolChange(SymbolEntry* entry) {
   bool local = IsLocalEntry(entry);
   bool older = local ? !gLocalMarkEmpty && entry->offset < gLocalSymMark : entry->offset < gGlobalSymMark;
   if (!older) return;  // taken back whole
-  for (const ChangedSymbol& c : gChangedSinceMark)
-    if (c.entry == entry) return;
-  gChangedSinceMark.push_back({entry, *entry, local});
+  for (std::size_t i = 0; i < gChangedCount; ++i)
+    if (gChangedSinceMark[i].entry == entry) return;
+  if (gChangedCount == gChangedSinceMark.size()) {
+    gChangedSinceMark.push_back({entry, *entry, local});
+  } else {
+    ChangedSymbol& c = gChangedSinceMark[gChangedCount];
+    c.entry = entry;
+    c.before = *entry;
+    c.local = local;
+  }
+  ++gChangedCount;
 }
 
 u32 SymbolHash(const char* name, u32 slotCount) {
