@@ -100,7 +100,9 @@ i16 CompilerSymbolHost::SourceColumn() const { return static_cast<i16>(GetSource
 const char* CompilerSymbolHost::CurrentFileName() const { return LastRecordedFileName(); }
 i16 CompilerSymbolHost::PointedSize(const SymbolEntry&) const { return 0; }
 bool CompilerSymbolHost::IdentifierByte(unsigned char c) const { return IsIdentChar(static_cast<char>(c)); }
-SymbolHost::ByteClasses CompilerSymbolHost::IdentifierClasses() const { return {gCharClass, kClassIdentChar}; }
+SymbolHost::ByteClasses CompilerSymbolHost::IdentifierClasses() const {
+  return {gCharClass, kClassIdentChar, kClassLead};
+}
 bool CompilerSymbolHost::LeadByte(unsigned char c) const { return IsLeadByte(static_cast<char>(c)); }
 void CompilerSymbolHost::ReportErrorHere(int msgNo, const char* text) { ReportTextHere(0, text, msgNo); }
 void CompilerSymbolHost::ReportSeriousWarningHere(int msgNo, const char* text) { ReportTextHere(1, text, msgNo); }

@@ -218,17 +218,6 @@ void ApplyIntConstant(const char* op, object* d, i32 value) {
   NoteOtherOperation();
 }
 
-int MeasureCompoundAssignment() {
-  const char* p = gSrcCursor;
-  int n = 0;
-  if ((p[0] == '<' || p[0] == '>') && p[1] == p[0]) {
-    n = 2;
-  } else if (p[0] != 0 && std::strchr("%&*+-/^|", p[0]) != nullptr) {
-    n = 1;
-  }
-  return n != 0 && p[n] == '=' ? n + 1 : 0;
-}
-
 namespace {
 
 // One branch of a conditional; the branch not taken is only read.

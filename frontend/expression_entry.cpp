@@ -26,6 +26,7 @@
 
 i16 gLastWasAssignment = 0;
 i32 gConstType = 0;
+int gExpressionNesting = 0;
 
 namespace {
 
@@ -38,25 +39,24 @@ bool IsPushedStruct(const object* o) {
 // The depth between statements: a watch text runs below a return address.
 i16 BaseStackDepth() { return gFunction.watchExpression ? -2 : 0; }
 
-// Nested levels of the expression compiler allowed in one expression (a
-// parenthesis or subscript takes three): each recurses through every
-// precedence level, so deeper text would exhaust the host's stack.
-constexpr int kMaxExpressionNesting = 1024;
-int gExpressionNesting = 0;
-
 // The walk depth of one assignment expression; at the outermost level the
-// stack counters are checked after it, and cleared when it failed.
+// stack counters are checked after it, and cleared when it failed (left by
+// an exception before Finished).
 class WalkLevel {
  public:
   WalkLevel() { ++gWalkDepth; }
   ~WalkLevel() {
-    if (--gWalkDepth == 0 && std::uncaught_exceptions() > 0) {
+    if (--gWalkDepth == 0 && !finished_) {
       gExprFailed = 0;
       gStackDepth = BaseStackDepth();
     }
   }
+  void Finished() { finished_ = true; }
   WalkLevel(const WalkLevel&) = delete;
   WalkLevel& operator=(const WalkLevel&) = delete;
+
+ private:
+  bool finished_ = false;
 };
 
 void CheckStackBalance(const object* d) {
@@ -79,6 +79,27 @@ void CheckStackBalance(const object* d) {
     gStackDepth = static_cast<i16>(-expected);
     ReportTrivialWarningHere(kMsgStackUnbalanced);
   }
+}
+
+// Length of a compound assignment operator at the cursor ("+=" 2, "<<=" 3),
+// 0 when none.
+int MeasureCompoundAssignment() {
+  const char* p = gSrcCursor;
+  int n = 0;
+  switch (p[0]) {
+    case '<':
+    case '>': n = p[1] == p[0] ? 2 : 0; break;
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    case '|': n = 1; break;
+    default: break;
+  }
+  return n != 0 && p[n] == '=' ? n + 1 : 0;
 }
 
 // The operator part of an assignment at the cursor ("" for '='); false when
@@ -198,8 +219,6 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCo
 
 }  // namespace
 
-ExpressionNesting::ExpressionNesting() : level_(gExpressionNesting, kMaxExpressionNesting, kMsgExpressionTooDeep) {}
-
 object* CompileAssignmentExpr(object* d) {
   ExpressionNesting nesting;
   WalkLevel level;
@@ -220,6 +239,7 @@ object* CompileAssignmentExpr(object* d) {
     gLastWasAssignment = 1;
   }
   if (gWalkDepth == 1) CheckStackBalance(d);
+  level.Finished();
   return d;
 }
 

@@ -4,13 +4,20 @@
 #include "codegen/operand.h"
 #include "frontend/nesting_limit.h"
 #include "platform/types.h"
+#include "resources/message_names.h"
+
+// Nested levels of the expression compiler allowed in one expression (a
+// parenthesis or subscript takes three): each recurses through every
+// precedence level, so deeper text would exhaust the host's stack.
+inline constexpr int kMaxExpressionNesting = 1024;
+extern int gExpressionNesting;
 
 // One level of recursion of the expression compiler (an assignment, a
 // conditional expression, a unary operand): too deep a nesting ends the compile with a
 // fatal error before the host's stack runs out.
 class ExpressionNesting {
  public:
-  ExpressionNesting();
+  ExpressionNesting() : level_(gExpressionNesting, kMaxExpressionNesting, kMsgExpressionTooDeep) {}
 
  private:
   NestingLimit level_;
@@ -32,9 +39,6 @@ bool CheckAddressable(object* d);
 // Compile assignments for their value (1) or as a statement (0).
 extern i16 gWantValue;
 
-// Length of a compound assignment operator at the cursor ("+=" 2, "<<=" 3),
-// 0 when none.
-int MeasureCompoundAssignment();
 // Applies op to d and a constant of d's class (char or int).
 void ApplyIntConstant(const char* op, object* d, i32 value);
 // Applies a binary operator; records whether it was a comparison at the

@@ -49,5 +49,6 @@ ExpressionPreParse::ExpressionPreParse(bool wanted) : previous_(gParserHolder) {
 
 ExpressionPreParse::~ExpressionPreParse() {
   gParserHolder = previous_;
-  GiveBackParserHolder(std::move(holder_));
+  // Most expressions are compiled without a parse: no holder to give back.
+  if (holder_ != nullptr) GiveBackParserHolder(std::move(holder_));
 }

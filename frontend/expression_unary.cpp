@@ -36,13 +36,6 @@ namespace {
 
 u32 Kind(const object* d) { return OutermostKind(d); }
 
-// Restores the declarator state on every exit: casts and sizeof run the
-// declarator parser inside expressions that may sit inside a declaration.
-struct DeclStateGuard {
-  DeclaratorState saved = gDeclState;
-  ~DeclStateGuard() { gDeclState = saved; }
-};
-
 void ExpectClose(char c) {
   if (!TakeChar(c)) ReportErrorHere(kMsgCharExpected, c);
 }
@@ -695,8 +688,10 @@ bool CheckAddressable(object* d) {
 }
 
 object* CompileUnary(object* d) {
+  // The declarator state needs no saving here: the type names of casts and
+  // sizeof, the only declarators read inside an expression, keep it in their
+  // TypeNameScope.
   ExpressionNesting nesting;
-  DeclStateGuard guard;
   SkipBlanks();
   if (MatchToken("sizeof") != 0) {
     Sizeof(d);

@@ -88,8 +88,7 @@ void TakeFunctionFlags() {
 
 // The placement of a function's first declaration holds for the later ones:
 // a contrary root or xmem is error 543, no word takes the first one over.
-i32 KeptPlacement(const char* name, i32 placement) {
-  const SymbolEntry* earlier = LookupSymbol(name, 0, &gGlobalSymTable);
+i32 KeptPlacement(const char* name, const SymbolEntry* earlier, i32 placement) {
   i32 kept = earlier != nullptr ? earlier->placement : kPlacementUnknown;
   if ((placement == kPlaceRoot && kept == kPlaceXmem) || (placement == kPlaceXmem && kept == kPlaceRoot)) {
     ReportErrorHere(kMsgPlacementConflict, placement == kPlaceRoot ? "root" : "xmem", name);
@@ -342,11 +341,11 @@ Prototype DeclaredParameters() {
 
 // A typed parameter list against the function's prototype, or recorded as
 // it when there is none yet; the first difference is reported.
-void CheckFunctionPrototype(const char* name, i32 listResult) {
+void CheckFunctionPrototype(const char* name, const SymbolKey& key, i32 listResult) {
   if (listResult < 1) return;
   Prototype declared = DeclaredParameters();
   Prototype known;
-  if (!ReadPrototype(LookupSymbol(name, 0, &gGlobalSymTable), &known)) {
+  if (!ReadPrototype(LookupSymbol(key, 0, &gGlobalSymTable), &known)) {
     if (!RecordPrototype(name, std::move(declared))) ReportFatalHere(kMsgPrototypePoolFull);
     return;
   }
@@ -372,8 +371,11 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   gDecl.curFunctionName = fn.name;
   ++f.scopeLevel;
   TakeFunctionFlags();
-  placement = KeptPlacement(fn.name, placement);
-  placement = BeginPrecompiledFunction(fn.name, LookupSymbol(fn.name, 0, &gGlobalSymTable), placement);
+  // The name read once for its lookups in the global table.
+  const SymbolKey key = SymbolKeyOf(fn.name);
+  SymbolEntry* known = LookupSymbol(key, 0, &gGlobalSymTable);
+  placement = KeptPlacement(fn.name, known, placement);
+  placement = BeginPrecompiledFunction(fn.name, known, placement);
   // A watch compile places the function where the program has it.
   if (IsWatchCompile() && (gDefaultFuncFlags[0] & kFlag0Xmem) != 0)
     gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] | kFlag0Xmem);
@@ -390,7 +392,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
     // Typed parameters make a prototype; an empty list or names alone do not.
     i32 listResult = ParsePrototypeParameters();
     ExpectWord(")");
-    CheckFunctionPrototype(fn.name, listResult);
+    CheckFunctionPrototype(fn.name, key, listResult);
     // Names alone: their declarations follow the list; a cofunction has none.
     if (listResult == 0) {
       if (CofuncField(gCurFuncFlags) != 0) ReportErrorHere(kMsgCofunctionOldStyle);
@@ -400,7 +402,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   }
   i16 st = storage == kStorageLocalStatic || storage == kStorageFileStatic ? storage : static_cast<i16>(kStorageExtern);
   // Typed changes how callers push the arguments: both declarations must agree.
-  const SymbolEntry* earlier = LookupSymbol(fn.name, 0, &gGlobalSymTable);
+  const SymbolEntry* earlier = LookupSymbol(key, 0, &gGlobalSymTable);
   if (earlier != nullptr && ((earlier->flagWord & kFlag0Typed) != 0) != ((gCurFuncFlags[0] & kFlag0Typed) != 0))
     ReportSeriousWarningHere(kMsgTypedDiffers);
   SymbolEntry* declared =

@@ -17,12 +17,14 @@ class SymbolHost {
   virtual i16 PointedSize(const SymbolEntry& entry) const = 0;
   virtual bool IdentifierByte(unsigned char c) const = 0;
   // The identifier bytes as a class table: a byte c is one when
-  // classes[c] & mask is not 0. The table stays valid while the host is set
-  // and agrees with IdentifierByte; a host without one gives a null table. A
-  // table that counts the zero byte as one is not read.
+  // classes[c] & mask is not 0, and a lead byte when classes[c] & leadMask
+  // is not 0. The table stays valid while the host is set and agrees with
+  // IdentifierByte and LeadByte; a host without one gives a null table. A
+  // table that counts the zero byte as an identifier byte is not read.
   struct ByteClasses {
     const u32* classes = nullptr;
     u32 mask = 0;
+    u32 leadMask = 0;
   };
   virtual ByteClasses IdentifierClasses() const { return {}; }
   virtual bool LeadByte(unsigned char c) const = 0;

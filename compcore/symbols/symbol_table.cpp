@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "compcore/symbols/reserved_words.h"
 #include "compcore/symbols/symbol_host.h"
@@ -27,7 +29,10 @@ struct TakenSlot {
 };
 std::vector<TakenSlot> gSlotsSinceMark;
 std::size_t gSlotListCapacity = 0;
-std::vector<char> gNameArea;
+// The names of both tables. A name is written whole before an entry points
+// to it, so the area is never cleared.
+std::unique_ptr<char[]> gNameArea;
+i32 gNameAreaSize = 0;
 i32 gRecordPoolEnd = 0;
 // The name fills at the marks; whether the local table was empty at its
 // mark (its area may move while it is empty).
@@ -36,25 +41,33 @@ i32 gLocalNameMark = 0;
 bool gLocalMarkEmpty = true;
 
 // Fields of symbols older than their table's mark, as they were before they
-// changed after it.
+// changed after it: the first gChangedCount items, one for each symbol, in
+// no order. The items past them keep their room (a dimension list's) for
+// the next changes.
 struct ChangedSymbol {
   SymbolEntry* entry;
   SymbolEntry before;
   bool local;
 };
 std::vector<ChangedSymbol> gChangedSinceMark;
+std::size_t gChangedCount = 0;
 
 bool IsLocalEntry(const SymbolEntry* e) { return e->offset >= gLocalSymTable.recordStart; }
 
 void ForgetChanges(bool local) {
-  // Most statements change no older symbol.
-  if (gChangedSinceMark.empty()) return;
-  std::erase_if(gChangedSinceMark, [local](const ChangedSymbol& c) { return c.local == local; });
+  // Most statements change no older symbol: the list is empty.
+  for (std::size_t i = 0; i < gChangedCount;) {
+    if (gChangedSinceMark[i].local == local) {
+      std::swap(gChangedSinceMark[i], gChangedSinceMark[--gChangedCount]);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void PutChangesBack(bool local) {
-  for (auto it = gChangedSinceMark.rbegin(); it != gChangedSinceMark.rend(); ++it)
-    if (it->local == local) *it->entry = it->before;
+  for (std::size_t i = 0; i < gChangedCount; ++i)
+    if (gChangedSinceMark[i].local == local) *gChangedSinceMark[i].entry = gChangedSinceMark[i].before;
   ForgetChanges(local);
 }
 
@@ -104,10 +117,23 @@ std::unique_ptr<SymbolEntry> FreshEntry(SymbolTableDesc& table) {
   return entry;
 }
 
-// Removes the entries at or beyond a new fill pointer, with the slots naming them.
-void TakeBack(SymbolTableDesc& table, i32 newFill) {
-  for (SymbolEntry*& slot : table.slots)
+// Empties the slots naming entries at or beyond a fill pointer. Every slot
+// of the local table that holds an entry was written since it was emptied.
+void ForgetSlotsFrom(SymbolTableDesc& table, i32 newFill) {
+  const auto forget = [newFill](SymbolEntry*& slot) {
     if (slot != nullptr && slot->offset >= newFill) slot = nullptr;
+  };
+  if (&table == &gLocalSymTable) {
+    for (u32 index : table.written) forget(table.slots[index]);
+  } else {
+    for (SymbolEntry*& slot : table.slots) forget(slot);
+  }
+}
+
+// Removes the entries at or beyond a new fill pointer, with the slots naming
+// them unless the caller has emptied those.
+void TakeBack(SymbolTableDesc& table, i32 newFill, bool slotsEmptied = false) {
+  if (!slotsEmptied) ForgetSlotsFrom(table, newFill);
   while (!table.entries.empty() && table.entries.back()->offset >= newFill) {
     if (table.last == table.entries.back().get()) table.last = nullptr;
     RetireNewestEntry(table);
@@ -118,10 +144,10 @@ void TakeBack(SymbolTableDesc& table, i32 newFill) {
 // Back to a mark: the entries and names made since, and the older entries'
 // changed fields. A mark from before the table was emptied or moved is
 // passed over.
-void TakeBackToMark(SymbolTableDesc& table, i32 mark, i32 nameMark, bool local) {
+void TakeBackToMark(SymbolTableDesc& table, i32 mark, i32 nameMark, bool local, bool slotsEmptied = false) {
   PutChangesBack(local);
   if (mark < table.recordStart || mark > table.fill) return;
-  TakeBack(table, mark);
+  TakeBack(table, mark, slotsEmptied);
   if (nameMark >= table.nameStart && nameMark <= table.nameFill) table.nameFill = nameMark;
 }
 
@@ -133,16 +159,32 @@ void CheckRecordRoom(const SymbolTableDesc& table, i32 position) {
   VEK_THROW(xCCErrOvflo);
 }
 
+// The installed host's identifier class table, when it has one whose zero
+// byte is no identifier byte.
+SymbolHost::ByteClasses gIdentifierClasses;
+
+// The count of the name's identifier bytes as the name area keeps them: a
+// lead byte takes the byte after it along, whatever that byte is.
+std::size_t StoredNameLength(const char* name) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  std::size_t length = 0;
+  if (const u32* classes = gIdentifierClasses.classes) {
+    // The terminating zero is no identifier byte in a table kept.
+    for (; (classes[p[length]] & gIdentifierClasses.mask) != 0; ++length)
+      if ((classes[p[length]] & gIdentifierClasses.leadMask) != 0 && p[length + 1] != 0) ++length;
+    return length;
+  }
+  SymbolHost& host = GetSymbolHost();
+  for (; p[length] != 0 && host.IdentifierByte(p[length]); ++length)
+    if (host.LeadByte(p[length]) && p[length + 1] != 0) ++length;
+  return length;
+}
+
 // Copies the identifier characters of the name into the table's name area.
 char* StoreName(SymbolTableDesc& table, const char* name) {
-  SymbolHost& host = GetSymbolHost();
-  std::size_t length = 0;
-  while (name[length] != '\0' && host.IdentifierByte(static_cast<unsigned char>(name[length]))) {
-    if (host.LeadByte(static_cast<unsigned char>(name[length])) && name[length + 1] != '\0') ++length;
-    ++length;
-  }
+  const std::size_t length = StoredNameLength(name);
   if (table.nameFill + static_cast<i32>(length) + 1 > table.nameEnd) {
-    host.ShowStatusBox(LoadResString(kMsgNameAreaFull));
+    GetSymbolHost().ShowStatusBox(LoadResString(kMsgNameAreaFull));
     VEK_THROW(xCCErrOvflo);
   }
   char* stored = &gNameArea[static_cast<std::size_t>(table.nameFill)];
@@ -167,10 +209,6 @@ bool SameName(const char* stored, const char* name, std::size_t length) {
 
 constexpr u32 kHashStart = 2166136261u;
 constexpr u32 kHashPrime = 16777619u;
-
-// The installed host's identifier class table, when it has one whose zero
-// byte is no identifier byte.
-SymbolHost::ByteClasses gIdentifierClasses;
 
 SymbolKey ReadSymbolKey(const char* name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
@@ -200,7 +238,8 @@ u32 SlotOfHash(u32 h, u32 slotCount) {
 // their identifier bytes at the key's length).
 SymbolEntry* NewEntry(SymbolTableDesc& table, const SymbolKey& key, bool insertSlot, i32 modifiers, i16 type,
                       i16 value, i16 kind, const i16* dims, u16 dimCount) {
-  for (u16 i = 0; i <= dimCount; ++i) CheckRecordRoom(table, table.fill + 2 * i);
+  // Room for the record and its dimensions: the last one asks the most.
+  CheckRecordRoom(table, table.fill + 2 * dimCount);
   std::unique_ptr<SymbolEntry> entry = FreshEntry(table);
   SymbolEntry* e = entry.get();
   e->offset = table.fill;
@@ -313,14 +352,15 @@ SymbolHost& GetSymbolHost() {
 
 u32 GlobalSlotCount() { return static_cast<u32>(gGlobalSymTable.slots.size()); }
 u32 LocalSlotCount() { return static_cast<u32>(gLocalSymTable.slots.size()); }
-i32 NameAreaSize() { return static_cast<i32>(gNameArea.size()); }
+i32 NameAreaSize() { return gNameAreaSize; }
 
 void AllocSymbolTables(i16 capacity) {
   i32 s = capacity;
   gRecordPoolEnd = s * kSymbolRecordSize;
   i32 split = (3 * s / 4) * kSymbolRecordSize;
   i32 names = std::min(s * kSymbolNameSize, kMaxNameArea);
-  gNameArea.assign(static_cast<std::size_t>(names), '\0');
+  gNameArea = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(names));
+  gNameAreaSize = names;
   gGlobalSymTable = SymbolTableDesc{};
   gLocalSymTable = SymbolTableDesc{};
   gGlobalSymTable.slots.assign(static_cast<std::size_t>(s + s / 4), nullptr);
@@ -336,6 +376,7 @@ void AllocSymbolTables(i16 capacity) {
   gSlotListCapacity = static_cast<std::size_t>(s + s / 4);
   gSlotsSinceMark.clear();
   gChangedSinceMark.clear();
+  gChangedCount = 0;
   gGlobalSymMark = 0;
   gLocalSymMark = gLocalSymTable.recordStart;
   gGlobalNameMark = gGlobalSymTable.nameStart;
@@ -348,8 +389,9 @@ void FreeSymbolTables() {
   gLocalSymTable = SymbolTableDesc{};
   gSlotsSinceMark.clear();
   gChangedSinceMark.clear();
-  gNameArea.clear();
-  gNameArea.shrink_to_fit();
+  gChangedCount = 0;
+  gNameArea.reset();
+  gNameAreaSize = 0;
 }
 
 void ResetGlobalSymbols() {
@@ -381,7 +423,10 @@ void RestoreSymbolMark() {
     SymbolEntry*& slot = taken.table->slots[taken.index];
     if (slot != nullptr && slot->offset >= gGlobalSymMark) slot = nullptr;
   }
-  TakeBackToMark(gGlobalSymTable, gGlobalSymMark, gGlobalNameMark, false);
+  // A list that did not fill up names every slot taken since the mark: the
+  // entries made since have none left.
+  const bool everySlotListed = gSlotsSinceMark.size() < gSlotListCapacity;
+  TakeBackToMark(gGlobalSymTable, gGlobalSymMark, gGlobalNameMark, false, everySlotListed);
 }
 
 void SetLocalSymbolMark() {
@@ -403,9 +448,17 @@ void NoteSymbolChange(SymbolEntry* entry) {
   bool local = IsLocalEntry(entry);
   bool older = local ? !gLocalMarkEmpty && entry->offset < gLocalSymMark : entry->offset < gGlobalSymMark;
   if (!older) return;  // taken back whole
-  for (const ChangedSymbol& c : gChangedSinceMark)
-    if (c.entry == entry) return;
-  gChangedSinceMark.push_back({entry, *entry, local});
+  for (std::size_t i = 0; i < gChangedCount; ++i)
+    if (gChangedSinceMark[i].entry == entry) return;
+  if (gChangedCount == gChangedSinceMark.size()) {
+    gChangedSinceMark.push_back({entry, *entry, local});
+  } else {
+    ChangedSymbol& c = gChangedSinceMark[gChangedCount];
+    c.entry = entry;
+    c.before = *entry;
+    c.local = local;
+  }
+  ++gChangedCount;
 }
 
 u32 SymbolHash(const char* name, u32 slotCount) {
@@ -509,7 +562,7 @@ void PlaceLocalSymbolArea() {
     gGlobalSymTable.recordEnd = gLocalSymTable.recordStart;
     gLocalSymTable.recordEnd = gRecordPoolEnd;
   }
-  auto names = static_cast<i32>(gNameArea.size());
+  const i32 names = gNameAreaSize;
   if (gGlobalSymTable.nameFill + kLocalNameRoom < names) {
     gLocalSymTable.nameStart = gLocalSymTable.nameFill = gGlobalSymTable.nameFill + kLocalNameGap;
     gGlobalSymTable.nameEnd = gLocalSymTable.nameStart;

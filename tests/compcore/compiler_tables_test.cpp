@@ -95,8 +95,8 @@ TEST_F(CompilerTablesTest, ExitRoutineIsFoundInTheGlobalTable) {
   ResetOrigins();
 }
 
-// The compiler's identifier class table, which symbol lookups read directly,
-// agrees with asking for each byte, lead bytes set or not.
+// The compiler's identifier class table, which symbol lookups and stored
+// names read directly, agrees with asking for each byte, lead bytes set or not.
 TEST(CompilerSymbolHostTest, IdentifierClassesAgreeWithEachByteAsked) {
   CompilerSymbolHost host;
   const SymbolHost::ByteClasses table = host.IdentifierClasses();
@@ -108,6 +108,7 @@ TEST(CompilerSymbolHostTest, IdentifierClassesAgreeWithEachByteAsked) {
     for (int b = 0; b < 256; ++b) {
       const auto c = static_cast<unsigned char>(b);
       EXPECT_EQ((table.classes[c] & table.mask) != 0, host.IdentifierByte(c)) << "byte " << b << " leads " << leads;
+      EXPECT_EQ((table.classes[c] & table.leadMask) != 0, host.LeadByte(c)) << "byte " << b << " leads " << leads;
     }
   }
   gLeadByteTest = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ class FakeSymbolHost : public SymbolHost {
   bool IdentifierByte(unsigned char c) const override { return std::isalnum(c) || c == '_' || c >= 0x80; }
   ByteClasses IdentifierClasses() const override {
     if (!offerClasses) return {};
-    for (int c = 0; c < 256; ++c) classes[c] = IdentifierByte(static_cast<unsigned char>(c)) ? 4 : 0;
+    for (int c = 0; c < 256; ++c) {
+      const auto byte = static_cast<unsigned char>(c);
+      classes[c] = (IdentifierByte(byte) ? 4 : 0) | (LeadByte(byte) ? 1 : 0);
+    }
     if (classesTakeZero) classes[0] = 4;
-    return {classes, 4};
+    return {classes, 4, 1};
   }
   bool LeadByte(unsigned char c) const override { return c == leadByte; }
   void ReportErrorHere(int, const char* text) override { reports.push_back(text); }
@@ -38,7 +42,7 @@ class FakeSymbolHost : public SymbolHost {
   i16 column = 1;
   const char* file = "prog.c";
   int leadByte = -1;  // none
-  bool offerClasses = false;  // a class table for the identifier bytes, as the compiler's host has
+  bool offerClasses = false;  // a class table for the identifier and lead bytes, as the compiler's host has
   bool classesTakeZero = false;  // the table wrongly counts the terminating zero (then it is not read)
   mutable u32 classes[256] = {};
   std::vector<std::string> reports;
@@ -280,6 +284,43 @@ TEST_F(SymbolTableTest, RestoringTheMarksPutsBothTablesBackAsTheyWere) {
   RestoreLocalSymbolMark();
   EXPECT_TRUE(gLocalSymTable.entries.empty());
   EXPECT_EQ(LookupSymbol("first", 0, &gLocalSymTable), nullptr);
+}
+
+// Each table's mark puts back the changes of its own symbols, also after the
+// other table's changes were dropped and when the records of earlier
+// statements' changes serve again for other symbols.
+TEST_F(SymbolTableTest, EachMarkPutsBackItsOwnTablesChanges) {
+  gScopeLevel = 1;
+  SymbolEntry* grid = Global("grid", kSymExtern, {0, 4});
+  SymbolEntry* total = Global("total");
+  SymbolEntry* row = DeclareSymbol("row", 0, 2, -2, kSymAuto, std::vector<i16>{5}.data(), 1);
+  SymbolEntry* col = DeclareSymbol("col", 0, 2, -4, kSymAuto, nullptr, 0);
+  struct Round {
+    std::vector<SymbolEntry*> changed;
+    bool globalsStand;  // the global mark moves on before the restore
+  };
+  std::map<SymbolEntry*, std::pair<i16, std::vector<i16>>> expected;
+  for (SymbolEntry* e : {grid, total, row, col}) expected[e] = {e->value, e->dims};
+  int round = 0;
+  for (const Round& r : {Round{{grid, row}, false}, Round{{col, total, row}, true}, Round{{total, grid, col}, false},
+                         Round{{row, col, grid, total}, true}}) {
+    ++round;
+    SetSymbolMark();
+    SetLocalSymbolMark();
+    for (SymbolEntry* e : r.changed) {
+      NoteSymbolChange(e);
+      e->value = static_cast<i16>(100 + round);
+      e->dims.assign(static_cast<std::size_t>(round), 7);
+      if (r.globalsStand && (e == grid || e == total)) expected[e] = {e->value, e->dims};
+    }
+    if (r.globalsStand) SetSymbolMark();
+    RestoreSymbolMark();
+    RestoreLocalSymbolMark();
+    for (const auto& [e, fields] : expected) {
+      EXPECT_EQ(e->value, fields.first) << e->name << " round " << round;
+      EXPECT_EQ(e->dims, fields.second) << e->name << " round " << round;
+    }
+  }
 }
 
 // Emptying the local table clears every slot it filled, also after a
