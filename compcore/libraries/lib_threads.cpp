@@ -20,7 +20,7 @@ void ForgetLoneCrFiles() { gLoneCrFiles.clear(); }
 void ModThread::SetModule(KModEntry* module) {
   Close();
   module_ = module;
-  ModThread::Reset();
+  if (module_ != nullptr) OpenPart();
 }
 
 void ModThread::ReleaseFile() { text_.reset(); }
@@ -28,6 +28,10 @@ void ModThread::ReleaseFile() { text_.reset(); }
 void ModThread::Reset() {
   if (module_ == nullptr) return;
   Close();
+  OpenPart();
+}
+
+void ModThread::OpenPart() {
   const std::string& path = module_->owner->filePath;
   text_ = SharedLibraryText(path);
   const KModEntry& module = *module_;

@@ -42,6 +42,9 @@ class ModThread : public virtual LibraryInThread {
   KModEntry* module_ = nullptr;
 
  private:
+  // Reads the module's part from its start (the file closed before).
+  void OpenPart();
+
   std::shared_ptr<const LibraryText> text_;  // null: the part is not being read
   std::size_t next_ = 0;                     // where the next line starts in the text
   bool endedByLoneCr_ = false;
