@@ -1,5 +1,6 @@
 #include "asm/asm_expr.h"
 
+#include <memory>
 #include <vector>
 
 #include "asm/asm_line.h"
@@ -35,6 +36,39 @@ struct StackedOp {
 
 bool IsUnary(Op op) { return op == Op::Not || op == Op::Neg; }
 
+// The operand and operator stacks of an expression, kept from expression to
+// expression so that evaluating one needs no allocation; an expression
+// evaluated while another is (through a name) gets stacks of its own.
+struct EvalStacks {
+  std::vector<u32> values;
+  std::vector<StackedOp> ops;
+};
+std::vector<std::unique_ptr<EvalStacks>> gFreeEvalStacks;
+
+class EvalStacksLoan {
+ public:
+  EvalStacksLoan() {
+    if (gFreeEvalStacks.empty()) {
+      stacks_ = std::make_unique<EvalStacks>();
+    } else {
+      stacks_ = std::move(gFreeEvalStacks.back());
+      gFreeEvalStacks.pop_back();
+    }
+  }
+  ~EvalStacksLoan() {
+    stacks_->values.clear();
+    stacks_->ops.clear();
+    gFreeEvalStacks.push_back(std::move(stacks_));
+  }
+  EvalStacksLoan(const EvalStacksLoan&) = delete;
+  EvalStacksLoan& operator=(const EvalStacksLoan&) = delete;
+
+  EvalStacks& stacks() const { return *stacks_; }
+
+ private:
+  std::unique_ptr<EvalStacks> stacks_;
+};
+
 class Evaluator {
  public:
   Evaluator(ADDR24 location, u16 kind, bool recordReference)
@@ -57,8 +91,9 @@ class Evaluator {
   ADDR24 location_;
   u16 kind_;
   bool record_;
-  std::vector<u32> values_;
-  std::vector<StackedOp> ops_;
+  EvalStacksLoan stacks_;
+  std::vector<u32>& values_ = stacks_.stacks().values;
+  std::vector<StackedOp>& ops_ = stacks_.stacks().ops;
   int depth_ = 0;
   bool expectOperand_ = true;
   bool afterSign_ = false;

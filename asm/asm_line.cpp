@@ -1,8 +1,8 @@
 #include "asm/asm_line.h"
 
-#include <strings.h>
-
+#include <deque>
 #include <optional>
+#include <string>
 
 #include "asm/asm_expr.h"
 #include "asm/asm_other_cpu.h"
@@ -97,6 +97,31 @@ bool EncodeOrReportOtherProcessor(AssembleRecord& record, const InstructionRow* 
   ReportOtherProcessorInstruction(mnemonic);
   return true;
 }
+
+// The buffers of the lines being assembled, one for each depth of lines
+// within lines (a C statement on an assembly line assembles lines of its
+// own), kept from line to line so that a line's bytes need no allocation.
+std::deque<InstructionBuffer> gLineBuffers;
+std::size_t gLineDepth = 0;
+
+// Lends the buffer of the next depth while it lives.
+class LineBufferLoan {
+ public:
+  LineBufferLoan() : depth_(gLineDepth++) {
+    if (depth_ == gLineBuffers.size()) gLineBuffers.emplace_back();
+  }
+  ~LineBufferLoan() { --gLineDepth; }
+  LineBufferLoan(const LineBufferLoan&) = delete;
+  LineBufferLoan& operator=(const LineBufferLoan&) = delete;
+
+  InstructionBuffer& buffer() const { return gLineBuffers[depth_]; }
+
+ private:
+  std::size_t depth_;
+};
+
+// The word "c" in either case, which starts a C statement.
+bool IsCStatementWord(const std::string& word) { return word.size() == 1 && (word[0] == 'c' || word[0] == 'C'); }
 
 }  // namespace
 
@@ -213,7 +238,8 @@ bool AssembleInstruction(ADDR24 address, InstructionBuffer* buffer, size_t base)
 }
 
 bool AssembleLine(const char** line, bool debug) {
-  InstructionBuffer buffer;
+  LineBufferLoan loan;
+  InstructionBuffer& buffer = loan.buffer();
   if (*line != nullptr && *line == gAsmContinuation) {
     gAsmScan.cursor = *line;
   } else {
@@ -222,7 +248,7 @@ bool AssembleLine(const char** line, bool debug) {
   gAsmContinuation = nullptr;
   NextAsmToken();
   gAsmLineDebug = debug;
-  if (gAsmScan.token == kTokIdent && strcasecmp(gAsmScan.text.c_str(), "c") == 0) {
+  if (gAsmScan.token == kTokIdent && IsCStatementWord(gAsmScan.text)) {
     const char* rest = gAsmScan.cursor;
     if (gAsmCStatementHook == nullptr) {
       ReportAsmError(kMsgInstructionExpected);

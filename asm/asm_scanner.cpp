@@ -1,5 +1,6 @@
 #include "asm/asm_scanner.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -13,11 +14,25 @@ AsmSizeofHook gAsmSizeofHook = nullptr;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == 0x1A || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameStart(char c) { return IsLetter(c) || c == '_' || c == '.' || c == '@'; }
-bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The kinds of a character, looked up once for each character read.
+enum : u8 { kBlankChar = 1, kNameStartChar = 2, kNameChar = 4 };
+constexpr std::array<u8, 256> kCharKinds = [] {
+  std::array<u8, 256> kinds{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (c == ' ' || c == '\t' || c == '\f' || c == 0x1A || c == '\n' || c == '\r') kinds[i] |= kBlankChar;
+    if (IsLetter(c) || c == '_' || c == '.' || c == '@') kinds[i] |= kNameStartChar | kNameChar;
+    if (IsDigit(c)) kinds[i] |= kNameChar;
+  }
+  return kinds;
+}();
+bool HasKind(char c, u8 kind) { return (kCharKinds[static_cast<u8>(c)] & kind) != 0; }
+bool IsBlank(char c) { return HasKind(c, kBlankChar); }
+bool IsNameStart(char c) { return HasKind(c, kNameStartChar); }
+bool IsNameChar(char c) { return HasKind(c, kNameChar); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsPunct(char c) { return c > 32 && c < 127 && !IsNameChar(c); }
 
@@ -111,7 +126,7 @@ void ReportAsmError(int number) { ReportNumbered(AsmSeverity::Error, number, Asm
 i16 NextAsmToken() {
   for (;;) {
     const char* p = gAsmScan.cursor;
-    while (*p != 0 && IsBlank(*p)) ++p;
+    while (IsBlank(*p)) ++p;
     gAsmScan.cursor = p;
     gAsmScan.column = static_cast<i16>(p - gAsmLineStart);
     char c = *p;
@@ -119,7 +134,7 @@ i16 NextAsmToken() {
       gAsmScan.token = kTokEnd;
       return kTokEnd;
     }
-    if (std::strncmp(p, "sizeof", 6) == 0) {
+    if (c == 's' && std::strncmp(p, "sizeof", 6) == 0) {
       int consumed = 0;
       i32 value = 0;
       if (gAsmSizeofHook != nullptr && gAsmSizeofHook(p, &consumed, &value)) {
@@ -133,16 +148,17 @@ i16 NextAsmToken() {
       continue;
     }
     if (IsNameStart(c)) {
-      gAsmScan.text.clear();
-      while (IsNameChar(*p)) gAsmScan.text += *p++;
+      const char* start = p;
+      while (IsNameChar(*p)) ++p;
+      gAsmScan.text.assign(start, p);
       gAsmScan.cursor = p;
       gAsmScan.token = kTokIdent;
       return kTokIdent;
     }
     if (c == '"') {
-      gAsmScan.text.clear();
-      ++p;
-      while (*p != 0 && *p != '"') gAsmScan.text += *p++;
+      const char* start = ++p;
+      while (*p != 0 && *p != '"') ++p;
+      gAsmScan.text.assign(start, p);
       if (*p == '"') {
         ++p;
       } else {

@@ -2,10 +2,9 @@
 
 #include <strings.h>
 
-#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
-#include <vector>
 
 #include "asm/asm_encoders.h"
 #include "isa/cpu_kind.h"
@@ -15,7 +14,7 @@ namespace {
 
 // Rows in their slot order; the lookup starts at a slot computed from the
 // first two characters and probes onward.
-const InstructionRow kZ180Rows[80] = {
+constexpr InstructionRow kZ180Rows[80] = {
     {"ret", 223, {0x00, 0x00}, EncodeRet, {0, 0}, 0},
     {"reti", 193, {0xED, 0x4D}, EncodeFixed, {0, 0}, 0},
     {"retn", 193, {0xED, 0x45}, EncodeFixed, {0, 0}, 0},
@@ -98,7 +97,7 @@ const InstructionRow kZ180Rows[80] = {
     {"res", 196, {0x80, 0x00}, EncodeBitOp, {0, 0}, 0},
 };
 
-const InstructionRow kQuendleRows[59] = {
+constexpr InstructionRow kQuendleRows[59] = {
     {"ret", 223, {0x00, 0x00}, EncodeRet, {0, 0}, 0},
     {"reti", 193, {0xED, 0x4D}, EncodeFixed, {0, 0}, 0},
     {"cp", 205, {0x38, 0x00}, EncodeAlu8, {0, 0}, 3},
@@ -170,7 +169,7 @@ struct RegisterName {
   const char* name;
   int code;
 };
-const RegisterName kRegisters[] = {
+constexpr RegisterName kRegisters[] = {
     {"b", 0},   {"c", 1},   {"d", 2},   {"e", 3},   {"h", 4},   {"l", 5},   {"a", 7},    {"i", 8},
     {"r", 9},   {"iir", 8}, {"eir", 9}, {"bc", 10}, {"de", 11}, {"hl", 12}, {"sp", 13},  {"ix", 14},
     {"iy", 15}, {"af", 16}, {"xpc", 17}, {"B", 0},  {"C", 1},   {"D", 2},   {"E", 3},    {"H", 4},
@@ -180,12 +179,12 @@ const RegisterName kRegisters[] = {
 
 const u8 kMemThroughHl[10] = {0x8E, 0x86, 0xA6, 0xBE, 0xB6, 0x9E, 0x96, 0xAE, 0x35, 0x34};
 
-int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+constexpr int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 // A name of at most eight characters as one number (ASCII letters lowered
 // when `fold`), so that a lookup compares numbers; false for a longer name,
 // which names no mnemonic or register.
-bool PackName(const char* name, bool fold, u64* key) {
+constexpr bool PackName(const char* name, bool fold, u64* key) {
   u64 packed = 0;
   for (int i = 0; name[i] != 0; ++i) {
     if (i == 8) return false;
@@ -196,27 +195,59 @@ bool PackName(const char* name, bool fold, u64* key) {
   return true;
 }
 
-struct MnemonicKey {
-  u64 key;
-  const InstructionRow* row;
+// Packed names with a number each (not negative), in an open-addressed
+// table made when the program is compiled: a lookup packs the name once and
+// probes from the slot its packed form picks.
+class PackedNameTable {
+ public:
+  constexpr void Add(u64 key, int value) {
+    std::size_t i = SlotOf(key);
+    while (slots_[i].key != 0) i = (i + 1) % kSlots;
+    slots_[i] = {key, value};
+  }
+  // The number of the name, or -1.
+  int Find(u64 key) const {
+    for (std::size_t i = SlotOf(key); slots_[i].key != 0; i = (i + 1) % kSlots) {
+      if (slots_[i].key == key) return slots_[i].value;
+    }
+    return -1;
+  }
+
+ private:
+  // More than twice the slots of the largest table, so that probes stay short
+  // and a free slot always ends them.
+  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t SlotOf(u64 key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+  struct Slot {
+    u64 key = 0;  // 0: free (no name packs to 0)
+    int value = -1;
+  };
+  std::array<Slot, kSlots> slots_{};
 };
 
-// The rows of a table by their packed, lowered mnemonics.
-std::vector<MnemonicKey> BuildMnemonicIndex(const InstructionTable& table) {
-  std::vector<MnemonicKey> index;
-  for (int i = 0; i < table.count; ++i) {
+// The rows of a table by their lowered mnemonics.
+template <std::size_t N>
+constexpr PackedNameTable MnemonicSlots(const InstructionRow (&rows)[N]) {
+  PackedNameTable table;
+  for (std::size_t i = 0; i < N; ++i) {
     u64 key = 0;
-    if (PackName(table.rows[i].mnemonic, true, &key)) index.push_back({key, &table.rows[i]});
+    if (rows[i].mnemonic[0] != 0 && PackName(rows[i].mnemonic, true, &key)) table.Add(key, static_cast<int>(i));
   }
-  std::sort(index.begin(), index.end(), [](const MnemonicKey& a, const MnemonicKey& b) { return a.key < b.key; });
-  return index;
+  return table;
 }
+constexpr PackedNameTable kZ180Mnemonics = MnemonicSlots(kZ180Rows);
+constexpr PackedNameTable kQuendleMnemonics = MnemonicSlots(kQuendleRows);
 
-const std::vector<MnemonicKey>& MnemonicIndexOf(const InstructionTable& table) {
-  static const std::vector<MnemonicKey> z180 = BuildMnemonicIndex(kZ180Table);
-  static const std::vector<MnemonicKey> quendle = BuildMnemonicIndex(kQuendleTable);
-  return &table == &kZ180Table ? z180 : quendle;
-}
+// The register codes by their names as written (lower or upper case).
+constexpr PackedNameTable kRegisterSlots = [] {
+  PackedNameTable table;
+  for (const RegisterName* r = kRegisters; r->name[0] != 0; ++r) {
+    u64 key = 0;
+    PackName(r->name, false, &key);
+    table.Add(key, r->code);
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -252,11 +283,10 @@ const InstructionRow* FindMnemonic(const InstructionTable& table, const char* na
   if (name[0] == 0) return nullptr;
   u64 key = 0;
   if (!PackName(name, true, &key)) return nullptr;
-  const std::vector<MnemonicKey>& index = MnemonicIndexOf(table);
-  auto hit = std::lower_bound(index.begin(), index.end(), key,
-                              [](const MnemonicKey& entry, u64 k) { return entry.key < k; });
-  if (hit == index.end() || hit->key != key) return nullptr;
-  return hit->row;
+  const bool z180 = &table == &kZ180Table;
+  const int row = (z180 ? kZ180Mnemonics : kQuendleMnemonics).Find(key);
+  if (row < 0) return nullptr;
+  return z180 ? &kZ180Rows[row] : &kQuendleRows[row];
 }
 
 const InstructionRow* LookupMnemonic(const char* name) {
@@ -279,21 +309,9 @@ InstructionSetLoan::~InstructionSetLoan() {
 }
 
 int LookupRegisterName(const char* name) {
-  static const std::vector<u64> keys = [] {
-    std::vector<u64> packed;
-    for (const RegisterName* r = kRegisters; r->name[0] != 0; ++r) {
-      u64 key = 0;
-      PackName(r->name, false, &key);
-      packed.push_back(key);
-    }
-    return packed;
-  }();
   u64 key = 0;
   if (name[0] == 0 || !PackName(name, false, &key)) return -1;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == key) return kRegisters[i].code;
-  }
-  return -1;
+  return kRegisterSlots.Find(key);
 }
 
 bool IsConditionName(char* name) { return ConditionValue(name) >= 0; }

@@ -67,6 +67,7 @@ int AsmReportHold::Errors() const {
 }
 
 void AsmReportHold::Release() {
+  if (held_.empty()) return;
   std::vector<AsmDiagnostic> held = std::move(held_);
   held_.clear();
   AsmReportHold* current = gHold;

@@ -62,6 +62,9 @@ KLibEntry::KLibEntry(const std::string& realPath) {
 void KLibEntry::SetPath(const std::string& realPath) {
   filePath = realPath;
   path = KxString(UpperCasePath(realPath).c_str());
+  const std::string_view base = ::BaseName(filePath);
+  baseStart_ = static_cast<std::size_t>(base.data() - filePath.data());
+  baseLength_ = base.size();
 }
 
 void KLibEntry::RegisterModules(KLibMaster& master, bool anyLibrary) {
@@ -124,7 +127,7 @@ void KLibMaster::DropAll() {
 KLibEntry* KLibMaster::FindLibraryByBaseName(const std::string& name) const {
   std::string_view wanted = BaseName(name);
   for (Ta1WayNode<KLibEntry>* node = libraries.First(); node != nullptr; node = node->next) {
-    if (EqualNoCase(BaseName(node->element->filePath), wanted)) return node->element;
+    if (EqualNoCase(node->element->BaseName(), wanted)) return node->element;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fixed_pool.h"
@@ -116,6 +117,8 @@ class KLibEntry {
   bool HasChanged();
   // Replaces both spellings of the path.
   void SetPath(const std::string& realPath);
+  // The file's name without directory and extension, as #use names it.
+  std::string_view BaseName() const { return std::string_view(filePath).substr(baseStart_, baseLength_); }
 
   KxString path;
   std::string filePath;
@@ -125,6 +128,11 @@ class KLibEntry {
 
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
+
+ private:
+  // Where the base name lies in filePath, found when the path is set.
+  std::size_t baseStart_ = 0;
+  std::size_t baseLength_ = 0;
 };
 
 // The key of the name hash: a name and a library (null: any library).

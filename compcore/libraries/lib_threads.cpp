@@ -20,7 +20,7 @@ void ForgetLoneCrFiles() { gLoneCrFiles.clear(); }
 void ModThread::SetModule(KModEntry* module) {
   Close();
   module_ = module;
-  ModThread::Reset();
+  if (module_ != nullptr) OpenPart();
 }
 
 void ModThread::ReleaseFile() { text_.reset(); }
@@ -28,18 +28,24 @@ void ModThread::ReleaseFile() { text_.reset(); }
 void ModThread::Reset() {
   if (module_ == nullptr) return;
   Close();
+  OpenPart();
+}
+
+void ModThread::OpenPart() {
   const std::string& path = module_->owner->filePath;
   text_ = SharedLibraryText(path);
-  lineCount = static_cast<u16>(PartLine());
+  const KModEntry& module = *module_;
+  lineCount = static_cast<u16>(PartLine(module));
   column = 0;
   endedByLoneCr_ = false;
   if (!text_) return;
   LibDiag().SetInputFileName(path, 0);
-  if (PartStart() < 0 || static_cast<u32>(PartStart()) < text_->base) {
+  const i32 start = PartStart(module);
+  if (start < 0 || static_cast<u32>(start) < text_->base) {
     text_.reset();
     return;
   }
-  next_ = static_cast<std::size_t>(PartStart()) - text_->base;
+  next_ = static_cast<std::size_t>(start) - text_->base;
   LibraryLinkHooks& hooks = LibLink();
   hooks.BeginDebugPointFile(path, lineCount, 0, hooks.CurrentCodeAddress());
 }
@@ -57,7 +63,7 @@ i16 ModThread::GetLine(std::string* line) {
   }
   SourceLine found = SourceLineAt(plain, next_);
   // A line whose end lies past the part is not the part's.
-  if (static_cast<i64>(text_->base) + static_cast<i64>(found.next) > PartEnd()) {
+  if (static_cast<i64>(text_->base) + static_cast<i64>(found.next) > PartEnd(*module_)) {
     text_.reset();
     return kLineNone;
   }
@@ -107,7 +113,7 @@ i16 OneLbThread::GetLine(std::string* line) {
   while (ModThread::GetLine(line) == kLineNone) {
     result = kLineNextModule;
     while (!ModThread::HasMore() && cursor_ != nullptr) {
-      cursor_ = cursor_->next;
+      cursor_ = ModuleToRead(cursor_->next);
       SetModule(cursor_ != nullptr ? cursor_->element : nullptr);
     }
     if (cursor_ == nullptr) {
@@ -116,6 +122,11 @@ i16 OneLbThread::GetLine(std::string* line) {
     }
   }
   return result;
+}
+
+Ta1WayNode<KModEntry>* OneLbThread::ModuleToRead(Ta1WayNode<KModEntry>* node) const {
+  while (node != nullptr && node->next != nullptr && PartIsEmpty(*node->element)) node = node->next;
+  return node;
 }
 
 void LbRegLnkThread::Reset() {

@@ -31,14 +31,20 @@ class ModThread : public virtual LibraryInThread {
   KModEntry* module() const { return module_; }
 
  protected:
-  virtual i32 PartStart() const = 0;
-  virtual i32 PartEnd() const = 0;
-  virtual i16 PartLine() const = 0;
+  // The part of a module this source reads.
+  virtual i32 PartStart(const KModEntry& module) const = 0;
+  virtual i32 PartEnd(const KModEntry& module) const = 0;
+  virtual i16 PartLine(const KModEntry& module) const = 0;
+  // True when the part of the module holds no line.
+  bool PartIsEmpty(const KModEntry& module) const { return PartEnd(module) <= PartStart(module); }
   void ReleaseFile() override;
 
   KModEntry* module_ = nullptr;
 
  private:
+  // Reads the module's part from its start (the file closed before).
+  void OpenPart();
+
   std::shared_ptr<const LibraryText> text_;  // null: the part is not being read
   std::size_t next_ = 0;                     // where the next line starts in the text
   bool endedByLoneCr_ = false;
@@ -46,19 +52,22 @@ class ModThread : public virtual LibraryInThread {
 
 class ModHdrThread : public virtual ModThread {
  protected:
-  i32 PartStart() const override { return module_->headerStart; }
-  i32 PartEnd() const override { return module_->headerEnd; }
-  i16 PartLine() const override { return module_->headerLine; }
+  i32 PartStart(const KModEntry& module) const override { return module.headerStart; }
+  i32 PartEnd(const KModEntry& module) const override { return module.headerEnd; }
+  i16 PartLine(const KModEntry& module) const override { return module.headerLine; }
 };
 
 class ModBodyThread : public virtual ModThread {
  protected:
-  i32 PartStart() const override { return module_->bodyStart; }
-  i32 PartEnd() const override { return module_->bodyEnd; }
-  i16 PartLine() const override { return module_->bodyLine; }
+  i32 PartStart(const KModEntry& module) const override { return module.bodyStart; }
+  i32 PartEnd(const KModEntry& module) const override { return module.bodyEnd; }
+  i16 PartLine(const KModEntry& module) const override { return module.bodyLine; }
 };
 
-// Walks every module of one library; modules that cannot be read are passed over.
+// Walks every module of one library; modules that cannot be read are passed over,
+// and so is a module whose part holds no line when another module follows it:
+// reading it would only set the file name and the debug-point file that the
+// next module sets again.
 class OneLbThread : public virtual ModThread {
  public:
   // Makes the library current and resets.
@@ -68,6 +77,9 @@ class OneLbThread : public virtual ModThread {
   i16 GetLine(std::string* line) override;
 
  private:
+  // From node on: the first module whose part holds a line, else the last one.
+  Ta1WayNode<KModEntry>* ModuleToRead(Ta1WayNode<KModEntry>* node) const;
+
   KLibEntry* library_ = nullptr;
   Ta1WayNode<KModEntry>* cursor_ = nullptr;
 };
