@@ -378,4 +378,87 @@ TEST(FixedLines, TheEnclosingLinesScannerIsKeptWhicheverWayALineGoes) {
   }
 }
 
+// A group of constant lines leaves the bytes, reports, observed lines and
+// assembler state that its lines leave given one by one: used before or
+// not, with a line never prepared for the set (ldir on the Quendle), with
+// an I/O prefix armed before it, observed or not. The last line's state is
+// not the first's (another row and column).
+struct GroupCase {
+  const char* name;
+  int uses;  // of the group in one session
+  bool armed;
+  bool observed;
+};
+
+void EmitGroup(bool asGroup) {
+  if (asGroup) {
+    EmitConstantLines({"ld b, h", "ldir", "ld c, l", "ex de, hl"});
+    return;
+  }
+  EmitConstantLine("ld b, h");
+  EmitConstantLine("ldir");
+  EmitConstantLine("ld c, l");
+  EmitConstantLine("ex de, hl");
+}
+
+void EmitPlainGroup(bool asGroup) {
+  if (asGroup) {
+    EmitConstantLines({"ld b, h", "ld c, l", "ex de, hl"});
+    return;
+  }
+  EmitConstantLine("ld b, h");
+  EmitConstantLine("ld c, l");
+  EmitConstantLine("ex de, hl");
+}
+
+std::vector<AssemblerState> GroupUses(CpuKind cpu, void (*group)(bool), bool asGroup, const GroupCase& c,
+                                      std::vector<std::string>* seen) {
+  AsmSession s(cpu);
+  gSeenLines = seen;
+  std::vector<AssemblerState> states;
+  for (int use = 0; use < c.uses; ++use) {
+    gAsmLineObserver = nullptr;
+    EmitAsmLine("%s", "   jr 0x1010");
+    gAsmLineObserver = c.observed ? SeeLine : nullptr;
+    if (c.armed) gIoPrefixArmedMark = 1;
+    size_t before = s.Bytes().size();
+    group(asGroup);
+    gIoPrefixArmedMark = 0;
+    std::vector<u8> all = s.Bytes();
+    states.push_back({std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(),
+                      gAsmCurrentRow, gAsmFlags, InstructionColumn()});
+  }
+  gAsmLineObserver = nullptr;
+  gSeenLines = nullptr;
+  return states;
+}
+
+TEST(FixedLines, AGroupOfConstantLinesGoesOutAsItsLinesInTurn) {
+  const GroupCase cases[] = {
+      {"first use", 1, false, false},
+      {"used again", 3, false, false},
+      {"observed", 3, false, true},
+      {"after an armed prefix", 3, true, false},
+  };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (void (*group)(bool) : {EmitGroup, EmitPlainGroup}) {
+      for (const GroupCase& c : cases) {
+        const std::string where = std::string(c.name) + (group == EmitGroup ? ", with ldir" : "") +
+                                  (cpu == CpuKind::Z180 ? " (Z180)" : "");
+        std::vector<std::string> seenAlone;
+        std::vector<std::string> seenGrouped;
+        const std::vector<AssemblerState> alone = GroupUses(cpu, group, false, c, &seenAlone);
+        const std::vector<AssemblerState> grouped = GroupUses(cpu, group, true, c, &seenGrouped);
+        ASSERT_EQ(alone.size(), grouped.size()) << where;
+        for (size_t i = 0; i < alone.size(); ++i) {
+          ExpectSameState(grouped[i], alone[i], where + ", use " + std::to_string(i));
+          EXPECT_EQ(grouped[i].messages, alone[i].messages) << where << ", use " << i;
+        }
+        EXPECT_EQ(seenGrouped, seenAlone) << where;
+        EXPECT_EQ(seenAlone.empty(), !c.observed) << where;
+      }
+    }
+  }
+}
+
 }  // namespace
