@@ -2,10 +2,14 @@
 // the Z180 bank switch, long calls and the completion of forward branches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "asm_fixture.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
+#include "image/download_listing.h"
 #include "image/emit_cache.h"
 #include "image/origins.h"
 
@@ -66,6 +70,40 @@ TEST_F(BranchTest, PatchOfARootTargetOnlyStoresTheWord) {
   PatchJump(r, MakeAddr24(0, 0x2345));
   EXPECT_EQ(Root(0x2000, 3), "CA 45 23");
   EXPECT_EQ(gRootCodeCache->current, MakeAddr24(0, 0x2003));
+}
+
+// A jump patched within its own view goes to the image as a run of its own,
+// after the run of the bytes its cache held, and code goes on where it stood.
+TEST_F(BranchTest, PatchInItsOwnViewWritesTheJumpAsARunOfItsOwn) {
+  struct Case {
+    u8 opcode;
+    ADDR24 target;
+    const char* listing;
+  };
+  for (const Case& c : {Case{0xCA, MakeAddr24(0x10, 0xE222),
+                             "10:e100[  5] -> ca 00 e1 00 00 \n10:e100[  3] -> ca 22 e2 \n10:e105[  1] -> 11 \n"},
+                        Case{0xC7, MakeAddr24(0x12, 0xE222),
+                             "10:e100[  6] -> c7 00 e1 10 00 00 \n10:e100[  4] -> c7 22 e2 12 \n10:e106[  1] -> 11 \n"}}) {
+    std::FILE* f = std::tmpfile();
+    AttachDownloadListing(f);
+    InXmemAt(0xE100);
+    JumpRecord r = EmitJump(MakeAddr24(0x10, 0xE100), c.opcode, false);
+    EmitCodeByte(0x00);
+    EmitCodeByte(0x00);
+    gCurrentCodeCache = gRootCodeCache;
+    PatchJump(r, c.target);
+    EXPECT_EQ(gCurrentCodeCache, gRootCodeCache);
+    gCurrentCodeCache = gXmemCodeCache;
+    EmitCodeByte(0x11);
+    gXmemCodeCache->Flush();
+    std::fflush(f);
+    std::rewind(f);
+    char text[256] = {};
+    text[std::fread(text, 1, sizeof text - 1, f)] = 0;
+    AttachDownloadListing(nullptr);
+    std::fclose(f);
+    EXPECT_EQ(std::string(text), c.listing) << "opcode " << static_cast<int>(c.opcode);
+  }
 }
 
 TEST_F(BranchTest, CallsToExtendedMemoryFromCCodeAreLongCalls) {

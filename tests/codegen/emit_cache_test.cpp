@@ -128,6 +128,14 @@ TEST_F(EmitCacheTest, MissingOriginIsReportedOncePerArming) {
   EXPECT_EQ(root.current, MakeAddr24(0, 0x103));
 }
 
+TEST_F(EmitCacheTest, StoredWordWarnsOnceOfAMissingOrigin) {
+  EmitCache& root = *gRootCodeCache;
+  root.StartAt(MakeAddr24(0, 0x100));
+  StoreWord(MakeAddr24(0, 0x100), 0x1234);
+  EXPECT_EQ(session_.Messages(), (std::vector<int>{2120}));
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x100), 2)), "34 12");
+}
+
 TEST_F(EmitCacheTest, SegmentFlushNeedsAnOriginOnlyForBytesPlaced) {
   EmitCache& root = *gRootCodeCache;
   root.StartAt(MakeAddr24(0, 0x100));
@@ -180,6 +188,27 @@ TEST_F(EmitCacheTest, StoreWordIsTwoWrittenThroughBytes) {
   AttachDownloadListing(nullptr);
   std::fclose(f);
   EXPECT_EQ(std::string(text), "00:2000[  4] -> 00 00 00 00 \n00:2000[  1] -> 34 \n00:2001[  1] -> 12 \n");
+}
+
+// A stored word hands an armed capture the byte stored at its address; a
+// capture of another address stays armed.
+TEST_F(EmitCacheTest, StoredWordHandsTheCaptureItsByte) {
+  ParseOriginDirective(1, gRootCodeCache, "code 0 0x2000 0x1000 apply");
+  gRootCodeCache->Fill(0, 4);
+  struct Case {
+    int offset;   // of the capture's address from the word's
+    u8 captured;  // 0: none
+  };
+  for (const Case c : {Case{-1, 0}, Case{0, 0x34}, Case{1, 0x12}, Case{2, 0}}) {
+    u8 captured = 0;
+    gOpcodeCaptureSlot = &captured;
+    gOpcodeCaptureAddress = Addr24Step(MakeAddr24(0, 0x2001), c.offset);
+    StoreWord(MakeAddr24(0, 0x2001), 0x1234);
+    EXPECT_EQ(captured, c.captured) << "offset " << c.offset;
+    EXPECT_EQ(gOpcodeCaptureSlot == nullptr, c.captured != 0) << "offset " << c.offset;
+    EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x2000), 4)), "00 34 12 00") << "offset " << c.offset;
+    gOpcodeCaptureSlot = nullptr;
+  }
 }
 
 TEST_F(EmitCacheTest, BackPatchesChooseTheCacheThatCoversTheAddress) {

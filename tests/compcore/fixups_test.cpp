@@ -308,7 +308,8 @@ TEST_F(FixupsTest, RestartAfterASecondCheckpointUndoesTheLastStatementOnly) {
 // completing what was queued under it globally): the same reports, count,
 // patches and pruning whether or not a record waits for it, and whether or
 // not it is a compiler label (a dot first: no symbol entry holds it, so a
-// restart has no defined mark of it to clear).
+// restart has no defined mark of it to clear); a name the undo of the
+// pruning brings back is pruned by the next definition.
 TEST_F(FixupsTest, DefineAndForgetGloballyLeavesNoRecord) {
   struct Case {
     const char* name;
@@ -342,6 +343,9 @@ TEST_F(FixupsTest, DefineAndForgetGloballyLeavesNoRecord) {
     EXPECT_EQ(gUnresolvedNames.Count(), c.waiting ? 2 : 1);  // "earlier" back, and the queued name
     const bool recordWasMade = !c.waiting && !compilerLabel;
     EXPECT_EQ(host.clearedMarks, recordWasMade ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+    // The next compiler label prunes the name the undo brought back.
+    DefineAndForgetSymbol(".VKLAB__Kx00000009", 0x4100, kFixGlobal);
+    EXPECT_EQ(gUnresolvedNames.Count(), c.waiting ? 1 : 0);
     CheckUnresolved(7);
   }
 }
