@@ -203,6 +203,52 @@ TEST_P(LineSourceTest, TheHeadersOfALibraryComeOneModuleAfterAnother) {
   headers.Close();
 }
 
+// A walk over the headers gives the lines each module gives on its own, the
+// first line of each later module marked, also where modules without header
+// lines stand before, between or after the others, and it ends on the last
+// module's debug-point file.
+TEST_P(LineSourceTest, AWalkPassesOverEmptyHeadersAndEndsOnTheLastModule) {
+  const std::vector<std::vector<std::string>> cases[] = {
+      {{}, {"int a;"}},
+      {{"int a;"}, {}},
+      {{}, {}, {}},
+      {{"int a;"}, {}, {}, {"int b;", "int c;"}, {}},
+      {{}, {"int a;"}, {}, {"int b;"}},
+  };
+  int index = 0;
+  for (const auto& headers : cases) {
+    const std::string name = "walk" + std::to_string(index++);
+    std::string text;
+    for (std::size_t m = 0; m < headers.size(); ++m) {
+      text += "/*** beginheader " + name + "_" + std::to_string(m) + " */\n";
+      for (const std::string& line : headers[m]) text += line + "\n";
+      text += "/*** endheader */\nint " + name + "_" + std::to_string(m) + ";\n";
+    }
+    UseLibrarySet(name + ".lib\n", {{name + ".lib", text}});
+    std::vector<Got> expected;
+    for (std::size_t m = 0; m < headers.size(); ++m) {
+      ModHdrThread one;
+      one.SetModule(Module(name.c_str(), static_cast<int>(m)));
+      std::vector<Got> lines = ReadAll(one);
+      one.Close();
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 && m > 0) lines[i].result = kLineNextModule;
+        expected.push_back(lines[i]);
+      }
+    }
+    hooks_.debugFiles.clear();
+    OneLbHdrThread walk;
+    walk.SetLibrary(ModuleLibrary(name));
+    EXPECT_EQ(ReadAll(walk), expected) << name;
+    std::string lastBegin;
+    for (const std::string& event : hooks_.debugFiles)
+      if (event != "end") lastBegin = event;
+    const KModEntry* last = Module(name.c_str(), static_cast<int>(headers.size() - 1));
+    EXPECT_EQ(lastBegin, "begin " + name + ".lib:" + std::to_string(last->headerLine)) << name;
+    EXPECT_EQ(hooks_.debugFiles.back(), "end") << name;
+  }
+}
+
 TEST_P(LineSourceTest, AWalkOverBodiesMarksEachNewModule) {
   OneLbBodyThread bodies;
   bodies.SetLibrary(ModuleLibrary("strings"));
