@@ -70,9 +70,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::string ToHostSeparators(std::string_view path) {
   std::string out(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
+  // One search each: most paths hold no backslash at all.
+  for (std::size_t at = out.find('\\'); at != std::string::npos; at = out.find('\\', at + 1)) out[at] = '/';
   return out;
 }
 

@@ -48,6 +48,14 @@ TEST(PathResolverTest, ComparesNamesWithoutCase) {
   EXPECT_FALSE(EqualNoCase("a/b", "a\\b"));
 }
 
+TEST(PathResolverTest, TurnsEveryBackslashIntoASlash) {
+  for (std::string path : {"", "/a/b.lib", "\\", "a\\b", "\\\\a\\\\", "C:\\LIB\\x.lib\\", "a/b\\c/d"}) {
+    std::string expected = path;
+    for (char& c : expected) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(ToHostSeparators(path), expected) << path;
+  }
+}
+
 TEST(FileAttributesTest, ReportsExistenceAndTheReadOnlyMark) {
   TempDir dir;
   std::string path = dir / "P.vkp";
