@@ -64,7 +64,8 @@ void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* s
 
 JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF) {
   ADDR24 here = CurrentCodeAddress();
-  u8 bytes[4];
+  // Room for any run the in-line copy takes, though a jump is at most 4 bytes.
+  u8 bytes[16];
   if (int n = StraightJumpBytes(here, target, opcode, bytes)) {
     if (CodeRunGoesStraight(n)) {
       // The site is the address after the opcode, as EmitByte steps to it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "asm_fixture.h"
+#include "listing_capture.h"
 #include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
@@ -84,8 +85,7 @@ TEST_F(BranchTest, PatchInItsOwnViewWritesTheJumpAsARunOfItsOwn) {
                              "10:e100[  5] -> ca 00 e1 00 00 \n10:e100[  3] -> ca 22 e2 \n10:e105[  1] -> 11 \n"},
                         Case{0xC7, MakeAddr24(0x12, 0xE222),
                              "10:e100[  6] -> c7 00 e1 10 00 00 \n10:e100[  4] -> c7 22 e2 12 \n10:e106[  1] -> 11 \n"}}) {
-    std::FILE* f = std::tmpfile();
-    AttachDownloadListing(f);
+    ListingCapture listing;
     InXmemAt(0xE100);
     JumpRecord r = EmitJump(MakeAddr24(0x10, 0xE100), c.opcode, false);
     EmitCodeByte(0x00);
@@ -96,13 +96,7 @@ TEST_F(BranchTest, PatchInItsOwnViewWritesTheJumpAsARunOfItsOwn) {
     gCurrentCodeCache = gXmemCodeCache;
     EmitCodeByte(0x11);
     gXmemCodeCache->Flush();
-    std::fflush(f);
-    std::rewind(f);
-    char text[256] = {};
-    text[std::fread(text, 1, sizeof text - 1, f)] = 0;
-    AttachDownloadListing(nullptr);
-    std::fclose(f);
-    EXPECT_EQ(std::string(text), c.listing) << "opcode " << static_cast<int>(c.opcode);
+    EXPECT_EQ(listing.Text(), c.listing) << "opcode " << static_cast<int>(c.opcode);
   }
 }
 

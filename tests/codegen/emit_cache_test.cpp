@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "asm_fixture.h"
+#include "listing_capture.h"
 #include "codegen/code_output.h"
 #include "compcore/symbols/fixups.h"
 #include "image/download_listing.h"
@@ -176,18 +177,11 @@ TEST_F(EmitCacheTest, FlushedCodeIsReadBackFromTheImageShadow) {
 }
 
 TEST_F(EmitCacheTest, StoreWordIsTwoWrittenThroughBytes) {
-  std::FILE* f = std::tmpfile();
-  AttachDownloadListing(f);
+  ListingCapture listing;
   ParseOriginDirective(1, gRootCodeCache, "code 0 0x2000 0x1000 apply");
   gRootCodeCache->Fill(0, 4);
   StoreWord(MakeAddr24(0, 0x2000), 0x1234);
-  std::fflush(f);
-  std::rewind(f);
-  char text[256] = {};
-  text[std::fread(text, 1, sizeof text - 1, f)] = 0;
-  AttachDownloadListing(nullptr);
-  std::fclose(f);
-  EXPECT_EQ(std::string(text), "00:2000[  4] -> 00 00 00 00 \n00:2000[  1] -> 34 \n00:2001[  1] -> 12 \n");
+  EXPECT_EQ(listing.Text(), "00:2000[  4] -> 00 00 00 00 \n00:2000[  1] -> 34 \n00:2001[  1] -> 12 \n");
 }
 
 // A stored word hands an armed capture the byte stored at its address; a

@@ -47,12 +47,17 @@ struct AssemblerState {
   int column;
 };
 
-AssemblerState EmitOnce(AsmSession& s, const char* text) {
-  size_t before = s.Bytes().size();
-  EmitAsmLine("%s", text);
+// The assembler's state after what was emitted since the session held `before` bytes.
+AssemblerState StateSince(AsmSession& s, size_t before) {
   std::vector<u8> all = s.Bytes();
   return {std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(), gAsmCurrentRow, gAsmFlags,
           InstructionColumn()};
+}
+
+AssemblerState EmitOnce(AsmSession& s, const char* text) {
+  size_t before = s.Bytes().size();
+  EmitAsmLine("%s", text);
+  return StateSince(s, before);
 }
 
 void ExpectSameState(const AssemblerState& a, const AssemblerState& b, const std::string& where) {
@@ -260,9 +265,7 @@ std::vector<AssemblerState> SixUses(CpuKind cpu, const ConstantLine& line, bool 
     }
     size_t before = s.Bytes().size();
     EmitConstantLine(line);
-    std::vector<u8> all = s.Bytes();
-    states.push_back({std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(),
-                      gAsmCurrentRow, gAsmFlags, InstructionColumn()});
+    states.push_back(StateSince(s, before));
   }
   gAsmLineObserver = nullptr;
   gSeenLines = nullptr;
@@ -424,9 +427,7 @@ std::vector<AssemblerState> GroupUses(CpuKind cpu, void (*group)(bool), bool asG
     size_t before = s.Bytes().size();
     group(asGroup);
     gIoPrefixArmedMark = 0;
-    std::vector<u8> all = s.Bytes();
-    states.push_back({std::vector<u8>(all.begin() + static_cast<long>(before), all.end()), s.Messages(),
-                      gAsmCurrentRow, gAsmFlags, InstructionColumn()});
+    states.push_back(StateSince(s, before));
   }
   gAsmLineObserver = nullptr;
   gSeenLines = nullptr;

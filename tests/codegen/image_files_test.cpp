@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asm_fixture.h"
+#include "listing_capture.h"
 #include "image/crc16.h"
 #include "image/download_listing.h"
 #include "image/emit_cache.h"
@@ -30,16 +31,6 @@ u16 Xmodem(const std::vector<u8>& bytes) {
     for (int i = 0; i < 8; ++i) crc = static_cast<u16>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
   }
   return crc;
-}
-
-std::string ReadAll(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  return text;
 }
 
 // One record of count bytes value, value + 1, ... at bank:logical.
@@ -129,7 +120,7 @@ class ImageFilesTest : public ::testing::Test {
     session_.Assemble({"ld bc, 0BEEFh $ push bc $ pop de $ ret"});
     gXmemCodeCache->Flush();
     gCurrentCodeCache = gRootCodeCache;
-    return ReadAll(listing_);
+    return FileText(listing_);
   }
   std::FILE* listing_ = nullptr;
   AsmSession session_;

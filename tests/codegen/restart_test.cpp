@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asm_fixture.h"
+#include "listing_capture.h"
 #include "asm/asm_names.h"
 #include "codegen/code_output.h"
 #include "codegen/room_found.h"
@@ -68,8 +69,7 @@ TEST_F(RestartTest, OverflowingStatementIsCompiledAgainInTheFollowingOrigin) {
 }
 
 TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
-  std::FILE* listing = std::tmpfile();
-  AttachDownloadListing(listing);
+  ListingCapture listing;
   static int saves;
   static int restores;
   saves = restores = 0;
@@ -87,14 +87,7 @@ TEST_F(RestartTest, ListingAndFrontEndStateGoBackToTheCheckpoint) {
   });
   RemoveRestartParticipant(id);
   gXmemCodeCache->Flush();
-  std::fflush(listing);
-  std::rewind(listing);
-  std::string text;
-  char buffer[512];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, listing)) > 0) text.append(buffer, n);
-  AttachDownloadListing(nullptr);
-  std::fclose(listing);
+  const std::string text = listing.Text();
   EXPECT_EQ(saves, 2);
   EXPECT_EQ(restores, 1);
   EXPECT_EQ(text.find("10:e078[  1]"), std::string::npos) << text;
