@@ -12,8 +12,8 @@
 
 namespace {
 
-// Rows in their slot order; the lookup starts at a slot computed from the
-// first two characters and probes onward.
+// The instruction rows of each processor; FindMnemonic reaches them through
+// the packed-name tables below.
 constexpr InstructionRow kZ180Rows[80] = {
     {"ret", 223, {0x00, 0x00}, EncodeRet, {0, 0}, 0},
     {"reti", 193, {0xED, 0x4D}, EncodeFixed, {0, 0}, 0},

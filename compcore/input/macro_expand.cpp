@@ -324,18 +324,22 @@ void WalkBody(const macroinfo* macro, const std::vector<TextBuffer*>& args) {
 // the expander's buffers, and the end of a line's expansion leaves no macro
 // active. (Buffers taken by an expansion that threw go back to the pool with
 // the next reset.)
+// What a level of expansion leaves as it ends: its input records and marks
+// nothing, and after the top level no macro is active.
+void LeaveExpansionLevel(TextBuffer* input, bool topLevel) {
+  input->recorder = nullptr;
+  input->markEcho = nullptr;
+  input->applyMarks = 0;
+  input->echoMarks = 0;
+  if (!topLevel) return;
+  EmptyActiveSlots(gActiveMacroCount);
+  gMacroResult = nullptr;
+}
+
 class ExpansionLevel {
  public:
   explicit ExpansionLevel(TextBuffer* input) : input_(input), depth_(gExpansionDepth, gExpansionDepth + 1) {}
-  ~ExpansionLevel() {
-    input_->recorder = nullptr;
-    input_->markEcho = nullptr;
-    input_->applyMarks = 0;
-    input_->echoMarks = 0;
-    if (gExpansionDepth != 1) return;
-    EmptyActiveSlots(gActiveMacroCount);
-    gMacroResult = nullptr;
-  }
+  ~ExpansionLevel() { LeaveExpansionLevel(input_, gExpansionDepth == 1); }
   ExpansionLevel(const ExpansionLevel&) = delete;
   ExpansionLevel& operator=(const ExpansionLevel&) = delete;
 
@@ -469,12 +473,7 @@ bool KeptLogicalLineInPlace(TextBuffer* input) {
   input->hiddenBytes = 0;
   input->refill = 0;
   KeepLogicalLineAsExpanded(input);
-  input->recorder = nullptr;
-  input->markEcho = nullptr;
-  input->applyMarks = 0;
-  input->echoMarks = 0;
-  EmptyActiveSlots(gActiveMacroCount);
-  gMacroResult = nullptr;
+  LeaveExpansionLevel(input, true);
   return true;
 }
 
