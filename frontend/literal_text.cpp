@@ -47,12 +47,11 @@ i16 ReadLiteralChar() {
   char e = *gSrcCursor == 0 ? 0 : Take();
   if (i16 v = EscapeTableValue(e); v >= 0) return static_cast<signed char>(v);
   if (e >= '0' && e <= '9') {
+    // At most three digits; a digit that is not octal ends the escape.
     if (e > '7') ReportErrorHere(kMsgOctalDigit);
     u8 value = static_cast<u8>(e - '0');
-    for (int i = 0; i < 3 && *gSrcCursor >= '0' && *gSrcCursor <= '9'; ++i) {
-      if (*gSrcCursor > '7') ReportErrorHere(kMsgOctalDigit);
+    for (int i = 0; i < 2 && *gSrcCursor >= '0' && *gSrcCursor <= '7'; ++i)
       value = static_cast<u8>(value * 8 + (Take() - '0'));
-    }
     return value;
   }
   if (e == 'x' || e == 'X') {
@@ -60,9 +59,10 @@ i16 ReadLiteralChar() {
       ReportErrorHere(kMsgHexEscapeDigit);
       return 0;
     }
-    int value = HexValue(Take());
-    if (IsHex(*gSrcCursor)) value = value * 16 + HexValue(Take());
-    return static_cast<i16>(value);
+    // Every hexadecimal digit that follows is the escape's; it keeps the low byte.
+    u8 value = 0;
+    while (IsHex(*gSrcCursor)) value = static_cast<u8>(value * 16 + HexValue(Take()));
+    return value;
   }
   if (e == 'B') {
     if (*gSrcCursor != '0' && *gSrcCursor != '1') {

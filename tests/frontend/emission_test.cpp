@@ -175,20 +175,27 @@ TEST_F(EmissionTest, InternalLabelsDifferInTheirCounterOnly) {
 }
 
 TEST_F(EmissionTest, EscapesOfLiterals) {
+  // An octal escape ends after three digits or at a digit that is not octal;
+  // a hexadecimal one takes every hexadecimal digit (its low byte kept).
   struct Case {
     const char* text;
     i16 value;
+    const char* rest;  // the text after the escape
     int message;
   } cases[] = {
-      {"\\x41", 0x41, 0}, {"\\B1010", 10, 0}, {"\\b", 8, 0},  {"\\e", 'e', 0},   {"\\1234", 0x9C, 0},
-      {"\\n", 10, 0},     {"\\\\", '\\', 0}, {"\\x", 0, kMsgHexEscapeDigit}, {"\\B2", 0, kMsgBinaryEscapeDigit},
-      {"\\8", 8, kMsgOctalDigit},
+      {"\\x41", 0x41, "", 0},     {"\\B1010", 10, "", 0},  {"\\b", 8, "", 0},
+      {"\\e", 'e', "", 0},        {"\\1234", 0123, "4", 0}, {"\\0002", 0, "2", 0},
+      {"\\18", 1, "8", 0},        {"\\0777", 077, "7", 0},  {"\\x0041z", 0x41, "z", 0},
+      {"\\x4g", 4, "g", 0},       {"\\x1FF", 0xFF, "", 0},  {"\\n", 10, "", 0},
+      {"\\\\", '\\', "", 0},     {"\\x", 0, "", kMsgHexEscapeDigit},
+      {"\\B2", 0, "2", kMsgBinaryEscapeDigit},                {"\\8", 8, "", kMsgOctalDigit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Begin();
     Line(c.text);
     EXPECT_EQ(ReadLiteralChar(), c.value);
+    EXPECT_STREQ(gSrcCursor, c.rest);
     EXPECT_EQ(Numbers(), c.message == 0 ? std::vector<int>{} : std::vector<int>{c.message});
   }
 }
