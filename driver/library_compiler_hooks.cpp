@@ -3,6 +3,7 @@
 #include "driver/compile_entry.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/input/bracket_match.h"
+#include "compcore/input/conditionals.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
@@ -23,7 +24,10 @@ bool CompilerLibraryLinkHooks::TakeUnresolvedName(KxString* name) {
 
 void CompilerLibraryLinkHooks::PruneResolvedNames() { ::PruneResolvedNames(); }
 
-void CompilerLibraryLinkHooks::ClearBlockStack() { ::ClearBlockStack(); }
+void CompilerLibraryLinkHooks::EndOfPart() {
+  CloseSourceConditionals();
+  ClearBlockStack();
+}
 
 void CompilerLibraryLinkHooks::BeginDebugPointFile(const std::string& file, u16 line, u16 column, ADDR24 address) {
   ::BeginDebugPointFile(file, line, static_cast<u8>(column), address);

@@ -14,7 +14,7 @@ class CompilerLibraryLinkHooks : public LibraryLinkHooks {
  public:
   bool TakeUnresolvedName(KxString* name) override;
   void PruneResolvedNames() override;
-  void ClearBlockStack() override;
+  void EndOfPart() override;
   void BeginDebugPointFile(const std::string& file, u16 line, u16 column, ADDR24 address) override;
   void EndDebugPointFile(u16 line, u16 column, ADDR24 address) override;
   ADDR24 CurrentCodeAddress() override;

@@ -1,5 +1,8 @@
 #include "compcore/input/conditionals.h"
 
+#include <string>
+
+#include "compcore/input/diagnostics.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
@@ -7,13 +10,17 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 std::vector<u8> gConditionalStack;
 std::vector<u8> gConditionalTaken;
+std::vector<ConditionalOpening> gConditionalOpenings;
 
 namespace {
+
+size_t gSourceBase = 0;
 
 bool RegionActive() { return gConditionalStack.empty() || gConditionalStack.back() == 1; }
 
@@ -22,9 +29,16 @@ bool EnclosingActive() {
   return n < 2 || gConditionalStack[n - 2] == 1;
 }
 
-void Push(u8 active) {
+void Push(u8 active, ConditionalOpening at) {
   gConditionalStack.push_back(active);
   gConditionalTaken.push_back(active);
+  gConditionalOpenings.push_back(at);
+}
+
+void Pop() {
+  gConditionalStack.pop_back();
+  gConditionalTaken.pop_back();
+  gConditionalOpenings.pop_back();
 }
 
 u8 EvaluateCondition() {
@@ -35,24 +49,28 @@ u8 EvaluateCondition() {
 }
 
 // #ifdef (wantDefined 1) and #ifndef (0).
-void DefinedTest(bool wantDefined) {
+void DefinedTest(bool wantDefined, ConditionalOpening at) {
   if (!RegionActive()) {
-    Push(0);
+    Push(0, at);
     return;
   }
   char name[kMaxIdentifierBytes + 1];
   if (FrontEnd().ReadIdentifier(name) == 0) {
     ReportErrorHere(kMsgMacroNameExpected);
-    Push(wantDefined ? 0 : 1);
+    Push(wantDefined ? 0 : 1, at);
     return;
   }
   bool defined = LookupMacroBody(name) != nullptr;
-  Push(defined == wantDefined ? 1 : 0);
+  Push(defined == wantDefined ? 1 : 0, at);
 }
+
+// The levels below the source's base are the enclosing text's: this source
+// has none open then.
+bool SourceHasOpenLevel() { return gConditionalStack.size() > gSourceBase; }
 
 // #else and #elif: the new value of the top level.
 void NextBranch(bool isElif) {
-  if (gConditionalStack.empty()) {
+  if (!SourceHasOpenLevel()) {
     ReportErrorHere(kMsgNoOpenConditional);
     return;
   }
@@ -79,22 +97,22 @@ void ProcessConditional() {
     SetCurrentLine(gLogicalLine->data);
     if (gLogicalLine->data[0] != '#' && RegionActive()) return;
     if (gEndOfInput != 0) return;
+    const ConditionalOpening at{GetSourceLine(), GetSourceColumn()};
     if (MatchKeyword("#ifdef")) {
-      DefinedTest(true);
+      DefinedTest(true, at);
     } else if (MatchKeyword("#ifndef")) {
-      DefinedTest(false);
+      DefinedTest(false, at);
     } else if (MatchKeyword("#if")) {
-      Push(RegionActive() ? EvaluateCondition() : 0);
+      Push(RegionActive() ? EvaluateCondition() : 0, at);
     } else if (MatchKeyword("#else")) {
       NextBranch(false);
     } else if (MatchKeyword("#elif")) {
       NextBranch(true);
     } else if (MatchKeyword("#endif")) {
-      if (gConditionalStack.empty()) {
+      if (!SourceHasOpenLevel()) {
         ReportErrorHere(kMsgNoOpenConditional);
       } else {
-        gConditionalStack.pop_back();
-        gConditionalTaken.pop_back();
+        Pop();
       }
     } else if (RegionActive()) {
       return;
@@ -105,6 +123,24 @@ void ProcessConditional() {
 void ResetConditionals() {
   gConditionalStack.clear();
   gConditionalTaken.clear();
+  gConditionalOpenings.clear();
+  gSourceBase = 0;
+}
+
+size_t ConditionalSourceBase() { return gSourceBase; }
+void SetConditionalSourceBase(size_t base) { gSourceBase = base; }
+size_t ConditionalDepth() { return gConditionalStack.size(); }
+
+void CloseSourceConditionals() {
+  while (SourceHasOpenLevel()) {
+    const ConditionalOpening at = gConditionalOpenings.back();
+    Pop();
+    // As bracket matching reports what a file left open: straight into the
+    // list, so that the end of a source never throws.
+    ScopedValue number(gReportNumber, static_cast<int>(kMsgConditionalUnclosed));
+    const std::string text = LoadResString(kMsgConditionalUnclosed);
+    ReportError(at.line, at.column, "%s", text.c_str());
+  }
 }
 
 namespace {

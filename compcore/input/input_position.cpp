@@ -38,6 +38,7 @@ void SaveInputPosition(InputPosition* p) {
   // Mostly both empty, at the top level of the program.
   if (!p->conditionals.empty() || !gConditionalStack.empty()) p->conditionals = gConditionalStack;
   if (!p->conditionalsTaken.empty() || !gConditionalTaken.empty()) p->conditionalsTaken = gConditionalTaken;
+  if (!p->conditionalOpenings.empty() || !gConditionalOpenings.empty()) p->conditionalOpenings = gConditionalOpenings;
   SaveLineReaders(&p->readers);
 }
 
@@ -62,6 +63,7 @@ void RestoreInputPosition(const InputPosition& p) {
   gPrevLineEndsInQuote = p.prevLineEndsInQuote;
   gConditionalStack = p.conditionals;
   gConditionalTaken = p.conditionalsTaken;
+  gConditionalOpenings = p.conditionalOpenings;
   RestoreLineReaders(p.readers);
 }
 

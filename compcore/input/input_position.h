@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "compcore/input/conditionals.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/scanner.h"
@@ -27,6 +28,7 @@ struct InputPosition {
   StreamMark stream;
   std::vector<u8> conditionals;
   std::vector<u8> conditionalsTaken;
+  std::vector<ConditionalOpening> conditionalOpenings;
   LineReaderMark readers;
 };
 

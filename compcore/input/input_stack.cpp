@@ -62,6 +62,7 @@ void ShowProgressLine() {
 }
 
 void StartLinkedBodies() {
+  SetConditionalSourceBase(ConditionalDepth());
   gLibBodyThread = Libraries()->LinkedBodies();
   gLibBodyThread->Reset();
 }
@@ -193,6 +194,7 @@ SourceLineText NextSourceLineText() {
         gInputState.line = before;
         return FinishProgramLine(c, line);
       }
+      CloseSourceConditionals();
       Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
       gInputState.statusLinesOn = 0;
       gInputState.state = kInputBodiesAfter;
@@ -205,6 +207,7 @@ SourceLineText NextSourceLineText() {
         gCurrentLineNo = static_cast<i16>(gInputState.line);
         return DeliverLine(0, gLibBodyThread->EndedByLoneCr());
       }
+      CloseSourceConditionals();
       gLibBodyThread->Close();
       return {nullptr, 0};
     }
@@ -215,6 +218,7 @@ SourceLineText NextSourceLineText() {
         gCurrentLineNo = static_cast<i16>(gInputState.line);
         return DeliverLine(0, top->headers->EndedByLoneCr());
       }
+      CloseSourceConditionals();
       ClearBlockStack();
       PopInputStack();
       if (top == nullptr) gInputState.state = kInputProgram;
@@ -284,6 +288,7 @@ void PushLibraryHeaders(char* name) {
   item->line = gInputState.line;
   item->column = gInputState.column;
   item->inputFileName = gInputState.inputFileName;
+  item->conditionalBase = ConditionalSourceBase();
   RecordFileName(Libraries()->LibraryPath(library).c_str());
   Libraries()->RegisterModules(library);
   Libraries()->SetLibraryFlags(library, static_cast<u8>(Libraries()->LibraryFlags(library) | kLibraryHeadersUsed));
@@ -291,6 +296,7 @@ void PushLibraryHeaders(char* name) {
   item->next = gInputStackTop;
   gInputStackTop = item.release();
   gInputState.state = kInputHeaders;
+  SetConditionalSourceBase(ConditionalDepth());
 }
 
 void PopInputStack() {
@@ -303,6 +309,7 @@ void PopInputStack() {
   Host().BeginDebugPointFile(top->inputFileName.c_str(), gInputState.line, gInputState.column);
   SetInputFileName(top->inputFileName.c_str(), top->programFileFlag);
   top->headers->Close();
+  SetConditionalSourceBase(top->conditionalBase);
   gInputStackTop = top->next;
   delete top;
 }
@@ -334,6 +341,8 @@ void SwitchToLibraryBodies(i16 force) {
   }
   if (gInputState.state == kInputBodiesForced && (gLibBodyThread == nullptr || !gLibBodyThread->HasMore())) {
     if (gLibBodyThread != nullptr) gLibBodyThread->Close();
+    // The program is the bottom source: its conditionals lie above none.
+    SetConditionalSourceBase(0);
     LoadPosition(&gProgThread);
     Host().BeginDebugPointFile(gMainFileName.c_str(), gInputState.line, gInputState.column);
     SetInputFileName(gMainFileName.c_str(), 1);

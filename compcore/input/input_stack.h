@@ -65,6 +65,7 @@ struct _glineStkItem {
   std::unique_ptr<InThread> headers;
   std::string inputFileName;
   i16 programFileFlag;
+  size_t conditionalBase;  // the enclosing text's (ConditionalSourceBase)
   _glineStkItem* next;
 };
 extern _glineStkItem* gInputStackTop;

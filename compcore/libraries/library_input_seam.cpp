@@ -16,7 +16,7 @@ LibraryInThread::~LibraryInThread() = default;
 void LibraryInThread::Close() {
   ReleaseFile();
   LibraryLinkHooks& hooks = LibLink();
-  hooks.ClearBlockStack();
+  hooks.EndOfPart();
   hooks.EndDebugPointFile(hooks.CurrentSourceLine(), hooks.CurrentSourceColumn(), hooks.CurrentCodeAddress());
 }
 

@@ -70,7 +70,9 @@ class LibraryLinkHooks {
   virtual bool TakeUnresolvedName(KxString* name) = 0;
   // Drops the names defined since they were listed.
   virtual void PruneResolvedNames() = 0;
-  virtual void ClearBlockStack() = 0;
+  // A part of a library has been read: the blocks and conditionals it left
+  // open are reported and closed.
+  virtual void EndOfPart() = 0;
   virtual void BeginDebugPointFile(const std::string& file, u16 line, u16 column, ADDR24 address) = 0;
   virtual void EndDebugPointFile(u16 line, u16 column, ADDR24 address) = 0;
   // The current code cache's address, gNoAddress without one.

@@ -37,6 +37,39 @@ TEST_F(ConditionalsTest, SelectsTheActiveLines) {
   }
 }
 
+// A conditional a source leaves open is an error at its directive when the
+// source ends, and is closed there: the library bodies after the program are
+// read, and the headers of a library end the conditionals they opened. A
+// source's #else, #elif and #endif reach no level of the text around it.
+TEST_F(ConditionalsTest, ASourceClosesTheConditionalsItLeavesOpen) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<std::vector<int>> reports;  // number, line, column
+  } cases[] = {
+      {"p\n#ifdef NEVER\nx", {"p", "body"}, {{9741, 2, 1}}},
+      {"#if 1\nx", {"x", "body"}, {{9741, 1, 1}}},
+      {"#if 1\n#else\nx", {"body"}, {{9741, 1, 1}}},
+      {"#if 1\n  #if 0\n  #endif\nx", {"x", "body"}, {{9741, 1, 1}}},
+      {"#if 0\n#ifdef A\n#ifndef B", {"body"}, {{9741, 1, 1}, {9741, 2, 1}, {9741, 3, 1}}},
+      {"#use open.lib\np", {"h", "p", "body"}, {{9741, 1, 1}}},
+      {"#if 1\n#use shut.lib\np\n#endif", {"p", "body"}, {{430, 1, 7}}},
+      {"#if 1\n#use open.lib\np\n#endif", {"h", "p", "body"}, {{9741, 1, 1}}},
+  };
+  libraries_.AddLibrary("lib/open.lib", "h\n#if 0\nhidden");
+  libraries_.AddLibrary("lib/shut.lib", "#endif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetMacroTable();
+    libraries_.SetLinkedBodies("body");
+    EXPECT_EQ(Texts(c.text), c.lines);
+    std::vector<std::vector<int>> reports;
+    for (const Diag& d : Diagnostics()) reports.push_back({d.number, d.line, d.column});
+    EXPECT_EQ(reports, c.reports);
+    EndProgramInput();
+  }
+}
+
 TEST_F(ConditionalsTest, AnIfExpressionNeverReadsTheNextLine) {
   EXPECT_EQ(Texts("#if 1 +\n2\n#endif"), (std::vector<std::string>{}));
   EXPECT_EQ(Numbers(), (std::vector<int>{427}));

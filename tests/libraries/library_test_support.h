@@ -53,7 +53,7 @@ class FakeLinkHooks : public LibraryLinkHooks {
  public:
   bool TakeUnresolvedName(KxString* name) override;
   void PruneResolvedNames() override;
-  void ClearBlockStack() override { ++blockStackClears; }
+  void EndOfPart() override { ++partEnds; }
   void BeginDebugPointFile(const std::string& file, u16 line, u16, ADDR24) override {
     debugFiles.push_back("begin " + fs::path(file).filename().string() + ":" + std::to_string(line));
   }
@@ -68,7 +68,7 @@ class FakeLinkHooks : public LibraryLinkHooks {
   std::deque<std::string> unresolved;
   std::set<std::string> defined;
   std::vector<std::string> debugFiles;
-  int blockStackClears = 0;
+  int partEnds = 0;
 };
 
 // A stand-in for the compiler's input stack: reads a program whose "#use

@@ -81,7 +81,7 @@ TEST_F(LibraryWiring, PositionCodeAddressBlocksAndDebugPointsAreTheCompilers) {
 
   NoteBracket('{', 3, 4);
   ASSERT_FALSE(gBlockStack.empty());
-  LibLink().ClearBlockStack();
+  LibLink().EndOfPart();
   EXPECT_TRUE(gBlockStack.empty());
 
   // A point registered in the begun file is closed by the next one and by the end.
