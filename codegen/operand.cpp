@@ -72,6 +72,7 @@ object& object::Init(u8 loc, i16 typeCode, u32 ind, SymbolEntry* sym, i32 v, con
   symbol = sym;
   value = v;
   dims = d;
+  calleePrototype = sym != nullptr ? sym->calleePrototype : 0;
   if (sym != nullptr) {
     storageKind = SymbolStorageKind(sym);
     declField = static_cast<u8>((sym->flagWord >> 7) & 0x3F);

@@ -78,6 +78,7 @@ struct object {
   u8 sideEffect = 0;
   u32 intrinsic = 0;
   i16 checkDone = 0;
+  u32 calleePrototype = 0;  // a function pointer's parameter list (its symbol's, a member's, a cast's)
 
   // Fills the descriptor from its parts; see operand.cpp for what is copied
   // from the symbol.

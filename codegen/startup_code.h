@@ -17,7 +17,10 @@
 struct StartupInputs {
   std::array<u8, 84> paramBlock{};  // the compile summary as the image holds it
   ADDR24 mainAddress = 0;           // main (biosmain in BIOS code mode)
-  bool xmemCode = false;            // the summary's two extended-memory code addresses differ
+  // Z180: functions in extended memory are called through the universal
+  // bouncer (its vector is set); xdata alone moves the code position there
+  // but calls nothing.
+  bool xmemCode = false;
   // Z180: the start-up code keeps the room of the bouncer vector's set-up
   // (nops) when there is no extended-memory code, so that its size is known
   // before the program is compiled.

@@ -4,6 +4,7 @@
 #include "driver/compile_summary.h"
 #include "driver/compiler_config.h"
 #include "driver/run_compile.h"
+#include "frontend/function_compiler.h"
 #include "image/memory_map.h"
 #include "isa/cpu_kind.h"
 
@@ -11,7 +12,7 @@ StartupInputs StartupInputsOfBuild() {
   StartupInputs in;
   in.paramBlock = EncodeCompileInfo(gCompileInfo);
   in.mainAddress = gMainAddress;
-  in.xmemCode = gCompileInfo.xmemCodeStart != gCompileInfo.xmemCodeEnd;
+  in.xmemCode = UsesUniversalBouncer();
   in.bouncerRoom = gTargetCpuKind != CpuKind::Quendle;
   in.stackStart = gCompileInfo.stackStart;
   in.stackEnd = gCompileInfo.stackEnd;

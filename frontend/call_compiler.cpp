@@ -252,8 +252,10 @@ void CheckTooFewArguments(bool hasPrototype, i16 compiled, i16 parameterCount) {
 i16 CompileCallArguments(object* callee, i16 bytes, bool emit) {
   Prototype prototype;
   ArgumentWalk walk;
+  // A callee on the stack is a function pointer: the list is its type's.
   bool viaStack = callee->location == kLocPushed && emit;
-  if (!viaStack && ReadPrototype(callee->symbol, &prototype)) {
+  if (viaStack ? ReadCalleePrototype(callee->calleePrototype, &prototype)
+               : ReadPrototype(callee->symbol, &prototype)) {
     walk.prototype = &prototype;
     walk.parameterCount = static_cast<i16>(prototype.parameters.size());
     if (gArgCount > walk.parameterCount && !prototype.variadic) {

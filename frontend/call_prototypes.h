@@ -38,6 +38,9 @@ class PrototypeReader {
   virtual bool Read(const SymbolEntry* function, Prototype* out) = 0;
 };
 
+// The record of a parameter of a type: its size class, type and levels.
+PrototypeParameter ParameterOf(i16 type, u32 modifiers);
+
 // The installed reader's answer, or else the recorded prototype.
 bool ReadPrototype(const SymbolEntry* function, Prototype* out);
 // The pool's room in 6-byte records, with the never-used first one: record
@@ -47,5 +50,11 @@ inline constexpr u32 kPrototypePoolRecords = 0xFFFF / 6;
 // parameter and a terminator. False, recording nothing, when the pool has no
 // room for them.
 bool RecordPrototype(const char* name, Prototype prototype);
+// The parameter lists of functions reached through pointers, each kept once:
+// a declared pointer, a member, a typedef and an operand name theirs by its
+// number (never 0). They live as long as the global symbols.
+u32 KeepCalleePrototype(const Prototype& prototype);
+// The list of a number; false for 0.
+bool ReadCalleePrototype(u32 number, Prototype* out);
 // Installs a reader (not owned); null removes it.
 void SetPrototypeReader(PrototypeReader* reader);

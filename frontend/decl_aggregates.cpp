@@ -106,7 +106,10 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
         *offset = static_cast<i16>(*offset + s.totalSize);
         *size = *offset;
       }
-      if (member != nullptr) AddTagMember(code, member);
+      if (member != nullptr) {
+        TakeCalleePrototype(member);
+        AddTagMember(code, member);
+      }
     }
     if (!TakeChar(',')) break;
   }

@@ -124,6 +124,12 @@ bool ReadModifierWord(i16 topLevel, i16* storage) {
   return true;
 }
 
+bool IsTypedefSymbol(const SymbolEntry* e) {
+  return e != nullptr && (e->kind == kSymGlobalTypedef || e->kind == kSymLocalTypedef);
+}
+
+}  // namespace
+
 // A typedef name at the cursor: its type, with its derivations in the base
 // qualifier; 0 with the cursor back where it was.
 i16 ReadTypedefName() {
@@ -133,7 +139,7 @@ i16 ReadTypedefName() {
   char name[kMaxIdentifierBytes + 1];
   if (IsIdentStart(*gSrcCursor) && ReadIdentifier(name, 0) != 0) {
     SymbolEntry* e = LookupLocalThenGlobal(name, 0);
-    if (e != nullptr && (e->kind == kSymGlobalTypedef || e->kind == kSymLocalTypedef)) {
+    if (IsTypedefSymbol(e)) {
       gDeclState.typedefSymbol = e;
       gDecl.baseQualifier |= static_cast<u32>(e->modifiers);
       return static_cast<i16>(e->type);
@@ -143,6 +149,8 @@ i16 ReadTypedefName() {
   gSrcColumn = column;
   return 0;
 }
+
+namespace {
 
 // Passes a parameter list that is not compiled here (a function declarator
 // inside a function): up to its closing parenthesis.
@@ -197,8 +205,8 @@ void DeclareParameter(i16 context) {
   DeclaratorState& s = gDeclState;
   if (context == -2) {
     ArrayParameterToPointer();
-    DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type, static_cast<i16>(-gDecl.localsSize), kSymAuto,
-                  s.dims, kMaxDims);
+    TakeCalleePrototype(DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type,
+                                      static_cast<i16>(-gDecl.localsSize), kSymAuto, s.dims, kMaxDims));
     return;
   }
   ArrayParameterToPointer();
@@ -211,6 +219,7 @@ void DeclareParameter(i16 context) {
   e->modifiers = static_cast<i32>(s.modifiers);
   e->type = s.type;
   e->dims.assign(s.dims, s.dims + s.dimCount);
+  e->calleePrototype = s.calleePrototype;
 }
 
 // Declares the object of gDeclState with its storage; address is set for
@@ -223,6 +232,7 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
   SymbolEntry* e =
       DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type, 0, storage, s.dims, static_cast<u16>(s.dimCount));
   if (e == nullptr) return nullptr;
+  TakeCalleePrototype(e);
   if (isFunction && (gUnit.declFuncFlags[0] & kFlag0Typed) != 0) {
     // Its callers push a description of each argument.
     NoteSymbolChange(e);
@@ -244,6 +254,30 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
 }
 
 }  // namespace
+
+void TakeCalleePrototype(SymbolEntry* e) {
+  if (e == nullptr || e->calleePrototype == gDeclState.calleePrototype) return;
+  NoteSymbolChange(e);
+  e->calleePrototype = gDeclState.calleePrototype;
+}
+
+bool AtDeclarationStart() {
+  static constexpr const char* kWords[] = {"auto",  "static", "register", "extern", "typedef", "const",
+                                           "char",  "short",  "int",      "long",   "unsigned", "float",
+                                           "double", "void",  "struct",   "union",  "enum"};
+  SkipBlanks();
+  if (!IsIdentStart(*gSrcCursor)) return false;
+  char* cursor = gSrcCursor;
+  i16 column = gSrcColumn;
+  char name[kMaxIdentifierBytes + 1];
+  bool read = ReadIdentifier(name, 0) != 0;
+  gSrcCursor = cursor;
+  gSrcColumn = column;
+  if (!read) return false;
+  for (const char* word : kWords)
+    if (std::strcmp(name, word) == 0) return true;
+  return IsTypedefSymbol(LookupLocalThenGlobal(name, 0));
+}
 
 i16 ParseTypeSpecifier() {
   SkipBlanks();
@@ -411,10 +445,9 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         checkSize = false;
       } else if (st == kStorageAuto) {
         offset -= s.totalSize;
-        SymbolEntry* e = DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type,
-                                       static_cast<i16>(offset - gDecl.localsSize), kSymAuto, s.dims,
-                                       static_cast<u16>(s.dimCount));
-        (void)e;
+        TakeCalleePrototype(DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type,
+                                          static_cast<i16>(offset - gDecl.localsSize), kSymAuto, s.dims,
+                                          static_cast<u16>(s.dimCount)));
         if (*gSrcCursor == '=') {
           ReportErrorHere(kMsgAutoInitializer);
           PassItemText();
@@ -422,8 +455,8 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
       } else if (st == kStorageRegister) {
         if (s.totalSize != 2) ReportErrorHere(kMsgRegisterSize, s.totalSize);
         gDecl.prologExtra = static_cast<i16>(gDecl.prologExtra + s.totalSize);
-        DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type, 0, kSymRegister, s.dims,
-                      static_cast<u16>(s.dimCount));
+        TakeCalleePrototype(DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type, 0, kSymRegister, s.dims,
+                                          static_cast<u16>(s.dimCount)));
       } else if (st == kStorageTypedef || st == kStorageLocalTypedef || st == kStorageExtern || isFunction) {
         DeclareObject(st, isFunction, false, gNoAddress);
         checkSize = st != kStorageExtern && !isFunction;

@@ -12,9 +12,19 @@
 // function (0). 1 when something was declared or defined, 0 when nothing
 // could be parsed.
 i16 CompileDeclaration(i16 topLevel);
+struct SymbolEntry;
+// The symbol just declared (none: nothing) takes the parameter list of the
+// function its declarator reaches through a pointer.
+void TakeCalleePrototype(SymbolEntry* e);
+// True when a declaration starts at the cursor: a storage class, a type
+// word or a typedef name stands there (nothing is read).
+bool AtDeclarationStart();
 // The type code at the cursor; 0 when no type word stands there, -1 when a
 // structure or enumeration failed.
 i16 ParseTypeSpecifier();
+// A typedef name at the cursor: its type, with its derivations in the base
+// qualifier; 0 with the cursor back where it was.
+i16 ReadTypedefName();
 // One declarator into gDeclState with its sizes. 0: not a function; 1: a
 // function declarator with nothing inside the parentheses; 2: a function
 // declarator followed by a parameter list (the cursor at it).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/call_prototypes.h"
 #include "frontend/declarations.h"
 #include "frontend/front_end_state.h"
 #include "frontend/nesting_limit.h"
@@ -51,7 +52,14 @@ struct Derivations {
   char name[kMaxIdentifierBytes + 1] = {};
   bool function = false;  // the nearest suffix is a parameter list
   i16 functionResult = 0;
+  // The parameter list of the function reached through a pointer nearest to
+  // the name (KeepCalleePrototype), 0 when it gave none.
+  u32 prototype = 0;
 };
+
+void ReadDeclarator(Derivations* d, bool abstract);
+i16 FinishDeclarator(const Derivations& d, i16 type);
+void StartDeclarator();
 
 // Passes over the parameter list of a function type reached through a
 // pointer or array ("int (*fp)(int, char*)"): it declares no parameters.
@@ -69,6 +77,60 @@ void SkipParameterTypes() {
     if (c == ')') --depth;
     ConsumeChar();
   }
+}
+
+// One parameter of a function type reached through a pointer: false when
+// no type word starts it. A function or an array is passed as a pointer, and
+// a void alone names no parameter.
+bool ReadParameterType(Prototype* prototype) {
+  while (MatchToken("register") || MatchToken("const")) SkipBlanks();
+  gDeclState.typedefSymbol = nullptr;
+  gDecl.baseQualifier = 0;
+  i16 type = ParseTypeSpecifier();
+  if (type == 0) type = ReadTypedefName();
+  if (type == 0) return false;
+  if (type < 0) type = kTypeInt;
+  StartDeclarator();
+  Derivations d;
+  ReadDeclarator(&d, false);
+  FinishDeclarator(d, type);
+  u32 m = gDeclState.modifiers;
+  if (NearestDerivation(m) == kDeriveArray) m = (m & ~3u) | kDerivePointer;
+  if (NearestDerivation(m) == kDeriveFunction) m = (m << 4) | kDerivePointer;
+  if (!(type == kTypeVoid && m == 0)) prototype->parameters.push_back(ParameterOf(type, m));
+  return true;
+}
+
+// The parameter types of a function reached through a pointer ("long
+// (*fp)(long, int)"), the cursor after the '(' of a list that is not empty:
+// the number of their prototype, 0 for a list that gives no types. The
+// declarator being read is kept; the cursor ends after the matching ')'.
+u32 ReadParameterTypes() {
+  const DeclaratorState outer = gDeclState;
+  const u32 outerQualifier = gDecl.baseQualifier;
+  const u16 outerFunctionLine = gDecl.functionLine;
+  Prototype prototype;
+  bool typed = true;
+  for (;;) {
+    SkipBlanks();
+    if (MatchToken("...")) {
+      prototype.variadic = true;
+      SkipBlanks();
+    } else if (!ReadParameterType(&prototype)) {
+      typed = false;
+    } else {
+      SkipBlanks();
+      if (TakeChar(',')) continue;
+    }
+    if (typed && TakeChar(')')) break;
+    typed = false;
+    SkipParameterTypes();
+    break;
+  }
+  gDeclState = outer;
+  gDecl.baseQualifier = outerQualifier;
+  gDecl.functionLine = outerFunctionLine;
+  return typed ? KeepCalleePrototype(prototype) : 0;
 }
 
 // Reads '[' dimensions and a '(' suffix after a name or nested declarator,
@@ -114,7 +176,9 @@ void ReadSuffixes(Derivations* d, bool typeOnly) {
       ConsumeChar();
       d->functionResult = 1;
     } else if (typeOnly) {
-      SkipParameterTypes();
+      // A function nearer to the name keeps its own list.
+      const u32 list = ReadParameterTypes();
+      if (d->prototype == 0) d->prototype = list;
       d->functionResult = 1;
     } else {
       d->functionResult = 2;
@@ -167,6 +231,7 @@ void ReadDeclarator(Derivations* d, bool abstract) {
     std::memcpy(d->name, inner.name, sizeof inner.name);
     d->kinds = inner.kinds;
     d->dims = inner.dims;
+    d->prototype = inner.prototype;
   }
   if (!nested || !inner.function || inner.functionResult == 1) ReadSuffixes(d, nested && !inner.kinds.Empty());
   if (nested && inner.function && !d->function) {
@@ -210,6 +275,8 @@ i16 FinishDeclarator(const Derivations& d, i16 type) {
   s.dimCount = static_cast<i16>(dimCount);
   CopyInto(s.name, sizeof s.name, d.name);
   s.type = type;
+  s.calleePrototype = d.prototype;
+  if (s.calleePrototype == 0 && s.typedefSymbol != nullptr) s.calleePrototype = s.typedefSymbol->calleePrototype;
   if (CofuncField(gUnit.declFuncFlags) == 0x3F && d.function) SetCofuncField(gUnit.declFuncFlags, 1);
   ComputeDeclSize(type);
   if (d.name[0] == '\0' || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;

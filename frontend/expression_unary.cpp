@@ -229,6 +229,7 @@ u32 TypeNameLevels(i16 type) {
 
 void Cast(object* d, i16 type) {
   u32 levels = TypeNameLevels(type);
+  const u32 calleePrototype = gDeclState.calleePrototype;
   if (gDeclState.dimCount > 1) ReportErrorHere(kMsgTooManyDimensions, gDeclState.dimCount);
   if ((levels & 3) == kDeriveArray) levels = (levels & ~3u) | kDerivePointer;
   CompileUnary(d);
@@ -248,6 +249,7 @@ void Cast(object* d, i16 type) {
     if (levels != 0 || d->indirection != 0) d->indirection = levels;
   }
   d->type = type;
+  d->calleePrototype = calleePrototype;
   d->lvalue = false;
   NoteOtherOperation();
 }
@@ -493,6 +495,7 @@ void Member(object* d, const SymbolEntry* m) {
   d->type = m->type;
   d->indirection = static_cast<u32>(m->modifiers);
   d->dims = m->dims.empty() ? nullptr : m->dims.data();
+  d->calleePrototype = m->calleePrototype;
   d->lvalue = Kind(d) != kDeriveArray;
   d->lvalueMark = 1;
   d->frontEndMark = true;
@@ -518,6 +521,7 @@ void PushedMember(object* d, const SymbolEntry* m) {
   EmitStackAdjust(size, true);
   gStackDepth = static_cast<i16>(gStackDepth + size);
   *d = member;
+  d->calleePrototype = m->calleePrototype;
   d->lvalue = false;
   d->frontEndMark = false;
 }
@@ -608,6 +612,7 @@ void Postfix(object* d, bool afterParen) {
       }
       Calls().CompileCofunctionCall(d);
       d->sideEffect = 1;
+      d->calleePrototype = 0;
       d->indirection >>= 4;
       d->location = d->type < kTypeFirstStruct || d->indirection != 0 ? kLocPrimary : kLocPushed;
       d->lvalue = false;

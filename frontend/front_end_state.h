@@ -75,6 +75,7 @@ struct DeclaratorState {
   i16 elementSize = 0;
   i16 type = 0;
   SymbolEntry* typedefSymbol = nullptr;
+  u32 calleePrototype = 0;  // the parameter list of the function pointed to (KeepCalleePrototype)
 };
 extern DeclaratorState gDeclState;
 

@@ -53,7 +53,11 @@ constexpr u8 kBouncerQuendle = 0xCF;
 constexpr u8 kBouncerZ180 = 0xF7;
 constexpr u8 kRet = 0xC9;
 
+// A function of this compile has a Z180 bouncer: a compile's own state, not
+// the run's.
 bool gZ180BouncerSeen = false;
+VEK_SESSION_RESET const SessionReset kBouncerReset(ResetRank::kFrontend, StateLife::kCompile,
+                                                   "frontend/function_compiler/bouncer", [] { gZ180BouncerSeen = false; });
 
 bool IsXmemFunction() { return (gCurFuncFlags[0] & kFlag0Xmem) != 0; }
 
@@ -249,7 +253,6 @@ void CompileBody(const char* name) {
 
 void ResetFunctionCompiler() {
   gFunction = FunctionState{};
-  gZ180BouncerSeen = false;
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/function_compiler",
                                             ResetFunctionCompiler);
@@ -257,6 +260,8 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 }  // namespace
 
 bool CompilingXmemFunction() { return IsXmemFunction(); }
+
+bool UsesUniversalBouncer() { return gZ180BouncerSeen; }
 
 ADDR24 EmitRootBouncer(ADDR24 xmemEntry) {
   TraceCodeBytes();
@@ -299,7 +304,10 @@ void AssignParameterOffsets() {
     if (e->kind != kSymAuto || e->value < 0) continue;
     if (e->type == kTypeVoid && e->modifiers == 0) continue;
     if ((gCurFuncFlags[1] & kFlag1UseIx) != 0) f.ixFrame = true;
-    i32 size = std::max<i32>(2, DeclaredSize(e->modifiers, e->type, e->dims));
+    // A caller pushes a scalar as a word at least and a structure with its
+    // own size (one byte too).
+    i32 size = DeclaredSize(e->modifiers, e->type, e->dims);
+    if (e->modifiers != 0 || !IsStructType(e->type)) size = std::max<i32>(2, size);
     NoteSymbolChange(e);
     e->value = static_cast<i16>(FirstParameterOffset() + f.paramBytes);
     f.paramBytes = static_cast<i16>(f.paramBytes + size);
@@ -324,17 +332,7 @@ Prototype DeclaredParameters() {
       break;
     }
     ++index;
-    PrototypeParameter p;
-    p.type = static_cast<u8>(e->type);
-    p.indirection = static_cast<u32>(e->modifiers);
-    if (e->modifiers != 0 || e->type < kTypeLong) {
-      p.sizeClass = kParamWord;
-    } else if (e->type == kTypeLong || e->type == kTypeLong + 1) {
-      p.sizeClass = kParamLong;
-    } else {
-      p.sizeClass = kParamOther;
-    }
-    prototype.parameters.push_back(p);
+    prototype.parameters.push_back(ParameterOf(static_cast<i16>(e->type), static_cast<u32>(e->modifiers)));
   }
   return prototype;
 }

@@ -36,6 +36,9 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement);
 i16 FirstParameterOffset();
 // Is the function being compiled placed in extended memory?
 bool CompilingXmemFunction();
+// True once a function of this compile has a Z180 bouncer: its calls go
+// through the universal bouncer, whose vector the start-up code sets.
+bool UsesUniversalBouncer();
 // The entry of an extended-memory function at xmemEntry: emits its bouncer in
 // root and answers the bouncer's address, the address its callers call.
 ADDR24 EmitRootBouncer(ADDR24 xmemEntry);

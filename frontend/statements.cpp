@@ -15,6 +15,7 @@
 #include "frontend/asm_block.h"
 #include "frontend/cofunctions.h"
 #include "frontend/costatements.h"
+#include "frontend/declarations.h"
 #include "frontend/emission.h"
 #include "frontend/expression_compiler.h"
 #include "frontend/front_end_entries.h"
@@ -415,6 +416,11 @@ i16 DispatchKeyword() {
   } else if (*gSrcCursor == '{') {
     ConsumeChar();
     s.kind = CompileBlock();
+  } else if (AtDeclarationStart()) {
+    // Declarations come before the function's first statement. The
+    // declaration is still read, so that its names are known further on.
+    ReportErrorHere(kMsgDeclarationAfterStatement);
+    CompileDeclaration(0);
   } else {
     CompileSimpleStatement([] { Expressions().CompileExpressionStatement(); });
   }

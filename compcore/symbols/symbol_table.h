@@ -59,6 +59,9 @@ struct SymbolEntry {
   i32 offset;  // where the entry starts in the record pool
   bool precompiled = false;  // a function defined or listed in #precompile mode
   bool replaceable = false;  // a label defined it in #precompile mode: a later definition is no duplicate
+  // A pointer to a function (or an array or a pointer of such): the front
+  // end's number of the function's parameter list, 0 when it gave none.
+  u32 calleePrototype = 0;
 };
 
 struct SymbolTableDesc {
