@@ -22,6 +22,16 @@ class PrototypesTest : public FrontEndTest {
     session->Run();
     return Diagnostics();
   }
+  // Each parameter's size class, type and indirection.
+  static std::vector<std::string> Records(const Prototype& p) {
+    std::vector<std::string> records;
+    for (const PrototypeParameter& e : p.parameters) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02X %02X %02X", e.sizeClass, e.type, static_cast<unsigned>(e.indirection));
+      records.push_back(text);
+    }
+    return records;
+  }
 };
 
 TEST_F(PrototypesTest, VoidAmongOtherParametersIsWarnedWithChecksOn) {
@@ -62,13 +72,36 @@ TEST_F(PrototypesTest, RecordsGiveSizeClassTypeAndIndirection) {
     EXPECT_TRUE(Run(c.text, 1).empty());
     Prototype p;
     ASSERT_TRUE(ReadPrototype(Global("f"), &p)) << "a prototype is recorded, also for (void)";
+    EXPECT_EQ(Records(p), c.records);
+    EXPECT_EQ(p.variadic, c.variadic);
+  }
+}
+
+// A pointer to a function keeps the function's parameter list with its
+// symbol (through a typedef too): an array or a function parameter is a
+// pointer, void alone names none, and a list without types gives no list.
+TEST_F(PrototypesTest, APointerToAFunctionKeepsItsParameterList) {
+  struct Case {
+    const char* text;
+    bool kept;
     std::vector<std::string> records;
-    for (const PrototypeParameter& e : p.parameters) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%02X %02X %02X", e.sizeClass, e.type, static_cast<unsigned>(e.indirection));
-      records.push_back(text);
-    }
-    EXPECT_EQ(records, c.records);
+    bool variadic;
+  } cases[] = {
+      {"long (*f)(long, int);", true, {"04 04 00", "02 02 00"}, false},
+      {"int (*f[3])(char c, float x, ...);", true, {"02 01 00", "FD 07 00"}, true},
+      {"typedef int (*T)(char *s, int a[4]);\nT f;", true, {"02 01 02", "02 02 02"}, false},
+      {"int (*f)(int g(long), void (*h)(void));", true, {"02 02 32", "02 0C 32"}, false},
+      {"int (*f)(void);", true, {}, false},
+      {"int (*f)();", false, {}, false},
+      {"int (*f)(a, b);", false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(Run(c.text, 1).empty());
+    ASSERT_NE(Global("f"), nullptr);
+    Prototype p;
+    ASSERT_EQ(ReadCalleePrototype(Global("f")->calleePrototype, &p), c.kept);
+    EXPECT_EQ(Records(p), c.records);
     EXPECT_EQ(p.variadic, c.variadic);
   }
 }
