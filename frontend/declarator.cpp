@@ -93,6 +93,8 @@ bool ReadParameterType(Prototype* prototype) {
   StartDeclarator();
   Derivations d;
   ReadDeclarator(&d, false);
+  // A named function's list ("int g(long)") is left for a definition to read.
+  if (d.function && d.functionResult == 2) SkipParameterTypes();
   FinishDeclarator(d, type);
   u32 m = gDeclState.modifiers;
   if (NearestDerivation(m) == kDeriveArray) m = (m & ~3u) | kDerivePointer;

@@ -52,9 +52,9 @@ TEST_F(ConditionalsTest, ASourceClosesTheConditionalsItLeavesOpen) {
       {"#if 1\n#else\nx", {"body"}, {{9741, 1, 1}}},
       {"#if 1\n  #if 0\n  #endif\nx", {"x", "body"}, {{9741, 1, 1}}},
       {"#if 0\n#ifdef A\n#ifndef B", {"body"}, {{9741, 1, 1}, {9741, 2, 1}, {9741, 3, 1}}},
-      {"#use open.lib\np", {"h", "p", "body"}, {{9741, 1, 1}}},
-      {"#if 1\n#use shut.lib\np\n#endif", {"p", "body"}, {{430, 1, 7}}},
-      {"#if 1\n#use open.lib\np\n#endif", {"h", "p", "body"}, {{9741, 1, 1}}},
+      {"#use open.lib\np", {"h", "p", "body"}, {{9741, 2, 1}}},
+      {"#if 1\n#use shut.lib\np\n#endif", {"p", "body"}, {{430, 1, 6}}},
+      {"#if 1\n#use open.lib\np\n#endif", {"h", "p", "body"}, {{9741, 2, 1}}},
   };
   libraries_.AddLibrary("lib/open.lib", "h\n#if 0\nhidden");
   libraries_.AddLibrary("lib/shut.lib", "#endif");

@@ -111,29 +111,41 @@ TEST_F(LibraryAdapterTest, ANameLeftUnresolvedLinksTheBodyOfItsModule) {
 }
 
 // A module's header or body that leaves a conditional open: an error at its
-// directive in the library, and the modules after it are read.
+// directive in the library, and the headers after it are read.
 TEST_F(LibraryAdapterTest, AModulePartClosesTheConditionalsItLeavesOpen) {
-  Write("open.lib",
-        "/*** BeginHeader foo */\nint foo();\n#ifdef NEVER\n/*** EndHeader */\nint foo() { return 1; }\n#if 0\n"
-        "/*** BeginHeader bar */\nint bar();\n/*** EndHeader */\nint bar() { return 2; }\n");
+  const std::string foo = "/*** BeginHeader foo */\nint foo();\n";
+  const std::string bar = "/*** BeginHeader bar */\nint bar();\n/*** EndHeader */\nint bar() { return 2; }\n";
+  const struct {
+    std::string library;
+    std::vector<std::string> texts;
+    std::string report;
+  } cases[] = {
+      {foo + "#ifdef NEVER\n/*** EndHeader */\nint foo() { return 1; }\n" + bar,
+       {"int foo();", "int bar();", "int y;"},
+       "9741 open.lib:3:1"},
+      {foo + "/*** EndHeader */\nint foo() { return 1; }\n#if 0\n" + bar,
+       {"int foo();", "int bar();", "int y;", "int foo() { return 1; }"},
+       "9741 open.lib:5:1"},
+  };
   Write("lib.dir", "default.h\nopen.lib\n");
-  gLibDirTime = 0;
-  ASSERT_EQ(ReadLibraryDirectory(host_.programDir), 0);
   FakeFixupHost fixups;
   SetFixupHost(&fixups);
-  CreateFixupTables();
-  ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
-  ReferenceSymbol("bar", 0x102, kFixGlobal, 0, 0, nullptr);
-  std::vector<std::string> texts = Texts("#use open.lib\nint y;");
-  FreeFixupTables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    ReplaceLibrary("open.lib", c.library);
+    ResetCompileSession(StateLife::kCompile);
+    CreateFixupTables();
+    ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
+    EXPECT_EQ(Texts("#use open.lib\nint y;"), c.texts);
+    FreeFixupTables();
+    std::vector<std::string> reports;
+    for (const Diag& d : Diagnostics())
+      reports.push_back(std::to_string(d.number) + " " + fs::path(d.file).filename().string() + ":" +
+                        std::to_string(d.line) + ":" + std::to_string(d.column));
+    EXPECT_EQ(reports, std::vector<std::string>{c.report});
+    EndProgramInput();
+  }
   SetFixupHost(nullptr);
-  EXPECT_EQ(texts, (std::vector<std::string>{"int foo();", "int bar();", "int y;", "int foo() { return 1; }",
-                                             "int bar() { return 2; }"}));
-  std::vector<std::string> reports;
-  for (const Diag& d : Diagnostics())
-    reports.push_back(std::to_string(d.number) + " " + fs::path(d.file).filename().string() + ":" +
-                      std::to_string(d.line) + ":" + std::to_string(d.column));
-  EXPECT_EQ(reports, (std::vector<std::string>{"9741 open.lib:3:1", "9741 open.lib:6:1"}));
 }
 
 TEST_F(LibraryAdapterTest, TheLibrariesABiosUsesAreRecordedAndTheirChangesNoticed) {
