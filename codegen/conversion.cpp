@@ -1,6 +1,7 @@
 #include "codegen/conversion.h"
 
 #include "codegen/emit_helpers.h"
+#include "codegen/value_move.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
@@ -152,6 +153,15 @@ void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options) {
       ClearConditionState();
     }
   }
+}
+
+void ClearCharCarry(object* operand) {
+  if (!operand->charCarryInH || operand->type != kTypeChar || !IsDirect(operand) || operand->lvalue) return;
+  if (operand->location != kLocPrimary && operand->location != kLocPushed) return;
+  LoadPrimary(operand);
+  // Taken as the int it is in HL, the value is cut to a char.
+  operand->type = kTypeInt;
+  ConvertObject(operand, kTypeChar, false, kConvClearHighByte);
 }
 
 void ReportNoConversion() { ReportErrorHere(kMsgInvalidOperandTypes); }

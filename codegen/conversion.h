@@ -87,7 +87,14 @@ class ConvertCheck : public ConvertAValue {
 
 // Converts the operand in place by its location.
 void ConvertObject(object* operand, i32 toType, bool toPointer, u8 options);
+// A char value that may carry into H (object::charCarryInH) becomes its low
+// byte in HL, as a cast to char or a char result wants it.
+void ClearCharCarry(object* operand);
 void ReportNoConversion();
+
+// The integer of a float: truncated toward zero, the low 32 bits kept; 0 for
+// NaN and for magnitudes no 64-bit integer holds.
+u32 IntegerOfFloat(float x);
 
 // The cells of the four matrices (one per conversion family).
 void RunConstantCell(ConvertAValue& c);

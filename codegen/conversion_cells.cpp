@@ -34,14 +34,6 @@ i32 Low8(u32 v) { return static_cast<i32>(v & 0xFF); }
 i32 Low16s(u32 v) { return static_cast<i16>(v & 0xFFFF); }
 i32 Low16u(u32 v) { return static_cast<i32>(v & 0xFFFF); }
 
-// The integer of a float: truncated toward zero, the low 32 bits kept; 0 for
-// NaN and for magnitudes no 64-bit integer holds.
-u32 IntegerOfFloat(float x) {
-  double d = x;
-  if (std::isnan(d) || d > 9e18 || d < -9.2e18) return 0;
-  return static_cast<u32>(static_cast<i64>(std::trunc(d)));
-}
-
 bool IsFourByteCode(i32 code) { return code == kTypeLong || code == kTypeUnsignedLong || code == kTypeFloat; }
 bool IsTwoByteCode(i32 code) { return code == kTypeChar || code == kTypeInt || code == kTypeUnsigned; }
 i16 StackedSize(i32 code) { return IsFourByteCode(code) ? 4 : 2; }
@@ -61,8 +53,11 @@ void LoadStep(ConvertAValue& c) {
 }
 
 void Mask(ConvertAValue& c) {
-  const object* o = c.operand;
-  if ((c.options & kConvClearHighByte) != 0 && o->location == kLocPrimary && !o->lvalue) EmitConstantLine("ld h, 0");
+  object* o = c.operand;
+  if ((c.options & kConvClearHighByte) != 0 && o->location == kLocPrimary && !o->lvalue) {
+    EmitConstantLine("ld h, 0");
+    o->charCarryInH = false;
+  }
 }
 
 // A four-byte value in BC:DE cut to its low word in HL.
@@ -73,6 +68,12 @@ void LowWord(ConvertAValue& c) {
 }
 
 }  // namespace
+
+u32 IntegerOfFloat(float x) {
+  double d = x;
+  if (std::isnan(d) || d > 9e18 || d < -9.2e18) return 0;
+  return static_cast<u32>(static_cast<i64>(std::trunc(d)));
+}
 
 void RunConstantCell(ConvertAValue& c) {
   object* o = c.operand;

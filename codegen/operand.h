@@ -61,6 +61,9 @@ struct object {
   bool ioi = false;
   bool ioe = false;
   u8 lvalueAtCreation = 0;
+  // A char made by + or - in HL: H may hold the carry of the sum, which a
+  // conversion to char must clear.
+  bool charCarryInH = false;
 
   // Condition state left by the value's code for a branch.
   i16 zSense = 0;       // >0: Z set exactly when false; <0: exactly when true

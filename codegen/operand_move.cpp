@@ -297,6 +297,8 @@ void CodeGenForObject::LoadObject(int reg, bool wantAddress, bool allowA) {
     decayed = true;
   }
   i32 savedType = o->type;
+  // A value read from storage is as wide as its type.
+  if (o->lvalue || (o->location != kLocPrimary && o->location != kLocPushed)) o->charCarryInH = false;
   bool pointerValue = !wantAddress && !IsDirect(o);
   if (!wantAddress && IsDirect(o) && o->type == kTypeVoid) return;
   if (pointerValue) o->type = kTypeVoid;

@@ -20,14 +20,20 @@
 
 namespace {
 
+// A constant operand's integer, a float truncated (out of range it gives the
+// bits IntegerOfFloat gives, never undefined behaviour).
 i32 ConstantInteger(const object* o) {
   if (o->type == kTypeFloat && IsDirect(o)) {
     float f;
     std::memcpy(&f, &o->value, sizeof f);
-    return static_cast<i32>(f);
+    return static_cast<i32>(IntegerOfFloat(f));
   }
   return o->value;
 }
+
+// The negation of a 32-bit value modulo 2 to the 32nd (the most negative
+// value is its own negation).
+i32 Negated(i32 v) { return static_cast<i32>(0u - static_cast<u32>(v)); }
 
 int Log2(u32 v) {
   int k = 0;
@@ -36,6 +42,20 @@ int Log2(u32 v) {
 }
 
 bool IsConstant(const object* o) { return o->location == kLocConstant; }
+
+// "ld hl, n" and the call of the shift routine.
+constexpr int kShiftRoutineBytes = 6;
+
+// The bytes of the lines ShiftByConstant emits for a count of 1 to 15.
+int InlineShiftBytes(i32 n, bool toLeft, bool arithmetic) {
+  int bytes = 0;
+  if (n >= 8) {
+    bytes = toLeft || !arithmetic ? 3 : 5;
+    n -= 8;
+  }
+  int step = toLeft ? 1 : !IsQuendle() ? 4 : arithmetic ? 3 : 2;
+  return bytes + static_cast<int>(n) * step;
+}
 
 // The flip of the sign bit, so that an unsigned subtraction orders signed
 // values; the carry is clear afterwards.
@@ -84,7 +104,7 @@ bool TargetExpressionHandling::TryIncrement() {
 }
 
 bool TargetExpressionHandling::TryDecrement() {
-  return IsConstant(right) && EmitIncDec(static_cast<i16>(-ConstantInteger(right)));
+  return IsConstant(right) && EmitIncDec(static_cast<i16>(Negated(ConstantInteger(right))));
 }
 
 bool TargetExpressionHandling::EmitIncDec(i32 n) {
@@ -106,9 +126,11 @@ void TargetExpressionHandling::Add() {
     case kTypeInt:
     case kTypeUnsigned:
     case kTypeVoid:
-      if (TryIncrement()) return;
-      PlaceOperands(kPlacePrimary, kPlaceDE, kSwapNone);
-      EmitAddHlDe();
+      if (!TryIncrement()) {
+        PlaceOperands(kPlacePrimary, kPlaceDE, kSwapNone);
+        EmitAddHlDe();
+      }
+      left->charCarryInH = resultType == kTypeChar;
       return;
     case kTypeLong:
     case kTypeUnsignedLong:
@@ -133,9 +155,11 @@ void TargetExpressionHandling::Subtract() {
     case kTypeInt:
     case kTypeUnsigned:
     case kTypeVoid:
-      if (TryDecrement()) return;
-      PlaceOperands(kPlacePrimary, kPlaceDE, kSwapRestore);
-      EmitSubHlDe();
+      if (!TryDecrement()) {
+        PlaceOperands(kPlacePrimary, kPlaceDE, kSwapRestore);
+        EmitSubHlDe();
+      }
+      left->charCarryInH = resultType == kTypeChar;
       return;
     case kTypeLong:
     case kTypeUnsignedLong:
@@ -284,14 +308,16 @@ void TargetExpressionHandling::Remainder() {
 
 // --- Shifts ----------------------------------------------------------------------------
 
-// A constant count of 1 to 15 is shifted inline (not under the size
-// attribute); the byte move does eight places at once.
+// A constant count of 1 to 15 is shifted inline; the byte move does eight
+// places at once. Under the size attribute only where the lines take no more
+// bytes than the count and the call of the routine would.
 bool TargetExpressionHandling::ShiftByConstant(bool toLeft) {
-  if (!IsConstant(right) || FunctionCompiledForSize()) return false;
+  if (!IsConstant(right)) return false;
   i32 n = ConstantInteger(right);
   if (n < 1 || n > 15) return false;
-  PlaceOperands(kPlacePrimary, kPlaceAsIs, kSwapNone);
   bool arithmetic = resultType == kTypeInt;
+  if (FunctionCompiledForSize() && InlineShiftBytes(n, toLeft, arithmetic) > kShiftRoutineBytes) return false;
+  PlaceOperands(kPlacePrimary, kPlaceAsIs, kSwapNone);
   if (n >= 8) {
     if (toLeft) {
       EmitConstantLines({"ld h, l", "ld l, 0"});

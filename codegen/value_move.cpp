@@ -146,7 +146,11 @@ void SecurePendingHlKeepingA() { SecureHl(true); }
 i32 RegisterTypeOfOperand(const object* o) {
   i32 t = o->type;
   if (t == kTypeChar && !o->charInA) t = kTypeInt;
-  if (HasFixedAddress(o) && !IsFunctionPointer(o)) return IsStructType(o->type) ? kTypeVoid : t;
+  if (HasFixedAddress(o) && !IsFunctionPointer(o)) {
+    // A call's result keeps the function's symbol: a pointer it returned is in HL.
+    bool pointerResult = o->location == kLocPrimary && !IsDirect(o);
+    return IsStructType(o->type) || pointerResult ? kTypeVoid : t;
+  }
   if (o->location == kLocPrimary) return (!IsDirect(o) || o->lvalue) ? kTypeVoid : t;
   return (!IsDirect(o) || IsStructType(o->type)) ? kTypeVoid : t;
 }

@@ -272,6 +272,7 @@ object* CompileConditionalExpr(object* d) {
   bool zero1 = IsConstantZero(d);
   LoadPrimary(d);
   i32 t1 = d->type;
+  const bool carry1 = d->charCarryInH;
   u32 i1 = WithoutConst(d->indirection);
   const i16* dims1 = d->dims;
   if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
@@ -312,6 +313,7 @@ object* CompileConditionalExpr(object* d) {
   }
   d->lvalue = false;
   d->location = kLocPrimary;
+  d->charCarryInH = d->charCarryInH || carry1;
   // Two paths meet here: the flags of the second one's comparison are not the value's.
   d->ForgetConditionState();
   PatchJump(toEnd, CurrentCodeAddress());

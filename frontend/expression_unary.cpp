@@ -237,6 +237,7 @@ void Cast(object* d, i16 type) {
   // An object whose address is in the register (an element or a member
   // reached through a pointer) is read before its type changes.
   if (d->location == kLocPrimary && d->lvalue && Kind(d) != kDeriveArray) LoadPrimary(d);
+  if (type == kTypeChar && levels == 0) ClearCharCarry(d);
   ConvertObject(d, type, levels != 0, kConvClearHighByte);
   if (type == kTypeVoid) {
     d->type = kTypeVoid;

@@ -25,7 +25,7 @@ struct InitValue {
   u32 modifiers = 0;
   i32 value = 0;
   std::string name;   // kAddress: the symbol
-  i32 offset = 0;     // kAddress: bytes added to the address
+  i32 offset = 0;     // kAddress, kString: bytes added to the address
   bool function = false;
   std::string text;   // kString
   std::string label;  // kString: the pooled label

@@ -37,6 +37,7 @@ InitValue ClassifyInitializerOperand(const object& d) {
     v.kind = InitValue::kString;
     v.text = d.literalText;
     v.label = d.name != nullptr ? d.name : "";
+    v.offset = d.value;
     return v;
   }
   if (d.location == kLocFrame) {

@@ -80,7 +80,7 @@ void EmitScalar(u32 modifiers, i16 type, int size, i32 state) {
       // Pooled literals are defined in the local scope; other names in their own.
       bool local = v.kind == InitValue::kString || LookupSymbol(v.name.c_str(), 0, &gLocalSymTable) != nullptr;
       u16 address = v.kind == InitValue::kString
-                        ? ReferenceAddress(v.label, 0, slot, kFixLocal | kFixGlobal)
+                        ? ReferenceAddress(v.label, v.offset, slot, kFixLocal | kFixGlobal)
                         : ReferenceAddress(v.name, v.offset, slot, local ? kFixLocal : kFixGlobal);
       std::vector<u8> bytes = ConstantBytes(address, size);
       EmitDataBytes(bytes);

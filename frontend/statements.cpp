@@ -589,6 +589,7 @@ void CompileReturn(i16 fromStatement) {
     } else {
       LoadPrimary(&o);
       // A char result is its low byte: callers take a char in HL as it is.
+      if (f.returnType == kTypeChar && f.returnIndirection == 0) ClearCharCarry(&o);
       ConvertObject(&o, f.returnType, f.returnIndirection != 0, kConvClearHighByte);
       if ((gCurFuncFlags[1] & kFlag1Interrupt) != 0) ReportTrivialWarningHere(kMsgInterruptReturnsValue);
     }

@@ -112,6 +112,35 @@ TEST_F(Emit, MultiplicationAndDivisionByProcessor) {
   EXPECT_EQ(eight.value, 3);
 }
 
+// Under the size attribute a shift by a constant is never bigger than
+// without it: a shift by one stays inline, longer ones may call the routine.
+TEST_F(Emit, ShiftsByConstantsUnderTheSizeAttributeAreNoBigger) {
+  auto bytesOf = [this](CpuKind cpu, bool size, i16 type, const char* op, i32 count) {
+    Start(cpu);
+    gCurFuncFlags[1] = size ? 0x10 : 0;
+    object x = Static("x", type, 0x8000);
+    object n = MakeObject::FromInt(count);
+    ApplyTargetOperator(op, &x, &n);
+    return session->Bytes().size();
+  };
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    for (i16 type : {kTypeInt, kTypeUnsigned}) {
+      for (const char* op : {"<<", ">>"}) {
+        for (i32 count = 1; count <= 15; ++count) {
+          size_t bySpeed = bytesOf(cpu, false, type, op, count);
+          size_t bySize = bytesOf(cpu, true, type, op, count);
+          std::string what = std::string(CpuKindName(cpu)) + " " + std::to_string(type) + op + std::to_string(count);
+          EXPECT_LE(bySize, bySpeed) << what;
+          if (count == 1) {
+            EXPECT_EQ(bySize, bySpeed) << what;
+            EXPECT_FALSE(Calls(type == kTypeInt && op[0] == '>' ? "c_asr" : op[0] == '<' ? "c_asl" : "c_usr")) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Emit, SignedComparisonsWithConstants) {
   // x < 5: the constant moves by 0x8000, HL's sign is flipped, the carry
   // becomes 0/1 in three trailing bytes.
