@@ -87,7 +87,6 @@ class DebugSession {
     BoardServerOptions options;
     options.board.cpu = cpu;
     options.tcpPort = 0;
-    options.loopbackOnly = true;
     return options;
   }
   RunningBoard board_;
@@ -370,7 +369,6 @@ TEST(BoardDebug, ANewPeerHearsNothingBeforeItsFirstRequest) {
                        {"putc"});
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   RunningBoard board(options);
   {
     auto first = BoardPeer::ConnectTcp(board.server().TcpPort());

@@ -52,7 +52,6 @@ BoardServerOptions BoardOn(const Target& target, ChallengeVerifier verifier = {}
   options.board.cpu = target.cpu;
   options.pty = target.line == Line::kPty;
   if (target.line == Line::kTcp) options.tcpPort = 0;
-  options.loopbackOnly = true;
   options.verifier = std::move(verifier);
   return options;
 }
@@ -170,6 +169,41 @@ TEST_P(LoadCommand, EveryLoadRunsTheProgramJustLoaded) {
     EXPECT_EQ(run.status, 0) << letter << "\n" << run.err;
     EXPECT_EQ(run.out, std::string(1, letter) + "\n") << run.err;
   }
+}
+
+// The board's RAM keeps what a program left; the next program's globals
+// still start at zero. Both programs place g alike.
+TEST_P(LoadCommand, GlobalsStartAtZeroAfterAnotherProgramWroteThem) {
+  RunningBoard board(BoardOn(GetParam()));
+  constexpr char kWriter[] = R"(int g[8];
+long l;
+int dkPutc();
+main()
+{
+   int i;
+   for (i = 0; i < 8; ++i) g[i] = 8028;
+   l = 99L;
+   dkPutc('w');
+   dkPutc('\n');
+}
+)";
+  constexpr char kReader[] = R"(int g[8];
+long l;
+int dkPutc();
+main()
+{
+   int i;
+   for (i = 0; i < 8; ++i) dkPutc(g[i] == 0 ? '0' : 'X');
+   dkPutc(l == 0L ? '0' : 'X');
+   dkPutc('\n');
+}
+)";
+  const StageRun writer = RunLoad(With(LineArgs(GetParam(), board), {Source(kWriter)}), "");
+  ASSERT_EQ(writer.status, 0) << writer.err;
+  ASSERT_EQ(writer.out, "w\n");
+  const StageRun reader = RunLoad(With(LineArgs(GetParam(), board), {Source(kReader)}), "");
+  EXPECT_EQ(reader.status, 0) << reader.err;
+  EXPECT_EQ(reader.out, "000000000\n");
 }
 
 TEST_P(LoadCommand, ADebugSessionAfterALoadLoadsItsOwnProgram) {
