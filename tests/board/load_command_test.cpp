@@ -126,7 +126,16 @@ TEST_P(LoadCommand, ARunTimeErrorEndsTheLoadWithItsCode) {
   RunningBoard board(BoardOn(GetParam()));
   const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kRunErrorProgram)}), "");
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_NE(run.err.find("vekstage load: run-time error 228 at "), std::string::npos) << run.err;
+  // The debugger's words: the message, and here the address (no statement holds it).
+  const std::size_t at = run.err.find("vekstage load: run-time error 228 at ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": Run-time error: array index out of bounds at address 00:", at), std::string::npos) << run.err;
+  // A fault in a C statement: its file and line, as exec and the debugger say it.
+  const StageRun line = RunLoad(
+      With(LineArgs(GetParam(), board), {Source("int t[4];\nint i;\nmain()\n{\n   i = 9;\n   t[i] = 1;\n}\n")}), "");
+  EXPECT_EQ(line.status, 4) << line.err;
+  EXPECT_NE(line.err.find(": Run-time error: array index out of bounds in prog.c, line 6.\n"), std::string::npos)
+      << line.err;
 }
 
 TEST_P(LoadCommand, AMissingColdLoaderIsItsNumberedError) {
