@@ -186,6 +186,24 @@ TEST_P(DebugOnBoth, StopRequestStopsARunningProgramAtAStatement) {
   EXPECT_EQ(s.peer().Request(kDebugPacket, kDbgReadRegisters).data, regs);
 }
 
+// A program that ends in a jump to itself (the BIOS's end) halts there: the
+// board reports the stop by itself, once the peer has taken the output.
+TEST_P(DebugOnBoth, AJumpToItselfStopsOnceTheOutputIsTaken) {
+  for (const char* spin : {"done: jr done", "done: jp done"}) {
+    Program p = Assemble(GetParam(),
+                         {"      ld sp,0D000h", "      rst 28h", "      ld l,45h", "      call putc", "      ld l,0Ah",
+                          "      call putc", spin, "putc: ret"},
+                         {"putc", "done"});
+    DebugSession s(GetParam());
+    ASSERT_TRUE(s.ok());
+    s.Load(p);
+    s.Run();
+    EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{'E', '\n'})) << spin;
+    s.peer().Send(kDebugPacket, kDbgStdioAck);
+    EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["done"]) << spin;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, DebugOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return std::string(CpuKindName(info.param)); });
 

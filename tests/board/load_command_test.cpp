@@ -228,6 +228,22 @@ TEST_P(LoadCommand, ADebugSessionAfterALoadLoadsItsOwnProgram) {
   EXPECT_EQ(debug.out.find("refused"), std::string::npos) << debug.out;
 }
 
+// The simulated board reports the program's end when it comes: a wait for
+// the next stop ends there, with the end said.
+TEST(DebugSim, RunToTheEndStopsThereAndSaysSo) {
+  TempDir dir;
+  WriteBytes(dir / "prog.c", LetterProgram('E'));
+  WriteBytes(dir / "script.txt", "run\nwait-stop\n");
+  for (const char* cpu : {"quendle", "z180"}) {
+    const StageRun run = RunStage("debug", {"--sim", "--cpu", cpu, "--script", dir / "script.txt", dir / "prog.c"}, "");
+    EXPECT_EQ(run.status, 0) << cpu << "\n" << run.out << run.err;
+    const std::size_t waited = run.out.find("> wait-stop\n");
+    ASSERT_NE(waited, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("stdio: E\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Program: The program has reached its end.\n", waited), std::string::npos) << run.out;
+  }
+}
+
 TEST_P(LoadCommand, AProgramForTheOtherProcessorIsRefusedNamingBoth) {
   Target other = GetParam();
   other.cpu = other.cpu == CpuKind::Quendle ? CpuKind::Z180 : CpuKind::Quendle;

@@ -21,13 +21,14 @@ port=$(sed -n 's/^tcp: //p' "$work/board")
 printf 'run\nwait-stop\n' > "$work/script"
 
 # Waits until the program runs: load prints its output; debug, whose output
-# is buffered, has written the program's image and then waits for the stop.
+# is buffered, has written the program's map (the compile's end) and then
+# waits for the stop.
 wait_running() {
   local command=$1
   for _ in $(seq 600); do
     if [ "$command" = load ]; then
       grep -q running "$work/out" 2> /dev/null && return
-    elif ls "$work"/tmp/vekstage.*/*.BIN > /dev/null 2>&1; then
+    elif ls "$work"/tmp/vekstage.*/"$(basename "$program" .c).map" > /dev/null 2>&1; then
       sleep 3
       return
     fi
