@@ -22,7 +22,7 @@
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 #include "tools/vekstage/stage_load.h"
-#include "tools/vekstage/stage_signals.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ int RunDebug(StageArgs& args) {
   link.Close();
   if (signals.signal() != 0) {
     std::fprintf(stderr, "vekstage debug: stopped by %s\n", signals.name());
-    return kStageSignalBase + signals.signal();
+    return kSignalStatusBase + signals.signal();
   }
   return status;
 }

@@ -17,7 +17,7 @@
 #include "sim/program_runner.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
-#include "tools/vekstage/stage_signals.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
       }
       std::fprintf(stderr, "vekstage exec: stopped by %s after %llu cycles\n", signals.name(),
                    static_cast<unsigned long long>(outcome.cycles));
-      return kStageSignalBase + signals.signal();
+      return kSignalStatusBase + signals.signal();
     case ProgramEnd::kCycleLimit:
       break;
   }
@@ -129,9 +129,9 @@ int RunExec(StageArgs& args) {
   const int status = RunStageBuild(
       request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles, signals); });
   // A signal during the compile ends it after the compile.
-  if (signals.signal() != 0 && status != kStageSignalBase + signals.signal()) {
+  if (signals.signal() != 0 && status != kSignalStatusBase + signals.signal()) {
     std::fprintf(stderr, "vekstage exec: stopped by %s\n", signals.name());
-    return kStageSignalBase + signals.signal();
+    return kSignalStatusBase + signals.signal();
   }
   return status;
 }

@@ -30,7 +30,7 @@
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 #include "tools/vekstage/stage_load.h"
-#include "tools/vekstage/stage_signals.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ int RunLoad(StageArgs& args) {
   link.Close();
   if (signals.signal() != 0) {
     std::fprintf(stderr, "vekstage load: stopped by %s\n", signals.name());
-    return kStageSignalBase + signals.signal();
+    return kSignalStatusBase + signals.signal();
   }
   return status;
 }

@@ -1,8 +1,9 @@
-// SIGINT, SIGTERM and SIGHUP end a stage command instead of the process, so
-// that it can say what stopped it and remove its scratch folder. While a
-// watch lives the signals are blocked in every thread the command starts and
-// taken by a thread of the watch, which notes the first one and calls the
-// command's hook (on that thread).
+// SIGINT, SIGTERM and SIGHUP end a command (of the stage tool, the desktop
+// program) instead of the process, so that it can say what stopped it and
+// remove its scratch folder. While a watch lives the signals are blocked in
+// the calling thread and every thread it starts afterwards, and taken by a
+// thread of the watch, which notes the first one and calls the hook (on that
+// thread).
 #pragma once
 
 #include <atomic>
@@ -10,8 +11,8 @@
 #include <functional>
 #include <thread>
 
-// The status of a command that signal N ended.
-inline constexpr int kStageSignalBase = 128;
+// The exit status of a program that signal N ended is this + N.
+inline constexpr int kSignalStatusBase = 128;
 
 class StopSignalWatch {
  public:
