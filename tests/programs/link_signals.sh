@@ -4,6 +4,7 @@
 # signal's number, and leaves no scratch folder behind; debug says that the
 # wait for a stop was interrupted. Usage: link_signals.sh VEKSTAGE PROGRAM.c
 set -u
+. "$(dirname "$0")/end_by_signal.sh"
 stage=$1
 program=$2
 work=$(mktemp -d)
@@ -38,7 +39,6 @@ wait_running() {
 
 for command in load debug; do
   for signal in INT TERM; do
-    number=$(kill -l "$signal")
     mkdir -p "$work/tmp"
     if [ "$command" = load ]; then
       TMPDIR="$work/tmp" "$stage" load --tcp "127.0.0.1:$port" "$program" > "$work/out" 2> "$work/err" &
@@ -48,19 +48,7 @@ for command in load debug; do
     fi
     pid=$!
     wait_running "$command"
-    kill -s "$signal" "$pid"
-    for _ in $(seq 300); do
-      kill -0 "$pid" 2> /dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2> /dev/null; then
-      echo "$command SIG$signal: still runs 30 s after the signal"; kill -KILL "$pid"; failed=1
-    fi
-    wait "$pid"
-    status=$?
-    if [ "$status" -ne $((128 + number)) ]; then
-      echo "$command SIG$signal: exit $status, not $((128 + number))"; cat "$work/err"; failed=1
-    fi
+    end_by_signal "$pid" "$signal" "$command" || { cat "$work/err"; failed=1; }
     if ! grep -q "^vekstage $command: stopped by SIG$signal$" "$work/err"; then
       echo "$command SIG$signal: standard error does not say what stopped it:"; cat "$work/err"; failed=1
     fi
