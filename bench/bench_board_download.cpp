@@ -127,7 +127,6 @@ void BM_BoardDownloadPty(benchmark::State& state) {
 void BM_BoardDownloadTcp(benchmark::State& state) {
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   Served board(options);
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in at{};

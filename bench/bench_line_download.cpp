@@ -194,7 +194,6 @@ BENCHMARK(BM_LinkToBoardOverSerialLine)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_LinkToBoardOverLoopbackTcp(benchmark::State& state) {
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   Served board(options);
   HeadlessHost host;
   TargetLink link(host);

@@ -78,7 +78,15 @@ std::string RuntimeErrorText(u16 hl, u16 hlAlt) {
     found = AddressToSource(at, &line, &column, &file);
     if (found) break;
   }
-  if (found && FindFunctionIndex(at) == region) {
+  found = found && FindFunctionIndex(at) == region;
+  // A check's call can lie further from its statement's start than the
+  // search looks: the statement of the function that holds the fault.
+  if (const KBrkptInfo* statement = found ? nullptr : FaultStatement(address); statement != nullptr) {
+    found = true;
+    file = statement->file;
+    line = statement->line;
+  }
+  if (found) {
     const size_t slash = file.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     FormatInto(text, sizeof text, LoadResString(kMsgRuntimeErrorInSource), error, name.c_str(), static_cast<int>(line));

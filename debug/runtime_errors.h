@@ -26,5 +26,9 @@ struct KBrkptInfo;
 // address outside every function's code (a library routine in assembly).
 const KBrkptInfo* FaultStatement(ADDR24 fault);
 
-// The text of the report of a run-time error.
+// The text of the report of a run-time error: its message, then the file and
+// line of the statement found within 10 bytes before the fault in the same
+// function, or else of the statement that holds the fault (FaultStatement), or
+// else the address. The debugger, the stage tool and the desktop program all
+// give it in these words.
 std::string RuntimeErrorText(u16 hl, u16 hlAlt);

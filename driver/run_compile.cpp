@@ -16,6 +16,7 @@
 #include "driver/compile_summary.h"
 #include "driver/compiler_config.h"
 #include "driver/compiler_tables.h"
+#include "driver/startup_of_build.h"
 #include "frontend/board_macros.h"
 #include "codegen/memory_config.h"
 #include "codegen/startup_code.h"
@@ -40,6 +41,7 @@
 #include "isa/cpu_kind.h"
 #include "image/memory_map.h"
 #include "image/origins.h"
+#include "support/scoped_value.h"
 #include "platform/file_read.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
@@ -212,8 +214,19 @@ void ResolveEntryPoints(bool biosCode) {
     SelectCodeCache(gRootCodeCache->current);
     return;
   }
-  DefineDeclaredSymbol("prog_param", gRootCodeCache->current + static_cast<ADDR24>(gStartupParamOffset));
-  DefineDeclaredSymbol("vk_timestamp", gImageSkipLongOffset);
+  // The programs' start-up code calls what this BIOS defines (alloc_h among
+  // them): measured now, its parameter block lies where their compiles will
+  // put it.
+  {
+    ScopedValue word(gImageSkipWordOffset, gImageSkipWordOffset);
+    ScopedValue stamp(gImageSkipLongOffset, gImageSkipLongOffset);
+    StartupCodeSizeOfBuild();
+  }
+  const ADDR24 param = MakeAddr24(0, ProgramStartupBase(Addr24Logical(gRootCodeCache->current))) +
+                       static_cast<ADDR24>(gStartupParamOffset);
+  DefineDeclaredSymbol("prog_param", param);
+  // After the block: the CRC word, then the time stamp.
+  DefineDeclaredSymbol("vk_timestamp", param + static_cast<ADDR24>(kCompileInfoBytes + 2));
 }
 
 // What every way out of a stopped or failed compile does.

@@ -28,3 +28,9 @@ u16 BuildStartupCodeOfBuild(i16 mode) {
 }
 
 u16 StartupCodeSizeOfBuild() { return static_cast<u16>(BuildStartupCode(0, true, StartupInputsOfBuild())); }
+
+u16 ProgramStartupBase(u16 biosCodeEnd) {
+  if (gTargetCpuKind == CpuKind::Quendle) return biosCodeEnd;
+  constexpr u16 kVectorTableSize = 0x100;
+  return static_cast<u16>(((biosCodeEnd + 0xFF) & 0xFF00) + kVectorTableSize);
+}

@@ -10,3 +10,8 @@ StartupInputs StartupInputsOfBuild();
 u16 BuildStartupCodeOfBuild(i16 mode);
 // Its length, as the memory layout reserves it.
 u16 StartupCodeSizeOfBuild();
+// Where the programs' start-up code will lie after a BIOS whose root code
+// ends at biosCodeEnd: right after it on the Quendle, after the Z180's
+// 256-byte vector table on the next page boundary (as the program's memory
+// map places it).
+u16 ProgramStartupBase(u16 biosCodeEnd);

@@ -42,16 +42,17 @@ bool DigestsEqual(const Md5Digest& a, const Md5Digest& b) {
   return difference == 0;
 }
 
-bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
+PassPhraseFile ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
   // The first line goes straight into the digest through one small buffer,
   // wiped afterwards: no copy of the pass phrase outlives the read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return PassPhraseFile::kUnreadable;
   struct stat st {};
   Md5Context context;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::array<char, 512> chunk{};
   bool lineEnded = false;
+  std::size_t length = 0;
   while (ok && !lineEnded) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
@@ -62,10 +63,13 @@ bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest) {
     std::size_t take = 0;
     while (take < static_cast<std::size_t>(n) && chunk[take] != '\r' && chunk[take] != '\n') ++take;
     lineEnded = take < static_cast<std::size_t>(n);
+    length += take;
     context.Update(std::span<const u8>(reinterpret_cast<const u8*>(chunk.data()), take));
   }
   WipeSecret(chunk.data(), chunk.size());
   ::close(fd);
-  if (ok) digest = context.Finish();
-  return ok;
+  if (!ok) return PassPhraseFile::kUnreadable;
+  if (length == 0) return PassPhraseFile::kBlank;
+  digest = context.Finish();
+  return PassPhraseFile::kRead;
 }

@@ -38,7 +38,13 @@ ChallengeStatus AnswerChallengeData(std::span<const u8> data, const Md5Digest* p
 // Equal digests, compared in time independent of where they differ.
 bool DigestsEqual(const Md5Digest& a, const Md5Digest& b);
 
+enum class PassPhraseFile {
+  kRead,
+  kUnreadable,  // not a readable regular file
+  kBlank,       // its first line is empty: no pass phrase to give
+};
+
 // Reads a pass phrase from the first line of a file (its line end not part of
-// it) and gives its digest. The bytes read are wiped before returning. False
-// when the file cannot be read as a regular file.
-bool ReadPassPhraseFile(const std::string& path, Md5Digest& digest);
+// it) and gives its digest. The bytes read are wiped before returning. The
+// digest is set only when the status is kRead.
+PassPhraseFile ReadPassPhraseFile(const std::string& path, Md5Digest& digest);

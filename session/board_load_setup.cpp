@@ -11,7 +11,16 @@ BoardLoadSetupStatus BoardLoadSetup::Prepare(const std::optional<std::string>& p
                                              const std::optional<std::string>& coldLoader,
                                              const std::optional<std::string>& pilotBios,
                                              ProgramLoadSettings* settings) {
-  if (passFile && !ReadPassPhraseFile(*passFile, digest_)) return BoardLoadSetupStatus::kPassPhraseUnreadable;
+  if (passFile) {
+    switch (ReadPassPhraseFile(*passFile, digest_)) {
+      case PassPhraseFile::kRead:
+        break;
+      case PassPhraseFile::kUnreadable:
+        return BoardLoadSetupStatus::kPassPhraseUnreadable;
+      case PassPhraseFile::kBlank:
+        return BoardLoadSetupStatus::kPassPhraseBlank;
+    }
+  }
   if (passFile) settings->passPhrase = [this]() -> std::optional<Md5Digest> { return digest_; };
   if (scratch_.path().empty()) return BoardLoadSetupStatus::kNoScratchFolder;
   environment_ = std::make_unique<CompileEnvironment>(cpu_, true, end_);

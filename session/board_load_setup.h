@@ -17,6 +17,7 @@
 enum class BoardLoadSetupStatus {
   kReady,
   kPassPhraseUnreadable,  // the pass phrase file cannot be read
+  kPassPhraseBlank,       // its first line is empty
   kNoScratchFolder,       // the folder for the compile's files cannot be made
 };
 

@@ -99,14 +99,14 @@ void DebugSession::Run() { run_.RunProgram(); }
 
 bool DebugSession::WaitStop(int before) {
   const i64 end = host_.NowMs() + stopWaitMs_;
-  while (run_.StopCount() == before && host_.NowMs() < end) host_.Pump(end);
+  while (run_.StopCount() == before && host_.NowMs() < end && !host_.QuitRequested()) host_.Pump(end);
   return run_.StopCount() > before;
 }
 
 StopWait DebugSession::AwaitStopAfter(int stops) {
   if (!WaitStop(stops)) {
     console_.FlushPartialLine();
-    return StopWait::kNoStop;
+    return host_.QuitRequested() ? StopWait::kInterrupted : StopWait::kNoStop;
   }
   ReportStop();
   return StopWait::kStopped;
@@ -146,6 +146,11 @@ void DebugSession::ReportStop() {
   }
   point.banked = Addr24Logical(point.address) >= gXmemWindowStart;
   sink_.Stopped(point);
+  if (AtProgramEnd(point)) sink_.Message(kProgramEndCaption, kProgramEndText);
+}
+
+bool DebugSession::AtProgramEnd(const ExecutionPoint& point) const {
+  return loaded_.normalEnd != 0 && Addr24Logical(point.address) == loaded_.normalEnd;
 }
 
 // While the run-time error stop is reported: the program stopped at the

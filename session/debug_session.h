@@ -48,7 +48,12 @@ class DebugSessionSink {
   virtual void RunTimeErrorAt(const ExecutionPoint& fault) = 0;
 };
 
-enum class StopWait { kStopped, kNoStop };
+// kInterrupted: the host is quitting (a signal), the wait was given up.
+enum class StopWait { kStopped, kNoStop, kInterrupted };
+
+// What the sink is told when the program stops at its normal end.
+inline constexpr char kProgramEndCaption[] = "Program";
+inline constexpr char kProgramEndText[] = "The program has reached its end.";
 enum class BreakpointChange { kDone, kNoStatement, kNoRoom };
 
 class DebugSession {
@@ -89,6 +94,8 @@ class DebugSession {
   // The board reported a stop that the sink has not been told of yet.
   bool StopArrived() const { return run_.StopCount() > reported_; }
   bool Running() const { return run_.Running(); }
+  // The point is the program's normal end (the BIOS's __xexit).
+  bool AtProgramEnd(const ExecutionPoint& point) const;
   // Stops a running program (nothing when it is stopped already).
   StopWait Stop();
   bool CanStep(StepMode mode) const;

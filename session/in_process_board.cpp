@@ -9,7 +9,6 @@ BoardServerOptions LineOptions(CpuKind cpu, InProcessBoard::Line line) {
     options.pty = true;
   } else {
     options.tcpPort = 0;
-    options.loopbackOnly = true;
   }
   return options;
 }

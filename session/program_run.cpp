@@ -76,6 +76,8 @@ ProgramRunResult RunProgramToEnd(TargetComm& comm, LinkHost& host, const LoadedP
     lastOutput = host.NowMs();
     i64 probedAt = 0;
     while (!stopped) {
+      if (host.QuitRequested())
+        throw xLinkFailure(kMsgQuitDuringLink, "the run was stopped", "session\\program_run", __LINE__);
       host.Pump(host.NowMs() + kPumpSliceMs);
       input.Poll();
       if (!probing && !stopped && host.NowMs() - lastOutput >= kQuietProbeMs) {

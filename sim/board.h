@@ -91,7 +91,7 @@ class Board {
 
  private:
   enum class Mode : u8 { kIdle, kRun, kStepStatement, kStepInstruction, kStepOver, kStandalone };
-  enum class Event : u8 { kNone, kStatement, kBreakpoint, kExit, kFault, kBlocked };
+  enum class Event : u8 { kNone, kStatement, kBreakpoint, kExit, kFault, kBlocked, kSpin };
   struct Breakpoint {
     u32 store;
     u8 saved;
@@ -130,6 +130,7 @@ class Board {
 
   // board_run.cpp: the program on the processor.
   Event ExecuteOne(bool ticks);
+  bool JumpsToItself(u16 pc) const;
   Event CarryOutHook(u16 entry);
   void ReturnFromHook();
   void TakeTick();

@@ -12,6 +12,9 @@ constexpr u16 kWindowStart = 0xE000;
 constexpr u8 kPlantedFirstKind = 0xDF;
 constexpr u8 kPlantedSecondKind = 0xE7;
 constexpr int kStackWords = 16;
+constexpr u8 kJumpRelative = 0x18;
+constexpr u8 kToItself = 0xFE;
+constexpr u8 kJumpAbsolute = 0xC3;
 
 }  // namespace
 
@@ -68,10 +71,18 @@ void Board::TakeTick() {
   nextTick_ = cpu_.cycles() + static_cast<u64>(hooks_.tickPeriod) * kBiosTickUnit;
 }
 
+// jr $ or jp $: the processor can never leave it (a tick returns to it).
+bool Board::JumpsToItself(u16 pc) const {
+  const u8 op = cpu_.ReadLogical(pc);
+  if (op == kJumpRelative) return cpu_.ReadLogical(static_cast<u16>(pc + 1)) == kToItself;
+  return op == kJumpAbsolute && cpu_.ReadLogicalWord(static_cast<u16>(pc + 1)) == pc;
+}
+
 Board::Event Board::ExecuteOne(bool ticks) {
   SimRegisters& r = cpu_.regs();
   u16 pc = r.pc;
   if (pc < kWindowStart && hooks_.IsEntry(pc)) return CarryOutHook(pc);
+  if (JumpsToItself(pc)) return Event::kSpin;
   u32 store = cpu_.ToPhysical(pc);
   u8 op = cpu_.ReadPhysical(store);
   if ((op == kPlantedFirstKind || op == kPlantedSecondKind) &&
@@ -124,7 +135,7 @@ void Board::Drive(u64 instructions) {
     // next lies deeper than the caller.
     if (mode == Mode::kStepStatement && r.sp > stepSp_) stepSp_ = r.sp;
     if (mode == Mode::kStandalone) {
-      if (event == Event::kExit || event == Event::kFault) mode_ = Mode::kIdle;
+      if (event == Event::kExit || event == Event::kFault || event == Event::kSpin) mode_ = Mode::kIdle;
       if (event == Event::kBlocked) blocked_ = true;
       continue;
     }
@@ -136,6 +147,16 @@ void Board::Drive(u64 instructions) {
         } else {
           FlushStdio();  // a prompt before the program waits for its key
         }
+        return;
+      case Event::kSpin:
+        // The end is reported once the peer has taken the program's output:
+        // the processor waits there until then.
+        if (!stopRequested_ && (stdioAckPending_ || !stdout_.empty())) {
+          blocked_ = true;
+          FlushStdio();
+          return;
+        }
+        Stop();
         return;
       case Event::kExit:
       case Event::kFault:
@@ -228,7 +249,7 @@ void Board::EvaluateWatch(Watch& watch) {
   bool done = false;
   for (u64 n = 0; n < options_.watchBudget && !done; ++n) {
     Event event = ExecuteOne(false);
-    if (event == Event::kExit || event == Event::kFault || event == Event::kBlocked) break;
+    if (event == Event::kExit || event == Event::kFault || event == Event::kBlocked || event == Event::kSpin) break;
     done = cpu_.regs().pc == entry && cpu_.regs().sp == static_cast<u16>(sp + 2);
   }
   evaluating_ = nullptr;

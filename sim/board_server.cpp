@@ -29,49 +29,47 @@ bool Fail(std::string* error, const char* what) {
   return false;
 }
 
-// A socket of the kind bound to the address and port; -1 on failure.
-int BoundSocket(int type, u32 address, u16 port, u16* boundPort) {
-  int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+// A socket of the kind bound to the address (IPv4: the first 4 bytes, in
+// network order) and port; -1 on failure. An IPv6 socket takes IPv4 peers too
+// when bound to the wildcard.
+int BoundSocket(int family, int type, const std::array<u8, 16>& address, u16 port, u16* boundPort) {
+  int fd = socket(family, type | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(address);
-  at.sin_port = htons(port);
-  socklen_t size = sizeof at;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+  sockaddr_storage at{};
+  socklen_t size = 0;
+  if (family == AF_INET6) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&at);
+    v6->sin6_family = AF_INET6;
+    std::memcpy(&v6->sin6_addr, address.data(), 16);
+    v6->sin6_port = htons(port);
+    size = sizeof *v6;
+    int v6only = IN6_IS_ADDR_UNSPECIFIED(&v6->sin6_addr) ? 0 : 1;
+    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
+  } else {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&at);
+    v4->sin_family = AF_INET;
+    std::memcpy(&v4->sin_addr, address.data(), 4);
+    v4->sin_port = htons(port);
+    size = sizeof *v4;
+  }
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
     close(fd);
     return -1;
   }
-  *boundPort = ntohs(at.sin_port);
+  *boundPort = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&at)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&at)->sin_port);
   NonBlocking(fd);
   return fd;
 }
 
-// A TCP listener on every IPv6 and IPv4 address of the machine; -1 where the
-// system has no IPv6.
-int DualStackListener(u16 port, u16* boundPort) {
-  int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int on = 1;
-  int off = 0;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in6 at{};
-  at.sin6_family = AF_INET6;
-  at.sin6_addr = in6addr_any;
-  at.sin6_port = htons(port);
-  socklen_t size = sizeof at;
-  if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) != 0 ||
-      bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    close(fd);
-    return -1;
-  }
-  *boundPort = ntohs(at.sin6_port);
-  NonBlocking(fd);
-  return fd;
+std::array<u8, 16> Ipv4Bytes(u32 hostOrder) {
+  std::array<u8, 16> bytes{};
+  const u32 network = htonl(hostOrder);
+  std::memcpy(bytes.data(), &network, 4);
+  return bytes;
 }
 
 Challenge RandomChallenge() {
@@ -94,15 +92,15 @@ BoardServer::BoardServer(BoardServerOptions options) : options_(std::move(option
 }
 
 BoardServer::~BoardServer() {
-  for (int fd : {wake_[0], wake_[1], pty_.fd, ptySlave_, listen_, udp_}) {
+  for (int fd : {wake_[0], wake_[1], pty_.fd, ptySlave_, udp_}) {
     if (fd >= 0) close(fd);
   }
+  for (int fd : listeners_) close(fd);
   for (const std::unique_ptr<Peer>& peer : peers_) close(peer->line.fd);
 }
 
 bool BoardServer::Open(std::string* error) {
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(error, "pipe");
-  u32 address = options_.loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY;
   if (options_.pty) {
     pty_.fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (pty_.fd < 0 || grantpt(pty_.fd) != 0 || unlockpt(pty_.fd) != 0) return Fail(error, "pseudo-terminal");
@@ -121,16 +119,48 @@ bool BoardServer::Open(std::string* error) {
     NonBlocking(pty_.fd);
     serial_ = std::make_unique<BoardSerialLine>(board_, [this](std::span<const u8> b) { Send(pty_, b); });
   }
-  if (options_.tcpPort) {
-    if (!options_.loopbackOnly) listen_ = DualStackListener(*options_.tcpPort, &tcpPort_);
-    if (listen_ < 0) listen_ = BoundSocket(SOCK_STREAM, address, *options_.tcpPort, &tcpPort_);
-    if (listen_ < 0 || listen(listen_, 4) != 0) return Fail(error, "TCP port");
-  }
+  if (options_.tcpPort && !OpenListeners()) return Fail(error, "TCP port");
   if (options_.udpPort) {
-    udp_ = BoundSocket(SOCK_DGRAM, address, *options_.udpPort, &udpPort_);
+    // Discovery requests are broadcasts: off the loopback they reach only a
+    // socket bound to every address.
+    const ListenAddress& at = options_.listen;
+    std::array<u8, 16> address = Ipv4Bytes(INADDR_ANY);
+    if (at.kind == ListenAddress::Kind::kLoopback) address = Ipv4Bytes(INADDR_LOOPBACK);
+    if (at.kind == ListenAddress::Kind::kIpv4 && at.IsLoopback()) address = at.bytes;
+    udp_ = BoundSocket(AF_INET, SOCK_DGRAM, address, *options_.udpPort, &udpPort_);
     if (udp_ < 0) return Fail(error, "UDP port");
   }
   return true;
+}
+
+bool BoardServer::OpenListeners() {
+  const ListenAddress& at = options_.listen;
+  const u16 port = *options_.tcpPort;
+  auto add = [this](int fd) {
+    if (fd >= 0 && listen(fd, 4) != 0) {
+      close(fd);
+      fd = -1;
+    }
+    if (fd >= 0) listeners_.push_back(fd);
+    return fd >= 0;
+  };
+  std::array<u8, 16> v6Loopback{};
+  v6Loopback[15] = 1;
+  switch (at.kind) {
+    case ListenAddress::Kind::kLoopback:
+      // IPv4 first (it chooses the port), then IPv6 where the system has it.
+      if (!add(BoundSocket(AF_INET, SOCK_STREAM, Ipv4Bytes(INADDR_LOOPBACK), port, &tcpPort_))) return false;
+      add(BoundSocket(AF_INET6, SOCK_STREAM, v6Loopback, tcpPort_, &tcpPort_));
+      return true;
+    case ListenAddress::Kind::kAny:
+      if (add(BoundSocket(AF_INET6, SOCK_STREAM, std::array<u8, 16>{}, port, &tcpPort_))) return true;
+      return add(BoundSocket(AF_INET, SOCK_STREAM, Ipv4Bytes(INADDR_ANY), port, &tcpPort_));
+    case ListenAddress::Kind::kIpv4:
+      return add(BoundSocket(AF_INET, SOCK_STREAM, at.bytes, port, &tcpPort_));
+    case ListenAddress::Kind::kIpv6:
+      return add(BoundSocket(AF_INET6, SOCK_STREAM, at.bytes, port, &tcpPort_));
+  }
+  return false;
 }
 
 void BoardServer::Stop() {
@@ -176,8 +206,8 @@ void BoardServer::ReadPty(i32 now) {
   serial_->Receive(std::span<const u8>(buffer, static_cast<std::size_t>(n)), now);
 }
 
-void BoardServer::Accept(i32 now) {
-  int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+void BoardServer::Accept(int listener, i32 now) {
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return;
   if (owner_ != nullptr) {
     close(fd);  // one link at a time: the peer tries again later
@@ -262,17 +292,23 @@ void BoardServer::AnswerDiscovery() {
   sockaddr_in to = from;
   to.sin_port = htons(options_.udpReplyPort != 0 ? options_.udpReplyPort : static_cast<u16>(udpPort_ + 1));
   // The address the TCP listener has: its own when bound to one, else the
-  // one the board has toward the requester.
-  const u32 listening = htonl(options_.loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-  std::memcpy(identity.ipv4.data(), &listening, 4);
-  int probe = options_.loopbackOnly ? -1 : socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  socklen_t localSize = sizeof local;
-  if (probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-      getsockname(probe, reinterpret_cast<sockaddr*>(&local), &localSize) == 0) {
-    std::memcpy(identity.ipv4.data(), &local.sin_addr.s_addr, 4);
+  // one the board has toward the requester. A board on one IPv6 address has
+  // none to name.
+  const ListenAddress& at = options_.listen;
+  if (std::optional<std::array<u8, 4>> fixed = at.FixedIpv4()) {
+    identity.ipv4 = *fixed;
+  } else if (at.kind == ListenAddress::Kind::kIpv6) {
+    return;
+  } else {
+    int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    socklen_t localSize = sizeof local;
+    if (probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&local), &localSize) == 0) {
+      std::memcpy(identity.ipv4.data(), &local.sin_addr.s_addr, 4);
+    }
+    if (probe >= 0) close(probe);
   }
-  if (probe >= 0) close(probe);
   auto reply = DiscoveryReply(std::span<const u8>(buffer, static_cast<std::size_t>(n)), identity);
   if (reply) sendto(udp_, reply->data(), reply->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
@@ -287,7 +323,8 @@ void BoardServer::Serve() {
       return static_cast<int>(fds.size() - 1);
     };
     int pty = add(pty_.fd, static_cast<short>(POLLIN | (pty_.out.empty() ? 0 : POLLOUT)));
-    int listener = add(listen_, POLLIN);
+    std::vector<std::pair<int, int>> listenerFds;
+    for (int fd : listeners_) listenerFds.emplace_back(fd, add(fd, POLLIN));
     std::vector<std::pair<Peer*, int>> peerFds;
     for (const std::unique_ptr<Peer>& peer : peers_) {
       peerFds.emplace_back(peer.get(),
@@ -312,7 +349,9 @@ void BoardServer::Serve() {
       if (!peer->close && (fds[at].revents & POLLOUT) && !Flush(peer->line)) peer->close = true;
     }
     DropClosedPeers(now);
-    if (listener >= 0 && (fds[listener].revents & POLLIN)) Accept(now);
+    for (auto [fd, at] : listenerFds) {
+      if (fds[at].revents & POLLIN) Accept(fd, now);
+    }
     if (udp >= 0 && (fds[udp].revents & POLLIN)) AnswerDiscovery();
     board_.Tick(now);
     board_.Run(kRunSlice);

@@ -16,6 +16,7 @@
 
 #include "platform/types.h"
 #include "sim/board.h"
+#include "sim/board_listen.h"
 #include "sim/board_serial.h"
 #include "sim/board_tcp.h"
 
@@ -25,7 +26,7 @@ struct BoardServerOptions {
   std::optional<u16> tcpPort;  // 0: a port the system chooses
   std::optional<u16> udpPort;  // 0: a port the system chooses
   u16 udpReplyPort = 0;        // where discovery replies go; 0: the UDP port + 1
-  bool loopbackOnly = false;   // bind the sockets to 127.0.0.1 only
+  ListenAddress listen;        // where the sockets listen: the loopback unless set
   ChallengeVerifier verifier;  // empty: no pass phrase
   std::string name = "vekboard";
   std::array<u8, 6> mac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
@@ -75,7 +76,8 @@ class BoardServer {
   void Send(Line& line, std::span<const u8> bytes);
   bool Flush(Line& line);
   void ReadPty(i32 now);
-  void Accept(i32 now);
+  bool OpenListeners();
+  void Accept(int listener, i32 now);
   bool TakeOwner(Peer* peer);
   void ReadPeer(Peer& peer);
   void ClosePeer(Peer& peer);
@@ -93,7 +95,7 @@ class BoardServer {
   std::string ptyPath_;
   std::unique_ptr<BoardSerialLine> serial_;
 
-  int listen_ = -1;
+  std::vector<int> listeners_;
   u16 tcpPort_ = 0;
   std::vector<std::unique_ptr<Peer>> peers_;
   Peer* owner_ = nullptr;  // the peer that holds the board

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "compcore/symbols/symbol_table.h"
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
 #include "gui/app/bios_reload.h"
@@ -123,7 +122,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     return StartOutcome::kLoaded;
   }
   // The first stop was shown while the session began.
-  FindProgramEnd();
+  ended_ = false;
   SetState(DebugState::kStopped);
   return StartOutcome::kStarted;
 }
@@ -156,12 +155,6 @@ bool DesktopDebugger::CanKeepBios(const LinkSettingsRecord& record, const std::s
   return !DecideBiosReload(facts, [&] { return BoardHoldsDebugTag(*comm_, settings_, tag); }).reload;
 }
 
-void DesktopDebugger::FindProgramEnd() {
-  SymbolEntry* end = LookupSymbol("__xexit", 0, &gGlobalSymTable);
-  normalEnd_ = end != nullptr ? Addr24Logical(end->address) : u16{0};
-  ended_ = false;
-}
-
 void DesktopDebugger::EndSession() {
   const bool wasActive = session_ != nullptr || link_ != nullptr;
   // The simulated board outlives the session with its BIOS: the program
@@ -184,7 +177,6 @@ void DesktopDebugger::EndSession() {
   lastStop_.reset();
   stops_ = 0;
   ended_ = false;
-  normalEnd_ = 0;
   state_.breakpointsSet = false;
   state_.linkOpen = false;
   if (wasActive || state_.debug != DebugState::kIdle) SetState(DebugState::kIdle);
@@ -264,7 +256,7 @@ bool DesktopDebugger::Reset() {
     EndSession();
     return false;
   }
-  FindProgramEnd();
+  ended_ = false;
   SetState(DebugState::kStopped);
   return true;
 }
@@ -324,14 +316,11 @@ void DesktopDebugger::ProbeEnd() {
     return;
   }
   const ExecutionPoint point = *probePoint_;
-  const bool atEnd = normalEnd_ != 0 && Addr24Logical(point.address) == normalEnd_;
+  const bool atEnd = session_->AtProgramEnd(point);
   const bool atBreakpoint = point.inSource && HasBreakpoint(point.file, static_cast<int>(point.line));
+  // The session has said so at its end.
   if (atEnd || atBreakpoint) {
     Stopped(point);
-    if (atEnd) {
-      ended_ = true;
-      view_.Notice("Program", "The program has reached its end.");
-    }
     return;
   }
   // Elsewhere: it runs on as if never stopped.
@@ -418,6 +407,7 @@ void DesktopDebugger::Stopped(const ExecutionPoint& point) {
   ShowWindows();
   if (session_ == nullptr) return;
   SetState(DebugState::kStopped);
+  ended_ = session_->AtProgramEnd(point);
   view_.Stopped(point);
   if (onStopped) onStopped(point);
   // A hook may take itself away.
@@ -425,10 +415,14 @@ void DesktopDebugger::Stopped(const ExecutionPoint& point) {
   for (const auto& [id, hook] : hooks) hook(point);
 }
 
-void DesktopDebugger::Message(const std::string& caption, const std::string& text) { view_.Notice(caption, text); }
+void DesktopDebugger::Message(const std::string& caption, const std::string& text) {
+  lastMessage_ = text;
+  view_.Notice(caption, text);
+}
 
 void DesktopDebugger::RunTimeErrorAt(const ExecutionPoint& fault) {
   // The program starts again from reset; its fault's place is shown first.
   lastFault_ = fault;
-  view_.RunTimeError(fault);
+  // The session has just shown the error's own message box.
+  view_.RunTimeError(fault, lastMessage_);
 }

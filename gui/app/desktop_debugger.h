@@ -42,9 +42,10 @@ class DebuggerView {
   virtual void Notice(const std::string& caption, const std::string& text) = 0;
   // The debug state changed (windows opened or closed, commands enabled).
   virtual void StateChanged(DebugState state) = 0;
-  // A run-time error stopped the program at fault; it starts again from
-  // reset, and that stop follows.
-  virtual void RunTimeError(const ExecutionPoint& fault) = 0;
+  // A run-time error stopped the program at fault; text is the debugger's
+  // report of it (its message, file and line). It starts again from reset,
+  // and that stop follows.
+  virtual void RunTimeError(const ExecutionPoint& fault, const std::string& text) = 0;
 };
 
 enum class StartOutcome {
@@ -164,7 +165,6 @@ class DesktopDebugger : public DebugSessionSink {
   bool Guarded(const std::function<void()>& request);
   void ShowWindows();
   void ProbeEnd();
-  void FindProgramEnd();
   // The simulated board of the processor, kept from the last session when
   // it is of the same one; false (with its notice) when it cannot start.
   bool ServeSimulatedBoard(CpuKind cpu);
@@ -200,10 +200,10 @@ class DesktopDebugger : public DebugSessionSink {
   std::optional<ExecutionPoint> lastFault_;
   bool buildFailed_ = false;
   // The program's normal end (root logical address; 0: unknown).
-  u16 normalEnd_ = 0;
   int quietTicks_ = 0;
   bool probing_ = false;
   bool ended_ = false;
+  std::string lastMessage_;  // the last message box of the core
   std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
   std::map<int, StopHook> stopHooks_;

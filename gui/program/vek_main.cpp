@@ -7,16 +7,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "gui/app/desktop_startup.h"
 #include "gui/settings/app_settings.h"
+#include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_ui.h"
 #include "gui/shell/script_runner.h"
 #include "gui/shellmodels/own_file_lock.h"
 #include "gui/widgets/c_number_locale.h"
+#include "gui/shell/qt_link_host.h"
 #include "platform/resource_module.h"
+#include "platform/stop_signals.h"
 #include "platform/settings_store.h"
 #include "support/file_utils.h"
 #include "support/kx_string.h"
@@ -92,6 +96,13 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  // Blocked before Qt starts its threads: a signal ends the event loop, and
+  // the program then cleans up as at a close (the debugger's scratch folder).
+  std::function<void()> onSignal;
+  StopSignalWatch stopSignals([&onSignal] {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [&onSignal] { if (onSignal) onSignal(); }, Qt::QueuedConnection);
+  });
   QApplication qt(argc, argv);
   KeepCNumberFormat();
   DesktopCommandLine line = ParseDesktopCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -141,8 +152,20 @@ int main(int argc, char** argv) {
       runner = std::make_unique<ScriptRunner>(desktop, line.scriptFile, std::move(script), stdout);
       runner->start();
     }
+    onSignal = [&] {
+      // Every wait of the link ends, then every event loop.
+      desktop.debug().linkHost().RequestQuit();
+      if (runner != nullptr) runner->interrupt(stopSignals.name());
+      QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
+    };
+    if (stopSignals.signal() != 0) onSignal();
     status = qt.exec();
+    onSignal = nullptr;
     if (runner != nullptr && runner->status()) status = *runner->status();
+  }
+  if (stopSignals.signal() != 0) {
+    std::fprintf(stderr, "vek: stopped by %s\n", stopSignals.name());
+    status = kSignalStatusBase + stopSignals.signal();
   }
   UnlockOwnExecutable();
   SetUi(nullptr);

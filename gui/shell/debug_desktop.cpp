@@ -611,9 +611,9 @@ void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
   SetStatusText(text);
 }
 
-void DebugDesktop::RunTimeError(const ExecutionPoint& fault) {
-  Notice("Run-time error",
-         "stopped at " + PointText(fault) + " by the run-time error; the program starts again from reset");
+void DebugDesktop::RunTimeError(const ExecutionPoint& fault, const std::string& text) {
+  Notice("Run-time error", text + " Stopped at " + PointText(fault) +
+                               " by the run-time error; the program starts again from reset");
 }
 
 void DebugDesktop::StateChanged(DebugState state) {

@@ -64,7 +64,7 @@ class DebugDesktop : public DebuggerView {
   void Stopped(const ExecutionPoint& point) override;
   void Notice(const std::string& caption, const std::string& text) override;
   void StateChanged(DebugState state) override;
-  void RunTimeError(const ExecutionPoint& fault) override;
+  void RunTimeError(const ExecutionPoint& fault, const std::string& text) override;
 
  private:
   // Compiles the current editor's file into the board and starts it; true

@@ -343,6 +343,16 @@ std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
   }
 }
 
+void ScriptRunner::interrupt(const std::string& signal) {
+  std::string why = name_ + ": stopped by " + signal;
+  if (stopWaitMs_ && next_ > 0) {
+    why = name_ + ":" + std::to_string(next_) + ": " + lines_[next_ - 1] + ": interrupted by " + signal +
+          " while waiting for the program to stop";
+  }
+  stopWaitMs_.reset();
+  finish(1, why);
+}
+
 std::string ScriptRunner::stopWaitOver() {
   const DebugState state = desktop_.app().state().debug;
   if (state == DebugState::kStopped) return "ok";

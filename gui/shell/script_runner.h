@@ -28,6 +28,9 @@ class ScriptRunner : public QObject {
   void start();
   // The status once done; none while lines remain.
   std::optional<int> status() const { return status_; }
+  // A signal (named) ends the script: a wait for the program's stop says it
+  // was interrupted.
+  void interrupt(const std::string& signal);
 
   // What a wait may last before the line fails.
   static constexpr int kWaitMs = 10000;

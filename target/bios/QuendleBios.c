@@ -225,12 +225,32 @@ dkDebugTag::
 dkIdBlock:: equ 7F7Ch
 #endasm
 
-/* Start-up called by the program's start-up code: the global
-   initialisation chain (the program's #GLOBAL_INIT sections and the start
-   state of its costatements). premain and dkInitDebug have nothing to
-   prepare on this board. */
+/* Start-up called by the program's start-up code: the static variables
+   cleared (from the lowest the compile placed, prog_param offset 20, up to
+   the top of root data at offset 16), since RAM keeps what an earlier
+   program left there; then the global initialisation
+   chain (the program's #GLOBAL_INIT sections and the start state of its
+   costatements). premain and dkInitDebug have nothing to prepare on this
+   board. */
 #asm
 dkStartup::
+      ld hl,(prog_param+16)
+      ld de,(prog_param+20)
+      or a
+      sbc hl,de
+      jr c,dkStartupInit        ; no static variables
+      ld b,h
+      ld c,l
+      ex de,hl
+      ld (hl),0
+      ld a,b
+      or c
+      jr z,dkStartupInit
+      ld d,h
+      ld e,l
+      inc de
+      ldir
+dkStartupInit:
       call _GLOBAL_INIT
       ret
 dkInitDebug::

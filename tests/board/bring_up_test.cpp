@@ -70,7 +70,6 @@ TEST(BringUp, TheBuiltLoadersBringTheBoardUpOverThePseudoTerminal) {
 TEST(BringUp, TheBuiltLoadersGoThroughTheNetworkLoader) {
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   RunningBoard board(options);
   HeadlessHost host;
   TargetLink link(host);

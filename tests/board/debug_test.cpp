@@ -87,7 +87,6 @@ class DebugSession {
     BoardServerOptions options;
     options.board.cpu = cpu;
     options.tcpPort = 0;
-    options.loopbackOnly = true;
     return options;
   }
   RunningBoard board_;
@@ -185,6 +184,24 @@ TEST_P(DebugOnBoth, StopRequestStopsARunningProgramAtAStatement) {
   u16 pc = GetU16(regs, kPc);
   EXPECT_TRUE(pc == p["s2"] + 1 || pc == p["s3"] + 1 || pc == p["work"] + 1) << std::hex << pc;
   EXPECT_EQ(s.peer().Request(kDebugPacket, kDbgReadRegisters).data, regs);
+}
+
+// A program that ends in a jump to itself (the BIOS's end) halts there: the
+// board reports the stop by itself, once the peer has taken the output.
+TEST_P(DebugOnBoth, AJumpToItselfStopsOnceTheOutputIsTaken) {
+  for (const char* spin : {"done: jr done", "done: jp done"}) {
+    Program p = Assemble(GetParam(),
+                         {"      ld sp,0D000h", "      rst 28h", "      ld l,45h", "      call putc", "      ld l,0Ah",
+                          "      call putc", spin, "putc: ret"},
+                         {"putc", "done"});
+    DebugSession s(GetParam());
+    ASSERT_TRUE(s.ok());
+    s.Load(p);
+    s.Run();
+    EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{'E', '\n'})) << spin;
+    s.peer().Send(kDebugPacket, kDbgStdioAck);
+    EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["done"]) << spin;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, DebugOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
@@ -370,7 +387,6 @@ TEST(BoardDebug, ANewPeerHearsNothingBeforeItsFirstRequest) {
                        {"putc"});
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   RunningBoard board(options);
   {
     auto first = BoardPeer::ConnectTcp(board.server().TcpPort());

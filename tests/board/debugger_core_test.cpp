@@ -148,7 +148,6 @@ class BoardDebugger {
     options.board.cpu = cpu;
     if (transport == Transport::kTcp) {
       options.tcpPort = 0;
-      options.loopbackOnly = true;
     } else {
       options.pty = true;
     }

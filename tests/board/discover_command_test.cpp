@@ -28,6 +28,9 @@ TEST(DiscoverCommand, ListsTheBoardWhereItListensWithItsNameEscaped) {
   BoardServerOptions options;
   options.tcpPort = 0;
   options.udpPort = 0;
+  // Broadcasts reach a board listening on every address (the loopback one
+  // hears only requests sent to it).
+  ASSERT_TRUE(ParseListenAddress("0.0.0.0", &options.listen));
   options.name = "evil\tname\n1.2.3.4\t1\tRunning\x1b[2J\\";
   RunningBoard board(options);
   const StageRun run = RunStage("discover", {"--port", std::to_string(board.server().UdpPort())}, "");

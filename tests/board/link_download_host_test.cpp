@@ -29,7 +29,6 @@ class DownloadOverTcp : public ::testing::Test {
   static BoardServerOptions Options() {
     BoardServerOptions options;
     options.tcpPort = 0;
-    options.loopbackOnly = true;
     return options;
   }
 

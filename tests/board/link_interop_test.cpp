@@ -15,7 +15,6 @@ namespace {
 TEST(BoardAndLink, TheLinkOpensWithThePassPhraseAndReadsMemory) {
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   options.verifier = PassPhraseVerifier(PassPhraseDigest(std::string("secret")));
   RunningBoard board(options);
   for (const char* typed : {"Secret", "secret"}) {

@@ -52,7 +52,6 @@ BoardServerOptions BoardOn(const Target& target, ChallengeVerifier verifier = {}
   options.board.cpu = target.cpu;
   options.pty = target.line == Line::kPty;
   if (target.line == Line::kTcp) options.tcpPort = 0;
-  options.loopbackOnly = true;
   options.verifier = std::move(verifier);
   return options;
 }
@@ -127,7 +126,16 @@ TEST_P(LoadCommand, ARunTimeErrorEndsTheLoadWithItsCode) {
   RunningBoard board(BoardOn(GetParam()));
   const StageRun run = RunLoad(With(LineArgs(GetParam(), board), {Source(kRunErrorProgram)}), "");
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_NE(run.err.find("vekstage load: run-time error 228 at "), std::string::npos) << run.err;
+  // The debugger's words: the message, and here the address (no statement holds it).
+  const std::size_t at = run.err.find("vekstage load: run-time error 228 at ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": Run-time error: array index out of bounds at address 00:", at), std::string::npos) << run.err;
+  // A fault in a C statement: its file and line, as exec and the debugger say it.
+  const StageRun line = RunLoad(
+      With(LineArgs(GetParam(), board), {Source("int t[4];\nint i;\nmain()\n{\n   i = 9;\n   t[i] = 1;\n}\n")}), "");
+  EXPECT_EQ(line.status, 4) << line.err;
+  EXPECT_NE(line.err.find(": Run-time error: array index out of bounds in prog.c, line 6.\n"), std::string::npos)
+      << line.err;
 }
 
 TEST_P(LoadCommand, AMissingColdLoaderIsItsNumberedError) {
@@ -172,6 +180,41 @@ TEST_P(LoadCommand, EveryLoadRunsTheProgramJustLoaded) {
   }
 }
 
+// The board's RAM keeps what a program left; the next program's globals
+// still start at zero. Both programs place g alike.
+TEST_P(LoadCommand, GlobalsStartAtZeroAfterAnotherProgramWroteThem) {
+  RunningBoard board(BoardOn(GetParam()));
+  constexpr char kWriter[] = R"(int g[8];
+long l;
+int dkPutc();
+main()
+{
+   int i;
+   for (i = 0; i < 8; ++i) g[i] = 8028;
+   l = 99L;
+   dkPutc('w');
+   dkPutc('\n');
+}
+)";
+  constexpr char kReader[] = R"(int g[8];
+long l;
+int dkPutc();
+main()
+{
+   int i;
+   for (i = 0; i < 8; ++i) dkPutc(g[i] == 0 ? '0' : 'X');
+   dkPutc(l == 0L ? '0' : 'X');
+   dkPutc('\n');
+}
+)";
+  const StageRun writer = RunLoad(With(LineArgs(GetParam(), board), {Source(kWriter)}), "");
+  ASSERT_EQ(writer.status, 0) << writer.err;
+  ASSERT_EQ(writer.out, "w\n");
+  const StageRun reader = RunLoad(With(LineArgs(GetParam(), board), {Source(kReader)}), "");
+  EXPECT_EQ(reader.status, 0) << reader.err;
+  EXPECT_EQ(reader.out, "000000000\n");
+}
+
 TEST_P(LoadCommand, ADebugSessionAfterALoadLoadsItsOwnProgram) {
   RunningBoard board(BoardOn(GetParam()));
   const StageRun first = RunLoad(With(LineArgs(GetParam(), board), {Source(LetterProgram('A').c_str())}), "");
@@ -183,6 +226,22 @@ TEST_P(LoadCommand, ADebugSessionAfterALoadLoadsItsOwnProgram) {
   EXPECT_EQ(debug.status, 0) << debug.out << debug.err;
   EXPECT_NE(debug.out.find("D\n"), std::string::npos) << debug.out;
   EXPECT_EQ(debug.out.find("refused"), std::string::npos) << debug.out;
+}
+
+// The simulated board reports the program's end when it comes: a wait for
+// the next stop ends there, with the end said.
+TEST(DebugSim, RunToTheEndStopsThereAndSaysSo) {
+  TempDir dir;
+  WriteBytes(dir / "prog.c", LetterProgram('E'));
+  WriteBytes(dir / "script.txt", "run\nwait-stop\n");
+  for (const char* cpu : {"quendle", "z180"}) {
+    const StageRun run = RunStage("debug", {"--sim", "--cpu", cpu, "--script", dir / "script.txt", dir / "prog.c"}, "");
+    EXPECT_EQ(run.status, 0) << cpu << "\n" << run.out << run.err;
+    const std::size_t waited = run.out.find("> wait-stop\n");
+    ASSERT_NE(waited, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("stdio: E\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Program: The program has reached its end.\n", waited), std::string::npos) << run.out;
+  }
 }
 
 TEST_P(LoadCommand, AProgramForTheOtherProcessorIsRefusedNamingBoth) {

@@ -46,7 +46,6 @@ class DownloadIntoBoard : public ::testing::TestWithParam<bool> {
     BoardServerOptions options;
     options.pty = !tcp;
     if (tcp) options.tcpPort = 0;
-    options.loopbackOnly = true;
     return options;
   }
 

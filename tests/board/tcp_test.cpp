@@ -16,7 +16,6 @@ namespace {
 BoardServerOptions TcpBoard() {
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   return options;
 }
 

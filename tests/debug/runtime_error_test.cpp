@@ -52,7 +52,9 @@ TEST_F(RuntimeErrorTest, StatementPositionOrAddress) {
   const Row rows[] = {
       {0x05E4, 0xE110, "Run-time error: array index out of bounds in file.c, line 10."},
       {0x05E4, 0xE119, "Run-time error: array index out of bounds in file.c, line 10."},
-      {0x05E4, 0xE11A, "Run-time error: array index out of bounds at address 05:E11A."},
+      // Beyond the search's 10 bytes: the statement that holds the fault.
+      {0x05E4, 0xE11A, "Run-time error: array index out of bounds in file.c, line 10."},
+      {0x05E4, 0xE1FF, "Run-time error: array index out of bounds in file.c, line 10."},
       // The nearest statement before lies in the previous function.
       {0x05E5, 0xE102, "Run-time error: pointer store out of bounds at address 05:E102."},
       {0x05E3, 0xE110, "Run-time error: unknown error code 227."},

@@ -42,7 +42,10 @@ class RecordingView : public DebuggerView {
   void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
   void Notice(const std::string& caption, const std::string& text) override { notices.push_back(caption + ": " + text); }
   void StateChanged(DebugState state) override { states.push_back(state); }
-  void RunTimeError(const ExecutionPoint& fault) override { faults.push_back(fault); }
+  void RunTimeError(const ExecutionPoint& fault, const std::string& text) override {
+    faults.push_back(fault);
+    faultTexts.push_back(text);
+  }
 
   std::vector<std::string> steps;
   std::vector<bool> built;
@@ -51,6 +54,7 @@ class RecordingView : public DebuggerView {
   std::vector<std::string> notices;
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
+  std::vector<std::string> faultTexts;
   std::string cancelAt;  // the step whose start is cancelled
 };
 
@@ -271,6 +275,8 @@ TEST_P(DesktopDebuggerTest, RunTimeErrorStopsAtItsLine) {
   ASSERT_EQ(view.faults.size(), 1u);
   EXPECT_TRUE(view.faults[0].inSource);
   EXPECT_EQ(view.faults[0].line, 6u);
+  // In the words of the debugger's report, as the stage tool gives them.
+  EXPECT_EQ(view.faultTexts[0], "Run-time error: array index out of bounds in fault.c, line 6.");
   ASSERT_EQ(view.notices.size(), 1u);
   EXPECT_EQ(StopLine(), 5u);
   EXPECT_FALSE(debugger.ended());

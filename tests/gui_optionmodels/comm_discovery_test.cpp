@@ -179,7 +179,6 @@ TEST_F(CommOptions, ABoardAnsweringOnLoopbackIsFoundAndTakenIntoTheOptions) {
   BoardServerOptions options;
   options.tcpPort = 0;
   options.udpPort = 0;
-  options.loopbackOnly = true;
   options.name = "deskboard";
   BoardServer server(options);
   std::string error;

@@ -110,7 +110,6 @@ TEST(BoardLink, NetworkOpenWithPassPhrases) {
   const Md5Digest secret = PassPhraseDigest(std::string("secret"));
   BoardServerOptions options;
   options.tcpPort = 0;
-  options.loopbackOnly = true;
   options.verifier = [secret](const Challenge& challenge, std::span<const u8> answer) {
     if (answer.size() != kMd5Size) return false;
     Md5Digest got{};
@@ -151,7 +150,6 @@ TEST(BoardLink, NetworkOpenWithPassPhrases) {
 TEST(BoardLink, DiscoveryFindsTheBoard) {
   BoardServerOptions options;
   options.udpPort = 0;
-  options.loopbackOnly = true;
   options.name = "simboard";
   SimBoard board(options);
   HeadlessHost host;

@@ -92,17 +92,25 @@ TEST(Challenge, PassPhraseFileTakesTheFirstLine) {
   const struct {
     const char* content;
     const char* phrase;
-  } cases[] = {{"secret\n", "secret"}, {"secret\r\nsecond line\n", "secret"}, {"secret", "secret"}, {"", ""}};
+  } cases[] = {{"secret\n", "secret"}, {"secret\r\nsecond line\n", "secret"}, {"secret", "secret"}, {" \n", " "}};
   for (const auto& c : cases) {
     const std::string file = dir / "pass";
     WriteBytes(file, c.content);
     Md5Digest digest{};
-    ASSERT_TRUE(ReadPassPhraseFile(file, digest));
+    ASSERT_EQ(ReadPassPhraseFile(file, digest), PassPhraseFile::kRead);
     EXPECT_EQ(digest, PassPhraseDigest(std::string(c.phrase))) << c.content;
   }
+  // A blank first line gives no pass phrase at all, not the empty one.
+  for (const char* blank : {"", "\n", "\r\n", "\nsecret\n"}) {
+    const std::string file = dir / "blank";
+    WriteBytes(file, blank);
+    Md5Digest digest{};
+    EXPECT_EQ(ReadPassPhraseFile(file, digest), PassPhraseFile::kBlank) << blank;
+    EXPECT_EQ(digest, Md5Digest{});
+  }
   Md5Digest digest{};
-  EXPECT_FALSE(ReadPassPhraseFile(dir / "missing", digest));
-  EXPECT_FALSE(ReadPassPhraseFile(dir.path(), digest));
+  EXPECT_EQ(ReadPassPhraseFile(dir / "missing", digest), PassPhraseFile::kUnreadable);
+  EXPECT_EQ(ReadPassPhraseFile(dir.path(), digest), PassPhraseFile::kUnreadable);
 }
 
 }  // namespace

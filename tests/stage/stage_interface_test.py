@@ -38,7 +38,7 @@ STATUSES = [
     (1, ['exec', 'broken.c'], r'^broken\.c:3:1: error 492: Missing ;$'),
     (2, ['exec', '--no-such-option', 'hello.c'], r'unknown option --no-such-option'),
     (3, ['exec', 'missing.c'], r'^vekstage: missing\.c: cannot read: '),
-    (4, ['exec', 'run_error.c'], r'run-time error 228 at .* line 6: '),
+    (4, ['exec', 'run_error.c'], r'run-time error 228 at [0-9A-F]{2}:[0-9A-F]{4}: Run-time error: array index out of bounds in run_error\.c, line 6\.'),
     (5, ['exec', '--max-cycles', '100000', 'spin.c'], r'stopped at the cycle limit \(100000 cycles\)'),
     (5, ['exec', '--timeout', '1', 'spin.c'], r'stopped at the time limit \(1 s\)'),
     (6, ['load', '--tcp', '127.0.0.1:1', 'hello.c'], r'vekstage load: error \d+: '),

@@ -6,8 +6,9 @@
 // commands, one a line (README.md, "vekstage debug"): prints each command,
 // the execution point after each stop and the windows' lines the commands ask
 // for. Ends with 0, 1 (compile errors or a script line that cannot be carried
-// out), 2 (usage), 3 (unreadable files) or 4 (the link failed or the program
-// did not stop).
+// out), 2 (usage), 3 (unreadable files), 5 (the program did not stop), 6 (the
+// link failed) or 128 + N when signal N (SIGINT, SIGTERM, SIGHUP) stopped it;
+// the scratch folder goes in every case.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 #include "tools/vekstage/stage_load.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ int RunDebug(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  HeadlessHost host;
+  // A signal ends every wait of the link and of the script; a compile under
+  // way ends first.
+  StopSignalWatch signals([&host] { host.RequestQuit(); });
   BoardLoadSetup setup(args.cpu());
   if (int rc = PrepareStageLoad("debug", setup, passFile, std::nullopt, std::nullopt, &settings); rc != kStageOk) return rc;
   std::error_code ec;
@@ -71,7 +77,6 @@ int RunDebug(StageArgs& args) {
     settings.link.tcp.port = board->Port();
   }
 
-  HeadlessHost host;
   TargetLink link(host);
   TargetComm comm(link);
   int status = kStageOk;
@@ -86,6 +91,10 @@ int RunDebug(StageArgs& args) {
   std::fflush(stdout);
   comm.Events() = TargetEvents{};
   link.Close();
+  if (signals.signal() != 0) {
+    std::fprintf(stderr, "vekstage debug: stopped by %s\n", signals.name());
+    return kSignalStatusBase + signals.signal();
+  }
   return status;
 }
 

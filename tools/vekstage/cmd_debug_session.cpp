@@ -156,6 +156,11 @@ class DebugScriptSession::Impl : public DebugSessionSink {
 
   int AfterStop(const DebugScriptLine& line, StopWait wait) {
     if (wait == StopWait::kStopped) return kStageOk;
+    if (wait == StopWait::kInterrupted) {
+      std::fprintf(stderr, "vekstage debug: script line %d: interrupted while waiting for the program to stop\n",
+                   line.number);
+      return kDebugInterrupted;
+    }
     std::fprintf(stderr, "vekstage debug: script line %d: the program did not stop\n", line.number);
     return kStageLimit;
   }

@@ -16,6 +16,8 @@
 // Exit statuses beyond the shared ones: the link failed or a wait for a stop
 // ran out.
 enum : int { kDebugLinkFailed = kStageLinkFailed };
+// A wait given up because the host quits (a signal); the caller says which.
+inline constexpr int kDebugInterrupted = -2;
 
 struct DebugScriptLine {
   int number = 0;  // 1-based line of the script

@@ -10,18 +10,14 @@
 // --cycles the cycles the run used follow on standard error as cycles=N.
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "debug/runtime_errors.h"
-#include "image/debug_points.h"
 #include "sim/program_runner.h"
-#include "support/addr24.h"
-#include "support/message_catalogue.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -29,62 +25,10 @@ namespace fs = std::filesystem;
 
 // Generous enough for any test program.
 constexpr u64 kDefaultCycleLimit = 10'000'000'000ull;
-enum : int { kExecSignalBase = 128 };
-
-// The signal that asks the run to end (0: none yet).
-volatile std::sig_atomic_t gStopSignal = 0;
-
-extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
-
-// While it lives, SIGINT, SIGTERM and SIGHUP end the run instead of the
-// process, so that the scratch folder is removed; the old handlers come back.
-class StopSignals {
- public:
-  StopSignals() {
-    gStopSignal = 0;
-    struct sigaction action = {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &saved_[i]);
-  }
-  ~StopSignals() {
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction saved_[std::size(kSignals)] = {};
-};
-
-const char* SignalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    default:
-      return "SIGHUP";
-  }
-}
-
-// The line of the statement the fault lies in, as " line N", or nothing.
-std::string SourceLineOf(u8 page, u16 address) {
-  const KBrkptInfo* point = FaultStatement(address >= 0xE000 ? MakeAddr24(page, address) : MakeAddr24(0, address));
-  return point != nullptr ? " line " + std::to_string(point->line) : "";
-}
-
-// The message of the error code after ": ", or nothing for an unknown code.
-std::string ErrorName(unsigned code) {
-  int message = RuntimeErrorMessage(static_cast<int>(code));
-  if (message == 0) return "";
-  return std::string(": ") + LoadResString(message);
-}
 
 // Loads the image with the BIOS and runs it from reset.
 int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& input, u64 limit,
-             std::optional<u64> timeoutSeconds, bool showCycles) {
+             std::optional<u64> timeoutSeconds, bool showCycles, const StopSignalWatch& signals) {
   std::string image;
   if (ReadStageFile(built.binaryImage, &image) != kStageOk) return kStageNoInput;
   SimCpu cpu(kind);
@@ -101,7 +45,7 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
   io.waiting = [&]() { return next < input.size(); };
   const auto started = std::chrono::steady_clock::now();
   io.interrupted = [&]() {
-    if (gStopSignal != 0) return true;
+    if (signals.signal() != 0) return true;
     return timeoutSeconds && std::chrono::steady_clock::now() - started >= std::chrono::seconds(*timeoutSeconds);
   };
   ProgramOutcome outcome = RunProgram(cpu, static_cast<u16>(built.exitAddress), limit, io);
@@ -111,22 +55,20 @@ int RunImage(CpuKind kind, const StageBuildResult& built, const std::string& inp
     case ProgramEnd::kExited:
       return kStageOk;
     case ProgramEnd::kRunError:
-      std::fprintf(stderr, "vekstage exec: run-time error %u at %02X:%04X%s%s\n", outcome.errorCode, outcome.errorPage,
-                   outcome.errorAddress, SourceLineOf(outcome.errorPage, outcome.errorAddress).c_str(),
-                   ErrorName(outcome.errorCode).c_str());
+      ReportStageRuntimeError("exec", outcome.errorCode, outcome.errorPage, outcome.errorAddress);
       return kStageRunError;
     case ProgramEnd::kFault:
       std::fprintf(stderr, "vekstage exec: the processor stopped at %04X (a trap or halt)\n", outcome.stopAddress);
       return kStageRunError;
     case ProgramEnd::kInterrupted:
-      if (gStopSignal == 0) {
+      if (signals.signal() == 0) {
         std::fprintf(stderr, "vekstage exec: stopped at the time limit (%llu s)\n",
                      static_cast<unsigned long long>(timeoutSeconds.value_or(0)));
         return kStageLimit;
       }
-      std::fprintf(stderr, "vekstage exec: stopped by %s after %llu cycles\n", SignalName(gStopSignal),
+      std::fprintf(stderr, "vekstage exec: stopped by %s after %llu cycles\n", signals.name(),
                    static_cast<unsigned long long>(outcome.cycles));
-      return kExecSignalBase + gStopSignal;
+      return kSignalStatusBase + signals.signal();
     case ProgramEnd::kCycleLimit:
       break;
   }
@@ -168,7 +110,7 @@ int RunExec(StageArgs& args) {
     if (int rc = ReadStageFile(*stdinFile, &input); rc != kStageOk) return rc;
   }
 
-  StopSignals signals;
+  StopSignalWatch signals;
   ScratchFolder scratch;
   if (scratch.path().empty()) {
     std::fprintf(stderr, "vekstage exec: cannot make a scratch folder\n");
@@ -185,11 +127,11 @@ int RunExec(StageArgs& args) {
   request.cacheFolder = cacheFolder;
   request.endsProcess = true;
   const int status = RunStageBuild(
-      request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles); });
+      request, [&](const StageBuildResult& built) { return RunImage(args.cpu(), built, input, limit, timeout, showCycles, signals); });
   // A signal during the compile ends it after the compile.
-  if (gStopSignal != 0 && status != kExecSignalBase + gStopSignal) {
-    std::fprintf(stderr, "vekstage exec: stopped by %s\n", SignalName(gStopSignal));
-    return kExecSignalBase + gStopSignal;
+  if (signals.signal() != 0 && status != kSignalStatusBase + signals.signal()) {
+    std::fprintf(stderr, "vekstage exec: stopped by %s\n", signals.name());
+    return kSignalStatusBase + signals.signal();
   }
   return status;
 }

@@ -4,8 +4,9 @@
 // cold loader, pilot BIOS, rate negotiation, debug tag, BIOS, program, start),
 // naming each step on standard error; then runs the program and relays its
 // standard output to standard output and standard input to it until it ends.
-// Ends with 0 at the program's normal end, 4 at its run-time error, 5 when the
-// link fails (its numbered message on standard error).
+// Ends with 0 at the program's normal end, 4 at its run-time error, 6 when the
+// link fails (its numbered message on standard error), 128 + N when signal N
+// (SIGINT, SIGTERM, SIGHUP) stops it; the scratch folder goes in every case.
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 #include "tools/vekstage/stage_load.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -69,8 +71,7 @@ int RelayUntilEnd(TargetComm& comm, HeadlessHost& host, const LoadedProgram& pro
   switch (result.end) {
     case ProgramRunEnd::kNormalEnd: return kStageOk;
     case ProgramRunEnd::kRunTimeError:
-      std::fprintf(stderr, "vekstage load: run-time error %u at %02X:%04X\n", result.errorCode, result.errorBank,
-                   result.errorAddress);
+      ReportStageRuntimeError("load", result.errorCode, result.errorBank, result.errorAddress);
       return kLoadRunError;
     case ProgramRunEnd::kStopped:
       std::fprintf(stderr, "vekstage load: the program stopped at %02X:%04X (a trap or halt)\n",
@@ -111,13 +112,15 @@ int RunLoad(StageArgs& args) {
   const std::string& given = args.operands()[0];
   std::string probe;
   if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  HeadlessHost host;
+  // A signal ends every wait of the link; a compile under way ends first.
+  StopSignalWatch signals([&host] { host.RequestQuit(); });
   BoardLoadSetup setup(args.cpu());
   if (int rc = PrepareStageLoad("load", setup, passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
   const CompileEnvironment& environment = setup.environment();
   std::error_code ec;
   const std::string source = fs::absolute(given, ec).lexically_normal().string();
 
-  HeadlessHost host;
   TargetLink link(host);
   TargetComm comm(link);
   int status = kStageOk;
@@ -141,7 +144,7 @@ int RunLoad(StageArgs& args) {
   } catch (const xTCErr& e) {
     // What the board said before (its text packets are shown as boxes).
     for (const RecordingUi::Box& box : environment.ui().boxes) std::fprintf(stderr, "-- %s\n", box.text.c_str());
-    std::fprintf(stderr, "vekstage load: error %d: %s\n", e.msgNo(), e.Text().c_str());
+    if (signals.signal() == 0) std::fprintf(stderr, "vekstage load: error %d: %s\n", e.msgNo(), e.Text().c_str());
     status = kLoadLinkError;
   } catch (const xErr& e) {
     ReportStageDiagnostics(stderr, source, given);
@@ -150,6 +153,10 @@ int RunLoad(StageArgs& args) {
   }
   comm.Events() = TargetEvents{};
   link.Close();
+  if (signals.signal() != 0) {
+    std::fprintf(stderr, "vekstage load: stopped by %s\n", signals.name());
+    return kSignalStatusBase + signals.signal();
+  }
   return status;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "isa/cpu_kind.h"
+#include "platform/types.h"
 #include "platform/scratch_folder.h"
 
 // Prints the diagnostics of the last build, each with its own text (without
@@ -16,6 +17,10 @@
 // file SOURCE, and reports made with no file open, under the name GIVEN.
 // Returns how many are errors.
 int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
+// A run-time error of the program just compiled, one line on standard error:
+// "vekstage COMMAND: run-time error CODE at BB:LLLL: " and the debugger's text
+// of it (its message, file and line, or its address).
+void ReportStageRuntimeError(const char* command, u8 code, u8 page, u16 address);
 
 struct StageBuildRequest {
   CpuKind cpu = CpuKind::Quendle;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compcore/input/diagnostics.h"
+#include "debug/runtime_errors.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 #include "tools/vekstage/stage_build.h"
@@ -28,4 +29,9 @@ int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std:
                          DiagnosticText(*e));
   }
   return errors;
+}
+
+void ReportStageRuntimeError(const char* command, u8 code, u8 page, u16 address) {
+  const std::string text = RuntimeErrorText(static_cast<u16>(page << 8 | code), address);
+  std::fprintf(stderr, "vekstage %s: run-time error %u at %02X:%04X: %s\n", command, code, page, address, text.c_str());
 }

@@ -41,6 +41,15 @@ bool ParseTcpTarget(const std::string& text, TcpSettings* tcp) {
   return !tcp->address.empty();
 }
 
+int ReportPassPhraseFile(const std::string& path, PassPhraseFile status) {
+  if (status == PassPhraseFile::kBlank) {
+    std::fprintf(stderr, "vekstage: %s: the pass phrase is empty: its first line must hold it\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", path.c_str());
+  }
+  return kStageNoInput;
+}
+
 int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::optional<std::string>& passFile,
                      const std::optional<std::string>& coldLoader, const std::optional<std::string>& pilotBios,
                      ProgramLoadSettings* settings) {
@@ -48,8 +57,9 @@ int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::opti
     case BoardLoadSetupStatus::kReady:
       return kStageOk;
     case BoardLoadSetupStatus::kPassPhraseUnreadable:
-      std::fprintf(stderr, "vekstage: %s: cannot read: not a readable file\n", passFile->c_str());
-      return kStageNoInput;
+      return ReportPassPhraseFile(*passFile, PassPhraseFile::kUnreadable);
+    case BoardLoadSetupStatus::kPassPhraseBlank:
+      return ReportPassPhraseFile(*passFile, PassPhraseFile::kBlank);
     case BoardLoadSetupStatus::kNoScratchFolder:
       break;
   }

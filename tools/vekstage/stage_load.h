@@ -11,6 +11,10 @@
 // address alone or as [ADDRESS]:PORT.
 bool ParseTcpTarget(const std::string& text, TcpSettings* tcp);
 
+// Says why a pass-phrase file gives no pass phrase (unreadable, or a blank
+// first line) on standard error; the status to end with.
+int ReportPassPhraseFile(const std::string& path, PassPhraseFile status);
+
 // Prepares the load (session/board_load_setup.h): kStageOk, or the status to
 // end with (the reason on standard error).
 int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::optional<std::string>& passFile,

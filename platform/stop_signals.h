@@ -1,0 +1,38 @@
+// SIGINT, SIGTERM and SIGHUP end a command (of the stage tool, the desktop
+// program) instead of the process, so that it can say what stopped it and
+// remove its scratch folder. While a watch lives the signals are blocked in
+// the calling thread and every thread it starts afterwards, and taken by a
+// thread of the watch, which notes the first one and calls the hook (on that
+// thread).
+#pragma once
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+// The exit status of a program that signal N ended is this + N.
+inline constexpr int kSignalStatusBase = 128;
+
+class StopSignalWatch {
+ public:
+  explicit StopSignalWatch(std::function<void()> onSignal = {});
+  ~StopSignalWatch();
+  StopSignalWatch(const StopSignalWatch&) = delete;
+  StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+
+  // The signal taken, 0 while none came.
+  int signal() const { return signal_; }
+  // Its name: SIGINT, SIGTERM or SIGHUP.
+  const char* name() const;
+
+ private:
+  void Watch();
+
+  std::function<void()> onSignal_;
+  sigset_t set_{};
+  sigset_t saved_{};
+  std::atomic<int> signal_{0};
+  std::atomic<bool> ending_{false};
+  std::thread thread_;
+};

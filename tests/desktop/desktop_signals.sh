@@ -1,0 +1,38 @@
+#!/bin/bash
+# The desktop program ended by a signal while a script waits for the debugged
+# program to stop: it says the wait was interrupted and what stopped it,
+# exits with 128 + the signal's number and leaves no scratch folder.
+#   desktop_signals.sh VEK PROGRAM.c WORK_DIR
+set -u
+. "$(dirname "$0")/../programs/end_by_signal.sh"
+vek=$1 program=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work/settings" "$work/tmp"
+cd "$work"
+cp "$program" forever.c
+printf 'open forever.c\ncommand Compile/Compile\ncommand Run/Run (Checked)\nwait-stop 30\n' > signals.vks
+failed=0
+for signal in INT TERM; do
+  TMPDIR="$work/tmp" "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script signals.vks \
+    > out.txt 2> err.txt &
+  pid=$!
+  # The compile has ended when its map is written; the wait begins after it.
+  for _ in $(seq 600); do
+    ls "$work"/tmp/vekstage.*/forever.map > /dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 3
+  end_by_signal "$pid" "$signal" vek || { cat err.txt; failed=1; }
+  if ! grep -q "signals.vks:4: wait-stop 30: interrupted by SIG$signal while waiting for the program to stop" err.txt ||
+     ! grep -q "^vek: stopped by SIG$signal$" err.txt; then
+    echo "SIG$signal: standard error does not say what stopped it:"; cat err.txt; failed=1
+  fi
+  if grep -q "did not stop within" err.txt; then
+    echo "SIG$signal: the signal is reported as the wait's end:"; cat err.txt; failed=1
+  fi
+  if ls -d "$work"/tmp/vekstage.* > /dev/null 2>&1; then
+    echo "SIG$signal: the scratch folder stays:"; ls -d "$work"/tmp/vekstage.*; failed=1
+  fi
+  rm -rf "$work/tmp"/vekstage.*
+done
+exit $failed
