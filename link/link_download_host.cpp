@@ -1,10 +1,16 @@
 #include "link/link_download_host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <span>
 #include <thread>
 
 #include "link/connection.h"
+#include "link/link_failure.h"
+#include "link/packets.h"
+#include "platform/file_read.h"
+#include "resources/message_names.h"
 #include "platform/ui_facade.h"
 
 namespace {
@@ -33,16 +39,52 @@ void LinkDownloadHost::SetTimeoutMs(i32 ms) {
 }
 
 void LinkDownloadHost::WriteTargetMemory(u32 physical, int count, const u8* bytes) {
-  comm_.WriteTargetMemory(physical, std::span<const u8>(bytes, static_cast<size_t>(count)));
+  const std::span<const u8> data(bytes, static_cast<size_t>(count));
+  comm_.WriteTargetMemory(physical, data);
+  written_.push_back({physical, std::vector<u8>(data.begin(), data.end())});
 }
 
 void LinkDownloadHost::DownloadFileToTarget(const std::string& file, u32 startOffset, u32 targetOffset, u32 end,
                                             const std::function<bool(u32, u32)>& isWritten, u32 unitSize) {
+  std::vector<WrittenBlock> sent;
+  std::string bytes;
+  const bool readable = ReadRegularFile(file, &bytes) == FileReadStatus::kRead;
   comm_.DownloadFileToTarget(
-      file, startOffset, targetOffset, end, [&](u32 offset) { return !isWritten || isWritten(offset, unitSize); }, 0);
+      file, startOffset, targetOffset, end,
+      [&](u32 offset) {
+        if (isWritten && !isWritten(offset, unitSize)) return false;
+        // What goes is noted for the read-back (the transfer fails on a file
+        // it cannot read).
+        if (readable && offset < bytes.size()) {
+          const std::size_t count = std::min<std::size_t>({kMaxMemoryReadCount, end - offset, bytes.size() - offset});
+          const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+          sent.push_back({targetOffset + offset, std::vector<u8>(from, from + static_cast<std::ptrdiff_t>(count))});
+        }
+        return true;
+      },
+      0);
+  written_.insert(written_.end(), sent.begin(), sent.end());
+}
+
+void LinkDownloadHost::VerifyWritten() {
+  std::vector<WrittenBlock> blocks;
+  blocks.swap(written_);
+  std::vector<u8> board;
+  for (const WrittenBlock& block : blocks) {
+    board.assign(block.bytes.size(), 0);
+    comm_.ReadTargetMemory(block.physical, board);
+    const auto differs = std::mismatch(block.bytes.begin(), block.bytes.end(), board.begin());
+    if (differs.first == block.bytes.end()) continue;
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "%zu bytes written at %05X read back different from %05X on",
+                  block.bytes.size(), block.physical,
+                  block.physical + static_cast<u32>(differs.first - block.bytes.begin()));
+    throw xLinkFailure(kMsgImageReadsBackDifferent, detail, "link\\link_download_host", __LINE__);
+  }
 }
 
 void LinkDownloadHost::ResetTarget() {
+  VerifyWritten();
   std::this_thread::sleep_for(std::chrono::milliseconds(kResetPauseMs));
   comm_.SendStartMode(startMode_);
   LinkSettings settings = comm_.Link().Settings();

@@ -3,6 +3,8 @@
 // the flash erase, and the reset that starts the board's BIOS again.
 #pragma once
 
+#include <vector>
+
 #include "driver/program_download.h"
 #include "link/target_comm.h"
 
@@ -31,10 +33,20 @@ class LinkDownloadHost : public DownloadHost {
 
   // Set by each reset: the board runs its BIOS afresh.
   bool TargetWasReset() const { return wasReset_; }
+  // Reads back every block written since the last check (each reset checks
+  // first) and fails with xLinkFailure naming the first block the board holds
+  // otherwise: an image is started only as it was written.
+  void VerifyWritten();
 
  private:
+  struct WrittenBlock {
+    u32 physical;
+    std::vector<u8> bytes;
+  };
+
   TargetComm& comm_;
   u8 startMode_;
   u32 biosBaud_;
   bool wasReset_ = false;
+  std::vector<WrittenBlock> written_;
 };
