@@ -3,7 +3,8 @@
 // the flash erase, and the reset that starts the board's BIOS again.
 #pragma once
 
-#include <vector>
+#include <map>
+#include <span>
 
 #include "driver/program_download.h"
 #include "link/target_comm.h"
@@ -39,14 +40,13 @@ class LinkDownloadHost : public DownloadHost {
   void VerifyWritten();
 
  private:
-  struct WrittenBlock {
-    u32 physical;
-    std::vector<u8> bytes;
-  };
+  void NoteWritten(u32 physical, std::span<const u8> bytes);
 
   TargetComm& comm_;
   u8 startMode_;
   u32 biosBaud_;
   bool wasReset_ = false;
-  std::vector<WrittenBlock> written_;
+  // What the board must hold since the last check, by physical address (a
+  // block written again holds its last bytes).
+  std::map<u32, u8> written_;
 };

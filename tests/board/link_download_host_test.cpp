@@ -95,7 +95,7 @@ TEST_F(DownloadOverTcp, WhatWasWrittenIsReadBackBeforeTheResetAndADifferenceFail
     ADD_FAILURE() << "no error";
   } catch (const xLinkFailure& e) {
     EXPECT_EQ(e.msgNo(), kMsgImageReadsBackDifferent);
-    EXPECT_NE(e.detail().find("200 bytes written at 83000 read back different from 83096 on"), std::string::npos)
+    EXPECT_NE(e.detail().find("written at 83080 read back different from 83096 on"), std::string::npos)
         << e.detail();
   }
   EXPECT_FALSE(download.TargetWasReset()) << "the board is not started into a wrong image";
