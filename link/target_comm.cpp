@@ -90,7 +90,8 @@ void TargetComm::ReportLinkError(int code) {
   }
   if (code == kLinkErrCancelled && brokeOff_) {
     // Not the user's cancel: the board's text ended the wait.
-    throw xLinkFailure(kMsgBoardBrokeOff, LinkEndpoint(link_.Settings()) + ": the board says \"" + brokeOffText_ + "\"",
+    const std::string where = link_.FailureDetail();
+    throw xLinkFailure(kMsgBoardBrokeOff, where + (where.empty() ? "" : ": ") + "the board says \"" + brokeOffText_ + "\"",
                        kTcSource, kTcErrLine);
   }
   throw xLinkFailure(LinkErrorMessage(code), link_.FailureDetail(), kTcSource, kTcErrLine);

@@ -137,7 +137,9 @@ TEST_P(LoadUnderFaults, NoSpoiltFrameEndsInAWrongSuccess) {
   // Spoilt frames were met, and lost or doubled ones are mended by resends
   // and repeats too (the output's among them).
   EXPECT_GT(succeeded + failed, 0);
-  if (fault != RelayFault::kCorrupt) EXPECT_GT(succeeded, 0);
+  if (fault != RelayFault::kCorrupt) {
+    EXPECT_GT(succeeded, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
