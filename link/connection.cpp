@@ -204,7 +204,7 @@ void Connection::ReaderMain() {
 
 void Connection::ReceiveBytes(std::span<const u8> bytes) {
   const bool threaded = reader_.joinable() && std::this_thread::get_id() == reader_.get_id();
-  decoder_.Feed(bytes, [&](FrameEvent event, const DecodedFrame& frame) {
+  auto deliver = [&](FrameEvent event, const DecodedFrame& frame) {
     if (stop_) return;
     if (receivedTrace_) receivedTrace_(frame);
     auto received = std::make_shared<Received>(
@@ -217,7 +217,19 @@ void Connection::ReceiveBytes(std::span<const u8> bytes) {
       ++queued_;
     }
     host_.Post(this, [this, received] { Dispatch(*received); });
-  });
+  };
+  // Over TCP nothing damages a frame on the way: a bad frame, even one that
+  // the next frame's start cuts short, is a peer out of step and ends the link.
+  const bool endOnDropped = kind_ == FrameKind::kTcp;
+  for (const u8 byte : bytes) {
+    const std::size_t dropped = decoder_.DroppedFrames();
+    const FrameEvent event = decoder_.Push(byte);
+    if (endOnDropped && decoder_.DroppedFrames() != dropped) {
+      deliver(FrameEvent::kBad, DecodedFrame{});
+    } else if (event != FrameEvent::kNone) {
+      deliver(event, decoder_.Frame());
+    }
+  }
 }
 
 void Connection::DrainReceived() {

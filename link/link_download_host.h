@@ -3,6 +3,9 @@
 // the flash erase, and the reset that starts the board's BIOS again.
 #pragma once
 
+#include <map>
+#include <span>
+
 #include "driver/program_download.h"
 #include "link/target_comm.h"
 
@@ -31,10 +34,19 @@ class LinkDownloadHost : public DownloadHost {
 
   // Set by each reset: the board runs its BIOS afresh.
   bool TargetWasReset() const { return wasReset_; }
+  // Reads back every block written since the last check (each reset checks
+  // first) and fails with xLinkFailure naming the first block the board holds
+  // otherwise: an image is started only as it was written.
+  void VerifyWritten();
 
  private:
+  void NoteWritten(u32 physical, std::span<const u8> bytes);
+
   TargetComm& comm_;
   u8 startMode_;
   u32 biosBaud_;
   bool wasReset_ = false;
+  // What the board must hold since the last check, by physical address (a
+  // block written again holds its last bytes).
+  std::map<u32, u8> written_;
 };

@@ -175,9 +175,13 @@ int TargetLink::SendPilotBiosSerial(const std::string& path, u32 baud) {
   const std::vector<u8> header = PilotHeader(pilotAddress_, payload.size());
   serial_->PurgeInput();
   std::array<u8, 2> check{};
-  const bool sent = PutRaw(header) == kLinkOk && serial_->ReadRaw(std::span<u8>(check.data(), 1)) == kLinkOk &&
-                    check[0] == header.back() && PutRaw(payload) == kLinkOk && serial_->ReadRaw(check) == kLinkOk;
+  bool answered = true;
+  auto read = [&](std::span<u8> into) { return answered = serial_->ReadRaw(into) == kLinkOk; };
+  const bool sent = PutRaw(header) == kLinkOk && read(std::span<u8>(check.data(), 1)) && check[0] == header.back() &&
+                    PutRaw(payload) == kLinkOk && read(check);
   serial_->WaitOutputEmpty();
+  // Silence is no answer; an echo that differs is an answer come damaged.
+  if (!answered) return kLinkErrNoAnswer;
   if (!sent) return kLinkErrPilotEcho;
   const u16 want = LinkChecksum(payload.subspan(1), kPilotCheckSeed);
   if (check[0] != (want & 0xFF) || check[1] != (want >> 8)) return kLinkErrPilotEcho;

@@ -167,6 +167,9 @@ constexpr std::size_t kOptionsSize = 3;
 constexpr u8 kOptionBreakpoints = 0x01;
 constexpr u8 kOptionInstructionStep = 0x02;
 constexpr u8 kOptionWatches = 0x04;
+// The board sends output not acknowledged again, and never sends two equal
+// output packets in a row otherwise: the IDE drops such a packet as a repeat.
+constexpr u8 kOptionRepeatsOutput = 0x08;
 // One-byte commands.
 constexpr u8 kResetCommandStandalone = 4;
 constexpr u8 kChallengeCommandValue = 3;

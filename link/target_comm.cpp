@@ -88,6 +88,12 @@ void TargetComm::ReportLinkError(int code) {
     Ui().MessageBox(LinkErrorText(code), kCaptionError, kBoxOk | kBoxIconError);
     return;
   }
+  if (code == kLinkErrCancelled && brokeOff_) {
+    // Not the user's cancel: the board's text ended the wait.
+    const std::string where = link_.FailureDetail();
+    throw xLinkFailure(kMsgBoardBrokeOff, where + (where.empty() ? "" : ": ") + "the board says \"" + brokeOffText_ + "\"",
+                       kTcSource, kTcErrLine);
+  }
   throw xLinkFailure(LinkErrorMessage(code), link_.FailureDetail(), kTcSource, kTcErrLine);
 }
 
@@ -97,6 +103,7 @@ void TargetComm::Check(int code) {
 
 void TargetComm::Run(const char* status, const std::function<int()>& call) {
   Status(status);
+  brokeOff_ = false;
   const int code = call();
   if (code != kLinkOk) ReportLinkError(code);
   Status("");
@@ -118,12 +125,14 @@ void TargetComm::ShowLinkMessage(const LinkErrorRecord& record) {
 
 void TargetComm::OpenTargetLink(const LinkSettings& settings, LinkMode mode, PassPhraseSource passPhrase) {
   Status("Opening Connection");
+  brokeOff_ = false;
   Check(link_.Open(settings, mode, std::move(passPhrase)));
   sendFlags_ = kSendFlagsAfterOpen;
   watchResults_.fill(0);
   open_ = true;
   startPending_ = false;
   watchRunPending_ = false;
+  lastStdio_.reset();
   if (logging_) trace_.Open(tracePath_);
   Status("");
 }
@@ -158,12 +167,14 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
   }, true, false);
   c.SetHandler(kSystemPacket, kSysTargetText, [this, ui](std::span<const u8> d, u8) {
     CancelLinkRequest();
+    brokeOff_ = true;
     // The text ends at its zero, at its declared size, or at the packet's end.
     std::size_t size = d.size() >= kTargetTextOffset ? Le16(d, kTargetTextSizeOffset) : 0;
     const std::span<const u8> text = d.size() > kTargetTextOffset ? d.subspan(kTargetTextOffset) : std::span<const u8>();
     size = std::min(size, text.size());
     const auto end = std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size), 0);
-    ui(std::string(text.begin(), end), kCaptionError);
+    brokeOffText_.assign(text.begin(), end);
+    ui(brokeOffText_, kCaptionError);
   }, true, false);
   c.SetHandler(kDebugPacket, kDbgStopped, [this](std::span<const u8>, u8) {
     if (events_.stopped) events_.stopped(ip_);
@@ -192,7 +203,13 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
     if (events_.stackData) events_.stackData(d);
   }, false, false);
   c.SetHandler(kDebugPacket, kDbgStdio, [this, &c](std::span<const u8> d, u8) {
-    if (events_.stdioOutput) events_.stdioOutput(d);
+    // From a board that repeats what it did not see acknowledged, an output
+    // equal to the one before is that repeat: acknowledged again, not shown.
+    const bool repeat = boardRepeatsOutput_ && lastStdio_.has_value() && std::ranges::equal(*lastStdio_, d);
+    if (!repeat) {
+      lastStdio_.emplace(d.begin(), d.end());
+      if (events_.stdioOutput) events_.stdioOutput(d);
+    }
     c.Request(kDebugPacket, kDbgStdioAck, {});
   }, false, false);
   c.SetHandler(kDebugPacket, kDbgLoaderDropped, [&c](std::span<const u8>, u8) {
@@ -234,6 +251,7 @@ void TargetComm::SendDebugPoll() { Run("Sending Poll", [&] { return link_.DebugP
 
 void TargetComm::StartTargetProgram() {
   startPending_ = true;
+  lastStdio_.reset();
   Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
 }
 
@@ -260,6 +278,7 @@ void TargetComm::SendSingleStep(int a, int b) {
 
 void TargetComm::RequestTargetOptions(u8& bits, u8& watchLimit, u8& breakpointLimit) {
   Run("Getting enabled options", [&] { return link_.GetOptions(bits, watchLimit, breakpointLimit); });
+  boardRepeatsOutput_ = (bits & kOptionRepeatsOutput) != 0;
 }
 
 void TargetComm::SendToggleBreakpoint(ADDR24 address, u8 operation, u16 value) {

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "link/link_trace.h"
 #include "link/register_record.h"
@@ -129,6 +131,12 @@ class TargetComm {
   std::array<u8, kWatchTableSize> watchResults_{};
   RegisterRecord registers_;
   u8 ip_ = 0;
+  // A text from the board ended the current request.
+  bool brokeOff_ = false;
+  std::string brokeOffText_;
+  // Set by the options answer: output equal to the last is a repeat.
+  bool boardRepeatsOutput_ = false;
+  std::optional<std::vector<u8>> lastStdio_;
   bool deletingWatch_ = false;
   bool startPending_ = false;
   bool watchRunPending_ = false;

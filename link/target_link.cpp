@@ -106,7 +106,8 @@ std::string LinkEndpoint(const LinkSettings& settings) {
 }
 
 std::string TargetLink::FailureDetail() const {
-  const std::string& reason = current_ != nullptr ? current_->FailureReason() : openReason_;
+  std::string reason = current_ != nullptr ? current_->FailureReason() : openReason_;
+  if (!failureContext_.empty()) reason = reason.empty() ? failureContext_ : failureContext_ + ": " + reason;
   const std::string& where = current_ != nullptr ? LinkEndpoint(settings_) : endpoint_;
   if (where.empty()) return reason;
   return reason.empty() ? where : where + ": " + reason;
@@ -246,58 +247,37 @@ int TargetLink::DownloadFile(const std::string& path, u32 startOffset, u32 baseA
   if (count > startOffset && (fileOffset > file.size() || file.size() - fileOffset < count - startOffset)) {
     return kLinkErrFileOpen;
   }
-  Connection& link = *current_;
-  // While the download runs, write answers are counted instead of awaited.
-  struct RestoreEntry {
-    Connection& link;
-    PacketHandler saved;
-    ~RestoreEntry() { link.PutHandler(kSystemPacket, kSysWriteMemory, saved); }
-  } restore{link, link.GetHandler(kSystemPacket, kSysWriteMemory)};
-  int acknowledged = 0;
-  int refused = 0;
-  link.SetHandler(kSystemPacket, kSysWriteMemory, [&](std::span<const u8>, u8 subtype) {
-    if ((subtype & kSubtypeRefused) != 0) {
-      ++refused;
-    } else {
-      ++acknowledged;
-    }
-  }, false, false);
-
-  int sent = 0;
-  std::vector<u8> packet;
+  std::vector<u32> offsets;
   for (u32 offset = startOffset; offset < count; offset += kMaxMemoryReadCount) {
+    if (!predicate || predicate(offset)) offsets.push_back(offset);
+  }
+  // Each write waits for its own answer within its own time-out: an answer
+  // is never counted for another write, and a lost one is named.
+  Connection& link = *current_;
+  std::vector<u8> packet;
+  int acknowledged = 0;
+  const int total = static_cast<int>(offsets.size());
+  for (const u32 offset : offsets) {
     const u32 chunk = std::min<u32>(kMaxMemoryReadCount, count - offset);
-    if (predicate && !predicate(offset)) continue;
     packet.assign({kAddressPhysical});
     PutLe16(packet, chunk);
     PutLe32(packet, baseAddress + offset);
     const char* from = file.data() + fileOffset + (offset - startOffset);
     packet.insert(packet.end(), from, from + chunk);
-    if (const int code = link.Request(kSystemPacket, kSysWriteMemory, packet)) return code;
-    ++sent;
-    // Take the answers as they come, so that the board never waits for us.
-    for (int i = 0; i < 4; ++i) host_.Pump(host_.NowMs());
+    if (const int code = link.Request(kSystemPacket, kSysWriteMemory, packet)) {
+      char what[80];
+      std::snprintf(what, sizeof what, "write %d of %d (%u bytes at %05X)", acknowledged + 1, total, chunk,
+                    baseAddress + offset);
+      failureContext_ = what;
+      return code;
+    }
+    ++acknowledged;
+    if (progress) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%d of %d packets acknowledged", acknowledged, total);
+      progress(text);
+    }
   }
-  const i64 deadline = host_.NowMs() + static_cast<i64>(sent) * settings_.ethernetTimeoutMs;
-  int shown = -1;
-  auto showProgress = [&] {
-    if (!progress || acknowledged == shown) return;
-    shown = acknowledged;
-    char text[64];
-    std::snprintf(text, sizeof text, "%d of %d packets acknowledged", acknowledged, sent);
-    progress(text);
-  };
-  while (acknowledged + refused < sent) {
-    if (link.Cancelled()) return kLinkErrCancelled;
-    if (host_.QuitRequested()) return kLinkErrQuit;
-    if (const int code = link.Status()) return code;
-    if (host_.NowMs() >= deadline) return kLinkErrNoAnswer;
-    host_.Pump(deadline);
-    showProgress();
-  }
-  // Answers that all came while the packets were sent are shown too.
-  showProgress();
-  if (refused > 0) return kLinkErrRefused;
   return kLinkOk;
 }
 

@@ -74,8 +74,9 @@ class TargetLink {
 
   // Sends the file's bytes from fileOffset on in write requests of 128 bytes
   // at baseAddress + offset (offset from startOffset to count), those the
-  // predicate takes, without waiting; then waits until each is acknowledged.
-  // A refused write fails the download with kLinkErrRefused.
+  // predicate takes, each waiting for its own answer within the time-out (and
+  // resends) of any request. A write not answered, or refused, fails the
+  // download with its code; the failure detail names the write.
   using SendPredicate = std::function<bool(u32 offset)>;
   using Progress = std::function<void(const std::string& text)>;
   int DownloadFile(const std::string& path, u32 startOffset, u32 baseAddress, u32 count,
@@ -114,7 +115,7 @@ class TargetLink {
   class CallFrame {
    public:
     explicit CallFrame(TargetLink& link) : link_(link) {
-      ++link_.depth_;
+      if (link_.depth_++ == 0) link_.failureContext_.clear();
       if (link_.current_ != nullptr) link_.current_->ClearCancel();
     }
     ~CallFrame() { --link_.depth_; }
@@ -148,6 +149,8 @@ class TargetLink {
   // The line the last open tried, and the reason an open failed with.
   std::string endpoint_;
   std::string openReason_;
+  // What the last failed call was doing, when more than one request.
+  std::string failureContext_;
 };
 
 // "DEVICE" or "HOST:PORT" ("[HOST]:PORT" for an IPv6 address).

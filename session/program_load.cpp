@@ -151,8 +151,8 @@ u16 SymbolAddress(const char* name) {
 
 // The program compiled (the BIOS first for its symbols) and downloaded
 // through the seams in force, then started and checked on the board.
-i16 BuildProgramAndStart(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
-                         const LoadStepReport& step, LoadedProgram* loaded) {
+i16 BuildProgramAndStart(TargetComm& comm, LinkDownloadHost& download, const ProgramLoadSettings& s,
+                         const std::string& source, const LoadStepReport& step, LoadedProgram* loaded) {
   step("Compiling and downloading the program");
   gMainFileName = source;
   gBiosSourcePath = s.biosSource;
@@ -164,8 +164,13 @@ i16 BuildProgramAndStart(TargetComm& comm, const ProgramLoadSettings& s, const s
     loaded->errorExit = SymbolAddress("__xexit__");
   }
 
+  step("Checking the image on the board");
+  download.VerifyWritten();
   if (!s.start) return built;
   step("Starting the program");
+  // Whether the board repeats output it sees no acknowledgement for.
+  u8 options = 0, watchLimit = 0, breakpointLimit = 0;
+  comm.RequestTargetOptions(options, watchLimit, breakpointLimit);
   comm.StartTargetProgram();
   CheckProgramOnBoard(comm);
   return built;
@@ -194,9 +199,13 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
     comm.OpenTargetLink(at, LinkMode::kFramed);
     comm.SendSystemPoll();
   } catch (const xLinkFailure& e) {
-    // Silence here is a board that did not take its cold loader.
-    if (e.msgNo() != kMsgNoAnswer && e.msgNo() != kMsgPilotBiosEcho) throw;
-    throw xLinkFailure(kMsgColdLoaderNoAnswer, e.detail(), kLoadSource, __LINE__);
+    // Silence here is a board that did not take its cold loader; a wrong echo
+    // or a damaged packet is its answer come damaged.
+    if (e.msgNo() == kMsgNoAnswer) throw xLinkFailure(kMsgColdLoaderNoAnswer, e.detail(), kLoadSource, __LINE__);
+    if (e.msgNo() == kMsgPilotBiosEcho || e.msgNo() == kMsgBadFrameWhileWaiting) {
+      throw xLinkFailure(kMsgColdLoaderAnswerDamaged, e.detail(), kLoadSource, __LINE__);
+    }
+    throw;
   }
   CheckProcessor(comm, s);
 
@@ -226,7 +235,7 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   // The options the BIOS was built with (the compile has read them), against
   // which the next compile decides whether it can be kept.
   StoreBiosSignature();
-  return BuildProgramAndStart(comm, s, source, step, loaded);
+  return BuildProgramAndStart(comm, download, s, source, step, loaded);
 }
 
 i16 LoadProgramOnly(TargetComm& comm, const ProgramLoadSettings& s, const std::string& source,
@@ -242,7 +251,7 @@ i16 LoadProgramOnly(TargetComm& comm, const ProgramLoadSettings& s, const std::s
   ProgramOnlyDownload download(comm, gInRam != 0 ? kStartFromRam : kStartFromFlash, s.biosBaud);
   BoardSeams seams(comm, download);
   ScopedValue targetless(gTargetlessCompile, u8{0});
-  return BuildProgramAndStart(comm, s, source, step, loaded);
+  return BuildProgramAndStart(comm, download, s, source, step, loaded);
 }
 
 bool BoardHoldsDebugTag(TargetComm& comm, const ProgramLoadSettings& s, u16 tag) {

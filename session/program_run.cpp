@@ -54,6 +54,9 @@ ProgramRunResult RunProgramToEnd(TargetComm& comm, LinkHost& host, const LoadedP
   events.stdinRequested = [&] { input.Requested(); };
   bool probing = false;
   for (;;) {
+    // Where it stopped, asked for: the registers sent with the stop may have
+    // been lost on the way.
+    comm.ReadTargetRegisters();
     const RegisterRecord& r = comm.Registers();
     const u16 pc = Addr24Logical(r.pc);
     ProgramRunResult result;

@@ -71,8 +71,12 @@ void Board::PeerOpened() {
   peerReady_ = false;
   held_.clear();
   stdioAckPending_ = false;
+  lastStdio_.clear();
   stdinAsked_ = false;
   blocked_ = false;
+  // Output and a stop the last peer did not take go to the new one.
+  FlushStdio();
+  SendHeldStop();
 }
 
 void Board::ResetToBoot() {
@@ -87,6 +91,7 @@ void Board::ResetToBoot() {
   stdout_.clear();
   stdin_.clear();
   keysReported_ = 0;
+  heldStop_ = HeldStop::kNone;
   PeerOpened();
 }
 
@@ -111,6 +116,7 @@ void Board::HandlePacket(u8 type, u8 subtype, std::span<const u8> data) {
     std::vector<std::vector<u8>> held;
     held.swap(held_);
     for (const std::vector<u8>& p : held) Answer(p[0], p[1], std::span<const u8>(p).subspan(2));
+    stdioSentAt_ = nowMs_;
   }
 }
 

@@ -45,6 +45,8 @@ constexpr u32 kBoardIdBlockStore = kBoardHalf - kIdBlockSize;
 constexpr std::size_t kBoardStdioPacket = 256;
 constexpr std::size_t kBoardStdioBuffer = 1024;
 constexpr std::size_t kBoardStdinQueue = 256;
+// Output not acknowledged within this time is sent again.
+constexpr i32 kBoardStdioRepeatMs = 500;
 // A stdin request without an answer is asked again after this time.
 constexpr i32 kBoardStdinRetryMs = 1000;
 
@@ -141,6 +143,8 @@ class Board {
   void EvaluateWatches();
   void EvaluateWatch(Watch& watch);
   void FlushStdio();
+  void SendStdio(std::vector<u8> bytes);
+  void SendHeldStop();
   void AskForStdin();
 
   BoardOptions options_;
@@ -176,6 +180,12 @@ class Board {
   // Stdio.
   std::vector<u8> stdout_;
   bool stdioAckPending_ = false;
+  // The output packet last sent, and when: repeated until acknowledged.
+  std::vector<u8> lastStdio_;
+  i32 stdioSentAt_ = 0;
+  // A stop is reported once all output before it has been acknowledged.
+  enum class HeldStop : u8 { kNone, kStopped, kStartAnswer };
+  HeldStop heldStop_ = HeldStop::kNone;
   std::deque<u8> stdin_;
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;

@@ -31,6 +31,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
     stdioAckPending_ = false;
     blocked_ = false;
     FlushStdio();
+    SendHeldStop();
     return;
   }
   u8 number = subtype & kSubtypeNumberMask;
@@ -117,7 +118,8 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
       Answer(kDebugPacket, number);
       return;
     case kDbgOptions: {
-      const u8 options[] = {kOptionBreakpoints | kOptionInstructionStep | kOptionWatches, options_.watchLimit,
+      const u8 options[] = {kOptionBreakpoints | kOptionInstructionStep | kOptionWatches | kOptionRepeatsOutput,
+                            options_.watchLimit,
                             options_.breakpointLimit};
       Answer(kDebugPacket, number, options);
       return;
@@ -232,15 +234,17 @@ void Board::ResetProgram() {
   hooks_ = ReadBiosHooks(cpu_);
   stackGuard_.Reset(hooks_);
   stdout_.clear();
+  heldStop_ = HeldStop::kNone;
   stdin_.clear();
   stdinAsked_ = false;
   keysReported_ = 0;
 }
 
 void Board::Start(bool standalone) {
-  bool ack = stdioAckPending_;
+  // The output of a program before is gone with it.
   ResetProgram();
-  stdioAckPending_ = ack;
+  stdioAckPending_ = false;
+  lastStdio_.clear();
   started_ = true;
   nextTick_ = static_cast<u64>(hooks_.tickPeriod) * kBiosTickUnit;
   if (standalone) {
@@ -290,6 +294,12 @@ u16 Board::Status() const {
 
 void Board::Tick(i32 nowMs) {
   nowMs_ = nowMs;
+  // Output the peer did not acknowledge (lost, or its acknowledgement lost)
+  // goes again; while a new peer has not spoken, the held copy waits for it.
+  if (stdioAckPending_ && peerReady_ && nowMs - stdioSentAt_ >= kBoardStdioRepeatMs) {
+    SendUnasked(kDebugPacket, kDbgStdio, lastStdio_);
+    stdioSentAt_ = nowMs;
+  }
   if (stdinAsked_ && nowMs - stdinAskedAt_ >= kBoardStdinRetryMs) {
     stdinAsked_ = false;
     blocked_ = false;

@@ -200,6 +200,17 @@ void Board::Stop() {
   stopRequested_ = false;
   blocked_ = false;
   FlushStdio();
+  if (stdioAckPending_ || !stdout_.empty()) {
+    heldStop_ = start ? HeldStop::kStartAnswer : HeldStop::kStopped;
+    return;
+  }
+  SendStopSequence(start);
+}
+
+void Board::SendHeldStop() {
+  if (heldStop_ == HeldStop::kNone || stdioAckPending_ || !stdout_.empty()) return;
+  const bool start = heldStop_ == HeldStop::kStartAnswer;
+  heldStop_ = HeldStop::kNone;
   SendStopSequence(start);
 }
 
@@ -263,9 +274,22 @@ void Board::FlushStdio() {
   if (mode_ == Mode::kStandalone) stdout_.clear();
   if (stdioAckPending_ || stdout_.empty()) return;
   std::size_t n = std::min(stdout_.size(), kBoardStdioPacket);
-  SendUnasked(kDebugPacket, kDbgStdio, std::span<const u8>(stdout_.data(), n));
+  std::vector<u8> next(stdout_.begin(), stdout_.begin() + static_cast<std::ptrdiff_t>(n));
+  // The peer takes a packet equal to the one before as its repeat: equal
+  // outputs in a row are told apart by an empty one between them.
+  if (next == lastStdio_) {
+    SendStdio({});
+    return;
+  }
   stdout_.erase(stdout_.begin(), stdout_.begin() + static_cast<std::ptrdiff_t>(n));
+  SendStdio(std::move(next));
+}
+
+void Board::SendStdio(std::vector<u8> bytes) {
+  lastStdio_ = std::move(bytes);
+  SendUnasked(kDebugPacket, kDbgStdio, lastStdio_);
   stdioAckPending_ = true;
+  stdioSentAt_ = nowMs_;
 }
 
 void Board::AskForStdin() {

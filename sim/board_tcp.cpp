@@ -41,7 +41,7 @@ bool BoardTcpSession::Receive(std::span<const u8> bytes) {
     if (event == FrameEvent::kNone) continue;
     // Over TCP a bad frame leaves the stream without a way back in step.
     if (event == FrameEvent::kBad) {
-      Refuse("bad frame");
+      Refuse("a damaged frame came: the link is closed");
       return false;
     }
     const DecodedFrame& frame = decoder_.Frame();

@@ -284,7 +284,7 @@ TEST(BoardDebug, OutputWaitsForItsAcknowledgement) {
   std::size_t total = 0;
   while (total < 600) {
     Packet out = s.peer().Expect(kDebugPacket, kDbgStdio);
-    if (out.data.empty()) break;
+    if (out.type != kDebugPacket) break;
     EXPECT_LE(out.data.size(), kBoardStdioPacket);
     total += out.data.size();
     s.peer().Send(kDebugPacket, kDbgStdioAck);
@@ -292,6 +292,36 @@ TEST(BoardDebug, OutputWaitsForItsAcknowledgement) {
   EXPECT_EQ(total, 600u);
   s.peer().Request(kDebugPacket, kDbgStop);
   EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["done"] + 1);
+}
+
+TEST(BoardDebug, OutputIsRepeatedUntilAcknowledgedAndTheStopWaitsForIt) {
+  // Prints "A\n" twice, then goes round at a statement.
+  Program p = Assemble(CpuKind::Quendle,
+                       {"      ld sp,0D000h", "      rst 28h", "      ld l,41h", "      call putc", "      ld l,0Ah",
+                        "      call putc", "      ld l,41h", "      call putc", "      ld l,0Ah", "      call putc",
+                        "done: rst 28h", "      jr done", "putc: ret"},
+                       {"putc", "done"});
+  DebugSession s(CpuKind::Quendle);
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  s.Run();
+  const std::vector<u8> line = {'A', '\n'};
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, line);
+  // Not acknowledged: the same packet again.
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, line);
+  // The stop asked for now is reported only after the rest of the output.
+  s.peer().Request(kDebugPacket, kDbgStop);
+  s.peer().Send(kDebugPacket, kDbgStdioAck);
+  // The equal line that follows is parted from the first by an empty packet.
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, std::vector<u8>{});
+  s.peer().Send(kDebugPacket, kDbgStdioAck);
+  EXPECT_EQ(s.peer().Expect(kDebugPacket, kDbgStdio).data, line);
+  s.peer().Send(kDebugPacket, kDbgStdioAck);
+  EXPECT_EQ(GetU16(s.StopSequence(), kPc), p["done"] + 1);
+  // The board says it repeats its output.
+  const Packet options = s.peer().Request(kDebugPacket, kDbgOptions, {0, 0, 0});
+  ASSERT_EQ(options.data.size(), kOptionsSize);
+  EXPECT_NE(options.data[0] & kOptionRepeatsOutput, 0);
 }
 
 const std::vector<std::string> kFailing = {

@@ -5,7 +5,9 @@
 
 #include "link/headless_host.h"
 #include "link/link_download_host.h"
+#include "link/link_failure.h"
 #include "link/packets.h"
+#include "resources/message_names.h"
 #include "tests/board/board_peer.h"
 #include "tests/platform/temp_dir.h"
 
@@ -78,3 +80,22 @@ TEST_F(DownloadOverTcp, BlocksFileTransferPatienceAndReset) {
 }
 
 }  // namespace
+
+TEST_F(DownloadOverTcp, WhatWasWrittenIsReadBackBeforeTheResetAndADifferenceFails) {
+  const std::vector<u8> block(200, 0x5A);
+  download.WriteTargetMemory(0x82000, static_cast<int>(block.size()), block.data());
+  download.VerifyWritten();  // the board holds it as written
+  download.WriteTargetMemory(0x83000, static_cast<int>(block.size()), block.data());
+  // The board comes to hold another byte than was written there (as when a
+  // write is lost and another's answer is taken for its own).
+  comm.WriteTargetMemory(0x83000 + 150, std::vector<u8>{0xA5});
+  try {
+    download.ResetTarget();
+    ADD_FAILURE() << "no error";
+  } catch (const xLinkFailure& e) {
+    EXPECT_EQ(e.msgNo(), kMsgImageReadsBackDifferent);
+    EXPECT_NE(e.detail().find("written at 83080 read back different from 83096 on"), std::string::npos)
+        << e.detail();
+  }
+  EXPECT_FALSE(download.TargetWasReset()) << "the board is not started into a wrong image";
+}

@@ -25,6 +25,7 @@
 #include "link/packets.h"
 #include "platform/resource_module.h"
 #include "tests/board/board_peer.h"
+#include "tests/board/board_target.h"
 #include "tests/board/stage_run.h"
 #include "tests/platform/temp_dir.h"
 
@@ -33,18 +34,6 @@ namespace {
 StageRun RunLoad(const std::vector<std::string>& args, const std::string& input, bool holdInput = false,
                 const std::function<void(const std::string&)>& onOutput = {}) {
   return RunStage("load", args, input, holdInput, onOutput);
-}
-
-enum class Line { kPty, kTcp };
-
-struct Target {
-  Line line;
-  CpuKind cpu;
-};
-
-std::string Name(const ::testing::TestParamInfo<Target>& info) {
-  return std::string(info.param.line == Line::kPty ? "Pty" : "Tcp") +
-         (info.param.cpu == CpuKind::Quendle ? "Quendle" : "Z180");
 }
 
 BoardServerOptions BoardOn(const Target& target, ChallengeVerifier verifier = {}) {

@@ -91,7 +91,8 @@ TEST(BoardSerial, BringUpThroughThePilotIntoTheBiosMonitor) {
   EXPECT_EQ(ReadPhysical(*peer, 0x0000, 3), (std::vector<u8>{0xC3, 0x00, 0x10}));
   EXPECT_EQ(ReadPhysical(*peer, 0xFEFFD, 2), (std::vector<u8>{0x34, 0x12}));
   EXPECT_EQ(ReadPhysical(*peer, 0x7FFF0, 16), std::vector<u8>(block.end() - 16, block.end()));
-  EXPECT_EQ(peer->Request(kDebugPacket, kDbgOptions, {0, 0, 0}).data, (std::vector<u8>{0x07, 8, 16}));
+  EXPECT_EQ(peer->Request(kDebugPacket, kDbgOptions, {0, 0, 0}).data,
+            (std::vector<u8>{0x07 | kOptionRepeatsOutput, 8, 16}));
 }
 
 TEST(BoardSerial, TheResetCueBringsTheBootstrapBackFromTheFramedLine) {
@@ -168,9 +169,10 @@ TEST(BoardSerial, AProgramRunsUnderTheBiosMonitorWithItsStdio) {
                   .data.empty());
   peer->Request(kDebugPacket, kDbgRun);
   EXPECT_EQ(peer->Expect(kDebugPacket, kDbgStdio).data, (std::vector<u8>{0x7E, 0x7D, 0x0A}));
+  // The stop is reported once the output before it is acknowledged.
+  peer->Send(kDebugPacket, kDbgStdioAck);
   EXPECT_EQ(GetU16(peer->Expect(kDebugPacket, kDbgReadRegisters).data, 25), p["stop"] + 1);
   peer->Expect(kDebugPacket, kDbgStopped);
-  peer->Send(kDebugPacket, kDbgStdioAck);
   peer->Request(kDebugPacket, kDbgResetProgram);
   EXPECT_EQ(ReadPhysical(*peer, p["stop"], 1), std::vector<u8>{0xEF}) << "the reset removed the breakpoint";
 }

@@ -151,6 +151,7 @@ TEST(FaultInjection, DownloadsCompleteWithTheirBytesOrFailWithACode) {
     settings.serial.device = pty.Path();
     settings.serialTimeoutMs = 300;
     settings.ethernetTimeoutMs = 300;
+    settings.serialRetries = 0;  // as the build's transfer sends: once
     ASSERT_EQ(link.Open(settings, LinkMode::kFramed), kLinkOk) << c.name;
     std::vector<u8> memory(kSize, 0);
     int writes = 0;

@@ -8,6 +8,7 @@
 #include "platform/ui_facade.h"
 #include "pty_peer.h"
 #include "resources/message_names.h"
+#include "link/link_failure.h"
 #include "support/xerr.h"
 
 namespace {
@@ -79,11 +80,51 @@ TEST_F(TargetCommTest, TargetTextIsBoundedAndCancelsTheRequest) {
   try {
     comm.SendSystemPoll();
     ADD_FAILURE() << "no error";
-  } catch (const xTCErr& e) {
-    EXPECT_EQ(e.msgNo(), kMsgLinkCancelled);
+  } catch (const xLinkFailure& e) {
+    // Not the user's cancel: the board's text ended the request, and is named.
+    EXPECT_EQ(e.msgNo(), kMsgBoardBrokeOff);
+    EXPECT_NE(e.detail().find("the board says \"ok\""), std::string::npos) << e.detail();
   }
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "ok");
+}
+
+TEST_F(TargetCommTest, AnOutputEqualToTheLastIsARepeatOnlyFromABoardThatRepeats) {
+  bool repeats = true;
+  StartBoard([&](const PeerPacket& p) {
+    if (p.type == kDebugPacket && p.subtype == kDbgOptions) {
+      return Answer(p, {static_cast<u8>(repeats ? kOptionRepeatsOutput : 0), 8, 16});
+    }
+    if (p.type != kSystemPacket || p.subtype != kSysPoll) return std::vector<u8>{};
+    // "ab" twice, an empty packet, "ab" again, then the answer.
+    std::vector<u8> bytes;
+    for (const std::vector<u8>& out : {std::vector<u8>{'a', 'b'}, std::vector<u8>{'a', 'b'}, std::vector<u8>{},
+                                       std::vector<u8>{'a', 'b'}}) {
+      const auto frame = Frame(FrameKind::kSerial, kDebugPacket, kDbgStdio, out);
+      bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    const auto answer = Answer(p);
+    bytes.insert(bytes.end(), answer.begin(), answer.end());
+    return bytes;
+  });
+  std::size_t acknowledged = 0;
+  for (const bool repeating : {true, false}) {
+    repeats = repeating;
+    stdio.clear();
+    u8 bits = 0, watches = 0, breakpoints = 0;
+    comm.RequestTargetOptions(bits, watches, breakpoints);
+    comm.SendSystemPoll();
+    EXPECT_EQ(stdio, repeating ? "abab" : "ababab") << "repeats: " << repeating;
+    // Every packet is acknowledged, a repeat too.
+    acknowledged += 4;
+    std::size_t acks = 0;
+    for (int wait = 0; wait < 200 && acks < acknowledged; ++wait) {
+      acks = 0;
+      for (const PeerPacket& p : board->Received()) acks += p.subtype == kDbgStdioAck;
+      if (acks < acknowledged) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(acks, acknowledged);
+  }
 }
 
 TEST_F(TargetCommTest, FailuresBecomeNumberedErrors) {

@@ -126,7 +126,8 @@ TEST_F(TargetLinkTest, DownloadFailsOnRefusalAndSilence) {
   TempDir dir;
   WriteBytes(dir / "image.bin", std::string(300, 'x'));
   LinkSettings settings = SerialLink(pty);
-  settings.ethernetTimeoutMs = 100;
+  settings.serialTimeoutMs = 1000;
+  settings.serialRetries = 0;
   ASSERT_EQ(link.Open(settings, LinkMode::kFramed), kLinkOk);
   int writes = 0;
   BoardPeer refusing(pty.Board(), FrameKind::kSerial, [&](const PeerPacket& p) {
@@ -139,7 +140,12 @@ TEST_F(TargetLinkTest, DownloadFailsOnRefusalAndSilence) {
   EXPECT_EQ(link.DownloadFile(dir / "image.bin", 0, 0, 300, {}, 0, {}), kLinkErrRefused);
   const i64 start = host.NowMs();
   EXPECT_EQ(link.DownloadFile(dir / "image.bin", 0, 0, 300, {}, 0, {}), kLinkErrNoAnswer);
-  EXPECT_GE(host.NowMs() - start, 300);
+  // The write not answered waited its own time-out, not one for every write,
+  // and is named.
+  EXPECT_GE(host.NowMs() - start, 1000);
+  EXPECT_LT(host.NowMs() - start, 2500);
+  EXPECT_NE(link.FailureDetail().find("write 2 of 3 (128 bytes at 00080): no answer within 1 s"), std::string::npos)
+      << link.FailureDetail();
 }
 
 TEST_F(TargetLinkTest, OpenReusesAnUnchangedConnection) {

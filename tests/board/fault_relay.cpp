@@ -1,0 +1,284 @@
+#include "tests/board/fault_relay.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "link/frame.h"
+
+namespace {
+
+// The loader's first framed system poll: serial frames are counted after it.
+constexpr u8 kFirstPoll[] = {0x7E, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x03, 0x36, 0x15};
+
+void WriteAll(int fd, const std::vector<u8>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 100);
+    }
+  }
+}
+
+int RawTerminal(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios raw{};
+  if (fd >= 0 && tcgetattr(fd, &raw) == 0) {
+    cfmakeraw(&raw);
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+  return fd;
+}
+
+int ConnectLoopback(u16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+const char* RelayFaultName(RelayFault fault) {
+  switch (fault) {
+    case RelayFault::kDrop: return "drop";
+    case RelayFault::kDouble: return "double";
+    case RelayFault::kCorrupt: return "corrupt";
+  }
+  return "?";
+}
+
+// One direction's bytes cut into frames: bytes outside a frame pass at once,
+// a frame once it is whole.
+class FaultRelay::Stream {
+ public:
+  Stream(int fd, bool serial) : fd_(fd), serial_(serial) {}
+  int fd() const { return fd_; }
+  // Takes what there is to read; false at the end of the stream.
+  bool Read(std::vector<u8>& bytes) {
+    u8 buffer[4096];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.assign(buffer, buffer + n);
+      return true;
+    }
+    bytes.clear();
+    // A terminal whose other end nobody holds reads nothing until it is opened again.
+    return serial_ && (n < 0 && (errno == EIO || errno == EAGAIN || errno == EINTR));
+  }
+  // Feeds one byte: passes it on in out, or keeps it for its frame; a frame
+  // made whole goes to frames.
+  void Take(u8 byte, std::vector<u8>& out, std::vector<std::vector<u8>>& frames) {
+    if (serial_ && byte == kFrameFlag) {
+      // A flag ends whatever frame was open and starts the next.
+      out.insert(out.end(), raw_.begin(), raw_.end());
+      Start();
+      raw_.push_back(byte);
+      return;
+    }
+    if (!open_) {
+      if (serial_ || byte != kHeaderStartByte) {
+        out.push_back(byte);
+        return;
+      }
+      Start();
+    }
+    raw_.push_back(byte);
+    u8 plain = byte;
+    if (serial_ && escaped_) {
+      plain = static_cast<u8>(byte ^ kFrameEscapeXor);
+      escaped_ = false;
+    } else if (serial_ && byte == kFrameEscape) {
+      escaped_ = true;
+      return;
+    }
+    if (plain_ < kPacketHeaderSize) header_[plain_] = plain;
+    if (++plain_ < kPacketHeaderSize) return;
+    const std::size_t length = header_[4] | (header_[5] << 8);
+    if (length > kMaxReceiveDataLength) {
+      out.insert(out.end(), raw_.begin(), raw_.end());
+      raw_.clear();
+      open_ = false;
+    } else if (plain_ == kPacketHeaderSize + length + kFrameCheckSize) {
+      frames.push_back(std::exchange(raw_, {}));
+      open_ = false;
+    }
+  }
+
+ private:
+  void Start() {
+    raw_.clear();
+    open_ = true;
+    escaped_ = false;
+    plain_ = 0;
+  }
+
+  int fd_;
+  bool serial_;
+  std::vector<u8> raw_;
+  bool open_ = false;
+  bool escaped_ = false;
+  std::size_t plain_ = 0;
+  u8 header_[kPacketHeaderSize] = {};
+};
+
+std::unique_ptr<FaultRelay> FaultRelay::OverPty(const std::string& boardPty, RelayPlan plan) {
+  std::unique_ptr<FaultRelay> relay(new FaultRelay(plan, true));
+  relay->boardPty_ = boardPty;
+  relay->loaderFd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128];
+  if (relay->loaderFd_ < 0 || grantpt(relay->loaderFd_) != 0 || unlockpt(relay->loaderFd_) != 0 ||
+      ptsname_r(relay->loaderFd_, name, sizeof name) != 0) {
+    return nullptr;
+  }
+  relay->loaderEnd_ = name;
+  if (pipe2(relay->wake_, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  relay->thread_ = std::thread([r = relay.get()] { r->Serve(); });
+  return relay;
+}
+
+std::unique_ptr<FaultRelay> FaultRelay::OverTcp(u16 boardPort, RelayPlan plan) {
+  std::unique_ptr<FaultRelay> relay(new FaultRelay(plan, false));
+  relay->boardPort_ = boardPort;
+  relay->loaderFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (relay->loaderFd_ < 0 || bind(relay->loaderFd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      listen(relay->loaderFd_, 4) != 0 || getsockname(relay->loaderFd_, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    return nullptr;
+  }
+  relay->loaderEnd_ = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+  relay->counting_ = true;
+  if (pipe2(relay->wake_, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  relay->thread_ = std::thread([r = relay.get()] { r->Serve(); });
+  return relay;
+}
+
+FaultRelay::~FaultRelay() {
+  stop_ = true;
+  if (wake_[1] >= 0) {
+    const u8 byte = 0;
+    (void)!write(wake_[1], &byte, 1);
+  }
+  if (thread_.joinable()) thread_.join();
+  for (int fd : {loaderFd_, wake_[0], wake_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
+  std::vector<u8> bytes;
+  if (!from.Read(bytes)) return false;
+  if (bytes.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  }
+  std::vector<u8> out;
+  std::vector<std::vector<u8>> frames;
+  for (u8 byte : bytes) {
+    if (!counting_) {
+      // The raw exchange passes untouched up to the first framed poll.
+      out.push_back(byte);
+      if (direction == RelayDirection::kToBoard) {
+        rawTail_.push_back(byte);
+        if (rawTail_.size() > std::size(kFirstPoll)) rawTail_.erase(rawTail_.begin());
+        counting_ = std::equal(rawTail_.begin(), rawTail_.end(), std::begin(kFirstPoll), std::end(kFirstPoll));
+      }
+      continue;
+    }
+    from.Take(byte, out, frames);
+    for (std::vector<u8>& frame : frames) {
+      const int counted = ++counted_[static_cast<int>(direction)];
+      if (direction == plan_.direction && counted == plan_.frame) {
+        spoilt_ = true;
+        switch (plan_.fault) {
+          case RelayFault::kDrop: frame.clear(); break;
+          case RelayFault::kDouble: frame.insert(frame.end(), frame.begin(), frame.end()); break;
+          // A data or check byte of the frame, never its flag.
+          case RelayFault::kCorrupt: frame[frame.size() - 1 - frame.size() / 3] ^= 0x21; break;
+        }
+      }
+      out.insert(out.end(), frame.begin(), frame.end());
+    }
+    frames.clear();
+  }
+  WriteAll(to, out);
+  return true;
+}
+
+void FaultRelay::Serve() {
+  // The ends being relayed: the loader's and the board's.
+  int loader = serial_ ? loaderFd_ : -1;
+  int board = serial_ ? RawTerminal(boardPty_) : -1;
+  std::unique_ptr<Stream> fromLoader;
+  std::unique_ptr<Stream> fromBoard;
+  auto pair = [&] {
+    fromLoader = std::make_unique<Stream>(loader, serial_);
+    fromBoard = std::make_unique<Stream>(board, serial_);
+  };
+  auto unpair = [&] {
+    for (int* fd : {&loader, &board}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+    fromLoader.reset();
+    fromBoard.reset();
+  };
+  if (serial_) pair();
+  while (!stop_) {
+    std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
+    if (!serial_) fds.push_back({loaderFd_, POLLIN, 0});
+    if (fromLoader) {
+      fds.push_back({loader, POLLIN, 0});
+      fds.push_back({board, POLLIN, 0});
+    }
+    if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+    if (stop_) break;
+    std::size_t at = 1;
+    if (!serial_ && (fds[at++].revents & POLLIN)) {
+      // A new loader connection replaces the one before.
+      const int accepted = accept4(loaderFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (accepted < 0) continue;
+      unpair();
+      loader = accepted;
+      board = ConnectLoopback(boardPort_);
+      counted_[0] = 0;
+      counted_[1] = 0;
+      pair();
+      continue;
+    }
+    if (!fromLoader) continue;
+    const short ready = POLLIN | POLLHUP | POLLERR;
+    bool open = true;
+    if (fds[at].revents & ready) open = Pass(*fromLoader, board, RelayDirection::kToBoard);
+    if (open && (fds[at + 1].revents & ready)) open = Pass(*fromBoard, loader, RelayDirection::kToLoader);
+    // Over TCP either end closing closes the other.
+    if (!open && !serial_) unpair();
+  }
+  if (serial_) loader = -1;  // the terminal's master is closed with the relay
+  unpair();
+}

@@ -1,0 +1,66 @@
+// A relay between a loader and a board that spoils one chosen frame: the K-th
+// frame in one direction is dropped, sent twice or sent with a byte changed;
+// everything else passes as it came. Over a pseudo-terminal (the loader opens
+// the relay's own terminal, the relay the board's) frames are counted after
+// the loader's first framed system poll, which ends the raw cold loader and
+// pilot BIOS exchange; over TCP (the loader connects to the relay's loopback port,
+// the relay to the board's) from the first frame of each connection.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/types.h"
+
+enum class RelayFault { kDrop, kDouble, kCorrupt };
+enum class RelayDirection { kToBoard, kToLoader };
+
+struct RelayPlan {
+  RelayFault fault = RelayFault::kDrop;
+  RelayDirection direction = RelayDirection::kToLoader;
+  int frame = 1;  // K, from 1; 0 spoils nothing
+};
+
+const char* RelayFaultName(RelayFault fault);
+
+class FaultRelay {
+ public:
+  // Relays between a new pseudo-terminal and the board's at boardPty.
+  static std::unique_ptr<FaultRelay> OverPty(const std::string& boardPty, RelayPlan plan);
+  // Relays between a new loopback port and the board's TCP port.
+  static std::unique_ptr<FaultRelay> OverTcp(u16 boardPort, RelayPlan plan);
+  ~FaultRelay();
+  FaultRelay(const FaultRelay&) = delete;
+  FaultRelay& operator=(const FaultRelay&) = delete;
+
+  // Where the loader goes: the terminal's path, or "127.0.0.1:PORT".
+  const std::string& LoaderEnd() const { return loaderEnd_; }
+  // True once the K-th frame came by and was spoilt.
+  bool Spoilt() const { return spoilt_; }
+  // Frames that came by in the direction (since the last TCP connection).
+  int Counted(RelayDirection direction) const { return counted_[static_cast<int>(direction)]; }
+
+ private:
+  class Stream;
+  FaultRelay(RelayPlan plan, bool serial) : plan_(plan), serial_(serial) {}
+  void Serve();
+  // Relays what there is to read; false when the stream ended.
+  bool Pass(Stream& from, int to, RelayDirection direction);
+
+  RelayPlan plan_;
+  bool serial_;
+  std::string loaderEnd_;
+  std::string boardPty_;
+  u16 boardPort_ = 0;
+  int loaderFd_ = -1;  // the terminal's master, or the listening socket
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> spoilt_{false};
+  bool counting_ = false;
+  std::vector<u8> rawTail_;  // the last bytes to the board before counting
+  std::atomic<int> counted_[2] = {0, 0};
+  std::thread thread_;
+};
