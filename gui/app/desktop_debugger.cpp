@@ -269,12 +269,12 @@ bool DesktopDebugger::Reset() {
   return true;
 }
 
-BreakpointChange DesktopDebugger::ToggleBreakpoint(const std::string& file, int line) {
+BreakpointChange DesktopDebugger::ToggleBreakpoint(const std::string& file, int line, u8 kind) {
   if (session_ == nullptr) return BreakpointChange::kNoStatement;
   BreakpointChange change = BreakpointChange::kNoStatement;
   Guarded([&] {
     const int before = session_->BreakpointCount();
-    change = session_->SetBreakpoint(file, line, true);
+    change = session_->SetBreakpoint(file, line, true, kind);
     // One was there already: the toggle takes it away.
     if (change == BreakpointChange::kDone && session_->BreakpointCount() == before)
       change = session_->SetBreakpoint(file, line, false);

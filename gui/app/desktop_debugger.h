@@ -98,8 +98,8 @@ class DesktopDebugger : public DebugSessionSink {
   bool Step(StepMode mode, StepDirection direction);
   bool Reset();
   // The breakpoint on the first statement of the line: set when none is
-  // there, else cleared.
-  BreakpointChange ToggleBreakpoint(const std::string& file, int line);
+  // there (of the kind: its restart opcode), else cleared.
+  BreakpointChange ToggleBreakpoint(const std::string& file, int line, u8 kind = kBreakpointRst18);
   bool HasBreakpoint(const std::string& file, int line);
 
   // The poll timer's tick while the program runs: a stop the board reported

@@ -28,6 +28,7 @@
 #include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/desktop.h"
+#include "gui/shell/frame_placement.h"
 #include "gui/shell/qt_link_host.h"
 #include "gui/dialogs/pass_phrase_dialog.h"
 #include "gui/dialogs/targetless_board_dialog.h"
@@ -231,7 +232,14 @@ void DebugDesktop::installCommands(MainWindow& w) {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
   });
-  w.setCommandBody(67, [this] { toggleBreakpoint(); });
+  // Interrupt Priority: the field's two low bits toggled, from the value the
+  // last stop showed.
+  w.setCommandBody(69, [this] {
+    shownPriority_ = TogglePriorityBits(shownPriority_);
+    desktop_.app().status().SetInterruptPriority(shownPriority_, gMainSettings.assumeQuendleCpu == 0);
+  });
+  w.setCommandBody(67, [this] { toggleBreakpoint(kBreakpointRst18); });
+  w.setCommandBody(68, [this] { toggleBreakpoint(kBreakpointRst20); });
   w.setCommandBody(75, [this] { removeAllBreakpoints(); });
   w.setCommandBody(106, [this] { toggleWindow(DebugWindowKind::kAssembly); });
   w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
@@ -358,12 +366,12 @@ void DebugDesktop::step(StepMode mode, StepDirection direction) {
     SetStatusText("The step has not ended: the program runs.");
 }
 
-void DebugDesktop::toggleBreakpoint() {
+void DebugDesktop::toggleBreakpoint(u8 kind) {
   EditorFrame* frame = desktop_.currentEditor();
   if (frame == nullptr) return;
   EditorPaneModel& pane = frame->editor().editor();
   const int line = PositionLine(pane.GetCaretPosition());
-  switch (debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1)) {
+  switch (debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1, kind)) {
     case BreakpointChange::kDone:
       pane.SetBreakpointMark(line, !pane.HasBreakpointMark(line));
       break;
@@ -405,12 +413,13 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
 
 // ---------------------------------------------------------------- windows
 
-PaneFrame* DebugDesktop::addFrame(QWidget* pane, const QString& title, std::function<void()> onGone) {
+PaneFrame* DebugDesktop::addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone) {
   auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
-  frame->setWindowTitle(title);
-  desktop_.mainWindow()->childArea()->addSubWindow(frame);
-  frame->resize(360, 260);
-  frame->show();
+  frame->setWindowTitle(TitleOf(kind));
+  const ChildWindowKind childKind = kind == DebugWindowKind::kRegisters ? ChildWindowKind::kRegisters
+                              : kind == DebugWindowKind::kStack   ? ChildWindowKind::kStack
+                                                                  : ChildWindowKind::kAssembly;
+  SetUpFrame(desktop_.mainWindow()->childArea(), frame, childKind);
   return frame;
 }
 
@@ -430,7 +439,7 @@ void DebugDesktop::toggleWindow(DebugWindowKind kind) {
 void DebugDesktop::openWindow(DebugWindowKind kind) {
   DebugWindowText& text = debugger_->OpenWindow(kind);
   auto* pane = new TextPaneWidget(text.model());
-  PaneFrame* frame = addFrame(pane, TitleOf(kind), [this, kind] {
+  PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
     if (!closing_) debugger_->CloseWindow(kind);
   });
@@ -599,8 +608,10 @@ void DebugDesktop::ProgramOutput(const std::string&) { repaintWindows(); }
 void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
   repaintWindows();
-  if (TargetComm* comm = debugger_->comm())
-    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gMainSettings.assumeQuendleCpu == 0);
+  if (TargetComm* comm = debugger_->comm()) {
+    shownPriority_ = comm->TargetIp();
+    desktop_.app().status().SetInterruptPriority(shownPriority_, gMainSettings.assumeQuendleCpu == 0);
+  }
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {

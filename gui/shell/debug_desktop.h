@@ -88,14 +88,15 @@ class DebugDesktop : public DebuggerView {
   void disassembleAt();
   void disassembleAtCaret();
   void showCodeAt(ADDR24 address);
-  void toggleBreakpoint();
+  // At the current editor's caret; kind: the breakpoint's restart opcode.
+  void toggleBreakpoint(u8 kind);
   void removeAllBreakpoints();
   // The editor of the file the session runs, or null.
   EditorFrame* debugEditor() const;
   // Marks the execution point and the breakpoints in the editors.
   void showMarks();
   void repaintWindows();
-  PaneFrame* addFrame(QWidget* pane, const QString& title, std::function<void()> onGone);
+  PaneFrame* addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone);
 
   Desktop& desktop_;
   std::unique_ptr<QtLinkHost> host_;
@@ -108,4 +109,6 @@ class DebugDesktop : public DebuggerView {
   std::set<DebugWindowKind> reopen_;
   std::vector<std::string> notices_;
   bool closing_ = false;
+  // The interrupt priority the status bar shows.
+  int shownPriority_ = 0;
 };

@@ -150,7 +150,13 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     case ScriptVerb::kOpen: {
       std::error_code error;
       std::string path = std::filesystem::absolute(line.text, error).string();
-      return desktop_.openEditor(path) != nullptr ? std::string() : "cannot open " + line.text;
+      // Opening may show boxes (a file cut short, a missing file): the next
+      // lines answer them while the open waits.
+      schedule();
+      ++inFlight_;
+      const bool opened = desktop_.openEditor(path) != nullptr;
+      --inFlight_;
+      return opened ? std::string() : "cannot open " + line.text;
     }
     case ScriptVerb::kWaitIdle:
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -246,7 +252,13 @@ std::string ScriptRunner::runType(const std::string& text) {
 std::string ScriptRunner::answer(QDialog& dialog, const ScriptLine& line) {
   std::fputs(DescribeDialog(dialog).c_str(), out_);
   std::fflush(out_);
-  return AnswerDialog(dialog, line.fields, line.button);
+  // The answer's button may open a box of its own (a dialog's check of its
+  // fields): the next line answers it while this one waits.
+  schedule();
+  ++inFlight_;
+  std::string why = AnswerDialog(dialog, line.fields, line.button);
+  --inFlight_;
+  return why;
 }
 
 std::string ScriptRunner::printWindow(const ScriptLine& line) {
