@@ -74,6 +74,14 @@ class DebugDesktop : public DebuggerView {
   // it (no board); targetless, as into the project's targetless board (its
   // .bin and .HEX files).
   void compileToFile(bool targetless);
+  // The board brought up and loaded (the program, or with kBiosOnly the BIOS
+  // alone), with the progress box, the message window after it and the link
+  // in the status bar.
+  StartOutcome loadIntoBoard(const std::string& source, LoadEnd end, const std::string& caption,
+                             const std::string& text);
+  // Reload BIOS: the BIOS alone loaded into the board the link settings name
+  // (the next compile keeps it), then said so for a moment unless "NDM" is set.
+  void reloadBios();
   // The targetless board dialog; the board chosen goes into the project.
   void selectTargetlessBoard();
   void forgetMessages();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QPointer>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
@@ -89,8 +90,10 @@ void ScriptRunner::finish(int status, const std::string& why) {
 void ScriptRunner::step() {
   if (status_) return;
   QDialog* dialog = openDialog();
-  // A command's progress box is no dialog to answer: the command goes on.
+  // A command's progress box is no dialog to answer: the command goes on. Nor
+  // is the dialog whose answer is still at work (its OK reading the board).
   if (dialog != nullptr && desktop_.progressBox() != nullptr && dialog == desktop_.progressBox()->box()) dialog = nullptr;
+  if (dialog != nullptr && dialog == answering_) dialog = nullptr;
   // An answer kept for the next dialog: that dialog is open now.
   if (pendingAnswer_ && dialog != nullptr) {
     ScriptLine line = *pendingAnswer_;
@@ -256,7 +259,10 @@ std::string ScriptRunner::answer(QDialog& dialog, const ScriptLine& line) {
   // fields): the next line answers it while this one waits.
   schedule();
   ++inFlight_;
+  QPointer<QDialog> outer = answering_;
+  answering_ = &dialog;
   std::string why = AnswerDialog(dialog, line.fields, line.button);
+  answering_ = outer;
   --inFlight_;
   return why;
 }

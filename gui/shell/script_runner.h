@@ -7,7 +7,9 @@
 // the script (or quit) ends it with 0.
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QObject>
 #include <cstdio>
 #include <optional>
@@ -17,7 +19,6 @@
 #include "gui/app/script_line.h"
 
 class Desktop;
-class QDialog;
 
 class ScriptRunner : public QObject {
  public:
@@ -63,6 +64,8 @@ class ScriptRunner : public QObject {
   int inFlight_ = 0;
   bool stepPending_ = false;
   std::optional<ScriptLine> pendingAnswer_;
+  // The dialog whose answer's button is at work.
+  QPointer<QDialog> answering_;
   std::size_t pendingAnswerLine_ = 0;
   QElapsedTimer waiting_;
   bool isWaiting_ = false;
