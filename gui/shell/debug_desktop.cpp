@@ -122,7 +122,7 @@ class DasmDialog : public QDialog {
   DasmDialog(QWidget* parent, DasmDialogModel& model) : QDialog(parent), model_(model) {
     setWindowTitle(QStringLiteral("Disassemble at"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&Address (hexadecimal, XX:LLLL for extended memory):"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Address (hexadecimal, XX:LLLL for extended memory):"), this));
     address_ = new QComboBox(this);
     address_->setObjectName(QStringLiteral("id101"));
     address_->setEditable(true);

@@ -122,6 +122,7 @@ key Return
 answer id109=100000000 ok
 screenshot screens/register-value-too-large.png
 answer ok
+screenshot screens/register-dialog-kept-open.png
 answer id109=1234 ok
 print-window registers
 command Inspect/Disassemble at...
