@@ -256,8 +256,9 @@ std::string ScriptRunner::answer(QDialog& dialog, const ScriptLine& line) {
   std::fputs(DescribeDialog(dialog).c_str(), out_);
   std::fflush(out_);
   // The answer's button may open a box of its own (a dialog's check of its
-  // fields): the next line answers it while this one waits.
-  schedule();
+  // fields): the next line answers it while this one waits. The step comes
+  // after what the button posts (a dialog it opens from the event loop).
+  schedule(kAfterAnswerMs);
   ++inFlight_;
   QPointer<QDialog> outer = answering_;
   answering_ = &dialog;

@@ -32,6 +32,8 @@ class ScriptRunner : public QObject {
 
   // What a wait may last before the line fails.
   static constexpr int kWaitMs = 10000;
+  // The pause before the line after an answer.
+  static constexpr int kAfterAnswerMs = 50;
 
  private:
   void step();
