@@ -157,7 +157,7 @@ TEST_F(EditorWindowTest, F1OpensTheEditorsHelpPage) {
   EXPECT_TRUE(w->helpPages.empty());
   EXPECT_EQ(w->beepCount(), beeps + 1);
 
-  std::filesystem::create_directory(dir / "vek");
+  std::filesystem::create_directory(dir / "docs");
   WriteBytes(dir / "docs/editor.html", "<p>editor</p>");
   QTest::keyClick(w.get(), Qt::Key_F1);
   ASSERT_EQ(w->helpPages.size(), 1u);
