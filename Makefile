@@ -95,6 +95,9 @@ install-built:
 	  $(DESTDIR)$(PREFIX)/lib/vek/
 	install -m 644 $(BUILD_DIR)/bin/lib/*.lib $(DESTDIR)$(PREFIX)/lib/vek/lib/
 	install -m 644 $(BUILD_DIR)/bin/bios/* $(DESTDIR)$(PREFIX)/lib/vek/bios/
+	@if [ -d $(BUILD_DIR)/bin/docs ]; then \
+	  install -d $(DESTDIR)$(PREFIX)/lib/vek/docs && cp -R $(BUILD_DIR)/bin/docs/. $(DESTDIR)$(PREFIX)/lib/vek/docs/; \
+	fi
 	@for program in vekstage vek; do \
 	  if [ -x $(BUILD_DIR)/bin/$$program ]; then \
 	    install -m 755 $(BUILD_DIR)/bin/$$program $(DESTDIR)$(PREFIX)/lib/vek/ && \

@@ -38,7 +38,7 @@ std::array<u8, kCompileInfoBytes> EncodeCompileInfo(const CompileInfo& info) {
   for (u16 v : {info.auxStackStart, info.auxStackEnd, info.stackStart, info.stackEnd, info.freeStart, info.freeEnd,
                 info.heapStart, info.heapEnd, info.watchCodeStart, info.watchCodeEnd})
     w.Put(v, 2);
-  for (u32 v : {info.linesCompiled, info.startTime, info.endTime}) w.Put(v, 4);
+  for (u32 v : {info.linesCompiled, info.startTime, info.endTime, info.firstCounter, info.secondCounter}) w.Put(v, 4);
   return out;
 }
 

@@ -31,11 +31,16 @@ struct CompileInfo {
   u32 linesCompiled = 0;
   u32 startTime = 0;
   u32 endTime = 0;
+  // Two counters at offsets 64 and 68 that no build writes (the information
+  // dialog shows them).
+  u32 firstCounter = 0;
+  u32 secondCounter = 0;
 };
 
 inline constexpr int kCompileInfoBytes = 84;
 
-// The record as the image holds it: little-endian, the last 20 bytes zero.
+// The record as the image holds it: little-endian, the two counters, then 12
+// bytes of zero.
 std::array<u8, kCompileInfoBytes> EncodeCompileInfo(const CompileInfo& info);
 
 extern CompileInfo gCompileInfo;

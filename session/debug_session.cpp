@@ -182,7 +182,7 @@ ADDR24 DebugSession::StatementAddress(const std::string& file, int line) const {
   return first == nullptr ? gNoAddress : first->address;
 }
 
-BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, bool on) {
+BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, bool on, u8 kind) {
   const ADDR24 address = StatementAddress(file, line);
   if (Addr24Logical(address) == 0) return BreakpointChange::kNoStatement;
   BreakpointList& list = run_.Breakpoints();
@@ -191,7 +191,7 @@ BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, 
   DebugPointFile f;
   AddressToSource(address, &l, &c, &f);
   const bool there = list.IsAt(l, c, f);
-  if (on && !there && !list.Add(address, kBreakpointRst18)) return BreakpointChange::kNoRoom;
+  if (on && !there && !list.Add(address, kind)) return BreakpointChange::kNoRoom;
   if (!on && there) list.Remove(address);
   return BreakpointChange::kDone;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "debug/breakpoints.h"
 #include "debug/comm_memory.h"
 #include "debug/debug_pane.h"
 #include "debug/run_control.h"
@@ -106,8 +107,8 @@ class DebugSession {
   // is 0 when none does.
   ADDR24 StatementAddress(const std::string& file, int line) const;
   // The breakpoint on the first statement that starts on the line of the file
-  // (given as recorded or by its name alone).
-  BreakpointChange SetBreakpoint(const std::string& file, int line, bool on);
+  // (given as recorded or by its name alone); kind: its restart opcode.
+  BreakpointChange SetBreakpoint(const std::string& file, int line, bool on, u8 kind = kBreakpointRst18);
   int BreakpointCount() { return run_.Breakpoints().Count(); }
 
   bool WatchesEnabled() const { return run_.AreWatchesEnabled(); }

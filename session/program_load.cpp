@@ -235,6 +235,7 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   // The options the BIOS was built with (the compile has read them), against
   // which the next compile decides whether it can be kept.
   StoreBiosSignature();
+  if (s.biosOnly) return built;
   return BuildProgramAndStart(comm, download, s, source, step, loaded);
 }
 

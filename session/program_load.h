@@ -39,6 +39,8 @@ struct ProgramLoadSettings {
   // The board runs the BIOS of an earlier load, which is kept: only the
   // program goes down (LoadProgramOnly).
   bool programOnly = false;
+  // Only the BIOS goes down (Reload BIOS): the load ends once it runs.
+  bool biosOnly = false;
 };
 
 // Where the loaded program ends, from its symbol table: its normal end and its

@@ -166,6 +166,12 @@ void InsertDiagnostic(sError* entry) {
   ++gDiagnostics.all;
 }
 
+std::string DiagnosticLine(const std::string& file, int line, int column, bool isError, int number,
+                           const std::string& text) {
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + (isError ? "error " : "warning ") +
+         std::to_string(number) + ": " + text;
+}
+
 int SplitDiagnosticText(const char* text, char* message, char* further) {
   int i = 0;
   while (text[i] != 0 && i < kSplitLimit && !(text[i] == 7 && text[i + 1] == 7)) {

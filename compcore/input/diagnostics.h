@@ -55,6 +55,10 @@ inline constexpr int kMaxDiagnostics = 1000;
 inline constexpr int kDiagMessageChars = 179;
 inline constexpr const char* kNoFurtherInformation = "No further information available.";
 
+// A diagnostic as one line: "FILE:LINE:COL: error|warning NNN: text".
+std::string DiagnosticLine(const std::string& file, int line, int column, bool isError, int number,
+                           const std::string& text);
+
 int ReportError(int line, int column, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int ReportWarning(int serious, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));
 int AddDiagnostic(int kind, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));

@@ -22,7 +22,7 @@ u8 gEnableWatchExpressions;
 u16 gMaxBreakpoints;
 u16 gMaxWatchExpressions;
 
-u8 gAutoOpenStdio;
+u8 gAutoOpenStdio = 1;
 u8 gLogStdio;
 u8 gAppendStdioLog;
 char gStdioLogName[kPathBufferSize] = "VK.OUT";
@@ -51,7 +51,9 @@ void ResetProjectLiveOptions() {
   gBiosFilePath[0] = gLibFilePath[0] = gColdLoaderPath[0] = gPilotBiosPath[0] = '\0';
   gEnableBreakpoints = gEnableAsmSingleStep = gEnableWatchExpressions = 0;
   gMaxBreakpoints = gMaxWatchExpressions = 0;
-  gAutoOpenStdio = gLogStdio = gAppendStdioLog = 0;
+  // The first output after a program start opens the stdio window.
+  gAutoOpenStdio = 1;
+  gLogStdio = gAppendStdioLog = 0;
   CopyToPathBuffer(gStdioLogName, "VK.OUT");
   for (RecentFileRecord& r : gRecentFiles) r = RecentFileRecord();
   std::memset(gRecentFileOrder, 0, sizeof gRecentFileOrder);

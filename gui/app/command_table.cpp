@@ -80,7 +80,7 @@ const Command kCommands[] = {
     {32, M::kEdit, "&Copy", "Ctrl+C", Always, nullptr},
     {33, M::kEdit, "&Paste", "Ctrl+V", Always, nullptr},
     {40, M::kEdit, "&Find...", "Ctrl+F", EditorFocused, nullptr},
-    {41, M::kEdit, "R&eplace...", "Ctrl+H", Always, nullptr},
+    {41, M::kEdit, "R&eplace...", "Ctrl+H", EditorFocused, nullptr},
     {42, M::kEdit, "Search &Again", "F3", PaneFocused, nullptr},
     {43, M::kEdit, "&Go to Line...", "Ctrl+G", PaneFocused, nullptr},
     {46, M::kEdit, "Function &Help", "Ctrl+F1", Always, nullptr},

@@ -81,6 +81,15 @@ std::vector<std::string> DebugWindowText::Lines() {
   return lines;
 }
 
+std::string DebugWindowText::CycleSumText(int from, int to) const {
+  if (from > to) std::swap(from, to);
+  const std::vector<i16>& cycles = pane_.Cycles();
+  bool unfixed = false;
+  for (int line = std::max(from, 0); line <= to && line < static_cast<int>(cycles.size()); ++line)
+    unfixed = unfixed || cycles[static_cast<std::size_t>(line)] == 0;
+  return (unfixed ? "  *" : "") + std::to_string(CycleSum(from, to));
+}
+
 long DebugWindowText::CycleSum(int from, int to) const {
   if (from > to) std::swap(from, to);
   const std::vector<i16>& cycles = pane_.Cycles();

@@ -40,6 +40,9 @@ class DebugWindowText {
   // The assembly window: the cycles of the lines from..to (either order,
   // both included; lines outside the window count nothing).
   long CycleSum(int from, int to) const;
+  // The sum as the window shows it: "N", or "  *N" when a line among them
+  // has no fixed count (its value 0).
+  std::string CycleSumText(int from, int to) const;
 
  private:
   DebugWindowKind kind_;

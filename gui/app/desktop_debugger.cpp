@@ -41,6 +41,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   settings_ = ProgramLoadSettings();
   FillProgramLoadSettings(record, &settings_);
   settings_.start = start;
+  settings_.biosOnly = end == LoadEnd::kBiosOnly;
   state_.runMode = RunMode::kStartAfterLoad;
   // The program's options, project and link settings outlive the session.
   setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
@@ -73,7 +74,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   link_ = std::make_unique<TargetLink>(host_);
   comm_ = std::make_unique<TargetComm>(*link_);
   leaveBoard_ = false;
-  biosKept_ = CanKeepBios(record, linkKey);
+  biosKept_ = end != LoadEnd::kBiosOnly && CanKeepBios(record, linkKey);
   settings_.programOnly = biosKept_;
   // Until this load ends well the board holds no BIOS that can be kept.
   std::optional<BiosOnBoard> onBoard = biosKept_ ? biosOnBoard_ : std::nullopt;
@@ -98,6 +99,15 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     const bool failed = buildFailed_;
     EndSession();
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
+  }
+  if (end == LoadEnd::kBiosOnly) {
+    // The BIOS runs with its tag: the next compile may keep it.
+    if (session_->loaded().debugTag) {
+      onBoard->tag = *session_->loaded().debugTag;
+      biosOnBoard_ = onBoard;
+    }
+    EndSession();
+    return StartOutcome::kBiosLoaded;
   }
   // The board holds the program as built now: no rebuild is pending.
   SetRebuildNeeded(0);
@@ -261,12 +271,12 @@ bool DesktopDebugger::Reset() {
   return true;
 }
 
-BreakpointChange DesktopDebugger::ToggleBreakpoint(const std::string& file, int line) {
+BreakpointChange DesktopDebugger::ToggleBreakpoint(const std::string& file, int line, u8 kind) {
   if (session_ == nullptr) return BreakpointChange::kNoStatement;
   BreakpointChange change = BreakpointChange::kNoStatement;
   Guarded([&] {
     const int before = session_->BreakpointCount();
-    change = session_->SetBreakpoint(file, line, true);
+    change = session_->SetBreakpoint(file, line, true, kind);
     // One was there already: the toggle takes it away.
     if (change == BreakpointChange::kDone && session_->BreakpointCount() == before)
       change = session_->SetBreakpoint(file, line, false);

@@ -56,6 +56,7 @@ enum class StartOutcome {
   kLinkFailed,     // the board did not answer as it should (its message given)
   kNotStarted,     // built and loaded, but it stopped at once (its message given)
   kNoBoard,        // the simulated board or the load's set-up could not start
+  kBiosLoaded,     // the BIOS alone was loaded (LoadEnd::kBiosOnly), the session ended
 };
 
 // What a compile does with the program once it is downloaded.
@@ -63,6 +64,7 @@ enum class LoadEnd {
   kDebug,       // started under the debugger, stopped at its first statement
   kLoadOnly,    // left as loaded (Include RST 28 off)
   kStandalone,  // started on its own by a reset, the link closed (TCP download only)
+  kBiosOnly,    // the BIOS loaded into the board, no program (Reload BIOS)
 };
 
 class DesktopDebugger : public DebugSessionSink {
@@ -99,8 +101,8 @@ class DesktopDebugger : public DebugSessionSink {
   bool Step(StepMode mode, StepDirection direction);
   bool Reset();
   // The breakpoint on the first statement of the line: set when none is
-  // there, else cleared.
-  BreakpointChange ToggleBreakpoint(const std::string& file, int line);
+  // there (of the kind: its restart opcode), else cleared.
+  BreakpointChange ToggleBreakpoint(const std::string& file, int line, u8 kind = kBreakpointRst18);
   bool HasBreakpoint(const std::string& file, int line);
 
   // The poll timer's tick while the program runs: a stop the board reported

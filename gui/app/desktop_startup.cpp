@@ -6,6 +6,7 @@
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_startup.h"
 #include "compcore/project/targetless_board.h"
+#include "driver/compile_entry.h"
 #include "gui/settings/app_settings.h"
 #include "gui/settings/settings_options.h"
 #include "gui/shellmodels/comm_status.h"
@@ -120,10 +121,15 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   ShowCommStatus();
 }
 
-bool CloseDesktop(DesktopPort& port) {
-  if (gProject != nullptr) gProject->Save();
+void SaveLayout(DesktopPort& port) {
+  WriteCompilerConfigFile();
   port.CaptureLayout();
   WriteOptions(port.ScreenDpi());
+}
+
+bool CloseDesktop(DesktopPort& port) {
+  if (gProject != nullptr) gProject->Save();
+  SaveLayout(port);
   if (!port.CloseEditors()) return false;
   // The editors closed last are in the list now.
   WriteRecentFiles();

@@ -58,6 +58,8 @@ RegisterChangeResult ApplyRegisterChange(const std::string& name, const std::str
   u32 value = 0;
   for (char c : digits) {
     if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return RegisterChangeResult::kNotHex;
+    // Past FFFF it is too large, whatever digits follow (nine of them would wrap).
+    if (value > 0xFFFF) continue;
     value = value * 16 + static_cast<u32>(std::isdigit(static_cast<unsigned char>(c)) != 0
                                               ? c - '0'
                                               : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);

@@ -34,6 +34,10 @@ std::optional<StatusField> StatusFieldByName(std::string_view name);
 // field, which takes the rest of the bar.
 std::vector<std::string> StatusFieldSamples(StatusField field);
 
+// Interrupt Priority's value: the two low bits set when both are clear, else
+// cleared (IP=0c becomes 0f, and 0f becomes 0c).
+inline int TogglePriorityBits(int value) { return (value & 3) == 0 ? value | 3 : value & ~3; }
+
 class StatusBarModel {
  public:
   void EnableUpdates(bool on) { enabled_ = on; }

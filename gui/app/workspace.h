@@ -46,6 +46,11 @@ class Workspace : public MessageWindowPort {
   // MessageWindowPort: the open editor of a file, else one opened for it when
   // the file exists; null when there is none.
   PaneModel* EditorForFile(const std::string& file) override;
+  void ActivateEditor(PaneModel* editor) override {
+    if (onActivateEditor) onActivateEditor(editor);
+  }
+  // Told when the message window brings an editor up.
+  std::function<void(PaneModel* editor)> onActivateEditor;
 
  private:
   EditorSet files_;

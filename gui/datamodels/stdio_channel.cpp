@@ -4,6 +4,7 @@ void StdioChannel::ProgramStarted() {
   input_.ProgramStarted();
   log_.ProgramStarted();
   firstOutput_ = true;
+  held_.clear();
 }
 
 void StdioChannel::PutText(const std::string& bytes) {
@@ -11,7 +12,25 @@ void StdioChannel::PutText(const std::string& bytes) {
   TerminalPane* pane = findPane_(autoOpen_ && firstOutput_);
   if (pane != nullptr && firstOutput_) pane->Clear();
   firstOutput_ = false;
-  if (pane != nullptr) pane->Write(bytes);
+  if (pane == nullptr) {
+    // Kept for the window that opens later; the newest text when too much.
+    held_ += bytes;
+    if (held_.size() > kHeldBytes) held_.erase(0, held_.size() - kHeldBytes);
+    return;
+  }
+  WriteHeld(*pane);
+  pane->Write(bytes);
+}
+
+void StdioChannel::PaneOpened() {
+  if (TerminalPane* pane = findPane_(false)) WriteHeld(*pane);
+}
+
+void StdioChannel::WriteHeld(TerminalPane& pane) {
+  if (held_.empty()) return;
+  const std::string text = std::move(held_);
+  held_.clear();
+  pane.Write(text);
 }
 
 bool StdioChannel::GetChar(u8* byte) {

@@ -26,8 +26,12 @@ class StdioChannel {
   // A program starts: the input file from its beginning, the log truncated at
   // its next write (unless appending), the pane cleared at the first output.
   void ProgramStarted();
-  // Output of the program.
+  // Output of the program. Without a pane it is held (its newest kHeldBytes)
+  // until one opens.
   void PutText(const std::string& bytes);
+  // The pane was made: the output held for it is written there.
+  void PaneOpened();
+  static constexpr std::size_t kHeldBytes = 0x10000;
   // A byte the program asks for; false: none this time.
   bool GetChar(u8* byte);
 
@@ -49,7 +53,10 @@ class StdioChannel {
   };
 
  private:
+  void WriteHeld(TerminalPane& pane);
+
   PaneFinder findPane_;
+  std::string held_;
   StdioLog log_;
   StdinFile input_;
   bool autoOpen_ = true;

@@ -2,17 +2,9 @@
 
 #include "gui/panes/mark_colours.h"
 
-void RingDebugPane::AppendLine(const char* text) {
-  // Without scrolling the caret stays on its text, which moves up when the
-  // ring drops its oldest line.
-  const i32 caret = model_.GetCaretPosition();
-  const bool full = model_.used() >= model_.capacity();
-  model_.AppendLine(text);
-  if (!autoScroll_) {
-    const int line = PositionLine(caret) - (full ? 1 : 0);
-    model_.SetCaretPosition(PackPosition(line < 0 ? 0 : line, PositionColumn(caret)));
-  }
-}
+// The caret goes to the newest line, scrolling or not: a new listing ends
+// with the caret (and, once shown, the view) on it.
+void RingDebugPane::AppendLine(const char* text) { model_.AppendLine(text); }
 
 void RingDebugPane::Clear() {
   model_.Clear();

@@ -16,7 +16,8 @@ class RingDebugPane : public DebugPane {
   void AppendLine(const char* text) override;
   void SetLine(int index, const char* text) override { model_.SetLine(index, text); }
   void Clear() override;
-  void SetAutoScroll(bool on) override { autoScroll_ = on; }
+  // The model scrolls its caret into view whenever it is set.
+  void SetAutoScroll(bool) override {}
   void SetCaret(int line, int column) override { model_.SetCaretPosition(PackPosition(line, column)); }
   void ShowCaret() override { model_.SetCaretPosition(model_.GetCaretPosition()); }
   int FirstVisibleColumn() const override { return model_.left_column() - 1; }
@@ -30,6 +31,5 @@ class RingDebugPane : public DebugPane {
 
  private:
   CircularPaneModel& model_;
-  bool autoScroll_ = true;
   std::vector<i16> cycles_;
 };

@@ -1,6 +1,7 @@
 #include "gui/messages/message_pane.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "driver/project_default_seams.h"
 #include "compcore/input/compile_job.h"
@@ -113,7 +114,12 @@ void MessagePaneModel::FillList() {
   for (sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
     if (e->message == nullptr) continue;
     std::string line;
-    if (std::strstr(e->message, "ERROR") != nullptr || std::strstr(e->message, "WARNING") != nullptr) {
+    if (e->kind >= 0) {
+      // An error or warning: where it is and what kind, as the stage tool prints it.
+      const char* file = e->file != nullptr ? e->file : gDiagnostics.file;
+      line = DiagnosticLine(file != nullptr ? std::filesystem::path(file).filename().string() : std::string(), e->line,
+                            e->column, e->kind == kDiagError, e->number, DiagnosticText(*e));
+    } else if (std::strstr(e->message, "ERROR") != nullptr || std::strstr(e->message, "WARNING") != nullptr) {
       line = FormatString(kListLineBuffer, LoadResString(kMsgMessageListLine), e->line, e->message);
     } else {
       line = FormatString(kListLineBuffer, "%s", e->message);

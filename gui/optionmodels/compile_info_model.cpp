@@ -53,6 +53,8 @@ CompileInfoLines CompileInfoTexts(const CompileInfo& info, i32 boardType) {
     u64 rate = static_cast<u64>(info.linesCompiled) * 60000 / ms;
     lines.emplace_back("rate", Message(kMsgInfoRate, static_cast<long long>(rate > 0x7FFFFFFF ? 0x7FFFFFFF : rate)));
   }
+  lines.emplace_back("firstCounter", Hex("%lu", info.firstCounter));
+  lines.emplace_back("secondCounter", Hex("%lu", info.secondCounter));
   lines.emplace_back("boardType", Hex("0x%04lX", static_cast<u32>(boardType)));
   return lines;
 }

@@ -1,21 +1,16 @@
 #include "gui/optionmodels/help_pages.h"
 
 #include <algorithm>
+#include <filesystem>
 
-#include "gui/panes/help_topic.h"
 #include "gui/settings/settings_records.h"
-
-namespace {
-
-constexpr u32 kContentsContext = 1;
-constexpr u32 kTopicSearchContext = 2;
-
-}  // namespace
+#include "platform/resource_module.h"
 
 HelpPage PageOfSetting(const std::string& value) {
   if (value.find("://") != std::string::npos) return {false, value};
   std::string path = value;
   std::replace(path.begin(), path.end(), '\\', '/');
+  if (!path.empty() && std::filesystem::path(path).is_relative()) path = ProgramDirectory() + path;
   return {true, path};
 }
 
@@ -25,9 +20,11 @@ std::optional<HelpPage> HelpPageForCommand(int command) {
   const PersonalitySettings& p = gPersonalitySettings;
   switch (command) {
     case 120:
-    case 123: return HelpContextPage(kContentsContext);
-    case 121: return HelpContextPage(kTopicSearchContext);
-    case 47: return HelpPage{true, HelpTopicPage(p.helpIRFile, kContentsContext)};
+    case 123: return HelpContextPage(kContentsHelpContext);
+    case 121: return HelpContextPage(kTopicSearchHelpContext);
+    case 47:
+      return HelpPage{true, HelpGuideFolder(p.helpIRFile) +
+                                (gMainSettings.assumeQuendleCpu != 0 ? "instructions-quendle.html" : "instructions-z180.html")};
     case 122: return PageOfSetting(p.techSupportUrl);
     case 195: return PageOfSetting(p.defaultUrl);
     case 196: return PageOfSetting(p.keywordUrl);

@@ -1,12 +1,24 @@
-// What the help and documentation commands open: a help file's topic page or
-// a documentation page named by the settings. A local page is a file path
-// (the settings' '\' separators turned into '/'); a page with a scheme
-// ("http://...") is an address and is opened as it is.
+// What the help and documentation commands open: a page of the user guide
+// (help_topic.h) or a documentation page named by the settings. A local page
+// is a file path (the settings' '\' separators turned into '/', a relative
+// one taken from the program's folder); a page with a scheme ("http://...")
+// is an address and is opened as it is.
+//
+// The guide's pages the commands ask for, in <program folder>/docs/:
+//   index.html                  Help/Contents, Help/Help, Help/Documentation
+//   search.html                 Help/Topic Search
+//   keywords.html, operators.html, functions.html   Help/Keywords, Operators,
+//                               and the functions' overview
+//   instructions-quendle.html, instructions-z180.html   Help/Instruction Help,
+//                               by the Assume Quendle CPU switch
+//   support.html                Help/Technical Support
+//   and the pages of the windows' and dialogs' contexts (help_topic.cpp).
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "gui/panes/help_topic.h"
 #include "platform/types.h"
 
 struct HelpPage {
@@ -21,14 +33,3 @@ std::optional<HelpPage> HelpPageForCommand(int command);
 HelpPage HelpContextPage(u32 context);
 // A documentation setting's value as a page.
 HelpPage PageOfSetting(const std::string& value);
-
-// The option dialogs' help contexts.
-inline constexpr u32 kEditorOptionsHelp = 0x1000700;
-inline constexpr u32 kCompilerOptionsHelp = 0x1000800;
-inline constexpr u32 kDebuggerOptionsHelp = 0x1000900;
-inline constexpr u32 kMemoryMapHelp = 0x1000B00;
-inline constexpr u32 kReserveHelp = 0x1000C00;
-inline constexpr u32 kCommOptionsHelp = 0x1000D00;
-inline constexpr u32 kCompileInfoHelp = 0x1000E00;
-inline constexpr u32 kDisplayOptionsHelp = 0x1000F00;
-inline constexpr u32 kDefinesHelp = 0x207;

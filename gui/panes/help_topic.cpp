@@ -5,10 +5,45 @@
 
 #include "platform/resource_module.h"
 
-std::string HelpTopicPage(const std::string& helpFile, u32 context) {
+namespace {
+
+struct ContextPage {
+  u32 context;
+  const char* page;
+};
+
+// The contexts the program asks for, and the guide's pages for them.
+constexpr ContextPage kContextPages[] = {
+    {kContentsHelpContext, "index.html"},
+    {kTopicSearchHelpContext, "search.html"},
+    {kEditorHelpContext, "editor.html"},
+    {kEditorOptionsHelp, "options-editor.html"},
+    {kCompilerOptionsHelp, "options-compiler.html"},
+    {kDebuggerOptionsHelp, "options-debugger.html"},
+    {kMemoryMapHelp, "options-memory.html"},
+    {kReserveHelp, "options-reserve.html"},
+    {kCommOptionsHelp, "options-communications.html"},
+    {kCompileInfoHelp, "compile-information.html"},
+    {kDisplayOptionsHelp, "options-display.html"},
+    {kDefinesHelp, "defines.html"},
+};
+
+}  // namespace
+
+std::string HelpGuideFolder(const std::string& helpFile) {
   std::filesystem::path file(helpFile);
   if (file.is_relative()) file = std::filesystem::path(ProgramDirectory()) / file;
-  char page[16];
-  std::snprintf(page, sizeof page, "%08x.html", static_cast<unsigned>(context));
-  return (file.parent_path() / file.stem() / page).string();
+  return (file.parent_path() / "docs").string() + "/";
+}
+
+std::string HelpContextPageName(u32 context) {
+  for (const ContextPage& page : kContextPages)
+    if (page.context == context) return page.page;
+  char page[32];
+  std::snprintf(page, sizeof page, "topic-%08x.html", static_cast<unsigned>(context));
+  return page;
+}
+
+std::string HelpTopicPage(const std::string& helpFile, u32 context) {
+  return HelpGuideFolder(helpFile) + HelpContextPageName(context);
 }

@@ -128,6 +128,8 @@ class PaneModel {
   // F1 and the help command; false when the pane has no help of its own.
   virtual bool Help() { return false; }
   virtual void MouseDown(int x, int y, bool shift);
+  // The text position at a point of the pane (nearest character cell).
+  i32 ClickPosition(int x, int y);
   void MouseMove(int x, int y);
   void MouseUp();
   virtual void DoubleClick(int x, int y);
@@ -190,7 +192,6 @@ class PaneModel {
   static int CharNext(const char* text, int offset);
   static bool IsWordByte(char c);
   void PlaceCaretPixel();
-  i32 ClickPosition(int x, int y);
 
   i32 caret_ = 0;
   i32 selAnchor_ = 0;

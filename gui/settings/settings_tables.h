@@ -87,15 +87,15 @@ inline constexpr std::array kPersonalityTable = [] {
       Text<R>(s, "DefaultProject", &R::defaultProject, "default.vkp"),
       Text<R>(s, "DefaultH", &R::defaultHeader, "default.h"),
       // The documentation pages always exist after a start.
-      Text<R>(s, "DefaultURL", &R::defaultUrl, "docs\\default.htm", kProgramDirDefault | kWrittenBackOnRead),
-      Text<R>(s, "DefaultOperatorURL", &R::operatorUrl, "docs\\vk\\10operat.htm", kProgramDirDefault | kWrittenBackOnRead),
-      Text<R>(s, "DefaultKeywordURL", &R::keywordUrl, "docs\\vk\\9keyword.htm", kProgramDirDefault | kWrittenBackOnRead),
-      Text<R>(s, "DefaultFunctionURL", &R::functionUrl, "docs\\vk\\11functn.htm", kProgramDirDefault | kWrittenBackOnRead),
+      Text<R>(s, "DefaultURL", &R::defaultUrl, "docs\\index.html", kProgramDirDefault | kWrittenBackOnRead),
+      Text<R>(s, "DefaultOperatorURL", &R::operatorUrl, "docs\\operators.html", kProgramDirDefault | kWrittenBackOnRead),
+      Text<R>(s, "DefaultKeywordURL", &R::keywordUrl, "docs\\keywords.html", kProgramDirDefault | kWrittenBackOnRead),
+      Text<R>(s, "DefaultFunctionURL", &R::functionUrl, "docs\\functions.html", kProgramDirDefault | kWrittenBackOnRead),
       Text<R>(s, "HelpFile", &R::helpFile, "vek.hlp"),
       Text<R>(s, "HelpIRFile", &R::helpIRFile, "vk_asm.hlp"),
       Text<R>(s, "Distribution", &R::distribution, "Quillon Dist. ", kVersionDefault),
       Switch<R>(s, "NDM", &R::noDoneMessage, 0),
-      Text<R>(s, "TechSupportURL", &R::techSupportUrl, "docs\\support.htm", kProgramDirDefault | kReadOnly)};
+      Text<R>(s, "TechSupportURL", &R::techSupportUrl, "docs\\support.html", kProgramDirDefault | kReadOnly)};
 }();
 
 inline constexpr std::array kFileLocationTable = [] {

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "gui/editor/editor_pane.h"
+#include "gui/settings/settings_options.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
 #include "platform/ui_facade.h"
@@ -18,6 +19,31 @@ PaneFrame::PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* paren
   // Emitted when the pane's own destructors have run: its model is free.
   connect(pane, &QObject::destroyed, this, [gone = std::move(onGone)] { gone(); });
   for (QAction* action : systemMenu()->actions()) action->setShortcut(QKeySequence());
+}
+
+PaneFrame::~PaneFrame() {
+  if (slot_ != nullptr) slot_->open = 0;
+}
+
+void PaneFrame::usePlacementSlot(WindowPlacementSlot* slot) {
+  if (slot_ != nullptr && slot_ != slot) capturePlacement();
+  slot_ = slot;
+  if (slot_ != nullptr) slot_->open = 1;
+}
+
+void PaneFrame::capturePlacement() {
+  if (slot_ == nullptr) return;
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  slot_->state = 2;
+  slot_->left = normal.left();
+  slot_->top = normal.top();
+  slot_->right = normal.left() + normal.width();
+  slot_->bottom = normal.top() + normal.height();
+}
+
+void PaneFrame::closeEvent(QCloseEvent* event) {
+  capturePlacement();
+  QMdiSubWindow::closeEvent(event);
 }
 
 EditorFrame::EditorFrame(EditorPaneModel& model, std::function<void()> onGone, QWidget* parent)

@@ -13,6 +13,7 @@ class EditorPaneModel;
 class EditorWindow;
 class MessagePaneModel;
 class MessageWindowWidget;
+struct WindowPlacementSlot;
 
 // A child frame around one pane: it goes when closed, runs onGone once the
 // pane's destructors have run, and leaves the keys to the main window's
@@ -20,6 +21,19 @@ class MessageWindowWidget;
 class PaneFrame : public QMdiSubWindow {
  public:
   PaneFrame(QWidget* pane, std::function<void()> onGone, QWidget* parent);
+  ~PaneFrame() override;
+
+  // The saved placement this frame keeps up to date (null: none); the slot
+  // counts as open while the frame uses it.
+  void usePlacementSlot(WindowPlacementSlot* slot);
+  // The frame's normal rectangle into its slot.
+  void capturePlacement();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  WindowPlacementSlot* slot_ = nullptr;
 };
 
 class EditorFrame : public PaneFrame {

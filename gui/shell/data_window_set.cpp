@@ -57,6 +57,7 @@ void DataWindowSet::attach(DebugDataPort* port) {
   // under way are handled).
   for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) {
     if (*frame == nullptr) continue;
+    (*frame)->capturePlacement();
     area_->removeSubWindow(frame->data());
     frame->data()->hide();
     frame->data()->deleteLater();
@@ -69,21 +70,11 @@ WatchWindow* DataWindowSet::watchWindow() const { return PaneOf<WatchWindow>(wat
 StdioWindow* DataWindowSet::stdioWindow() const { return PaneOf<StdioWindow>(stdioFrame_); }
 DumpWindow* DataWindowSet::dumpWindow() const { return PaneOf<DumpWindow>(dumpFrame_); }
 
-PaneFrame* DataWindowSet::addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird, int columns,
+PaneFrame* DataWindowSet::addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, ChildWindowKind kind,
                                    std::function<void()> onGone) {
   auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
   frame->setWindowTitle(pane->windowTitle());
-  area_->addSubWindow(frame);
-  if (bottomThird) {
-    // The bottom third of the area, two pixels inside its edges.
-    const QSize size = area_->viewport()->size();
-    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
-  } else {
-    // The text, its margin, the scroll bar and the frame's edges.
-    const int wide = columns > 0 ? pane->cellSize().width() * (columns + 2) + 40 : 0;
-    frame->resize(std::max({area_->viewport()->width() / 2, 300, wide}), std::max(area_->viewport()->height() / 3, 160));
-  }
-  frame->show();
+  SetUpFrame(area_, frame, kind);
   slot = frame;
   return frame;
 }
@@ -98,7 +89,7 @@ void DataWindowSet::raise(PaneFrame* frame) {
 WatchWindow* DataWindowSet::showWatchWindow() {
   if (watchFrame_ == nullptr) {
     if (port_ == nullptr) return nullptr;
-    addFrame(new WatchWindow(*port_), watchFrame_, true, 0, [this, alive = alive_] {
+    addFrame(new WatchWindow(*port_), watchFrame_, ChildWindowKind::kWatch, [this, alive = alive_] {
       if (*alive) QTimer::singleShot(0, area_, [this, alive] {
           if (*alive) watchWindowClosed();
         });
@@ -115,7 +106,8 @@ StdioWindow* DataWindowSet::showStdioWindow() {
         if (port_ != nullptr) port_->SendKeyCount(count);
       });
     });
-    addFrame(window, stdioFrame_, false);
+    addFrame(window, stdioFrame_, ChildWindowKind::kStdio);
+    stdio_.PaneOpened();
   }
   raise(stdioFrame_);
   return stdioWindow();
@@ -124,7 +116,7 @@ StdioWindow* DataWindowSet::showStdioWindow() {
 DumpWindow* DataWindowSet::showDumpWindow() {
   if (dumpFrame_ == nullptr) {
     if (port_ == nullptr) return nullptr;
-    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, false, DumpPane::kWidth);
+    addFrame(new DumpWindow(port_->Memory()), dumpFrame_, ChildWindowKind::kDump);
   }
   raise(dumpFrame_);
   return dumpWindow();

@@ -13,6 +13,7 @@
 
 #include "gui/datamodels/debug_data_port.h"
 #include "gui/datamodels/stdio_channel.h"
+#include "gui/shell/frame_placement.h"
 
 class DumpWindow;
 class PaneFrame;
@@ -69,9 +70,7 @@ class DataWindowSet {
   bool windowText(const std::string& kind, std::vector<std::string>* lines) const;
 
  private:
-  // bottomThird: the frame fills the area's bottom third; else it is wide
-  // enough for columns characters (0: half the area).
-  PaneFrame* addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, bool bottomThird, int columns = 0,
+  PaneFrame* addFrame(TextPaneWidget* pane, QPointer<PaneFrame>& slot, ChildWindowKind kind,
                       std::function<void()> onGone = [] {});
   // The user closed the watch window: the board need not send its results
   // any more (told after the close, outside the window's destruction).

@@ -1,8 +1,11 @@
 #include "gui/shell/debug_desktop.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <charconv>
 #include <filesystem>
 #include <set>
 #include <strings.h>
@@ -28,11 +30,13 @@
 #include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/desktop.h"
+#include "gui/shell/frame_placement.h"
 #include "gui/shell/qt_link_host.h"
 #include "gui/dialogs/pass_phrase_dialog.h"
 #include "gui/dialogs/targetless_board_dialog.h"
 #include "gui/optionmodels/targetless_board_model.h"
 #include "gui/shellmodels/comm_status.h"
+#include "gui/shellmodels/dasm_dialog.h"
 #include "gui/shellmodels/pass_phrase_prompt.h"
 #include "gui/shellmodels/progress_box.h"
 #include "gui/widgets/editor_window.h"
@@ -108,22 +112,74 @@ class RegisterChangeDialog : public QDialog {
   QLineEdit* edit_;
 };
 
-// Keys and mouse of the register and assembly windows.
+constexpr const char* kNoAddressText =
+    "Enter the address in hexadecimal: LLLL, or XX:LLLL for the extended-memory window.";
+
+// The disassemble-at dialog: the address with its history (combo id101);
+// OK shows the code there, or says what an address is and stays open.
+class DasmDialog : public QDialog {
+ public:
+  DasmDialog(QWidget* parent, DasmDialogModel& model) : QDialog(parent), model_(model) {
+    setWindowTitle(QStringLiteral("Disassemble at"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Address (hexadecimal, XX:LLLL for extended memory):"), this));
+    address_ = new QComboBox(this);
+    address_->setObjectName(QStringLiteral("id101"));
+    address_->setEditable(true);
+    address_->setInsertPolicy(QComboBox::NoInsert);
+    address_->lineEdit()->setMaxLength(DasmDialogModel::kTextLimit);
+    for (const std::string& entry : model_.history()) address_->addItem(Local(entry));
+    address_->setCurrentText(Local(model_.text));
+    address_->lineEdit()->selectAll();
+    layout->addWidget(address_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+  }
+  std::function<void(ADDR24)> show;
+
+  void accept() override {
+    model_.text = address_->currentText().toLocal8Bit().toStdString();
+    const std::optional<ADDR24> address = model_.Accept();
+    if (!address) {
+      QMessageBox::warning(this, QStringLiteral("Error"), QString::fromLatin1(kNoAddressText));
+      return;
+    }
+    try {
+      show(*address);
+    } catch (xErr& error) {
+      // A link error is told; the dialog stays.
+      error.Report();
+      return;
+    }
+    QDialog::accept();
+  }
+
+ private:
+  DasmDialogModel& model_;
+  QComboBox* address_;
+};
+
+// Keys and mouse of the register and assembly windows: the keys the pane
+// gets, the mouse its text area gets (each event seen once).
 class DebugWindowInput : public QObject {
  public:
   DebugWindowInput(TextPaneWidget& pane, std::function<void(QEvent&)> handle)
-      : QObject(&pane), handle_(std::move(handle)) {
+      : QObject(&pane), pane_(pane), handle_(std::move(handle)) {
     pane.installEventFilter(this);
     pane.viewport()->installEventFilter(this);
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    handle_(*event);
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool mouse = dynamic_cast<QMouseEvent*>(event) != nullptr;
+    if (watched == (mouse ? static_cast<QObject*>(pane_.viewport()) : static_cast<QObject*>(&pane_))) handle_(*event);
     return false;
   }
 
  private:
+  TextPaneWidget& pane_;
   std::function<void(QEvent&)> handle_;
 };
 
@@ -190,6 +246,8 @@ DebugDesktop::~DebugDesktop() {
 void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(1250, [this] { compileAndStart(); });
   w.setCommandBody(51, [this] { compileToFile(false); });
+  w.setCommandBody(55, [this] { reloadBios(); });
+  w.setCommandBody(70, [this] { reloadBios(); });
   w.setCommandBody(57, [this] { compileToFile(true); });
   w.setCommandBody(59, [this] { selectTargetlessBoard(); });
   // Run: from idle the program is compiled and started first.
@@ -231,7 +289,14 @@ void DebugDesktop::installCommands(MainWindow& w) {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
   });
-  w.setCommandBody(67, [this] { toggleBreakpoint(); });
+  // Interrupt Priority: the field's two low bits toggled, from the value the
+  // last stop showed.
+  w.setCommandBody(69, [this] {
+    shownPriority_ = TogglePriorityBits(shownPriority_);
+    desktop_.app().status().SetInterruptPriority(shownPriority_, gMainSettings.assumeQuendleCpu == 0);
+  });
+  w.setCommandBody(67, [this] { toggleBreakpoint(kBreakpointRst18); });
+  w.setCommandBody(68, [this] { toggleBreakpoint(kBreakpointRst20); });
   w.setCommandBody(75, [this] { removeAllBreakpoints(); });
   w.setCommandBody(106, [this] { toggleWindow(DebugWindowKind::kAssembly); });
   w.setCommandBody(107, [this] { toggleWindow(DebugWindowKind::kRegisters); });
@@ -249,6 +314,24 @@ bool DebugDesktop::compileAndStart() {
     return false;
   }
   debugFile_ = pane.GetFileName();
+  // Without RST 28 in the program the debugger cannot run it: it is loaded
+  // only. Over TCP the program may be left to run on its own.
+  LoadEnd end = LoadEnd::kDebug;
+  if (gIncludeRst28 == 0) {
+    end = LoadEnd::kLoadOnly;
+  } else if (CurrentLinkSettings().target() == LinkTarget::kTcp && gCommunicationsSettings.tcpDownloadOnly != 0) {
+    end = LoadEnd::kStandalone;
+  }
+  const StartOutcome outcome =
+      loadIntoBoard(debugFile_, end, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
+  if (outcome == StartOutcome::kLoaded)
+    Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
+  if (outcome == StartOutcome::kStandalone) Notice("Success", "The program is loaded and running on the board.");
+  return outcome == StartOutcome::kStarted;
+}
+
+StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end, const std::string& caption,
+                                         const std::string& text) {
   forgetMessages();
   AppState& state = desktop_.app().state();
   ScopedValue compiling(state.compileRunning, true);
@@ -258,19 +341,10 @@ bool DebugDesktop::compileAndStart() {
   box.SetCancelHook([this] {
     if (TargetComm* comm = debugger_->comm()) comm->CancelLinkRequest();
   });
-  box.Show(true, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
+  box.Show(true, caption, text);
   StartOutcome outcome = StartOutcome::kNoBoard;
   try {
-    // Without RST 28 in the program the debugger cannot run it: it is loaded
-    // only. Over TCP the program may be left to run on its own.
-    const LinkSettingsRecord link = CurrentLinkSettings();
-    LoadEnd end = LoadEnd::kDebug;
-    if (gIncludeRst28 == 0) {
-      end = LoadEnd::kLoadOnly;
-    } else if (link.target() == LinkTarget::kTcp && gCommunicationsSettings.tcpDownloadOnly != 0) {
-      end = LoadEnd::kStandalone;
-    }
-    outcome = debugger_->CompileAndStart(debugFile_, cpu, link, end);
+    outcome = debugger_->CompileAndStart(source, cpu, CurrentLinkSettings(), end);
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
@@ -281,10 +355,27 @@ bool DebugDesktop::compileAndStart() {
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
-  if (outcome == StartOutcome::kLoaded)
-    Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
-  if (outcome == StartOutcome::kStandalone) Notice("Success", "The program is loaded and running on the board.");
-  return outcome == StartOutcome::kStarted;
+  return outcome;
+}
+
+void DebugDesktop::reloadBios() {
+  EditorFrame* frame = desktop_.currentEditor();
+  const std::string source = frame != nullptr ? frame->editor().editor().GetFileName() : std::string();
+  if (loadIntoBoard(source, LoadEnd::kBiosOnly, "Reload BIOS", "Loading the BIOS") != StartOutcome::kBiosLoaded) return;
+  const std::string done = "The BIOS is loaded into the board.";
+  Notice("Reload BIOS", done);
+  if (gPersonalitySettings.noDoneMessage != 0) return;
+  // The message stays a moment in a box of its own.
+  constexpr int kDoneMessageMs = 1500;
+  ProgressBox& box = TheProgressBox();
+  box.Show(false, "Reload BIOS", done);
+  QElapsedTimer shown;
+  shown.start();
+  while (shown.elapsed() < kDoneMessageMs) {
+    box.Pump();
+    QThread::msleep(10);
+  }
+  box.Close();
 }
 
 void DebugDesktop::compileToFile(bool targetless) {
@@ -358,12 +449,12 @@ void DebugDesktop::step(StepMode mode, StepDirection direction) {
     SetStatusText("The step has not ended: the program runs.");
 }
 
-void DebugDesktop::toggleBreakpoint() {
+void DebugDesktop::toggleBreakpoint(u8 kind) {
   EditorFrame* frame = desktop_.currentEditor();
   if (frame == nullptr) return;
   EditorPaneModel& pane = frame->editor().editor();
   const int line = PositionLine(pane.GetCaretPosition());
-  switch (debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1)) {
+  switch (debugger_->ToggleBreakpoint(pane.GetFileName(), line + 1, kind)) {
     case BreakpointChange::kDone:
       pane.SetBreakpointMark(line, !pane.HasBreakpointMark(line));
       break;
@@ -405,12 +496,13 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
 
 // ---------------------------------------------------------------- windows
 
-PaneFrame* DebugDesktop::addFrame(QWidget* pane, const QString& title, std::function<void()> onGone) {
+PaneFrame* DebugDesktop::addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone) {
   auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
-  frame->setWindowTitle(title);
-  desktop_.mainWindow()->childArea()->addSubWindow(frame);
-  frame->resize(360, 260);
-  frame->show();
+  frame->setWindowTitle(TitleOf(kind));
+  const ChildWindowKind childKind = kind == DebugWindowKind::kRegisters ? ChildWindowKind::kRegisters
+                              : kind == DebugWindowKind::kStack   ? ChildWindowKind::kStack
+                                                                  : ChildWindowKind::kAssembly;
+  SetUpFrame(desktop_.mainWindow()->childArea(), frame, childKind);
   return frame;
 }
 
@@ -430,7 +522,7 @@ void DebugDesktop::toggleWindow(DebugWindowKind kind) {
 void DebugDesktop::openWindow(DebugWindowKind kind) {
   DebugWindowText& text = debugger_->OpenWindow(kind);
   auto* pane = new TextPaneWidget(text.model());
-  PaneFrame* frame = addFrame(pane, TitleOf(kind), [this, kind] {
+  PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
     if (!closing_) debugger_->CloseWindow(kind);
   });
@@ -441,8 +533,13 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
       const bool rightClick = event.type() == QEvent::MouseButtonRelease &&
                               static_cast<QMouseEvent&>(event).button() == Qt::RightButton;
       if (!enter && !rightClick) return;
+      // A right click names the register under the mouse, and the caret goes there.
+      if (rightClick) {
+        const QPoint at = static_cast<QMouseEvent&>(event).position().toPoint();
+        pane->model().SetCaretPosition(pane->model().ClickPosition(at.x(), at.y()));
+      }
       const i32 caret = pane->model().GetCaretPosition();
-      changeRegisterAt(PositionLine(caret), static_cast<int>(caret & 0xFFFF));
+      changeRegisterAt(PositionLine(caret), PositionColumn(caret));
     });
   }
   if (kind == DebugWindowKind::kAssembly) {
@@ -493,37 +590,14 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
 void DebugDesktop::showCycleSum(int from, int to) {
   DebugWindowText* text = debugger_->Window(DebugWindowKind::kAssembly);
   if (text == nullptr) return;
-  SetStatusText("Cycles: " + std::to_string(text->CycleSum(from, to)));
+  SetStatusText("Cycles: " + text->CycleSumText(from, to));
 }
 
 void DebugDesktop::disassembleAt() {
-  QDialog dialog(desktop_.mainWindow());
-  dialog.setWindowTitle(QStringLiteral("Disassemble at"));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(QStringLiteral("Address (hex, XPC:ADDR for extended memory):"), &dialog));
-  auto* edit = new QLineEdit(&dialog);
-  edit->setObjectName(QStringLiteral("address"));
-  layout->addWidget(edit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const std::string text = edit->text().trimmed().toStdString();
-  const std::size_t colon = text.find(':');
-  u32 bank = Addr24Bank(gTargetRegisters.pc);
-  u32 logical = 0;
-  const std::string low = colon == std::string::npos ? text : text.substr(colon + 1);
-  auto parse = [](const std::string& digits, u32& value) {
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    return ec == std::errc() && end == digits.data() + digits.size() && !digits.empty();
-  };
-  if ((colon != std::string::npos && !parse(text.substr(0, colon), bank)) || !parse(low, logical) || logical > 0xFFFF ||
-      bank > 0xFF) {
-    SetStatusText("Not an address: " + text);
-    return;
-  }
-  showCodeAt(MakeAddr24(bank, logical));
+  DasmDialogModel model;
+  DasmDialog dialog(desktop_.mainWindow(), model);
+  dialog.show = [this](ADDR24 address) { showCodeAt(address); };
+  dialog.exec();
 }
 
 void DebugDesktop::disassembleAtCaret() {
@@ -599,8 +673,10 @@ void DebugDesktop::ProgramOutput(const std::string&) { repaintWindows(); }
 void DebugDesktop::Stopped(const ExecutionPoint&) {
   showMarks();
   repaintWindows();
-  if (TargetComm* comm = debugger_->comm())
-    desktop_.app().status().SetInterruptPriority(comm->TargetIp(), gMainSettings.assumeQuendleCpu == 0);
+  if (TargetComm* comm = debugger_->comm()) {
+    shownPriority_ = comm->TargetIp();
+    desktop_.app().status().SetInterruptPriority(shownPriority_, gMainSettings.assumeQuendleCpu == 0);
+  }
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {

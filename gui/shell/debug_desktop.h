@@ -74,6 +74,14 @@ class DebugDesktop : public DebuggerView {
   // it (no board); targetless, as into the project's targetless board (its
   // .bin and .HEX files).
   void compileToFile(bool targetless);
+  // The board brought up and loaded (the program, or with kBiosOnly the BIOS
+  // alone), with the progress box, the message window after it and the link
+  // in the status bar.
+  StartOutcome loadIntoBoard(const std::string& source, LoadEnd end, const std::string& caption,
+                             const std::string& text);
+  // Reload BIOS: the BIOS alone loaded into the board the link settings name
+  // (the next compile keeps it), then said so for a moment unless "NDM" is set.
+  void reloadBios();
   // The targetless board dialog; the board chosen goes into the project.
   void selectTargetlessBoard();
   void forgetMessages();
@@ -88,14 +96,15 @@ class DebugDesktop : public DebuggerView {
   void disassembleAt();
   void disassembleAtCaret();
   void showCodeAt(ADDR24 address);
-  void toggleBreakpoint();
+  // At the current editor's caret; kind: the breakpoint's restart opcode.
+  void toggleBreakpoint(u8 kind);
   void removeAllBreakpoints();
   // The editor of the file the session runs, or null.
   EditorFrame* debugEditor() const;
   // Marks the execution point and the breakpoints in the editors.
   void showMarks();
   void repaintWindows();
-  PaneFrame* addFrame(QWidget* pane, const QString& title, std::function<void()> onGone);
+  PaneFrame* addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone);
 
   Desktop& desktop_;
   std::unique_ptr<QtLinkHost> host_;
@@ -108,4 +117,6 @@ class DebugDesktop : public DebuggerView {
   std::set<DebugWindowKind> reopen_;
   std::vector<std::string> notices_;
   bool closing_ = false;
+  // The interrupt priority the status bar shows.
+  int shownPriority_ = 0;
 };

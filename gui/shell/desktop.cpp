@@ -29,6 +29,8 @@
 #include "gui/shell/data_window_set.h"
 #include "gui/shell/pane_commands.h"
 #include "gui/shell/debug_desktop.h"
+#include "gui/shell/frame_placement.h"
+#include "gui/shell/tool_icons.h"
 #include "gui/shell/option_commands.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -65,10 +67,19 @@ Desktop::Desktop(Application& app) : app_(app) {
   seams.shell = this;
   SetProjectSeams(seams);
   app_.workspace().onEditorOpened = [this](EditorPaneModel& pane) { frameForEditor(pane); };
+  // The message window's entry shows in its editor, made the active window.
+  app_.workspace().onActivateEditor = [this](PaneModel* pane) {
+    for (EditorFrame* frame : editorFrames()) {
+      if (&frame->editor().editor() != pane) continue;
+      window_->childArea()->setActiveSubWindow(frame);
+      frame->editor().setFocus();
+    }
+  };
 }
 
 Desktop::~Desktop() {
   app_.workspace().onEditorOpened = nullptr;
+  app_.workspace().onActivateEditor = nullptr;
   // The debug session and its windows go first.
   if (debug_ != nullptr) {
     debug_->debugger().onStopped = nullptr;
@@ -146,6 +157,9 @@ void Desktop::CaptureLayout() {
   gMainSettings.right = static_cast<i16>(normal.left() + normal.width());
   gMainSettings.bottom = static_cast<i16>(normal.top() + normal.height());
   gMainSettings.zoomed = window_->isMaximized() ? 1 : 0;
+  // The debugger's and compiler's windows into their slots.
+  for (QMdiSubWindow* child : window_->childArea()->subWindowList())
+    if (auto* frame = dynamic_cast<PaneFrame*>(child)) frame->capturePlacement();
 }
 
 bool Desktop::CloseEditors() {
@@ -168,6 +182,7 @@ void Desktop::frameForEditor(EditorPaneModel& pane) {
     if (window_ != nullptr) window_->updateCommands();
   });
   frame->onClosing = [this, frame] { rememberClosed(*frame); };
+  frame->setWindowIcon(EditorFrameIcon());
   window_->childArea()->addSubWindow(frame);
   EditorWindow& editor = frame->editor();
   // Told before the buffer's own flag changes: the value given counts.
@@ -208,6 +223,27 @@ EditorFrame* Desktop::openEditor(const std::string& file) {
   return lastOpened_;
 }
 
+void Desktop::OpenEditor(const std::string& file) {
+  if (EditorFrame* open = file.empty() ? nullptr : editorOf(file)) {
+    window_->childArea()->setActiveSubWindow(open);
+    return;
+  }
+  openEditor(file);
+}
+
+void Desktop::stepMessage(bool next) {
+  if (messageFrame_ == nullptr) return;
+  MessagePaneModel& messages = messageFrame_->messages().messages();
+  if (next) {
+    messages.NextMessage();
+  } else {
+    messages.PreviousMessage();
+  }
+  messageFrame_->messages().viewport()->update();
+  for (EditorFrame* frame : editorFrames()) frame->editor().viewport()->update();
+  followEditor();
+}
+
 std::vector<EditorFrame*> Desktop::editorFrames() const {
   std::vector<EditorFrame*> frames;
   if (window_ == nullptr) return frames;
@@ -243,13 +279,7 @@ void Desktop::showMessageWindow() {
     app_.workspace().CloseMessages();
     refreshState();
   });
-  QMdiArea* area = window_->childArea();
-  area->addSubWindow(messageFrame_);
-  // The bottom third of the area, two pixels inside its edges.
-  const QSize size = area->viewport()->size();
-  messageFrame_->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100),
-                             std::max(size.height() / 3 - 2, 60));
-  messageFrame_->show();
+  SetUpFrame(window_->childArea(), messageFrame_, ChildWindowKind::kMessage);
   refreshState();
 }
 
@@ -307,7 +337,7 @@ void Desktop::restoreRecent(EditorFrame& frame) {
   const int at = FindRecentFile(pane.GetFileName());
   if (at < 0) return;
   const RecentFileRecord record = GetRecentFileRecord(at);
-  if (record.width != 0 && !frame.isMaximized()) frame.setGeometry(record.x, record.y, record.width, record.height);
+  if (record.width != 0 && !frame.isMaximized()) PlaceFitted(&frame, QRect(record.x, record.y, record.width, record.height));
   pane.VScroll(kScrollThumbPosition, record.topRow);
   u32 screen = static_cast<u32>(PackPosition(record.caretRow, record.caretColumn));
   pane.SetCaretPosition(pane.FromScreenPosition(screen, true));
@@ -406,7 +436,7 @@ std::vector<EditorFrameState> Desktop::EditorFrames() {
 void Desktop::OpenEditWindowAt(const RecentFileRecord& record) {
   EditorFrame* frame = openEditor(record.fileName);
   if (frame == nullptr) return;
-  if (record.width != 0) frame->setGeometry(record.x, record.y, record.width, record.height);
+  if (record.width != 0) PlaceFitted(frame, QRect(record.x, record.y, record.width, record.height));
   EditorPaneModel& pane = frame->editor().editor();
   pane.VScroll(kScrollThumbPosition, record.topRow);
   u32 screen = static_cast<u32>(PackPosition(record.caretRow, record.caretColumn));
@@ -603,6 +633,9 @@ void Desktop::installCommands() {
     if (GotoDialog::Run(parent, go)) go.Run(pane);
   }));
   w.setCommandBody(103, [this] { showMessageWindow(); });
+  w.setCommandBody(44, [this] { stepMessage(false); });
+  w.setCommandBody(45, [this] { stepMessage(true); });
+  w.setCommandBody(98, [this] { SaveLayout(*this); });
   // The watch, stdio and memory dump windows.
   // Add Watch: the dialog starts with the editor's selection (its first
   // line) or the word at its caret.

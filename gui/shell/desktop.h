@@ -68,7 +68,9 @@ class Desktop : public DesktopPort, public ProjectShell {
   void CreateMainWindow() override;
   void PlaceMainWindow(int left, int top, int right, int bottom, bool maximised) override;
   void ShowToolBar(bool shown) override;
-  void OpenEditor(const std::string& file) override { openEditor(file); }
+  // A file of the command line: its editor when one is open already (the
+  // project may have reopened it), else a new one.
+  void OpenEditor(const std::string& file) override;
   void ShowMessageWindow() override { showMessageWindow(); }
   void SetCaption(const std::string& caption) override;
   void CaptureLayout() override;
@@ -93,6 +95,9 @@ class Desktop : public DesktopPort, public ProjectShell {
   bool closeAllChildren();
   void openProject(const std::string& path);
   void toggleOption(i16& option, bool& stateFlag);
+  // Next or Previous Message: the message window's current entry moves and
+  // its editor shows it.
+  void stepMessage(bool next);
   // The watch, stdio and dump windows follow the debug session: attached
   // while one runs (with the debugged file's watches), closed when it ends.
   void followSession();

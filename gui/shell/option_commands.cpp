@@ -1,6 +1,5 @@
 #include "gui/shell/option_commands.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -16,11 +15,12 @@
 #include "gui/shell/desktop.h"
 #include "gui/shell/main_window.h"
 #include "gui/widgets/editor_window.h"
+#include "gui/widgets/help_opener.h"
 #include "link/headless_host.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 
-std::function<bool(const QUrl&)> gOpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+std::function<bool(const QUrl&)> gOpenUrl = [](const QUrl& url) { return OpenHelpUrl(url); };
 
 namespace {
 

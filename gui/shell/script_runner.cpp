@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QPointer>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
@@ -89,8 +90,10 @@ void ScriptRunner::finish(int status, const std::string& why) {
 void ScriptRunner::step() {
   if (status_) return;
   QDialog* dialog = openDialog();
-  // A command's progress box is no dialog to answer: the command goes on.
+  // A command's progress box is no dialog to answer: the command goes on. Nor
+  // is the dialog whose answer is still at work (its OK reading the board).
   if (dialog != nullptr && desktop_.progressBox() != nullptr && dialog == desktop_.progressBox()->box()) dialog = nullptr;
+  if (dialog != nullptr && dialog == answering_) dialog = nullptr;
   // An answer kept for the next dialog: that dialog is open now.
   if (pendingAnswer_ && dialog != nullptr) {
     ScriptLine line = *pendingAnswer_;
@@ -150,7 +153,13 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     case ScriptVerb::kOpen: {
       std::error_code error;
       std::string path = std::filesystem::absolute(line.text, error).string();
-      return desktop_.openEditor(path) != nullptr ? std::string() : "cannot open " + line.text;
+      // Opening may show boxes (a file cut short, a missing file): the next
+      // lines answer them while the open waits.
+      schedule();
+      ++inFlight_;
+      const bool opened = desktop_.openEditor(path) != nullptr;
+      --inFlight_;
+      return opened ? std::string() : "cannot open " + line.text;
     }
     case ScriptVerb::kWaitIdle:
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -246,7 +255,17 @@ std::string ScriptRunner::runType(const std::string& text) {
 std::string ScriptRunner::answer(QDialog& dialog, const ScriptLine& line) {
   std::fputs(DescribeDialog(dialog).c_str(), out_);
   std::fflush(out_);
-  return AnswerDialog(dialog, line.fields, line.button);
+  // The answer's button may open a box of its own (a dialog's check of its
+  // fields): the next line answers it while this one waits. The step comes
+  // after what the button posts (a dialog it opens from the event loop).
+  schedule(kAfterAnswerMs);
+  ++inFlight_;
+  QPointer<QDialog> outer = answering_;
+  answering_ = &dialog;
+  std::string why = AnswerDialog(dialog, line.fields, line.button);
+  answering_ = outer;
+  --inFlight_;
+  return why;
 }
 
 std::string ScriptRunner::printWindow(const ScriptLine& line) {

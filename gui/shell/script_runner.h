@@ -7,7 +7,9 @@
 // the script (or quit) ends it with 0.
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QObject>
 #include <cstdio>
 #include <optional>
@@ -17,7 +19,6 @@
 #include "gui/app/script_line.h"
 
 class Desktop;
-class QDialog;
 
 class ScriptRunner : public QObject {
  public:
@@ -34,6 +35,8 @@ class ScriptRunner : public QObject {
 
   // What a wait may last before the line fails.
   static constexpr int kWaitMs = 10000;
+  // The pause before the line after an answer.
+  static constexpr int kAfterAnswerMs = 50;
 
  private:
   void step();
@@ -66,6 +69,8 @@ class ScriptRunner : public QObject {
   int inFlight_ = 0;
   bool stepPending_ = false;
   std::optional<ScriptLine> pendingAnswer_;
+  // The dialog whose answer's button is at work.
+  QPointer<QDialog> answering_;
   std::size_t pendingAnswerLine_ = 0;
   QElapsedTimer waiting_;
   bool isWaiting_ = false;

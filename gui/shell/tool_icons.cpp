@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <array>
 
+#include "gui/shell/frame_placement.h"
+
 namespace {
 
 enum class Shape { kPage, kFolder, kDisk, kPrinter, kScissors, kSheets, kClipboard, kLens, kStop, kRun, kPanel, kHelp };
@@ -123,6 +125,22 @@ QIcon DrawnIcon(const IconSpec& spec) {
 }
 
 }  // namespace
+
+QIcon FrameIcon(ChildWindowKind kind) {
+  switch (kind) {
+    case ChildWindowKind::kMessage: return DrawnIcon({0, "", Shape::kPanel, "M"});
+    case ChildWindowKind::kWatch: return DrawnIcon({0, "", Shape::kLens, ""});
+    case ChildWindowKind::kStdio: return DrawnIcon({0, "", Shape::kPanel, "IO"});
+    case ChildWindowKind::kRegisters: return DrawnIcon({0, "", Shape::kPanel, "R"});
+    case ChildWindowKind::kStack: return DrawnIcon({0, "", Shape::kPanel, "S"});
+    // The dump window shares the assembly window's icon.
+    case ChildWindowKind::kAssembly:
+    case ChildWindowKind::kDump: return DrawnIcon({0, "", Shape::kPanel, "A"});
+  }
+  return {};
+}
+
+QIcon EditorFrameIcon() { return DrawnIcon({0, "", Shape::kPage, ""}); }
 
 QIcon ToolBarIcon(int commandId) {
   for (const IconSpec& spec : kIcons) {

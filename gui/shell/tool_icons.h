@@ -5,3 +5,8 @@
 #include <QIcon>
 
 QIcon ToolBarIcon(int commandId);
+
+enum class ChildWindowKind;
+// The icon of a kind of child window (the editors': EditorFrameIcon).
+QIcon FrameIcon(ChildWindowKind kind);
+QIcon EditorFrameIcon();

@@ -14,12 +14,6 @@ namespace {
 
 std::string Cut(const std::string& text) { return text.substr(0, kSearchTextMax); }
 
-// A text the history does not hold joins it; an empty one never does.
-void Remember(HistoryList& history, const std::string& text) {
-  const std::vector<std::string>& held = history.entries();
-  if (!text.empty() && std::find(held.begin(), held.end(), text) == held.end()) history.Add(text);
-}
-
 i16 Flag(bool on) { return on ? 1 : 0; }
 
 }  // namespace
@@ -38,6 +32,11 @@ SearchContext SearchContextOf(EditorPaneModel& pane) {
     context.lineSelection = line.substr(from, to - from);
   }
   return context;
+}
+
+void Remember(HistoryList& history, const std::string& text) {
+  const std::vector<std::string>& held = history.entries();
+  if (!text.empty() && std::find(held.begin(), held.end(), text) == held.end()) history.Add(text);
 }
 
 std::vector<std::string> NewestFirst(const HistoryList& history) {

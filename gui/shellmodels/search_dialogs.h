@@ -35,6 +35,8 @@ SearchContext SearchContextOf(EditorPaneModel& pane);
 
 // A history's texts as a combo box lists them: newest first.
 std::vector<std::string> NewestFirst(const HistoryList& history);
+// A text the history does not hold joins it; an empty one never does.
+void Remember(HistoryList& history, const std::string& text);
 
 class FindDialogModel {
  public:

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/widgets/help_opener.h"
 #include "gui/panes/help_topic.h"
 
 
@@ -208,7 +208,7 @@ void TextPaneWidget::ShowHelp(const std::string& helpFile, u32 context) {
   if (!QFileInfo(name).isFile() || !openHelpPage(QUrl::fromLocalFile(name))) Beep();
 }
 
-bool TextPaneWidget::openHelpPage(const QUrl& page) { return QDesktopServices::openUrl(page); }
+bool TextPaneWidget::openHelpPage(const QUrl& page) { return OpenHelpUrl(page); }
 
 void TextPaneWidget::SetWaitCursor(bool waiting) {
   if (waiting == waitCursor_) return;

@@ -80,6 +80,9 @@ TEST(CommandTable, EnablingByWindowsLinkAndProject) {
       {44, &AppState::messageWindowOpen, false}, {24333, &AppState::editorModified, false},
       {24361, &AppState::childWindowOpen, false}, {24337, &AppState::printerUsable, false},
       {30, &AppState::debugEditorOpen, false}, {42, &AppState::paneFocused, false},
+      // Find and Replace are the editors' own: another pane (the stdio
+      // window) has neither.
+      {40, &AppState::editorFocused, false},   {41, &AppState::editorFocused, false},
   };
   for (const Case& c : cases) {
     AppState s;

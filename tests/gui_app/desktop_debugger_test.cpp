@@ -202,6 +202,11 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   ASSERT_GE(cycles.size(), 3u);
   EXPECT_EQ(code.CycleSum(2, 0), cycles[0] + cycles[1] + cycles[2]);
   EXPECT_EQ(code.CycleSum(0, 1000), code.CycleSum(0, static_cast<int>(cycles.size()) - 1));
+  // A line without a fixed count (0) marks the sum.
+  for (int line = 0; line < static_cast<int>(cycles.size()); ++line) {
+    const bool unfixed = cycles[static_cast<std::size_t>(line)] == 0;
+    EXPECT_EQ(code.CycleSumText(line, line), (unfixed ? "  *" : "") + std::to_string(code.CycleSum(line, line)));
+  }
 
   // Toggled again: the breakpoint goes.
   ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);

@@ -44,6 +44,9 @@ TEST(RegisterChange, TheValueIsCheckedAndSet) {
   EXPECT_EQ(ApplyRegisterChange("A", "100", regs), RegisterChangeResult::kTooLarge);
   EXPECT_EQ(regs.af, 0x7EF3);
   EXPECT_EQ(ApplyRegisterChange("HL", "10000", regs), RegisterChangeResult::kTooLarge);
+  // Nine digits are too large too, not wrapped round to 0.
+  EXPECT_EQ(ApplyRegisterChange("HL", "100000000", regs), RegisterChangeResult::kTooLarge);
+  EXPECT_EQ(ApplyRegisterChange("HL", "fffffffff", regs), RegisterChangeResult::kTooLarge);
   EXPECT_EQ(ApplyRegisterChange("HL", "12g4", regs), RegisterChangeResult::kNotHex);
   EXPECT_EQ(ApplyRegisterChange("HL", "   ", regs), RegisterChangeResult::kNotHex);
   EXPECT_EQ(ApplyRegisterChange("PC", "1234", regs), RegisterChangeResult::kUnknownName);

@@ -222,8 +222,11 @@ TEST_F(EditorPaneTest, HelpShowsTheEditorsTopic) {
   EXPECT_EQ(host.help[0].second, 0x2000000u);
   pane->SetHost(nullptr);
 
-  EXPECT_EQ(HelpTopicPage("/opt/vek/vek.hlp", kEditorHelpContext), "/opt/vek/vek/02000000.html");
-  EXPECT_EQ(HelpTopicPage("vek.hlp", 0x1001000), ProgramDirectory() + "vek/01001000.html");
+  // The guide's pages lie in docs beside the help file; a context without a
+  // page of its own names its number.
+  EXPECT_EQ(HelpTopicPage("/opt/vek/vek.hlp", kEditorHelpContext), "/opt/vek/docs/editor.html");
+  EXPECT_EQ(HelpTopicPage("vek.hlp", 0x1001000), ProgramDirectory() + "docs/topic-01001000.html");
+  EXPECT_EQ(HelpTopicPage("vek.hlp", kContentsHelpContext), ProgramDirectory() + "docs/index.html");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gui/panes/help_topic.h"
 #include "gui/panes/mark_colours.h"
 #include "platform/ini_file.h"
+#include "platform/resource_module.h"
 #include "resources/message_names.h"
 #include "support/addr24.h"
 #include "support/bounded_format.h"
@@ -41,6 +42,8 @@ TEST_F(CompileInformation, AnEmptyRecordAndABuiltOne) {
   EXPECT_EQ(empty["dataSize"], Catalogue(kMsgInfoDataSize, 1));
   EXPECT_EQ(empty["rate"], LoadResString(kMsgInfoRateUnknown));
   EXPECT_EQ(empty["boardType"], "0x0000");
+  EXPECT_EQ(empty["firstCounter"], "0");
+  EXPECT_EQ(empty["secondCounter"], "0");
 
   CompileInfo info;
   info.rootCodeStart = 0x0100;
@@ -50,6 +53,8 @@ TEST_F(CompileInformation, AnEmptyRecordAndABuiltOne) {
   info.linesCompiled = 100000;  // times 60000 passes 32 bits
   info.startTime = 1000;
   info.endTime = 61000;
+  info.firstCounter = 4000000000u;  // unsigned: above the int range
+  info.secondCounter = 7;
   std::map<std::string, std::string> built;
   for (auto& [name, text] : CompileInfoTexts(info, 0x2A10)) built[name] = text;
   u32 xs = Addr24ToPhysical(info.xmemCodeStart), xe = Addr24ToPhysical(info.xmemCodeEnd);
@@ -61,6 +66,8 @@ TEST_F(CompileInformation, AnEmptyRecordAndABuiltOne) {
   EXPECT_EQ(built["seconds"], Catalogue(kMsgInfoSeconds, 60));
   EXPECT_EQ(built["rate"], Catalogue(kMsgInfoRate, 100000));
   EXPECT_EQ(built["boardType"], "0x2A10");
+  EXPECT_EQ(built["firstCounter"], "4000000000");
+  EXPECT_EQ(built["secondCounter"], "7");
 }
 
 TEST_F(TipOfTheDay, TipsStepOnAndWrapAndKeepTheirPlace) {
@@ -100,18 +107,24 @@ TEST_F(TipOfTheDay, TitlesAndFilesWithoutTips) {
 
 TEST_F(HelpPages, EachCommandOpensItsPage) {
   FormatInto(gPersonalitySettings.defaultUrl, kSettingsPathSize, "%s", "/opt/vek/docs\\default.htm");
+  FormatInto(gPersonalitySettings.operatorUrl, kSettingsPathSize, "%s", "docs\\operators.html");
+  FormatInto(gPersonalitySettings.helpFile, kSettingsPathSize, "%s", "/opt/vek/vek.hlp");
+  FormatInto(gPersonalitySettings.helpIRFile, kSettingsPathSize, "%s", "/opt/vek/vk_asm.hlp");
+  const i16 quendle = gMainSettings.assumeQuendleCpu;
+  gMainSettings.assumeQuendleCpu = 1;
   FormatInto(gPersonalitySettings.keywordUrl, kSettingsPathSize, "%s", "https://example.org/kw.htm");
   struct Case {
     int command;
     HelpPage page;
   } cases[] = {
-      {120, {true, HelpTopicPage(gPersonalitySettings.helpFile, 1)}},
-      {123, {true, HelpTopicPage(gPersonalitySettings.helpFile, 1)}},
-      {121, {true, HelpTopicPage(gPersonalitySettings.helpFile, 2)}},
-      {47, {true, HelpTopicPage(gPersonalitySettings.helpIRFile, 1)}},
+      {120, {true, "/opt/vek/docs/index.html"}},
+      {123, {true, "/opt/vek/docs/index.html"}},
+      {121, {true, "/opt/vek/docs/search.html"}},
+      {47, {true, "/opt/vek/docs/instructions-quendle.html"}},
       {195, {true, "/opt/vek/docs/default.htm"}},
       {196, {false, "https://example.org/kw.htm"}},
-      {197, PageOfSetting(gPersonalitySettings.operatorUrl)},
+      // A relative page lies in the program's folder.
+      {197, {true, ProgramDirectory() + "docs/operators.html"}},
       {198, PageOfSetting(gPersonalitySettings.functionUrl)},
       {122, PageOfSetting(gPersonalitySettings.techSupportUrl)},
   };
@@ -122,7 +135,11 @@ TEST_F(HelpPages, EachCommandOpensItsPage) {
     EXPECT_EQ(page->location, c.page.location) << c.command;
   }
   EXPECT_FALSE(HelpPageForCommand(90));
-  EXPECT_EQ(HelpContextPage(kCompilerOptionsHelp).location, HelpTopicPage(gPersonalitySettings.helpFile, 0x1000800));
+  EXPECT_EQ(HelpContextPage(kCompilerOptionsHelp).location, "/opt/vek/docs/options-compiler.html");
+  // The instruction help of the other processor.
+  gMainSettings.assumeQuendleCpu = 0;
+  EXPECT_EQ(HelpPageForCommand(47)->location, "/opt/vek/docs/instructions-z180.html");
+  gMainSettings.assumeQuendleCpu = quendle;
 }
 
 TEST_F(DisplayOptions, WindowsOfferTheirItemsAndTheCopyCommits) {

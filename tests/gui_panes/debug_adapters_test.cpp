@@ -29,7 +29,7 @@ TEST(RingDebugPane, LinesCaretAndExecutionColours) {
   pane.AppendLine("three");
   pane.AppendLine("four");  // the ring is full: "one" drops off
   EXPECT_STREQ(model.GetLineText(0), "two");
-  EXPECT_EQ(model.GetCaretPosition(), PackPosition(0, 2)) << "the caret stays on its text";
+  EXPECT_EQ(model.GetCaretPosition(), PackPosition(2, 0)) << "the caret goes to the newest line, scrolling held or not";
   pane.SetAutoScroll(true);
   pane.MarkExecutionLines(1, 2);
   u32 end = 0;

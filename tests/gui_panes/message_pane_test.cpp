@@ -68,13 +68,28 @@ TEST_F(MessagePaneTest, ListIsCutToMaxErrorsWithASummary) {
   MessagePaneModel pane(40, nullptr);
   EXPECT_EQ(gDiagnostics.all, 11);
   EXPECT_EQ(pane.used(), 11);
-  EXPECT_EQ(PaneLine(pane, 9), "error 10");
+  EXPECT_EQ(PaneLine(pane, 9), "main.c:10:1: error 0: error 10");
   char expected[256];
   LoadResStringInto(kMsgSummaryErrors, expected, sizeof expected);
   EXPECT_EQ(PaneLine(pane, 10), FormatString(256, expected, 10));
   // A second fill does not add another summary.
   pane.FillList();
   EXPECT_EQ(gDiagnostics.all, 11);
+}
+
+// Each error and warning shows where it is and its kind, as the stage tool
+// prints it; a summary shows its text alone.
+TEST_F(MessagePaneTest, EntriesShowFileLineColumnAndKind) {
+  gReportNumber = 493;
+  Add(0, 4, 9, "'b' is not declared.");
+  Add(2, 7, 3, "Serious.");
+  Add(1, 12, 1, "Trivial.");
+  gMaxErrorsShown = 10;
+  MessagePaneModel pane(40, nullptr);
+  EXPECT_EQ(PaneLine(pane, 0), "main.c:4:9: error 493: 'b' is not declared.");
+  EXPECT_EQ(PaneLine(pane, 1).substr(0, 16), "main.c:7:3: warn");
+  EXPECT_EQ(PaneLine(pane, 2).substr(0, 18), "main.c:12:1: warni");
+  EXPECT_EQ(PaneLine(pane, 2).substr(PaneLine(pane, 2).size() - 8), "Trivial.");
 }
 
 TEST_F(MessagePaneTest, WarningsBeyondTheLimitAreDroppedAndCounted) {

@@ -52,8 +52,8 @@ TEST_F(AppSettingsTest, FirstStartGivesTheDefaultsAndMakesEverySection) {
         "Quillon Debug Editor", "Quillon Environment", "Quillon Personality", "Quillon Download Configuration",
         "Quendle Specific File Locations"})
     EXPECT_NE(file.find("[" + SettingsKeyPath(section) + "]\n"), std::string::npos) << section;
-  EXPECT_EQ(String("Quillon Personality", "DefaultURL"), "/opt/vek/docs\\default.htm");
-  EXPECT_EQ(String("Quillon Personality", "DefaultOperatorURL"), "/opt/vek/docs\\vk\\10operat.htm");
+  EXPECT_EQ(String("Quillon Personality", "DefaultURL"), "/opt/vek/docs\\index.html");
+  EXPECT_EQ(String("Quillon Personality", "DefaultOperatorURL"), "/opt/vek/docs\\operators.html");
   EXPECT_EQ(String("Quillon Personality", "FactoryProject"), "<missing>");  // read, not written
 }
 

@@ -669,8 +669,8 @@ TEST_F(DesktopTest, HelpCommandsChooseTheirPages) {
     return true;
   };
   std::snprintf(gPersonalitySettings.helpFile, sizeof gPersonalitySettings.helpFile, "%s", (dir.path() + "/vek.hlp").c_str());
-  std::filesystem::create_directories(dir.path() + "/vek");
-  std::string contents = Write("vek/00000001.html", "<html></html>");
+  std::filesystem::create_directories(dir.path() + "/docs");
+  std::string contents = Write("docs/index.html", "<html></html>");
   std::snprintf(gPersonalitySettings.keywordUrl, sizeof gPersonalitySettings.keywordUrl, "%s", "https://example.org/kw.htm");
   window().action(120)->trigger();
   window().action(196)->trigger();

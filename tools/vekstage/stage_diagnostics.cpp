@@ -13,8 +13,7 @@
 
 void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int column, bool isError,
                           int number, const std::string& text) {
-  std::fprintf(out, "%s:%d:%d: %s %d: %s\n", file.c_str(), line, column, isError ? "error" : "warning",
-               number, text.c_str());
+  std::fprintf(out, "%s\n", DiagnosticLine(file, line, column, isError, number, text).c_str());
 }
 
 int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {

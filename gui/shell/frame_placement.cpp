@@ -1,0 +1,79 @@
+#include "gui/shell/frame_placement.h"
+
+#include <QMdiArea>
+#include <algorithm>
+
+#include "gui/settings/settings_records.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/tool_icons.h"
+#include "gui/widgets/text_pane_widget.h"
+
+namespace {
+
+struct FrameDefault {
+  ChildWindowKind kind;
+  WindowPlacementSlot DisplaySettings::*slot;
+  int lines;  // 0: the area's bottom third
+  int chars;
+};
+
+constexpr FrameDefault kDefaults[] = {
+    {ChildWindowKind::kMessage, &DisplaySettings::messagePlacement, 0, 0},
+    {ChildWindowKind::kWatch, &DisplaySettings::watchPlacement, 0, 0},
+    {ChildWindowKind::kStdio, &DisplaySettings::stdioPlacement, 26, 81},
+    {ChildWindowKind::kAssembly, &DisplaySettings::assemblyPlacement, 25, 35},
+    {ChildWindowKind::kRegisters, &DisplaySettings::registerPlacement, 12, 42},
+    {ChildWindowKind::kStack, &DisplaySettings::stackPlacement, 12, 14},
+    {ChildWindowKind::kDump, &DisplaySettings::dumpPlacement, 11, 74},
+};
+
+const FrameDefault& DefaultOf(ChildWindowKind kind) {
+  return *std::find_if(std::begin(kDefaults), std::end(kDefaults), [kind](const FrameDefault& d) { return d.kind == kind; });
+}
+
+// The frame's default: its lines of its characters (the text, 20 pixels
+// more across, and the frame's own edges and caption), or the area's bottom
+// third two pixels inside its edges.
+void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
+  const QSize size = area->viewport()->size();
+  if (def.lines == 0) {
+    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
+    return;
+  }
+  auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget());
+  if (pane == nullptr) return;
+  const QSize edges = frame->size() - frame->widget()->size();
+  const QSize text(def.chars * pane->cellSize().width() + 20, def.lines * pane->cellSize().height());
+  frame->resize(text + edges);
+}
+
+}  // namespace
+
+WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind) { return gDisplaySettings.*DefaultOf(kind).slot; }
+
+QRect FittedInto(const QRect& place, const QSize& area) {
+  const int width = std::min(place.width(), area.width());
+  const int height = std::min(place.height(), area.height());
+  const int left = std::clamp(place.left(), 0, std::max(area.width() - width, 0));
+  const int top = std::clamp(place.top(), 0, std::max(area.height() - height, 0));
+  return {left, top, width, height};
+}
+
+void PlaceFitted(QMdiSubWindow* frame, const QRect& place) {
+  QMdiArea* area = frame->mdiArea();
+  frame->setGeometry(area != nullptr ? FittedInto(place, area->viewport()->size()) : place);
+}
+
+void SetUpFrame(QMdiArea* area, PaneFrame* frame, ChildWindowKind kind) {
+  const FrameDefault& def = DefaultOf(kind);
+  frame->setWindowIcon(FrameIcon(kind));
+  area->addSubWindow(frame);
+  WindowPlacementSlot& slot = gDisplaySettings.*def.slot;
+  frame->show();
+  if (slot.state != 0 && slot.right > slot.left && slot.bottom > slot.top) {
+    PlaceFitted(frame, QRect(slot.left, slot.top, slot.right - slot.left, slot.bottom - slot.top));
+  } else {
+    PlaceByDefault(area, frame, def);
+  }
+  frame->usePlacementSlot(&slot);
+}

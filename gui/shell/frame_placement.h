@@ -1,0 +1,26 @@
+// Where the main window's child frames go: a debugger or compiler window
+// opens where its saved placement says (fitted into the area), else at its
+// kind's default size measured in text lines and characters, or over the
+// area's bottom third; it carries its kind's icon and caption, and its
+// placement goes back into its slot when it closes and when the layout is
+// saved. Editors restored from a record are fitted into the area too.
+#pragma once
+
+#include <QRect>
+
+class PaneFrame;
+class QMdiArea;
+class QMdiSubWindow;
+struct WindowPlacementSlot;
+
+enum class ChildWindowKind { kMessage, kWatch, kStdio, kAssembly, kRegisters, kStack, kDump };
+
+// Adds the frame to the area with its kind's icon, the slot's placement or
+// the default, and shows it. The frame keeps the slot (open while it is).
+void SetUpFrame(QMdiArea* area, PaneFrame* frame, ChildWindowKind kind);
+// The slot of a kind's windows.
+WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind);
+// A rectangle moved and shrunk until it lies in the area.
+QRect FittedInto(const QRect& place, const QSize& area);
+// Moves and sizes a frame to a saved rectangle fitted into its area.
+void PlaceFitted(QMdiSubWindow* frame, const QRect& place);
