@@ -11,6 +11,9 @@
 // file Lib.dir. Empty when the index cannot be read (the reason is reported).
 std::string FunctionPage(const std::string& programDir);
 
+// The desktop program's menu commands, menu by menu, with their keys and numbers.
+std::string CommandPage();
+
 // The instructions of a processor as the disassembler reads them: per mnemonic
 // (an anchor of its name) each form with its bytes and clock cycles.
 std::string InstructionPage(CpuKind cpu);
