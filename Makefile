@@ -81,7 +81,7 @@ difftest: release-config
 	python3 tools/difftest/difftest.py --vekstage build/release/bin/vekstage --seeds $(SEEDS) --jobs $(JOBS) \
 	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures
 
-# Installs the programs of a build with their language module and target files
+# Installs the programs of a build with their language module, target files and guide
 # into $(PREFIX)/lib/vek, where they find each other, and links the programs
 # from $(PREFIX)/bin so that they run from PATH. install-built takes the build
 # in BUILD_DIR as it is (the tests install the ASan build this way).

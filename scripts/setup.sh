@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev fonts-dejavu-core xvfb xauth locales
   gcc-avr avr-libc simavr python3
+  cmark-gfm
 )
 
 missing=()

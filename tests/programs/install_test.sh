@@ -1,6 +1,6 @@
 #!/bin/bash
-# `make install-built` puts the stage tool with its language module and
-# target files under a prefix; run from PATH in another folder, the installed
+# `make install-built` puts the stage tool with its language module, target
+# files and guide under a prefix; run from PATH in another folder, the installed
 # tool compiles and runs a program. Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -eu
 source_dir=$1
@@ -17,3 +17,9 @@ expected=$(cat "$source_dir/tests/programs/examples/hello.expected")
 if [ "$actual" != "$expected" ]; then
   echo "the installed vekstage printed:"; echo "$actual"; exit 1
 fi
+# The guide is installed beside the programs, with the pages made at build time.
+for page in index.html dialect.html keywords.html functions.html instructions-z180.html commands.html; do
+  [ -s "$work/prefix/lib/vek/docs/$page" ] || { echo "the guide's $page is not installed"; exit 1; }
+done
+grep -q 'id="strcpy"' "$work/prefix/lib/vek/docs/functions.html" || { echo "no strcpy in the function pages"; exit 1; }
+grep -q 'id="mlt"' "$work/prefix/lib/vek/docs/instructions-z180.html" || { echo "no mlt in the Z180 instructions"; exit 1; }

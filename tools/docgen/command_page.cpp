@@ -1,0 +1,22 @@
+#include <string>
+
+#include "gui/app/command_table.h"
+#include "tools/docgen/help_pages.h"
+
+std::string CommandPage() {
+  std::string page = "# Menu commands\n\n";
+  page += "Every command of the desktop program's menus with its keys and its number (a script runs it with "
+          "`command MENU/ITEM` or `command NUMBER`).\n";
+  bool first = true;
+  CommandMenu menu{};
+  for (const Command& command : Commands()) {
+    if (first || command.menu != menu) {
+      menu = command.menu;
+      first = false;
+      page += "\n## " + MenuTextShown(MenuTitle(menu)) + "\n\n| command | keys | number |\n|---|---|---|\n";
+    }
+    const std::string keys = *command.shortcut != '\0' ? std::string("`") + command.shortcut + "`" : std::string();
+    page += "| " + MenuTextShown(command.name) + " | " + keys + " | " + std::to_string(command.id) + " |\n";
+  }
+  return page;
+}
