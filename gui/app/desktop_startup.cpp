@@ -85,6 +85,8 @@ void UseSettingsOf(const DesktopCommandLine& line) {
 
 void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, DesktopPort& port, AppState& state,
                   StatusBarModel& status) {
+  // What the start writes to the settings is written once, at its end.
+  SettingsWriteBatch settingsWrites;
   CommandLineFiles files =
       SortCommandLineFiles(line.files, paths.currentDir, [](const std::string& f) { return FileExists(f); });
   CopyInto(gFileLocationSettings.project, files.project);
@@ -121,6 +123,7 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
 }
 
 bool CloseDesktop(DesktopPort& port) {
+  SettingsWriteBatch settingsWrites;
   if (gProject != nullptr) gProject->Save();
   port.CaptureLayout();
   WriteOptions(port.ScreenDpi());

@@ -110,7 +110,7 @@ int RunLoad(StageArgs& args) {
   }
   const std::string& given = args.operands()[0];
   std::string probe;
-  if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(given, &probe, kSourceBound); rc != kStageOk) return rc;
   BoardLoadSetup setup(args.cpu());
   if (int rc = PrepareStageLoad("load", setup, passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
   const CompileEnvironment& environment = setup.environment();
