@@ -47,16 +47,17 @@ cmp -s bad.orig bad.reg.bad || fail "bad settings: not kept aside"
 grep -q "^vek: $work/bad.reg: not a settings file: kept as $work/bad.reg.bad; the defaults are used$" err.txt ||
   fail "bad settings: $(cat err.txt)"
 
-# SIGINT while a script runs: it ends as the close does, asking nothing.
+# SIGINT while a script runs: it ends as the close does, asking nothing. The
+# script takes pictures long after its edit (the first one shows the edit done).
 {
-  printf 'open f.c\ntype abc\nprint-window editor\n'
+  printf 'open f.c\ntype abc\n'
   i=0
-  while [ $i -lt 3000 ]; do printf 'wait-idle\n'; i=$((i + 1)); done
+  while [ $i -lt 3000 ]; do printf 'screenshot shot.png\n'; i=$((i + 1)); done
 } > long.vks
-run --settings "$work/int.reg" --script long.vks > out.txt 2> err.txt &
+"$vek" --platform offscreen --settings "$work/int.reg" --script long.vks > out.txt 2> err.txt &
 pid=$!
 tries=0
-until grep -q 'abc' out.txt 2>/dev/null; do
+until [ -s shot.png ]; do
   tries=$((tries + 1))
   [ $tries -lt 600 ] || { kill $pid; fail "SIGINT: the script did not type"; }
   sleep 0.1
