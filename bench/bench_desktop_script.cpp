@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/stage_tool_run.h"
 #include "platform/scratch_folder.h"
 
 #ifdef VEK_DESKTOP_PROGRAM
+#include "bench/stage_tool_run.h"
+
 namespace {
 
 void TimeRuns(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
