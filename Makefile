@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 SEEDS       ?= 1-300
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build profile-counts release-config run test bench fuzz golden-update difftest clean install install-built
+.PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-built
 
 all: build
 
@@ -59,6 +59,12 @@ test: setup build/asan/build.ninja
 	@seed=$${VEK_TEST_SEED:-$$(( $$(date +%s) % 99999 + 1 ))}; echo "test seed: $$seed"; \
 	  cd build/asan && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$$seed ctest --output-on-failure -j $(JOBS) || \
 	  { echo "test seed: $$seed (repeat the order with VEK_TEST_SEED=$$seed make test)"; exit 1; }
+
+# Every unit-test executable in ten shuffled orders in a row (one process
+# each), from seed VEK_TEST_SEED (default 1) on.
+test-orders: setup build/asan/build.ninja
+	cmake --build build/asan -j $(JOBS)
+	bash scripts/shuffle_tests.sh build/asan $${VEK_TEST_SEED:-1} 10 $(JOBS)
 
 # Rewrites the expected output of every golden test from the current stage tool.
 golden-update: setup build/asan/build.ninja

@@ -12,6 +12,7 @@
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
+#include "compcore/input/logical_line.h"
 #include "compcore/symbols/function_records.h"
 #include "image/build_flags.h"
 #include "image/emit_cache.h"
@@ -73,6 +74,8 @@ class WatchCompileGuard {
     gCompileKind = CompileKind::kFullBuild;
     gFunction.watchExpression = false;
     for (auto& line : gInputState.internalLines) line = nullptr;
+    // A compile that failed inside the line leaves the reader on its text.
+    ResetLogicalLineReader();
   }
   WatchCompileGuard(const WatchCompileGuard&) = delete;
   WatchCompileGuard& operator=(const WatchCompileGuard&) = delete;
@@ -87,6 +90,10 @@ i64 WatchFunctionAt(ADDR24 pc) {
 }
 
 WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart) {
+  if (std::strlen(expression) > static_cast<size_t>(kMaxWatchTextLength)) {
+    const std::string why = FormatString(64, "The watch expression is longer than %d characters.", kMaxWatchTextLength);
+    VEK_THROW(xWatch, why.c_str());
+  }
   const WatchScope scope = FindWatchScope(pc);
   WatchCodeCapture capture;
   capture.start = codeStart;

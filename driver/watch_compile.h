@@ -21,9 +21,13 @@ struct WatchCode {
   bool inMain = false;
 };
 
+// The longest watch expression: what the watch dialog and the watch file hold.
+inline constexpr int kMaxWatchTextLength = 255;
+
 // The code for the expression at codeStart, in the scope of the code at pc
-// (main's when no debug function holds it). The compiler's first diagnostic,
-// no function to compile in, or no code are an xWatch with its text.
+// (main's when no debug function holds it). A text longer than
+// kMaxWatchTextLength, the compiler's first diagnostic, no function to compile
+// in, or no code are an xWatch with its text.
 WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart);
 
 // The code start of the debug function that holds pc, or -1.

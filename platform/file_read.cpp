@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -64,4 +65,35 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   text.resize(length);
   *bytes = std::move(text);
   return FileReadStatus::kRead;
+}
+
+BoundedReadStatus ReadToEndBounded(int fd, std::size_t limit, std::string* bytes, int* error) {
+  bytes->clear();
+  // Read straight into the text: a regular file in one buffer of its length
+  // (and a byte, to see its end), a pipe or a device in growing steps.
+  struct stat st;
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized && static_cast<std::size_t>(st.st_size) > limit) return BoundedReadStatus::kTooLong;
+  std::string text;
+  text.resize(sized ? static_cast<std::size_t>(st.st_size) + 1 : std::min<std::size_t>(limit + 1, 65536));
+  std::size_t length = 0;
+  for (;;) {
+    if (length == text.size()) {
+      if (length > limit) return BoundedReadStatus::kTooLong;
+      text.resize(std::min(text.size() * 2, limit + 1));
+    }
+    const ssize_t n = ReadSome(fd, text.data() + length, text.size() - length);
+    if (n > 0) {
+      length += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    *error = errno;
+    return BoundedReadStatus::kFailed;
+  }
+  if (length > limit) return BoundedReadStatus::kTooLong;
+  text.resize(length);
+  *bytes = std::move(text);
+  return BoundedReadStatus::kRead;
 }

@@ -18,3 +18,10 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes);
 // restores the system's. Tests install one that fails part way.
 using FileReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
 void SetFileReadCall(FileReadCall call);
+
+// Reads what fd gives to its end (a regular file, a pipe or a device), at
+// most limit bytes: a longer input is kTooLong after limit + 1 bytes were
+// read, so that an endless one (/dev/zero) ends. kFailed sets *error to the
+// errno of the failed read. bytes is empty unless the status is kRead.
+enum class BoundedReadStatus { kRead, kTooLong, kFailed };
+BoundedReadStatus ReadToEndBounded(int fd, std::size_t limit, std::string* bytes, int* error);

@@ -114,6 +114,18 @@ void IniFile::InsertLine(std::size_t at, std::string text) {
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::move(eol)});
 }
 
+bool IniFile::HoldsOnlyProfileLines() const {
+  for (const Line& line : lines_) {
+    for (char c : line.text)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+    const std::size_t first = line.text.find_first_not_of(" \t");
+    if (first == std::string::npos || line.text[first] == ';') continue;
+    const bool header = line.text[first] == '[' && line.text.find(']', first) != std::string::npos;
+    if (!header && !ParseKeyLine(line.text)) return false;
+  }
+  return true;
+}
+
 IniFile::LoadStatus IniFile::Load(std::string_view path) {
   *this = IniFile();
   auto resolved = ResolveExistingPath(path);

@@ -38,6 +38,11 @@ class IniFile {
   // A symbolic link writes the file it points to; a dangling one fails.
   bool Save(std::string_view path) const;
 
+  // True when every line is blank, a comment, a section header or a key
+  // line, and no byte is a control byte other than tab: a text file of
+  // profile lines, not a binary or a cut one.
+  bool HoldsOnlyProfileLines() const;
+
   bool HasSection(std::string_view section) const;
   // The value of the key, or none when the section or the key is missing.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;

@@ -1,7 +1,9 @@
 #include "platform/safe_file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +12,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,14 +54,40 @@ pid_t ProcessId() {
   return id;
 }
 
+constexpr char kNewKind[] = ".tmp";
+constexpr char kOldKind[] = ".old";
+// The new contents of a file with other hard links, kept until they are
+// written into it in place (left for the user after a crash meanwhile).
+constexpr char kLinkedKind[] = ".link";
+
+// The folder (with its '/', or empty) and the name of a path.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 // A name beside target no other write of this process uses; kind tells the
 // new file from an old one moved aside.
 std::string TemporaryName(const std::string& target, const char* kind) {
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const auto [dir, base] = SplitPath(target);
   return dir + "." + base + kind + std::to_string(ProcessId()) + "-" + std::to_string(gTempCounter.fetch_add(1));
 }
+
+// The writer's process id of a temporary name ".BASE" KIND "PID-N", or 0 when
+// name is no such name.
+pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* at = name.c_str() + prefix.size();
+  char* end = nullptr;
+  const long pid = std::strtol(at, &end, 10);
+  if (end == at || *end != '-' || pid <= 0) return 0;
+  const char* counter = end + 1;
+  std::strtoul(counter, &end, 10);
+  return end != counter && *end == '\0' ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -89,6 +119,38 @@ bool MoveInPlaceOfOld(const std::string& temp, const std::string& target) {
 
 void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
 
+std::string KeepFileAside(const std::string& path) {
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    struct stat st;
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    return Rename(path, aside) == 0 ? aside : std::string();
+  }
+  return {};
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  const auto [dir, base] = SplitPath(path);
+  DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (folder == nullptr) return 0;
+  const std::string newPrefix = "." + base + kNewKind;
+  const std::string oldPrefix = "." + base + kOldKind;
+  struct stat st;
+  // An old file moved aside is the only copy while the file itself is missing.
+  const bool targetThere = ::stat(path.c_str(), &st) == 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    pid_t writer = TemporaryWriter(name, newPrefix);
+    if (writer == 0 && targetThere) writer = TemporaryWriter(name, oldPrefix);
+    if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
+  }
+  ::closedir(folder);
+  int removed = 0;
+  for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
+  return removed;
+}
+
 FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
   if (path.empty()) return;
   struct stat old;
@@ -99,9 +161,11 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   if (!described) hadOld_ = ::stat(target_.c_str(), &old) == 0;
   if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
   oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
+  linked_ = hadOld_ && old.st_nlink > 1;
 
-  temp_ = TemporaryName(target_, ".tmp");
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  RemoveStaleTemporaries(target_);
+  temp_ = TemporaryName(target_, linked_ ? kLinkedKind : kNewKind);
+  fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ok_ = fd_ >= 0;
 }
 
@@ -120,8 +184,41 @@ bool FileReplacement::Write(std::string_view bytes) {
   return ok_;
 }
 
+namespace {
+
+enum class InPlace { kWritten, kUntouched, kPartlyWritten };
+
+// Writes the complete new file's bytes over the target's own, so that its
+// other hard links see them too, and cuts it to their length.
+InPlace CopyInPlace(int from, const std::string& target, bool synced) {
+  const int to = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (to < 0) return InPlace::kUntouched;
+  char buffer[65536];
+  off_t at = 0;
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      ok = false;
+      break;
+    }
+    at += n;
+  }
+  ok = ok && ::ftruncate(to, at) == 0 && (!synced || ::fsync(to) == 0);
+  if (::close(to) != 0) ok = false;
+  return ok ? InPlace::kWritten : InPlace::kPartlyWritten;
+}
+
+}  // namespace
+
 bool FileReplacement::Commit() {
   if (!ok_) return false;
+  if (linked_) return CommitInPlace();
   bool ok = !hadOld_ || ::fchmod(fd_, static_cast<mode_t>(oldMode_)) == 0;
   if (ok && durability_ == WriteDurability::kSynced) ok = ::fsync(fd_) == 0;
   if (::close(fd_) != 0) ok = false;
@@ -133,6 +230,17 @@ bool FileReplacement::Commit() {
   if (!ok) ::unlink(temp_.c_str());
   ok_ = false;
   return ok;
+}
+
+bool FileReplacement::CommitInPlace() {
+  const bool synced = durability_ == WriteDurability::kSynced;
+  const InPlace copied = !synced || ::fsync(fd_) == 0 ? CopyInPlace(fd_, target_, synced) : InPlace::kUntouched;
+  ::close(fd_);
+  fd_ = -1;
+  ok_ = false;
+  // A copy that failed part way leaves the new bytes beside the file.
+  if (copied != InPlace::kPartlyWritten) ::unlink(temp_.c_str());
+  return copied == InPlace::kWritten;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {

@@ -17,6 +17,12 @@
 // short, never half old and half new. Such a file is not renamed over the
 // old one, which would make the file system write it out at once: the old
 // file moves aside, the new one moves in, and the old one is removed.
+// A file with other hard links keeps them: once the new file is complete
+// (and on the disk), its bytes are written over the old file's in place;
+// should that stop part way, the new file stays beside it as
+// ".NAME.linkPID-N". Every replacement first removes the temporaries that
+// replacements of the same file by processes no longer running left behind
+// (RemoveStaleTemporaries).
 enum class WriteDurability { kSynced, kUnsynced };
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                         WriteDurability durability = WriteDurability::kSynced);
@@ -41,6 +47,7 @@ class FileReplacement {
 
  private:
   void Discard();
+  bool CommitInPlace();
 
   WriteDurability durability_;
   std::string target_;
@@ -48,8 +55,20 @@ class FileReplacement {
   unsigned oldMode_ = 0;
   bool hadOld_ = false;
   bool ok_ = false;
+  bool linked_ = false;  // the old file has other hard links
   int fd_ = -1;
 };
+
+// Removes ".NAME.tmpPID-N" files beside path whose writer process PID no
+// longer runs (and such ".NAME.oldPID-N" files while path exists): what a
+// replacement killed part way leaves. Returns how many went.
+int RemoveStaleTemporaries(const std::string& path);
+
+// Moves a file that cannot be read as what it should be out of the way, so
+// that defaults can replace it without losing it: renamed to "PATH.bad" (or
+// "PATH.bad2" ... when taken). Returns the new name, empty when it could not
+// be moved.
+std::string KeepFileAside(const std::string& path);
 
 // The rename call WriteFileReplacing and FileReplacement use, with the signature of rename(2);
 // null restores the system's. Tests install one that fails.

@@ -33,6 +33,10 @@ using Document = std::vector<Key>;
 
 std::string gPathOverride;
 
+// While a write batch is open: the keys' changes not yet written, by file.
+int gBatchDepth = 0;
+std::vector<std::pair<std::string, Key>> gPendingChanges;
+
 // ---------------------------------------------------------------- the file format
 
 std::string Quote(const std::string& text) {
@@ -60,7 +64,12 @@ std::optional<std::string> Unquote(const std::string& text, std::size_t& at) {
   return std::nullopt;
 }
 
-Document Parse(const std::string& bytes) {
+// A line that is no key header and no value line of a key, or a control
+// byte: the file is no settings file (a binary, a cut or an all-NUL one).
+Document Parse(const std::string& bytes, bool* wellFormed) {
+  *wellFormed = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') *wellFormed = false;
   Document doc;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -73,21 +82,31 @@ Document Parse(const std::string& bytes) {
       doc.push_back(Key{line.substr(1, line.size() - 2), {}});
       continue;
     }
+    if (line.empty()) continue;
     std::size_t at = 0;
     std::optional<std::string> name = Unquote(line, at);
-    if (!name || doc.empty() || at >= line.size() || line[at] != '=') continue;
+    if (!name || doc.empty() || at >= line.size() || line[at] != '=') {
+      *wellFormed = false;
+      continue;
+    }
     ++at;
     Value value{*name};
     if (line.compare(at, 6, "dword:") == 0) {
       std::string hex = line.substr(at + 6);
       char* stop = nullptr;
       unsigned long parsed = std::strtoul(hex.c_str(), &stop, 16);
-      if (hex.empty() || hex.size() > 8 || *stop != '\0') continue;
+      if (hex.empty() || hex.size() > 8 || *stop != '\0') {
+        *wellFormed = false;
+        continue;
+      }
       value.isDword = true;
       value.dword = static_cast<i32>(static_cast<u32>(parsed));
     } else {
       std::optional<std::string> text = Unquote(line, at);
-      if (!text || at != line.size()) continue;
+      if (!text || at != line.size()) {
+        *wellFormed = false;
+        continue;
+      }
       value.text = *text;
     }
     doc.back().values.push_back(std::move(value));
@@ -126,10 +145,49 @@ Value* FindValue(Key& key, const std::string& name) {
   return nullptr;
 }
 
+// Settings files that were no settings files, each kept aside: reports to
+// be taken.
+std::vector<std::string> gKeptAside;
+
 Document LoadDocument(const std::string& file) {
   std::string bytes;
   if (ReadRegularFile(file, &bytes) != FileReadStatus::kRead) return Document();
-  return Parse(bytes);
+  bool wellFormed = true;
+  Document doc = Parse(bytes, &wellFormed);
+  if (wellFormed) return doc;
+  // Kept whole under a name of its own; the defaults take its place.
+  const std::string aside = KeepFileAside(file);
+  gKeptAside.push_back(file + ": not a settings file: " +
+                       (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
+                       "; the defaults are used");
+  return Document();
+}
+
+// Sets each value of changes in the document's key of the same path (made
+// when missing), keeping the spelling of a name already there.
+void ApplyChanges(Document& doc, const Key& changes) {
+  Key* target = FindKey(doc, changes.path);
+  if (target == nullptr) {
+    doc.push_back(Key{changes.path, {}});
+    target = &doc.back();
+  }
+  for (const Value& change : changes.values) {
+    if (Value* old = FindValue(*target, change.name)) {
+      std::string spelling = old->name;
+      *old = change;
+      old->name = spelling;
+    } else {
+      target->values.push_back(change);
+    }
+  }
+}
+
+// The file as stored, with the changes of the batch not yet written.
+Document LoadWithPending(const std::string& file) {
+  Document doc = LoadDocument(file);
+  for (const auto& [pendingFile, changes] : gPendingChanges)
+    if (pendingFile == file) ApplyChanges(doc, changes);
+  return doc;
 }
 
 // Holds an exclusive lock beside the settings file while it lives.
@@ -159,7 +217,7 @@ class SettingsKey {
   std::string file;
   Key key;                      // the key as read, with this key's changes
   std::vector<Value> changes;   // values written through this key
-  bool created = false;
+  bool created = false;         // not in the file when opened
 };
 
 std::string SettingsFilePath() {
@@ -174,10 +232,16 @@ std::string SettingsFilePath() {
 
 void SetSettingsFilePath(const std::string& path) { gPathOverride = path; }
 
+std::vector<std::string> TakeSettingsFileReports() {
+  std::vector<std::string> reports = std::move(gKeptAside);
+  gKeptAside.clear();
+  return reports;
+}
+
 SettingsKey* OpenSettingsKey(const std::string& path) {
   auto* key = new SettingsKey;
   key->file = SettingsFilePath();
-  Document doc = LoadDocument(key->file);
+  Document doc = LoadWithPending(key->file);
   if (Key* found = FindKey(doc, path)) {
     key->key = *found;
   } else {
@@ -187,28 +251,53 @@ SettingsKey* OpenSettingsKey(const std::string& path) {
   return key;
 }
 
+namespace {
+
+// Reads the file again under the lock, applies the changes and replaces the
+// whole file once.
+void WriteChanges(const std::string& file, const std::vector<Key>& changes) {
+  FileLock lock(file);
+  Document doc = LoadDocument(file);
+  for (const Key& key : changes) ApplyChanges(doc, key);
+  WriteFileReplacing(ResolvePathForWrite(file), Serialize(doc));
+}
+
+}  // namespace
+
 void CloseSettingsKey(SettingsKey* key) {
   if (key == nullptr) return;
   if (key->created || !key->changes.empty()) {
-    FileLock lock(key->file);
-    Document doc = LoadDocument(key->file);
-    Key* target = FindKey(doc, key->key.path);
-    if (target == nullptr) {
-      doc.push_back(Key{key->key.path, {}});
-      target = &doc.back();
+    Key changes{key->key.path, std::move(key->changes)};
+    if (gBatchDepth > 0) {
+      gPendingChanges.emplace_back(key->file, std::move(changes));
+    } else {
+      WriteChanges(key->file, {changes});
     }
-    for (const Value& change : key->changes) {
-      if (Value* old = FindValue(*target, change.name)) {
-        std::string spelling = old->name;
-        *old = change;
-        old->name = spelling;
-      } else {
-        target->values.push_back(change);
-      }
-    }
-    WriteFileReplacing(ResolvePathForWrite(key->file), Serialize(doc));
   }
   delete key;
+}
+
+SettingsWriteBatch::SettingsWriteBatch() { ++gBatchDepth; }
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+  if (--gBatchDepth > 0) return;
+  std::vector<std::pair<std::string, Key>> pending = std::move(gPendingChanges);
+  gPendingChanges.clear();
+  // One replacement a file, its keys' changes in the order they were made.
+  while (!pending.empty()) {
+    const std::string file = pending.front().first;
+    std::vector<Key> changes;
+    std::vector<std::pair<std::string, Key>> rest;
+    for (auto& [pendingFile, key] : pending) {
+      if (pendingFile == file) {
+        changes.push_back(std::move(key));
+      } else {
+        rest.emplace_back(std::move(pendingFile), std::move(key));
+      }
+    }
+    WriteChanges(file, changes);
+    pending = std::move(rest);
+  }
 }
 
 bool ReadStringValue(SettingsKey* key, const char* name, char* buffer, int size, const char* def) {
@@ -244,9 +333,20 @@ int StoredTextLength(SettingsKey* key, const char* name) {
 
 namespace {
 
+bool SameValue(const Value& a, const Value& b) {
+  return a.isDword == b.isDword && (a.isDword ? a.dword == b.dword : a.text == b.text);
+}
+
 bool Store(SettingsKey* key, Value value) {
   if (key == nullptr) return false;
-  if (Value* old = FindValue(key->key, value.name)) {
+  Value* stored = FindValue(key->key, value.name);
+  // A value written as it stands is no change: nothing to write.
+  if (stored != nullptr && SameValue(*stored, value)) {
+    for (Value& change : key->changes)
+      if (EqualNoCase(change.name, value.name)) change = value;
+    return true;
+  }
+  if (Value* old = stored) {
     std::string spelling = old->name;
     *old = value;
     old->name = spelling;

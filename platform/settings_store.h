@@ -10,13 +10,16 @@
 //   "Font Name"="Courier New"
 // with \\ and \" escaped in names and strings. It is $VEK_SETTINGS when set,
 // else $XDG_CONFIG_HOME/Ternwick/VEK/Quendle/vek.reg (XDG_CONFIG_HOME
-// defaulting to ~/.config). A key's changes are written when it is closed:
-// the file is read again under a lock, the changes applied and the whole file
-// replaced at once, so two running programs keep each other's values. A file
+// defaulting to ~/.config). A key's changes are written when it is closed
+// (or when the write batch around it ends): the file is read again under a
+// lock, the changes applied and the whole file replaced at once, so two
+// running programs keep each other's values. A value written as it is
+// stored is no change; a key that exists and has no changes writes nothing. A file
 // that cannot be read or written gives defaults and silent write failures.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -26,6 +29,17 @@ class SettingsKey;
 SettingsKey* OpenSettingsKey(const std::string& path);
 // Writes the key's changes and frees it; null does nothing.
 void CloseSettingsKey(SettingsKey* key);
+
+// While one lives, the changes of the keys closed are gathered, and written
+// when the outermost batch ends: the whole file replaced once, whatever the
+// number of keys. Keys opened meanwhile read the changes gathered.
+class SettingsWriteBatch {
+ public:
+  SettingsWriteBatch();
+  ~SettingsWriteBatch();
+  SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+  SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 
 // Opens a key for the length of a scope.
 class ScopedKey {
@@ -62,3 +76,9 @@ bool WriteDwordValue(SettingsKey* key, const char* name, i32 value);
 // path goes back to the environment's.
 std::string SettingsFilePath();
 void SetSettingsFilePath(const std::string& path);
+
+// A settings file that is none (a binary, a cut or an all-NUL file, a line
+// that is no key or value) is renamed aside when read (KeepFileAside) and
+// read as empty, so that the defaults replace it. The reports of those since
+// the last call, one text each ("FILE: not a settings file: kept as ...").
+std::vector<std::string> TakeSettingsFileReports();

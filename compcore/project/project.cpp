@@ -78,10 +78,12 @@ TVKProject::~TVKProject() {
 
 bool TVKProject::Load() {
   if (!FileExists(gProjectPath)) return false;
+  refused_.clear();
   {
     FileSession session(*this);
     // A file that cannot be read whole (no regular file, or a read that
-    // failed part way) gives nothing: a part would load defaults over the rest.
+    // failed part way) or holds no project text (a binary) gives nothing: a
+    // part would load defaults over the rest.
     if (!session.Readable()) {
       ShowNumberedErrorBox(kMsgProjectUnreadable, gProjectPath);
       return false;

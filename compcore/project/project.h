@@ -99,6 +99,9 @@ class TVKProject : public TKxCmdLine {
   bool ApplyProjectDefines();
 
   const std::string& path() const { return path_; }
+  // The values of the last load that were out of their range (the default
+  // taken for each), one text each: "[SECTION] KEY=TEXT: why".
+  const std::vector<std::string>& refusedValues() const { return refused_; }
   const std::string& definesText() const { return definesText_; }
   const std::vector<std::string>& stagedDefines() const { return staged_; }
   const std::vector<std::string>& committedDefines() const { return committed_; }
@@ -124,6 +127,7 @@ class TVKProject : public TKxCmdLine {
   const char* dkMacroNames_[5];
 
   int defineErrorOffset_ = -1;
+  std::vector<std::string> refused_;
   // The open file session: nested readers and writers share one document and
   // one write (project_file_session.h).
   IniFile* session_ = nullptr;

@@ -25,6 +25,13 @@ class TVKProject::FileSession {
                    int size) const;
   i32 Int(ProjectKey section, ProjectKey key, i32 def) const;
   i32 Int(const std::string& section, const std::string& key, i32 def) const;
+  // The key's number when its text is a whole decimal number from low to
+  // high; def when the key is missing, and def with the value noted among the
+  // project's refused values when it is anything else.
+  i32 IntInRange(ProjectKey section, ProjectKey key, i32 def, i32 low, i32 high);
+  // The same for a key kept as its text: the text, or def.
+  std::string NumberTextInRange(ProjectKey section, ProjectKey key, std::string_view def, int size, i32 low,
+                                i32 high);
   bool Flag(ProjectKey section, ProjectKey key, i32 def) const { return Int(section, key, def) != 0; }
 
   void Put(ProjectKey section, ProjectKey key, std::string_view value);

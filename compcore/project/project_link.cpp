@@ -1,5 +1,6 @@
 // The project's link settings ([COMM]) and the board for compiles without a
 // target ([Targetless Compile]).
+#include <cstdint>
 #include <cstring>
 
 #include "compcore/project/project_file_session.h"
@@ -17,9 +18,9 @@ void TVKProject::ReadComm() {
   // A port kept in the settings store (put here by the shell) wins.
   if (c.port == -1) c.port = file.Int(kSecComm, kKeyPort, 1);
   c.baudRate = file.Int(kSecComm, kKeyBiosBaud, 115200);
-  c.stopBits = file.Int(kSecComm, kKeyStopBits, 2);
+  c.stopBits = file.IntInRange(kSecComm, kKeyStopBits, 2, INT32_MIN, INT32_MAX);
   c.useTcp = file.Flag(kSecComm, kKeyUseTcp, 0) ? 1 : 0;
-  c.tcpPort = static_cast<u16>(file.Int(kSecComm, kKeyTcpPort, 4244));
+  c.tcpPort = static_cast<u16>(file.IntInRange(kSecComm, kKeyTcpPort, 4244, 1, UINT16_MAX));
   c.serialTimeout = file.Int(kSecComm, kKeySerialTimeout, 100);
   c.ethernetTimeout = file.Int(kSecComm, kKeyEthernetTimeout, 8000);
   c.serialRetries = file.Int(kSecComm, kKeySerialRetries, 10);

@@ -1,5 +1,6 @@
 // Readers of the project file: each section into the staging record, the
 // live options or the project's own texts.
+#include <cstdint>
 #include <cstring>
 
 #include "compcore/project/project_file_session.h"
@@ -21,7 +22,7 @@ void TVKProject::ReadDefines() {
 
 void TVKProject::ReadMessageLimits() {
   FileSession file(*this);
-  maxErrorsText_ = file.Text(kSecCompilerOptions, kKeyMaxErrors, "10", kLimitTextSize);
+  maxErrorsText_ = file.NumberTextInRange(kSecCompilerOptions, kKeyMaxErrors, "10", kLimitTextSize, 1, INT16_MAX);
   maxWarningsText_ = file.Text(kSecCompilerOptions, kKeyMaxWarnings, "10", kLimitTextSize);
   gProjectSettings.maxErrorsText = maxErrorsText_;
   gProjectSettings.maxWarningsText = maxWarningsText_;

@@ -6,10 +6,25 @@
 #include "compcore/project/project_keys.h"
 #include "compcore/project/project_seams.h"
 #include "platform/file_attributes.h"
+#include "platform/ini_file.h"
+#include "platform/safe_file_write.h"
+#include "resources/message_names.h"
+#include "support/error_box.h"
 
 namespace {
 
+// A project file that holds no project text (a binary, an all-NUL file) is
+// reported and kept aside, so that the defaults replace it.
+void KeepAsideWhenNoProjectText(const std::string& path) {
+  IniFile file;
+  if (path.empty() || file.Load(path) != IniFile::LoadStatus::kLoaded || file.HoldsOnlyProfileLines()) return;
+  const std::string aside = KeepFileAside(path);
+  ShowNumberedErrorBox(kMsgProjectUnreadable,
+                       aside.empty() ? path : path + " (kept as " + aside + "; the defaults replace it)");
+}
+
 void MakeWhenMissing(const std::string& path) {
+  KeepAsideWhenNoProjectText(path);
   if (FileExists(path)) return;
   TVKProject maker(path);
   maker.RestoreFactoryDefaults();
@@ -25,7 +40,9 @@ void OpenStartupProjects(std::string_view programDir, ProjectSettingsStore& stor
   MakeWhenMissing(gDefaultProjectPath);
 
   gProject.reset();
-  gProject = std::make_unique<TVKProject>(store.GetString(kStoreProject, ""));
+  const std::string stored = store.GetString(kStoreProject, "");
+  KeepAsideWhenNoProjectText(stored);
+  gProject = std::make_unique<TVKProject>(stored);
   if (gProject->Load()) return;
   gProject.reset();
   gProject = std::make_unique<TVKProject>(gDefaultProjectPath);

@@ -86,6 +86,8 @@ void UseSettingsOf(const DesktopCommandLine& line) {
 
 void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, DesktopPort& port, AppState& state,
                   StatusBarModel& status) {
+  // What the start writes to the settings is written once, at its end.
+  SettingsWriteBatch settingsWrites;
   CommandLineFiles files =
       SortCommandLineFiles(line.files, paths.currentDir, [](const std::string& f) { return FileExists(f); });
   CopyInto(gFileLocationSettings.project, files.project);
@@ -122,12 +124,14 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
 }
 
 void SaveLayout(DesktopPort& port) {
+  SettingsWriteBatch settingsWrites;
   WriteCompilerConfigFile();
   port.CaptureLayout();
   WriteOptions(port.ScreenDpi());
 }
 
 bool CloseDesktop(DesktopPort& port) {
+  SettingsWriteBatch settingsWrites;
   if (gProject != nullptr) gProject->Save();
   SaveLayout(port);
   if (!port.CloseEditors()) return false;

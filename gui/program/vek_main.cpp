@@ -1,15 +1,21 @@
 // vek [/debug] [-c NAME] [--settings FILE] [--script FILE] [--platform NAME] [FILE...]
 // The desktop program: the main window with the files given, or a script of
 // user actions carried out in it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 
+#include "compcore/project/project_keys.h"
 #include "gui/app/desktop_startup.h"
 #include "gui/settings/app_settings.h"
 #include "gui/shell/debug_desktop.h"
@@ -19,7 +25,9 @@
 #include "gui/shellmodels/own_file_lock.h"
 #include "gui/widgets/c_number_locale.h"
 #include "gui/shell/qt_link_host.h"
+#include "platform/file_read.h"
 #include "platform/resource_module.h"
+#include "platform/safe_file_write.h"
 #include "platform/stop_signals.h"
 #include "platform/settings_store.h"
 #include "support/file_utils.h"
@@ -38,7 +46,8 @@ void PrintHelp() {
       "  FILE...            source files to edit; a project file (.vkp) becomes the project\n"
       "  -c NAME            a separate set of settings named NAME\n"
       "  --settings FILE    the settings file to use instead of the user's\n"
-      "  --script FILE      carry out the user actions of FILE, then end (status 0, or 1 at a failed line)\n"
+      "  --script FILE      carry out the user actions of FILE, then end (status 0, 1 at a failed line,\n"
+      "                     128 + N at signal N)\n"
       "  --platform NAME    Qt's window system (offscreen: no display needed)\n");
 }
 
@@ -67,12 +76,27 @@ std::unique_ptr<LoadedResourceModule> OpenLanguageModule() {
   return module;
 }
 
-std::vector<std::string> ReadLines(const std::string& file, bool& ok) {
-  std::ifstream in(file);
-  ok = static_cast<bool>(in);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// A script is a text typed and clicked by hand: 16 MB is far beyond any, and
+// an endless file (/dev/zero) ends there.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// The script's lines; false, with why, when the file cannot be read as one.
+bool ReadScriptLines(const std::string& file, std::vector<std::string>* lines, std::string* why) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  int error = 0;
+  const BoundedReadStatus status = ReadToEndBounded(fd, kMaxScriptBytes, &text, &error);
+  ::close(fd);
+  if (status == BoundedReadStatus::kTooLong) *why = "longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+  if (status == BoundedReadStatus::kFailed) *why = std::strerror(error);
+  if (status != BoundedReadStatus::kRead) return false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines->push_back(line);
+  return true;
 }
 
 }  // namespace
@@ -110,10 +134,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vek: %s (see vek --help)\n", line.error.c_str());
     return kUsage;
   }
-  bool scriptRead = true;
-  std::vector<std::string> script = line.scriptFile.empty() ? std::vector<std::string>() : ReadLines(line.scriptFile, scriptRead);
-  if (!scriptRead) {
-    std::fprintf(stderr, "vek: %s: cannot read\n", line.scriptFile.c_str());
+  std::vector<std::string> script;
+  std::string why;
+  if (!line.scriptFile.empty() && !ReadScriptLines(line.scriptFile, &script, &why)) {
+    std::fprintf(stderr, "vek: %s: cannot read: %s\n", line.scriptFile.c_str(), why.c_str());
     return kNoInput;
   }
 
@@ -136,10 +160,14 @@ int main(int argc, char** argv) {
   }
 
   // The factory and default projects live beside the settings file.
-  std::filesystem::path settingsDir = std::filesystem::path(SettingsFilePath()).parent_path();
   std::error_code error;
+  std::filesystem::path settingsDir = std::filesystem::absolute(SettingsFilePath(), error).parent_path();
   std::filesystem::create_directories(settingsDir, error);
   DesktopPaths paths{ProgramDirectory(), settingsDir.string() + "/", CurrentDirectory()};
+  // What saves of its own files killed part way left behind goes.
+  RemoveStaleTemporaries(SettingsFilePath());
+  for (ProjectKey project : {kKeyFactoryProject, kKeyDefaultProject})
+    RemoveStaleTemporaries(paths.projectDir + kProjectKeyNames[project]);
 
   int status = 0;
   {
@@ -147,6 +175,12 @@ int main(int argc, char** argv) {
     Desktop desktop(application);
     desktop.start(line, paths);
     desktop.mainWindow()->show();
+    // A settings file that was none was kept aside: said on standard error,
+    // and in a box unless a script runs (nobody would answer it).
+    for (const std::string& report : TakeSettingsFileReports()) {
+      std::fprintf(stderr, "vek: %s\n", report.c_str());
+      if (line.scriptFile.empty()) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
+    }
     std::unique_ptr<ScriptRunner> runner;
     if (!line.scriptFile.empty()) {
       runner = std::make_unique<ScriptRunner>(desktop, line.scriptFile, std::move(script), stdout);
@@ -155,8 +189,11 @@ int main(int argc, char** argv) {
     onSignal = [&] {
       // Every wait of the link ends, then every event loop.
       desktop.debug().linkHost().RequestQuit();
-      if (runner != nullptr) runner->interrupt(stopSignals.name());
-      QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
+      if (runner != nullptr) {
+        runner->interrupt(stopSignals.signal(), stopSignals.name());
+      } else {
+        QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
+      }
     };
     if (stopSignals.signal() != 0) onSignal();
     status = qt.exec();

@@ -9,6 +9,7 @@
 #include "driver/project_default_seams.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/settings_tables.h"
+#include "platform/settings_store.h"
 #include "support/bounded_format.h"
 #include "support/session_reset.h"
 
@@ -144,6 +145,7 @@ std::vector<SettingsFallback> ReadOptions(int dpi, const char* cwd) {
 }
 
 void WriteOptions(int dpi) {
+  SettingsWriteBatch once;
   SettingsIoContext io = Context(dpi, nullptr);
   ForEachSettingsTable([&io](const auto& table, auto& record) { WriteSettingsTable(table, record, io); });
 }

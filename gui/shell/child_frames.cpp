@@ -64,6 +64,8 @@ bool EditorFrame::canClose() {
   return mayClose_;
 }
 
+bool EditorFrame::modified() const { return editor_->editor().edit().buffer().IsModified(); }
+
 bool EditorFrame::AskToClose() {
   EditorPaneModel& model = editor_->editor();
   if (!model.edit().buffer().IsModified()) return true;

@@ -48,6 +48,9 @@ class EditorFrame : public PaneFrame {
   // may, it does not ask again until forgetAnswer.
   bool canClose();
   void forgetAnswer() { mayClose_ = false; }
+  // The frame closes without asking: changes not saved are dropped.
+  void closeWithoutAsking() { mayClose_ = true; }
+  bool modified() const;
   // Closed: the frame goes with the next turn of the event loop.
   bool closed() const { return closed_; }
   // Told when the frame closes (it still has its place and its caret).

@@ -1,9 +1,9 @@
 #include "gui/shell/data_window_script.h"
 
-#include <QTest>
 #include <vector>
 
 #include "gui/shell/data_window_set.h"
+#include "gui/shell/script_keys.h"
 #include "gui/widgets/data_windows.h"
 
 namespace {
@@ -18,9 +18,9 @@ std::string TypeIntoStdio(DataWindowSet& windows, const std::string& text) {
   StdioWindow* window = windows.showStdioWindow();
   for (char c : text) {
     if (c == '\n')
-      QTest::keyClick(window, Qt::Key_Return);
+      SendKeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     else
-      QTest::keyClicks(window, QString(QChar::fromLatin1(c)));
+      SendCharacter(window, c);
   }
   return {};
 }

@@ -39,7 +39,7 @@ class PaneCommands {
   // shown: told the dialog before it runs.
   void browse(const std::string& library = "", const std::function<void(FuncBrowserDialog&)>& shown = {});
   // Prints the current pane without asking; returns the pages printed, -1
-  // when there is no pane.
+  // when there is no pane, kPrintFailed when the printer cannot be opened.
   int print(const PrintRequest& request);
   // The print command: the print dialog, then the pages chosen.
   void printCommand();

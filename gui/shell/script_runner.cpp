@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QMdiArea>
-#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -19,7 +18,9 @@
 #include "gui/shell/desktop.h"
 #include "gui/shell/dialog_answer.h"
 #include "gui/shell/pane_commands.h"
+#include "gui/shell/script_keys.h"
 #include "gui/widgets/pane_preview.h"
+#include "gui/widgets/pane_printer.h"
 #include "compcore/funcdesc/description_index.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
@@ -36,7 +37,7 @@ QWidget* KeyTarget(Desktop& desktop) {
   // Shortcuts reach only the active window.
   if (!desktop.mainWindow()->isActiveWindow()) {
     desktop.mainWindow()->activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(desktop.mainWindow(), 1000));
+    static_cast<void>(ActivateAndWait(desktop.mainWindow(), 1000));
   }
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   QMdiSubWindow* current = desktop.mainWindow()->childArea()->currentSubWindow();
@@ -87,8 +88,35 @@ void ScriptRunner::finish(int status, const std::string& why) {
   if (QDialog* dialog = openDialog()) dialog->reject();
 }
 
+void ScriptRunner::interrupt(int signal, const char* name) {
+  if (status_ || interrupted_) return;
+  interrupted_ = true;
+  std::fflush(out_);
+  if (stopWaitMs_ && next_ > 0) {
+    std::fprintf(stderr, "%s:%zu: %s: interrupted by %s while waiting for the program to stop\n", name_.c_str(), next_,
+                 lines_[next_ - 1].c_str(), name);
+  }
+  stopWaitMs_.reset();
+  std::fprintf(stderr, "vek: %s: stopped by %s before line %zu; the program closes without asking\n", name_.c_str(),
+               name, next_ + 1);
+  for (EditorFrame* frame : desktop_.editorFrames()) {
+    if (frame->modified()) std::fprintf(stderr, "vek: %s: changes not saved\n", frame->fileName().c_str());
+    frame->closeWithoutAsking();
+  }
+  // A dialog open now, or one the close opens, is cancelled.
+  auto* cancel = new QTimer(this);
+  connect(cancel, &QTimer::timeout, this, [] {
+    if (QDialog* dialog = openDialog()) dialog->reject();
+  });
+  cancel->start(20);
+  QTimer::singleShot(0, this, [this, signal] {
+    desktop_.mainWindow()->close();
+    finish(128 + signal);
+  });
+}
+
 void ScriptRunner::step() {
-  if (status_) return;
+  if (status_ || interrupted_) return;
   QDialog* dialog = openDialog();
   // A command's progress box is no dialog to answer: the command goes on. Nor
   // is the dialog whose answer is still at work (its OK reading the board).
@@ -232,7 +260,7 @@ std::string ScriptRunner::runKeys(const std::string& sequence) {
     QKeyCombination combination = keys[i];
     schedule();
     ++inFlight_;
-    QTest::keyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
+    SendKeyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
     --inFlight_;
   }
   return {};
@@ -242,11 +270,11 @@ std::string ScriptRunner::runType(const std::string& text) {
   for (char c : text) {
     QWidget* target = KeyTarget(desktop_);
     if (c == '\n') {
-      QTest::keyClick(target, Qt::Key_Return);
+      SendKeyClick(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (c == '\t') {
-      QTest::keyClick(target, Qt::Key_Tab);
+      SendKeyClick(target, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     } else {
-      QTest::keyClick(target, c);
+      SendCharacter(target, c);
     }
   }
   return {};
@@ -304,6 +332,7 @@ std::string ScriptRunner::printWindow(const ScriptLine& line) {
 std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
   PaneCommands& panes = desktop_.paneCommands();
   auto printed = [this](int pages, const std::string& where) -> std::string {
+    if (pages == kPrintFailed) return "cannot print" + where;
     if (pages < 0) return "no window to print";
     std::fprintf(out_, "printed %d page%s%s\n", pages, pages == 1 ? "" : "s", where.c_str());
     return {};
@@ -360,16 +389,6 @@ std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
     }
     default: return "unknown action";
   }
-}
-
-void ScriptRunner::interrupt(const std::string& signal) {
-  std::string why = name_ + ": stopped by " + signal;
-  if (stopWaitMs_ && next_ > 0) {
-    why = name_ + ":" + std::to_string(next_) + ": " + lines_[next_ - 1] + ": interrupted by " + signal +
-          " while waiting for the program to stop";
-  }
-  stopWaitMs_.reset();
-  finish(1, why);
 }
 
 std::string ScriptRunner::stopWaitOver() {

@@ -4,7 +4,8 @@
 // it). A line waits while a command runs without a dialog; an answer given
 // before its dialog opens is kept until one does. The first line that fails
 // ends the program with status 1 and says why on standard error; the end of
-// the script (or quit) ends it with 0.
+// the script (or quit) ends it with 0. A stop signal ends it as the window's
+// close does, asking nothing, with 128 + the signal's number.
 #pragma once
 
 #include <QDialog>
@@ -29,9 +30,12 @@ class ScriptRunner : public QObject {
   void start();
   // The status once done; none while lines remain.
   std::optional<int> status() const { return status_; }
-  // A signal (named) ends the script: a wait for the program's stop says it
-  // was interrupted.
-  void interrupt(const std::string& signal);
+  // A stop signal (SIGINT ..., named): no further line runs (a wait for the
+  // program's stop says it was interrupted); the main window closes with no
+  // question asked (the changes of modified editors are named on standard
+  // error and dropped, a dialog is cancelled), and the program ends with 128 +
+  // signal.
+  void interrupt(int signal, const char* name);
 
   // What a wait may last before the line fails.
   static constexpr int kWaitMs = 10000;
@@ -78,5 +82,6 @@ class ScriptRunner : public QObject {
   std::optional<int> stopWaitMs_;
   QElapsedTimer stopWaiting_;
   bool quitting_ = false;
+  bool interrupted_ = false;
   std::optional<int> status_;
 };

@@ -25,7 +25,16 @@ StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent) : QStat
   model_.onChanged = [this](StatusField field, const std::string& text) {
     QLabel* label = labels_[static_cast<std::size_t>(field)];
     label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    label->repaint();
+    // What a long command reports shows at once, while the command keeps the
+    // event loop waiting; the caret's fields follow with the next paint, as
+    // the text they describe does (a repaint here would paint the editor's
+    // changed line at every key).
+    const bool reportsWork = field == StatusField::kMessage || field == StatusField::kActivity;
+    if (reportsWork) {
+      label->repaint();
+    } else {
+      label->update();
+    }
   };
 }
 

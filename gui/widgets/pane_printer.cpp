@@ -65,7 +65,7 @@ int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job) {
       for (int copy = 0; copy < (collate ? 1 : copies); ++copy) order.push_back(page);
 
   QPainter painter;
-  if (!painter.begin(&printer)) return 0;
+  if (!painter.begin(&printer)) return kPrintFailed;
   QRect device = printer.pageLayout().paintRectPixels(printer.resolution());
   painter.setWindow(0, 0, g.width, g.height);
   painter.setViewport(0, 0, device.width(), device.height());

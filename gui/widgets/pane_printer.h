@@ -34,7 +34,9 @@ PrintPages PanePrintPages(PaneModel& pane, QPrinter& printer, const PanePrintJob
 // Prints the pages (all pages when the printer has no range), each copy of
 // the printer's copy count when the printer does not make copies itself
 // (collated: the whole range again; else each page again). Returns the
-// number of pages printed, 0 when not one line fits on a page.
+// number of pages printed, 0 when not one line fits on a page, kPrintFailed
+// when the printer cannot be opened (a PDF file that cannot be written).
+inline constexpr int kPrintFailed = -2;
 int PrintPane(PaneModel& pane, QPrinter& printer, const PanePrintJob& job);
 
 // The program's one printer, made at its first use with the pane margins.
@@ -43,6 +45,7 @@ QPrinter& AppPrinter();
 // The pane side of the print command: saves the pane's selection, lets `ask`
 // (the print dialog, when given) set up the printer or cancel (false), prints
 // with the pane's font, and shows the saved selection again, whatever the
-// dialog's focus changes did to it. Returns the pages printed.
+// dialog's focus changes did to it. Returns the pages printed, or
+// kPrintFailed.
 int PrintPaneWindow(TextPaneWidget& window, QPrinter& printer, bool selectionOnly,
                     const std::function<bool(QPrinter&)>& ask = {});

@@ -35,6 +35,25 @@
 
 namespace {
 
+// Makes a folder the working directory while it lives; the previous one comes
+// back. A test that looks files up in the working directory first runs the
+// same wherever it was started.
+class ScopedCurrentDirectory {
+ public:
+  explicit ScopedCurrentDirectory(const std::string& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~ScopedCurrentDirectory() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+  }
+  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 constexpr const char* kLibrary =
     "/*** BeginHeader twice */\n"
     "int twice(int x);\n"
@@ -65,6 +84,9 @@ class BiosImageCacheTest : public testing::Test {
   std::string Key() { return BiosImageKey(bios_, gProject != nullptr); }
 
   TempDir dir_;
+  // The library directory file is looked for in the working directory
+  // first: the test's own folder, not wherever the test was started.
+  ScopedCurrentDirectory inDir_{dir_.path()};
   DefaultLibraryHost host_;
   FakeBuildHooks hooks_;
   std::string bios_ = dir_ / "bios.c";

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compcore/project/project.h"
 #include "gui/settings/app_settings.h"
 #include "platform/file_attributes.h"
+#include "platform/safe_file_write.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
 #include "support/session_reset.h"
@@ -130,6 +133,40 @@ TEST_F(DesktopStartupTest, ShutDownSavesWhatTheNextStartFinds) {
                                                   "caption kept - Quillon Dist. 7.25P"}));
   EXPECT_FALSE(state.toolBarOn);
   EXPECT_EQ(gProject->path(), project);
+}
+
+// Counts the replacements of one file while it lives.
+class ScopedSettingsWrites {
+ public:
+  explicit ScopedSettingsWrites(std::string file) {
+    gFile = std::move(file);
+    gCount = 0;
+    SetFileRenameCall(&Rename);
+  }
+  ~ScopedSettingsWrites() { SetFileRenameCall(nullptr); }
+  ScopedSettingsWrites(const ScopedSettingsWrites&) = delete;
+  ScopedSettingsWrites& operator=(const ScopedSettingsWrites&) = delete;
+  int TakeCount() { return std::exchange(gCount, 0); }
+
+ private:
+  static int Rename(const char* from, const char* to) {
+    if (gFile == to) ++gCount;
+    return std::rename(from, to);
+  }
+  static inline std::string gFile;
+  static inline int gCount = 0;
+};
+
+// A start and a shut-down each write the settings file at most once, in one
+// replacement, however many keys they write.
+TEST_F(DesktopStartupTest, StartAndShutDownWriteTheSettingsOnceEach) {
+  ScopedSettingsWrites writes(dir.path() + "/vek.reg");
+  for (int run = 0; run < 2; ++run) {
+    Start({});
+    EXPECT_LE(writes.TakeCount(), 1) << "start " << run;
+    EXPECT_TRUE(CloseDesktop(port));
+    EXPECT_EQ(writes.TakeCount(), run == 0 ? 1 : 0) << "shut-down " << run;
+  }
 }
 
 // A configuration name keeps its own settings and shows in the caption; a

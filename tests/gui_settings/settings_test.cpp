@@ -3,12 +3,16 @@
 // form, and the editor's options with their conversions and defaults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gui/settings/settings_tables.h"
 #include "gui/settings/settings_options.h"
 #include "gui/settings/setting_table.h"
+#include "platform/safe_file_write.h"
 #include "platform/settings_store.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
@@ -79,6 +83,93 @@ TEST_F(SettingsTest, KeysKeepEachOthersValues) {
   EXPECT_EQ(ReadDwordValue(c, "A", 0), 1);
   EXPECT_EQ(ReadDwordValue(c, "B", 0), 2);
   CloseSettingsKey(c);
+}
+
+// Counts the files that take another's place while it lives.
+class ScopedReplacementCount {
+ public:
+  ScopedReplacementCount() {
+    gCount = 0;
+    SetFileRenameCall(&Count);
+  }
+  ~ScopedReplacementCount() { SetFileRenameCall(nullptr); }
+  ScopedReplacementCount(const ScopedReplacementCount&) = delete;
+  ScopedReplacementCount& operator=(const ScopedReplacementCount&) = delete;
+  int count() const { return gCount; }
+
+ private:
+  static int Count(const char* from, const char* to) {
+    ++gCount;
+    return std::rename(from, to);
+  }
+  static inline int gCount = 0;
+};
+
+// The keys closed inside a write batch are written at its end in one
+// replacement of the file (keys opened meanwhile read what was gathered); a
+// value written as it is stored writes nothing.
+TEST_F(SettingsTest, ABatchWritesTheFileOnceAndAnUnchangedValueNotAtAll) {
+  ScopedReplacementCount replacements;
+  {
+    SettingsWriteBatch start;
+    for (int i = 0; i < 32; ++i) {
+      ScopedKey key("K" + std::to_string(i % 4));
+      WriteDwordValue(key.get(), ("V" + std::to_string(i)).c_str(), i);
+    }
+    {
+      SettingsWriteBatch nested;
+      ScopedKey key("k0");
+      EXPECT_EQ(ReadDwordValue(key.get(), "v4", -1), 4);
+    }
+    EXPECT_EQ(replacements.count(), 0);
+    EXPECT_EQ(File(), "");
+  }
+  EXPECT_EQ(replacements.count(), 1);
+  const std::string file = File();
+  EXPECT_NE(file.find("[K3]\n\"V3\"=dword:00000003\n\"V7\"=dword:00000007\n"), std::string::npos) << file;
+  // The first pass makes "Unchanged"; V1 holds 1 already.
+  struct Case {
+    i32 value;
+    int replacements;
+  } cases[] = {{1, 2}, {2, 3}, {2, 3}, {1, 4}};
+  for (const Case& c : cases) {
+    {
+      ScopedKey key("K1");
+      WriteDwordValue(key.get(), "V1", c.value);
+      WriteStringValue(key.get(), "Unchanged", "", 1);
+    }
+    EXPECT_EQ(replacements.count(), c.replacements) << c.value;
+  }
+}
+
+// A settings file that is none (a binary, all-NUL or cut one) is reported
+// with its name, kept aside whole and read as empty; a good one is not.
+TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsReportedAndKeptAside) {
+  const std::string good = "[K]\n\"A\"=dword:00000007\n";
+  const std::string texts[] = {std::string("\x7f" "ELF\x02\x01\0\0", 8), std::string(100, '\0'),
+                               good + "\"Font Name\"=\"Cour", "[K]\n\"A\"=dword:00000007\n\"B\"=dword:xyz\n"};
+  const std::string file = dir / "settings/vek.reg";
+  std::filesystem::create_directories(dir / "settings");
+  for (const std::string& text : texts) {
+    std::filesystem::remove(file + ".bad");
+    WriteBytes(file, text);
+    {
+      ScopedKey key("K");
+      EXPECT_EQ(ReadDwordValue(key.get(), "A", -1), -1);
+    }
+    EXPECT_EQ(ReadBytes(file + ".bad"), text);
+    const std::vector<std::string> reports = TakeSettingsFileReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], file + ": not a settings file: kept as " + file + ".bad; the defaults are used");
+  }
+  // Kept aside beside the first one taken; a good file stays.
+  WriteBytes(file, texts[0]);
+  EXPECT_EQ(ReadDwordValue(ScopedKey("K").get(), "A", -1), -1);
+  EXPECT_EQ(ReadBytes(file + ".bad2"), texts[0]);
+  TakeSettingsFileReports();
+  WriteBytes(file, good);
+  EXPECT_EQ(ReadDwordValue(ScopedKey("K").get(), "A", -1), 7);
+  EXPECT_TRUE(TakeSettingsFileReports().empty());
 }
 
 TEST_F(SettingsTest, UnwritableFileGivesDefaultsSilently) {

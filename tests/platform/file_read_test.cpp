@@ -2,10 +2,12 @@
 // length in one read call, and anything else is refused with its reason.
 #include "platform/file_read.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "tests/platform/failing_read.h"
@@ -87,6 +89,47 @@ TEST(FileReadTest, RefusesWhatIsNoWholeRegularFile) {
     }
     EXPECT_EQ(read, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A bounded read takes an input of any kind up to its bound and stops an
+// endless one just past it.
+TEST(FileReadTest, ABoundedReadEndsAtItsBound) {
+  TempDir dir;
+  struct Case {
+    const char* path;
+    std::size_t bytes;  // of the file made at path (none for a device)
+    std::size_t limit;
+    BoundedReadStatus status;
+  } cases[] = {
+      {"exact", 70000, 70000, BoundedReadStatus::kRead},
+      {"over", 70001, 70000, BoundedReadStatus::kTooLong},
+      {"empty", 0, 10, BoundedReadStatus::kRead},
+      {"/dev/zero", 0, 200000, BoundedReadStatus::kTooLong},
+      {"/dev/null", 0, 10, BoundedReadStatus::kRead},
+  };
+  for (const Case& c : cases) {
+    const bool device = c.path[0] == '/';
+    const std::string path = device ? std::string(c.path) : dir / c.path;
+    if (!device) WriteBytes(path, std::string(c.bytes, 'x'));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    std::string bytes = "left";
+    int error = 0;
+    EXPECT_EQ(ReadToEndBounded(fd, c.limit, &bytes, &error), c.status) << c.path;
+    EXPECT_EQ(bytes.size(), c.status == BoundedReadStatus::kRead ? c.bytes : 0u) << c.path;
+    ::close(fd);
+  }
+  // A folder fails with its reason.
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
+  std::string bytes;
+  int error = 0;
+  EXPECT_EQ(ReadToEndBounded(folder, 100, &bytes, &error), BoundedReadStatus::kFailed);
+  EXPECT_EQ(error, EISDIR);
+  ::close(folder);
 }
 
 }  // namespace

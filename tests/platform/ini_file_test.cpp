@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "tests/platform/failing_read.h"
 #include "tests/platform/temp_dir.h"
@@ -45,6 +46,26 @@ TEST(IniFileTest, LooksUpNamesWithoutCaseAndTakesTheFirstMatch) {
   }
   EXPECT_TRUE(ini.HasSection("COMPILER OPTIONS"));
   EXPECT_FALSE(ini.HasSection("Debug Options"));
+}
+
+// Profile text: blank lines, comments, section headers and key lines, tabs
+// allowed; a control byte or a line that is none of them makes a binary or
+// cut file.
+TEST(IniFileTest, TellsProfileTextFromBinaryOrCutFiles) {
+  struct Case {
+    std::string text;
+    bool profile;
+  } cases[] = {
+      {"", true},
+      {"; note\r\n\n  [COMM]  \nport=1\n\tTCP Name = board\t\n", true},
+      {"[COMM]\nport=1", true},
+      {"[COMM]\nport=1\n[Compiler Opt", false},
+      {"[COMM]\njust words\n", false},
+      {std::string("[COMM]\nport=1\0\n", 15), false},
+      {std::string(32, '\0'), false},
+      {"[COMM]\nport=\x01\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IniFile::Parse(c.text).HoldsOnlyProfileLines(), c.profile) << c.text;
 }
 
 TEST(IniFileTest, ReadsTextsAndIntegersLikeTheProfileCalls) {

@@ -256,4 +256,61 @@ TEST(SafeFileWriteTest, TemporaryNamesHoldTheWritersProcessId) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// The id of a process that ran and has ended.
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// What a write killed part way left: temporaries of a process that no longer
+// runs go with the next write of the same file; those of a running process
+// (this one), of another file, or an old file while the file is missing stay.
+TEST(SafeFileWriteTest, TheNextWriteRemovesTheStaleTemporariesOfItsFile) {
+  TempDir dir;
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool stays;
+  } cases[] = {
+      {".notes.txt.tmp" + ended + "-0", false},   {".notes.txt.tmp" + ended + "-17", false},
+      {".notes.txt.old" + ended + "-3", false},   {".notes.txt.tmp" + running + "-99", true},
+      {".other.txt.tmp" + ended + "-0", true},    {".notes.txt.tmp" + ended, true},
+      {".notes.txt.tmpx" + ended + "-1", true},   {".notes.txt.link" + ended + "-2", true},
+  };
+  for (const Case& c : cases) WriteBytes(dir / c.name, "partial");
+  WriteBytes(dir / "notes.txt", "before");
+  ASSERT_TRUE(WriteFileReplacing(dir / "notes.txt", "whole"));
+  for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), c.stays) << c.name;
+  EXPECT_EQ(ReadBytes(dir / "notes.txt"), "whole");
+
+  // Without the file, an old file moved aside is its only copy: it stays.
+  TempDir bare;
+  const std::string aside = bare / (".gone.txt.old" + ended + "-1");
+  WriteBytes(aside, "the only copy");
+  EXPECT_EQ(RemoveStaleTemporaries(bare / "gone.txt"), 0);
+  EXPECT_TRUE(std::filesystem::exists(aside));
+}
+
+// A file with other hard links is written in place: every link sees the new
+// text, at either durability, and nothing is left beside it.
+TEST(SafeFileWriteTest, AFileWithHardLinksKeepsThem) {
+  TempDir dir;
+  for (WriteDurability durability : {WriteDurability::kSynced, WriteDurability::kUnsynced}) {
+    const std::string path = dir / "main.c";
+    const std::string link = dir / "linked.c";
+    WriteBytes(path, "the old text, longer than the new");
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteFileReplacing(path, "new text", durability));
+    EXPECT_EQ(ReadBytes(path), "new text");
+    EXPECT_EQ(ReadBytes(link), "new text");
+    EXPECT_EQ(EntryCount(dir.path()), 2);
+    std::filesystem::remove(path);
+    std::filesystem::remove(link);
+  }
+}
+
 }  // namespace

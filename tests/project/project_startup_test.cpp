@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
+#include "compcore/project/project.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_startup.h"
 #include "compcore/project/targetless_board.h"
@@ -49,6 +53,54 @@ TEST(ProjectStartupTest, KeepsExistingProjectsAndLoadsTheOneNamedInTheStore) {
   EXPECT_EQ(gMaxBreakpoints, 5);
   EXPECT_EQ(env.link.comm.port, 3);
   EXPECT_EQ(env.store.values["Project"], env.Path("works.vkp"));
+}
+
+// A project that holds no project text (a binary, an all-NUL file, a cut
+// line) is reported, kept aside and made again from the defaults; the last
+// project that is none gives way to the default one.
+TEST(ProjectStartupTest, AProjectThatIsNoProjectTextIsKeptAsideAndReplaced) {
+  const std::string texts[] = {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), std::string(64, '\0'),
+                               "[COMM]\nTCP Port=42\n[Compiler Opt"};
+  for (const std::string& text : texts) {
+    ProjectTestEnv env;
+    WriteBytes(env.Path("default.vkp"), text);
+    WriteBytes(env.Path("mine.vkp"), text);
+    env.store.values = {{"Project", env.Path("mine.vkp")}};
+    OpenStartupProjects(env.dir.path() + "/", env.store);
+    for (const char* name : {"default.vkp", "mine.vkp"}) {
+      EXPECT_EQ(ReadBytes(env.Path(std::string(name) + ".bad")), text) << name;
+    }
+    EXPECT_EQ(ReadBytes(env.Path("default.vkp")), kFactoryProjectText);
+    EXPECT_EQ(gProject->path(), env.Path("default.vkp"));
+    ASSERT_EQ(env.ui.boxes.size(), 2u);
+    EXPECT_NE(env.ui.boxes[0].text.find(env.Path("default.vkp") + " (kept as " + env.Path("default.vkp.bad")),
+              std::string::npos)
+        << env.ui.boxes[0].text;
+  }
+}
+
+// Values out of their range are noted with their key and the default used.
+TEST(ProjectStartupTest, ValuesOutOfTheirRangeAreNotedAndTheDefaultTaken) {
+  ProjectTestEnv env;
+  WriteBytes(env.Path("p.vkp"),
+             "[COMM]\nTCP Port=999999\nstop bits=abc\n[Compiler Options]\nMax Errors Shown=-9999\n");
+  TVKProject project(env.Path("p.vkp"));
+  ASSERT_TRUE(project.Load());
+  EXPECT_EQ(gProjectSettings.comm.tcpPort, 4244);
+  EXPECT_EQ(gProjectSettings.comm.stopBits, 2);
+  EXPECT_EQ(env.compiler.maxErrors, 10);
+  const std::vector<std::string> expected = {
+      "[COMM] stop bits=abc: not a number from -2147483648 to 2147483647, 2 taken",
+      "[COMM] TCP Port=999999: not a number from 1 to 65535, 4244 taken",
+      "[Compiler Options] Max Errors Shown=-9999: not a number from 1 to 32767, 10 taken"};
+  EXPECT_EQ(project.refusedValues(), expected);
+  // Values in range are taken and noted nowhere.
+  WriteBytes(env.Path("p.vkp"), "[COMM]\nTCP Port=65535\nstop bits=0\n[Compiler Options]\nMax Errors Shown=7\n");
+  ASSERT_TRUE(project.Load());
+  EXPECT_EQ(gProjectSettings.comm.tcpPort, 65535);
+  EXPECT_EQ(gProjectSettings.comm.stopBits, 0);
+  EXPECT_EQ(env.compiler.maxErrors, 7);
+  EXPECT_TRUE(project.refusedValues().empty());
 }
 
 TEST(ProjectStartupTest, FallsBackToTheDefaultProjectWhenTheCurrentOneIsGone) {

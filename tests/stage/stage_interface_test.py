@@ -7,6 +7,7 @@ usage: stage_interface_test.py VEKSTAGE SCRATCH
 """
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -16,9 +17,29 @@ STAGE, SCRATCH = sys.argv[1], sys.argv[2]
 failures = []
 
 
-def run(args, stdin=b''):
-    p = subprocess.run([STAGE] + args, input=stdin, capture_output=True, cwd=HERE, timeout=300)
+def run(args, stdin=b'', env=None, limit=None):
+    p = subprocess.run([STAGE] + args, input=stdin, capture_output=True, cwd=HERE, timeout=300, env=env,
+                       preexec_fn=limit)
     return p.returncode, p.stdout.decode('latin-1'), p.stderr.decode('latin-1')
+
+
+# A memory limit for a run: 1 GB of address space, or under the address
+# sanitizer (which reserves far more address space than it uses) 1 GB of
+# resident memory.
+with open(STAGE, 'rb') as f:
+    SANITIZED = b'__asan_init' in f.read()
+MEMORY_LIMIT = 1 << 30
+
+
+def limit_memory():
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
+def run_limited(args, stdin=b''):
+    env = dict(os.environ)
+    env['ASAN_OPTIONS'] = (env.get('ASAN_OPTIONS', '') + ':hard_rss_limit_mb=%d' % (MEMORY_LIMIT >> 20)).lstrip(':')
+    return run(args, stdin=stdin, env=env, limit=limit_memory)
 
 
 def check(name, condition, detail):
@@ -86,6 +107,51 @@ with open(image, 'wb') as f:
     f.write(bytes([0x3E, 0x2A, 0xEF]))  # ld a,2Ah; rst 28h
 rc, out, err = run(['run', image])
 check('run code.bin', rc == 0 and out.startswith('A=2A ') and 'stop: rst 28h' in out, 'exit %d: %r %r' % (rc, out, err))
+
+# Every subcommand's -h prints its own usage.
+for command in ['exec', 'compile', 'debug', 'edit', 'run', 'asm']:
+    for flag in ['-h', '--help']:
+        rc, out, err = run([command, flag])
+        check(command + ' ' + flag, rc == 0 and out.startswith('usage: vekstage %s ' % command), 'exit %d: %r %r' % (rc, out, err))
+
+# Endless and over-long inputs end under a memory limit with the file named
+# (status 3): each input has its bound.
+script = os.path.join(fresh('bounds'), 'script.txt')
+os.makedirs(os.path.dirname(script))
+for endless, args, what in [
+        ('/dev/zero', ['exec', '/dev/zero'], 'a source file'),
+        ('/dev/urandom', ['exec', '/dev/urandom'], 'a source file'),
+        ('/dev/zero', ['exec', '--stdin', '/dev/zero', 'hello.c'], "a program's standard input"),
+        ('/dev/zero', ['edit', '/dev/zero', script], 'a script'),
+        ('/dev/zero', ['debug', '--sim', '--script', '/dev/zero', 'hello.c'], 'a script')]:
+    rc, out, err = run_limited(args)
+    name = 'vekstage ' + ' '.join(args)
+    check(name, rc == 3, 'exit %d: %r' % (rc, err[-300:]))
+    check(name, re.search(r'^vekstage: %s: cannot read: longer than \d+ bytes, the bound of %s$' % (endless, what), err, re.M),
+          repr(err[-300:]))
+
+# A project that holds no project text fails the build (status 3); one with
+# values out of their range names each and builds with the defaults.
+projects = fresh('projects')
+os.makedirs(projects)
+binary = os.path.join(projects, 'binary.vkp')
+with open(binary, 'wb') as f:
+    f.write(b'\x7fELF\x02\x01\x01\x00' + bytes(range(256)))
+rc, out, err = run(['compile', '--out', projects, '--project', binary, 'hello.c'])
+check('compile --project binary', rc == 3 and 'vekstage: %s: cannot read: not a project file' % binary in err,
+      'exit %d: %r' % (rc, err))
+ranges = os.path.join(projects, 'ranges.vkp')
+with open(ranges, 'w') as f:
+    f.write('[COMM]\nTCP Port=999999\n[Compiler Options]\nMax Errors Shown=-9999\n')
+rc, out, err = run(['compile', '--out', projects, '--project', ranges, 'hello.c'])
+check('compile --project out of range', rc == 0, 'exit %d: %r' % (rc, err))
+for refused in ['[COMM] TCP Port=999999: not a number from 1 to 65535, 4244 taken',
+                '[Compiler Options] Max Errors Shown=-9999: not a number from 1 to 32767, 10 taken']:
+    check('compile --project out of range', 'vekstage: %s: %s' % (ranges, refused) in err, repr(err))
+
+# A program's standard input from a pipe: --stdin -.
+rc, out, err = run(['exec', '--stdin', '-', '../programs/stdio_input.c'], stdin=b'ab\nq')
+check('exec --stdin -', rc == 0 and 'AB\nQ-- end' in out and '1 lines, 4 characters' in out, 'exit %d: %r %r' % (rc, out, err))
 
 for failure in failures:
     print('FAIL', failure)

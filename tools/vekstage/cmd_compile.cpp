@@ -172,7 +172,7 @@ int RunCompile(StageArgs& args) {
   }
   const std::string& file = args.operands()[0];
   std::string text;
-  if (int rc = ReadStageFile(file, &text); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(file, &text, kSourceBound); rc != kStageOk) return rc;
 
   KxStringInit();
   LineTrace trace;

@@ -51,11 +51,11 @@ int RunDebug(StageArgs& args) {
   }
 
   std::string scriptText;
-  if (int rc = ReadStageFile(*scriptFile, &scriptText); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(*scriptFile, &scriptText, kScriptBound); rc != kStageOk) return rc;
   const std::vector<DebugScriptLine> script = SplitDebugScript(scriptText);
   const std::string& given = args.operands()[0];
   std::string probe;
-  if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(given, &probe, kSourceBound); rc != kStageOk) return rc;
   HeadlessHost host;
   // A signal ends every wait of the link and of the script; a compile under
   // way ends first.

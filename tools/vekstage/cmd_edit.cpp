@@ -139,7 +139,7 @@ int RunEdit(StageArgs& args) {
   const std::string& scriptName = args.operands()[0];
   const std::string& fileName = args.operands()[1];
   std::string script;
-  if (int rc = ReadStageFile(scriptName, &script); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(scriptName, &script, kScriptBound); rc != kStageOk) return rc;
 
   std::unique_ptr<EditModel> model;
   try {

@@ -1,9 +1,10 @@
 // vekstage exec [--cpu quendle|z180] [--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles]
-//               [--stdin FILE] FILE.c
+//               [--stdin FILE|-] FILE.c
 // Compiles the program as `compile` does (the BIOS for its symbols, then the
 // program), loads the image with the BIOS into the simulated board's memory,
 // runs it from reset and copies its standard output to standard output (its
-// standard input from --stdin). Ends with 0 when the program exits,
+// standard input from --stdin, "-" this tool's standard input; none without
+// it). Ends with 0 when the program exits,
 // kStageRunError at a run-time error (message on standard error), kStageLimit
 // at the cycle limit or the wall-clock limit, 128 + N when signal N (SIGINT,
 // SIGTERM, SIGHUP) ends the run; the scratch folder goes in every case. With
@@ -107,7 +108,7 @@ int RunExec(StageArgs& args) {
   }
   std::string input;
   if (stdinFile) {
-    if (int rc = ReadStageFile(*stdinFile, &input); rc != kStageOk) return rc;
+    if (int rc = ReadStageFile(*stdinFile, &input, kProgramInputBound); rc != kStageOk) return rc;
   }
 
   StopSignalWatch signals;
@@ -138,6 +139,6 @@ int RunExec(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE] [--no-cache] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE|-] [--no-cache] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);

@@ -111,7 +111,7 @@ int RunLoad(StageArgs& args) {
   }
   const std::string& given = args.operands()[0];
   std::string probe;
-  if (int rc = ReadStageFile(given, &probe); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(given, &probe, kSourceBound); rc != kStageOk) return rc;
   HeadlessHost host;
   // A signal ends every wait of the link; a compile under way ends first.
   StopSignalWatch signals([&host] { host.RequestQuit(); });

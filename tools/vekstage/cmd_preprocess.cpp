@@ -45,7 +45,7 @@ int RunPreprocess(StageArgs& args) {
   }
   const std::string& file = args.operands()[0];
   std::string text;
-  if (int rc = ReadStageFile(file, &text); rc != kStageOk) return rc;
+  if (int rc = ReadStageFile(file, &text, kSourceBound); rc != kStageOk) return rc;
 
   MemoryLibraries libraries;
   for (const std::string& lib : libs) {

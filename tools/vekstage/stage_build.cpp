@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "compcore/project/project.h"
 #include "driver/compile_summary.h"
 #include "driver/program_build.h"
 #include "support/addr24.h"
@@ -55,7 +56,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   // The compile reads a regular program itself: its text is not kept here.
   std::string text;
   bool kept = false;
-  if (int rc = ReadStageFileUnlessRegular(request.source, &text, &kept); rc != kStageOk) return rc;
+  if (int rc = ReadStageFileUnlessRegular(request.source, &text, &kept, kSourceBound); rc != kStageOk) return rc;
   std::error_code ec;
   std::string source = fs::absolute(request.source, ec).lexically_normal().string();
   std::string outDir = request.outDir;
@@ -73,7 +74,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   std::optional<ScratchFolder> copyFolder;
   if (!fs::is_regular_file(source, ec)) {
     if (!kept) {
-      if (int rc = ReadStageFile(request.source, &text); rc != kStageOk) return rc;
+      if (int rc = ReadStageFile(request.source, &text, kSourceBound); rc != kStageOk) return rc;
     }
     copyFolder.emplace();
     std::string copy = copyFolder->path() + "/" + fs::path(source).filename().string();
@@ -112,9 +113,15 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   const ProgramBuildStatus status = build.Run();
   keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
   if (status == ProgramBuildStatus::kProjectUnreadable) {
-    std::fprintf(stderr, "vekstage: %s: cannot read: no such project file\n", request.project.c_str());
+    std::error_code missing;
+    std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", request.project.c_str(),
+                 fs::exists(request.project, missing) ? "not a project file" : "no such project file");
     return kStageNoInput;
   }
+  // Values of the project out of their range: each reported, its default used.
+  if (gProject != nullptr && !request.project.empty())
+    for (const std::string& refused : gProject->refusedValues())
+      std::fprintf(stderr, "vekstage: %s: %s\n", request.project.c_str(), refused.c_str());
 
   const int errors = ReportStageDiagnostics(request.report, source, request.source);
   const std::string& stopped = build.stopped();

@@ -69,12 +69,25 @@ enum : int {
   kStageLinkFailed = 6,
 };
 
+// The most bytes an input of each kind may have: one that goes past its bound
+// is read no further (an endless device such as /dev/zero ends too).
+struct StageInputBound {
+  size_t bytes;
+  const char* what;  // named in the report
+};
+inline constexpr StageInputBound kSourceBound{size_t{16} << 20, "a source file"};
+inline constexpr StageInputBound kProgramInputBound{size_t{4} << 20, "a program's standard input"};
+inline constexpr StageInputBound kScriptBound{size_t{16} << 20, "a script"};
+inline constexpr StageInputBound kDataBound{size_t{64} << 20, "an input file"};
+
 // Reads a whole input file as bytes: every subcommand reads its files here.
-// A file that cannot be read (missing, a directory, unreadable) prints
-// "vekstage: FILE: cannot read: REASON" on standard error and gives
-// kStageNoInput; else kStageOk.
-int ReadStageFile(const std::string& path, std::string* contents);
+// "-" is standard input. A file that cannot be read (missing, a directory,
+// unreadable) prints "vekstage: FILE: cannot read: REASON" on standard error
+// and gives kStageNoInput, as does one longer than its bound ("longer than N
+// bytes, the bound of WHAT"); else kStageOk.
+int ReadStageFile(const std::string& path, std::string* contents, const StageInputBound& bound = kDataBound);
 // The same check, for one who reads a regular file again itself: its bytes
 // are read through but not kept (kept false, contents empty); any other
 // file's are kept.
-int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept);
+int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept,
+                               const StageInputBound& bound);

@@ -9,69 +9,70 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file_read.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
 
-int CannotRead(const std::string& path, int error) {
-  std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", path.c_str(), std::strerror(error));
+int CannotRead(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", path.c_str(), why.c_str());
   return kStageNoInput;
 }
 
-}  // namespace
+int CannotRead(const std::string& path, int error) { return CannotRead(path, std::strerror(error)); }
 
-namespace {
+int TooLong(const std::string& path, const StageInputBound& bound) {
+  return CannotRead(path, "longer than " + std::to_string(bound.bytes) + " bytes, the bound of " + bound.what);
+}
 
-// Reads the file to its end, failing as ReadStageFile says. A regular file
-// that is not to be kept goes through a buffer that is never cleared and
-// leaves contents empty.
-int ReadWhole(const std::string& path, bool keepRegular, std::string* contents, bool* kept) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A regular file that is not kept goes through a buffer and leaves contents
+// empty: a read that fails part way (a directory, an I/O error) still shows.
+int ReadThrough(int fd, const std::string& path) {
+  constexpr size_t kChunk = 65536;
+  auto through = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (;;) {
+    const ssize_t n = ::read(fd, through.get(), kChunk);
+    if (n > 0) continue;
+    if (n == 0) return kStageOk;
+    if (errno == EINTR) continue;
+    return CannotRead(path, errno);
+  }
+}
+
+int ReadWhole(const std::string& path, bool keepRegular, const StageInputBound& bound, std::string* contents,
+              bool* kept) {
+  const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return CannotRead(path, errno);
-  // Read straight into the text: a regular file in one buffer of its length
-  // (and a byte, to see its end), a pipe or a device in growing steps.
   struct stat st;
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const bool sized = regular && st.st_size > 0;
-  const size_t size = sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536};
-  const bool keep = keepRegular || !regular;
-  std::string text;
-  std::unique_ptr<char[]> through;
-  if (keep) {
-    text.resize(size);
+  int rc = kStageOk;
+  if (regular && static_cast<size_t>(st.st_size) > bound.bytes) {
+    rc = TooLong(path, bound);
+  } else if (regular && !keepRegular) {
+    rc = ReadThrough(fd, path);
+    contents->clear();
+    *kept = false;
   } else {
-    through = std::make_unique_for_overwrite<char[]>(size);
-  }
-  size_t length = 0;
-  for (;;) {
-    if (keep && length == text.size()) text.resize(text.size() * 2);
-    char* at = keep ? text.data() + length : through.get();
-    ssize_t n = ::read(fd, at, keep ? text.size() - length : size);
-    if (n > 0) {
-      length += static_cast<size_t>(n);
-      continue;
+    int error = 0;
+    switch (ReadToEndBounded(fd, bound.bytes, contents, &error)) {
+      case BoundedReadStatus::kRead: *kept = true; break;
+      case BoundedReadStatus::kTooLong: rc = TooLong(path, bound); break;
+      // A directory fails here (EISDIR), as does an I/O error part way.
+      case BoundedReadStatus::kFailed: rc = CannotRead(path, error); break;
     }
-    if (n == 0) break;
-    if (errno == EINTR) continue;
-    // A directory fails here (EISDIR), as does an I/O error part way.
-    int error = errno;
-    ::close(fd);
-    return CannotRead(path, error);
   }
   ::close(fd);
-  if (keep) text.resize(length);
-  *contents = std::move(text);
-  *kept = keep;
-  return kStageOk;
+  return rc;
 }
 
 }  // namespace
 
-int ReadStageFile(const std::string& path, std::string* contents) {
+int ReadStageFile(const std::string& path, std::string* contents, const StageInputBound& bound) {
   bool kept = false;
-  return ReadWhole(path, true, contents, &kept);
+  return ReadWhole(path, true, bound, contents, &kept);
 }
 
-int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept) {
-  return ReadWhole(path, false, contents, kept);
+int ReadStageFileUnlessRegular(const std::string& path, std::string* contents, bool* kept,
+                               const StageInputBound& bound) {
+  return ReadWhole(path, false, bound, contents, kept);
 }

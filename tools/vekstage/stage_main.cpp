@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
 
   KeepFreedMemoryForReuse();
   StageArgs args(CpuKind::Quendle, std::vector<std::string>(argv + 2, argv + argc));
-  if (args.TakeFlag("--help")) {
+  if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
     std::printf("usage: vekstage %s %s\n%s\n", command->name, command->usage, command->summary);
     return kStageOk;
   }

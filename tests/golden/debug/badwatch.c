@@ -1,4 +1,4 @@
-/* A script line the debugger cannot carry out ends the session. */
+/* A script line the debugger cannot carry out is refused; the script goes on. */
 int x;
 
 main()
