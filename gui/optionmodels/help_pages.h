@@ -5,13 +5,13 @@
 // is an address and is opened as it is.
 //
 // The guide's pages the commands ask for, in <program folder>/docs/:
-//   index.html                  Help/Contents, Help/Help, Help/Documentation
-//   search.html                 Help/Topic Search
+//   index.html                  Help/Contents, Help/Help, Help/Documentation,
+//                               Help/Topic Search
 //   keywords.html, operators.html, functions.html   Help/Keywords, Operators,
 //                               and the functions' overview
 //   instructions-quendle.html, instructions-z180.html   Help/Instruction Help,
 //                               by the Assume Quendle CPU switch
-//   support.html                Help/Technical Support
+//   boards.html                 Help/Technical Support (troubleshooting a board)
 //   and the pages of the windows' and dialogs' contexts (help_topic.cpp).
 #pragma once
 

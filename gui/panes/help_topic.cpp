@@ -15,17 +15,17 @@ struct ContextPage {
 // The contexts the program asks for, and the guide's pages for them.
 constexpr ContextPage kContextPages[] = {
     {kContentsHelpContext, "index.html"},
-    {kTopicSearchHelpContext, "search.html"},
-    {kEditorHelpContext, "editor.html"},
-    {kEditorOptionsHelp, "options-editor.html"},
-    {kCompilerOptionsHelp, "options-compiler.html"},
-    {kDebuggerOptionsHelp, "options-debugger.html"},
-    {kMemoryMapHelp, "options-memory.html"},
-    {kReserveHelp, "options-reserve.html"},
-    {kCommOptionsHelp, "options-communications.html"},
-    {kCompileInfoHelp, "compile-information.html"},
-    {kDisplayOptionsHelp, "options-display.html"},
-    {kDefinesHelp, "defines.html"},
+    {kTopicSearchHelpContext, "index.html"},
+    {kEditorHelpContext, "desktop.html"},
+    {kEditorOptionsHelp, "desktop.html"},
+    {kCompilerOptionsHelp, "desktop.html"},
+    {kDebuggerOptionsHelp, "desktop.html"},
+    {kMemoryMapHelp, "desktop.html"},
+    {kReserveHelp, "desktop.html"},
+    {kCommOptionsHelp, "boards.html"},
+    {kCompileInfoHelp, "desktop.html"},
+    {kDisplayOptionsHelp, "desktop.html"},
+    {kDefinesHelp, "libraries-and-projects.html"},
 };
 
 }  // namespace

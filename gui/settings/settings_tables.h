@@ -95,7 +95,7 @@ inline constexpr std::array kPersonalityTable = [] {
       Text<R>(s, "HelpIRFile", &R::helpIRFile, "vk_asm.hlp"),
       Text<R>(s, "Distribution", &R::distribution, "Quillon Dist. ", kVersionDefault),
       Switch<R>(s, "NDM", &R::noDoneMessage, 0),
-      Text<R>(s, "TechSupportURL", &R::techSupportUrl, "docs\\support.html", kProgramDirDefault | kReadOnly)};
+      Text<R>(s, "TechSupportURL", &R::techSupportUrl, "docs\\boards.html", kProgramDirDefault | kReadOnly)};
 }();
 
 inline constexpr std::array kFileLocationTable = [] {

@@ -224,7 +224,7 @@ TEST_F(EditorPaneTest, HelpShowsTheEditorsTopic) {
 
   // The guide's pages lie in docs beside the help file; a context without a
   // page of its own names its number.
-  EXPECT_EQ(HelpTopicPage("/opt/vek/vek.hlp", kEditorHelpContext), "/opt/vek/docs/editor.html");
+  EXPECT_EQ(HelpTopicPage("/opt/vek/vek.hlp", kEditorHelpContext), "/opt/vek/docs/desktop.html");
   EXPECT_EQ(HelpTopicPage("vek.hlp", 0x1001000), ProgramDirectory() + "docs/topic-01001000.html");
   EXPECT_EQ(HelpTopicPage("vek.hlp", kContentsHelpContext), ProgramDirectory() + "docs/index.html");
 }

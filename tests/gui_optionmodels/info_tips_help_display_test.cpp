@@ -119,7 +119,7 @@ TEST_F(HelpPages, EachCommandOpensItsPage) {
   } cases[] = {
       {120, {true, "/opt/vek/docs/index.html"}},
       {123, {true, "/opt/vek/docs/index.html"}},
-      {121, {true, "/opt/vek/docs/search.html"}},
+      {121, {true, "/opt/vek/docs/index.html"}},
       {47, {true, "/opt/vek/docs/instructions-quendle.html"}},
       {195, {true, "/opt/vek/docs/default.htm"}},
       {196, {false, "https://example.org/kw.htm"}},
@@ -135,7 +135,7 @@ TEST_F(HelpPages, EachCommandOpensItsPage) {
     EXPECT_EQ(page->location, c.page.location) << c.command;
   }
   EXPECT_FALSE(HelpPageForCommand(90));
-  EXPECT_EQ(HelpContextPage(kCompilerOptionsHelp).location, "/opt/vek/docs/options-compiler.html");
+  EXPECT_EQ(HelpContextPage(kCompilerOptionsHelp).location, "/opt/vek/docs/desktop.html");
   // The instruction help of the other processor.
   gMainSettings.assumeQuendleCpu = 0;
   EXPECT_EQ(HelpPageForCommand(47)->location, "/opt/vek/docs/instructions-z180.html");

@@ -158,10 +158,10 @@ TEST_F(EditorWindowTest, F1OpensTheEditorsHelpPage) {
   EXPECT_EQ(w->beepCount(), beeps + 1);
 
   std::filesystem::create_directory(dir / "docs");
-  WriteBytes(dir / "docs/editor.html", "<p>editor</p>");
+  WriteBytes(dir / "docs/desktop.html", "<p>editor</p>");
   QTest::keyClick(w.get(), Qt::Key_F1);
   ASSERT_EQ(w->helpPages.size(), 1u);
-  EXPECT_EQ(w->helpPages[0], QUrl::fromLocalFile(QString::fromStdString(dir / "docs/editor.html")));
+  EXPECT_EQ(w->helpPages[0], QUrl::fromLocalFile(QString::fromStdString(dir / "docs/desktop.html")));
   EXPECT_EQ(w->beepCount(), beeps + 1);
   EXPECT_EQ(TextOf(w->editor().edit().buffer()), "x\n");
 }
