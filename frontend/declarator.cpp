@@ -9,6 +9,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/nesting_limit.h"
 #include "frontend/text_helpers.h"
+#include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
@@ -51,6 +52,7 @@ struct Derivations {
   char name[kMaxIdentifierBytes + 1] = {};
   bool function = false;  // the nearest suffix is a parameter list
   i16 functionResult = 0;
+  bool listInside = false;  // that list stands inside parentheses, passed over
 };
 
 // Passes over the parameter list of a function type reached through a
@@ -69,6 +71,22 @@ void SkipParameterTypes() {
     if (c == ')') --depth;
     ConsumeChar();
   }
+}
+
+// A parameter list that stands inside a nested declarator, the cursor at
+// it: passed over. A named declarator keeps where it stands for the function
+// compiler; its ')' is then matched to its '(' when the list is read.
+void PassInnerParameterList(bool abstract) {
+  if (abstract) {
+    SkipParameterTypes();
+    return;
+  }
+  InnerParameterList& list = gDecl.innerParameters;
+  list.present = true;
+  list.list = {gSrcCursor, gSrcColumn};
+  list.line = gCurrentLineCount;
+  ScopedValue noCheck(gNoBracketCheck, u8{1});
+  SkipParameterTypes();
 }
 
 // Reads '[' dimensions and a '(' suffix after a name or nested declarator,
@@ -163,13 +181,25 @@ void ReadDeclarator(Derivations* d, bool abstract) {
     ConsumeChar();
     nested = true;
     ReadDeclarator(&inner, abstract);
+    // A function's parameter list before the ')' ("(*f(int a))(char)").
+    if (inner.function && inner.functionResult == 2 && !inner.listInside) {
+      PassInnerParameterList(abstract);
+      inner.listInside = true;
+    }
     if (!TakeChar(')')) ReportErrorHere(kMsgDeclParenExpected);
     std::memcpy(d->name, inner.name, sizeof inner.name);
     d->kinds = inner.kinds;
     d->dims = inner.dims;
   }
-  if (!nested || !inner.function || inner.functionResult == 1) ReadSuffixes(d, nested && !inner.kinds.Empty());
-  if (nested && inner.function && !d->function) {
+  if (!nested || !inner.function || inner.functionResult == 1 || inner.listInside)
+    ReadSuffixes(d, nested && !inner.kinds.Empty());
+  if (nested && inner.listInside) {
+    // The function declared is the inner one; the suffixes after the
+    // parentheses describe what it returns.
+    d->function = true;
+    d->functionResult = 2;
+    d->listInside = true;
+  } else if (nested && inner.function && !d->function) {
     d->function = inner.function;
     d->functionResult = inner.functionResult;
   }
@@ -215,6 +245,16 @@ i16 FinishDeclarator(const Derivations& d, i16 type) {
   if (d.name[0] == '\0' || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;
   if (IsConstObject(gDecl.baseQualifier)) ReportErrorHere(kMsgConstNotAllowed);
   gDecl.functionLine = GetSourceLine();
+  if (d.listInside) {
+    InnerParameterList& list = gDecl.innerParameters;
+    if (list.line != gCurrentLineCount) {
+      // The list is in a line already passed: read as no list.
+      ReportErrorHere(kMsgDeclParenExpected);
+      list = InnerParameterList{};
+      return 1;
+    }
+    list.end = {gSrcCursor, gSrcColumn};
+  }
   return d.functionResult;
 }
 
@@ -261,6 +301,7 @@ i16 ParseTypeDeclarator(i16 type, i16 fresh) {
     return 0;
   }
   ScopedValue guard(gDecl.nestedDeclarator, true);
+  gDecl.innerParameters = InnerParameterList{};
   if (fresh != 0) StartDeclarator();
   Derivations d;
   ReadDeclarator(&d, false);
@@ -274,6 +315,19 @@ i16 ParseAbstractDeclarator(i16 type) {
   i16 result = FinishDeclarator(d, type);
   gDecl.nestedDeclarator = false;
   return result;
+}
+
+DeclaratorParameterList::DeclaratorParameterList() : inner_(gDecl.innerParameters) {
+  gDecl.innerParameters = InnerParameterList{};
+  if (!inner_.present) return;
+  gSrcCursor = inner_.list.cursor;
+  gSrcColumn = inner_.list.column;
+}
+
+void DeclaratorParameterList::End() {
+  if (!inner_.present) return;
+  gSrcCursor = inner_.end.cursor;
+  gSrcColumn = inner_.end.column;
 }
 
 std::string DescribeDeclType(u32 modifiers, i16 type) {
