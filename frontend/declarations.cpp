@@ -246,15 +246,16 @@ SymbolEntry* DefineStaticObject(i16 storage, i16 type, bool initialised) {
   if (xmem) SelectCodeCache(gRootCodeCache->current);
   ADDR24 address = gCurrentDataCache->current;
   SymbolEntry* e = initialised ? DeclareObject(storage, false, true, address) : nullptr;
+  // A declaration's place is where its initialiser ends.
+  const bool placedHere = e != nullptr && SymbolPlacedHere(e);
   ParseInitializer(modifiers, type, s.dims, 2, initialised ? 1 : 0, &address);
   if (xmem) SelectCodeCache(CurrentXmemAddress());
-  if (open) {
-    // An open array takes its dimension from its values.
-    ComputeDeclSize(type);
-    if (e != nullptr && !e->dims.empty()) {
-      NoteSymbolChange(e);
-      e->dims[0] = s.dims[0];
-    }
+  // An open array takes its dimension from its values.
+  if (open) ComputeDeclSize(type);
+  if (e != nullptr && (placedHere || open)) {
+    NoteSymbolChange(e);
+    if (placedHere) RecordSymbolPlace(e);
+    if (open && !e->dims.empty()) e->dims[0] = s.dims[0];
   }
   if (!initialised) e = DeclareObject(storage, false, true, address);
   if (e != nullptr && storage == kStorageGlobal) AddMapEntry(e, address, s.name);
