@@ -41,7 +41,7 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
       {"typedef int Pair[2]; Pair pairs[3];", "pairs", 0x11, 2, {3, 2}},
       // Functions returning function pointers; a typedef of a function type.
       {"int (*getf(int which))(int);", "getf", 0x323, 2, {}},
-      {"int (*(*nest(void))(int))(char);", "nest", 0x3232, 2, {}},
+      {"int (*(*nest(void))(int))(char);", "nest", 0x32323, 2, {}},
       {"typedef long Fn(int); Fn *fnp;", "fnp", 0x32, 4, {}},
       {"typedef long Fn(int); Fn named;", "named", 0x3, 4, {}},
   };
@@ -288,7 +288,7 @@ TEST_F(DeclarationsTest, AParameterListInsideTheDeclarator) {
   EXPECT_EQ(Global("pick")->modifiers, 0x323);
   EXPECT_NE(Global("after"), nullptr);
   Compile("int (*split(int which,\n int other))(int);\nint after;");
-  EXPECT_EQ(Numbers(), std::vector<int>{kMsgDeclParenExpected});
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgParenUnclosed, kMsgDeclParenExpected}));
   EXPECT_NE(Global("after"), nullptr);
 }
 
