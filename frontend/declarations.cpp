@@ -177,15 +177,6 @@ void AddMapEntry(SymbolEntry* e, ADDR24 address, const std::string& shownName) {
   AddMapSymbol(m);
 }
 
-// The data of a static object: its initialiser or its reserved storage.
-ADDR24 PlaceStaticObject(u32 modifiers, i16 type, bool initialised) {
-  bool xmem = Addr24InWindow(CurrentCodeAddress());
-  if (xmem) SelectCodeCache(gRootCodeCache->current);
-  ADDR24 address = gCurrentDataCache->current;
-  ParseInitializer(modifiers, type, gDeclState.dims, 2, initialised ? 1 : 0, &address);
-  if (xmem) SelectCodeCache(CurrentXmemAddress());
-  return address;
-}
 
 // A parameter's array derivation becomes a pointer, its first dimension dropped.
 void ArrayParameterToPointer() {
@@ -250,6 +241,35 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
     bool local = storage == kStorageLocalStatic;
     DefineSymbol(s.name, address, local ? kFixLocal : kFixGlobal);
   }
+  return e;
+}
+
+// Declares a static object of gDeclState (global, file static or local
+// static) and places its data: its initialiser or its reserved storage. An
+// initialised object is declared at its address before its initialiser,
+// which may name it.
+SymbolEntry* DefineStaticObject(i16 storage, i16 type, bool initialised) {
+  DeclaratorState& s = gDeclState;
+  const u32 modifiers = s.modifiers;
+  const bool open = NearestDerivation(modifiers) == kDeriveArray && s.dimCount > 0 && s.dims[0] == 0;
+  bool xmem = Addr24InWindow(CurrentCodeAddress());
+  if (xmem) SelectCodeCache(gRootCodeCache->current);
+  ADDR24 address = gCurrentDataCache->current;
+  SymbolEntry* e = initialised ? DeclareObject(storage, false, true, address) : nullptr;
+  // A declaration's place is where its initialiser ends.
+  const bool placedHere = e != nullptr && SymbolPlacedHere(e);
+  ParseInitializer(modifiers, type, s.dims, 2, initialised ? 1 : 0, &address);
+  if (xmem) SelectCodeCache(CurrentXmemAddress());
+  // An open array takes its dimension from its values.
+  if (open) ComputeDeclSize(type);
+  if (e != nullptr && (placedHere || open)) {
+    NoteSymbolChange(e);
+    if (placedHere) RecordSymbolPlace(e);
+    if (open && !e->dims.empty()) e->dims[0] = s.dims[0];
+  }
+  if (!initialised) e = DeclareObject(storage, false, true, address);
+  if (e != nullptr && storage == kStorageGlobal) AddMapEntry(e, address, s.name);
+  if (e != nullptr && storage == kStorageLocalStatic) AddMapEntry(e, address, gDecl.curFunctionName + ":" + s.name);
   return e;
 }
 
@@ -404,11 +424,11 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
   for (;;) {
     i16 kind = ParseTypeDeclarator(type, 1);
     DeclaratorState& s = gDeclState;
-    if (kind != 0 && context > 0) {
+    if (kind != 0 && context > 0 && storage != kStorageTypedef) {
       gUnit.declFuncFlags[1] |= kFlag1CodeItem;
       if (Parts().CompileFunctionBody(kind, type, storage, gUnit.declPlacement) != 0) return 1;
     } else {
-      if (kind == 2) SkipParameterList();
+      if (kind == 2 && !gDecl.innerParameters.present) SkipParameterList();
       if (implicitType != 0) {
         ReportErrorHere(kMsgTypeExpected);
         return 2;
@@ -431,9 +451,10 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
       }
       i16 st = storage;
       if (st == kStorageAuto && IsConstObject(s.modifiers)) ReportErrorHere(kMsgConstNotAllowed);
-      bool isFunction = kind != 0;
+      // A name of a function type (from a typedef) declares a function.
+      bool isFunction = kind != 0 || (context >= 0 && NearestDerivation(s.modifiers) == kDeriveFunction);
       if (isFunction && st != kStorageLocalStatic && st != kStorageFileStatic)
-        st = st == kStorageLocalTypedef ? kStorageTypedef : kStorageExtern;
+        st = st == kStorageLocalTypedef || st == kStorageTypedef ? kStorageTypedef : kStorageExtern;
       if (st == kStorageNone)
         st = CofuncField(gUnit.declFuncFlags) != 0 ? static_cast<i16>(kStorageAuto)
              : IsWatchCompile()                  ? static_cast<i16>(gDecl.watchStorageClass)
@@ -473,15 +494,7 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         } else if (IsConstObject(s.modifiers)) {
           ReportErrorHere(kMsgConstWithoutInit);
         }
-        u32 modifiers = s.modifiers;
-        bool open = NearestDerivation(modifiers) == kDeriveArray && s.dimCount > 0 && s.dims[0] == 0;
-        ADDR24 address = PlaceStaticObject(modifiers, type, initialised);
-        // An open array takes its dimension from its values.
-        if (open) ComputeDeclSize(type);
-        SymbolEntry* e = DeclareObject(st, false, true, address);
-        if (e != nullptr && st == kStorageGlobal) AddMapEntry(e, address, s.name);
-        if (e != nullptr && st == kStorageLocalStatic)
-          AddMapEntry(e, address, gDecl.curFunctionName + ":" + s.name);
+        DefineStaticObject(st, type, initialised);
       }
       if (checkSize && s.totalSize == 0 && s.name[0] != 0) ReportErrorHere(kMsgSizeZero);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compcore/symbols/type_sizes.h"
+#include "frontend/front_end_state.h"
 #include "platform/types.h"
 
 // One top-level item (topLevel 1) or the block of local declarations of a
@@ -31,6 +32,18 @@ i16 ReadTypedefName();
 i16 ParseTypeDeclarator(i16 type, i16 fresh);
 // The same without a name (casts and sizeof).
 i16 ParseAbstractDeclarator(i16 type);
+// Around the reading of a function declarator's parameter list (result 2 of
+// ParseTypeDeclarator): when the list stands inside the declarator's
+// parentheses, the cursor goes back to it, and after its ')' on to the end of
+// the declarator.
+class DeclaratorParameterList {
+ public:
+  DeclaratorParameterList();
+  void End();
+
+ private:
+  InnerParameterList inner_;
+};
 // The comma-separated declarators of one declaration. context: 1 top level,
 // 0 local, -1 old-style parameter declarations, -2 one prototype parameter.
 // 1 after a function definition, 2 after message 517, else minus the bytes of

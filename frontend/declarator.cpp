@@ -10,6 +10,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/nesting_limit.h"
 #include "frontend/text_helpers.h"
+#include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/read_identifier.h"
 #include "compcore/input/scanner.h"
@@ -55,6 +56,7 @@ struct Derivations {
   // The parameter list of the function reached through a pointer nearest to
   // the name (KeepCalleePrototype), 0 when it gave none.
   u32 prototype = 0;
+  bool listInside = false;  // that list stands inside parentheses, passed over
 };
 
 void ReadDeclarator(Derivations* d, bool abstract);
@@ -133,6 +135,22 @@ u32 ReadParameterTypes() {
   gDecl.baseQualifier = outerQualifier;
   gDecl.functionLine = outerFunctionLine;
   return typed ? KeepCalleePrototype(prototype) : 0;
+}
+
+// A parameter list that stands inside a nested declarator, the cursor at
+// it: passed over. A named declarator keeps where it stands for the function
+// compiler; its ')' is then matched to its '(' when the list is read.
+void PassInnerParameterList(bool abstract) {
+  if (abstract) {
+    SkipParameterTypes();
+    return;
+  }
+  InnerParameterList& list = gDecl.innerParameters;
+  list.present = true;
+  list.list = {gSrcCursor, gSrcColumn};
+  list.line = gCurrentLineCount;
+  ScopedValue noCheck(gNoBracketCheck, u8{1});
+  SkipParameterTypes();
 }
 
 // Reads '[' dimensions and a '(' suffix after a name or nested declarator,
@@ -229,14 +247,26 @@ void ReadDeclarator(Derivations* d, bool abstract) {
     ConsumeChar();
     nested = true;
     ReadDeclarator(&inner, abstract);
+    // A function's parameter list before the ')' ("(*f(int a))(char)").
+    if (inner.function && inner.functionResult == 2 && !inner.listInside) {
+      PassInnerParameterList(abstract);
+      inner.listInside = true;
+    }
     if (!TakeChar(')')) ReportErrorHere(kMsgDeclParenExpected);
     std::memcpy(d->name, inner.name, sizeof inner.name);
     d->kinds = inner.kinds;
     d->dims = inner.dims;
     d->prototype = inner.prototype;
   }
-  if (!nested || !inner.function || inner.functionResult == 1) ReadSuffixes(d, nested && !inner.kinds.Empty());
-  if (nested && inner.function && !d->function) {
+  if (!nested || !inner.function || inner.functionResult == 1 || inner.listInside)
+    ReadSuffixes(d, nested && !inner.kinds.Empty());
+  if (nested && inner.listInside) {
+    // The function declared is the inner one; the suffixes after the
+    // parentheses describe what it returns.
+    d->function = true;
+    d->functionResult = 2;
+    d->listInside = true;
+  } else if (nested && inner.function && !d->function) {
     d->function = inner.function;
     d->functionResult = inner.functionResult;
   }
@@ -284,6 +314,16 @@ i16 FinishDeclarator(const Derivations& d, i16 type) {
   if (d.name[0] == '\0' || !d.function || NearestDerivation(m) != kDeriveFunction) return 0;
   if (IsConstObject(gDecl.baseQualifier)) ReportErrorHere(kMsgConstNotAllowed);
   gDecl.functionLine = GetSourceLine();
+  if (d.listInside) {
+    InnerParameterList& list = gDecl.innerParameters;
+    if (list.line != gCurrentLineCount) {
+      // The list is in a line already passed: read as no list.
+      ReportErrorHere(kMsgDeclParenExpected);
+      list = InnerParameterList{};
+      return 1;
+    }
+    list.end = {gSrcCursor, gSrcColumn};
+  }
   return d.functionResult;
 }
 
@@ -330,6 +370,7 @@ i16 ParseTypeDeclarator(i16 type, i16 fresh) {
     return 0;
   }
   ScopedValue guard(gDecl.nestedDeclarator, true);
+  gDecl.innerParameters = InnerParameterList{};
   if (fresh != 0) StartDeclarator();
   Derivations d;
   ReadDeclarator(&d, false);
@@ -343,6 +384,19 @@ i16 ParseAbstractDeclarator(i16 type) {
   i16 result = FinishDeclarator(d, type);
   gDecl.nestedDeclarator = false;
   return result;
+}
+
+DeclaratorParameterList::DeclaratorParameterList() : inner_(gDecl.innerParameters) {
+  gDecl.innerParameters = InnerParameterList{};
+  if (!inner_.present) return;
+  gSrcCursor = inner_.list.cursor;
+  gSrcColumn = inner_.list.column;
+}
+
+void DeclaratorParameterList::End() {
+  if (!inner_.present) return;
+  gSrcCursor = inner_.end.cursor;
+  gSrcColumn = inner_.end.column;
 }
 
 std::string DescribeDeclType(u32 modifiers, i16 type) {

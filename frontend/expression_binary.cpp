@@ -30,6 +30,11 @@ bool IsComparisonText(const char* op) {
 
 bool IsConstantZero(const object* o) { return o->location == kLocConstant && IsConstantEqual(o, 0); }
 
+// 0, also cast to a pointer type: it fits every pointer.
+bool IsNullPointerConstant(const object* o) {
+  return IsConstantZero(o) || (o->location == kLocConstant && o->indirection != 0 && o->value == 0);
+}
+
 bool At(char c) {
   SkipBlanks();
   return *gSrcCursor == c;
@@ -269,7 +274,7 @@ object* CompileConditionalExpr(object* d) {
   JumpRecord toSecond = EmitBranchOnValue(d, 0, 1, false);
   *d = object();
   CompileConditionalExpr(d);
-  bool zero1 = IsConstantZero(d);
+  bool zero1 = IsNullPointerConstant(d);
   LoadPrimary(d);
   i32 t1 = d->type;
   const bool carry1 = d->charCarryInH;
@@ -280,7 +285,7 @@ object* CompileConditionalExpr(object* d) {
   PatchJump(toSecond, CurrentCodeAddress());
   *d = object();
   CompileConditionalExpr(d);
-  bool zero2 = IsConstantZero(d);
+  bool zero2 = IsNullPointerConstant(d);
   LoadPrimary(d);
   i32 t2 = d->type;
   u32 i2 = WithoutConst(d->indirection);
@@ -303,7 +308,8 @@ object* CompileConditionalExpr(object* d) {
       }
     }
     d->type = wider;
-  } else if (i2 == 0) {
+  } else if (i2 == 0 || (zero2 && i1 != 0 && (i1 != i2 || t1 != t2))) {
+    // A pointer and a 0 (or a null pointer of another type): the pointer's type.
     if (!zero2) ReportNoConversion();
     d->type = t1;
     d->indirection = i1;

@@ -46,8 +46,12 @@ i32 IntegerType(u64 v, bool decimal, bool isUnsigned, bool isLong) {
   return v <= 0x7FFFFFFF ? kTypeLong : kTypeUnsignedLong;
 }
 
+// The magnitude from which a value rounds to infinity as a float: halfway
+// between the largest float (0x1.fffffep127) and 2^128.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
 void FloatConstant(object* d, double v) {
-  if (std::fabs(v) > 3.4028234663852886e38) {
+  if (!(std::fabs(v) < kFloatOverflow)) {
     ReportErrorHere(kMsgFloatOutOfRange);
     v = 0;
   }

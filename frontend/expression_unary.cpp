@@ -2,6 +2,8 @@
 // sizeof, the postfix chain (calls, subscripts, members, increments) and the
 // primary expressions (names, literals, parenthesised lists).
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
@@ -63,24 +65,45 @@ bool IsDirectlyAddressable(const object* d) {
   }
 }
 
+// The operand designates the storage its address (in the register) points
+// at: its value is still to be read.
+void MarkStorage(object* d) {
+  d->lvalue = true;
+  d->lvalueMark = 1;
+  d->valueLoaded = false;
+}
+
 void Dereference(object* d) {
   u32 k = Kind(d);
   if (k != kDeriveArray && k != kDerivePointer) ReportErrorHere(kMsgNotAPointer);
   if (k != kDerivePointer) {
     if (d->dims == nullptr) {
       d->indirection >>= 4;
-      d->lvalue = true;
-      d->lvalueMark = 1;
+      MarkStorage(d);
       return;
     }
     ++d->dims;
   }
   if (d->location == kLocConstant) LoadPrimary(d);
   d->indirection >>= 4;
-  if (Kind(d) != kDeriveArray) {
-    d->lvalue = true;
-    d->lvalueMark = 1;
-  }
+  if (Kind(d) != kDeriveArray) MarkStorage(d);
+}
+
+// Dimension lists of address constants: an operand's list behind the one
+// element of its address level.
+std::deque<std::vector<i16>> gAddressLevelDims;
+
+// The dimension list of an address constant of d: its address level (an
+// array level of one element) has a dimension of its own, so that stepping
+// through it (pointer arithmetic, '*', '[') finds d's dimensions below.
+const i16* DimsUnderAddressLevel(const object* d) {
+  if (d->dims == nullptr) return nullptr;
+  int arrays = 0;
+  for (u32 m = d->indirection; (m & 3) != kDeriveNone; m >>= 4)
+    if ((m & 3) == kDeriveArray) ++arrays;
+  std::vector<i16>& list = gAddressLevelDims.emplace_back(1, i16{1});
+  list.insert(list.end(), d->dims, d->dims + arrays);
+  return list.data();
 }
 
 bool IsFixedStorage(u8 location) {
@@ -587,6 +610,9 @@ void Subscript(object* d) {
   ApplyTargetOperator("+", d, &index);
   if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);
   Dereference(d);
+  // An element designates storage, whatever the array or pointer came from
+  // (a cast, a constant address).
+  d->frontEndMark = true;
   ExpectClose(']');
   NoteOtherOperation();
 }
@@ -739,11 +765,20 @@ object* CompileUnary(object* d) {
         CheckAddressable(d);
       if (d->symbol == nullptr || d->location == kLocFrame || d->location == kLocPushed ||
           d->location == kLocPrimary) {
-        LoadAddressHL(d);
+        const u32 levels = d->indirection;
+        const i16* dims = d->dims;
+        // An array's value is its address: it is loaded as the array decays.
+        if (k == kDeriveArray) {
+          LoadPrimary(d);
+        } else {
+          LoadAddressHL(d);
+        }
         d->location = kLocPrimary;
-        d->indirection = (d->indirection << 4) | kDerivePointer;
+        d->indirection = (levels << 4) | kDerivePointer;
+        d->dims = dims;
         d->valueLoaded = true;
       } else if (!(k == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction)) {
+        d->dims = DimsUnderAddressLevel(d);
         d->indirection = (d->indirection << 4) | kDeriveArray;
         d->addressConstant = 1;
       }
@@ -780,5 +815,8 @@ object* CompileUnary(object* d) {
 
 namespace {
 VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_unary",
-                                               [] { gIncrementStatement = 0; });
+                                               [] {
+                                                 gIncrementStatement = 0;
+                                                 gAddressLevelDims.clear();
+                                               });
 }  // namespace

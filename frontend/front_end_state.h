@@ -92,6 +92,22 @@ enum : i16 {
   kStorageFileStatic = 0xFE,
 };
 
+// A place in the current line.
+struct SourceSpot {
+  char* cursor = nullptr;
+  i16 column = 0;
+};
+
+// The parameter list of a function declarator that stands inside its
+// parentheses ("int (*f(int a))(char)"): passed while the declarator is read,
+// read where it stands when the function is compiled.
+struct InnerParameterList {
+  bool present = false;
+  SourceSpot list;  // after the list's '('
+  SourceSpot end;   // after the declarator
+  u32 line = 0;     // the line both are in
+};
+
 struct DeclarationState {
   i16 sharedProtected = 0;  // 0 none, 1 shared, 2 protected
   i16 localsSize = 0;
@@ -101,6 +117,7 @@ struct DeclarationState {
   bool nestedDeclarator = false;
   bool paramsForbidBody = false;  // a prototype parameter without a name was not void
   u16 functionLine = 0;
+  InnerParameterList innerParameters;  // of the last declarator read
   std::string curFunctionName = "GLOBAL";
   u8 storageClassWarning = 0;  // option "Storage Class Warning"
   u8 watchStorageClass = 0;

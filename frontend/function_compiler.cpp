@@ -36,6 +36,7 @@
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "compcore/symbols/symbol_table.h"
+#include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "image/map_file.h"
@@ -367,7 +368,7 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   f.watchExpression = false;
   std::string savedName = gDecl.curFunctionName;
   gDecl.curFunctionName = fn.name;
-  ++f.scopeLevel;
+  ++gScopeLevel;
   TakeFunctionFlags();
   // The name read once for its lookups in the global table.
   const SymbolKey key = SymbolKeyOf(fn.name);
@@ -382,14 +383,17 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   f.returnType = type;
   f.returnIndirection = (fn.modifiers >> 4) & 0x0FFFFFFF;
   ClearLocalSymbols();
+  ClearLocalTags();
   gDecl.varargs = 0;
   gDecl.localsSize = 0;
   gDecl.prologExtra = 0;
   gDecl.paramsForbidBody = false;
   if (kind == 2) {
     // Typed parameters make a prototype; an empty list or names alone do not.
+    DeclaratorParameterList list;
     i32 listResult = ParsePrototypeParameters();
     ExpectWord(")");
+    list.End();
     CheckFunctionPrototype(fn.name, key, listResult);
     // Names alone: their declarations follow the list; a cofunction has none.
     if (listResult == 0) {
@@ -427,12 +431,13 @@ int CompileFunctionDefinition(i16 kind, i16 type, i16 storage, i32 placement) {
   gStackDepth = 0;
   f.epilogDone = false;
   ClearLocalSymbols();
+  ClearLocalTags();
   if (body) {
     EmitFarCallStubs(0);
     CheckUnresolved(1);
     SetFunctionEnd(fn.name, CurrentCodeAddress());
   }
   gDecl.curFunctionName = savedName;
-  --f.scopeLevel;
+  --gScopeLevel;
   return body ? 1 : 0;
 }

@@ -20,7 +20,6 @@ struct FunctionState {
   ADDR24 functionStart = 0;
   i16 structResultOffset = 0;
   i16 functionCount = 0;
-  i16 scopeLevel = 0;
   ADDR24 rootStart = 0;          // the root code address where the definition began
   bool watchExpression = false;  // the body is a watch text (a watch compile)
   i16 autoVarReferenced = 0;     // stack variables named in the watch text

@@ -257,10 +257,7 @@ SymbolEntry* NewEntry(SymbolTableDesc& table, const SymbolKey& key, bool insertS
   e->value = value;
   e->spare = 0;
   e->placement = kPlacementUnknown;
-  e->line = host.SourceLine();
-  e->column = host.SourceColumn();
-  const char* file = host.CurrentFileName();
-  e->file = file != nullptr ? file : "";
+  RecordSymbolPlace(e);
   e->extra = 0;
   e->nextOffset = table.fill + kSymbolFixedSize + 2 * dimCount;
   e->elementSize = host.PointedSize(*e);
@@ -300,12 +297,7 @@ SymbolEntry* Redeclare(SymbolTableDesc& table, SymbolEntry* e, const char* name,
       if (!(kind == kSymExtern && stored != 0)) {
         if (i >= e->dims.size()) e->dims.resize(i + 1, 0);
         e->dims[i] = dims[i];
-        const char* file = GetSymbolHost().CurrentFileName();
-        if (file != nullptr) {
-          e->file = file;
-          e->line = GetSymbolHost().SourceLine();
-          e->column = GetSymbolHost().SourceColumn();
-        }
+        if (GetSymbolHost().CurrentFileName() != nullptr) RecordSymbolPlace(e);
       }
     }
     return e;
@@ -442,6 +434,21 @@ void RestoreLocalSymbolMark() {
     gLocalNameMark = gLocalSymTable.nameStart;
   }
   TakeBackToMark(gLocalSymTable, gLocalSymMark, gLocalNameMark, true);
+}
+
+void RecordSymbolPlace(SymbolEntry* e) {
+  const SymbolHost& host = GetSymbolHost();
+  const char* file = host.CurrentFileName();
+  e->file = file != nullptr ? file : "";
+  e->line = host.SourceLine();
+  e->column = host.SourceColumn();
+}
+
+bool SymbolPlacedHere(const SymbolEntry* e) {
+  const SymbolHost& host = GetSymbolHost();
+  const char* file = host.CurrentFileName();
+  return e->line == host.SourceLine() && e->column == host.SourceColumn() &&
+         std::strcmp(e->file != nullptr ? e->file : "", file != nullptr ? file : "") == 0;
 }
 
 void NoteSymbolChange(SymbolEntry* entry) {

@@ -118,6 +118,10 @@ SymbolEntry* LookupSymbol(const SymbolKey& key, i16 membersOnly, SymbolTableDesc
 SymbolEntry* LookupLocalThenGlobal(const char* name, i16 membersOnly);
 SymbolEntry* DeclareSymbol(const char* name, i32 modifiers, i16 type, i16 value, i16 kind, const i16* dims,
                            u16 dimCount);
+// The symbol's place of declaration (file, line, column) becomes the cursor's.
+void RecordSymbolPlace(SymbolEntry* e);
+// Whether that place is the cursor's.
+bool SymbolPlacedHere(const SymbolEntry* e);
 void DecorateLocalName(char* name, int index);
 // The same for a name that stays as it is: the decorated copy.
 std::string DecoratedLocalName(const char* name, int index);

@@ -138,6 +138,22 @@ TEST(ExpressionConstants, BadNumbersAreReported) {
   ExpressionSession t(CpuKind::Quendle);
   t.Constant("4e39");
   EXPECT_EQ(t.Numbers(), std::vector<int>{453});
+  // The largest float written in full is one; a value that rounds past it is not.
+  const struct {
+    const char* text;
+    u32 bits;
+    std::vector<int> numbers;
+  } edges[] = {
+      {"3.40282347e+38F", 0x7F7FFFFF, {}},
+      {"-3.40282347e+38F", 0xFF7FFFFF, {}},
+      {"3.40282356779733e38", 0x7F7FFFFF, {}},
+      {"3.4028235677973366e38", 0, {453}},
+  };
+  for (const auto& e : edges) {
+    ExpressionSession f(CpuKind::Quendle);
+    EXPECT_EQ(static_cast<u32>(f.Constant(e.text)), e.bits) << e.text;
+    EXPECT_EQ(f.Numbers(), e.numbers) << e.text;
+  }
   ExpressionSession u(CpuKind::Quendle);
   // A long spelling is read whole.
   u.Constant("0.00000000000000000000000000000000000000000000001");

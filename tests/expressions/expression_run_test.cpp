@@ -88,6 +88,11 @@ const Case kCases[] = {
     {"d = !p", kTypeInt, [](const Values&) { return 0; }},
     {"d = &arr[2] - &arr[0]", kTypeInt, [](const Values&) { return 2; }},
     {"d = *(p + 1)", kTypeInt, [](const Values& v) { return v.b; }},
+    // An element of a cast pointer (a constant address, a local's or a global's) takes stores and is read.
+    {"((unsigned char *)0x8000)[1] = c, d = a", kTypeInt, [](const Values& v) { return I(v.c << 8 | (v.a & 0xFF)); }},
+    {"((char *)&f)[0] = c, d = f", kTypeInt, [](const Values& v) { return I((v.f & 0xFF00) | v.c); }},
+    {"((char *)&a)[1] += 1, d = a", kTypeInt, [](const Values& v) { return I(v.a + 0x100); }},
+    {"d = *(int *)&f + ((int *)&a)[0]", kTypeInt, [](const Values& v) { return I(v.f + v.a); }},
     {"c++, d = c", kTypeChar, [](const Values& v) { return static_cast<u8>(v.c + 1); }},
     {"d = a-- - --b", kTypeInt, [](const Values& v) { return I(v.a - I(v.b - 1)); }},
     {"d = (f = a) + 1", kTypeInt, [](const Values& v) { return I(v.a + 1); }},

@@ -39,6 +39,11 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
       {"char *const pc = 0;", "pc", 0x6, 1, {}},
       {"int (*fp)();", "fp", 0x32, 2, {}},
       {"typedef int Pair[2]; Pair pairs[3];", "pairs", 0x11, 2, {3, 2}},
+      // Functions returning function pointers; a typedef of a function type.
+      {"int (*getf(int which))(int);", "getf", 0x323, 2, {}},
+      {"int (*(*nest(void))(int))(char);", "nest", 0x32323, 2, {}},
+      {"typedef long Fn(int); Fn *fnp;", "fnp", 0x32, 4, {}},
+      {"typedef long Fn(int); Fn named;", "named", 0x3, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -271,6 +276,45 @@ TEST_F(DeclarationsTest, PointersToPrototypedFunctions) {
   EXPECT_EQ(Global("fp")->address - Global("table")->address, 6u);
   Compile("int (*broken)(int;");
   EXPECT_EQ(Numbers().front(), kMsgDeclParenExpected);
+}
+
+// A function whose parameter list stands inside the declarator's
+// parentheses is compiled with its parameters, and the unit goes on after
+// the whole declarator. The list must stand on the declarator's line.
+TEST_F(DeclarationsTest, AParameterListInsideTheDeclarator) {
+  Compile("int (*pick(int which, int other))(int) { return which + other; }\nint after;");
+  EXPECT_TRUE(Diagnostics().empty()) << Diagnostics().front();
+  ASSERT_NE(Global("pick"), nullptr);
+  EXPECT_EQ(Global("pick")->modifiers, 0x323);
+  EXPECT_NE(Global("after"), nullptr);
+  Compile("int (*split(int which,\n int other))(int);\nint after;");
+  EXPECT_EQ(Numbers(), (std::vector<int>{kMsgParenUnclosed, kMsgDeclParenExpected}));
+  EXPECT_NE(Global("after"), nullptr);
+}
+
+// Tags and enumeration constants declared in a function are its own.
+TEST_F(DeclarationsTest, TagsOfAFunctionAreItsOwn) {
+  Compile(
+      "int f(void) { enum e { A }; struct s { int x; } v; v.x = A; return v.x; }\n"
+      "int g(void) { enum e { A = 2 }; struct s { long y; } w; w.y = A; return A; }\n"
+      "struct s { char z; } top;\n");
+  EXPECT_TRUE(Diagnostics().empty()) << Diagnostics().front();
+  EXPECT_EQ(FindTag("e"), -1);
+  ASSERT_GE(FindTag("s"), kFirstTagCode);
+  EXPECT_EQ(GetTagSize(FindTag("s")), 1);
+  EXPECT_EQ(Global("A"), nullptr);
+}
+
+// A static object is declared at its address before its initialiser, which
+// may name it; an open array still takes its size from its values.
+TEST_F(DeclarationsTest, AnInitialiserMayNameItsObject) {
+  Compile("char *const me = (char *)&me;\nconst char *const list[] = { \"a\", (char *)list, 0 };");
+  EXPECT_TRUE(Diagnostics().empty()) << Diagnostics().front();
+  const ADDR24 me = Global("me")->address;
+  EXPECT_EQ(BytesOf("me", 2), (std::vector<u8>{static_cast<u8>(me), static_cast<u8>(me >> 8)}));
+  const ADDR24 list = Global("list")->address;
+  EXPECT_EQ(BytesOf("list", 6)[2], static_cast<u8>(list));
+  EXPECT_EQ(Global("list")->dims, std::vector<i16>{3});
 }
 
 // Dialect rules kept on purpose.
