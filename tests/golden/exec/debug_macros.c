@@ -1,5 +1,5 @@
-/* The debugger options reach every compile as macros: without a project the
-   default project's, with one the project's own. */
+/* The debugger options reach every compile as macros: without a project
+   the default project's. */
 main()
 {
    printf("%d %d %d %d %d\n", _DK_ENABLE_BREAKPOINTS_, _DK_ENABLE_ASMSINGLESTEP_, _DK_ENABLE_WATCHEXPRESSIONS_,
