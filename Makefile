@@ -2,6 +2,7 @@
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SEEDS       ?= 1-300
+FORMS       ?=
 CMAKE_FLAGS ?=
 
 .PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-built
@@ -85,7 +86,8 @@ fuzz: setup build/fuzz/build.ninja
 difftest: release-config
 	cmake --build build/release -j $(JOBS) --target vekstage
 	python3 tools/difftest/difftest.py --vekstage build/release/bin/vekstage --seeds $(SEEDS) --jobs $(JOBS) \
-	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures
+	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures \
+	  $(if $(FORMS),--forms $(FORMS))
 
 # Installs the programs of a build with their language module, target files and guide
 # into $(PREFIX)/lib/vek, where they find each other, and links the programs

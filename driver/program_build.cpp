@@ -11,6 +11,7 @@
 #include "driver/compile_summary.h"
 #include "driver/compiler_config.h"
 #include "driver/project_build_options.h"
+#include "compcore/project/project_live_options.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
 #include "image/build_flags.h"
@@ -74,6 +75,9 @@ bool ProgramBuild::SetUp() {
   // The project is the current one while it builds: the BIOS compile defines
   // its macros. A build without one keeps the project in force.
   projectOpen_ = !request.project.empty();
+  // Without a project file nor one in force, the default project's debugger
+  // options hold.
+  if (request.project.empty() && !gProject) ApplyDefaultDebugOptions();
   if (!request.project.empty()) {
     gProject = std::make_unique<TVKProject>(request.project);
     if (!gProject->Load()) return false;

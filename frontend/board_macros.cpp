@@ -111,7 +111,12 @@ BoardQuery& Board() { return gBoardQuery != nullptr ? *gBoardQuery : gNoBoard; }
 void SetBoardQuery(BoardQuery* query) { gBoardQuery = query; }
 
 void DefineBiosBoardMacros() {
-  if (gProject) gProject->ApplyProjectDefines();
+  // Without a project the debugger options in force still reach the program.
+  if (gProject) {
+    gProject->ApplyProjectDefines();
+  } else {
+    DefineDebugKernelMacros();
+  }
   u8 flashUnits = gTargetlessCompile != 0 ? TakeTargetlessBoard() : DefineTargetBoard();
   gBoard.flashUnits = flashUnits;
   // The memory kind of the compile: 0 flash, 1 RAM, 2 mixed.

@@ -398,9 +398,9 @@ void PutSixteenHexPairs(char* out, const u8* bytes) {
   const ByteLanes high = lanes >> 4;
   const ByteLanes low = lanes & 0xF;
   const ByteLanes first =
-      __builtin_shuffle(high, low, ByteLanes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+      __builtin_shufflevector(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
   const ByteLanes second =
-      __builtin_shuffle(high, low, ByteLanes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+      __builtin_shufflevector(high, low, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
   const ByteLanes text[2] = {HexDigitLanes(first), HexDigitLanes(second)};
   std::memcpy(out, text, sizeof text);
 }

@@ -66,8 +66,8 @@ std::size_t LastSeparator(std::string_view path) {
 
 TVKProject::TVKProject(std::string path)
     : path_(std::move(path)),
-      dkMacroNames_{"_DK_ENABLE_BREAKPOINTS_", "_DK_ENABLE_ASMSINGLESTEP_", "_DK_ENABLE_WATCHEXPRESSIONS_",
-                    "_DK_MAX_BREAKPOINTS_", "_DK_MAX_WATCHES_"} {
+      dkMacroNames_{kDebugKernelMacroNames[0], kDebugKernelMacroNames[1], kDebugKernelMacroNames[2],
+                    kDebugKernelMacroNames[3], kDebugKernelMacroNames[4]} {
   gProjectPath = path_;
 }
 

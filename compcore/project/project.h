@@ -39,6 +39,17 @@ struct ProjectSettings {
 
 extern ProjectSettings gProjectSettings;
 
+// The macros through which a compile sees the debugger options, in the
+// order enable breakpoints, assembly single step, watch expressions, then
+// the most breakpoints and watches.
+inline constexpr int kDebugKernelMacroCount = 5;
+inline constexpr const char* kDebugKernelMacroNames[kDebugKernelMacroCount] = {
+    "_DK_ENABLE_BREAKPOINTS_", "_DK_ENABLE_ASMSINGLESTEP_", "_DK_ENABLE_WATCHEXPRESSIONS_", "_DK_MAX_BREAKPOINTS_",
+    "_DK_MAX_WATCHES_"};
+// Defines the debug-kernel macros from the live debugger options.
+void DefineDebugKernelMacros(const char* const (&names)[kDebugKernelMacroCount]);
+void DefineDebugKernelMacros();
+
 class TKxCmdLine {};
 
 class TVKProject : public TKxCmdLine {
@@ -124,7 +135,7 @@ class TVKProject : public TKxCmdLine {
   std::string rtiFile_;
   std::string coldLoaderFile_;
   std::string pilotBiosFile_;
-  const char* dkMacroNames_[5];
+  const char* dkMacroNames_[kDebugKernelMacroCount];
 
   int defineErrorOffset_ = -1;
   std::vector<std::string> refused_;

@@ -84,13 +84,20 @@ bool TVKProject::ApplyProjectDefines() {
       macros.DefineMacro(committed_[i], committed_[i + 1]);
     }
   }
-  macros.DefineMacro(dkMacroNames_[0], gEnableBreakpoints ? "1" : "0");
-  macros.DefineMacro(dkMacroNames_[1], gEnableAsmSingleStep ? "1" : "0");
-  macros.DefineMacro(dkMacroNames_[2], gEnableWatchExpressions ? "1" : "0");
-  char number[16];
-  FormatInto(number, sizeof number, "%u", static_cast<unsigned>(gMaxBreakpoints));
-  macros.DefineMacro(dkMacroNames_[3], number);
-  FormatInto(number, sizeof number, "%u", static_cast<unsigned>(gMaxWatchExpressions));
-  macros.DefineMacro(dkMacroNames_[4], number);
+  DefineDebugKernelMacros(dkMacroNames_);
   return true;
 }
+
+void DefineDebugKernelMacros(const char* const (&names)[kDebugKernelMacroCount]) {
+  ProjectMacroSink& macros = ProjectMacros();
+  macros.DefineMacro(names[0], gEnableBreakpoints ? "1" : "0");
+  macros.DefineMacro(names[1], gEnableAsmSingleStep ? "1" : "0");
+  macros.DefineMacro(names[2], gEnableWatchExpressions ? "1" : "0");
+  char number[16];
+  FormatInto(number, sizeof number, "%u", static_cast<unsigned>(gMaxBreakpoints));
+  macros.DefineMacro(names[3], number);
+  FormatInto(number, sizeof number, "%u", static_cast<unsigned>(gMaxWatchExpressions));
+  macros.DefineMacro(names[4], number);
+}
+
+void DefineDebugKernelMacros() { DefineDebugKernelMacros(kDebugKernelMacroNames); }

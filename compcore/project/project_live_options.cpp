@@ -45,6 +45,12 @@ void CopyToPathBuffer(char (&buffer)[kPathBufferSize], const char* text) {
   FormatInto(buffer, kPathBufferSize, "%s", text != nullptr ? text : "");
 }
 
+void ApplyDefaultDebugOptions() {
+  gEnableBreakpoints = gEnableAsmSingleStep = gEnableWatchExpressions = kDefaultDebugFlag;
+  gMaxBreakpoints = kDefaultMaxBreakpoints;
+  gMaxWatchExpressions = kDefaultMaxWatchExpressions;
+}
+
 void ResetProjectLiveOptions() {
   gInRam = 0;
   gRestrictWatch = gIncludeRst28 = gIncludeBios = gUseLibFile = gUseBiosFile = 0;

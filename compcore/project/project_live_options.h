@@ -24,6 +24,13 @@ extern u8 gEnableAsmSingleStep;
 extern u8 gEnableWatchExpressions;
 extern u16 gMaxBreakpoints;
 extern u16 gMaxWatchExpressions;
+// The debugger options of a project file that does not give them, and of the
+// default project.
+inline constexpr u8 kDefaultDebugFlag = 1;
+inline constexpr u16 kDefaultMaxBreakpoints = 32;
+inline constexpr u16 kDefaultMaxWatchExpressions = 8;
+// The debugger options become the default project's.
+void ApplyDefaultDebugOptions();
 
 // Stdio log options.
 extern u8 gAutoOpenStdio;

@@ -43,11 +43,11 @@ void TVKProject::ReadCompilerOptions() {
 
 void TVKProject::ReadDebugOptions() {
   FileSession file(*this);
-  gEnableBreakpoints = file.Flag(kSecDebugOptions, kKeyEnableBreakpoints, 1);
-  gEnableAsmSingleStep = file.Flag(kSecDebugOptions, kKeyEnableAsmSingleStep, 1);
-  gEnableWatchExpressions = file.Flag(kSecDebugOptions, kKeyEnableWatch, 1);
-  gMaxBreakpoints = static_cast<u16>(file.Int(kSecDebugOptions, kKeyMaxBreakpoints, 32));
-  gMaxWatchExpressions = static_cast<u16>(file.Int(kSecDebugOptions, kKeyMaxWatch, 8));
+  gEnableBreakpoints = file.Flag(kSecDebugOptions, kKeyEnableBreakpoints, kDefaultDebugFlag);
+  gEnableAsmSingleStep = file.Flag(kSecDebugOptions, kKeyEnableAsmSingleStep, kDefaultDebugFlag);
+  gEnableWatchExpressions = file.Flag(kSecDebugOptions, kKeyEnableWatch, kDefaultDebugFlag);
+  gMaxBreakpoints = static_cast<u16>(file.Int(kSecDebugOptions, kKeyMaxBreakpoints, kDefaultMaxBreakpoints));
+  gMaxWatchExpressions = static_cast<u16>(file.Int(kSecDebugOptions, kKeyMaxWatch, kDefaultMaxWatchExpressions));
 }
 
 void TVKProject::ReadInRam() {

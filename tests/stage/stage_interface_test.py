@@ -17,8 +17,8 @@ STAGE, SCRATCH = sys.argv[1], sys.argv[2]
 failures = []
 
 
-def run(args, stdin=b'', env=None, limit=None):
-    p = subprocess.run([STAGE] + args, input=stdin, capture_output=True, cwd=HERE, timeout=300, env=env,
+def run(args, stdin=b'', env=None, limit=None, cwd=HERE):
+    p = subprocess.run([STAGE] + args, input=stdin, capture_output=True, cwd=cwd, timeout=300, env=env,
                        preexec_fn=limit)
     return p.returncode, p.stdout.decode('latin-1'), p.stderr.decode('latin-1')
 
@@ -97,6 +97,22 @@ for blocked in ['hello.map', 'hello.BIN', 'hello.HEX']:
     rc, out, err = run(['compile', '--out', out_dir, 'hello.c'])
     check(blocked, rc == 1, 'exit %d' % rc)
     check(blocked, re.search(r'^-- The file .*/%s could not be written\.$' % re.escape(blocked), err, re.M), repr(err))
+
+# preprocess without --lib reads the installed libraries from any folder (the
+# default header beside the stage tool brings in the run-time libraries'
+# headers), and evaluates the conditionals as a compile does.
+program = os.path.join(HERE, 'preprocess_if.c')
+seen = []
+for folder in [HERE, fresh('elsewhere')]:
+    os.makedirs(folder, exist_ok=True)
+    rc, out, err = run(['preprocess', program], cwd=folder)
+    seen.append(out)
+    check('preprocess in ' + folder, rc == 0 and err == '', 'exit %d: %s' % (rc, err))
+    libraries = os.path.join(os.path.dirname(os.path.realpath(STAGE)), 'lib', '')
+    check('preprocess in ' + folder, '# file ' + libraries in out, 'no lines of %s in %r' % (libraries, out[:300]))
+    check('preprocess in ' + folder, re.search(r'^\d+:1 \| int sizes_and_casts;$', out, re.M), repr(out[-300:]))
+    check('preprocess in ' + folder, 'wrong_size' not in out and 'error' not in out, repr(out[-300:]))
+check('preprocess from two folders', seen[0] == seen[1], 'the outputs differ')
 
 # run: a byte file that is no binary image is refused; an image runs.
 rc, out, err = run(['run', 'hello.c'])

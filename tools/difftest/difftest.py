@@ -4,7 +4,10 @@ and by the outside oracle (oracle.py); prints the first difference of each
 failure and a closing line `difftest: N passed, M failed`.
 
     difftest.py --vekstage PATH [--seeds FROM-TO] [--cpus quendle,z180] [--jobs N]
-                [--known FILE] [--keep DIR] [--cache DIR]
+                [--known FILE] [--keep DIR] [--cache DIR] [--forms LIST]
+
+--forms names the generator's extra forms the programs may hold (generate.py;
+default its DEFAULT_FORMS).
 
 A seed listed in the known-failures file (`SEED CPU|* # fault`) that still fails
 is counted as skipped; one that passes again is reported so that it can leave
@@ -56,7 +59,7 @@ def check_seed(seed, args, work):
     difference NO_ROOM when the program does not fit the processor."""
     path = os.path.join(work, 'seed%d.c' % seed)
     with open(path, 'w') as f:
-        f.write(generate.generate(seed))
+        f.write(generate.generate(seed, args.forms))
     try:
         expected = oracle.cached_run(path, args.cache)
     except oracle.OracleError as e:
@@ -97,6 +100,8 @@ def main():
     ap.add_argument('--known', help='file of known failing seeds')
     ap.add_argument('--keep', help='folder that receives each failing program')
     ap.add_argument('--cache', help='folder that keeps the oracle\'s outputs')
+    ap.add_argument('--forms', type=generate.form_list, default=generate.DEFAULT_FORMS,
+                    help='the generator\'s extra forms: a comma list, all or none')
     args = ap.parse_args()
     args.cpus = args.cpus.split(',')
     known = read_known(args.known)

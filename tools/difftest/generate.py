@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a random C program for the differential test, deterministic by seed.
 
-    generate.py SEED [-o FILE]
+    generate.py SEED [-o FILE] [--forms LIST]
 
 The program stays within the dialect and within defined C behaviour for an
 implementation with 16-bit int, 32-bit long, unsigned plain char, 32-bit float
@@ -24,6 +24,27 @@ away from it (see `binary`, `shift`, `unary` and `pair_not_constant`):
   result types of folded comparisons differ): no operator gets two constants.
 Initialised variables that are not const live in constant memory in the
 dialect, so variables are assigned in code (`init`) instead.
+
+Forms that each program may hold besides the basic ones (`--forms`, a comma
+list of their names, `all` or `none`; default DEFAULT_FORMS). Which of them
+a program holds and what they contain is drawn from a random stream of their
+own, so that `--forms none` writes the programs of the basic forms alone:
+- chararith: two chars added and subtracted under a cast to unsigned char,
+  alone and compared with a constant (`(unsigned char)(a - b) >= 20`);
+- fpconvert: calls through function pointers with arguments of other types
+  than the parameters, converted by the call (integers to any type);
+- structval: structures of 1, 2 and 7 bytes passed to functions and returned
+  by value (a structure first or after a scalar);
+- ptrcall: differences and comparisons of pointers that calls return, to
+  char, int and long locals, globals and global array elements;
+- escapes: octal escapes of 1 to 3 digits followed by no digit (the dialect
+  refuses an 8 or 9 after a short one), hex escapes of 1 or 2 digits followed
+  by no hex digit and the simple escapes, in strings, and numeric escapes in
+  character constants;
+- octaldigits: in the strings of escapes, octal escapes of 3 digits followed
+  by a digit (`"\\1234"` is 83, 52);
+- initoffset: global pointers initialised with a string literal plus an
+  offset (`char *p = "lit" + 1;`, `char *q = &"xyz"[2];`).
 """
 import argparse
 import random
@@ -47,6 +68,15 @@ MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
 ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of arguments
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
+FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
+# The forms a program may hold unless --forms names others: those the compiler
+# passes but for a few seeds (tools/difftest/known_failures.txt). The others
+# join once the compiler gives them right (`make difftest FORMS=all`).
+DEFAULT_FORMS = ('fpconvert', 'ptrcall', 'escapes')
+# Each form is in a program with this chance, and then each place it may
+# stand takes it with the second.
+FORM_CHANCE = 0.35
+FORM_USE = {'chararith': 0.05, 'fpconvert': 0.6, 'ptrcall': 0.08, 'escapes': 0.15, 'octaldigits': 0.5}
 FLOAT_RANGE = {'c': ('-1.0', '255.0'), 'i': ('-32768.0', '32767.0'), 'u': ('-1.0', '65535.0'),
                'l': ('-2000000000.0', '2000000000.0'), 'm': ('-1.0', '4000000000.0')}
 
@@ -98,8 +128,12 @@ class Statement:
 
 
 class Generator:
-    def __init__(self, seed):
+    def __init__(self, seed, forms=DEFAULT_FORMS):
         self.r = random.Random(seed)
+        # The extra forms draw from a stream of their own (see FORMS).
+        self.nr = random.Random(seed * 1000003 + 17)
+        drawn = [f for f in FORMS if self.nr.random() < FORM_CHANCE]
+        self.forms = {f for f in drawn if f in forms}
         self.out = []
         self.funcs = []
         self.label = 0
@@ -116,6 +150,8 @@ class Generator:
     def constant(self, t):
         r = self.r
         if t == 'c':
+            if self.uses('escapes'):
+                return Expr('(char)' + self.char_escape(self.nr.randrange(256)), 'c', True)
             return Expr('(char)%d' % self.pick([0, 1, 2, 7, 127, 128, 200, 254, 255, r.randrange(256)]), 'c', True)
         if t == 'i':
             v = self.pick([0, 1, -1, 2, 3, 5, 8, 100, -100, 255, 256, 32767, -32767, r.randrange(-32767, 32768)])
@@ -207,6 +243,12 @@ class Generator:
         t = want or self.pick(ALL)
         if depth <= 0:
             return self.leaf(st, scope, t, 0)
+        if t == 'c' and self.uses('chararith'):
+            return self.char_sum(st, scope, depth)
+        if t in INTEGRAL and self.uses('chararith'):
+            return self.as_type(self.char_sum_compare(st, scope, depth), t)
+        if self.uses('ptrcall'):
+            return self.as_type(self.pointer_call(), t)
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
                  'side', 'call', 'comma']
         if t in INTEGRAL:
@@ -379,13 +421,213 @@ class Generator:
                 e = self.expr(st, scope, depth, self.pick('ciu'))
                 args.append(str(self.r.randrange(8)) if e.const else '(char)(%s & 7)' % e.paren())
             else:
-                args.append(self.expr(st, scope, depth, pt).text)
+                # A function that has a pointer (called through it half of the
+                # time) may get an argument of another type, which the call converts.
+                if f.name in scope['fptrs'] and self.uses('fpconvert'):
+                    at = self.nr.choice([x for x in INTEGRAL if x != pt])
+                    e = self.constant(at) if self.nr.random() < 0.4 else self.expr(st, scope, depth, at)
+                    args.append(e.text)
+                else:
+                    args.append(self.expr(st, scope, depth, pt).text)
         if len(', '.join(args)) > ARGUMENT_TEXT_LIMIT:
             return None
         name = f.name
         if f.name in scope['fptrs'] and self.chance(0.5):
             name = self.pick([scope['fptrs'][f.name], '(*%s)' % scope['fptrs'][f.name]])
         return Expr('%s(%s)' % (name, ', '.join(args)), f.ret, atom=True)
+
+    # ---- the extra forms (FORMS) ---------------------------------------
+    def uses(self, form):
+        """True when the program holds the form and this place takes it."""
+        return form in self.forms and self.nr.random() < FORM_USE[form]
+
+    def char_sum(self, st, scope, depth):
+        """Chars added and subtracted, cast to unsigned char: a char in the dialect, an int in C, the same
+        value after the cast."""
+        terms = [self.expr(st, scope, depth - 1, 'c') for _ in range(self.nr.choice([2, 2, 3]))]
+        if all(e.const for e in terms):
+            p = self.choose_place(st, scope, 'c', depth)
+            terms[0] = p if p is not None else Expr('kc[%d]' % self.nr.randrange(4), 'c', atom=True)
+        text = terms[0].paren()
+        for e in terms[1:]:
+            text += ' %s %s' % (self.nr.choice('+-'), e.paren())
+        return Expr('(unsigned char)(%s)' % text, 'c', atom=True)
+
+    def char_sum_compare(self, st, scope, depth):
+        """The timer check: (unsigned char)(now - last) >= N."""
+        e = self.char_sum(st, scope, depth)
+        op = self.nr.choice(['>=', '>=', '<', '==', '!=', '>', '<='])
+        return Expr('%s %s %d' % (e.text, op, self.nr.choice([0, 1, 20, 100, 127, 128, 200, 255])), 'i')
+
+    def pointer_call(self):
+        """A difference or comparison of a pointer a call returns with one to the same object."""
+        t = self.nr.choice('cil')
+        name = 'px' + t
+        k = self.nr.randrange(2)
+        kind = self.nr.randrange(2)
+        if kind == 0:     # a local or global scalar: the pointer stays within it or one past it
+            obj = '&%s' % self.nr.choice(['v%s0' % t] * 3 + ['g%s0' % t, 'g%s1' % t, 's%s' % t])
+            at, base, j = obj, obj, self.nr.randrange(2)
+        else:             # an element of a global array, and an offset that stays within it
+            i = self.nr.randrange(ARRAY_LEN)
+            k = self.nr.randrange(ARRAY_LEN + 1 - i)
+            j = self.nr.randrange(ARRAY_LEN)
+            at, base = '&a%s[%d]' % (t, i), 'a%s' % t
+        if self.nr.random() < 0.5:
+            if kind == 0:
+                return Expr('(int)(%s(%s, %d) - %s)' % (name, at, k, base), 'i', atom=True)
+            return Expr('(int)(%s(%s, %d) - &%s[%d])' % (name, at, k, base, j), 'i', atom=True)
+        op = self.nr.choice(['==', '!=', '<', '<=', '>', '>='])
+        return Expr('%s(%s, %d) %s %s + %d' % (name, at, k, op, base, j), 'i')
+
+    def char_escape(self, v):
+        """A character constant of value v written with an escape."""
+        if self.nr.random() < 0.5:
+            return "'\\x%s'" % self.nr.choice(['%x', '%02x', '%X', '%02X']) % v
+        return "'\\%s'" % self.nr.choice(['%o', '%03o']) % v
+
+    def escaped_string(self):
+        """A string literal with escapes, some of them followed by digits, and its bytes (the zero at the end
+        included)."""
+        text, data = '', []
+        for _ in range(self.nr.randrange(2, 7)):
+            k = self.nr.randrange(5)
+            if k == 0:      # three octal digits and a digit (or with octaldigits off, no digit) after them
+                v = self.nr.randrange(256)
+                d = self.nr.choice('0123456789')
+                if not self.uses('octaldigits'):
+                    d = self.nr.choice('abcxyzXYZ .,')
+                text += '\\%03o%s' % (v, d)
+                data += [v, ord(d)]
+            elif k == 1:    # one or two octal digits and no digit after them (an 8 or 9 is refused)
+                v = self.nr.randrange(64)
+                c = self.nr.choice('abcxyzXYZ .,')
+                text += '\\%o%s' % (v, c)
+                data += [v, ord(c)]
+            elif k == 2:    # a hex escape and a character that is no hex digit
+                v = self.nr.randrange(256)
+                c = self.nr.choice('ghkmxyz .,')
+                text += '\\x%x%s' % (v, c)
+                data += [v, ord(c)]
+            elif k == 3:    # a simple escape
+                c, v = self.nr.choice([('n', 10), ('t', 9), ('\\', 92), ('"', 34), ("'", 39), ('a', 7)])
+                text += '\\' + c
+                data.append(v)
+            else:
+                c = self.nr.choice('abcXYZ0123456789')
+                text += c
+                data.append(ord(c))
+        return '"%s"' % text, data + [0]
+
+    def plain_string(self):
+        n = self.nr.randrange(1, 8)
+        text = ''.join(self.nr.choice('abcdefghijklmnopqrstuvwxyz0123456789') for _ in range(n))
+        return '"%s"' % text, [ord(c) for c in text] + [0]
+
+    def declare_forms(self):
+        """Globals and helper functions of the extra forms, before init."""
+        o = self.out
+        self.byte_strings = []      # (pointer name, byte count) whose bytes the last checksum reads
+        if self.forms & {'escapes', 'octaldigits'}:
+            self.escape_strings = []
+            for n in range(self.nr.randrange(1, 4)):
+                self.escape_strings.append(('es%d' % n,) + self.escaped_string())
+                o.append('char *es%d;' % n)
+                self.byte_strings.append(('es%d' % n, len(self.escape_strings[-1][2])))
+        if 'initoffset' in self.forms:
+            for n in range(self.nr.randrange(1, 4)):
+                text, data = self.plain_string()
+                k = self.nr.randrange(len(data))
+                form = self.nr.choice(['%s + %d', '&%s[%d]'])
+                o.append('char *io%d = %s;' % (n, form % (text, k)))
+                self.byte_strings.append(('io%d' % n, len(data) - k))
+        if 'ptrcall' in self.forms:
+            for t in 'cil':
+                c = cname(t)
+                o.append('%s%s *px%s(%s *p, int k) { return p + k; }' % (self.xmem_word(), c, t, c))
+        if 'structval' in self.forms:
+            self.declare_structures()
+
+    def xmem_word(self):
+        return 'xmem ' if self.nr.random() < 0.8 else ''
+
+    def declare_structures(self):
+        """Structures of 1, 2 and 7 bytes, globals of them, and functions that take and return them."""
+        o = self.out
+        two = self.nr.choice([['c', 'c'], ['i']])
+        self.structs = {'V1': ['c'], 'V2': two, 'V3': ['c', 'i', 'l']}
+        for tag, members in self.structs.items():
+            o.append('struct %s { %s };' % (tag, ' '.join('%s %s;' % (cname(t), 'abc'[n])
+                                                           for n, t in enumerate(members))))
+            o.append('struct %s g%s, h%s;' % (tag, tag.lower(), tag.lower()))
+        self.struct_funcs = []
+        for tag, members in self.structs.items():
+            name = 'sf' + tag[1]
+            scalar = self.nr.choice('cil')
+            first = self.nr.random() < 0.5
+            params = ('struct %s p, %s k' if first else '%s k, struct %s p') % (
+                (tag, cname(scalar)) if first else (cname(scalar), tag))
+            local = self.nr.random() < 0.5
+            target = 'r' if local else 'p'
+            body = ['struct %s r;' % tag] if local else []
+            for n, t in enumerate(members):
+                m = 'abc'[n]
+                op = self.nr.choice('+-^')
+                step = '(%s)k' % cname(t) if self.nr.random() < 0.5 else str(self.nr.randrange(1, 100))
+                src = 'p.' + 'abc'[(n + 1) % len(members)] if local else 'p.' + m
+                # two chars make a char in the dialect: the sum is taken as an int and stored
+                body.append('%s.%s = (%s)%s %s %s;' % (target, m, cname(promote(t)), src, op, step))
+            body.append('return %s;' % target)
+            o.append('%sstruct %s %s(%s) { %s }' % (self.xmem_word(), tag, name, params, ' '.join(body)))
+            self.struct_funcs.append((name, tag, scalar, first))
+        o.append('%slong sv(struct V3 p, struct V1 q, struct V2 s) { return p.c + p.b + q.a + s.a; }'
+                 % self.xmem_word())
+
+    def structure_places(self, places):
+        for tag, members in self.structs.items():
+            for var in ('g', 'h'):
+                name = var + tag.lower()
+                for n, t in enumerate(members):
+                    places[t].append(Place(t, name, lambda g, st, scope, d, x='%s.%s' % (name, 'abc'[n]): x))
+
+    def init_forms(self):
+        o = self.out
+        if self.forms & {'escapes', 'octaldigits'}:
+            for name, text, _ in self.escape_strings:
+                o.append('   %s = %s;' % (name, text))
+        if 'structval' in self.forms:
+            for tag, members in self.structs.items():
+                for var in ('g', 'h'):
+                    o.append('   ' + ' '.join('%s%s.%s = %s;' % (var, tag.lower(), 'abc'[n], self.constant(t).text)
+                                              for n, t in enumerate(members)))
+
+    def stmt_structcall(self, indent, scope, depth):
+        """A structure passed to a function and returned by value, or copied."""
+        name, tag, scalar, first = self.nr.choice(self.struct_funcs)
+        st = Statement()
+        target, source = self.nr.choice([('g', 'h'), ('h', 'g'), ('g', 'g'), ('h', 'h')])
+        target += tag.lower()
+        st.changed.add(target)
+        st.read.add(target)
+        k = self.expr(st, scope, 1, scalar).text
+        arg = source + tag.lower()
+        args = (arg, k) if first else (k, arg)
+        kind = self.nr.randrange(4)
+        if kind == 0:
+            self.emit(indent, '%s = %s;' % (target, arg))
+        elif kind == 1:
+            self.emit(indent, 'ck((unsigned long)sv(%s, %s, %s));' % (
+                self.nr.choice(['gv3', 'hv3']), self.nr.choice(['gv1', 'hv1']), self.nr.choice(['gv2', 'hv2'])))
+        else:
+            self.emit(indent, '%s = %s(%s, %s);' % ((target, name) + args))
+
+    def checksum_forms(self):
+        for name, count in self.byte_strings:
+            self.emit(1, 'for (n0 = 0; n0 < %d; n0++) ck((unsigned long)%s[n0]);' % (count, name))
+        if 'structval' in self.forms:
+            for tag, members in self.structs.items():
+                self.emit(1, ' '.join('ck((unsigned long)%s%s.%s);' % (var, tag.lower(), 'abc'[n])
+                                      for var in 'gh' for n in range(len(members))))
 
     # ---- statements ----------------------------------------------------
     def emit(self, indent, text):
@@ -414,6 +656,9 @@ class Generator:
                 kinds += ['for', 'while', 'do', 'back']
         if scope['loopvars'] and scope['loopvars'][-1][1] > 0:
             kinds += ['break', 'continue']
+        if scope['main'] and 'structval' in self.forms and self.nr.random() < 0.2:
+            self.stmt_structcall(indent, scope, depth)
+            return
         k = self.pick(kinds)
         getattr(self, 'stmt_' + k)(indent, scope, depth)
 
@@ -598,6 +843,7 @@ class Generator:
             self.init_struct('   ', 'gsa[%d].' % n)
         self.init_struct('   ', 'gs.')
         o.append('   gp = &gsa[%d];' % self.r.randrange(STRUCT_ARRAY_LEN))
+        self.init_forms()
         o.append('}')
 
     def fill(self, t, n):
@@ -722,6 +968,7 @@ class Generator:
             'gsa[n0].' + MEMBERS[t]) for t in ALL))
         self.emit(2, '}')
         self.emit(1, '}')
+        self.checksum_forms()
         self.line += 1
         self.emit(1, 'pr(%d);' % self.line)
 
@@ -746,16 +993,20 @@ class Generator:
     def program(self):
         self.out.append('/* Random program for the differential test. */')
         self.declare_globals()
+        self.declare_forms()
         self.init_function()
         self.fptrs = {}
         base = self.global_places()
+        if 'structval' in self.forms:
+            self.structure_places(base)
         self.global_bases = {p.base for ps in base.values() for p in ps}
         self.fptr_inits = []
         self.funcs.append(self.recursive_function())
         for n in range(self.r.randrange(2, 5)):
             f = self.function('f%d' % n, base)
             self.funcs.append(f)
-            if self.chance(0.4):
+            # a program with converting calls gives most functions a pointer
+            if self.chance(0.4) or ('fpconvert' in self.forms and self.nr.random() < 0.6):
                 fp = 'fp%d' % n
                 sig = ', '.join('int *' if pt == 'p' else cname(pt) for pt in f.params)
                 self.out.insert(self.out.index('xmem void init()'), '%s (*%s)(%s);' % (cname(f.ret), fp, sig))
@@ -771,16 +1022,30 @@ class Generator:
 
 
 
-def generate(seed):
-    return Generator(seed).program()
+def generate(seed, forms=DEFAULT_FORMS):
+    return Generator(seed, forms).program()
+
+
+def form_list(text):
+    """The forms a --forms text names: a comma list, `all` or `none`."""
+    if text == 'all':
+        return FORMS
+    if text == 'none':
+        return ()
+    names = tuple(n for n in text.split(',') if n)
+    unknown = [n for n in names if n not in FORMS]
+    if unknown:
+        raise argparse.ArgumentTypeError('unknown form %s (forms: %s)' % (', '.join(unknown), ', '.join(FORMS)))
+    return names
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('seed', type=int)
     ap.add_argument('-o', '--output')
+    ap.add_argument('--forms', type=form_list, default=DEFAULT_FORMS, help='extra forms: a comma list, all or none')
     args = ap.parse_args()
-    text = generate(args.seed)
+    text = generate(args.seed, args.forms)
     if args.output:
         with open(args.output, 'w') as f:
             f.write(text)

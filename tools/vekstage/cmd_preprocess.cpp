@@ -5,7 +5,11 @@
 // then the diagnostics. Empty lines are not shown; blocks (comments) still
 // open at the end are reported as the closing of the program source does. Lines from another file are preceded by "# file NAME";
 // directives handed to later compiler stages are shown as "> NAME ...".
-// --lib registers a file as a library whose headers are its whole text;
+// Conditionals are evaluated by the compiler's own constant expressions.
+// Without --lib the libraries are the installed ones beside the stage tool
+// (the library directory and its default header, as a compile reads them);
+// --lib registers a file as a library whose headers are its whole text, and
+// the files so named are the only libraries.
 // --bios reads the BIOS prologue instead of the program's.
 #include <charconv>
 #include <cstdio>
@@ -14,6 +18,11 @@
 #include <vector>
 
 #include "codegen/target_cpu.h"
+#include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/library_host.h"
+#include "driver/compile_entry.h"
+#include "driver/compile_environment.h"
+#include "driver/compiler_tables.h"
 #include "frontend/directive_stand_in.h"
 #include "frontend/front_end_stand_in.h"
 #include "compcore/input/bracket_match.h"
@@ -22,8 +31,10 @@
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_pipeline.h"
 #include "compcore/input/input_stack.h"
+#include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/seam_directive_handlers.h"
+#include "support/scoped_value.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
@@ -47,6 +58,10 @@ int RunPreprocess(StageArgs& args) {
   std::string text;
   if (int rc = ReadStageFile(file, &text, kSourceBound); rc != kStageOk) return rc;
 
+  // The compiler's hosts and tables: #if reads its expression as a compile does.
+  CompileEnvironment environment(args.cpu(), false, EnvironmentEnd::kResetEverything);
+  ReadCompilerConfigOnce();
+  InitCompilerTables();
   MemoryLibraries libraries;
   for (const std::string& lib : libs) {
     std::string header;
@@ -66,9 +81,22 @@ int RunPreprocess(StageArgs& args) {
     gBuiltinMacroClock = FixedClock;
   }
   SetProgramText(&program);
-  SetLibraryServices(&libraries);
+  // Without --lib the input reads the libraries of the installed directory.
+  if (!libs.empty()) {
+    SetLibraryServices(&libraries);
+  } else if (ReadLibraryDirectory(LibHost().ProgramDir()) != 0) {
+    std::fprintf(stderr, "vekstage preprocess: the library directory beside the stage tool cannot be read\n");
+    SetProgramText(nullptr);
+    return kStageNoInput;
+  }
   SetDirectiveHandlers(&handlers);
 
+  // A program is compiled after the BIOS, whose compile leaves the processor
+  // names (QNK, Z180 ...) defined.
+  if (!bios) {
+    ScopedValue biosNames(gCompilingBios, 1);
+    DefinePredefinedMacros();
+  }
   int rc = kStageOk;
   std::string shownFile = file;
   size_t shownCalls = 0;
