@@ -3,7 +3,7 @@
 // Loads the program as `vekstage load` does (bring-up, BIOS and program
 // compiled into the board, start); with --sim into a simulated board served
 // in this process over a loopback TCP line. Then runs the script of debugger
-// commands, one a line (README.md, "vekstage debug"): prints each command,
+// commands, one a line (docs/stage-tool.md, "debug"): prints each command,
 // the execution point after each stop and the windows' lines the commands ask
 // for. Ends with 0, 1 (compile errors or a script line that cannot be carried
 // out), 2 (usage), 3 (unreadable files), 5 (the program did not stop), 6 (the
