@@ -125,9 +125,14 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
 
 void SaveLayout(DesktopPort& port) {
   SettingsWriteBatch settingsWrites;
-  WriteCompilerConfigFile();
   port.CaptureLayout();
   WriteOptions(port.ScreenDpi());
+}
+
+void SaveOptions(DesktopPort& port) {
+  SettingsWriteBatch settingsWrites;
+  WriteCompilerConfigFile();
+  SaveLayout(port);
 }
 
 bool CloseDesktop(DesktopPort& port) {

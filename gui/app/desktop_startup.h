@@ -48,9 +48,10 @@ void UseSettingsOf(const DesktopCommandLine& line);
 void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, DesktopPort& port, AppState& state,
                   StatusBarModel& status);
 
-// Save Options and the close: the compiler parameter file, the windows'
-// placements and every setting written.
+// The close: the windows' placements and every setting written.
 void SaveLayout(DesktopPort& port);
+// Save Options: the compiler parameter file too.
+void SaveOptions(DesktopPort& port);
 
 // The close of the main window: the project and the layout saved, then the
 // editors asked. False: the close is refused.

@@ -635,7 +635,7 @@ void Desktop::installCommands() {
   w.setCommandBody(103, [this] { showMessageWindow(); });
   w.setCommandBody(44, [this] { stepMessage(false); });
   w.setCommandBody(45, [this] { stepMessage(true); });
-  w.setCommandBody(98, [this] { SaveLayout(*this); });
+  w.setCommandBody(98, [this] { SaveOptions(*this); });
   // The watch, stdio and memory dump windows.
   // Add Watch: the dialog starts with the editor's selection (its first
   // line) or the word at its caret.

@@ -4,10 +4,13 @@
 
 #include "gui/settings/settings_records.h"
 #include "gui/shellmodels/search_dialogs.h"
+#include "support/session_reset.h"
 
 namespace {
 
 std::string gLastDasmText;
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kGui, StateLife::kRun, "gui/dasm_dialog",
+                                            [] { gLastDasmText.clear(); });
 
 // Up to max hexadecimal digits from pos (blanks before them skipped, as a
 // scanned number skips them); none when there is no digit.

@@ -51,7 +51,44 @@ command Window/Tile Horizontal
 screenshot screens/message-window.png
 command Options/Save Options
 VKS
+# Save Options writes the compiler parameter file: the one in the working
+# folder, never one beside the program, which every other test would read.
+cat > vek.cfg <<'CFG'
+error = 1
+index = 1
+ptr   = 1
+stack = 0
+size  = 0
+warn  = 2
+lit   = 15000
+mac   = 0
+sym   = 4000
+ustk  = 800
+astk  = d0
+heap  = 0
+free  = 0
+logr  = 2
+logx  = e
+logxs = 600
+logrs = a00
+roms  = 2
+rome  = f
+romx  = b
+romg  = 0
+ramcfg= 1
+rams  = 80
+rame  = a0
+ramx  = c
+ramg  = 0
+romc  = 0
+tcprot= 1
+tcdmtn= 1
+tcptr = 1
+cchexf= 0
+ccsvrm= 0
+CFG
 run messages.vks > messages.txt
+[ -e "$(dirname "$vek")/vek.cfg" ] && fail "Save Options wrote a parameter file beside the program"
 grep -q '^errs.c:4:9: error [0-9]*: .*b' messages.txt || fail "no line, column and kind for b"
 grep -q '^errs.c:6:9: error [0-9]*: .*c' messages.txt || fail "no line, column and kind for c"
 # Save Options wrote the open message window's placement.
@@ -163,8 +200,8 @@ grep -q '^ *1000 ' debug.txt || fail "the code at 0:1000 is not shown"
 # The program's output opened the stdio window by itself.
 grep -q '^15$' debug.txt || fail "the program's output is not in the stdio window"
 
-# ---- help: the guide's contents page through the BROWSER stub; a page the
-# guide lacks is refused with a box.
+# ---- help: the guide's pages through the BROWSER stub (a missing page's box
+# is the unit tests' part).
 cat > browser.sh <<STUB
 #!/bin/sh
 echo "\$@" >> "$work/opened.txt"
@@ -173,15 +210,19 @@ chmod +x browser.sh
 cat > help.vks <<'VKS'
 command Help/Contents
 command Help/Keywords
-answer ok
+command Help/Instruction Help
 VKS
 BROWSER="$work/browser.sh" run help.vks > help.txt
-grep -q 'text: The documentation page cannot be opened.' help.txt || fail "no box for a missing page"
 for _ in $(seq 1 50); do
-  [ -s opened.txt ] && break
+  [ "$(wc -l < opened.txt 2>/dev/null || echo 0)" -ge 3 ] && break
   sleep 0.1
 done
-[ "$(cat opened.txt)" = "$(dirname "$vek")/docs/index.html" ] || fail "the browser got \"$(cat opened.txt)\""
+docs="$(dirname "$vek")/docs"
+[ "$(cat opened.txt)" = "$(printf '%s\n' "$docs/index.html" "$docs/keywords.html" "$docs/instructions-quendle.html")" ] ||
+  fail "the browser got \"$(cat opened.txt)\""
+for page in index keywords instructions-quendle; do
+  [ -s "$docs/$page.html" ] || fail "the guide has no $page.html"
+done
 
 # ---- a file of the command line that the project reopens is open once.
 cat > quit.vks <<'VKS'

@@ -328,7 +328,7 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
   char at[8];
   std::snprintf(at, sizeof at, "%04x", static_cast<unsigned>(Addr24Logical(*second)));
   EXPECT_EQ(code.Lines().front().substr(3, 4), at) << code.Lines().front();
-  DialogAnswerer address({{"address", "0100"}}, AnswerButton::kOk);
+  DialogAnswerer address({{"id101", "0100"}}, AnswerButton::kOk);
   window().action(84)->trigger();
   ASSERT_TRUE(address.answered());
   EXPECT_EQ(code.Lines().front().substr(3, 4), "0100") << code.Lines().front();
@@ -678,8 +678,10 @@ TEST_F(DesktopTest, HelpCommandsChooseTheirPages) {
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(contents)));
   EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://example.org/kw.htm")));
 
+  std::snprintf(gPersonalitySettings.operatorUrl, sizeof gPersonalitySettings.operatorUrl, "%s",
+                (dir.path() + "/docs/missing.html").c_str());
   DialogAnswerer missing({}, AnswerButton::kOk);
-  window().action(121)->trigger();  // topic 2 has no page
+  window().action(197)->trigger();  // a page that is not there
   EXPECT_NE(missing.description().find("dialog: Online Documents"), std::string::npos) << missing.description();
   EXPECT_EQ(opened.size(), 2u);
   gOpenUrl = saved;

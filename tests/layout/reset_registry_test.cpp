@@ -25,7 +25,6 @@ const std::map<std::string, const char*> kProcessState = {
     {"platform/ms_deadline.cpp", "a test hook for the clock's tick"},
     {"platform/settings_store.cpp",
      "the settings file named on the command line, the open write batch and the reports of files kept aside"},
-    {"gui/shell/script_signals.cpp", "the pipe the stop signals' handler writes to"},
     {"support/kx_string.cpp", "the interned strings, started and ended by whoever runs compiles"},
     {"support/message_catalogue.cpp", "the language module loaded at start-up"},
     {"support/seam.cpp", "whether the program's standard answers are set, once for the process"},

@@ -76,7 +76,7 @@ const char kProjectText[] =
     "[Include BIOS]\n"
     "Include BIOS=1\n"
     "[Output File]\n"  // a load keeps the stdio options in force: these are the ones at start
-    "Auto open STDIO=0\n"
+    "Auto open STDIO=1\n"
     "Log STDIO=0\n"
     "Append=0\n"
     "Output File Name=VK.OUT\n"
