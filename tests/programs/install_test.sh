@@ -1,7 +1,8 @@
 #!/bin/bash
 # `make install-built` puts the stage tool with its language module, target
 # files and guide under a prefix; run from PATH in another folder, the installed
-# tool compiles and runs a program. Usage: install_test.sh SOURCE_DIR BUILD_DIR
+# tool compiles and runs a program, and the installed desktop program opens the
+# installed guide. Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -eu
 source_dir=$1
 build_dir=$2
@@ -23,3 +24,15 @@ for page in index.html dialect.html keywords.html functions.html instructions-z1
 done
 grep -q 'id="strcpy"' "$work/prefix/lib/vek/docs/functions.html" || { echo "no strcpy in the function pages"; exit 1; }
 grep -q 'id="mlt"' "$work/prefix/lib/vek/docs/instructions-z180.html" || { echo "no mlt in the Z180 instructions"; exit 1; }
+# The installed desktop program opens the installed guide from its Help menu.
+if [ -L "$work/prefix/bin/vek" ]; then
+  printf '#!/bin/sh\necho "$@" >> "%s/opened.txt"\n' "$work" > "$work/browser.sh"
+  chmod +x "$work/browser.sh"
+  printf 'command Help/Contents\n' > "$work/help.vks"
+  BROWSER="$work/browser.sh" LSAN_OPTIONS="suppressions=$source_dir/tests/gui_widgets/lsan.supp" \
+    PATH="$work/prefix/bin:/usr/bin:/bin" vek --platform offscreen --settings "$work/settings/vek.reg" \
+    --script "$work/help.vks" > /dev/null 2>&1 || { echo "the installed vek failed its help script"; exit 1; }
+  for _ in $(seq 1 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+  [ "$(cat "$work/opened.txt")" = "$work/prefix/lib/vek/docs/index.html" ] ||
+    { echo "the installed vek opened \"$(cat "$work/opened.txt" 2>/dev/null)\""; exit 1; }
+fi
