@@ -26,7 +26,7 @@ Initialised variables that are not const live in constant memory in the
 dialect, so variables are assigned in code (`init`) instead.
 
 Forms that each program may hold besides the basic ones (`--forms`, a comma
-list of their names, `all` or `none`; default DEFAULT_FORMS). Which of them
+list of their names, `all` or `none`; by default all of them). Which of them
 a program holds and what they contain is drawn from a random stream of their
 own, so that `--forms none` writes the programs of the basic forms alone:
 - chararith: two chars added and subtracted under a cast to unsigned char,
@@ -69,10 +69,8 @@ ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of argume
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
 FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
-# The forms a program may hold unless --forms names others: those the compiler
-# passes but for a few seeds (tools/difftest/known_failures.txt). The others
-# join once the compiler gives them right (`make difftest FORMS=all`).
-DEFAULT_FORMS = ('fpconvert', 'ptrcall', 'escapes')
+# The forms a program may hold unless --forms names others: every one.
+DEFAULT_FORMS = FORMS
 # Each form is in a program with this chance, and then each place it may
 # stand takes it with the second.
 FORM_CHANCE = 0.35
@@ -151,7 +149,10 @@ class Generator:
         r = self.r
         if t == 'c':
             if self.uses('escapes'):
-                return Expr('(char)' + self.char_escape(self.nr.randrange(256)), 'c', True)
+                v = self.nr.randrange(256)
+                e = Expr('(char)' + self.char_escape(v), 'c', True)
+                e.char_value = v   # a divisor must not be an escape of 0
+                return e
             return Expr('(char)%d' % self.pick([0, 1, 2, 7, 127, 128, 200, 254, 255, r.randrange(256)]), 'c', True)
         if t == 'i':
             v = self.pick([0, 1, -1, 2, 3, 5, 8, 100, -100, 255, 256, 32767, -32767, r.randrange(-32767, 32768)])
@@ -310,7 +311,8 @@ class Generator:
         if self.chance(0.4):
             while True:
                 c = self.constant(t)
-                if c.text not in ('(char)0', '0', '-1', '0u', '0L', '-1L', '0UL', '0.0'):
+                if c.text not in ('(char)0', '0', '-1', '0u', '0L', '-1L', '0UL', '0.0') and \
+                        getattr(c, 'char_value', None) != 0:
                     return c
         if t == 'f':
             return Expr(self.pick(['2.0', '4.0', '0.5', '-8.0', '3.0', '10.0']), 'f', True)
