@@ -609,10 +609,12 @@ class Generator:
         st = Statement()
         target, source = self.nr.choice([('g', 'h'), ('h', 'g'), ('g', 'g'), ('h', 'h')])
         target += tag.lower()
-        st.changed.add(target)
-        st.read.add(target)
-        k = self.expr(st, scope, 1, scalar).text
         arg = source + tag.lower()
+        st.changed.add(target)
+        # The arguments' order of evaluation is unspecified: the scalar one must
+        # not change the structure passed beside it.
+        st.read |= {target, arg}
+        k = self.expr(st, scope, 1, scalar).text
         args = (arg, k) if first else (k, arg)
         kind = self.nr.randrange(4)
         if kind == 0:

@@ -26,7 +26,8 @@ import vek  # noqa: E402
 # lines whose loss would leave a read undefined: first values of automatic
 # variables, pointers' targets, loop counters, returned values
 LOCAL_INIT = re.compile(r'^\s+(v[a-z]\d+|r[iu]) = [^;]*;$|^\s+lr\.mc = |^\s+for \(n0 = 0; n0 < 8; n0\+\+\) la\[')
-KEEP = re.compile(r'^\s+(L\d+: )?n\d(\+\+| = 0);$|^\s+p[a-z] = a[a-z]; q|^\s+gp = |^\s+fp\d+ = |^\s+(if \(n == 0\) )?return |'
+KEEP = re.compile(r'^\s+(L\d+: )?n\d(\+\+| = 0);$|^\s+p[a-z] = a[a-z]; q|^\s+gp = |^\s+fp\d+ = |^\s+es\d+ = |'
+                  r'^\s+(if \(n == 0\) )?return |'
                   r'^long fck|^\s+init\(\);$|^\s+for \(n = 0; n < 8; n\+\+\) a[a-z]\[n\] = ')
 # a float converted to an integer type only inside its range
 FLOAT_GUARD = re.compile(r' > -?\d+\.\d+ && .* < \d+\.\d+ \? \(')
