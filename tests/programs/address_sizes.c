@@ -2,7 +2,8 @@
    &x of every kind of array (static, automatic, global, a member) and of a
    scalar, while what the address points to keeps its own size. An array cast
    to a pointer type is a pointer too: its elements are those of the type cast
-   to, with no bound left from the array. */
+   to, with no bound left from the array (an index past the array's own count
+   of elements is no error, at compile time or at run time). */
 struct S { char c; int arr[7]; };
 int g[10];
 int g2[2][3];
@@ -17,6 +18,7 @@ main()
    struct S ls;
    struct S *ps;
    int (*rows)[3];
+   int i;
    ps = &gs;
    printf("%d %d %d %d\n", sizeof(&s), sizeof(&a), sizeof(&g), sizeof(&g2));
    printf("%d %d %d %d\n", sizeof(&gs.arr), sizeof(&ss.arr), sizeof(&ls.arr), sizeof(&ps->arr));
@@ -28,4 +30,8 @@ main()
    rows[1][2] = 9;
    ((char *)&bytes)[5] = 7;
    printf("%d %d %d %d\n", g[8], sizeof(*(int (*)[3])&g), (int)((char *)(rows + 1) - (char *)g), bytes[5]);
+   ((char *)s)[8] = 1;
+   i = 9;
+   ((char *)s)[i] = 2;
+   printf("%d\n", s[4]);
 }
