@@ -393,13 +393,13 @@ i16 CompileDeclaration(i16 topLevel) {
       type = kTypeInt;
     }
     if (type < 0) type = kTypeInt;
-    i16 r = ParseDeclarator(type, storage, topLevel, implicitType);
+    i32 r = ParseDeclarator(type, storage, topLevel, implicitType);
     parsedOne = true;
     if (InFunction(topLevel)) {
       // Offsets in the frame are 16-bit signed: locals that would not leave
       // them room are refused once, at the declaration that makes them too
       // large, and their total stops growing there.
-      const i32 total = static_cast<i32>(gDecl.localsSize) + (r < 0 ? -r : r);
+      const i32 total = gDecl.localsSize + (r < 0 ? -r : r);
       if (total > kMaxLocalsBytes && gDecl.localsSize <= kMaxLocalsBytes)
         ReportErrorHere(kMsgFrameTooLarge, kMaxLocalsBytes);
       gDecl.localsSize = static_cast<i16>(std::min<i32>(total, kMaxLocalsBytes + 1));
@@ -417,7 +417,7 @@ i16 CompileDeclaration(i16 topLevel) {
   }
 }
 
-i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
+i32 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
   i32 offset = 0;
   SkipBlanks();
   if (*gSrcCursor == ';') return 0;
@@ -443,7 +443,7 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
           ReportErrorHere(kMsgNameExpected, "");
           SkipBlanks();
           if (*gSrcCursor == '=') PassItemText();
-          if (!TakeChar(',')) return static_cast<i16>(offset);
+          if (!TakeChar(',')) return offset;
           continue;
         }
       } else if (type == kTypeVoid && (s.modifiers & ~4u) == 0 && context != -2) {
@@ -498,8 +498,8 @@ i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
       }
       if (checkSize && s.totalSize == 0 && s.name[0] != 0) ReportErrorHere(kMsgSizeZero);
     }
-    if (context == -2) return static_cast<i16>(offset);
-    if (!TakeChar(',')) return static_cast<i16>(offset);
+    if (context == -2) return offset;
+    if (!TakeChar(',')) return offset;
   }
 }
 

@@ -48,7 +48,7 @@ class DeclaratorParameterList {
 // 0 local, -1 old-style parameter declarations, -2 one prototype parameter.
 // 1 after a function definition, 2 after message 517, else minus the bytes of
 // the automatic variables declared.
-i16 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType);
+i32 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType);
 // The parameter list of a prototype, the cursor after '(': -1 empty, 0
 // old-style names, 1 variadic, n + 1 for n typed parameters.
 i32 ParsePrototypeParameters();

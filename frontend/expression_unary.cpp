@@ -2,8 +2,6 @@
 // sizeof, the postfix chain (calls, subscripts, members, increments) and the
 // primary expressions (names, literals, parenthesised lists).
 #include <cstring>
-#include <deque>
-#include <vector>
 
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
@@ -12,6 +10,7 @@
 #include "codegen/runtime_checks.h"
 #include "codegen/unary_ops.h"
 #include "codegen/value_move.h"
+#include "frontend/address_constant.h"
 #include "frontend/cofunctions.h"
 #include "frontend/declarations.h"
 #include "frontend/expression_compiler.h"
@@ -75,6 +74,7 @@ void MarkStorage(object* d) {
 
 void Dereference(object* d) {
   u32 k = Kind(d);
+  d->addressConstant = 0;
   if (k != kDeriveArray && k != kDerivePointer) ReportErrorHere(kMsgNotAPointer);
   if (k != kDerivePointer) {
     if (d->dims == nullptr) {
@@ -87,23 +87,6 @@ void Dereference(object* d) {
   if (d->location == kLocConstant) LoadPrimary(d);
   d->indirection >>= 4;
   if (Kind(d) != kDeriveArray) MarkStorage(d);
-}
-
-// Dimension lists of address constants: an operand's list behind the one
-// element of its address level.
-std::deque<std::vector<i16>> gAddressLevelDims;
-
-// The dimension list of an address constant of d: its address level (an
-// array level of one element) has a dimension of its own, so that stepping
-// through it (pointer arithmetic, '*', '[') finds d's dimensions below.
-const i16* DimsUnderAddressLevel(const object* d) {
-  if (d->dims == nullptr) return nullptr;
-  int arrays = 0;
-  for (u32 m = d->indirection; (m & 3) != kDeriveNone; m >>= 4)
-    if ((m & 3) == kDeriveArray) ++arrays;
-  std::vector<i16>& list = gAddressLevelDims.emplace_back(1, i16{1});
-  list.insert(list.end(), d->dims, d->dims + arrays);
-  return list.data();
 }
 
 bool IsFixedStorage(u8 location) {
@@ -253,6 +236,7 @@ u32 TypeNameLevels(i16 type) {
 void Cast(object* d, i16 type) {
   u32 levels = TypeNameLevels(type);
   const u32 calleePrototype = gDeclState.calleePrototype;
+  const DeclaratorState castDeclarator = gDeclState;
   if (gDeclState.dimCount > 1) ReportErrorHere(kMsgTooManyDimensions, gDeclState.dimCount);
   if ((levels & 3) == kDeriveArray) levels = (levels & ~3u) | kDerivePointer;
   CompileUnary(d);
@@ -268,6 +252,8 @@ void Cast(object* d, i16 type) {
   }
   if ((levels & 3) == kDerivePointer && Kind(d) == kDeriveArray) {
     d->indirection = (levels & ~3u) | kDeriveArray;
+    d->dims = DimsOfCastAddress(castDeclarator.dims, castDeclarator.dimCount);
+    d->addressConstant = 1;
   } else {
     if (Kind(d) == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction) LoadPrimary(d);
     if (levels != 0 || d->indirection != 0) d->indirection = levels;
@@ -307,11 +293,7 @@ void Sizeof(object* d) {
   CheckNotVoid(d);
   bool function = HasFixedAddress(d) && d->indirection != 0 && Kind(d) != kDerivePointer && d->symbol != nullptr &&
                   SymbolIsFunction(d->symbol);
-  if (d->type != kTypeLabel && !function) {
-    object probe = *d;
-    probe.indirection = (probe.indirection << 4) | kDerivePointer;
-    size = GetPointedSize(&probe);
-  }
+  if (d->type != kTypeLabel && !function) size = SizeofOperand(d);
   if (size == 0 && !(d->type == kTypeVoid && d->indirection == 0)) {
     const char* name = GetObjectName(d);
     if (name != nullptr && *name != 0) {
@@ -520,6 +502,7 @@ void Member(object* d, const SymbolEntry* m) {
   d->indirection = static_cast<u32>(m->modifiers);
   d->dims = m->dims.empty() ? nullptr : m->dims.data();
   d->calleePrototype = m->calleePrototype;
+  d->addressConstant = 0;
   d->lvalue = Kind(d) != kDeriveArray;
   d->lvalueMark = 1;
   d->frontEndMark = true;
@@ -815,8 +798,5 @@ object* CompileUnary(object* d) {
 
 namespace {
 VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression_unary",
-                                               [] {
-                                                 gIncrementStatement = 0;
-                                                 gAddressLevelDims.clear();
-                                               });
+                                               [] { gIncrementStatement = 0; });
 }  // namespace

@@ -10,6 +10,7 @@
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/operand.h"
+#include "frontend/address_constant.h"
 #include "frontend/call_arguments.h"
 #include "frontend/call_compiler.h"
 #include "frontend/call_prototypes.h"
@@ -290,6 +291,7 @@ void DereferenceOperand(object* r) {
   }
   if (outer == 1 && r->dims != nullptr) ++r->dims;
   r->indirection >>= 4;
+  r->addressConstant = 0;
   if (OutermostKind(r) != 1) r->lvalue = true;
 }
 
@@ -357,11 +359,7 @@ void AnalyseSizeof(object* r) {
   if (!typed) {
     CheckNotVoid(r);
     bool function = HasFixedAddress(r) && !IsDirect(r) && OutermostKind(r) != 2;
-    if (!function && r->type != 11) {
-      object p = *r;
-      p.indirection = (p.indirection << 4) | 2;
-      size = GetPointedSize(&p);
-    }
+    if (!function && r->type != 11) size = SizeofOperand(r);
     if (size == 0 && r->type != kTypeVoid) ReportErrorHere(kMsgNoSize, GetObjectName(r));
   }
   SkipBlanks();
@@ -398,9 +396,11 @@ void ParseUnaryExpr(object* r) {
     } else if (outer == 1 && ((r->indirection >> 4) & 3) == 3) {
       r->indirection = (r->indirection & ~3u) | 2;
     } else {
+      const i16* dims = DimsUnderAddressLevel(r);
+      if (dims == nullptr) dims = gLiteralDims.emplace_back(1, i16{1}).data();
       r->indirection = (r->indirection << 4) | 1;
-      gLiteralDims.push_back({1});
-      r->dims = gLiteralDims.back().data();
+      r->dims = dims;
+      r->addressConstant = 1;
     }
     r->lvalueMark = r->lvalue ? 1 : 0;
     r->lvalue = false;
@@ -413,6 +413,7 @@ void ParseUnaryExpr(object* r) {
       ParseAbstractDeclarator(t);
       Expect(')');
       u32 h = DeclaredLevels();
+      const DeclaratorState castDeclarator = gDeclState;
       ParseUnaryExpr(r);
       CheckNotVoid(r);
       ConvertDescription(r, t, h != 0);
@@ -421,6 +422,8 @@ void ParseUnaryExpr(object* r) {
         r->indirection = 0;
       } else if ((h & 3) == 2 && OutermostKind(r) == 1) {
         r->indirection = (h & ~3u) | 1;
+        r->dims = DimsOfCastAddress(castDeclarator.dims, castDeclarator.dimCount);
+        r->addressConstant = 1;
       } else {
         r->indirection = h;
       }
@@ -492,6 +495,7 @@ bool ReadMember(object* r, const char* name) {
   r->indirection = member.indirection;
   r->dims = member.dims;
   r->storageKind = member.storageKind;
+  r->addressConstant = 0;
   r->lvalue = OutermostKind(r) != 1 && OutermostKind(r) != 3;
   r->frontEndMark = member.frontEndMark;
   return true;

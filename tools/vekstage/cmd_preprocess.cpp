@@ -5,7 +5,8 @@
 // then the diagnostics. Empty lines are not shown; blocks (comments) still
 // open at the end are reported as the closing of the program source does. Lines from another file are preceded by "# file NAME";
 // directives handed to later compiler stages are shown as "> NAME ...".
-// Conditionals are evaluated by the compiler's own constant expressions.
+// Conditionals are evaluated by the compiler's own constant expressions, which
+// know the enumeration constants the lines before them declare.
 // Without --lib the libraries are the installed ones beside the stage tool
 // (the library directory and its default header, as a compile reads them);
 // --lib registers a file as a library whose headers are its whole text, and
@@ -36,6 +37,7 @@
 #include "compcore/input/seam_directive_handlers.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
+#include "tools/vekstage/preprocess_enums.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -100,6 +102,7 @@ int RunPreprocess(StageArgs& args) {
   int rc = kStageOk;
   std::string shownFile = file;
   size_t shownCalls = 0;
+  PreprocessEnums enums;
   try {
     BeginInputCompile();
     while (ReadCompilerLine()) {
@@ -113,6 +116,7 @@ int RunPreprocess(StageArgs& args) {
         shownFile = current;
       }
       std::printf("%u:%u | %s\n", GetSourceLine(), GetSourceColumn(), gSrcCursor);
+      enums.ReadLine();
     }
     for (; shownCalls < handlers.calls.size(); ++shownCalls) std::printf("> %s\n", handlers.calls[shownCalls].c_str());
     // Closing the program's line source reports the blocks still open.

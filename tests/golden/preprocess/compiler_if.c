@@ -15,3 +15,24 @@ int wrong_size();
 #if UNDECLARED == 0
 int undeclared();
 #endif
+/* Enumeration constants are known from their declaration on, also over
+   several lines and inside a structure; a function's own end with its body. */
+enum level {
+  LOW = 1,
+  HIGH = LOW + 4
+};
+struct holder { enum { INNER = 7 } kind; };
+char *text = "enum { IN_TEXT = 1 }";
+#if HIGH == 5 && INNER == 7
+int enum_constants();
+#endif
+int body()
+{
+  enum { OWN = 3 };
+#if OWN == 3
+  return OWN;
+#endif
+}
+#if OWN == 3 || IN_TEXT
+int after_body();
+#endif
