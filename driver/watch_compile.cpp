@@ -18,6 +18,7 @@
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
+#include "support/message_catalogue.h"
 #include "support/xerr.h"
 
 namespace {
@@ -91,7 +92,7 @@ i64 WatchFunctionAt(ADDR24 pc) {
 
 WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart) {
   if (std::strlen(expression) > static_cast<size_t>(kMaxWatchTextLength)) {
-    const std::string why = FormatString(64, "The watch expression is longer than %d characters.", kMaxWatchTextLength);
+    const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchTooLong), kMaxWatchTextLength);
     VEK_THROW(xWatch, why.c_str());
   }
   const WatchScope scope = FindWatchScope(pc);

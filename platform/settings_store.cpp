@@ -147,7 +147,7 @@ Value* FindValue(Key& key, const std::string& name) {
 
 // Settings files that were no settings files, each kept aside: reports to
 // be taken.
-std::vector<std::string> gKeptAside;
+std::vector<SettingsFileReport> gKeptAside;
 
 Document LoadDocument(const std::string& file) {
   std::string bytes;
@@ -157,9 +157,7 @@ Document LoadDocument(const std::string& file) {
   if (wellFormed) return doc;
   // Kept whole under a name of its own; the defaults take its place.
   const std::string aside = KeepFileAside(file);
-  gKeptAside.push_back(file + ": not a settings file: " +
-                       (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
-                       "; the defaults are used");
+  gKeptAside.push_back(SettingsFileReport{file, aside});
   return Document();
 }
 
@@ -232,8 +230,8 @@ std::string SettingsFilePath() {
 
 void SetSettingsFilePath(const std::string& path) { gPathOverride = path; }
 
-std::vector<std::string> TakeSettingsFileReports() {
-  std::vector<std::string> reports = std::move(gKeptAside);
+std::vector<SettingsFileReport> TakeSettingsFileReports() {
+  std::vector<SettingsFileReport> reports = std::move(gKeptAside);
   gKeptAside.clear();
   return reports;
 }

@@ -80,5 +80,10 @@ void SetSettingsFilePath(const std::string& path);
 // A settings file that is none (a binary, a cut or an all-NUL file, a line
 // that is no key or value) is renamed aside when read (KeepFileAside) and
 // read as empty, so that the defaults replace it. The reports of those since
-// the last call, one text each ("FILE: not a settings file: kept as ...").
-std::vector<std::string> TakeSettingsFileReports();
+// the last call: the file's name, and the name it is kept under (empty when
+// it could not be moved).
+struct SettingsFileReport {
+  std::string file;
+  std::string keptAs;
+};
+std::vector<SettingsFileReport> TakeSettingsFileReports();

@@ -9,7 +9,9 @@
 #include "platform/ini_file.h"
 #include "platform/safe_file_write.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
 #include "support/error_box.h"
+#include "support/message_catalogue.h"
 
 namespace {
 
@@ -19,8 +21,10 @@ void KeepAsideWhenNoProjectText(const std::string& path) {
   IniFile file;
   if (path.empty() || file.Load(path) != IniFile::LoadStatus::kLoaded || file.HoldsOnlyProfileLines()) return;
   const std::string aside = KeepFileAside(path);
+  const int limit = kResStringSize + static_cast<int>(path.size() + aside.size());
   ShowNumberedErrorBox(kMsgProjectUnreadable,
-                       aside.empty() ? path : path + " (kept as " + aside + "; the defaults replace it)");
+                       aside.empty() ? path
+                                     : FormatString(limit, LoadResString(kMsgProjectKeptAside), path.c_str(), aside.c_str()));
 }
 
 void MakeWhenMissing(const std::string& path) {

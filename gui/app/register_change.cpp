@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+
 namespace {
 
 bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -89,12 +92,12 @@ RegisterChangeResult ApplyRegisterChange(const std::string& name, const std::str
   return RegisterChangeResult::kUnknownName;
 }
 
-const char* RegisterChangeError(RegisterChangeResult result) {
+std::string RegisterChangeError(RegisterChangeResult result) {
   switch (result) {
     case RegisterChangeResult::kDone: return "";
     case RegisterChangeResult::kNotHex: return "Enter a hexadecimal value.";
-    case RegisterChangeResult::kTooLarge: return "The value does not fit the register.";
-    case RegisterChangeResult::kUnknownName: return "No such register.";
+    case RegisterChangeResult::kTooLarge: return LoadResString(kMsgRegisterValueTooLarge);
+    case RegisterChangeResult::kUnknownName: return LoadResString(kMsgRegisterUnknown);
   }
   return "";
 }

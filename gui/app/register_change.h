@@ -27,4 +27,5 @@ enum class RegisterChangeResult {
 // Checks the text (its first 9 characters, leading blanks skipped) and sets
 // the register in regs.
 RegisterChangeResult ApplyRegisterChange(const std::string& name, const std::string& text, RegisterRecord& regs);
-const char* RegisterChangeError(RegisterChangeResult result);
+// The box text of a result (empty for kDone).
+std::string RegisterChangeError(RegisterChangeResult result);

@@ -198,6 +198,12 @@ ScriptParse ParseScriptLine(std::string_view text) {
     return {line, ""};
   }
   if (verb == "insert-call") return noArguments(ScriptVerb::kInsertCall);
+  if (verb == "click") {
+    line.verb = ScriptVerb::kClick;
+    line.text.assign(rest);
+    if (line.text.empty() || line.text.find_first_of(" \t") != std::string::npos) return Fail("click takes a button's name");
+    return {line, ""};
+  }
   if (verb == "browse") return needsText(ScriptVerb::kBrowse, "a library");
   if (verb == "print") {
     PrintRequest request;

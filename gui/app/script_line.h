@@ -16,6 +16,7 @@
 //   screenshot FILE.png
 //   lookup [WORD]              the lookup of WORD, else of the word at the caret
 //   insert-call                OK in the lookup's parameter view
+//   click BUTTON               a button of the open dialog, else of the lookup
 //   browse LIBRARY
 //   print [PAGES]              N, N-M or selection, and copies=N
 //   preview
@@ -52,6 +53,7 @@ enum class ScriptVerb {
   kQuit,
   kLookup,
   kInsertCall,
+  kClick,
   kBrowse,
   kPrint,
   kPreview,
@@ -71,7 +73,7 @@ struct ScriptLine {
   // typed (escapes resolved); open, screenshot: the file; expect-title: the
   // title; expect-status: the field; print-window: the kind; watch,
   // evaluate: the expression; stdin: the keys; dump: the address; lookup:
-  // the word (may be empty); browse: the library; print: the pages;
+  // the word (may be empty); click: the button's name; browse: the library; print: the pages;
   // print-to-pdf: the file.
   std::string text;
   // expect-status: the expected text; print-window: the editor's file;

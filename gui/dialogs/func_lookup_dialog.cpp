@@ -32,11 +32,12 @@ QPlainTextEdit* Pane(QWidget* parent, const char* id, bool readOnly) {
   return pane;
 }
 
-QDialogButtonBox* OkCancelHelp(QDialog* dialog) {
+// OK, Cancel and Help; Help is for the function shownFunction gives then.
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, std::function<std::string()> shownFunction) {
   auto* buttons = OkCancelButtons(dialog, QDialogButtonBox::Help);
   Named(buttons->button(QDialogButtonBox::Help), "id123");
-  QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [] {
-    if (FuncLookupDialog::helpOpener) FuncLookupDialog::helpOpener();
+  QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [shownFunction = std::move(shownFunction)] {
+    if (FuncLookupDialog::helpOpener) FuncLookupDialog::helpOpener(shownFunction());
   });
   return buttons;
 }
@@ -45,7 +46,7 @@ QDialogButtonBox* OkCancelHelp(QDialog* dialog) {
 
 // ---------------------------------------------------------------- lookup
 
-std::function<void()> FuncLookupDialog::helpOpener;
+std::function<void(const std::string&)> FuncLookupDialog::helpOpener;
 
 FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidget* parent)
     : QDialog(parent), model_(std::move(model)) {
@@ -95,7 +96,7 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   layout->addWidget(parameters_, 2);
   parameters_->hide();
 
-  layout->addWidget(OkCancelHelp(this));
+  layout->addWidget(OkCancelHelp(this, [this] { return model_->name(); }));
 
   connect(parameterView_, &QRadioButton::toggled, this, [this](bool on) { setParameterView(on); });
   connect(next, &QPushButton::clicked, this, [this] { this->next(); });
@@ -189,7 +190,12 @@ FuncBrowserDialog::FuncBrowserDialog(FuncBrowserModel& model, QWidget* parent) :
   functions_->setMinimumWidth(420);
   form->addRow(QStringLiteral("&Function:"), functions_);
   layout->addLayout(form);
-  layout->addWidget(OkCancelHelp(this));
+  layout->addWidget(OkCancelHelp(this, [this] {
+    const int index = functions_->currentIndex();
+    const std::vector<DescribedFunction>& entries = model_.entries();
+    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(index)].name
+                                                                  : std::string();
+  }));
   connect(categories_, &QListWidget::itemSelectionChanged, this, [this] {
     model_.SelectCategory(categories_->count() > 0 && categories_->item(0)->isSelected());
     Fill();

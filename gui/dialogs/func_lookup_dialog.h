@@ -42,9 +42,10 @@ class FuncLookupDialog : public QDialog {
   // button does (prints the description block); none: nothing.
   std::function<void()> onBrowse;
   std::function<void()> onPrint;
-  // What the Help button of the lookup and the browser opens (set by the
-  // shell); none: the button does nothing.
-  static std::function<void()> helpOpener;
+  // What the Help button of the lookup and the browser opens for the
+  // function shown or chosen (empty: none is), set by the shell; none: the
+  // button does nothing.
+  static std::function<void(const std::string& function)> helpOpener;
   void accept() override;
   // OK in the parameter view: the call written into the editor, or empty
   // when the dialog writes nothing there. The dialog closes.

@@ -16,6 +16,12 @@ HelpPage PageOfSetting(const std::string& value) {
 
 HelpPage HelpContextPage(u32 context) { return {true, HelpTopicPage(gPersonalitySettings.helpFile, context)}; }
 
+HelpPage FunctionHelpPage(const std::string& function) {
+  HelpPage page = HelpContextPage(kFunctionLookupHelp);
+  page.anchor = function;
+  return page;
+}
+
 std::optional<HelpPage> HelpPageForCommand(int command) {
   const PersonalitySettings& p = gPersonalitySettings;
   switch (command) {

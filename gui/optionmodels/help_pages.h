@@ -12,7 +12,8 @@
 //   instructions-quendle.html, instructions-z180.html   Help/Instruction Help,
 //                               by the Assume Quendle CPU switch
 //   boards.html                 Help/Technical Support (troubleshooting a board)
-//   and the pages of the windows' and dialogs' contexts (help_topic.cpp).
+//   and the pages of the windows' and dialogs' contexts (help_topic.cpp);
+//   the function lookup's Help opens its function's entry, functions.html#NAME.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,7 @@
 struct HelpPage {
   bool local = true;
   std::string location;  // a file path when local, else an address
+  std::string anchor;    // a place in a local page (functions.html#NAME: NAME); empty: its top
 };
 
 // The page of a help or documentation command (120, 121, 122, 123, 47,
@@ -31,5 +33,7 @@ struct HelpPage {
 std::optional<HelpPage> HelpPageForCommand(int command);
 // The page of a help context in the program's help file (the option dialogs').
 HelpPage HelpContextPage(u32 context);
+// The page of a library function's entry (empty: the functions' page).
+HelpPage FunctionHelpPage(const std::string& function);
 // A documentation setting's value as a page.
 HelpPage PageOfSetting(const std::string& value);

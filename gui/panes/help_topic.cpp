@@ -17,6 +17,7 @@ constexpr ContextPage kContextPages[] = {
     {kContentsHelpContext, "index.html"},
     {kTopicSearchHelpContext, "index.html"},
     {kEditorHelpContext, "desktop.html"},
+    {kFunctionLookupHelp, "functions.html"},
     {kEditorOptionsHelp, "desktop.html"},
     {kCompilerOptionsHelp, "desktop.html"},
     {kDebuggerOptionsHelp, "desktop.html"},

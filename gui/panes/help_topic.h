@@ -13,6 +13,8 @@
 inline constexpr u32 kContentsHelpContext = 1;
 inline constexpr u32 kTopicSearchHelpContext = 2;
 inline constexpr u32 kEditorHelpContext = 0x2000000;
+// The function lookup's and the library function browser's.
+inline constexpr u32 kFunctionLookupHelp = 0x2000100;
 // The option dialogs'.
 inline constexpr u32 kEditorOptionsHelp = 0x1000700;
 inline constexpr u32 kCompilerOptionsHelp = 0x1000800;

@@ -18,6 +18,7 @@
 #include "compcore/project/project_keys.h"
 #include "gui/app/desktop_startup.h"
 #include "gui/settings/app_settings.h"
+#include "gui/settings/settings_file_report.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/qt_ui.h"
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
     desktop.mainWindow()->show();
     // A settings file that was none was kept aside: said on standard error,
     // and in a box unless a script runs (nobody would answer it).
-    for (const std::string& report : TakeSettingsFileReports()) {
+    for (const SettingsFileReport& kept : TakeSettingsFileReports()) {
+      const std::string report = SettingsFileReportText(kept);
       std::fprintf(stderr, "vek: %s\n", report.c_str());
       if (line.scriptFile.empty()) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
     }

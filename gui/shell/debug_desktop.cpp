@@ -43,6 +43,8 @@
 #include "gui/widgets/message_window.h"
 #include "gui/widgets/text_pane_widget.h"
 #include "link/target_comm.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
 
@@ -102,7 +104,7 @@ class RegisterChangeDialog : public QDialog {
   void accept() override {
     const RegisterChangeResult result = apply(name_, edit_->text().toStdString());
     if (result == RegisterChangeResult::kDone) return QDialog::accept();
-    QMessageBox::warning(this, QStringLiteral("Error"), QString::fromLatin1(RegisterChangeError(result)));
+    QMessageBox::warning(this, QStringLiteral("Error"), Local(RegisterChangeError(result)));
     // A name the dialog does not know closes it; a wrong value stays open.
     if (result == RegisterChangeResult::kUnknownName) QDialog::accept();
   }
@@ -111,9 +113,6 @@ class RegisterChangeDialog : public QDialog {
   std::string name_;
   QLineEdit* edit_;
 };
-
-constexpr const char* kNoAddressText =
-    "Enter the address in hexadecimal: LLLL, or XX:LLLL for the extended-memory window.";
 
 // The disassemble-at dialog: the address with its history (combo id101);
 // OK shows the code there, or says what an address is and stays open.
@@ -143,7 +142,7 @@ class DasmDialog : public QDialog {
     model_.text = address_->currentText().toLocal8Bit().toStdString();
     const std::optional<ADDR24> address = model_.Accept();
     if (!address) {
-      QMessageBox::warning(this, QStringLiteral("Error"), QString::fromLatin1(kNoAddressText));
+      QMessageBox::warning(this, QStringLiteral("Error"), Local(LoadResString(kMsgDasmNoAddress)));
       return;
     }
     try {
@@ -362,7 +361,7 @@ void DebugDesktop::reloadBios() {
   EditorFrame* frame = desktop_.currentEditor();
   const std::string source = frame != nullptr ? frame->editor().editor().GetFileName() : std::string();
   if (loadIntoBoard(source, LoadEnd::kBiosOnly, "Reload BIOS", "Loading the BIOS") != StartOutcome::kBiosLoaded) return;
-  const std::string done = "The BIOS is loaded into the board.";
+  const std::string done = LoadResString(kMsgBiosLoaded);
   Notice("Reload BIOS", done);
   if (gPersonalitySettings.noDoneMessage != 0) return;
   // The message stays a moment in a box of its own.

@@ -27,8 +27,9 @@ namespace {
 // Opens a help or documentation page; a page that cannot be opened is reported.
 void OpenPage(QWidget* parent, const HelpPage& page) {
   QString location = QString::fromLocal8Bit(page.location.c_str());
-  bool opened = page.local ? QFileInfo(location).isFile() && gOpenUrl(QUrl::fromLocalFile(location))
-                           : gOpenUrl(QUrl(location));
+  QUrl local = QUrl::fromLocalFile(location);
+  if (!page.anchor.empty()) local.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
+  bool opened = page.local ? QFileInfo(location).isFile() && gOpenUrl(local) : gOpenUrl(QUrl(location));
   if (!opened)
     QMessageBox::warning(parent, QStringLiteral("Online Documents"), QString::fromLocal8Bit(LoadResString(kMsgNoDocuments)));
 }
@@ -53,8 +54,8 @@ void InstallOptionCommands(Desktop& desktop) {
   MainWindow& w = *desktop.mainWindow();
   QWidget* parent = &w;
   OptionDialog::helpOpener = [parent](u32 context) { OpenPage(parent, HelpContextPage(context)); };
-  // The lookup and browser dialogs: the help file, as Help (123) opens it.
-  FuncLookupDialog::helpOpener = [parent] { OpenPage(parent, *HelpPageForCommand(123)); };
+  // The lookup and browser dialogs: the function's entry in the functions' page.
+  FuncLookupDialog::helpOpener = [parent](const std::string& function) { OpenPage(parent, FunctionHelpPage(function)); };
   w.setCommandBody(90, [parent] { RunEditorOptionsDialog(parent); });
   w.setCommandBody(91, [parent] { RunCompilerOptionsDialog(parent, gProject.get()); });
   w.setCommandBody(92, [parent] {

@@ -1,11 +1,14 @@
 #include "gui/shell/script_runner.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
 #include <QPointer>
 #include <QMdiArea>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <filesystem>
 
@@ -30,6 +33,11 @@ namespace {
 // The widget keys go to: the open dialog's focus, else the focused widget,
 // else the current child window's pane.
 QWidget* KeyTarget(Desktop& desktop) {
+  // An open drop-down list takes the keys (Escape closes it).
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    QWidget* focus = popup->focusWidget();
+    return focus != nullptr ? focus : popup;
+  }
   if (QWidget* modal = QApplication::activeModalWidget()) {
     QWidget* focus = modal->focusWidget();
     return focus != nullptr ? focus : modal;
@@ -46,6 +54,22 @@ QWidget* KeyTarget(Desktop& desktop) {
     return current->widget();
   }
   return desktop.mainWindow();
+}
+
+// The widget's picture, with an open drop-down list (a window of its own)
+// painted over it where it lies on the screen.
+QPixmap PictureOf(QWidget& shown) {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (popup == nullptr || !popup->isVisible()) return shown.grab();
+  const QRect shownArea(shown.mapToGlobal(QPoint(0, 0)), shown.size());
+  const QRect popupArea(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  const QRect whole = shownArea.united(popupArea);
+  QPixmap picture(whole.size());
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.drawPixmap(shownArea.topLeft() - whole.topLeft(), shown.grab());
+  painter.drawPixmap(popupArea.topLeft() - whole.topLeft(), popup->grab());
+  return picture;
 }
 
 void PrintLines(std::FILE* out, PaneModel& pane, int count) {
@@ -207,6 +231,7 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     case ScriptVerb::kStdin:
     case ScriptVerb::kDump: return RunDataWindowLine(desktop_.dataWindows(), line, out_);
     case ScriptVerb::kScreenshot: return screenshot(line.text);
+    case ScriptVerb::kClick: return click(line.text);
     case ScriptVerb::kLookup:
     case ScriptVerb::kInsertCall:
     case ScriptVerb::kBrowse:
@@ -410,6 +435,21 @@ std::string ScriptRunner::expectStop(const ScriptLine& line) {
   return "the program stopped at " + fs::path(stop->file).filename().string() + ":" + std::to_string(stop->line);
 }
 
+std::string ScriptRunner::click(const std::string& name) {
+  QWidget* shown = openDialog();
+  if (shown == nullptr) shown = desktop_.paneCommands().lookupDialog();
+  if (shown == nullptr) return "no dialog is open";
+  auto* button = shown->findChild<QAbstractButton*>(QString::fromLatin1(name.c_str()));
+  if (button == nullptr || !button->isVisible()) return "no button " + name;
+  if (!button->isEnabled()) return "the button " + name + " is disabled";
+  // The button may open a dialog or a box: the next lines answer it.
+  schedule();
+  ++inFlight_;
+  button->click();
+  --inFlight_;
+  return {};
+}
+
 std::string ScriptRunner::screenshot(const std::string& file) {
   QWidget* shown = openDialog();
   // The lookup is modeless: it is pictured while it is open and no modal dialog is.
@@ -418,6 +458,6 @@ std::string ScriptRunner::screenshot(const std::string& file) {
   std::error_code error;
   std::filesystem::path path(file);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  if (!shown->grab().save(QString::fromLocal8Bit(file.c_str()), "PNG")) return "cannot write " + file;
+  if (!PictureOf(*shown).save(QString::fromLocal8Bit(file.c_str()), "PNG")) return "cannot write " + file;
   return {};
 }

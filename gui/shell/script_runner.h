@@ -57,6 +57,7 @@ class ScriptRunner : public QObject {
   // program stopped, else why the line failed.
   std::string stopWaitOver();
   std::string screenshot(const std::string& file);
+  std::string click(const std::string& button);
   // Lookup, browser and printing lines.
   std::string runPaneLine(const ScriptLine& line);
   void finish(int status, const std::string& why = {});

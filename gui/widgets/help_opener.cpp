@@ -8,7 +8,10 @@
 bool OpenHelpUrl(const QUrl& page) {
   const QString browsers = QProcessEnvironment::systemEnvironment().value(QStringLiteral("BROWSER"));
   if (browsers.isEmpty()) return QDesktopServices::openUrl(page);
-  const QString target = page.isLocalFile() ? page.toLocalFile() : page.toString();
+  // A place in a local page needs the page's address; a whole page is given by its path.
+  const QString target = !page.isLocalFile() ? page.toString()
+                         : page.hasFragment() ? page.toString(QUrl::FullyEncoded)
+                                              : page.toLocalFile();
   for (const QString& command : browsers.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     QStringList words = QProcess::splitCommand(command);
     if (words.isEmpty()) continue;

@@ -4,6 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "resources/message_names.h"
+#include "tests/common/test_catalogue.h"
 
 namespace {
 
@@ -71,6 +77,19 @@ TEST(RegisterChange, TheValueIsCheckedAndSet) {
     EXPECT_EQ(std::memcmp(&before, &regs, sizeof regs), 0) << t.name << ": another register changed";
     value = static_cast<u16>(value + 0x1111);
   }
+}
+
+// The boxes' texts of a value too large and of an unknown name are the
+// language module's.
+TEST(RegisterChange, RefusalsAreSaidInTheModulesTexts) {
+  ScopedResourceModule texts(std::map<int, std::string>{{kMsgRegisterValueTooLarge, "too large"},
+                                                        {kMsgRegisterUnknown, "unknown"}});
+  const std::pair<RegisterChangeResult, std::string> cases[] = {
+      {RegisterChangeResult::kTooLarge, "too large"},
+      {RegisterChangeResult::kUnknownName, "unknown"},
+      {RegisterChangeResult::kDone, ""},
+  };
+  for (const auto& [result, text] : cases) EXPECT_EQ(RegisterChangeError(result), text) << text;
 }
 
 }  // namespace

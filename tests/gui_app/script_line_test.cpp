@@ -40,6 +40,7 @@ TEST(ScriptLine, ParsesEveryAction) {
       {"lookup printf", ScriptVerb::kLookup, "printf", "", 0},
       {"lookup", ScriptVerb::kLookup, "", "", 0},
       {"insert-call", ScriptVerb::kInsertCall, "", "", 0},
+      {"click id123", ScriptVerb::kClick, "id123", "", 0},
       {"browse string.lib", ScriptVerb::kBrowse, "string.lib", "", 0},
       {"print", ScriptVerb::kPrint, "", "", 0},
       {"print 2-3 copies=2", ScriptVerb::kPrint, "2-3 copies=2", "", 0},
@@ -117,7 +118,7 @@ TEST(ScriptLine, RefusesWrongLines) {
                             "answer ok extra", "answer keep ok", "expect-status colour red", "print-window desk",
                             "screenshot", "quit now", "wait-idle 5", "dance", "watch", "watch-delete x", "evaluate",
                             "stdin", "stdin a\\q", "dump", "dump 100 0", "dump 100 12x", "dump 100 5 6",
-                            "lookup two words", "insert-call x", "browse", "print 3-2", "print 0", "print pages",
+                            "lookup two words", "insert-call x", "click", "click id1 id2", "browse", "print 3-2", "print 0", "print pages",
                             "print copies=0", "preview now", "print-to-pdf"}) {
     ScriptParse parse = ParseScriptLine(wrong);
     EXPECT_FALSE(parse.line) << wrong;

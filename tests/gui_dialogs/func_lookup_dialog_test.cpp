@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <string>
+#include <vector>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,18 +70,24 @@ TEST_F(LookupTest, BrowserDialogLists) {
   EXPECT_TRUE(gBrowseResult.rfind("vf in ", 0) == 0) << gBrowseResult;
 }
 
-// Both dialogs' Help buttons open what the shell set.
-TEST_F(LookupTest, HelpButtonsOpenTheHelp) {
-  int opened = 0;
-  FuncLookupDialog::helpOpener = [&opened] { ++opened; };
+// Both dialogs' Help buttons open what the shell set, for the function the
+// lookup shows and the one the browser has chosen (none when its list is empty).
+TEST_F(LookupTest, HelpButtonsOpenTheHelpOfTheirFunction) {
+  std::vector<std::string> opened;
+  FuncLookupDialog::helpOpener = [&opened](const std::string& function) { opened.push_back(function); };
   Editor("f;\n");
   FuncLookupDialog lookup(OpenAt(0, 0));
   Child<QPushButton>(lookup, "id123")->click();
   FuncBrowserModel model;
   FuncBrowserDialog browser(model);
+  Child<QComboBox>(browser, "id102")->setCurrentIndex(3);
+  const std::string chosen = model.entries().at(3).name;
+  Child<QPushButton>(browser, "id123")->click();
+  Child<QListWidget>(browser, "id101")->item(0)->setSelected(false);
   Child<QPushButton>(browser, "id123")->click();
   FuncLookupDialog::helpOpener = nullptr;
-  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(opened, (std::vector<std::string>{"f", chosen, ""}));
+  EXPECT_NE(chosen, "f");
 }
 
 }  // namespace

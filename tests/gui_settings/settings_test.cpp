@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@
 #include "gui/settings/setting_table.h"
 #include "platform/safe_file_write.h"
 #include "platform/settings_store.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
+#include "gui/settings/settings_file_report.h"
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -145,6 +151,8 @@ TEST_F(SettingsTest, ABatchWritesTheFileOnceAndAnUnchangedValueNotAtAll) {
 // A settings file that is none (a binary, all-NUL or cut one) is reported
 // with its name, kept aside whole and read as empty; a good one is not.
 TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsReportedAndKeptAside) {
+  ScopedResourceModule catalogue(
+      std::map<int, std::string>{{kMsgSettingsKeptAside, "%s kept as %s"}, {kMsgSettingsNotMovedAside, "%s not moved"}});
   const std::string good = "[K]\n\"A\"=dword:00000007\n";
   const std::string texts[] = {std::string("\x7f" "ELF\x02\x01\0\0", 8), std::string(100, '\0'),
                                good + "\"Font Name\"=\"Cour", "[K]\n\"A\"=dword:00000007\n\"B\"=dword:xyz\n"};
@@ -158,9 +166,14 @@ TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsReportedAndKeptAside) {
       EXPECT_EQ(ReadDwordValue(key.get(), "A", -1), -1);
     }
     EXPECT_EQ(ReadBytes(file + ".bad"), text);
-    const std::vector<std::string> reports = TakeSettingsFileReports();
+    const std::vector<SettingsFileReport> reports = TakeSettingsFileReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], file + ": not a settings file: kept as " + file + ".bad; the defaults are used");
+    EXPECT_EQ(reports[0].file, file);
+    EXPECT_EQ(reports[0].keptAs, file + ".bad");
+    const std::string text = SettingsFileReportText(reports[0]);
+    EXPECT_EQ(text, FormatString(2 * kResStringSize, LoadResString(kMsgSettingsKeptAside), file.c_str(),
+                                 (file + ".bad").c_str()));
+    EXPECT_NE(text.find(file + ".bad"), std::string::npos) << text;
   }
   // Kept aside beside the first one taken; a good file stays.
   WriteBytes(file, texts[0]);
@@ -170,6 +183,19 @@ TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsReportedAndKeptAside) {
   WriteBytes(file, good);
   EXPECT_EQ(ReadDwordValue(ScopedKey("K").get(), "A", -1), 7);
   EXPECT_TRUE(TakeSettingsFileReports().empty());
+  // One that cannot be moved is read as empty all the same, and said so.
+  WriteBytes(file, texts[1]);
+  SetFileRenameCall([](const char*, const char*) { return -1; });
+  const i32 unmovedValue = ReadDwordValue(ScopedKey("K").get(), "A", -1);
+  SetFileRenameCall(nullptr);
+  EXPECT_EQ(unmovedValue, -1);
+  EXPECT_EQ(ReadBytes(file), texts[1]);
+  const std::vector<SettingsFileReport> unmoved = TakeSettingsFileReports();
+  ASSERT_FALSE(unmoved.empty());
+  EXPECT_EQ(unmoved[0].keptAs, "");
+  const std::string unmovedText = SettingsFileReportText(unmoved[0]);
+  EXPECT_EQ(unmovedText, FormatString(2 * kResStringSize, LoadResString(kMsgSettingsNotMovedAside), file.c_str()));
+  EXPECT_NE(unmovedText.find(file), std::string::npos) << unmovedText;
 }
 
 TEST_F(SettingsTest, UnwritableFileGivesDefaultsSilently) {

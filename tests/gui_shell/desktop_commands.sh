@@ -25,6 +25,10 @@ fail() {
   echo "$1"
   exit 1
 }
+# The text of a numbered message of the English language module.
+message() {
+  awk -F '\t' -v number="$1" '$1 == number { print $4 }' "$source"/resources/english/*.msg
+}
 
 # ---- messages: each error with its file, line, column and kind; the next
 # and previous message put the editor's caret on their lines.
@@ -124,10 +128,10 @@ grep -q '^int b;$' boxes.txt || fail "the text after the NUL byte is lost"
 # its history, the interrupt priority's bits, and the stdio window opened by
 # the program's first output.
 cp "$source/examples/primes.c" .
-cat > debug.vks <<'VKS'
+cat > debug.vks <<VKS
 open primes.c
 command Compile/Reload BIOS
-expect-status message The BIOS is loaded into the board.
+expect-status message $(message 4002)
 command Compile/Compile
 expect-stop primes.c:20
 # The caret to line 22 through the first kind's breakpoint, taken away again.
@@ -170,7 +174,11 @@ print-window assembly
 command Inspect/Disassemble at...
 answer id101=0:1000 ok
 command Inspect/Disassemble at...
+screenshot screens/disassemble-at-closed.png
+# The history list open over the dialog, then closed again.
+key F4
 screenshot screens/disassemble-at.png
+key Escape
 answer cancel
 print-window assembly
 # The stop shows IP=0c: its two low bits set, and cleared again.
@@ -189,19 +197,21 @@ run debug.vks > debug.txt || { cat debug.txt; fail "the debugger's script failed
 # follows each stop), and DE took the value the dialog took after it refused
 # one of nine digits.
 sed -n '/^Line /p' debug.txt | head -4 | tail -1 | grep -q '^Line 21, ' || fail "the register window's fourth listing is not the third stop's"
-grep -q 'text: The value does not fit the register.' debug.txt || fail "a value above FFFF was taken"
+grep -qxF "  text: $(message 2084)" debug.txt || fail "a value above FFFF was taken"
 grep -q '^DE  1234  ' debug.txt || fail "DE did not take 1234"
 # Disassemble at: a text that is no address refused, E000 shown from DEF0,
 # the history newest first.
-grep -q 'text: Enter the address in hexadecimal' debug.txt || fail "no box for a text that is no address"
+grep -qxF "  text: $(message 900)" debug.txt || fail "no box for a text that is no address"
 grep -q '^  id101=0:1000$' debug.txt || fail "the dialog did not start with the last text"
 grep -q '^ *def0 ' debug.txt || fail "E000 is not shown from DEF0"
 grep -q '^ *1000 ' debug.txt || fail "the code at 0:1000 is not shown"
+cmp -s screens/disassemble-at-closed.png screens/disassemble-at.png && fail "the history list did not open"
 # The program's output opened the stdio window by itself.
 grep -q '^15$' debug.txt || fail "the program's output is not in the stdio window"
 
 # ---- help: the guide's pages through the BROWSER stub (a missing page's box
-# is the unit tests' part).
+# is the unit tests' part); the Help of the function lookup and of the
+# browser (Help/Functions) opens the function's entry.
 cat > browser.sh <<STUB
 #!/bin/sh
 echo "\$@" >> "$work/opened.txt"
@@ -211,17 +221,29 @@ cat > help.vks <<'VKS'
 command Help/Contents
 command Help/Keywords
 command Help/Instruction Help
+lookup printf
+click id123
+command Help/Functions
+click id123
+answer cancel
 VKS
-BROWSER="$work/browser.sh" run help.vks > help.txt
+BROWSER="$work/browser.sh" run help.vks > help.txt || { cat help.txt; fail "the help script failed"; }
 for _ in $(seq 1 50); do
-  [ "$(wc -l < opened.txt 2>/dev/null || echo 0)" -ge 3 ] && break
+  [ "$(wc -l < opened.txt 2>/dev/null || echo 0)" -ge 5 ] && break
   sleep 0.1
 done
 docs="$(dirname "$vek")/docs"
-[ "$(cat opened.txt)" = "$(printf '%s\n' "$docs/index.html" "$docs/keywords.html" "$docs/instructions-quendle.html")" ] ||
+chosen=$(sed -n 's/^  id102=\([^ ]*\) in .*/\1/p' help.txt)
+[ -n "$chosen" ] || fail "the browser showed no function"
+# Each page opens in a browser process of its own: compared in any order.
+[ "$(sort opened.txt)" = "$(printf '%s\n' "$docs/index.html" "$docs/keywords.html" "$docs/instructions-quendle.html" \
+  "file://$docs/functions.html#printf" "file://$docs/functions.html#$chosen" | sort)" ] ||
   fail "the browser got \"$(cat opened.txt)\""
-for page in index keywords instructions-quendle; do
+for page in index keywords instructions-quendle functions; do
   [ -s "$docs/$page.html" ] || fail "the guide has no $page.html"
+done
+for function in printf "$chosen"; do
+  grep -q "id=\"$function\"" "$docs/functions.html" || fail "the functions' page has no entry for $function"
 done
 
 # ---- a file of the command line that the project reopens is open once.

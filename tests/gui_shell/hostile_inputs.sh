@@ -5,10 +5,11 @@
 # failed line), a settings file that is none (kept aside, said), and SIGINT
 # during a script (the window closes without asking, the unsaved editor named,
 # status 130).
-# usage: hostile_inputs.sh VEK WORKDIR
+# usage: hostile_inputs.sh VEK WORKDIR SOURCE_DIR
 set -eu
 vek=$1
 work=$2
+source=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 run() { "$vek" --platform offscreen "$@"; }
@@ -44,7 +45,11 @@ head -c 300 /dev/urandom > bad.reg
 cp bad.reg bad.orig
 run --settings "$work/bad.reg" --script bare/quit.vks 2> err.txt || fail "bad settings: status $?"
 cmp -s bad.orig bad.reg.bad || fail "bad settings: not kept aside"
-grep -q "^vek: $work/bad.reg: not a settings file: kept as $work/bad.reg.bad; the defaults are used$" err.txt ||
+# The report is the English module's text for it, with the two names.
+kept_aside=$(awk -F '\t' '$1 == 1206 { print $4 }' "$source"/resources/english/*.msg)
+[ -n "$kept_aside" ] || fail "no text 1206"
+# shellcheck disable=SC2059
+grep -qxF "vek: $(printf "$kept_aside" "$work/bad.reg" "$work/bad.reg.bad")" err.txt ||
   fail "bad settings: $(cat err.txt)"
 
 # SIGINT while a script runs: it ends as the close does, asking nothing. The

@@ -8,6 +8,9 @@
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_startup.h"
 #include "compcore/project/targetless_board.h"
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
 #include "tests/project/project_test_env.h"
 
 namespace {
@@ -73,9 +76,10 @@ TEST(ProjectStartupTest, AProjectThatIsNoProjectTextIsKeptAsideAndReplaced) {
     EXPECT_EQ(ReadBytes(env.Path("default.vkp")), kFactoryProjectText);
     EXPECT_EQ(gProject->path(), env.Path("default.vkp"));
     ASSERT_EQ(env.ui.boxes.size(), 2u);
-    EXPECT_NE(env.ui.boxes[0].text.find(env.Path("default.vkp") + " (kept as " + env.Path("default.vkp.bad")),
-              std::string::npos)
-        << env.ui.boxes[0].text;
+    const std::string keptAside = FormatString(kResStringSize, LoadResString(kMsgProjectKeptAside),
+                                               env.Path("default.vkp").c_str(), env.Path("default.vkp.bad").c_str());
+    EXPECT_EQ(env.ui.boxes[0].text, FormatString(2 * kResStringSize, LoadResString(kMsgProjectUnreadable), keptAside.c_str()));
+    EXPECT_NE(keptAside.find(env.Path("default.vkp.bad")), std::string::npos) << keptAside;
   }
 }
 

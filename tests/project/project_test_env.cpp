@@ -8,6 +8,7 @@ ProjectTestEnv::ProjectTestEnv()
                                         {1202, "%s is read-only. Make it writable?"},
                                         {1203, "Could not write %s."},
                                         {1204, "Could not read %s."},
+                                        {1205, "%s, kept as %s,"},
                                         {2136, "Project defines"},
                                         {2138, "Error at \"%s\". Correct it?"},
                                         {5000, "Error"}}) {
