@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time. Crashes are kept in fuzz-artifacts/.
+# Runs every fuzz target for a bounded time. Crashes and time-outs are kept in
+# fuzz-artifacts/; the script ends with 1 when any target had one.
 # tests/fuzz/NAME.dict, when present, is the target's dictionary of tokens.
 # usage: scripts/fuzz.sh BUILD_DIR [SECONDS [NAME=SECONDS ...]]
 # NAME=SECONDS gives target fuzz_NAME its own time in place of SECONDS.
@@ -18,6 +19,7 @@ for entry in "$@"; do
 done
 mkdir -p fuzz-artifacts
 found=0
+failed=()
 for target in "$build"/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   found=1
@@ -33,7 +35,12 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   [ -d "$corpus" ] && args+=("$corpus")
   options=()
   [ -f "$dict" ] && options+=(-dict="$dict")
+  # A finding ends only its own target's run; the others still run.
   "$target" -max_total_time="$duration" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="fuzz-artifacts/${name}-" "${options[@]}" "${args[@]}"
+    -artifact_prefix="fuzz-artifacts/${name}-" "${options[@]}" "${args[@]}" || failed+=("$name")
 done
 [ "$found" -eq 1 ] || echo "no fuzz targets built"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in ${failed[*]} (see fuzz-artifacts/)" >&2
+  exit 1
+fi
