@@ -1,6 +1,7 @@
 # Front door for building, running and testing VEK. See README.md.
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_TARGET_SECONDS ?=
 SEEDS       ?= 1-300
 FORMS       ?=
 CMAKE_FLAGS ?=
@@ -78,7 +79,7 @@ bench: release-config
 
 fuzz: setup build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
-	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGET_SECONDS)
 
 # Random programs run by VEK on both processors and by avr-gcc in simavr (tools/difftest):
 # the first difference of each failure, then `N passed, M failed`. Failing programs are kept

@@ -4,7 +4,7 @@
 # time), from SEED on; prints each that fails and ends with 1 when any did.
 # usage: scripts/shuffle_tests.sh BUILD_DIR [SEED [COUNT [JOBS]]]
 set -u
-build=$1
+build=$(cd "$1" && pwd)  # absolute: each test runs from its own folder
 seed=${2:-1}
 count=${3:-10}
 jobs=${4:-3}

@@ -231,6 +231,8 @@ class CParser {
   std::vector<AST*> madeNodes_;
   long consumed_ = 0;
   long tokenBudget_ = kExprParseTokenBudget;
+  // Tokens consumed before the unary expression that ended last.
+  long lastUnaryStart_ = -1;
   std::uintptr_t stackBase_ = 0;
   int addTypeSpecifier(int have, int added);
   int addTypeQualifier(int have, int added);
@@ -256,14 +258,19 @@ parseExpressionEnd
   | SEMICOLON
   ;
 
+/* The left operand is read as a conditional and must then have been one unary
+   expression: a trial parse of the unary first would read every nested
+   operand twice, in time exponential in the nesting of parentheses. Within a
+   declarator's trial (no actions run there) the check waits for the real
+   parse, which reads the same tokens again. */
 parseAssignment
-  : ( parseUnary ( ASSIGNEQUAL | TIMESEQUAL | DIVIDEEQUAL | MODEQUAL | PLUSEQUAL | MINUSEQUAL
-                 | SHIFTLEFTEQUAL | SHIFTRIGHTEQUAL | BITWISEANDEQUAL | BITWISEXOREQUAL | BITWISEOREQUAL ) )?
-      parseUnary
-      ( ASSIGNEQUAL^ | TIMESEQUAL^ | DIVIDEEQUAL^ | MODEQUAL^ | PLUSEQUAL^ | MINUSEQUAL^
+  : << const long start = consumed_; >>
+    parseConditional
+    { ( ASSIGNEQUAL^ | TIMESEQUAL^ | DIVIDEEQUAL^ | MODEQUAL^ | PLUSEQUAL^ | MINUSEQUAL^
       | SHIFTLEFTEQUAL^ | SHIFTRIGHTEQUAL^ | BITWISEANDEQUAL^ | BITWISEXOREQUAL^ | BITWISEOREQUAL^ )
+      << guessing || lastUnaryStart_ == start >>?[ syntaxErrCount++; ]
       parseAssignment
-  | parseConditional
+    }
   ;
 
 parseConditional
@@ -319,7 +326,14 @@ parseCast
   | parseUnary
   ;
 
+/* Notes where the unary expression that ended last began. */
 parseUnary
+  : << const long start = consumed_; >>
+    parseUnaryForms
+    << lastUnaryStart_ = start; >>
+  ;
+
+parseUnaryForms
   : parsePostfix
   | PLUSPLUS^ parseUnary
   | MINUSMINUS^ parseUnary

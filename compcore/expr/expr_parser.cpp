@@ -145,6 +145,7 @@ void CParser::startParse() {
   syntaxErrCount = 0;
   guessing = 0;
   consumed_ = 0;
+  lastUnaryStart_ = -1;
   stackBase_ = StackPosition();
 }
 

@@ -1,5 +1,5 @@
 // The expression parser: tree shapes, precedence, casts and type names, the
-// trial parse for assignments, the deliberate limits and the parse frame.
+// operands of assignments, the deliberate limits and the parse frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,7 +88,7 @@ TEST(ExprParser, PrecedenceLevels) {
   ExpectShapes(std::begin(cases), std::end(cases));
 }
 
-TEST(ExprParser, AssignmentTrialParse) {
+TEST(ExprParser, AssignmentOperands) {
   const char* operators[] = {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "^=", "|="};
   for (const char* op : operators) {
     std::string text = std::string("a ") + op + " b;";
@@ -224,7 +224,9 @@ TEST(ExprParser, NodesKeepTokenLines) {
 // even lookahead the earlier parse buffered but never read.
 TEST(ExprParser, HolderIsReusedCleanly) {
   ScopedParserHolder holder;
-  EXPECT_EQ(ParseExpressionText("(a + b) * c;"), nullptr);
+  // The trial of the parameter's declarator reads past the bound "+", where
+  // the parse then stops.
+  EXPECT_EQ(ParseExpressionText("sizeof (int (*)(char (*a)[+]));"), nullptr);
   EXPECT_TRUE(holder.box().tokens().hasUnreadTokens());
   struct Step {
     const char* text;
@@ -290,16 +292,36 @@ TEST(ExprParser, TypeNamePredicateAcceptsEveryText) {
   for (const char* text : {"int", "x", "", "shared", "1"}) EXPECT_TRUE(holder.box().parser().isTypeName(text));
 }
 
-// Nested parentheses make the trial parses grow exponentially; past the token
-// budget the parse is abandoned with no tree, and the holder stays usable.
+// A parse that consumes more tokens than its budget is abandoned with no
+// tree, and the holder stays usable.
 TEST(ExprParser, WorkIsBounded) {
-  auto nested = [](int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')') + ";"; };
-  EXPECT_NE(ParseShape(nested(8)), "no tree");
   ScopedParserHolder holder;
-  EXPECT_EQ(ParseExpressionText(nested(40).c_str()), nullptr);
+  holder.box().parser().setTokenBudget(40);
+  std::string sum = "x";
+  for (int i = 0; i < 30; ++i) sum += " + x";
+  EXPECT_EQ(ParseExpressionText((sum + ";").c_str()), nullptr);
   AST* tree = ParseExpressionText("a = 1;");
   EXPECT_EQ(TreeShape(tree), "=[a 1] ;");
   ExprTreeFree(tree);
+}
+
+// Nested parentheses, alone, around an assignment or as arguments, are read
+// once each: nesting of 60 stays far within the token budget and gives a tree
+// (read twice at each level it would take 2^60 tokens).
+TEST(ExprParser, NestedParenthesesAreReadOnce) {
+  auto nested = [](const std::string& inner, int depth) {
+    const std::size_t n = static_cast<std::size_t>(depth);
+    return std::string(n, '(') + inner + std::string(n, ')');
+  };
+  const std::string texts[] = {
+      nested("1", 60) + ";",
+      "a = " + nested("1 + b", 60) + ";",
+      nested("*p = 1", 60) + ";",
+      "f" + nested("2", 60) + ";",
+      "f(" + nested("1", 30) + ", g" + nested("2 * y", 30) + ")[0] = " + nested("3", 30) + ";",
+  };
+  for (const std::string& text : texts) EXPECT_NE(ParseShape(text), "no tree") << text;
+  EXPECT_EQ(ParseShape(nested("*p + 1 = c", 60) + ";"), "no tree");
 }
 
 // Long chains of prefix operators nest the rules deeply; past the stack
