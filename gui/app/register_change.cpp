@@ -95,7 +95,7 @@ RegisterChangeResult ApplyRegisterChange(const std::string& name, const std::str
 std::string RegisterChangeError(RegisterChangeResult result) {
   switch (result) {
     case RegisterChangeResult::kDone: return "";
-    case RegisterChangeResult::kNotHex: return "Enter a hexadecimal value.";
+    case RegisterChangeResult::kNotHex: return LoadResString(kMsgRegisterValueNotHex);
     case RegisterChangeResult::kTooLarge: return LoadResString(kMsgRegisterValueTooLarge);
     case RegisterChangeResult::kUnknownName: return LoadResString(kMsgRegisterUnknown);
   }

@@ -79,14 +79,16 @@ TEST(RegisterChange, TheValueIsCheckedAndSet) {
   }
 }
 
-// The boxes' texts of a value too large and of an unknown name are the
-// language module's.
+// The boxes' texts of bad digits, a value too large and an unknown name are
+// the language module's.
 TEST(RegisterChange, RefusalsAreSaidInTheModulesTexts) {
   ScopedResourceModule texts(std::map<int, std::string>{{kMsgRegisterValueTooLarge, "too large"},
-                                                        {kMsgRegisterUnknown, "unknown"}});
+                                                        {kMsgRegisterUnknown, "unknown"},
+                                                        {kMsgRegisterValueNotHex, "not hex"}});
   const std::pair<RegisterChangeResult, std::string> cases[] = {
       {RegisterChangeResult::kTooLarge, "too large"},
       {RegisterChangeResult::kUnknownName, "unknown"},
+      {RegisterChangeResult::kNotHex, "not hex"},
       {RegisterChangeResult::kDone, ""},
   };
   for (const auto& [result, text] : cases) EXPECT_EQ(RegisterChangeError(result), text) << text;
