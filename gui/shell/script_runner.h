@@ -38,7 +38,7 @@ class ScriptRunner : public QObject {
   void interrupt(int signal, const char* name);
 
   // What a wait may last before the line fails.
-  static constexpr int kWaitMs = 10000;
+  static constexpr int kWaitMs = 30000;
   // The pause before the line after an answer.
   static constexpr int kAfterAnswerMs = 50;
 
