@@ -30,9 +30,10 @@ BENCHMARK(BM_VekVersion)->Unit(benchmark::kMillisecond);
 void BM_BareQtApplication(benchmark::State& state) { TimeRuns(state, VEK_BARE_QT_PROGRAM, {"--version"}); }
 BENCHMARK(BM_BareQtApplication)->Unit(benchmark::kMillisecond);
 
-// A script that opens a new editor and types N characters into it (lines of
-// 60, the last one as long as N is); the time of the same script without the
-// text is taken off, so that what is left is the typing.
+// A script that opens a new editor and types N characters into it as one
+// line of text (the editor breaks it into lines of its longest length); the
+// time of the same script without the text is taken off, so that what is
+// left is the typing.
 class TypingScript {
  public:
   std::string Write(long characters, bool typed) {
@@ -78,7 +79,7 @@ void BM_ScriptTypes(benchmark::State& state) {
   state.counters["per_char_us"] =
       benchmark::Counter(typing * 1e6 / static_cast<double>(characters), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ScriptTypes)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptTypes)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif

@@ -11,15 +11,13 @@
 #include "link/frame.h"
 #include "platform/types.h"
 #include "sim/board_server.h"
+#include "tests/common/board_wait.h"
 
 struct Packet {
   u8 type = 0;
   u8 subtype = 0;
   std::vector<u8> data;
 };
-
-// The longest a test waits for the board before it fails.
-constexpr int kPeerWaitMs = 5000;
 
 class BoardPeer {
  public:

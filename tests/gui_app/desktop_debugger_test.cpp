@@ -25,6 +25,7 @@
 #include "session/in_process_board.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
+#include "tests/common/board_wait.h"
 #include "tests/common/test_catalogue.h"
 
 namespace {
@@ -474,11 +475,13 @@ TEST_P(DesktopDebuggerTest, ASerialBoardKeepsItsBiosOnItsOwnPort) {
   std::string error;
   ASSERT_TRUE(first.Start(&error)) << error;
   ASSERT_TRUE(second.Start(&error)) << error;
-  // A pseudo-terminal has no DSR line.
+  // A pseudo-terminal has no DSR line; the board answers from a thread of
+  // this process, at the pace the machine gives it.
   auto toward = [](const InProcessBoard& board) {
     LinkSettingsRecord record = Simulated();
     record.serialDevice = board.Device();
     record.comm.verifyDsr = 0;
+    record.comm.serialTimeout = kPeerWaitMs;
     return record;
   };
   const LinkSettingsRecord one = toward(first);
