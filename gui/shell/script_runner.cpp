@@ -30,18 +30,18 @@
 
 namespace {
 
-// The widget keys go to: the open dialog's focus, else the focused widget,
-// else the current child window's pane.
+// The widget's focused child, else the widget.
+QWidget* FocusIn(QWidget* window) {
+  QWidget* focus = window->focusWidget();
+  return focus != nullptr ? focus : window;
+}
+
+// The widget keys go to: an open drop-down list (Escape closes it), else the
+// open dialog's focus, else the focused widget, else the current child
+// window's pane.
 QWidget* KeyTarget(Desktop& desktop) {
-  // An open drop-down list takes the keys (Escape closes it).
-  if (QWidget* popup = QApplication::activePopupWidget()) {
-    QWidget* focus = popup->focusWidget();
-    return focus != nullptr ? focus : popup;
-  }
-  if (QWidget* modal = QApplication::activeModalWidget()) {
-    QWidget* focus = modal->focusWidget();
-    return focus != nullptr ? focus : modal;
-  }
+  if (QWidget* popup = QApplication::activePopupWidget()) return FocusIn(popup);
+  if (QWidget* modal = QApplication::activeModalWidget()) return FocusIn(modal);
   // Shortcuts reach only the active window.
   if (!desktop.mainWindow()->isActiveWindow()) {
     desktop.mainWindow()->activateWindow();
