@@ -1,12 +1,22 @@
 # Compiler options shared by every target of the project.
 find_package(Threads REQUIRED)
 
-# Warnings are errors in the project's own code.
+# Warnings are errors in the project's own code where developers and CI build
+# (the sanitizer and fuzzing builds), never in the build a user makes: a newer
+# compiler's warning, or one that depends on run counts, must not stop it.
 # GCC 12 reports overlapping copies inside std::string at -O3 where there are
 # none (a known false positive of -Wrestrict), so that one warning is off there.
+if(VEK_SANITIZE OR VEK_FUZZ)
+  set(vek_werror_default ON)
+else()
+  set(vek_werror_default OFF)
+endif()
+option(VEK_WERROR "Treat warnings in the project's code as errors" ${vek_werror_default})
 function(vek_strict_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-                         -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(VEK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
@@ -57,6 +67,8 @@ macro(vek_profile_guided_build)
     add_compile_options(-fprofile-generate -fprofile-update=single -fprofile-dir=${VEK_PROFILE_DIR}
                         -fprofile-prefix-path=${CMAKE_BINARY_DIR})
     add_link_options(-fprofile-generate)
+    # Programs that end with a quick exit write their counts first.
+    add_compile_definitions(VEK_PROFILE_GENERATE=1)
   elseif(VEK_PROFILE STREQUAL "use")
     # Counts from an older source of a file are left unused, not an error.
     add_compile_options(-fprofile-use -fprofile-partial-training -fprofile-dir=${VEK_PROFILE_DIR}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -45,7 +46,8 @@ std::string OperandsAsLetters(std::string text) {
 // fixed bytes are an index prefix, CB, a displacement and the opcode.
 bool Decode(const std::vector<u8>& fixed, Form* form) {
   u8 code[8] = {};
-  for (std::size_t i = 0; i < fixed.size(); ++i) code[i] = fixed[i];
+  if (fixed.size() > 4) return false;
+  std::copy(fixed.begin(), fixed.end(), code);
   const bool displacementInside = fixed.size() == 4;
   std::size_t f = 0;
   if (displacementInside) code[2] = kFill[f++];

@@ -13,6 +13,10 @@
 #include "support/session_reset.h"
 #include "tools/vekstage/stage_command.h"
 
+#ifdef VEK_PROFILE_GENERATE
+extern "C" void __gcov_dump(void);
+#endif
+
 VEK_LINK_SECTION_BOUNDS(const StageCommand, vek_stage_commands)
 
 namespace {
@@ -126,6 +130,10 @@ int main(int argc, char** argv) {
   // flushed, without freeing the session's tables one block at a time. The
   // sanitizer build ends normally, so that its leak check still runs.
   std::fflush(nullptr);
+#ifdef VEK_PROFILE_GENERATE
+  // A counting build writes its run counts, which a normal exit would.
+  __gcov_dump();
+#endif
   std::_Exit(rc);
 #endif
   return rc;
