@@ -23,13 +23,16 @@ RELEASE_PROFILE = -DVEK_PROFILE=use -DVEK_PROFILE_DIR=$(PROFILE_DIR)
 else
 RELEASE_PROFILE = -DVEK_PROFILE=
 endif
+# The release build makes the programs; its tests and benchmarks are built
+# only when named (make bench).
+RELEASE_OPTIONS = $(RELEASE_PROFILE) -DVEK_BUILD_TESTS=OFF
 
 build/release/build.ninja: | setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(RELEASE_PROFILE) $(CMAKE_FLAGS)
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(RELEASE_OPTIONS) $(CMAKE_FLAGS)
 
 build/profile/build.ninja: | setup
 	cmake -S . -B build/profile -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_PROFILE=generate \
-	  -DVEK_PROFILE_DIR=$(PROFILE_DIR) $(CMAKE_FLAGS)
+	  -DVEK_PROFILE_DIR=$(PROFILE_DIR) -DVEK_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
 # The counts come from the current sources: the training build is brought up
 # to date and run again whenever the release build is.
@@ -46,7 +49,7 @@ build/fuzz/build.ninja: | setup
 
 # The release build's folder, configured for the counts or without them.
 release-config: setup build/release/build.ninja $(if $(filter 1,$(PGO)),profile-counts)
-	cmake -S . -B build/release $(RELEASE_PROFILE) > /dev/null
+	cmake -S . -B build/release $(RELEASE_OPTIONS) > /dev/null
 
 build: release-config
 	cmake --build build/release -j $(JOBS)
