@@ -15,8 +15,15 @@ setup:
 
 # The release build is optimised with the run counts of a training run
 # (scripts/profile_training.sh) of a build that counts; PGO=0 builds it
-# without them.
-PGO ?= 1
+# without them. Without PGO= on the command line, a configured release folder
+# keeps the choice it was made with, so that a later make does not rebuild it.
+ifeq ($(origin PGO),undefined)
+  ifneq ($(wildcard build/release/CMakeCache.txt),)
+    PGO := $(if $(shell grep -s '^VEK_PROFILE:STRING=use$$' build/release/CMakeCache.txt),1,0)
+  else
+    PGO := 1
+  endif
+endif
 PROFILE_DIR = $(CURDIR)/build/profile-counts
 ifeq ($(PGO),1)
 RELEASE_PROFILE = -DVEK_PROFILE=use -DVEK_PROFILE_DIR=$(PROFILE_DIR)
