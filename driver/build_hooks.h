@@ -20,8 +20,10 @@ class BuildHooks {
   virtual i16 StackVariableUses() = 0;
   // Makes sure the stack of jump-record maps holds at least one map.
   virtual void EnsureJumpRecordMap() = 0;
-  // Where xdata is placed next.
+  // Where the compile's xdata lies: the start of its lowest block and the end
+  // of its highest; both the address set while it has none.
   virtual ADDR24 XdataAddress() = 0;
+  virtual ADDR24 XdataEnd() = 0;
   virtual void SetXdataAddress(ADDR24 address) = 0;
   // The text of an open, modified editor buffer of this file (compared without
   // regard to case); false when the file is to be read from disk.

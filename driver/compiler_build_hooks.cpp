@@ -6,8 +6,9 @@
 
 void CompilerBuildHooks::CompileUnit() { ::CompileUnit(); }
 void CompilerBuildHooks::ResetMemmapStacks() { ResetDirectiveStacks(); }
-ADDR24 CompilerBuildHooks::XdataAddress() { return PhysicalToAddr24(gXdataBase); }
-void CompilerBuildHooks::SetXdataAddress(ADDR24 address) { gXdataBase = Addr24ToPhysical(address); }
+ADDR24 CompilerBuildHooks::XdataAddress() { return PhysicalToAddr24(XdataStart()); }
+ADDR24 CompilerBuildHooks::XdataEnd() { return PhysicalToAddr24(::XdataEnd()); }
+void CompilerBuildHooks::SetXdataAddress(ADDR24 address) { SetXdataStart(Addr24ToPhysical(address)); }
 
 CompilerBuildHooks& CompilerHooks() {
   static CompilerBuildHooks hooks;

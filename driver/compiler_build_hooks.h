@@ -19,6 +19,7 @@ class CompilerBuildHooks final : public BuildHooks {
   i16 StackVariableUses() override;
   void EnsureJumpRecordMap() override {}
   ADDR24 XdataAddress() override;
+  ADDR24 XdataEnd() override;
   void SetXdataAddress(ADDR24 address) override;
   // The text of a modified editor buffer, from the source the program with
   // editors installs; without one files are read.

@@ -178,7 +178,8 @@ void FillSummaryEnd(bool biosCode) {
   info.rootCodeEnd = ClearTopByte(gRootCodeCache->current);
   info.rootCodeStart = ClearTopByte(info.rootCodeStart);
   info.rootDataBottom = gVariableCachePtr->current;
-  info.xdataEnd = Hooks().XdataAddress();
+  info.xdataStart = Hooks().XdataAddress();
+  info.xdataEnd = Hooks().XdataEnd();
   info.linesCompiled = static_cast<u32>(gLinesFetched);
   info.endTime = info.startTime == 0xFFFFFFFFu ? 0xFFFFFFFFu : SummaryTime(true);
 }

@@ -44,6 +44,24 @@ i16 UseTag(const char* name, int kind, int undeclaredMsg) {
   return static_cast<i16>(code);
 }
 
+// A member declaration without a declarator declares no member: a tag's
+// definition declares the tag (or an enumeration its constants); a structure or
+// union without a tag would be an anonymous member.
+void RefuseAnonymousMember(i16 type) {
+  if (type < kFirstTagCode || GetTagKind(type) == kTagEnum) return;
+  const char* tag = GetTagName(type);
+  if (tag == nullptr || tag[0] == 0) ReportErrorHere(kMsgAnonymousMemberNotInDialect);
+}
+
+// A bit-field's width after the member's declarator: refused, and passed up
+// to the ',' or ';' that follows it.
+void RefuseBitField() {
+  SkipBlanks();
+  if (*gSrcCursor != ':') return;
+  ReportErrorHere(kMsgBitFieldNotInDialect);
+  while (*gSrcCursor != 0 && std::strchr(",;}", *gSrcCursor) == nullptr) ConsumeChar();
+}
+
 // The members of one declaration inside the braces. Returns false when the
 // member had no type (the structure is given up).
 bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
@@ -56,6 +74,8 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
   }
   gDeclState.typedefSymbol = nullptr;
   gDecl.baseQualifier = 0;
+  SkipBlanks();
+  if (MatchToken("volatile")) ReportErrorHere(kMsgVolatileNotTakenHere);
   SkipBlanks();
   if (MatchToken("const")) gDecl.baseQualifier |= 4;
   i16 type = ParseTypeSpecifier();
@@ -79,6 +99,12 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
     }
   }
   if (type < 0) type = kTypeInt;
+  SkipBlanks();
+  if (*gSrcCursor == ';') {
+    RefuseAnonymousMember(type);
+    ExpectWord(";");
+    return true;
+  }
   for (;;) {
     ParseTypeDeclarator(type, 1);
     DeclaratorState& s = gDeclState;
@@ -111,6 +137,7 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
         AddTagMember(code, member);
       }
     }
+    RefuseBitField();
     if (!TakeChar(',')) break;
   }
   ExpectWord(";");

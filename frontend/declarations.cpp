@@ -284,7 +284,7 @@ void TakeCalleePrototype(SymbolEntry* e) {
 bool AtDeclarationStart() {
   static constexpr const char* kWords[] = {"auto",  "static", "register", "extern", "typedef", "const",
                                            "char",  "short",  "int",      "long",   "unsigned", "float",
-                                           "double", "void",  "struct",   "union",  "enum"};
+                                           "double", "void",  "struct",   "union",  "enum",     "signed"};
   SkipBlanks();
   if (!IsIdentStart(*gSrcCursor)) return false;
   char* cursor = gSrcCursor;
@@ -301,6 +301,12 @@ bool AtDeclarationStart() {
 
 i16 ParseTypeSpecifier() {
   SkipBlanks();
+  if (MatchToken("signed")) {
+    // No type word of the dialect: the words after it give the type.
+    ReportErrorHere(kMsgSignedNotInDialect);
+    i16 type = ParseTypeSpecifier();
+    return type != 0 ? type : static_cast<i16>(kTypeInt);
+  }
   if (MatchToken("short")) {
     SkipBlanks();
     MatchToken("int");
@@ -506,10 +512,12 @@ i32 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
 namespace {
 
 // The words a parameter may start with: shared and protected mark it, register
-// is taken and ignored, const is refused.
+// is taken and ignored, const and volatile are refused.
 void ParseParameterQualifiers() {
   for (;;) {
-    if (MatchToken("shared")) {
+    if (MatchToken("volatile")) {
+      ReportErrorHere(kMsgVolatileNotTakenHere);
+    } else if (MatchToken("shared")) {
       gDecl.sharedProtected = 1;
     } else if (MatchToken("protected")) {
       gDecl.sharedProtected = 2;

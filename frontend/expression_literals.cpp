@@ -3,6 +3,7 @@
 // character literals with the compiler's escapes, and string literals, which
 // are pooled under a label and stand for an array of char.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,18 @@ void FloatConstant(object* d, double v) {
   std::memcpy(&d->value, &f, sizeof f);
 }
 
+// A hexadecimal floating constant (0x1.8p3) at the cursor: refused; its
+// spelling is passed and its value taken, so that the expression goes on.
+void HexFloatConstant(object* d) {
+  ReportErrorHere(kMsgHexFloatNotInDialect);
+  const char* digits = gSrcCursor + 2;  // after 0x
+  double v = 0;
+  const char* end = std::from_chars(digits, digits + std::strlen(digits), v, std::chars_format::hex).ptr;
+  while (gSrcCursor < end) ConsumeChar();
+  if (std::strchr("fFlL", *gSrcCursor) != nullptr && *gSrcCursor != 0 && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+  FloatConstant(d, v);
+}
+
 void ResetLiterals() { gLiteralStrings.clear(); }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-literals",
                                             ResetLiterals);
@@ -82,6 +95,10 @@ bool ParseNumericLiteral(object* d) {
   if (hex) {
     n = 2;
     while (IsHexDigit(p[n])) ++n;
+    if (p[n] == '.' || p[n] == 'p' || p[n] == 'P') {
+      HexFloatConstant(d);
+      return true;
+    }
   } else {
     while (IsDigit(p[n])) ++n;
     if (p[n] == '.') {

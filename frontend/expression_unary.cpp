@@ -459,6 +459,11 @@ void Primary(object* d, bool afterParen) {
     ExpectClose(')');
     return;
   }
+  if (*gSrcCursor == 'L' && (gSrcCursor[1] == '\'' || gSrcCursor[1] == '"')) {
+    // A wide character or string: refused, and read as a plain one.
+    ReportErrorHere(kMsgWideCharNotInDialect);
+    ConsumeChar();
+  }
   if (IsIdentStart(*gSrcCursor)) {
     char name[kMaxIdentifierBytes + 1];
     ReadIdentifier(name, 0);

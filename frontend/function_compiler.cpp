@@ -18,6 +18,7 @@
 #include "frontend/cofunctions.h"
 #include "frontend/declarations.h"
 #include "frontend/emission.h"
+#include "frontend/frame_map.h"
 #include "frontend/front_end_state.h"
 #include "frontend/function_sections.h"
 #include "frontend/precompile.h"
@@ -246,6 +247,7 @@ void CompileBody(const char* name) {
   }
   if (cofunction) EndCofunction();
   TraceCodeBytes();
+  AddFrameSymbolsToMap(name);
   gAsmLocalsBase = 0;
   gAsmReturnValueOffset = 0;
   f.inBody = false;

@@ -1,5 +1,6 @@
 #include "frontend/xdata.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ struct XFixInfo {
 
 ADDR24 gXdataCursor = 0;  // the xmem code address of gXdataBase
 
+// Where the blocks of this compile lie: from the lowest start to the highest
+// end; while there is none, both at the address the compile started with.
+struct XdataExtent {
+  u32 start = 0;
+  u32 end = 0;
+  bool written = false;
+};
+XdataExtent gXdataExtent;
+
 bool InXmemWindow() { return Addr24Logical(CurrentCodeAddress()) >= gXmemWindowStart; }
 
 void BackToCache(bool xmem) {
@@ -59,6 +69,7 @@ void BackToCache(bool xmem) {
 
 // Writes bytes at gXdataBase and moves it and the xmem code position past them.
 void WriteAtXdataBase(const std::vector<u8>& bytes) {
+  NoteXdataBlock(gXdataBase, static_cast<u32>(bytes.size()));
   WriteXmemBytes(gXdataCursor, bytes);
   gXdataCursor = Addr24Add(gXdataCursor, static_cast<i32>(bytes.size()));
   gXdataBase += static_cast<u32>(bytes.size());
@@ -159,6 +170,23 @@ u32 RecordXdataStart() {
 }
 
 u32 CurrentXdataAddress() { return Addr24ToPhysical(gXmemCodeCache->current); }
+
+void SetXdataStart(u32 physical) {
+  gXdataBase = physical;
+  if (!gXdataExtent.written) gXdataExtent.start = gXdataExtent.end = physical;
+}
+
+void NoteXdataBlock(u32 start, u32 size) {
+  if (size == 0) return;
+  XdataExtent& x = gXdataExtent;
+  x.start = x.written ? std::min(x.start, start) : start;
+  x.end = x.written ? std::max(x.end, start + size) : start + size;
+  x.written = true;
+}
+
+u32 XdataStart() { return gXdataExtent.start; }
+
+u32 XdataEnd() { return gXdataExtent.end; }
 
 i16 ParseXDeclaration() {
   bool xmem = InXmemWindow();
@@ -315,6 +343,7 @@ void ResetXdata() {
   gXdataBase = 0;
   gXdataFixedStart = 0;
   gXdataCursor = 0;
+  gXdataExtent = XdataExtent{};
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/xdata", ResetXdata);
 }  // namespace

@@ -20,3 +20,11 @@ u32 CompileXdataInit();
 void PlaceXdataBlock(u32 count);
 u32 RecordXdataStart();
 u32 CurrentXdataAddress();
+
+// Where the xdata of a compile lies (physical addresses): its blocks, from
+// the lowest start to the highest end. Before the first block both are the
+// address SetXdataStart gave, which also becomes gXdataBase.
+void SetXdataStart(u32 physical);
+void NoteXdataBlock(u32 start, u32 size);
+u32 XdataStart();
+u32 XdataEnd();

@@ -105,6 +105,7 @@ void ImportBinaryFile() {
   std::snprintf(body, sizeof body, "0x%lxL", static_cast<unsigned long>(Addr24ToPhysical(CurrentXmemAddress())));
   DefineMacro(macro, body);
   SelectCodeCache(CurrentXmemAddress());
+  NoteXdataBlock(Addr24ToPhysical(CurrentXmemAddress()), n + 4);
   EmitBlockBytes(ConstantBytes(static_cast<i32>(n), 4));
   EmitBlockBytes(*file);
 }

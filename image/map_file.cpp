@@ -282,7 +282,10 @@ void WriteCallGraph(std::string& out) {
   for (EntryList* list : {&gRootFunctions, &gXmemFunctions})
     for (const auto& e : *list) e->printed = false;
   gVisitStack.clear();
-  if (MapFileEntry* root = Indexed("premain"))
+  // The BIOS holds premain, so a program's own map starts at main.
+  MapFileEntry* root = Indexed("premain");
+  if (root == nullptr) root = Indexed("main");
+  if (root != nullptr)
     WriteCallTree(out, *root, 0);
   else
     out += "No call graph information available.\n";

@@ -18,6 +18,7 @@ class FakeBuildHooks : public BuildHooks {
   i16 StackVariableUses() override { return stackUses; }
   void EnsureJumpRecordMap() override {}
   ADDR24 XdataAddress() override { return xdata; }
+  ADDR24 XdataEnd() override { return xdata; }
   void SetXdataAddress(ADDR24 address) override { xdata = address; }
   bool ModifiedEditorText(const std::string&, std::string* text) override {
     if (!editorText) return false;

@@ -69,6 +69,29 @@ TEST(ExpressionErrors, ReportedAtTheirColumnAndCompilingGoesOn) {
   }
 }
 
+// Forms of C that the dialect lacks are named where they stand; the
+// expression is still read whole (a declared L stays a name).
+TEST(ExpressionErrors, FormsNotInTheDialectAreNamed) {
+  const ErrorCase cases[] = {
+      {"fl = 0x1.8p1;", {"1:6:9771"}},
+      {"fl = 0x1p-3f + 1;", {"1:6:9771"}},
+      {"fl = 0xA.8;", {"1:6:9771"}},
+      {"c = L'A';", {"1:5:9772"}},
+      {"cp = L\"ab\";", {"1:6:9772"}},
+      {"c = L;", {}},
+      {"a = (signed char)b;", {"1:12:9770"}},
+      {"a = (signed)b;", {"1:12:9770"}},
+      {"a = sizeof(signed long);", {"1:18:9770"}},
+  };
+  for (const ErrorCase& c : cases) {
+    ExpressionSession s(CpuKind::Quendle);
+    Declare(s);
+    std::string rest = s.Statement(c.text);
+    EXPECT_EQ(s.Diagnostics(), c.diagnostics) << c.text;
+    EXPECT_EQ(rest, ";") << c.text;
+  }
+}
+
 // A binary operator of each level without its right operand, alone and
 // behind a looser and a tighter one: message 452 first, where the operand
 // should stand.

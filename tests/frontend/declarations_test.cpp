@@ -250,6 +250,44 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
   }
 }
 
+// What the dialect lacks is named where it stands, and the compile goes on
+// with the declaration around it.
+TEST_F(DeclarationsTest, FormsNotInTheDialectAreNamed) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> diagnostics;
+  } cases[] = {
+      {"signed int s;", {"1:7:9770"}},
+      {"signed s;\nint after;", {"1:7:9770"}},
+      {"unsigned char f(signed char c);", {"1:23:9770"}},
+      {"struct s { int a : 3; int b; };", {"1:18:9773"}},
+      {"struct s { int a : 3, b : 4; };", {"1:18:9773", "1:25:9773"}},
+      {"struct s { union { int a; char b; }; int c; };", {"1:36:9775"}},
+      {"struct s { struct { int a; }; };", {"1:29:9775"}},
+      {"struct s { int c; struct t { int a; }; enum { A, B }; };", {}},
+      {"struct s { volatile int a; };", {"1:20:9774"}},
+      {"struct s { int a; };\nint f(volatile struct s *p);", {"2:15:9774"}},
+      {"int g(shared volatile int *p, int n);", {"1:22:9774"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compile(c.text);
+    EXPECT_EQ(Diagnostics(), c.diagnostics);
+  }
+  // The members around a refused one keep their places.
+  Compile("struct s { char a : 3; int b; };\nstruct s v;");
+  EXPECT_EQ(GetTagSize(FindTag("s")), 3);
+}
+
+// A tag defined inside a structure without a declarator declares the tag,
+// not a member: the structure does not grow by it.
+TEST_F(DeclarationsTest, ATagDefinedAmongTheMembersIsNoMember) {
+  Compile("struct s { int c; struct t { long a; }; };\nstruct t w;");
+  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_EQ(GetTagSize(FindTag("s")), 2);
+  EXPECT_EQ(GetTagSize(FindTag("t")), 4);
+}
+
 TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {
   Compile("int add(int a, int b) {\n  return;\n}\nint after = 1;");
   EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"2:9:3007", "4:12:548"}));

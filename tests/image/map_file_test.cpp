@@ -176,7 +176,9 @@ TEST_F(MapFileTest, CallGraphWalk) {
     std::vector<std::string> graph;
   };
   const Case cases[] = {
-      {"no premain", {{"main", {"a"}}, {"a", {}}}, {"No call graph information available."}},
+      {"neither premain nor main", {{"start", {"a"}}, {"a", {}}}, {"No call graph information available."}},
+      {"no premain: from main", {{"main", {"a"}}, {"a", {}}}, {"main", "   a"}},
+      {"premain before main", {{"main", {"a"}}, {"a", {}}, {"premain", {"b"}}, {"b", {}}}, {"premain", "   b"}},
       {"callees in string order, unknown ones left out",
        {{"premain", {"main", "printf", "Init"}}, {"main", {}}, {"Init", {}}},
        {"premain", "   Init", "   main"}},
