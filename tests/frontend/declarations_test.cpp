@@ -266,8 +266,7 @@ TEST_F(DeclarationsTest, AMemberMayBeAnArrayOfPointersToItsOwnStructure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
-    Compile(std::string("struct node { int v; ") + c.member + " };
-char k[sizeof (struct node)];");
+    Compile(std::string("struct node { int v; ") + c.member + " };\nchar k[sizeof (struct node)];");
     EXPECT_TRUE(Diagnostics().empty()) << testing::PrintToString(Diagnostics());
     const SymbolEntry* k = Global("k");
     ASSERT_NE(k, nullptr);
