@@ -11,7 +11,6 @@
 #include "frontend/cofunctions.h"
 #include "frontend/expression_compiler.h"
 #include "frontend/front_end_entries.h"
-#include "frontend/text_analyser.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/input_stack.h"
@@ -165,9 +164,7 @@ void InstallCompilerHosts() {
   SetSymbolHost(&symbolHost);
   InstallExpressionCompiler();
   static FunctionCallCompiler calls;
-  static TextExpressionAnalyser sizeofText;
   SetCallCompiler(&calls);
   static CostateExpressionCompiler costateExpressions;
   SetCostateExpressions(&costateExpressions);
-  SetSizeofTextAnalyser(&sizeofText);
 }

@@ -15,6 +15,12 @@ std::deque<std::vector<i16>> gAddressLevelDims;
 VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/address_constant",
                                                [] { gAddressLevelDims.clear(); });
 
+// A dimension list kept for the compile: the given dimensions.
+const i16* KeptDims(const i16* dims, int count) {
+  std::vector<i16>& list = gAddressLevelDims.emplace_back(dims, dims + count);
+  return list.data();
+}
+
 // A dimension list: the address level's own, then those below it.
 const i16* AddressLevelDims(i16 own, const i16* below, int count) {
   std::vector<i16>& list = gAddressLevelDims.emplace_back(1, own);
@@ -33,6 +39,8 @@ const i16* DimsUnderAddressLevel(const object* d) {
 }
 
 const i16* DimsOfCastAddress(const i16* below, int count) { return AddressLevelDims(0, below, count); }
+
+const i16* DimsOfCastPointer(const i16* dims, int count) { return count > 0 ? KeptDims(dims, count) : nullptr; }
 
 i16 SizeofOperand(const object* d) {
   object probe = *d;

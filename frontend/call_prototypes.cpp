@@ -60,6 +60,11 @@ u32 KeepCalleePrototype(const Prototype& prototype) {
   return it->second;
 }
 
+u32 CalleePrototypeOfFunction(const SymbolEntry* function) {
+  Prototype prototype;
+  return ReadPrototype(function, &prototype) ? KeepCalleePrototype(prototype) : 0;
+}
+
 bool ReadCalleePrototype(u32 number, Prototype* out) {
   if (number == 0 || number > gCalleeLists.size()) return false;
   *out = gCalleeLists[number - 1];

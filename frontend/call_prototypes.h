@@ -54,6 +54,9 @@ bool RecordPrototype(const char* name, Prototype prototype);
 // a declared pointer, a member, a typedef and an operand name theirs by its
 // number (never 0). They live as long as the global symbols.
 u32 KeepCalleePrototype(const Prototype& prototype);
+// The number of a function's own list, for a pointer to it; 0 when the
+// function records none.
+u32 CalleePrototypeOfFunction(const SymbolEntry* function);
 // The list of a number; false for 0.
 bool ReadCalleePrototype(u32 number, Prototype* out);
 // Installs a reader (not owned); null removes it.

@@ -109,7 +109,7 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
     ParseTypeDeclarator(type, 1);
     DeclaratorState& s = gDeclState;
     bool incomplete = type >= kFirstTagCode && IsTagComplete(type) == 0;
-    if (incomplete && NearestDerivation(s.modifiers) != kDerivePointer) {
+    if (incomplete && !ReachesBaseThroughPointer(s.modifiers)) {
       ReportErrorHere(kMsgIncompleteMember);
     } else {
       i16 memberKind = gScopeLevel != 0 ? kSymLocalMember : kSymGlobalMember;

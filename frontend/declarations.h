@@ -63,6 +63,13 @@ i16 ParseEnum();
 
 // Derivation kinds of a modifier-word nibble.
 inline u32 NearestDerivation(u32 modifiers) { return modifiers & 3; }
+// Whether a pointer level stands between the declared name and its base type
+// (a pointer, an array of pointers): the base is then reached only through it.
+inline bool ReachesBaseThroughPointer(u32 modifiers) {
+  for (; (modifiers & 3) != kDeriveNone; modifiers >>= 4)
+    if ((modifiers & 3) == kDerivePointer) return true;
+  return false;
+}
 inline bool IsConstObject(u32 modifiers) { return (modifiers & kConstMark) != 0; }
 // The modifiers with the const mark of every level cleared: the shape of a value.
 inline u32 WithoutConst(u32 modifiers) { return modifiers & ~(kConstMark * 0x11111111u); }

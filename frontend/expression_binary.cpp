@@ -6,8 +6,10 @@
 #include "codegen/branch_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
+#include "codegen/operand.h"
 #include "codegen/operators.h"
 #include "codegen/value_move.h"
+#include "frontend/call_prototypes.h"
 #include "frontend/declarations.h"
 #include "frontend/dropped_code.h"
 #include "frontend/expression_levels.h"
@@ -33,6 +35,37 @@ bool IsConstantZero(const object* o) { return o->location == kLocConstant && IsC
 // 0, also cast to a pointer type: it fits every pointer.
 bool IsNullPointerConstant(const object* o) {
   return IsConstantZero(o) || (o->location == kLocConstant && o->indirection != 0 && o->value == 0);
+}
+
+// The levels of an operand as a value: an array stands for the address of
+// its first element.
+u32 PointerValueLevels(u32 levels) {
+  return (levels & 3) == kDeriveArray ? (levels & ~3u) | kDerivePointer : levels;
+}
+
+// The parameter list a call through the operand follows: a function
+// pointer's, or a function's own for its address.
+u32 CalleePrototypeOf(const object* d) {
+  const bool functionAddress = (d->indirection & 3) != kDeriveNone && ((d->indirection >> 4) & 3) == kDeriveFunction;
+  if (d->calleePrototype != 0 || !functionAddress || !SymbolIsFunction(d->symbol)) return d->calleePrototype;
+  return CalleePrototypeOfFunction(d->symbol);
+}
+
+// An array's address loaded into the register as a pointer value.
+void AsPointerValue(object* d) {
+  if ((d->indirection & 3) != kDeriveArray) return;
+  d->indirection = PointerValueLevels(d->indirection);
+  if (d->dims != nullptr) ++d->dims;
+  d->addressConstant = 0;
+  d->valueLoaded = true;
+}
+
+bool IsVoidPointer(i32 type, u32 levels) { return type == kTypeVoid && levels == kDerivePointer; }
+
+// A pointer (or array) to an object, not to a function.
+bool IsObjectPointer(u32 levels) {
+  const u32 value = PointerValueLevels(levels);
+  return (value & 3) == kDerivePointer && ((value >> 4) & 3) != kDeriveFunction;
 }
 
 bool At(char c) {
@@ -214,6 +247,9 @@ void ApplyOperator(const char* op, object* left, object* right) {
   CheckNotVoid(left);
   CheckNotVoid(right);
   ApplyTargetOperator(op, left, right);
+  // An array with an offset is an address, no longer the array (sizeof
+  // gives a pointer's size).
+  if ((left->indirection & 3) == kDeriveArray) left->addressConstant = 1;
   gLastTopComparison = gParenDepth == 0 && IsComparisonText(op) ? 1 : 0;
 }
 
@@ -276,6 +312,7 @@ object* CompileConditionalExpr(object* d) {
   CompileConditionalExpr(d);
   bool zero1 = IsNullPointerConstant(d);
   LoadPrimary(d);
+  const u32 callee1 = CalleePrototypeOf(d);
   i32 t1 = d->type;
   const bool carry1 = d->charCarryInH;
   u32 i1 = WithoutConst(d->indirection);
@@ -287,6 +324,7 @@ object* CompileConditionalExpr(object* d) {
   CompileConditionalExpr(d);
   bool zero2 = IsNullPointerConstant(d);
   LoadPrimary(d);
+  d->calleePrototype = CalleePrototypeOf(d);
   i32 t2 = d->type;
   u32 i2 = WithoutConst(d->indirection);
   if (i1 == 0 && i2 == 0) {
@@ -314,9 +352,19 @@ object* CompileConditionalExpr(object* d) {
     d->type = t1;
     d->indirection = i1;
     d->dims = dims1;
-  } else if (i1 != i2 || t1 != t2) {
-    if (!zero1) ReportNoConversion();
+    d->calleePrototype = callee1;
+  } else if (zero1 && (i1 != i2 || t1 != t2)) {
+    // A 0 and a pointer: the pointer's type.
+  } else if ((IsVoidPointer(t1, i1) && IsObjectPointer(i2)) || (IsVoidPointer(t2, i2) && IsObjectPointer(i1))) {
+    // A pointer to void meets any pointer to an object: a pointer to void.
+    d->type = kTypeVoid;
+    d->indirection = kDerivePointer;
+    d->dims = nullptr;
+  } else if (PointerValueLevels(i1) != PointerValueLevels(i2) || t1 != t2) {
+    ReportNoConversion();
   }
+  // Either branch's array gives its address: the value is a pointer.
+  AsPointerValue(d);
   d->lvalue = false;
   d->location = kLocPrimary;
   d->charCarryInH = d->charCarryInH || carry1;

@@ -13,6 +13,7 @@
 #include "frontend/address_constant.h"
 #include "frontend/cofunctions.h"
 #include "frontend/declarations.h"
+#include "frontend/dropped_code.h"
 #include "frontend/expression_compiler.h"
 #include "frontend/expression_levels.h"
 #include "frontend/front_end_entries.h"
@@ -233,6 +234,14 @@ u32 TypeNameLevels(i16 type) {
   return gDeclState.modifiers;
 }
 
+void Postfix(object* d, bool afterParen);
+
+// A parenthesised list after its '(' with the postfix operators that follow.
+void ParenthesisedOperand(object* d) {
+  Postfix(d, true);
+  if (const char* op = MatchIncrementOperator()) IncrementStep(d, op, false);
+}
+
 void Cast(object* d, i16 type) {
   u32 levels = TypeNameLevels(type);
   const u32 calleePrototype = gDeclState.calleePrototype;
@@ -257,6 +266,8 @@ void Cast(object* d, i16 type) {
   } else {
     if (Kind(d) == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction) LoadPrimary(d);
     if (levels != 0 || d->indirection != 0) d->indirection = levels;
+    // A pointer to an array steps by the array the cast names.
+    if (castDeclarator.dimCount > 0) d->dims = DimsOfCastPointer(castDeclarator.dims, castDeclarator.dimCount);
   }
   d->type = type;
   d->calleePrototype = calleePrototype;
@@ -264,33 +275,32 @@ void Cast(object* d, i16 type) {
   NoteOtherOperation();
 }
 
+// The operand of sizeof is compiled as any expression is, so that it has
+// the type the compiler gives it everywhere else, and its code is dropped:
+// it is not evaluated.
 void Sizeof(object* d) {
   SkipBlanks();
-  i32 size = 0;
-  if (*gSrcCursor == '(') {
+  {
     TypeNameScope scope;
-    const char* before = gSrcCursor;
-    ConsumeChar();
-    i16 t = TypeNameAt();
-    if (t != 0) {
-      TypeNameLevels(t);
-      *d = MakeObject::InitConstant(kTypeUnsigned, gDeclState.totalSize);
-      return;
-    }
-    (void)before;
-    ADDR24 start = CurrentCodeAddress();
-    d->sideEffect = 0;
-    SizeofAnalyser().AnalyseExpressionText(d);
-    if (CurrentCodeAddress() != start) ReportTextHere(0, "Internal Error: code emitted during sizeof.");
-    ExpectClose(')');
-  } else {
-    CompileUnary(d);
-    if (d->location == kLocPushed && d->indirection == 0 && IsStructType(d->type)) {
-      AdjustStack(GetObjectSize(d, 1));
-      d->location = kLocPrimary;
+    if (*gSrcCursor == '(') {
+      ConsumeChar();
+      i16 t = TypeNameAt();
+      if (t != 0) {
+        TypeNameLevels(t);
+        *d = MakeObject::InitConstant(kTypeUnsigned, gDeclState.totalSize);
+        return;
+      }
+      DroppedCode code;
+      ParenthesisedOperand(d);
+      code.Drop();
+    } else {
+      DroppedCode code;
+      CompileUnary(d);
+      code.Drop();
     }
   }
   CheckNotVoid(d);
+  i32 size = 0;
   bool function = HasFixedAddress(d) && d->indirection != 0 && Kind(d) != kDerivePointer && d->symbol != nullptr &&
                   SymbolIsFunction(d->symbol);
   if (d->type != kTypeLabel && !function) size = SizeofOperand(d);
@@ -605,10 +615,37 @@ void Subscript(object* d) {
   NoteOtherOperation();
 }
 
+// The address of a function as a constant: a function's name that was not
+// called at once, `(f)`, `&f`, or such an address cast to a pointer type.
+bool IsFunctionAddress(const object* d) {
+  return Kind(d) == kDeriveArray && ((d->indirection >> 4) & 3) == kDeriveFunction;
+}
+
+// A function's address about to be called: the function itself, called
+// directly, while the address has the function's own type; an address cast
+// to another function type is called as a pointer of that type.
+void CallableFromAddress(object* d) {
+  const SymbolEntry* f = d->symbol;
+  if (f != nullptr && SymbolIsFunction(f) && d->type == f->type &&
+      WithoutConst(d->indirection >> 4) == WithoutConst(static_cast<u32>(f->modifiers)) &&
+      d->calleePrototype == f->calleePrototype) {
+    d->indirection >>= 4;
+    d->dims = f->dims.empty() ? nullptr : f->dims.data();
+    d->addressConstant = 0;
+    return;
+  }
+  LoadPrimary(d);
+  d->indirection = (d->indirection & ~3u) | kDerivePointer;
+  d->addressConstant = 0;
+  d->lvalue = false;
+  d->valueLoaded = true;
+}
+
 void Postfix(object* d, bool afterParen) {
   Primary(d, afterParen);
   for (;;) {
     SkipBlanks();
+    if (*gSrcCursor == '(' && IsFunctionAddress(d) && gConstExprMode == 0) CallableFromAddress(d);
     u32 k = Kind(d);
     char c = *gSrcCursor;
     bool callable = k == kDeriveFunction || (k == kDerivePointer && ((d->indirection >> 4) & 3) == kDeriveFunction);
@@ -792,8 +829,8 @@ object* CompileUnary(object* d) {
         Cast(d, t);
         return d;
       }
-      Postfix(d, true);
-      break;
+      ParenthesisedOperand(d);
+      return d;
     }
     default: Postfix(d, false); break;
   }

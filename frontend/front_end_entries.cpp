@@ -8,7 +8,6 @@ namespace {
 ExpressionCompiler* gExpressions = nullptr;
 CallCompiler* gCalls = nullptr;
 CostateExpressions* gCostateExprs = nullptr;
-SizeofTextAnalyser* gSizeofAnalyser = nullptr;
 
 template <typename T>
 T& Installed(T* entry) {
@@ -20,7 +19,6 @@ void ResetEntries() {
   gExpressions = nullptr;
   gCalls = nullptr;
   gCostateExprs = nullptr;
-  gSizeofAnalyser = nullptr;
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/front_end_entries",
                                             ResetEntries);
@@ -30,11 +28,9 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 ExpressionCompiler& Expressions() { return Installed(gExpressions); }
 CallCompiler& Calls() { return Installed(gCalls); }
 CostateExpressions& CostateExprs() { return Installed(gCostateExprs); }
-SizeofTextAnalyser& SizeofAnalyser() { return Installed(gSizeofAnalyser); }
 
 bool HasExpressionCompiler() { return gExpressions != nullptr; }
 
 void SetExpressionCompiler(ExpressionCompiler* compiler) { gExpressions = compiler; }
 void SetCallCompiler(CallCompiler* compiler) { gCalls = compiler; }
 void SetCostateExpressions(CostateExpressions* compiler) { gCostateExprs = compiler; }
-void SetSizeofTextAnalyser(SizeofTextAnalyser* analyser) { gSizeofAnalyser = analyser; }

@@ -1,7 +1,7 @@
 // The entries by which the front end's compilers reach each other: the
 // statement compiler and the call compiler use the expression compiler; the
-// expression compiler uses the call compiler, the costatement compiler
-// (waitfordone) and the text analyser of sizeof. Each compiler installs its
+// expression compiler uses the call compiler and the costatement compiler
+// (waitfordone). Each compiler installs its
 // answer (InstallFrontEndEntries in the compile driver installs the
 // compiler's own); a test may install its own. Asking for one that is not
 // installed raises an internal error.
@@ -48,18 +48,9 @@ class CostateExpressions {
   virtual void CompileWaitfordoneExpr(object* result, i16 firstDone) = 0;
 };
 
-class SizeofTextAnalyser {
- public:
-  virtual ~SizeofTextAnalyser() = default;
-  // Works out the description the expression at the cursor would have,
-  // without code, for sizeof; consumes the expression.
-  virtual void AnalyseExpressionText(object* out) = 0;
-};
-
 ExpressionCompiler& Expressions();
 CallCompiler& Calls();
 CostateExpressions& CostateExprs();
-SizeofTextAnalyser& SizeofAnalyser();
 
 // Whether an expression compiler is installed.
 bool HasExpressionCompiler();
@@ -68,4 +59,3 @@ bool HasExpressionCompiler();
 void SetExpressionCompiler(ExpressionCompiler* compiler);
 void SetCallCompiler(CallCompiler* compiler);
 void SetCostateExpressions(CostateExpressions* compiler);
-void SetSizeofTextAnalyser(SizeofTextAnalyser* analyser);

@@ -1,6 +1,5 @@
 #include "tests/expressions/expression_fixture.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "codegen/operand.h"
@@ -43,25 +42,7 @@ class FakeCostate : public CostateExpressions {
   void CompileWaitfordoneExpr(object* result, i16) override { *result = MakeObject::InitConstant(kTypeInt, 1); }
 };
 
-// The description of a lone name, without code.
-class FakeSizeof : public SizeofTextAnalyser {
- public:
-  void AnalyseExpressionText(object* out) override {
-    char name[40] = {};
-    int n = 0;
-    SkipBlanks();
-    while ((std::isalnum(static_cast<unsigned char>(*gSrcCursor)) != 0 || *gSrcCursor == '_') && n < 39) {
-      name[n++] = *gSrcCursor;
-      ConsumeChar();
-    }
-    SymbolEntry* e = LookupSymbol(name, 0, &gLocalSymTable);
-    if (e == nullptr) e = LookupSymbol(name, 0, &gGlobalSymTable);
-    if (e != nullptr) *out = MakeObject::FromSymbol(e);
-  }
-};
-
 FakeCostate gFakeCostate;
-FakeSizeof gFakeSizeof;
 
 }  // namespace
 
@@ -71,7 +52,6 @@ ExpressionSession::ExpressionSession(CpuKind cpu) : os(cpu) {
   calls_ = std::make_unique<FakeCalls>(&calls);
   SetCallCompiler(calls_.get());
   SetCostateExpressions(&gFakeCostate);
-  SetSizeofTextAnalyser(&gFakeSizeof);
   gStackDepth = 0;
 }
 
@@ -81,7 +61,6 @@ ExpressionSession::~ExpressionSession() {
   SetExpressionCompiler(nullptr);
   SetCallCompiler(nullptr);
   SetCostateExpressions(nullptr);
-  SetSizeofTextAnalyser(nullptr);
 }
 
 void ExpressionSession::Static(const char* name, i16 type, u16 address, i32 modifiers) {

@@ -233,6 +233,8 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       {"enum e { A = 70000 };", {"1:20:572"}},
       {"struct s { undefined b; };", {"1:12:421"}},
       {"struct s { struct s inner; };", {"1:26:422"}},
+      {"struct s { struct s inner[2]; };", {"1:29:422"}},  // an array of it is no way through a pointer
+      {"struct s { struct s (*rows)[2]; int n; };", {}},
       {"struct s { int x; };\nstruct s { int y; };", {"2:11:491"}},
       {"static shared int ss;", {"1:21:413"}},
       {"int (x;", {"1:7:2006", "1:5:2085"}},
@@ -286,6 +288,29 @@ TEST_F(DeclarationsTest, ATagDefinedAmongTheMembersIsNoMember) {
   EXPECT_TRUE(Diagnostics().empty());
   EXPECT_EQ(GetTagSize(FindTag("s")), 2);
   EXPECT_EQ(GetTagSize(FindTag("t")), 4);
+}
+
+// A member may reach the structure being defined through a pointer at any
+// level: an array of pointers to it has the size of the pointers.
+TEST_F(DeclarationsTest, AMemberMayBeAnArrayOfPointersToItsOwnStructure) {
+  struct Case {
+    const char* member;
+    int size;
+  } cases[] = {
+      {"struct node *kids[2];", 6},
+      {"struct node *grid[2][3];", 14},
+      {"struct node **refs[3];", 8},
+      {"struct node *(*rows)[4];", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    Compile(std::string("struct node { int v; ") + c.member + " };\nchar k[sizeof (struct node)];");
+    EXPECT_TRUE(Diagnostics().empty()) << testing::PrintToString(Diagnostics());
+    const SymbolEntry* k = Global("k");
+    ASSERT_NE(k, nullptr);
+    ASSERT_FALSE(k->dims.empty());
+    EXPECT_EQ(k->dims[0], c.size);
+  }
 }
 
 TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {

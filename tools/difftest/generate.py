@@ -44,7 +44,17 @@ own, so that `--forms none` writes the programs of the basic forms alone:
 - octaldigits: in the strings of escapes, octal escapes of 3 digits followed
   by a digit (`"\\1234"` is 83, 52);
 - initoffset: global pointers initialised with a string literal plus an
-  offset (`char *p = "lit" + 1;`, `char *q = &"xyz"[2];`).
+  offset (`char *p = "lit" + 1;`, `char *q = &"xyz"[2];`);
+- castcall: calls through a parenthesised function name, its address, '*',
+  and a function or function pointer cast to its pointer type
+  (`(f)(x)`, `(&f)(x)`, `((long (*)(int))f)(x)`);
+- sizeofexpr: `sizeof` of the generated expressions and of arrays, structures,
+  pointers and their sums and differences, members, calls (also through
+  pointers), conditionals of pointers and type names, as unsigned values.
+  The operand's type is one C and the dialect agree on: an expression of char
+  type only where the dialect keeps it char too (a variable, a cast).
+Forms added after the first seven draw from a random stream each, so that
+adding one changes no program of the others.
 """
 import argparse
 import random
@@ -68,13 +78,16 @@ MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
 ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of arguments
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
-FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
+SHARED_STREAM_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
+OWN_STREAM_FORMS = ('castcall', 'sizeofexpr')
+FORMS = SHARED_STREAM_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
 # Each form is in a program with this chance, and then each place it may
 # stand takes it with the second.
 FORM_CHANCE = 0.35
-FORM_USE = {'chararith': 0.05, 'fpconvert': 0.6, 'ptrcall': 0.08, 'escapes': 0.15, 'octaldigits': 0.5}
+FORM_USE = {'chararith': 0.05, 'fpconvert': 0.6, 'ptrcall': 0.08, 'escapes': 0.15, 'octaldigits': 0.5,
+            'castcall': 0.5, 'sizeofexpr': 0.06}
 FLOAT_RANGE = {'c': ('-1.0', '255.0'), 'i': ('-32768.0', '32767.0'), 'u': ('-1.0', '65535.0'),
                'l': ('-2000000000.0', '2000000000.0'), 'm': ('-1.0', '4000000000.0')}
 
@@ -130,7 +143,9 @@ class Generator:
         self.r = random.Random(seed)
         # The extra forms draw from a stream of their own (see FORMS).
         self.nr = random.Random(seed * 1000003 + 17)
-        drawn = [f for f in FORMS if self.nr.random() < FORM_CHANCE]
+        drawn = [f for f in SHARED_STREAM_FORMS if self.nr.random() < FORM_CHANCE]
+        self.streams = {f: random.Random('%s:%d' % (f, seed)) for f in OWN_STREAM_FORMS}
+        drawn += [f for f in OWN_STREAM_FORMS if self.streams[f].random() < FORM_CHANCE]
         self.forms = {f for f in drawn if f in forms}
         self.out = []
         self.funcs = []
@@ -250,6 +265,8 @@ class Generator:
             return self.as_type(self.char_sum_compare(st, scope, depth), t)
         if self.uses('ptrcall'):
             return self.as_type(self.pointer_call(), t)
+        if t in INTEGRAL and self.uses('sizeofexpr'):
+            return self.as_type(self.sizeof_expr(scope, depth), t)
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
                  'side', 'call', 'comma']
         if t in INTEGRAL:
@@ -436,12 +453,14 @@ class Generator:
         name = f.name
         if f.name in scope['fptrs'] and self.chance(0.5):
             name = self.pick([scope['fptrs'][f.name], '(*%s)' % scope['fptrs'][f.name]])
+        if self.uses('castcall'):
+            name = self.cast_callee(f, name)
         return Expr('%s(%s)' % (name, ', '.join(args)), f.ret, atom=True)
 
     # ---- the extra forms (FORMS) ---------------------------------------
     def uses(self, form):
         """True when the program holds the form and this place takes it."""
-        return form in self.forms and self.nr.random() < FORM_USE[form]
+        return form in self.forms and self.streams.get(form, self.nr).random() < FORM_USE[form]
 
     def char_sum(self, st, scope, depth):
         """Chars added and subtracted, cast to unsigned char: a char in the dialect, an int in C, the same
@@ -481,6 +500,51 @@ class Generator:
             return Expr('(int)(%s(%s, %d) - &%s[%d])' % (name, at, k, base, j), 'i', atom=True)
         op = self.nr.choice(['==', '!=', '<', '<=', '>', '>='])
         return Expr('%s(%s, %d) %s %s + %d' % (name, at, k, op, base, j), 'i')
+
+    def cast_callee(self, f, name):
+        """The callee of a call of f written as name: parenthesised, through '*' or '&', or cast to f's
+        pointer type."""
+        rng = self.streams['castcall']
+        params = ', '.join('int *' if pt == 'p' else cname(pt) for pt in f.params)
+        cast = '((%s (*)(%s))%%s)' % (cname(f.ret), params)
+        forms = ['(%s)', '(*%s)', cast]
+        if name == f.name:
+            forms += ['(&%s)', cast % '&%s']
+        return rng.choice(forms) % name
+
+    def sizeof_expr(self, scope, depth):
+        """sizeof of an operand on which C and the dialect agree, an unsigned constant. The operand is not
+        evaluated: it is made for a statement of its own."""
+        rng = self.streams['sizeofexpr']
+        st = Statement()
+        t = rng.choice(ALL)
+        c = cname(t)
+        k = rng.randrange(ARRAY_LEN)
+        kind = rng.choice(['expr', 'expr', 'expr', 'place', 'array', 'pointer', 'pointer', 'call', 'type'])
+        if kind == 'expr':
+            # An operator's char result is an int in C: the dialect keeps some of them char.
+            text = self.expr(st, scope, depth - 1, rng.choice('iulmf')).text
+        elif kind == 'place':
+            p = self.choose_place(st, scope, t, 1)
+            text = p.text if p is not None else 'g%s0' % t
+            if rng.random() < 0.5:
+                return Expr('sizeof %s' % text, 'u', True)
+        elif kind == 'array':
+            text = rng.choice(['a' + t, 'k' + t, 'gs', 'gsa', 'gs.mca', 'gp->mca', '*gp', 'gsa[%d]' % (k & 3),
+                               'lr', 'la', '"%s"' % 'abcdefg'[:k]])
+        elif kind == 'pointer':
+            text = rng.choice(['p%s' % t, 'p%s + %d' % (t, k), '%d + p%s' % (k, t), 'q%s - p%s' % (t, t),
+                               '&g%s0' % t, 'a%s + %d' % (t, k), '&a%s[%d]' % (t, k), '*p%s' % t,
+                               'p%s[%d]' % (t, k), '&gs', 'gp', '&gsa[%d].m%s' % (k & 3, t),
+                               'g%s0 ? p%s : q%s' % (t, t, t), 'g%s1 ? a%s : p%s' % (t, t, t),
+                               '*(gi0 ? p%s : (void *)0)' % t, 'gu0 ? (void *)0 : a%s' % t,
+                               'gi1 ? (void *)p%s : a%s' % (t, t)])
+        elif kind == 'call':
+            e = self.call(st, scope, depth - 1)
+            text = e.text if e is not None else 'g%s1' % t
+        else:
+            text = rng.choice([c, c + ' *', '%s[%d]' % (c, k + 1), 'struct R', 'struct R *', '%s (*)[%d]' % (c, k + 1)])
+        return Expr('sizeof(%s)' % text, 'u', True)
 
     def char_escape(self, v):
         """A character constant of value v written with an escape."""
