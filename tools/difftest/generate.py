@@ -44,11 +44,18 @@ own, so that `--forms none` writes the programs of the basic forms alone:
 - octaldigits: in the strings of escapes, octal escapes of 3 digits followed
   by a digit (`"\\1234"` is 83, 52);
 - initoffset: global pointers initialised with a string literal plus an
-  offset (`char *p = "lit" + 1;`, `char *q = &"xyz"[2];`).
+  offset (`char *p = "lit" + 1;`, `char *q = &"xyz"[2];`);
+- structcond and callptr (call_forms.py, each with a random stream of its
+  own): members of structures that calls return in conditions and
+  conditional expressions; call results on both sides of pointer arithmetic.
 """
 import argparse
+import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from call_forms import CallForms  # noqa: E402
 
 # type letter: C spelling, bits, signed, printf-free checksum cast
 TYPES = {
@@ -68,7 +75,11 @@ MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
 ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of arguments
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
-FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
+# The forms drawn from the shared stream of the extra forms, in this order.
+NR_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
+# Forms each drawn from a random stream of its own (Generator.own).
+OWN_STREAM_FORMS = ('structcond', 'callptr')
+FORMS = NR_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
 # Each form is in a program with this chance, and then each place it may
@@ -125,13 +136,18 @@ class Statement:
         self.calls = set()     # effects of the functions called so far
 
 
-class Generator:
+class Generator(CallForms):
+    # What the forms of call_forms.py build with.
+    Expr, Statement, all_types, c_types = Expr, Statement, ALL, staticmethod(cname)
+
     def __init__(self, seed, forms=DEFAULT_FORMS):
         self.r = random.Random(seed)
         # The extra forms draw from a stream of their own (see FORMS).
         self.nr = random.Random(seed * 1000003 + 17)
-        drawn = [f for f in FORMS if self.nr.random() < FORM_CHANCE]
+        drawn = [f for f in NR_FORMS if self.nr.random() < FORM_CHANCE]
         self.forms = {f for f in drawn if f in forms}
+        self.own = {f: random.Random('%d %s' % (seed, f)) for f in OWN_STREAM_FORMS}
+        self.forms |= {f for f in OWN_STREAM_FORMS if self.own[f].random() < FORM_CHANCE and f in forms}
         self.out = []
         self.funcs = []
         self.label = 0
@@ -250,6 +266,9 @@ class Generator:
             return self.as_type(self.char_sum_compare(st, scope, depth), t)
         if self.uses('ptrcall'):
             return self.as_type(self.pointer_call(), t)
+        e = self.call_form_expr(st, scope, depth, t)
+        if e is not None:
+            return e
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
                  'side', 'call', 'comma']
         if t in INTEGRAL:
@@ -295,6 +314,9 @@ class Generator:
         return Expr('(%s, %s)' % (s.text, v.text), t, atom=True)
 
     def condition(self, st, scope, depth):
+        c = self.call_form_condition(st, scope)
+        if c is not None:
+            return c
         if self.chance(0.6):
             return self.compare(st, scope, depth)
         return self.expr(st, scope, depth)
@@ -549,6 +571,7 @@ class Generator:
                 o.append('%s%s *px%s(%s *p, int k) { return p + k; }' % (self.xmem_word(), c, t, c))
         if 'structval' in self.forms:
             self.declare_structures()
+        self.declare_call_forms()
 
     def xmem_word(self):
         return 'xmem ' if self.nr.random() < 0.8 else ''
@@ -602,6 +625,7 @@ class Generator:
                 for var in ('g', 'h'):
                     o.append('   ' + ' '.join('%s%s.%s = %s;' % (var, tag.lower(), 'abc'[n], self.constant(t).text)
                                               for n, t in enumerate(members)))
+        self.init_call_forms()
 
     def stmt_structcall(self, indent, scope, depth):
         """A structure passed to a function and returned by value, or copied."""
@@ -632,6 +656,7 @@ class Generator:
             for tag, members in self.structs.items():
                 self.emit(1, ' '.join('ck((unsigned long)%s%s.%s);' % (var, tag.lower(), 'abc'[n])
                                       for var in 'gh' for n in range(len(members))))
+        self.checksum_call_forms()
 
     # ---- statements ----------------------------------------------------
     def emit(self, indent, text):
@@ -662,6 +687,8 @@ class Generator:
             kinds += ['break', 'continue']
         if scope['main'] and 'structval' in self.forms and self.nr.random() < 0.2:
             self.stmt_structcall(indent, scope, depth)
+            return
+        if self.call_form_statement(indent, scope, depth):
             return
         k = self.pick(kinds)
         getattr(self, 'stmt_' + k)(indent, scope, depth)
