@@ -47,6 +47,7 @@ class CallForms:
         o = self.out
         if 'structcond' in self.forms:
             r = self.own['structcond']
+            self.struct_first = {}   # per tag: the structure is the first parameter
             for tag, members in STRUCTS:
                 c = self.c_types
                 o.append('struct %s { %s };' % (tag, ' '.join('%s %s;' % (c(t), MEMBER_NAMES[n])
@@ -59,7 +60,8 @@ class CallForms:
                     # a char member is widened first: two chars make a char in the dialect
                     src = '(int)p.%s' % m if t == 'c' else 'p.' + m
                     body.append('p.%s = %s %s %s;' % (m, src, op, r.choice(['k', '1', '3'])))
-                params = 'struct %s p, int k' % tag if r.random() < 0.5 else 'int k, struct %s p' % tag
+                self.struct_first[tag] = r.random() < 0.5
+                params = 'struct %s p, int k' % tag if self.struct_first[tag] else 'int k, struct %s p' % tag
                 o.append('%sstruct %s wf%s(%s) { %s return p; }' % (self.own_xmem('structcond'), tag, tag[1],
                                                                     params, ' '.join(body)))
         if 'callptr' in self.forms:
@@ -94,7 +96,11 @@ class CallForms:
         st.read.add(arg)
         k = self.expr(st, scope, r.randrange(2), 'i')
         n = r.randrange(len(members))
-        return 'wf%s(%s, %s).%s' % (tag[1], arg, k.text, MEMBER_NAMES[n]), members[n]
+        return '%s.%s' % (self.struct_function_call(tag, k.text), MEMBER_NAMES[n]), members[n]
+
+    def struct_function_call(self, tag, k):
+        args = ('g%s' % tag.lower(), k) if self.struct_first[tag] else (k, 'g%s' % tag.lower())
+        return 'wf%s(%s, %s)' % (tag[1], args[0], args[1])
 
     def struct_condition(self, st, scope):
         """A condition on a member of a structure a call returns, or None."""
@@ -127,7 +133,7 @@ class CallForms:
         if scope['main'] and r.random() < 0.3:
             tag = r.choice(STRUCTS)[0]
             k = self.expr(st, scope, 1, 'i')
-            self.emit(indent, 'g%s = wf%s(g%s, %s);' % (tag.lower(), tag[1], tag.lower(), k.text))
+            self.emit(indent, 'g%s = %s;' % (tag.lower(), self.struct_function_call(tag, k.text)))
             return
         c = self.struct_condition(st, scope)
         if c is None:
