@@ -1,8 +1,9 @@
 /* A member of a structure that a call returns, read in a condition: in a
    conditional expression as a statement and as a value, in if, while and the
    logical operators, each time with the returned structure off the stack
-   again. The loops repeat each form far more often than a stack that kept
-   the structure could hold. */
+   again (a structure of one byte takes one byte there, also when a call
+   alone is the statement). The loops repeat each form far more often than
+   a stack that kept the structure could hold. */
 struct s { char i; };
 struct s f(struct s p) { p.i++; return p; }
 struct w { int a; char b; long c; };
@@ -40,6 +41,8 @@ main()
       v = (f(s).i == 1) ? a : b;
       if (g(w, 1).b != 'y') count = -1;
       while (f(s).i == 2) count = -2;
+      f(s);
+      v = v + f(f(s)).i - 2;
    }
    printf("%d %ld %d\n", count, total, v);
 }
