@@ -138,7 +138,8 @@ void IMDExpressionHandling::Multiply() {
   if (!CheckMultiplyOperands()) return;
   if (FoldSlot()) return;
   ExchangeConstantLeft();
-  if (IsConstantEqual(right, 0)) {
+  // A float times 0 is no 0 when the float is infinite or not a number.
+  if (IsConstantEqual(right, 0) && !IsFloatValue(left) && !IsFloatValue(right)) {
     DropPushedValue(left);
     *left = *right;
     state = kOpLeftConverted;
@@ -153,7 +154,9 @@ void IMDExpressionHandling::Divide() {
   if (!CheckMultiplyOperands()) return;
   if (IsDivisorZero(right)) return;
   if (FoldSlot()) return;
-  state = IsConstantEqual(left, 0) || IsConstantEqual(right, 1) ? kOpLeftConverted : kOpCodeNeeded;
+  // 0 divided by a float is not 0 when the float is 0 or not a number.
+  const bool zeroLeft = IsConstantEqual(left, 0) && !IsFloatValue(left) && !IsFloatValue(right);
+  state = zeroLeft || IsConstantEqual(right, 1) ? kOpLeftConverted : kOpCodeNeeded;
 }
 
 void IMDExpressionHandling::Remainder() {
