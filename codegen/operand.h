@@ -120,8 +120,9 @@ inline constexpr char kTypeLetters[] = "?ciulgbfd";
 inline i16 GetStoredSize(const object* o) {
   i16 size = TypeSize(o->type);
   // A pushed value takes whole 16-bit slots (a pushed address designates
-  // the value itself).
-  if (IsDirect(o) && o->location == kLocPushed && !o->lvalue && size < 2) size = 2;
+  // the value itself); a structure on the stack takes its own bytes, as
+  // many as its slot was given.
+  if (IsDirect(o) && o->location == kLocPushed && !o->lvalue && size < 2 && !IsStructType(o->type)) size = 2;
   return size;
 }
 // The size of what the outermost pointer or array level designates.

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "codegen/access_templates.h"
 #include "codegen/conversion.h"
+#include "codegen/emit_helpers.h"
 #include "codegen/operand_move.h"
 #include "codegen/value_move.h"
 #include "compcore/input/scanner_reports.h"
@@ -136,7 +138,8 @@ void IMDExpressionHandling::Multiply() {
   if (!CheckMultiplyOperands()) return;
   if (FoldSlot()) return;
   ExchangeConstantLeft();
-  if (IsConstantEqual(right, 0)) {
+  // A float times 0 is no 0 when the float is infinite or not a number.
+  if (IsConstantEqual(right, 0) && !IsFloatValue(left) && !IsFloatValue(right)) {
     DropPushedValue(left);
     *left = *right;
     state = kOpLeftConverted;
@@ -151,7 +154,9 @@ void IMDExpressionHandling::Divide() {
   if (!CheckMultiplyOperands()) return;
   if (IsDivisorZero(right)) return;
   if (FoldSlot()) return;
-  state = IsConstantEqual(left, 0) || IsConstantEqual(right, 1) ? kOpLeftConverted : kOpCodeNeeded;
+  // 0 divided by a float is not 0 when the float is 0 or not a number.
+  const bool zeroLeft = IsConstantEqual(left, 0) && !IsFloatValue(left) && !IsFloatValue(right);
+  state = zeroLeft || IsConstantEqual(right, 1) ? kOpLeftConverted : kOpCodeNeeded;
 }
 
 void IMDExpressionHandling::Remainder() {
@@ -206,6 +211,20 @@ bool IMDExpressionHandling::IsDivisorZero(const object* o) {
 }
 
 void IMDExpressionHandling::ScalePointerOffset(char sign) {
+  if (left->location == kLocPrimary && right->location == kLocPushed) {
+    // The index lies on the stack under the pointer in HL (an index pushed
+    // for a call that made the pointer): the two change places, so that the
+    // index is scaled in the primary register and the pointer waits on the
+    // stack.
+    if (right->lvalue || GetObjectSize(right, 0) == 2) {
+      EmitSwapTop(kTypeInt);
+      left->location = kLocPushed;
+      right->location = kLocPrimary;
+    } else {
+      MoveObject(right).PopObject(kRPrimary);  // a long comes to BC and DE, HL kept
+      PushObjectValue(left);
+    }
+  }
   if (left->location == kLocPrimary) SetPendingPrimary(left, false);
   i16 size = GetPointedSize(left);
   if (size == 0) {

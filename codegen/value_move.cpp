@@ -147,9 +147,10 @@ i32 RegisterTypeOfOperand(const object* o) {
   i32 t = o->type;
   if (t == kTypeChar && !o->charInA) t = kTypeInt;
   if (HasFixedAddress(o) && !IsFunctionPointer(o)) {
-    // A call's result keeps the function's symbol: a pointer it returned is in HL.
-    bool pointerResult = o->location == kLocPrimary && !IsDirect(o);
-    return IsStructType(o->type) || pointerResult ? kTypeVoid : t;
+    // A call's result keeps the function's symbol: a pointer it returned, or
+    // the address of what that pointer reaches (*f()), is in HL.
+    bool inHl = o->location == kLocPrimary && (!IsDirect(o) || o->lvalue);
+    return IsStructType(o->type) || inHl ? kTypeVoid : t;
   }
   if (o->location == kLocPrimary) return (!IsDirect(o) || o->lvalue) ? kTypeVoid : t;
   return (!IsDirect(o) || IsStructType(o->type)) ? kTypeVoid : t;

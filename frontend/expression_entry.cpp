@@ -76,8 +76,10 @@ void CheckStackBalance(const object* d) {
   i16 expected = static_cast<i16>(pushed - BaseStackDepth());
   i16 depth = gStackDepth < 0 ? static_cast<i16>(-gStackDepth) : gStackDepth;
   if (depth != expected) {
+    // The code would run with the stack out of step: an error, so that no
+    // image is written.
     gStackDepth = static_cast<i16>(-expected);
-    ReportTrivialWarningHere(kMsgStackUnbalanced);
+    ReportErrorHere(kMsgStackUnbalanced);
   }
 }
 

@@ -153,7 +153,12 @@ bool ParseNumericLiteral(object* d) {
     }
     ConsumeChar();
   }
-  if (overflow) v &= 0xFFFFFFFFu;
+  if (overflow) {
+    // No type holds it (an unsigned long ends at 4294967295): named with its suffixes.
+    const std::string spelled(p, static_cast<size_t>(gSrcCursor - p));
+    ReportErrorHere(kMsgIntegerTooLarge, spelled.c_str());
+    v &= 0xFFFFFFFFu;
+  }
   i32 type = IntegerType(v, base == 10, isUnsigned, isLong);
   *d = MakeObject::InitConstant(type, static_cast<i32>(static_cast<u32>(v)));
   return true;

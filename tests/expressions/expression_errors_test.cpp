@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/operand.h"
+#include "compcore/input/report_counts.h"
 #include "frontend/expression_compiler.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
@@ -89,6 +91,21 @@ TEST(ExpressionErrors, FormsNotInTheDialectAreNamed) {
     std::string rest = s.Statement(c.text);
     EXPECT_EQ(s.Diagnostics(), c.diagnostics) << c.text;
     EXPECT_EQ(rest, ";") << c.text;
+  }
+}
+
+// A stack out of step after an expression is the compiler's own fault: an
+// error (so that the compile writes no image), the depth put right after it.
+TEST(ExpressionErrors, UnbalancedStackIsAnError) {
+  for (CpuKind cpu : {CpuKind::Quendle, CpuKind::Z180}) {
+    ExpressionSession s(cpu);
+    Declare(s);
+    const i16 errorsBefore = gErrorCount;
+    gStackDepth = -2;  // as if a value had been left pushed
+    s.Statement("a = b;");
+    EXPECT_EQ(s.Numbers(), std::vector<int>{660});
+    EXPECT_EQ(gErrorCount, errorsBefore + 1);
+    EXPECT_EQ(gStackDepth, 0);
   }
 }
 
@@ -185,6 +202,31 @@ TEST(ExpressionConstants, BadNumbersAreReported) {
   Declare(w);
   w.Constant("a + 1");
   EXPECT_EQ(w.Numbers(), std::vector<int>{427});
+}
+
+// An integer constant past 4294967295 fits no type: an error at its end, in
+// every base and with every suffix; the largest one of each base is taken.
+TEST(ExpressionConstants, IntegersTooLargeForAnyTypeAreReported) {
+  const struct {
+    const char* text;
+    std::vector<std::string> diagnostics;
+  } cases[] = {
+      {"4294967295", {}},
+      {"0xFFFFFFFF", {}},
+      {"037777777777", {}},
+      {"4294967295UL", {}},
+      {"4294967296", {"1:11:9776"}},
+      {"99999999999999999999", {"1:21:9776"}},
+      {"0x100000000", {"1:12:9776"}},
+      {"040000000000", {"1:13:9776"}},
+      {"4294967296UL", {"1:13:9776"}},
+      {"18446744073709551617", {"1:21:9776"}},
+  };
+  for (const auto& c : cases) {
+    ExpressionSession s(CpuKind::Quendle);
+    s.Constant(c.text);
+    EXPECT_EQ(s.Diagnostics(), c.diagnostics) << c.text;
+  }
 }
 
 TEST(ExpressionTypes, DescribeTypeIsWellFormedC) {

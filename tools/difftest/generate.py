@@ -52,13 +52,20 @@ own, so that `--forms none` writes the programs of the basic forms alone:
   pointers and their sums and differences, members, calls (also through
   pointers), conditionals of pointers and type names, as unsigned values.
   The operand's type is one C and the dialect agree on: an expression of char
-  type only where the dialect keeps it char too (a variable, a cast).
+  type only where the dialect keeps it char too (a variable, a cast);
+- structcond and callptr (call_forms.py): members of structures that calls
+  return in conditions and conditional expressions; call results on both
+  sides of pointer arithmetic.
 Forms added after the first seven draw from a random stream each, so that
 adding one changes no program of the others.
 """
 import argparse
+import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from call_forms import CallForms  # noqa: E402
 
 # type letter: C spelling, bits, signed, printf-free checksum cast
 TYPES = {
@@ -78,8 +85,10 @@ MEMBERS = {'c': 'mc', 'i': 'mi', 'u': 'mu', 'l': 'ml', 'm': 'mm', 'f': 'mf'}
 ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of arguments
 # float -> integer conversions are defined only inside the target's range:
 # the generator guards each one with these bounds (exclusive).
+# The forms drawn from the shared stream of the extra forms, in this order.
 SHARED_STREAM_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
-OWN_STREAM_FORMS = ('castcall', 'sizeofexpr')
+# Forms each drawn from a random stream of its own (Generator.own).
+OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr')
 FORMS = SHARED_STREAM_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
@@ -138,15 +147,18 @@ class Statement:
         self.calls = set()     # effects of the functions called so far
 
 
-class Generator:
+class Generator(CallForms):
+    # What the forms of call_forms.py build with.
+    Expr, Statement, all_types, c_types = Expr, Statement, ALL, staticmethod(cname)
+
     def __init__(self, seed, forms=DEFAULT_FORMS):
         self.r = random.Random(seed)
         # The extra forms draw from a stream of their own (see FORMS).
         self.nr = random.Random(seed * 1000003 + 17)
         drawn = [f for f in SHARED_STREAM_FORMS if self.nr.random() < FORM_CHANCE]
-        self.streams = {f: random.Random('%s:%d' % (f, seed)) for f in OWN_STREAM_FORMS}
-        drawn += [f for f in OWN_STREAM_FORMS if self.streams[f].random() < FORM_CHANCE]
         self.forms = {f for f in drawn if f in forms}
+        self.own = {f: random.Random('%d %s' % (seed, f)) for f in OWN_STREAM_FORMS}
+        self.forms |= {f for f in OWN_STREAM_FORMS if self.own[f].random() < FORM_CHANCE and f in forms}
         self.out = []
         self.funcs = []
         self.label = 0
@@ -267,6 +279,9 @@ class Generator:
             return self.as_type(self.pointer_call(), t)
         if t in INTEGRAL and self.uses('sizeofexpr'):
             return self.as_type(self.sizeof_expr(scope, depth), t)
+        e = self.call_form_expr(st, scope, depth, t)
+        if e is not None:
+            return e
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
                  'side', 'call', 'comma']
         if t in INTEGRAL:
@@ -312,6 +327,9 @@ class Generator:
         return Expr('(%s, %s)' % (s.text, v.text), t, atom=True)
 
     def condition(self, st, scope, depth):
+        c = self.call_form_condition(st, scope)
+        if c is not None:
+            return c
         if self.chance(0.6):
             return self.compare(st, scope, depth)
         return self.expr(st, scope, depth)
@@ -460,7 +478,7 @@ class Generator:
     # ---- the extra forms (FORMS) ---------------------------------------
     def uses(self, form):
         """True when the program holds the form and this place takes it."""
-        return form in self.forms and self.streams.get(form, self.nr).random() < FORM_USE[form]
+        return form in self.forms and self.own.get(form, self.nr).random() < FORM_USE[form]
 
     def char_sum(self, st, scope, depth):
         """Chars added and subtracted, cast to unsigned char: a char in the dialect, an int in C, the same
@@ -504,7 +522,7 @@ class Generator:
     def cast_callee(self, f, name):
         """The callee of a call of f written as name: parenthesised, through '*' or '&', or cast to f's
         pointer type."""
-        rng = self.streams['castcall']
+        rng = self.own['castcall']
         params = ', '.join('int *' if pt == 'p' else cname(pt) for pt in f.params)
         cast = '((%s (*)(%s))%%s)' % (cname(f.ret), params)
         forms = ['(%s)', '(*%s)', cast]
@@ -515,7 +533,7 @@ class Generator:
     def sizeof_expr(self, scope, depth):
         """sizeof of an operand on which C and the dialect agree, an unsigned constant. The operand is not
         evaluated: it is made for a statement of its own."""
-        rng = self.streams['sizeofexpr']
+        rng = self.own['sizeofexpr']
         st = Statement()
         t = rng.choice(ALL)
         c = cname(t)
@@ -613,6 +631,7 @@ class Generator:
                 o.append('%s%s *px%s(%s *p, int k) { return p + k; }' % (self.xmem_word(), c, t, c))
         if 'structval' in self.forms:
             self.declare_structures()
+        self.declare_call_forms()
 
     def xmem_word(self):
         return 'xmem ' if self.nr.random() < 0.8 else ''
@@ -666,6 +685,7 @@ class Generator:
                 for var in ('g', 'h'):
                     o.append('   ' + ' '.join('%s%s.%s = %s;' % (var, tag.lower(), 'abc'[n], self.constant(t).text)
                                               for n, t in enumerate(members)))
+        self.init_call_forms()
 
     def stmt_structcall(self, indent, scope, depth):
         """A structure passed to a function and returned by value, or copied."""
@@ -696,6 +716,7 @@ class Generator:
             for tag, members in self.structs.items():
                 self.emit(1, ' '.join('ck((unsigned long)%s%s.%s);' % (var, tag.lower(), 'abc'[n])
                                       for var in 'gh' for n in range(len(members))))
+        self.checksum_call_forms()
 
     # ---- statements ----------------------------------------------------
     def emit(self, indent, text):
@@ -726,6 +747,8 @@ class Generator:
             kinds += ['break', 'continue']
         if scope['main'] and 'structval' in self.forms and self.nr.random() < 0.2:
             self.stmt_structcall(indent, scope, depth)
+            return
+        if self.call_form_statement(indent, scope, depth):
             return
         k = self.pick(kinds)
         getattr(self, 'stmt_' + k)(indent, scope, depth)
