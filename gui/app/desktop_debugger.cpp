@@ -10,6 +10,7 @@
 #include "gui/settings/settings_tables.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
+#include "platform/path_resolver.h"
 #include "platform/resource_module.h"
 #include "session/board_load_setup.h"
 #include "session/in_process_board.h"
@@ -27,12 +28,13 @@ i64 FileTime(const std::string& path) {
 }
 
 // A loader the settings name ("Coldloader", "PilotBIOS": beside the program
-// unless the path is absolute); none while the setting keeps its default, so
-// that each processor's own loader goes to its board.
+// unless the path is absolute); none while the setting is empty or keeps its
+// default, so that each processor's own loader goes to its board.
 std::optional<std::string> LoaderOfSetting(const char* key, const char* value) {
+  if (value[0] == '\0') return std::nullopt;
   for (const auto& field : kFileLocationTable) {
     if (std::string_view(field.spec.key) != key) continue;
-    if (field.spec.defText != nullptr && std::string_view(field.spec.defText) == value) return std::nullopt;
+    if (field.spec.defText != nullptr && EqualNoCase(field.spec.defText, value)) return std::nullopt;
   }
   std::string path = value;
   std::replace(path.begin(), path.end(), '\\', '/');

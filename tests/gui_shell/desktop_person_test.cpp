@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "gui/app/debug_window_text.h"
 #include "gui/settings/settings_records.h"
@@ -19,6 +20,11 @@
 #include "gui/widgets/text_pane_widget.h"
 #include "platform/ui_facade.h"
 #include "tests/gui_shell/desktop_fixture.h"
+
+// A rectangle as a failed expectation shows it.
+static void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
 
 namespace {
 
