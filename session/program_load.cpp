@@ -192,13 +192,20 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   step(tcp ? "Connecting to the board" : "Opening the serial port");
   comm.OpenTargetLink(at, tcp ? LinkMode::kFramed : LinkMode::kRaw, s.passPhrase);
   step("Resetting the board and sending the cold loader");
+  // The loader being sent: a file of it that cannot be read is named.
+  const std::string* sending = &s.coldLoader;
   try {
     comm.SendColdLoaderFile(s.coldLoader, s.coldLoadBaud);
     step("Sending the pilot BIOS");
+    sending = &s.pilotBios;
     comm.SendPilotBiosFile(s.pilotBios, s.pilotBaud);
     comm.OpenTargetLink(at, LinkMode::kFramed);
     comm.SendSystemPoll();
   } catch (const xLinkFailure& e) {
+    if (e.msgNo() == kMsgDownloadFile || e.msgNo() == kMsgColdLoaderFile || e.msgNo() == kMsgPilotBiosFile) {
+      throw xLinkFailure(sending == &s.coldLoader ? kMsgColdLoaderFile : kMsgPilotBiosFile, *sending, kLoadSource,
+                         __LINE__);
+    }
     // Silence here is a board that did not take its cold loader; a wrong echo
     // or a damaged packet is its answer come damaged.
     if (e.msgNo() == kMsgNoAnswer) throw xLinkFailure(kMsgColdLoaderNoAnswer, e.detail(), kLoadSource, __LINE__);

@@ -58,6 +58,7 @@ DebugWindowText::DebugWindowText(DebugWindowKind kind, bool wide)
     : kind_(kind), model_(LinesOf(kind), WidthOf(kind, wide), 0), pane_(model_) {}
 
 void DebugWindowText::Show(const RegisterRecord& regs, TargetMemory& memory, SourcePositionView& sources) {
+  RestoreSumLine();
   switch (kind_) {
     case DebugWindowKind::kRegisters:
       FormatRegisters(pane_, regs, sources);
@@ -72,6 +73,7 @@ void DebugWindowText::Show(const RegisterRecord& regs, TargetMemory& memory, Sou
 }
 
 void DebugWindowText::ShowCodeAt(ADDR24 address, ADDR24 pc, TargetMemory& memory) {
+  RestoreSumLine();
   FormatDisassembly(address, kDisasmForceRead, pc, pane_, memory);
 }
 
@@ -96,4 +98,29 @@ long DebugWindowText::CycleSum(int from, int to) const {
   long sum = 0;
   for (int line = std::max(from, 0); line <= to && line < static_cast<int>(cycles.size()); ++line) sum += cycles[static_cast<std::size_t>(line)];
   return sum;
+}
+
+void DebugWindowText::FollowSelection(int anchorLine, int movingLine) {
+  if (anchorLine == sumAnchor_ && movingLine == sumMoving_) return;
+  RestoreSumLine();
+  sumAnchor_ = anchorLine;
+  sumMoving_ = movingLine;
+  const int first = std::min(anchorLine, movingLine);
+  const int last = std::max(anchorLine, movingLine) - 1;
+  if (first < 0 || last <= first || last >= model_.used()) return;
+  const std::string total = CycleSumText(first, last);
+  std::string text = model_.GetLineText(last);
+  const std::size_t at = static_cast<std::size_t>(std::max(kCycleSumEnd - static_cast<int>(total.size()), 0));
+  text.resize(std::max(text.size(), at), ' ');
+  sumLineText_ = model_.GetLineText(last);
+  sumLine_ = last;
+  model_.SetLine(last, (text.substr(0, at) + total).c_str());
+}
+
+void DebugWindowText::RestoreSumLine() {
+  if (sumLine_ >= 0) model_.SetLine(sumLine_, sumLineText_.c_str());
+  sumLine_ = -1;
+  sumAnchor_ = -1;
+  sumMoving_ = -1;
+  sumLineText_.clear();
 }

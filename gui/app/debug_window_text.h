@@ -2,7 +2,7 @@
 // program, free of any window system: a ring pane the debugger's formats
 // write at every stop, the send flag each window keeps set on the board
 // while it is open, and the assembly window's cycle sum over a range of
-// lines.
+// lines, written into the window as its selection moves.
 #pragma once
 
 #include <string>
@@ -44,8 +44,28 @@ class DebugWindowText {
   // has no fixed count (its value 0).
   std::string CycleSumText(int from, int to) const;
 
+  // The assembly window's selection, from its anchor's line to its moving
+  // end's line: the lines from the upper end's line to the line above the
+  // lower end's line are counted when they are at least two, and their sum
+  // ends in the cycle column of the last of them. The line shown before
+  // gets its own text back first; the same two lines again change nothing.
+  void FollowSelection(int anchorLine, int movingLine);
+  // The line that shows the sum, or -1.
+  int cycleSumLine() const { return sumLine_; }
+
+  // The sum ends before this column (the end of the cycle column).
+  static constexpr int kCycleSumEnd = 44;
+
  private:
+  // The line that shows the sum gets its own text back.
+  void RestoreSumLine();
+
   DebugWindowKind kind_;
   CircularPaneModel model_;
   RingDebugPane pane_;
+  // The selection last followed, the line showing the sum and its own text.
+  int sumAnchor_ = -1;
+  int sumMoving_ = -1;
+  int sumLine_ = -1;
+  std::string sumLineText_;
 };

@@ -1,12 +1,17 @@
 #include "gui/app/desktop_debugger.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
 #include "gui/app/bios_reload.h"
+#include "gui/settings/settings_tables.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
+#include "platform/path_resolver.h"
+#include "platform/resource_module.h"
 #include "session/board_load_setup.h"
 #include "session/in_process_board.h"
 #include "support/xerr.h"
@@ -20,6 +25,20 @@ i64 FileTime(const std::string& path) {
   std::error_code error;
   const auto time = std::filesystem::last_write_time(path, error);
   return error ? 0 : static_cast<i64>(time.time_since_epoch().count());
+}
+
+// A loader the settings name ("Coldloader", "PilotBIOS": beside the program
+// unless the path is absolute); none while the setting is empty or keeps its
+// default, so that each processor's own loader goes to its board.
+std::optional<std::string> LoaderOfSetting(const char* key, const char* value) {
+  if (value[0] == '\0') return std::nullopt;
+  for (const auto& field : kFileLocationTable) {
+    if (std::string_view(field.spec.key) != key) continue;
+    if (field.spec.defText != nullptr && EqualNoCase(field.spec.defText, value)) return std::nullopt;
+  }
+  std::string path = value;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path.starts_with('/') ? path : ProgramDirectory() + path;
 }
 
 }  // namespace
@@ -45,7 +64,9 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   state_.runMode = RunMode::kStartAfterLoad;
   // The program's options, project and link settings outlive the session.
   setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
-  if (setup_->Prepare(std::nullopt, std::nullopt, std::nullopt, &settings_) != BoardLoadSetupStatus::kReady) {
+  if (setup_->Prepare(std::nullopt, LoaderOfSetting("Coldloader", gFileLocationSettings.coldloader),
+                      LoaderOfSetting("PilotBIOS", gFileLocationSettings.pilotBios),
+                      &settings_) != BoardLoadSetupStatus::kReady) {
     view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
     EndSession();
     return StartOutcome::kNoBoard;

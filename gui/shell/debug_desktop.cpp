@@ -43,6 +43,7 @@
 #include "gui/widgets/message_window.h"
 #include "gui/widgets/text_pane_widget.h"
 #include "link/target_comm.h"
+#include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 #include "support/scoped_value.h"
@@ -180,6 +181,41 @@ class DebugWindowInput : public QObject {
  private:
   TextPaneWidget& pane_;
   std::function<void(QEvent&)> handle_;
+};
+
+// The assembly window's pane: after the pane's own handling of a key or of
+// the mouse, the window's text follows its selection with the cycle sum.
+class AssemblyPane : public TextPaneWidget {
+ public:
+  explicit AssemblyPane(DebugWindowText& text) : TextPaneWidget(text.model()), text_(text) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    TextPaneWidget::keyPressEvent(event);
+    followSelection();
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    TextPaneWidget::mousePressEvent(event);
+    followSelection();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    TextPaneWidget::mouseMoveEvent(event);
+    followSelection();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    TextPaneWidget::mouseReleaseEvent(event);
+    followSelection();
+  }
+
+ private:
+  void followSelection() {
+    const PaneModel& model = text_.model();
+    const i32 anchor = model.HasSelection() ? model.selection_anchor() : model.GetCaretPosition();
+    const i32 moving = model.HasSelection() ? model.selection_end() : model.GetCaretPosition();
+    text_.FollowSelection(PositionLine(anchor), PositionLine(moving));
+  }
+
+  DebugWindowText& text_;
 };
 
 }  // namespace
@@ -342,19 +378,32 @@ StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end,
   });
   box.Show(true, caption, text);
   StartOutcome outcome = StartOutcome::kNoBoard;
+  loadNotices_.clear();
   try {
+    ScopedValue loading(loading_, true);
     outcome = debugger_->CompileAndStart(source, cpu, CurrentLinkSettings(), end);
   } catch (...) {
     box.Close();
     box.SetCancelHook(nullptr);
     refreshMessages();
+    showLoadNotices();
     throw;
   }
   refreshMessages();
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
+  showLoadNotices();
   return outcome;
+}
+
+void DebugDesktop::showLoadNotices() {
+  if (loadNotices_.empty()) return;
+  const std::string caption = loadNotices_.front().first;
+  std::string text;
+  for (const auto& [noticeCaption, noticeText] : loadNotices_) text += (text.empty() ? "" : "\n") + noticeText;
+  loadNotices_.clear();
+  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
 }
 
 void DebugDesktop::reloadBios() {
@@ -520,7 +569,7 @@ void DebugDesktop::toggleWindow(DebugWindowKind kind) {
 
 void DebugDesktop::openWindow(DebugWindowKind kind) {
   DebugWindowText& text = debugger_->OpenWindow(kind);
-  auto* pane = new TextPaneWidget(text.model());
+  auto* pane = kind == DebugWindowKind::kAssembly ? new AssemblyPane(text) : new TextPaneWidget(text.model());
   PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
     if (!closing_) debugger_->CloseWindow(kind);
@@ -539,13 +588,6 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
       }
       const i32 caret = pane->model().GetCaretPosition();
       changeRegisterAt(PositionLine(caret), PositionColumn(caret));
-    });
-  }
-  if (kind == DebugWindowKind::kAssembly) {
-    new DebugWindowInput(*pane, [this, pane](QEvent& event) {
-      if (event.type() != QEvent::MouseButtonRelease && event.type() != QEvent::KeyRelease) return;
-      PaneModel& model = pane->model();
-      if (model.HasSelection()) showCycleSum(PositionLine(model.SelectionStart()), PositionLine(model.SelectionStop()));
     });
   }
   desktop_.mainWindow()->childArea()->setActiveSubWindow(frame);
@@ -584,12 +626,6 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   };
   dialog.exec();
   repaintWindows();
-}
-
-void DebugDesktop::showCycleSum(int from, int to) {
-  DebugWindowText* text = debugger_->Window(DebugWindowKind::kAssembly);
-  if (text == nullptr) return;
-  SetStatusText("Cycles: " + text->CycleSumText(from, to));
 }
 
 void DebugDesktop::disassembleAt() {
@@ -683,6 +719,7 @@ void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
   constexpr std::size_t kNoticesKept = 100;
   if (notices_.size() == kNoticesKept) notices_.erase(notices_.begin());
   notices_.push_back(caption + ": " + text);
+  if (loading_) loadNotices_.emplace_back(caption, text);
   SetStatusText(text);
 }
 

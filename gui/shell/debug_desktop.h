@@ -42,8 +42,9 @@ class DebugDesktop : public DebuggerView {
   PaneFrame* windowFrame(DebugWindowKind kind) const;
   // The debugger's notices since the last compile (a link failure, a
   // run-time error and where it stopped the program, the program's end), the
-  // newest last; the status bar shows each as it comes. The program's own
-  // output goes to the stdio window.
+  // newest last; the status bar shows each as it comes, and those of a load
+  // (which ends with the link's settings in the status bar) come together in
+  // a box once it ends. The program's own output goes to the stdio window.
   const std::vector<std::string>& notices() const { return notices_; }
 
   // A breakpoint on a line (1-based) of the file through its editor's
@@ -53,9 +54,6 @@ class DebugDesktop : public DebuggerView {
   // The register change dialog for the register at the register window's
   // caret (Enter there, or a right click at a place).
   void changeRegisterAt(int line, int column);
-  // The assembly window's cycle sum over its lines from..to, shown in the
-  // status bar's message field.
-  void showCycleSum(int from, int to);
 
   // DebuggerView
   void LoadStep(const std::string& step) override;
@@ -84,6 +82,8 @@ class DebugDesktop : public DebuggerView {
   void reloadBios();
   // The targetless board dialog; the board chosen goes into the project.
   void selectTargetlessBoard();
+  // The notices of the load that ended, together in one box.
+  void showLoadNotices();
   void forgetMessages();
   // The message window after a compile, however it ended: the new list, or
   // closed when there is none.
@@ -116,6 +116,9 @@ class DebugDesktop : public DebuggerView {
   // The debug windows open when the last session ended.
   std::set<DebugWindowKind> reopen_;
   std::vector<std::string> notices_;
+  // While a load runs: its notices (caption, text).
+  bool loading_ = false;
+  std::vector<std::pair<std::string, std::string>> loadNotices_;
   bool closing_ = false;
   // The interrupt priority the status bar shows.
   int shownPriority_ = 0;

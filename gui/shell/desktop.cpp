@@ -191,6 +191,8 @@ void Desktop::frameForEditor(EditorPaneModel& pane) {
     if (current == nullptr || &current->editor().editor().edit().buffer() != buffer) return;
     app_.state().editorModified = modified;
     app_.status().SetModified(modified);
+    // Save follows the flag (the buffer's own flag changes after this).
+    window_->scheduleCommandUpdate();
   };
   editor.onInsertModeChanged = [this](bool insert) { app_.status().SetEditMode(insert); };
   QObject::connect(&editor, &TextPaneWidget::caretReport, frame, [this, frame](bool focused, int line, int column) {

@@ -1,7 +1,10 @@
 #include "gui/shell/frame_placement.h"
 
+#include <QEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <algorithm>
+#include <vector>
 
 #include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
@@ -47,6 +50,36 @@ void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
   frame->resize(text + edges);
 }
 
+// The frames placed while their area was hidden, before the main window
+// was laid out: the area has no size of its own yet, so each keeps its saved
+// rectangle until the area first shows, and is fitted into it then.
+class PendingFit : public QObject {
+ public:
+  static void Add(QMdiArea* area, QMdiSubWindow* frame) {
+    PendingFit* pending = nullptr;
+    for (QObject* child : area->children())
+      if (pending == nullptr) pending = dynamic_cast<PendingFit*>(child);
+    if (pending == nullptr) pending = new PendingFit(area);
+    pending->frames_.emplace_back(frame);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != area_ || event->type() != QEvent::Show) return false;
+    area_->removeEventFilter(this);
+    for (const QPointer<QMdiSubWindow>& frame : frames_)
+      if (frame != nullptr && frame->mdiArea() == area_) PlaceFitted(frame, frame->geometry());
+    deleteLater();
+    return false;
+  }
+
+ private:
+  explicit PendingFit(QMdiArea* area) : QObject(area), area_(area) { area->installEventFilter(this); }
+
+  QMdiArea* area_;
+  std::vector<QPointer<QMdiSubWindow>> frames_;
+};
+
 }  // namespace
 
 WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind) { return gDisplaySettings.*DefaultOf(kind).slot; }
@@ -61,6 +94,11 @@ QRect FittedInto(const QRect& place, const QSize& area) {
 
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place) {
   QMdiArea* area = frame->mdiArea();
+  if (area != nullptr && !area->isVisible()) {
+    frame->setGeometry(place);
+    PendingFit::Add(area, frame);
+    return;
+  }
   frame->setGeometry(area != nullptr ? FittedInto(place, area->viewport()->size()) : place);
 }
 

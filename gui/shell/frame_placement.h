@@ -3,7 +3,9 @@
 // kind's default size measured in text lines and characters, or over the
 // area's bottom third; it carries its kind's icon and caption, and its
 // placement goes back into its slot when it closes and when the layout is
-// saved. Editors restored from a record are fitted into the area too.
+// saved. Editors restored from a record are fitted into the area too; one
+// placed while the area is hidden (before the main window is laid out) keeps
+// its rectangle and is fitted when the area first shows.
 #pragma once
 
 #include <QRect>

@@ -1,6 +1,7 @@
 #include "gui/shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -41,7 +42,16 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   buildToolBar();
   statusBar_ = new StatusBarWidget(app_.status(), this);
   setStatusBar(statusBar_);
+  // The focus decides which pane's commands are enabled.
+  focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleCommandUpdate(); });
+  qApp->installEventFilter(this);
   updateCommands();
+}
+
+MainWindow::~MainWindow() {
+  // The focus leaves the window's widgets while they go.
+  disconnect(focusFollower_);
+  qApp->removeEventFilter(this);
 }
 
 void MainWindow::buildToolBar() {
@@ -76,6 +86,28 @@ void MainWindow::updateCommands() {
   }
 }
 
+void MainWindow::scheduleCommandUpdate() {
+  if (updateScheduled_) return;
+  updateScheduled_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        updateScheduled_ = false;
+        updateCommands();
+      },
+      Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The override is asked of the focus object first, before the shortcuts
+  // are looked up; its parents, asked after it, need no second update.
+  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) updateCommands();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 QAction* MainWindow::action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
@@ -97,6 +129,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::runCommand(int id) {
+  // The command runs when the state as it is now enables it.
+  if (refresher_) refresher_();
   auto body = bodies_.find(id);
   app_.Run(id, [&] {
     updateCommands();

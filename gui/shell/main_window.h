@@ -1,11 +1,14 @@
 // The desktop program's main window: a menu bar built from the command table
 // (one menu per command menu, one action per command with its shortcut and
 // check mark), the tool bar over the same actions, the status bar over the
-// application's status model, and an area for the child windows. Before a
-// menu shows and around every command the actions take the table's enabling
-// and check marks for the application state; a triggered action runs its
-// command through the application, with the body given for it (none: the
-// command does nothing).
+// application's status model, and an area for the child windows. The
+// actions take the table's enabling and check marks for the application
+// state before a menu shows, around every command, before a key in the
+// window is matched against the shortcuts, and soon after the shell says a
+// fact they depend on changed (the focus, an editor's modified state); a
+// triggered action runs its command through the application, with the body
+// given for it (none: the command does nothing), when the state as it is
+// then enables it.
 #pragma once
 
 #include <QMainWindow>
@@ -23,11 +26,15 @@ class StatusBarWidget;
 class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(Application& app, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The body of a command (replaces the one given before).
   void setCommandBody(int id, std::function<void()> body);
   // Enables and checks every action as the table says for the state now.
   void updateCommands();
+  // updateCommands once the events being handled are done (one for many
+  // calls): for a fact that changes while the state cannot be read yet.
+  void scheduleCommandUpdate();
   // Run before the actions take the state (the windows' facts into it).
   void setStateRefresher(std::function<void()> refresher) { refresher_ = std::move(refresher); }
   // Asked when the window is to close; false keeps it open (none: it closes).
@@ -41,6 +48,9 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A key for a widget of this window: the shortcuts are matched against
+  // the state as it is now.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void runCommand(int id);
@@ -55,6 +65,8 @@ class MainWindow : public QMainWindow {
   std::function<bool()> closeQuery_;
   std::function<void()> refresher_;
   bool closePending_ = false;
+  bool updateScheduled_ = false;
+  QMetaObject::Connection focusFollower_;
 };
 
 // The tool bar's commands, left to right; 0 stands for a separator.

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "gui/widgets/help_opener.h"
@@ -22,6 +23,34 @@
 
 namespace {
 constexpr int kAutoScrollMs = 50;
+
+// A cell of the grid for a font: as wide as its characters, and as high as
+// the font's full ascent and descent, raised to the ink of every character a
+// pane draws (Latin-1) above and below the baseline, so that no glyph reaches
+// into the next line's cell, whose background would hide its edge.
+struct CellMetrics {
+  int width;
+  int height;
+  int ascent;  // from the cell's top to the baseline
+};
+
+CellMetrics CellMetricsOf(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  qreal above = metrics.ascent();
+  qreal below = metrics.descent();
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    if (code >= 0x7F && code < 0xA0) continue;
+    const QRectF ink = metrics.boundingRect(QChar(code));
+    above = std::max(above, -ink.top());
+    below = std::max(below, ink.bottom());
+  }
+  CellMetrics cell;
+  cell.width = QFontMetrics(font).horizontalAdvance(QStringLiteral("AAAA")) / 4;
+  cell.ascent = static_cast<int>(std::ceil(above));
+  cell.height = cell.ascent + static_cast<int>(std::ceil(below));
+  return cell;
+}
+
 }  // namespace
 
 QColor ToQColor(Colour colour) {
@@ -100,15 +129,15 @@ void TextPaneWidget::applyDisplayOptions(const PaneStyle& options) {
   font.setStyleHint(QFont::Monospace);
   font.setKerning(false);
   options_.font = font;
-  QFontMetrics metrics(font);
-  ascent_ = metrics.ascent();
+  const CellMetrics cell = CellMetricsOf(font);
+  ascent_ = cell.ascent;
   viewport()->setFont(font);
   Colour text = options.foreground.value_or(FromQColor(palette().color(QPalette::Text)));
   Colour background = options.background.value_or(FromQColor(palette().color(QPalette::Base)));
   Colour selText = options.selectionForeground.value_or(background);
   Colour selBackground = options.selectionBackground.value_or(text);
   model_.SetColours(text, background, selText, selBackground);
-  model_.SetCellSize(metrics.horizontalAdvance(QStringLiteral("AAAA")) / 4, metrics.height());
+  model_.SetCellSize(cell.width, cell.height);
   model_.SetClientSize(viewport()->width(), viewport()->height());
   viewport()->update();
 }

@@ -48,91 +48,9 @@
 #include "support/session_reset.h"
 #include "support/xerr.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/gui_shell/desktop_fixture.h"
 
 namespace {
-
-// Answers the next modal dialog as a script does, once it opens; records
-// its description.
-class DialogAnswerer {
- public:
-  DialogAnswerer(std::vector<std::pair<std::string, std::string>> fields, AnswerButton button)
-      : fields_(std::move(fields)), button_(button) {
-    Poll();
-  }
-  bool answered() const { return answered_; }
-  const std::string& description() const { return description_; }
-
- private:
-  void Poll() {
-    QTimer::singleShot(10, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return Poll();
-      description_ = DescribeDialog(*dialog);
-      answered_ = AnswerDialog(*dialog, fields_, button_).empty();
-      // An answer that failed never leaves the dialog waiting.
-      if (!answered_ && QApplication::activeModalWidget() == dialog) dialog->reject();
-    });
-  }
-  std::vector<std::pair<std::string, std::string>> fields_;
-  AnswerButton button_;
-  bool answered_ = false;
-  std::string description_;
-};
-
-// Every module at its start, the settings in a scratch folder: before the
-// desktop installs itself.
-struct FreshSession {
-  explicit FreshSession(const std::string& settings) {
-    ResetCompileSession();
-    SetSettingsFilePath(settings);
-  }
-};
-
-class DesktopTest : public testing::Test {
- protected:
-  DesktopTest() {
-    desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
-    window().show();
-    window().activateWindow();
-    QApplication::processEvents();
-  }
-  ~DesktopTest() override {
-    SetSettingsFilePath("");
-    ResetCompileSession();
-  }
-
-  MainWindow& window() { return *desktop.mainWindow(); }
-  QMdiArea& area() { return *window().childArea(); }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Status(StatusField field) { return desktop.app().status().Text(field); }
-  QString Label(StatusField field) { return window().statusBarWidget()->field(field)->text(); }
-  void Type(const char* text) { QTest::keyClicks(&desktop.currentEditor()->editor(), text); }
-  // Keys to the current editor, its window active (shortcuts need that).
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    window().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
-    QTest::keyClick(&desktop.currentEditor()->editor(), key, modifiers);
-  }
-  int EditorCount() { return static_cast<int>(desktop.editorFrames().size()); }
-  // Closed frames go, as the event loop would let them.
-  static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-  ScopedResourceModule module{OpenEnglishModule()};
-  ScratchFolder dir;
-  FreshSession fresh{dir.path() + "/vek.reg"};
-  Application app;
-  Desktop desktop{app};
-};
 
 // Accelerators and menu actions reach their commands; the tool bar holds
 // the same actions.
@@ -333,9 +251,10 @@ TEST_F(DesktopTest, DebugSessionOpensAndClosesItsWindows) {
   ASSERT_TRUE(address.answered());
   EXPECT_EQ(code.Lines().front().substr(3, 4), "0100") << code.Lines().front();
   auto* assembly = static_cast<TextPaneWidget*>(desktop.debug().windowFrame(DebugWindowKind::kAssembly)->widget());
-  assembly->model().SetSelection(PackPosition(0, 0), PackPosition(2, 3));
-  QTest::keyRelease(assembly, Qt::Key_Shift);
-  EXPECT_EQ(Status(StatusField::kMessage), "Cycles: " + std::to_string(code.CycleSum(0, 2)));
+  QTest::keyClick(assembly, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(assembly, Qt::Key_Down, Qt::ShiftModifier);
+  const std::string total = code.CycleSumText(0, 2);
+  EXPECT_EQ(code.Lines()[2].substr(DebugWindowText::kCycleSumEnd - total.size()), total) << code.Lines()[2];
   EXPECT_GT(code.CycleSum(0, 2), 0);
 
   window().action(77)->trigger();

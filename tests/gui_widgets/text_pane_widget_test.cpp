@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -188,6 +189,67 @@ TEST(TextPaneWidget, RingPaneWrapsWithItsColours) {
   EXPECT_TRUE(CellHasColour(widget, image, 1, 1, ToQColor(kRangeText)));
   EXPECT_EQ(CellBackground(widget, image, 2, 1), ToQColor(kBackground));
   EXPECT_EQ(ring.GetCaretPosition(), P(3, 0));
+}
+
+// The darkness of an image's pixels in a rectangle (0 for white).
+long Ink(const QImage& image, const QRect& area) {
+  long ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.valid(x, y)) ink += 255 - qGray(image.pixel(x, y));
+  return ink;
+}
+
+// A character drawn alone in a font, black on white, far from any edge.
+long InkAlone(const QFont& font, char c) {
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(80, 100), QString::fromLatin1(&c, 1));
+  painter.end();
+  return Ink(image, image.rect());
+}
+
+// Every character is drawn whole inside its line's cell: the ink in its cell
+// (and the blank cells beside it) is the ink it has drawn alone, for the
+// characters that reach furthest below and above the baseline (the
+// underscore first: `rb_count`), in the default font and the fixed font at
+// several sizes, smoothed and not.
+TEST(TextPaneWidget, GlyphsAreDrawnWholeInTheirCells) {
+  auto fixed = [](int pixels, bool smooth) {
+    QFont font = TestPaneFont();
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    return font;
+  };
+  const QFont fonts[] = {DefaultPaneFont(), fixed(11, true), fixed(13, true), fixed(14, false),
+                         fixed(15, true),   fixed(17, true), fixed(20, false)};
+  const std::string glyphs = "_gjypQ|()\xC9\xC5\xC7\xE7";
+  std::string line = " ";
+  for (char c : glyphs) line += std::string(1, c) + "  ";
+  for (const QFont& font : fonts) {
+    PaneStyle style = TestOptions();
+    style.font = font;
+    VectorText text({"int rb_count(ring_t *r)", line, "int rb_count(ring_t *r)"});
+    ViewerPaneModel model(text);
+    TextPaneWidget widget(model);
+    widget.applyDisplayOptions(style);
+    widget.resize(900, 300);
+    widget.show();
+    const QImage image = GrabPane(widget);
+    const QSize cell = widget.cellSize();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      const int column = 2 + 3 * static_cast<int>(i);
+      const QPoint centre = widget.cellCentre(2, column);
+      const QRect around(centre.x() - cell.width() / 2 - cell.width(), centre.y() - cell.height() / 2,
+                         3 * cell.width(), cell.height());
+      const long alone = InkAlone(widget.displayOptions().font, glyphs[i]);
+      EXPECT_GT(alone, 0) << font.toString().toStdString() << " '" << glyphs[i] << "'";
+      EXPECT_EQ(Ink(image, around), alone) << font.toString().toStdString() << " '" << glyphs[i] << "'";
+    }
+  }
 }
 
 }  // namespace
