@@ -43,6 +43,7 @@
 #include "gui/widgets/message_window.h"
 #include "gui/widgets/text_pane_widget.h"
 #include "link/target_comm.h"
+#include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 #include "support/scoped_value.h"
@@ -50,8 +51,21 @@
 
 namespace {
 
+constexpr const char* kBreakpointLimitText =
+    "Cannot add any more breakpoints.  Remove a breakpoint, or increase the number of breakpoints supported in the "
+    "debugger options";
+
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ChildWindowKind ChildKindOf(DebugWindowKind kind) {
+  switch (kind) {
+    case DebugWindowKind::kRegisters: return ChildWindowKind::kRegisters;
+    case DebugWindowKind::kStack: return ChildWindowKind::kStack;
+    case DebugWindowKind::kAssembly: return ChildWindowKind::kAssembly;
+  }
+  return ChildWindowKind::kAssembly;
 }
 
 QString TitleOf(DebugWindowKind kind) {
@@ -253,13 +267,14 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(61, [this] { runProgram(true); });
   w.setCommandBody(74, [this] { runProgram(true); });
   w.setCommandBody(62, [this] { runProgram(false); });
-  // Trace and step: instructions while the assembly window is active, else
-  // statements; the source commands always step statements.
+  // Trace and step: instructions whenever the assembly window is open (and
+  // the board steps them), else statements; the source commands always step
+  // statements.
   auto stepIn = [this](StepDirection direction, bool source) {
     return [this, direction, source] {
-      PaneFrame* code = windowFrame(DebugWindowKind::kAssembly);
-      const bool instruction =
-          !source && code != nullptr && desktop_.mainWindow()->childArea()->currentSubWindow() == code;
+      DebugSession* session = debugger_->session();
+      const bool instruction = !source && windowFrame(DebugWindowKind::kAssembly) != nullptr && session != nullptr &&
+                               session->CanStep(StepMode::kInstruction);
       step(instruction ? StepMode::kInstruction : StepMode::kStatement, direction);
     };
   };
@@ -282,8 +297,15 @@ void DebugDesktop::installCommands(MainWindow& w) {
     box.Close();
     refreshMessages();
   });
-  w.setCommandBody(30, [this] { debugger_->EndSession(); });
-  w.setCommandBody(73, [this] { debugger_->EndSession(); });
+  // Once the session ends the status bar tells where the link goes again.
+  w.setCommandBody(30, [this] {
+    debugger_->EndSession();
+    ShowCommStatus();
+  });
+  w.setCommandBody(73, [this] {
+    debugger_->EndSession();
+    ShowCommStatus();
+  });
   w.setCommandBody(71, [this] {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
@@ -461,7 +483,7 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
       SetStatusText("No statement starts on this line.");
       break;
     case BreakpointChange::kNoRoom:
-      SetStatusText("No more breakpoints can be set.");
+      Ui().MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
       break;
   }
   frame->editor().viewport()->update();
@@ -498,10 +520,7 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
 PaneFrame* DebugDesktop::addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone) {
   auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
   frame->setWindowTitle(TitleOf(kind));
-  const ChildWindowKind childKind = kind == DebugWindowKind::kRegisters ? ChildWindowKind::kRegisters
-                              : kind == DebugWindowKind::kStack   ? ChildWindowKind::kStack
-                                                                  : ChildWindowKind::kAssembly;
-  SetUpFrame(desktop_.mainWindow()->childArea(), frame, childKind);
+  SetUpFrame(desktop_.mainWindow()->childArea(), frame, ChildKindOf(kind));
   return frame;
 }
 
@@ -553,8 +572,10 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
 }
 
 void DebugDesktop::closeDebugWindows() {
+  // Their slots stay marked open: the next session, in this run or the next,
+  // opens them again.
   for (auto& [kind, frame] : std::map<DebugWindowKind, QPointer<PaneFrame>>(frames_))
-    if (frame != nullptr) frame->close();
+    if (frame != nullptr) frame->closeKeepingOpen();
 }
 
 void DebugDesktop::repaintWindows() {
@@ -572,7 +593,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    SetStatusText("The registers can be changed only while the program is stopped.");
+    Ui().MessageBox(LoadResString(kMsgRegistersOnlyWhenStopped), "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
@@ -704,17 +725,14 @@ void DebugDesktop::StateChanged(DebugState state) {
   if (EditorFrame* frame = debugEditor()) {
     frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
   }
-  if (state != DebugState::kIdle && !reopen_.empty()) {
-    // The windows open when the last session ended come back with the next.
-    const std::set<DebugWindowKind> kinds = std::move(reopen_);
-    reopen_.clear();
-    for (DebugWindowKind kind : kinds)
-      if (windowFrame(kind) == nullptr) openWindow(kind);
+  if (state != DebugState::kIdle) {
+    // The windows open when the last session ended (or when the program
+    // last closed) come back with this one.
+    for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack})
+      if (PlacementSlotOf(ChildKindOf(kind)).open != 0 && windowFrame(kind) == nullptr) openWindow(kind);
   }
   if (state == DebugState::kIdle) {
     desktop_.app().status().SetInterruptPriority(-1, gMainSettings.assumeQuendleCpu == 0);
-    for (const auto& [kind, frame] : frames_)
-      if (frame != nullptr) reopen_.insert(kind);
     closeDebugWindows();
     for (EditorFrame* frame : desktop_.editorFrames()) {
       EditorPaneModel& pane = frame->editor().editor();

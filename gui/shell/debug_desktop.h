@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,8 +112,6 @@ class DebugDesktop : public DebuggerView {
   bool polling_ = true;
   std::string debugFile_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
-  // The debug windows open when the last session ended.
-  std::set<DebugWindowKind> reopen_;
   std::vector<std::string> notices_;
   bool closing_ = false;
   // The interrupt priority the status bar shows.

@@ -3,7 +3,8 @@
 // kind's default size measured in text lines and characters, or over the
 // area's bottom third; it carries its kind's icon and caption, and its
 // placement goes back into its slot when it closes and when the layout is
-// saved. Editors restored from a record are fitted into the area too.
+// saved. Editors restored from a record are fitted into the area too; a new
+// editor opens at a page of text.
 #pragma once
 
 #include <QRect>
@@ -24,3 +25,13 @@ WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind);
 QRect FittedInto(const QRect& place, const QSize& area);
 // Moves and sizes a frame to a saved rectangle fitted into its area.
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place);
+// The main window's place at the first start: most of the screen's free
+// area, in its middle.
+QRect FirstStartPlace(const QRect& screen);
+// Sizes a frame to show lines of chars of its pane's text, where the area put
+// it, fitted into the area.
+void SizeToText(QMdiSubWindow* frame, int lines, int chars);
+// A new editor without a saved place: a readable page of text.
+inline constexpr int kEditorLines = 30;
+inline constexpr int kEditorChars = 81;
+void PlaceNewEditor(QMdiSubWindow* frame);
