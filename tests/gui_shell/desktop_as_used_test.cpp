@@ -13,10 +13,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <fstream>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "compcore/project/project_live_options.h"
 #include "gui/editor/editor_pane.h"
@@ -116,14 +119,22 @@ class DesktopAsUsed : public testing::Test {
 
 constexpr const char* kProgram = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n   n = 3;\n}\n";
 
-// The logical address an assembly window line starts with ("00:0123 ...").
-unsigned LineAddress(const std::string& line) { return static_cast<unsigned>(std::stoul(line.substr(3, 4), nullptr, 16)); }
+// The logical address an assembly window line starts with ("00:0123 ..."),
+// none for another line.
+std::optional<unsigned> LineAddress(const std::string& line) {
+  if (line.size() < 7 || line[2] != ':') return std::nullopt;
+  const std::string digits = line.substr(3, 4);
+  char* end = nullptr;
+  const unsigned long address = std::strtoul(digits.c_str(), &end, 16);
+  if (end != digits.c_str() + 4) return std::nullopt;
+  return static_cast<unsigned>(address);
+}
 
 // The address of the instruction after the one at pc in the assembly window.
 std::optional<unsigned> NextInstruction(const DebugWindowText& code, ADDR24 pc) {
   const std::vector<std::string> lines = code.Lines();
   for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-    if (lines[i].size() > 7 && LineAddress(lines[i]) == Addr24Logical(pc)) return LineAddress(lines[i + 1]);
+    if (LineAddress(lines[i]) == Addr24Logical(pc)) return LineAddress(lines[i + 1]);
   return std::nullopt;
 }
 
