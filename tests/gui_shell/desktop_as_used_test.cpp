@@ -39,6 +39,14 @@
 
 namespace {
 
+// Boxes go to a recording interface while it lives.
+struct RecordedBoxes : RecordingUi {
+  RecordedBoxes() { SetUi(this); }
+  ~RecordedBoxes() override { SetUi(nullptr); }
+  RecordedBoxes(const RecordedBoxes&) = delete;
+  RecordedBoxes& operator=(const RecordedBoxes&) = delete;
+};
+
 // One run of the program: its application and desktop.
 struct ProgramRun {
   Application app;
@@ -131,7 +139,7 @@ std::optional<unsigned> LineAddress(const std::string& line) {
 }
 
 // The address of the instruction after the one at pc in the assembly window.
-std::optional<unsigned> NextInstruction(const DebugWindowText& code, ADDR24 pc) {
+std::optional<unsigned> NextInstruction(DebugWindowText& code, ADDR24 pc) {
   const std::vector<std::string> lines = code.Lines();
   for (std::size_t i = 0; i + 1 < lines.size(); ++i)
     if (LineAddress(lines[i]) == Addr24Logical(pc)) return LineAddress(lines[i + 1]);
@@ -219,6 +227,7 @@ TEST_F(DesktopAsUsed, DebugWindowsOpenAtTheEndComeBackAtTheNextStart) {
   Compile(Open(file));
   for (int id : {106, 107, 108}) ClickToolButton(id);
   ClickToolButton(108);  // the stack window closed again
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
   ASSERT_NE(DebugFrame(DebugWindowKind::kRegisters), nullptr);
   ASSERT_EQ(DebugFrame(DebugWindowKind::kStack), nullptr);
@@ -270,8 +279,7 @@ TEST_F(DesktopAsUsed, TheFirstLook) {
 // A full breakpoint list and a register change asked for while the program
 // runs are told in boxes.
 TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning) {
-  RecordingUi ui;
-  SetUi(&ui);
+  RecordedBoxes ui;
   gMaxBreakpoints = 1;
   // The breakpoints go into f, which the program never calls.
   EditorFrame& frame = Open(
@@ -298,7 +306,6 @@ TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning)
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "The registers can be changed only while the program is stopped.");
   ClickToolButton(30);
-  SetUi(nullptr);
 }
 
 }  // namespace
