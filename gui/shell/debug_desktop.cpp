@@ -54,6 +54,7 @@ namespace {
 constexpr const char* kBreakpointLimitText =
     "Cannot add any more breakpoints.  Remove a breakpoint, or increase the number of breakpoints supported in the "
     "debugger options";
+constexpr const char* kRegistersWhileRunningText = "The registers can be changed only while the program is stopped.";
 
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -593,7 +594,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    Ui().MessageBox(LoadResString(kMsgRegistersOnlyWhenStopped), "", kBoxOk | kBoxIconWarning);
+    Ui().MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
