@@ -543,7 +543,13 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
   auto* pane = new TextPaneWidget(text.model());
   PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
-    if (!closing_) debugger_->CloseWindow(kind);
+    if (closing_) return;
+    // The board is told after the window's destruction, outside it: its
+    // request waits in an event loop, which must not run inside a widget's
+    // destructor.
+    QTimer::singleShot(0, &pollTimer_, [this, kind] {
+      if (windowFrame(kind) == nullptr) debugger_->CloseWindow(kind);
+    });
   });
   frames_[kind] = frame;
   if (kind == DebugWindowKind::kRegisters) {

@@ -96,10 +96,12 @@ class DesktopAsUsed : public testing::Test {
     EXPECT_NE(frame, nullptr) << path;
     return *frame;
   }
-  // A key to a widget, its main window active as shortcuts need.
+  // A key to a widget, its main window active and the widget focused (as a
+  // click into it leaves it) as shortcuts need.
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    if (!widget->hasFocus()) widget->setFocus();
     QTest::keyClick(widget, key, modifiers);
   }
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); }
@@ -197,7 +199,10 @@ TEST_F(DesktopAsUsed, StepKeysStepInstructionsWhileTheAssemblyWindowIsOpen) {
   ClickToolButton(106);
   ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
   for (Qt::Key key : {Qt::Key_F7, Qt::Key_F8}) {
-    Click(frame.editor().viewport());
+    // The editor made the active window from the Window menu (the first window opened).
+    QMenu* menu = OpenMenu(Qt::Key_W);
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_1);
     ASSERT_EQ(area().activeSubWindow(), &frame);
     ASSERT_TRUE(debugger().lastStop().has_value());
     const std::optional<unsigned> next =
@@ -289,7 +294,7 @@ TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning)
   for (int i = 0; i < 3; ++i) Key(&frame.editor(), Qt::Key_Down);
   Key(&frame.editor(), Qt::Key_F2);  // line 4
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_TRUE(frame.editor().editor().HasBreakpointMark(3));
+  EXPECT_TRUE(frame.editor().editor().HasBreakpointMark(3)) << StatusMessage();
   Key(&frame.editor(), Qt::Key_Down);
   Key(&frame.editor(), Qt::Key_F2);  // line 5
   ASSERT_EQ(ui.boxes.size(), 1u);
