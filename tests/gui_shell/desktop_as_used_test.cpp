@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <fstream>
 #include <cstdlib>
 #include <map>
@@ -70,10 +71,11 @@ class DesktopAsUsed : public testing::Test {
     run_->desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
     window().show();
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    Activate();
   }
   // File/Exit from its key; the program's windows go.
   void Quit() {
+    Activate();
     QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 5000));
     run_.reset();
@@ -99,10 +101,15 @@ class DesktopAsUsed : public testing::Test {
   // A key to a widget, its main window active and the widget focused (as a
   // click into it leaves it) as shortcuts need.
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    Activate();
     if (!widget->hasFocus()) widget->setFocus();
     QTest::keyClick(widget, key, modifiers);
+  }
+  // The main window made the window with the keys again, as the window
+  // manager does when a box over it goes (the offscreen platform has none).
+  void Activate() {
+    window().windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window().windowHandle(); }, 2000));
   }
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); }
   void ClickToolButton(int id) { Click(window().toolBar()->widgetForAction(window().action(id))); }
@@ -113,6 +120,7 @@ class DesktopAsUsed : public testing::Test {
   }
   // The menu that Alt and its mnemonic open on the menu bar.
   QMenu* OpenMenu(Qt::Key mnemonic) {
+    Activate();
     QTest::keyClick(&window(), mnemonic, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -129,10 +137,10 @@ class DesktopAsUsed : public testing::Test {
 
 constexpr const char* kProgram = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n   n = 3;\n}\n";
 
-// The logical address an assembly window line starts with ("00:0123 ..."),
-// none for another line.
+// The logical address in an assembly window line's columns 3 to 6
+// ("   0308 210100   ld    hl,0001"), none for another line.
 std::optional<unsigned> LineAddress(const std::string& line) {
-  if (line.size() < 7 || line[2] != ':') return std::nullopt;
+  if (line.size() < 7) return std::nullopt;
   const std::string digits = line.substr(3, 4);
   char* end = nullptr;
   const unsigned long address = std::strtoul(digits.c_str(), &end, 16);
