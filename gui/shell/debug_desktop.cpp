@@ -200,7 +200,7 @@ class DebugWindowInput : public QObject {
 }  // namespace
 
 DebugDesktop::DebugDesktop(Desktop& desktop)
-    : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
+    : desktop_(desktop), userUi_(Ui()), host_(std::make_unique<QtLinkHost>()) {
   debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
   // A network board's pass phrase: asked once a run unless remembered; a
   // cancel ends the link's request.
@@ -484,7 +484,7 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
       SetStatusText("No statement starts on this line.");
       break;
     case BreakpointChange::kNoRoom:
-      Ui().MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
+      userUi_.MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
       break;
   }
   frame->editor().viewport()->update();
@@ -600,7 +600,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    Ui().MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
+    userUi_.MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);

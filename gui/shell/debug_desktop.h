@@ -24,6 +24,7 @@ class MainWindow;
 class PaneFrame;
 class QtLinkHost;
 class TextPaneWidget;
+class UiFacade;
 
 class DebugDesktop : public DebuggerView {
  public:
@@ -106,6 +107,10 @@ class DebugDesktop : public DebuggerView {
   PaneFrame* addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone);
 
   Desktop& desktop_;
+  // The boxes the shell asks its user in: the interface in force when the
+  // desktop was made. While a session runs the core's boxes go to its
+  // notices; these do not.
+  UiFacade& userUi_;
   std::unique_ptr<QtLinkHost> host_;
   std::unique_ptr<DesktopDebugger> debugger_;
   QTimer pollTimer_;

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QWindow>
 #include <fstream>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -22,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "compcore/project/project_live_options.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/debug_desktop.h"
@@ -40,14 +40,6 @@
 
 namespace {
 
-// Boxes go to a recording interface while it lives.
-struct RecordedBoxes : RecordingUi {
-  RecordedBoxes() { SetUi(this); }
-  ~RecordedBoxes() override { SetUi(nullptr); }
-  RecordedBoxes(const RecordedBoxes&) = delete;
-  RecordedBoxes& operator=(const RecordedBoxes&) = delete;
-};
-
 // One run of the program: its application and desktop.
 struct ProgramRun {
   Application app;
@@ -59,6 +51,7 @@ class DesktopAsUsed : public testing::Test {
   DesktopAsUsed() { Start(); }
   ~DesktopAsUsed() override {
     run_.reset();
+    SetUi(nullptr);
     SetSettingsFilePath("");
     ResetCompileSession();
   }
@@ -67,6 +60,7 @@ class DesktopAsUsed : public testing::Test {
   void Start() {
     ResetCompileSession();
     SetSettingsFilePath(dir.path() + "/vek.reg");
+    SetUi(&boxes);
     run_ = std::make_unique<ProgramRun>();
     run_->desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
     window().show();
@@ -130,6 +124,8 @@ class DesktopAsUsed : public testing::Test {
 
   ScopedResourceModule module{OpenEnglishModule()};
   ScratchFolder dir;
+  // The program's boxes, from each start on.
+  RecordingUi boxes;
 
  private:
   std::unique_ptr<ProgramRun> run_;
@@ -292,20 +288,31 @@ TEST_F(DesktopAsUsed, TheFirstLook) {
 // A full breakpoint list and a register change asked for while the program
 // runs are told in boxes.
 TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning) {
-  RecordedBoxes ui;
-  gMaxBreakpoints = 1;
-  // The breakpoints go into f, which the program never calls.
-  EditorFrame& frame = Open(
-      Write("loop.c", "int n;\nf()\n{\n   n = 8;\n   n = 9;\n}\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n"));
+  RecordingUi& ui = boxes;
+  // The breakpoints go into f, which the program never calls: more lines than
+  // the board has breakpoints.
+  constexpr int kLines = 40;
+  std::string text = "int n;\nf()\n{\n";
+  for (int i = 0; i < kLines; ++i) text += "   n = " + std::to_string(i) + ";\n";
+  text += "}\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n";
+  EditorFrame& frame = Open(Write("loop.c", text));
   Compile(frame);
+  EditorPaneModel& pane = frame.editor().editor();
   Key(&frame.editor(), Qt::Key_Home, Qt::ControlModifier);
-  for (int i = 0; i < 3; ++i) Key(&frame.editor(), Qt::Key_Down);
-  Key(&frame.editor(), Qt::Key_F2);  // line 4
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_TRUE(frame.editor().editor().HasBreakpointMark(3)) << StatusMessage();
-  Key(&frame.editor(), Qt::Key_Down);
-  Key(&frame.editor(), Qt::Key_F2);  // line 5
-  ASSERT_EQ(ui.boxes.size(), 1u);
+  for (int i = 0; i < 2; ++i) Key(&frame.editor(), Qt::Key_Down);
+  int set = 0;
+  for (int line = 3; line < 3 + kLines && ui.boxes.empty(); ++line) {
+    Key(&frame.editor(), Qt::Key_Down);
+    Key(&frame.editor(), Qt::Key_F2);
+    if (ui.boxes.empty()) {
+      EXPECT_TRUE(pane.HasBreakpointMark(line)) << line << " " << StatusMessage();
+      ++set;
+    } else {
+      EXPECT_FALSE(pane.HasBreakpointMark(line)) << line;
+    }
+  }
+  ASSERT_EQ(ui.boxes.size(), 1u) << "no box after " << set << " breakpoints";
+  EXPECT_EQ(debugger().session()->BreakpointCount(), set);
   EXPECT_EQ(ui.boxes[0].caption, "error");
   EXPECT_NE(ui.boxes[0].text.find("Cannot add any more breakpoints"), std::string::npos) << ui.boxes[0].text;
 
@@ -313,8 +320,12 @@ TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning)
   auto* registers = static_cast<TextPaneWidget*>(DebugFrame(DebugWindowKind::kRegisters)->widget());
   Key(&frame.editor(), Qt::Key_F5);
   ASSERT_EQ(state(), DebugState::kRunning);
-  Click(registers->viewport());
-  registers->model().SetCaretPosition(0);
+  // The caret on the first register line ("A   00    AF' 0000"), by the keys.
+  const std::vector<std::string> lines = debugger().Window(DebugWindowKind::kRegisters)->Lines();
+  const auto af = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("A   ", 0) == 0; });
+  ASSERT_NE(af, lines.end());
+  Key(registers, Qt::Key_Home, Qt::ControlModifier);
+  for (auto it = lines.begin(); it != af; ++it) Key(registers, Qt::Key_Down);
   Key(registers, Qt::Key_Return);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "The registers can be changed only while the program is stopped.");
