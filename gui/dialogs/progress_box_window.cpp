@@ -81,12 +81,8 @@ void ProgressBoxWindow::Close() {
   QDialog* box = box_;
   box_ = nullptr;
   text_ = nullptr;
-  // The keys go back to the window under the box, also where no window
-  // manager hands them on.
-  const bool active = box->isActiveWindow();
   box->hide();
   box->deleteLater();
-  if (active && parent_ != nullptr) parent_->activateWindow();
 }
 
 void ProgressBoxWindow::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpSliceMs); }

@@ -544,9 +544,13 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
   PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
     if (closing_) return;
-    // The board is told after the window's destruction, outside it: its
-    // request waits in an event loop, which must not run inside a widget's
-    // destructor.
+    if (debugger_->session() == nullptr) {
+      debugger_->CloseWindow(kind);
+      return;
+    }
+    // A session's board is told after the window's destruction, outside it:
+    // its request waits in an event loop, which must not run inside a
+    // widget's destructor.
     QTimer::singleShot(0, &pollTimer_, [this, kind] {
       if (windowFrame(kind) == nullptr) debugger_->CloseWindow(kind);
     });
