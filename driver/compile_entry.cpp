@@ -52,13 +52,15 @@ u16 OptionBits() {
 }
 
 // The first vek.cfg that can be read and written: program directory, then
-// start directory; the program directory's when there is none.
+// start directory. Without one it is made in the start directory, never
+// beside the program, whose folder every run and user shares.
 std::string FindConfigPath() {
-  for (const std::string& dir : {ProgramDirectory(), CurrentDirectory() + "/"}) {
+  const std::string start = CurrentDirectory() + "/";
+  for (const std::string& dir : {ProgramDirectory(), start}) {
     std::string path = dir + kConfigFileName;
     if (access(path.c_str(), R_OK | W_OK) == 0) return path;
   }
-  return ProgramDirectory() + kConfigFileName;
+  return start + kConfigFileName;
 }
 
 void ReportRefusedConfigValues() {

@@ -159,6 +159,14 @@ const Command kCommands[] = {
     {2010, M::kHelp, "Tip of the &Day", "", Always, nullptr},
 };
 
+// The variants without a menu entry, each with the menu command whose entry
+// stands for it.
+struct EntryVariant {
+  int variant;
+  int entry;
+};
+constexpr EntryVariant kEntryVariants[] = {{74, 61}, {70, 55}};
+
 constexpr std::array<const char*, kMenuCount> kMenuTitles = {"&File", "&Edit",    "&Compile", "&Run",
                                                              "&Inspect", "&Options", "&Window", "&Help"};
 
@@ -191,6 +199,18 @@ const Command* FindCommandByPath(std::string_view path) {
       return &c;
   }
   return nullptr;
+}
+
+bool HasMenuEntry(const Command& command) {
+  return std::none_of(std::begin(kEntryVariants), std::end(kEntryVariants),
+                      [&](const EntryVariant& v) { return v.variant == command.id; });
+}
+
+const char* MenuEntryShortcut(const Command& command) {
+  if (command.shortcut[0] != '\0') return command.shortcut;
+  for (const EntryVariant& v : kEntryVariants)
+    if (v.entry == command.id) return FindCommand(v.variant)->shortcut;
+  return "";
 }
 
 bool IsCommandEnabled(const Command& command, const AppState& state) {

@@ -36,6 +36,15 @@ const Command* FindCommandByPath(std::string_view path);
 // A menu text without its mnemonic marks ("Save &As..." gives "Save As...").
 std::string MenuTextShown(std::string_view text);
 
+// Whether the command has an entry of its own in its menu. The variants that
+// only a key or a button reaches (Run with its check of Include RST 28 on F5,
+// the second Reload BIOS) have none: their menu command's entry stands for
+// them and shows their key. Scripts still name them by their menu.
+bool HasMenuEntry(const Command& command);
+// The key a command's menu entry shows: its own shortcut, else that of a
+// variant without an entry that stands beside it; empty when none.
+const char* MenuEntryShortcut(const Command& command);
+
 // Enabled: no command body is running and the command's rule holds.
 bool IsCommandEnabled(const Command& command, const AppState& state);
 bool IsCommandChecked(const Command& command, const AppState& state);

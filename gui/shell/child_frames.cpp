@@ -41,6 +41,17 @@ void PaneFrame::capturePlacement() {
   slot_->bottom = normal.top() + normal.height();
 }
 
+void PaneFrame::releaseSlotKeptOpen() {
+  capturePlacement();
+  // The destructor leaves a slot it no longer has alone.
+  slot_ = nullptr;
+}
+
+void PaneFrame::closeKeepingOpen() {
+  releaseSlotKeptOpen();
+  close();
+}
+
 void PaneFrame::closeEvent(QCloseEvent* event) {
   capturePlacement();
   QMdiSubWindow::closeEvent(event);
@@ -53,9 +64,16 @@ EditorFrame::EditorFrame(EditorPaneModel& model, std::function<void()> onGone, Q
 
 std::string EditorFrame::fileName() const { return editor_->editor().GetFileName(); }
 
+std::string EditorCaption(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return file;
+  // The folder after the name: a narrow caption still shows the name.
+  return file.substr(slash + 1) + " - " + (slash == 0 ? std::string("/") : file.substr(0, slash));
+}
+
 void EditorFrame::updateCaption() {
-  std::string name = fileName();
-  setWindowTitle(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+  std::string caption = EditorCaption(fileName());
+  setWindowTitle(QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
 bool EditorFrame::canClose() {

@@ -1,7 +1,7 @@
 // The child windows of the main window's area: each frame holds one text pane.
-// An editor frame shows its file's name as caption, asks to save a modified
-// buffer before it closes (Yes saves, No drops the changes, Cancel keeps it
-// open) and tells when its pane is gone. The message frame holds the compiler
+// An editor frame shows its file's name and folder as caption, asks to save a
+// modified buffer before it closes (Yes saves, No drops the changes, Cancel
+// keeps it open) and tells when its pane is gone. The message frame holds the compiler
 // message window.
 #pragma once
 
@@ -28,6 +28,11 @@ class PaneFrame : public QMdiSubWindow {
   void usePlacementSlot(WindowPlacementSlot* slot);
   // The frame's normal rectangle into its slot.
   void capturePlacement();
+  // Closed by the end of a debug session: the placement is captured and the
+  // slot stays marked open, so the window comes back with the next session.
+  void closeKeepingOpen();
+  // The same for a frame that its owner takes away itself (hides and deletes).
+  void releaseSlotKeptOpen();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -35,6 +40,10 @@ class PaneFrame : public QMdiSubWindow {
  private:
   WindowPlacementSlot* slot_ = nullptr;
 };
+
+// An editor's caption: the file's name, then its folder ("a.c - /home/u");
+// an untitled buffer's name as it is.
+std::string EditorCaption(const std::string& file);
 
 class EditorFrame : public PaneFrame {
  public:

@@ -57,13 +57,20 @@ void DataWindowSet::attach(DebugDataPort* port) {
   // under way are handled).
   for (QPointer<PaneFrame>* frame : {&watchFrame_, &stdioFrame_, &dumpFrame_}) {
     if (*frame == nullptr) continue;
-    (*frame)->capturePlacement();
+    // Marked open still: the next session opens it again.
+    (*frame)->releaseSlotKeptOpen();
     area_->removeSubWindow(frame->data());
     frame->data()->hide();
     frame->data()->deleteLater();
     *frame = nullptr;
   }
   port_ = port;
+  if (port_ == nullptr) return;
+  // The watch and dump windows open when the last session ended (or when the
+  // program last closed) come back; the stdio window comes with the
+  // program's output.
+  if (PlacementSlotOf(ChildWindowKind::kWatch).open != 0) showWatchWindow();
+  if (PlacementSlotOf(ChildWindowKind::kDump).open != 0) showDumpWindow();
 }
 
 WatchWindow* DataWindowSet::watchWindow() const { return PaneOf<WatchWindow>(watchFrame_); }

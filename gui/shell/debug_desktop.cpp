@@ -51,8 +51,22 @@
 
 namespace {
 
+constexpr const char* kBreakpointLimitText =
+    "Cannot add any more breakpoints.  Remove a breakpoint, or increase the number of breakpoints supported in the "
+    "debugger options";
+constexpr const char* kRegistersWhileRunningText = "The registers can be changed only while the program is stopped.";
+
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ChildWindowKind ChildKindOf(DebugWindowKind kind) {
+  switch (kind) {
+    case DebugWindowKind::kRegisters: return ChildWindowKind::kRegisters;
+    case DebugWindowKind::kStack: return ChildWindowKind::kStack;
+    case DebugWindowKind::kAssembly: return ChildWindowKind::kAssembly;
+  }
+  return ChildWindowKind::kAssembly;
 }
 
 QString TitleOf(DebugWindowKind kind) {
@@ -221,7 +235,7 @@ class AssemblyPane : public TextPaneWidget {
 }  // namespace
 
 DebugDesktop::DebugDesktop(Desktop& desktop)
-    : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
+    : desktop_(desktop), userUi_(Ui()), host_(std::make_unique<QtLinkHost>()) {
   debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
   // A network board's pass phrase: asked once a run unless remembered; a
   // cancel ends the link's request.
@@ -289,13 +303,14 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(61, [this] { runProgram(true); });
   w.setCommandBody(74, [this] { runProgram(true); });
   w.setCommandBody(62, [this] { runProgram(false); });
-  // Trace and step: instructions while the assembly window is active, else
-  // statements; the source commands always step statements.
+  // Trace and step: instructions whenever the assembly window is open (and
+  // the board steps them), else statements; the source commands always step
+  // statements.
   auto stepIn = [this](StepDirection direction, bool source) {
     return [this, direction, source] {
-      PaneFrame* code = windowFrame(DebugWindowKind::kAssembly);
-      const bool instruction =
-          !source && code != nullptr && desktop_.mainWindow()->childArea()->currentSubWindow() == code;
+      DebugSession* session = debugger_->session();
+      const bool instruction = !source && windowFrame(DebugWindowKind::kAssembly) != nullptr && session != nullptr &&
+                               session->CanStep(StepMode::kInstruction);
       step(instruction ? StepMode::kInstruction : StepMode::kStatement, direction);
     };
   };
@@ -318,8 +333,15 @@ void DebugDesktop::installCommands(MainWindow& w) {
     box.Close();
     refreshMessages();
   });
-  w.setCommandBody(30, [this] { debugger_->EndSession(); });
-  w.setCommandBody(73, [this] { debugger_->EndSession(); });
+  // Once the session ends the status bar tells where the link goes again.
+  w.setCommandBody(30, [this] {
+    debugger_->EndSession();
+    ShowCommStatus();
+  });
+  w.setCommandBody(73, [this] {
+    debugger_->EndSession();
+    ShowCommStatus();
+  });
   w.setCommandBody(71, [this] {
     polling_ = !polling_;
     StateChanged(desktop_.app().state().debug);
@@ -510,7 +532,7 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
       SetStatusText("No statement starts on this line.");
       break;
     case BreakpointChange::kNoRoom:
-      SetStatusText("No more breakpoints can be set.");
+      userUi_.MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
       break;
   }
   frame->editor().viewport()->update();
@@ -547,10 +569,7 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
 PaneFrame* DebugDesktop::addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone) {
   auto* frame = new PaneFrame(pane, std::move(onGone), nullptr);
   frame->setWindowTitle(TitleOf(kind));
-  const ChildWindowKind childKind = kind == DebugWindowKind::kRegisters ? ChildWindowKind::kRegisters
-                              : kind == DebugWindowKind::kStack   ? ChildWindowKind::kStack
-                                                                  : ChildWindowKind::kAssembly;
-  SetUpFrame(desktop_.mainWindow()->childArea(), frame, childKind);
+  SetUpFrame(desktop_.mainWindow()->childArea(), frame, ChildKindOf(kind));
   return frame;
 }
 
@@ -572,7 +591,17 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
   auto* pane = kind == DebugWindowKind::kAssembly ? new AssemblyPane(text) : new TextPaneWidget(text.model());
   PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
-    if (!closing_) debugger_->CloseWindow(kind);
+    if (closing_) return;
+    if (debugger_->session() == nullptr) {
+      debugger_->CloseWindow(kind);
+      return;
+    }
+    // A session's board is told after the window's destruction, outside it:
+    // its request waits in an event loop, which must not run inside a
+    // widget's destructor.
+    QTimer::singleShot(0, &pollTimer_, [this, kind] {
+      if (windowFrame(kind) == nullptr) debugger_->CloseWindow(kind);
+    });
   });
   frames_[kind] = frame;
   if (kind == DebugWindowKind::kRegisters) {
@@ -595,8 +624,10 @@ void DebugDesktop::openWindow(DebugWindowKind kind) {
 }
 
 void DebugDesktop::closeDebugWindows() {
+  // Their slots stay marked open: the next session, in this run or the next,
+  // opens them again.
   for (auto& [kind, frame] : std::map<DebugWindowKind, QPointer<PaneFrame>>(frames_))
-    if (frame != nullptr) frame->close();
+    if (frame != nullptr) frame->closeKeepingOpen();
 }
 
 void DebugDesktop::repaintWindows() {
@@ -614,7 +645,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    SetStatusText("The registers can be changed only while the program is stopped.");
+    userUi_.MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
@@ -741,17 +772,14 @@ void DebugDesktop::StateChanged(DebugState state) {
   if (EditorFrame* frame = debugEditor()) {
     frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
   }
-  if (state != DebugState::kIdle && !reopen_.empty()) {
-    // The windows open when the last session ended come back with the next.
-    const std::set<DebugWindowKind> kinds = std::move(reopen_);
-    reopen_.clear();
-    for (DebugWindowKind kind : kinds)
-      if (windowFrame(kind) == nullptr) openWindow(kind);
+  if (state != DebugState::kIdle) {
+    // The windows open when the last session ended (or when the program
+    // last closed) come back with this one.
+    for (DebugWindowKind kind : {DebugWindowKind::kAssembly, DebugWindowKind::kRegisters, DebugWindowKind::kStack})
+      if (PlacementSlotOf(ChildKindOf(kind)).open != 0 && windowFrame(kind) == nullptr) openWindow(kind);
   }
   if (state == DebugState::kIdle) {
     desktop_.app().status().SetInterruptPriority(-1, gMainSettings.assumeQuendleCpu == 0);
-    for (const auto& [kind, frame] : frames_)
-      if (frame != nullptr) reopen_.insert(kind);
     closeDebugWindows();
     for (EditorFrame* frame : desktop_.editorFrames()) {
       EditorPaneModel& pane = frame->editor().editor();

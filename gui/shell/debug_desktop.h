@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ class MainWindow;
 class PaneFrame;
 class QtLinkHost;
 class TextPaneWidget;
+class UiFacade;
 
 class DebugDesktop : public DebuggerView {
  public:
@@ -107,14 +107,16 @@ class DebugDesktop : public DebuggerView {
   PaneFrame* addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone);
 
   Desktop& desktop_;
+  // The boxes the shell asks its user in: the interface in force when the
+  // desktop was made. While a session runs the core's boxes go to its
+  // notices; these do not.
+  UiFacade& userUi_;
   std::unique_ptr<QtLinkHost> host_;
   std::unique_ptr<DesktopDebugger> debugger_;
   QTimer pollTimer_;
   bool polling_ = true;
   std::string debugFile_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
-  // The debug windows open when the last session ended.
-  std::set<DebugWindowKind> reopen_;
   std::vector<std::string> notices_;
   // While a load runs: its notices (caption, text).
   bool loading_ = false;

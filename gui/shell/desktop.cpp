@@ -130,7 +130,12 @@ void Desktop::CreateMainWindow() {
     dataWindows_->stopped();
   };
   debug_->debugger().onStateChanged = [this](DebugState) { followSession(); };
-  window_->resize(800, 600);
+  // At the first start most of the screen; the saved place after that.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    window_->setGeometry(FirstStartPlace(screen->availableGeometry()));
+  } else {
+    window_->resize(800, 600);
+  }
   progress_ = std::make_unique<ProgressBoxWindow>(TheProgressBox(), window_.get());
   SetStatusTextSink([this](const std::string& text) { app_.status().SetMessage(text); });
   // The recent files follow the other File commands, after a separator.
@@ -203,6 +208,7 @@ void Desktop::frameForEditor(EditorPaneModel& pane) {
     frame->showMaximized();
   } else {
     frame->show();
+    PlaceNewEditor(frame);
   }
   window_->childArea()->setActiveSubWindow(frame);
   editor.setFocus();

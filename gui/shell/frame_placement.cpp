@@ -34,8 +34,7 @@ const FrameDefault& DefaultOf(ChildWindowKind kind) {
   return *std::find_if(std::begin(kDefaults), std::end(kDefaults), [kind](const FrameDefault& d) { return d.kind == kind; });
 }
 
-// The frame's default: its lines of its characters (the text, 20 pixels
-// more across, and the frame's own edges and caption), or the area's bottom
+// The frame's default: its lines of its characters, or the area's bottom
 // third two pixels inside its edges.
 void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
   const QSize size = area->viewport()->size();
@@ -43,11 +42,7 @@ void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
     frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
     return;
   }
-  auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget());
-  if (pane == nullptr) return;
-  const QSize edges = frame->size() - frame->widget()->size();
-  const QSize text(def.chars * pane->cellSize().width() + 20, def.lines * pane->cellSize().height());
-  frame->resize(text + edges);
+  SizeToText(frame, def.lines, def.chars);
 }
 
 // The frames placed while their area was hidden, before the main window
@@ -81,6 +76,25 @@ class PendingFit : public QObject {
 };
 
 }  // namespace
+
+QRect FirstStartPlace(const QRect& screen) {
+  // Nine tenths of each side.
+  const QSize size(screen.width() * 9 / 10, screen.height() * 9 / 10);
+  return {screen.left() + (screen.width() - size.width()) / 2, screen.top() + (screen.height() - size.height()) / 2,
+          size.width(), size.height()};
+}
+
+void SizeToText(QMdiSubWindow* frame, int lines, int chars) {
+  auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget());
+  if (pane == nullptr) return;
+  // The text, 20 pixels more across, and the frame's own edges and caption.
+  const QSize edges = frame->size() - frame->widget()->size();
+  const QSize text(chars * pane->cellSize().width() + 20, lines * pane->cellSize().height());
+  // Where the area put it, moved and shrunk into the area when it would not fit.
+  PlaceFitted(frame, QRect(frame->pos(), text + edges));
+}
+
+void PlaceNewEditor(QMdiSubWindow* frame) { SizeToText(frame, kEditorLines, kEditorChars); }
 
 WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind) { return gDisplaySettings.*DefaultOf(kind).slot; }
 

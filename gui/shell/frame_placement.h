@@ -5,7 +5,8 @@
 // placement goes back into its slot when it closes and when the layout is
 // saved. Editors restored from a record are fitted into the area too; one
 // placed while the area is hidden (before the main window is laid out) keeps
-// its rectangle and is fitted when the area first shows.
+// its rectangle and is fitted when the area first shows; a new editor opens
+// at a page of text.
 #pragma once
 
 #include <QRect>
@@ -26,3 +27,13 @@ WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind);
 QRect FittedInto(const QRect& place, const QSize& area);
 // Moves and sizes a frame to a saved rectangle fitted into its area.
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place);
+// The main window's place at the first start: most of the screen's free
+// area, in its middle.
+QRect FirstStartPlace(const QRect& screen);
+// Sizes a frame to show lines of chars of its pane's text, where the area put
+// it, fitted into the area.
+void SizeToText(QMdiSubWindow* frame, int lines, int chars);
+// A new editor without a saved place: a readable page of text.
+inline constexpr int kEditorLines = 30;
+inline constexpr int kEditorChars = 81;
+void PlaceNewEditor(QMdiSubWindow* frame);

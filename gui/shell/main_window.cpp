@@ -12,6 +12,7 @@
 
 #include "gui/shell/status_bar.h"
 #include "gui/shell/tool_icons.h"
+#include "gui/shell/window_menu.h"
 
 namespace {
 
@@ -30,15 +31,24 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     connect(menus[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this, [this] { updateCommands(); });
   }
   for (const Command& command : Commands()) {
-    QMenu* menu = menus[static_cast<std::size_t>(command.menu)];
-    QAction* action = menu->addAction(QString::fromLatin1(command.name));
+    QAction* action = new QAction(QString::fromLatin1(command.name), this);
     action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut), QKeySequence::PortableText));
+    if (HasMenuEntry(command)) {
+      menus[static_cast<std::size_t>(command.menu)]->addAction(action);
+      // The key of a variant without an entry shows beside this one.
+      if (command.shortcut[0] == '\0' && MenuEntryShortcut(command)[0] != '\0')
+        action->setText(action->text() + QLatin1Char('\t') + QString::fromLatin1(MenuEntryShortcut(command)));
+    } else {
+      // Only its key reaches it.
+      addAction(action);
+    }
     action->setCheckable(command.checked != nullptr);
     action->setData(command.id);
     const int id = command.id;
     connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = action;
   }
+  new WindowListMenu(menus[static_cast<std::size_t>(CommandMenu::kWindow)], area_);
   buildToolBar();
   statusBar_ = new StatusBarWidget(app_.status(), this);
   setStatusBar(statusBar_);

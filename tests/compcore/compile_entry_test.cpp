@@ -17,6 +17,7 @@
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/project/project_live_options.h"
+#include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
@@ -246,6 +247,27 @@ TEST_F(CompileEntryTest, SetUpReadsTheParameterFileOnceAndReportsRefusedValues) 
   std::string first;
   std::getline(written, first);
   EXPECT_EQ(first, "error = 1");
+  DestroyLibraryMasters();
+}
+
+// Without a parameter file the one written later goes into the start folder,
+// not beside the program, where every other run would read it.
+TEST_F(CompileEntryTest, AMissingParameterFileIsWrittenInTheStartFolder) {
+  const fs::path besideProgram = fs::path(ProgramDirectory()) / "vek.cfg";
+  ASSERT_FALSE(fs::exists(besideProgram)) << "a parameter file beside the test program";
+  EnterFolderWithConfig("");
+  fs::remove(dir_ / "vek.cfg");
+  EXPECT_EQ(InitCompiler(), 0);
+  LeaveFolder();
+  EXPECT_EQ(gCompilerConfigPath, (dir_ / "vek.cfg").string());
+  gCfgWarn = 1;
+  WriteCompilerConfigFile();
+  EXPECT_FALSE(fs::exists(besideProgram));
+  std::ifstream written(dir_ / "vek.cfg");
+  std::string line;
+  bool warn = false;
+  while (std::getline(written, line)) warn = warn || line.rfind("warn  = 1", 0) == 0;
+  EXPECT_TRUE(warn) << "no warning level in the written file";
   DestroyLibraryMasters();
 }
 

@@ -35,6 +35,23 @@ TEST(CommandTable, EveryCommandOnceInItsMenuWithItsOwnShortcut) {
   EXPECT_STREQ(MenuTitle(CommandMenu::kHelp), "&Help");
 }
 
+// Run with its check (F5) and the second Reload BIOS have no entry of their
+// own: their menu commands' entries stand for them and show their keys.
+TEST(CommandTable, KeyVariantsShareTheEntryOfTheirMenuCommand) {
+  struct Case {
+    int id;
+    bool entry;
+    std::string key;
+  };
+  const Case cases[] = {{61, true, "F5"}, {74, false, "F5"}, {55, true, ""}, {70, false, ""}, {1250, true, "F9"}};
+  for (const Case& c : cases) {
+    const Command* command = FindCommand(c.id);
+    ASSERT_NE(command, nullptr) << c.id;
+    EXPECT_EQ(HasMenuEntry(*command), c.entry) << c.id;
+    EXPECT_EQ(MenuEntryShortcut(*command), c.key) << c.id;
+  }
+}
+
 AppState InDebugState(DebugState debug) {
   AppState s;
   s.debug = debug;

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 
 #include "debug/window_text.h"
+#include "gui/settings/app_settings.h"
 #include "gui/shell/data_window_set.h"
 #include "gui/shellmodels/dump_dialog.h"
 #include "resources/message_names.h"
@@ -16,6 +17,9 @@
 class DataWindowFixture : public ::testing::Test {
  protected:
   DataWindowFixture() {
+    // The windows' saved placements (and whether they were open) of the
+    // tests before are forgotten.
+    ResetSettingsRecords();
     area_.resize(900, 600);
     area_.show();
     ForgetDumps();

@@ -98,7 +98,7 @@ TEST_F(DesktopTest, OpenEditSaveAndSaveAs) {
   window().action(24334)->trigger();
   ASSERT_TRUE(saveAs.answered());
   EXPECT_EQ(Read(copy), "int x;\nint y;\nz");
-  EXPECT_EQ(desktop.currentEditor()->windowTitle().toStdString(), copy);
+  EXPECT_EQ(desktop.currentEditor()->windowTitle().toStdString(), "b.c - " + dir.path());
 }
 
 // Closing a modified editor asks: Cancel keeps it, No drops the changes,

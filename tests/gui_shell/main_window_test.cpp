@@ -21,11 +21,17 @@ TEST(MainWindow, MenusComeFromTheCommandTable) {
     EXPECT_EQ(menus[i]->text(), QString::fromLatin1(MenuTitle(static_cast<CommandMenu>(i))));
     actions += static_cast<int>(menus[i]->menu()->actions().size());
   }
-  EXPECT_EQ(actions, static_cast<int>(Commands().size()));
+  int entries = 0;
+  for (const Command& c : Commands()) entries += HasMenuEntry(c) ? 1 : 0;
+  EXPECT_EQ(actions, entries);
   for (const Command& c : Commands()) {
     QAction* action = window.action(c.id);
     ASSERT_NE(action, nullptr) << c.id;
-    EXPECT_EQ(action->text(), QString::fromLatin1(c.name));
+    // An entry shows the key of the variant it stands for.
+    QString text = QString::fromLatin1(c.name);
+    if (c.shortcut[0] == '\0' && MenuEntryShortcut(c)[0] != '\0')
+      text += QLatin1Char('\t') + QString::fromLatin1(MenuEntryShortcut(c));
+    EXPECT_EQ(action->text(), text);
     EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(c.shortcut));
     EXPECT_EQ(action->isCheckable(), c.checked != nullptr);
   }

@@ -16,7 +16,10 @@ std::string CommandPage() {
       page += "\n## " + MenuTextShown(MenuTitle(menu)) + "\n\n| command | keys | number |\n|---|---|---|\n";
     }
     const std::string keys = *command.shortcut != '\0' ? std::string("`") + command.shortcut + "`" : std::string();
-    page += "| " + MenuTextShown(command.name) + " | " + keys + " | " + std::to_string(command.id) + " |\n";
+    std::string name = MenuTextShown(command.name);
+    // A variant that the menu's entry of its command stands for.
+    if (!HasMenuEntry(command)) name += " (no entry of its own: its key or a script)";
+    page += "| " + name + " | " + keys + " | " + std::to_string(command.id) + " |\n";
   }
   return page;
 }

@@ -1,0 +1,335 @@
+// The desktop program driven as a person drives it: keys, clicks on the tool
+// bar and in the windows, the menus opened with Alt and chosen by their
+// mnemonics, a quit and a new start; no command run by number between them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+#include <fstream>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/editor/editor_pane.h"
+#include "gui/shell/child_frames.h"
+#include "gui/shell/debug_desktop.h"
+#include "gui/shell/desktop.h"
+#include "gui/shell/frame_placement.h"
+#include "gui/shellmodels/comm_status.h"
+#include "gui/widgets/editor_window.h"
+#include "gui/widgets/text_pane_widget.h"
+#include "platform/scratch_folder.h"
+#include "platform/settings_store.h"
+#include "platform/ui_facade.h"
+#include "gui/app/status_fields.h"
+#include "support/session_reset.h"
+#include "tests/common/test_catalogue.h"
+
+namespace {
+
+// One run of the program: its application and desktop.
+struct ProgramRun {
+  Application app;
+  Desktop desktop{app};
+};
+
+class DesktopAsUsed : public testing::Test {
+ protected:
+  DesktopAsUsed() { Start(); }
+  ~DesktopAsUsed() override {
+    run_.reset();
+    SetUi(nullptr);
+    SetSettingsFilePath("");
+    ResetCompileSession();
+  }
+
+  // A start of the program over the settings file the last run left.
+  void Start() {
+    ResetCompileSession();
+    SetSettingsFilePath(dir.path() + "/vek.reg");
+    SetUi(&boxes);
+    run_ = std::make_unique<ProgramRun>();
+    run_->desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
+    window().show();
+    window().activateWindow();
+    Activate();
+  }
+  // File/Exit from its key; the program's windows go.
+  void Quit() {
+    Activate();
+    QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 5000));
+    run_.reset();
+  }
+
+  Desktop& desktop() { return run_->desktop; }
+  MainWindow& window() { return *desktop().mainWindow(); }
+  QMdiArea& area() { return *window().childArea(); }
+  DesktopDebugger& debugger() { return desktop().debug().debugger(); }
+  DebugState state() { return run_->app.state().debug; }
+  std::string StatusMessage() { return run_->app.status().Text(StatusField::kMessage); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  EditorFrame& Open(const std::string& path) {
+    EditorFrame* frame = desktop().openEditor(path);
+    EXPECT_NE(frame, nullptr) << path;
+    return *frame;
+  }
+  // A key to a widget, its main window active and the widget focused (as a
+  // click into it leaves it) as shortcuts need.
+  void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Activate();
+    if (!widget->hasFocus()) widget->setFocus();
+    QTest::keyClick(widget, key, modifiers);
+  }
+  // The main window made the window with the keys again, as the window
+  // manager does when a box over it goes (the offscreen platform has none).
+  void Activate() {
+    window().windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window().windowHandle(); }, 2000));
+  }
+  void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); }
+  void ClickToolButton(int id) { Click(window().toolBar()->widgetForAction(window().action(id))); }
+  // F9 in the editor: the program built and stopped at its first statement.
+  void Compile(EditorFrame& frame) {
+    Key(&frame.editor(), Qt::Key_F9);
+    ASSERT_EQ(state(), DebugState::kStopped) << testing::PrintToString(desktop().debug().notices());
+  }
+  // The menu that Alt and its mnemonic open on the menu bar.
+  QMenu* OpenMenu(Qt::Key mnemonic) {
+    Activate();
+    QTest::keyClick(&window(), mnemonic, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // The frame of a debug window, or null.
+  PaneFrame* DebugFrame(DebugWindowKind kind) { return desktop().debug().windowFrame(kind); }
+
+  ScopedResourceModule module{OpenEnglishModule()};
+  ScratchFolder dir;
+  // The program's boxes, from each start on.
+  RecordingUi boxes;
+
+ private:
+  std::unique_ptr<ProgramRun> run_;
+};
+
+constexpr const char* kProgram = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n   n = 3;\n}\n";
+
+// The logical address in an assembly window line's columns 3 to 6
+// ("   0308 210100   ld    hl,0001"), none for another line.
+std::optional<unsigned> LineAddress(const std::string& line) {
+  if (line.size() < 7) return std::nullopt;
+  const std::string digits = line.substr(3, 4);
+  char* end = nullptr;
+  const unsigned long address = std::strtoul(digits.c_str(), &end, 16);
+  if (end != digits.c_str() + 4) return std::nullopt;
+  return static_cast<unsigned>(address);
+}
+
+// The address of the instruction after the one at pc in the assembly window.
+std::optional<unsigned> NextInstruction(DebugWindowText& code, ADDR24 pc) {
+  const std::vector<std::string> lines = code.Lines();
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (LineAddress(lines[i]) == Addr24Logical(pc)) return LineAddress(lines[i + 1]);
+  return std::nullopt;
+}
+
+// The Window menu lists the open windows, the active one checked; its
+// mnemonic chooses one, which becomes the active window.
+TEST_F(DesktopAsUsed, TheWindowMenuListsTheOpenWindowsAndChoosesOne) {
+  EditorFrame& a = Open(Write("first.c", "int a;\n"));
+  EditorFrame& b = Open(Write("second.c", "int b;\n"));
+  ASSERT_EQ(area().activeSubWindow(), &b);
+  QMenu* menu = OpenMenu(Qt::Key_W);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::pair<std::string, bool>> entries;
+  for (QAction* action : menu->actions())
+    if (action->text().startsWith(QLatin1Char('&')) && action->text().at(1).isDigit())
+      entries.emplace_back(action->text().toStdString(), action->isChecked());
+  const std::vector<std::pair<std::string, bool>> expected = {{"&1 first.c - " + dir.path(), false},
+                                                              {"&2 second.c - " + dir.path(), true}};
+  EXPECT_EQ(entries, expected);
+  QTest::keyClick(menu, Qt::Key_1);
+  EXPECT_EQ(area().activeSubWindow(), &a);
+  EXPECT_TRUE(a.editor().hasFocus());
+}
+
+// Each command has one entry in the menus; the key of Run's checked variant
+// shows beside Run and reaches its command.
+TEST_F(DesktopAsUsed, EachCommandOnceInTheMenus) {
+  std::map<std::string, int> shown;
+  for (QAction* title : window().menuBar()->actions()) {
+    for (QAction* entry : title->menu()->actions()) {
+      if (entry->isSeparator() || !entry->isVisible()) continue;
+      // The text as a person reads it: no mnemonic, no key, no note in brackets.
+      QString text = entry->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+      text = text.section(QStringLiteral(" ("), 0, 0);
+      ++shown[title->text().remove(QLatin1Char('&')).toStdString() + "/" + text.toStdString()];
+    }
+  }
+  for (const auto& [text, count] : shown) EXPECT_EQ(count, 1) << text;
+  EXPECT_EQ(shown.count("Compile/Reload BIOS"), 1u);
+  EXPECT_EQ(shown.count("Run/Run"), 1u);
+  EXPECT_EQ(window().action(61)->text(), QStringLiteral("&Run\tF5"));
+  bool ran = false;
+  window().setCommandBody(74, [&ran] { ran = true; });
+  QTest::keyClick(&window(), Qt::Key_F5);
+  EXPECT_TRUE(ran);
+}
+
+// F7 and F8 step one instruction whenever the assembly window is open, also
+// while an editor is the active window.
+TEST_F(DesktopAsUsed, StepKeysStepInstructionsWhileTheAssemblyWindowIsOpen) {
+  EditorFrame& frame = Open(Write("p.c", kProgram));
+  Compile(frame);
+  ClickToolButton(106);
+  ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  for (Qt::Key key : {Qt::Key_F7, Qt::Key_F8}) {
+    // The editor made the active window from the Window menu (the first window opened).
+    QMenu* menu = OpenMenu(Qt::Key_W);
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_1);
+    ASSERT_EQ(area().activeSubWindow(), &frame);
+    ASSERT_TRUE(debugger().lastStop().has_value());
+    const std::optional<unsigned> next =
+        NextInstruction(*debugger().Window(DebugWindowKind::kAssembly), debugger().lastStop()->address);
+    ASSERT_TRUE(next.has_value());
+    Key(&frame.editor(), key);
+    ASSERT_EQ(state(), DebugState::kStopped) << key;
+    EXPECT_EQ(Addr24Logical(debugger().lastStop()->address), *next) << key;
+  }
+  ClickToolButton(30);
+}
+
+// Stop Debugging brings the link's text back into the status bar.
+TEST_F(DesktopAsUsed, StopDebuggingShowsTheLinkAgain) {
+  EditorFrame& frame = Open(Write("p.c", kProgram));
+  Compile(frame);
+  SetStatusText("a text of the session");
+  ClickToolButton(30);
+  EXPECT_EQ(state(), DebugState::kIdle);
+  EXPECT_EQ(StatusMessage(), CommStatusText(CurrentLinkSettings()));
+}
+
+// The debug windows open when the program ends come back with the first
+// session of its next start; one the user closed stays closed.
+TEST_F(DesktopAsUsed, DebugWindowsOpenAtTheEndComeBackAtTheNextStart) {
+  const std::string file = Write("p.c", kProgram);
+  Compile(Open(file));
+  for (int id : {106, 107, 108}) ClickToolButton(id);
+  ClickToolButton(108);  // the stack window closed again
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  ASSERT_NE(DebugFrame(DebugWindowKind::kRegisters), nullptr);
+  ASSERT_EQ(DebugFrame(DebugWindowKind::kStack), nullptr);
+  Quit();
+  Start();
+  Compile(Open(file));
+  EXPECT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  EXPECT_NE(DebugFrame(DebugWindowKind::kRegisters), nullptr);
+  EXPECT_EQ(DebugFrame(DebugWindowKind::kStack), nullptr);
+  // Ended by Stop Debugging, they come back with the next session too.
+  ClickToolButton(30);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  Quit();
+  Start();
+  Compile(Open(file));
+  EXPECT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  EXPECT_NE(DebugFrame(DebugWindowKind::kRegisters), nullptr);
+  ClickToolButton(30);
+}
+
+// What a first start shows: the main window over most of the screen; a new
+// editor a readable page inside it, its caption the file's name first; the
+// stdio window inside the main window.
+TEST_F(DesktopAsUsed, TheFirstLook) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect main = window().geometry();
+  EXPECT_TRUE(screen.contains(main)) << screen.width() << "x" << screen.height();
+  EXPECT_GE(main.width(), screen.width() * 8 / 10);
+  EXPECT_GE(main.height(), screen.height() * 8 / 10);
+
+  EditorFrame& frame = Open(Write("hello.c", kProgram));
+  const QRect inside(QPoint(0, 0), area().viewport()->size());
+  EXPECT_TRUE(inside.contains(frame.geometry()));
+  const QSize cell = frame.editor().cellSize();
+  EXPECT_GE(frame.editor().viewport()->width(), 60 * cell.width());
+  EXPECT_GE(frame.editor().viewport()->height(), 20 * cell.height());
+  EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("hello.c"))) << frame.windowTitle().toStdString();
+
+  Compile(frame);
+  window().action(105)->trigger();  // Inspect/Stdio Window
+  QMdiSubWindow* stdio = area().activeSubWindow();
+  ASSERT_NE(stdio, nullptr);
+  ASSERT_NE(stdio, &frame);
+  EXPECT_TRUE(inside.contains(stdio->geometry()));
+  ClickToolButton(30);
+}
+
+// A full breakpoint list and a register change asked for while the program
+// runs are told in boxes.
+TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning) {
+  RecordingUi& ui = boxes;
+  // The breakpoints go into f, which the program never calls: more lines than
+  // the board has breakpoints.
+  constexpr int kLines = 40;
+  std::string text = "int n;\nf()\n{\n";
+  for (int i = 0; i < kLines; ++i) text += "   n = " + std::to_string(i) + ";\n";
+  text += "}\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n";
+  EditorFrame& frame = Open(Write("loop.c", text));
+  Compile(frame);
+  EditorPaneModel& pane = frame.editor().editor();
+  Key(&frame.editor(), Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 2; ++i) Key(&frame.editor(), Qt::Key_Down);
+  int set = 0;
+  for (int line = 3; line < 3 + kLines && ui.boxes.empty(); ++line) {
+    Key(&frame.editor(), Qt::Key_Down);
+    Key(&frame.editor(), Qt::Key_F2);
+    if (ui.boxes.empty()) {
+      EXPECT_TRUE(pane.HasBreakpointMark(line)) << line << " " << StatusMessage();
+      ++set;
+    } else {
+      EXPECT_FALSE(pane.HasBreakpointMark(line)) << line;
+    }
+  }
+  ASSERT_EQ(ui.boxes.size(), 1u) << "no box after " << set << " breakpoints";
+  EXPECT_EQ(debugger().session()->BreakpointCount(), set);
+  EXPECT_EQ(ui.boxes[0].caption, "error");
+  EXPECT_NE(ui.boxes[0].text.find("Cannot add any more breakpoints"), std::string::npos) << ui.boxes[0].text;
+
+  ClickToolButton(107);
+  auto* registers = static_cast<TextPaneWidget*>(DebugFrame(DebugWindowKind::kRegisters)->widget());
+  Key(&frame.editor(), Qt::Key_F5);
+  ASSERT_EQ(state(), DebugState::kRunning);
+  // The caret on the first register line ("A   00    AF' 0000"), by the keys.
+  const std::vector<std::string> lines = debugger().Window(DebugWindowKind::kRegisters)->Lines();
+  const auto af = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("A   ", 0) == 0; });
+  ASSERT_NE(af, lines.end());
+  Key(registers, Qt::Key_Home, Qt::ControlModifier);
+  for (auto it = lines.begin(); it != af; ++it) Key(registers, Qt::Key_Down);
+  Key(registers, Qt::Key_Return);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, "The registers can be changed only while the program is stopped.");
+  ClickToolButton(30);
+}
+
+}  // namespace
