@@ -77,7 +77,10 @@ TEST_P(HostilePeer, ReplayedFramesLeaveNothingForTheNextLoad) {
       {"a run whose output nobody acknowledged",
        {bios, {kDebugPacket, kDbgStart, {}}, {kDebugPacket, kDbgRun, {}}}},
       {"keys reported and typed",
-       {bios, {kDebugPacket, kDbgStdinCount, {3}}, {kDebugPacket, kDbgStdin, {'x'}}, {kDebugPacket, kDbgStdin, {'\n'}}}},
+       {bios,
+        {kDebugPacket, kDbgStdinCount, {3}},
+        {kDebugPacket, kDbgStdin, {'x'}},
+        {kDebugPacket, kDbgStdin, {'\n'}}}},
       {"a program started without the debugger", {{kDebugPacket, kDbgResetCommand, {kResetCommandStandalone}}}},
       {"an acknowledgement nobody asked for", {bios, {kDebugPacket, kDbgStdioAck, {}}, {kDebugPacket, kDbgStop, {}}}},
   };

@@ -62,7 +62,10 @@ class Shaper {
       if (number == kSysWriteMemory) d = Cat(d, Bytes(Chance(90) ? count : Below(64)));
       return d;
     }
-    if (type == kSystemPacket) return number == kSysSetBaudRate || number == kSysEraseFlash ? U32(static_cast<u32>(random_())) : Bytes(Below(4));
+    if (type == kSystemPacket) {
+      const bool word = number == kSysSetBaudRate || number == kSysEraseFlash;
+      return word ? U32(static_cast<u32>(random_())) : Bytes(Below(4));
+    }
     switch (number) {
       case kDbgToggleBreakpoint: {
         const u8 ops[] = {kBreakpointSet, kBreakpointSetSecondKind, kBreakpointRemove};
@@ -100,7 +103,8 @@ bool Drain(int fd, FrameDecoder& decoder, PeerSession& session, int waitMs) {
     u8 buffer[4096];
     const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n <= 0) return false;
-    decoder.Feed(std::span<const u8>(buffer, static_cast<std::size_t>(n)), [&](FrameEvent event, const DecodedFrame& f) {
+    const std::span<const u8> bytes(buffer, static_cast<std::size_t>(n));
+    decoder.Feed(bytes, [&](FrameEvent event, const DecodedFrame& f) {
       if (event != FrameEvent::kGood) return;
       ++session.received;
       if (f.Type() == kDebugPacket && f.SubtypeNumber() == kDbgChallenge) session.challenged = true;
