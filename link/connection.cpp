@@ -123,9 +123,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
         // The next answers of the kind within the window may be its late
         // answers. (Without resends the caller chose a time-out long enough
         // for the board: a lost request is the likelier cause.)
-        if (!listenOnly && entry.handler.awaited && slot.sends > 1) {
-          entry.strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), true, {}});
-        }
+        if (!listenOnly && entry.handler.awaited && slot.sends > 1) AddStray(entry, {}, true);
         SetFailureReason(NoAnswerWithin(static_cast<i64>(timeoutMs_) * slot.sends));
         return kLinkErrNoAnswer;
       }
@@ -143,6 +141,11 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
   if (slot.error != kLinkOk) return slot.error;
   if (replyLength != nullptr) *replyLength = slot.length;
   return kLinkOk;
+}
+
+void Connection::AddStray(Entry& entry, std::span<const u8> data, bool any) {
+  entry.strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), any,
+                          std::vector<u8>(data.begin(), data.end())});
 }
 
 int Connection::StartReader(bool thread) {
@@ -219,13 +222,16 @@ void Connection::ReceiveBytes(std::span<const u8> bytes) {
     host_.Post(this, [this, received] { Dispatch(*received); });
   };
   // Over TCP nothing damages a frame on the way: a bad frame, even one that
-  // the next frame's start cuts short, is a peer out of step and ends the link.
-  const bool endOnDropped = kind_ == FrameKind::kTcp;
+  // the next frame's start cuts short, is a peer out of step and ends the link
+  // at once (no byte need follow it: the peer may wait for an answer).
+  const bool endOnBad = kind_ == FrameKind::kTcp;
   for (const u8 byte : bytes) {
     const std::size_t dropped = decoder_.DroppedFrames();
     const FrameEvent event = decoder_.Push(byte);
-    if (endOnDropped && decoder_.DroppedFrames() != dropped) {
-      deliver(FrameEvent::kBad, DecodedFrame{});
+    if (endOnBad && (decoder_.DroppedFrames() != dropped || decoder_.BadFramePending())) {
+      deliver(FrameEvent::kBad, decoder_.DroppedFrames() != dropped ? DecodedFrame{} : decoder_.Frame());
+      decoder_.Reset();
+      return;  // the rest is out of step too
     } else if (event != FrameEvent::kNone) {
       deliver(event, decoder_.Frame());
     }
@@ -273,7 +279,10 @@ void Connection::Dispatch(const Received& frame) {
     const i64 now = host_.NowMs();
     std::erase_if(entry->strays, [now](const Stray& stray) { return now >= stray.until; });
     for (const Stray& stray : entry->strays) {
-      if (stray.any || (!refused && frame.data == stray.data)) return;
+      if (stray.any || (!refused && frame.data == stray.data)) {
+        if (frame.data.empty()) ++entry->waiting.front()->droppedEmpty;
+        return;
+      }
     }
   }
   ReplySlot* slot = nullptr;
@@ -298,9 +307,14 @@ void Connection::Dispatch(const Received& frame) {
       std::copy(frame.data.begin(), frame.data.end(), slot->buffer.begin());
       slot->length = frame.data.size();
     }
-    if (slot->sends > 1) {
-      entry->strays.push_back({host_.NowMs() + kStrayWindowTimeouts * static_cast<i64>(timeoutMs_), false, frame.data});
-    }
+    // Its other copies may be answered too. An answer without data (a write's)
+    // cannot be told from the one of the request before: when the request
+    // had to go again after such answers were dropped, they were its own (the
+    // copy before had been lost, not delayed), and no more are owed. So one
+    // lost frame does not make every later write wait out time-outs; taken
+    // early, such an answer carries nothing wrong.
+    const bool owed = !frame.data.empty() || slot->sends - 1 > slot->droppedEmpty;
+    if (slot->sends > 1 && owed) AddStray(*entry, frame.data, false);
     slot->done = true;
     return;
   }

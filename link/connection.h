@@ -136,6 +136,9 @@ class Connection {
     bool done = false;
     int error = 0;
     int sends = 0;
+    // Answers without data dropped while it waited as late answers of
+    // earlier requests.
+    int droppedEmpty = 0;
   };
   struct Stray {
     i64 until;
@@ -150,7 +153,8 @@ class Connection {
     // gave up) that come within two time-outs are dropped instead of answering
     // a later request, which then sends again. The link has no sequence
     // numbers; this keeps a late or repeated answer from passing for the next.
-    std::vector<Stray> strays;  };
+    std::vector<Stray> strays;
+  };
   struct Received {
     bool good;
     PacketHeader header;
@@ -160,6 +164,9 @@ class Connection {
   enum class State { kIdle, kRunning, kEnded };
 
   Entry* Find(u8 type, u8 subtype);
+  // Answers of the entry's kind that come within the window (equal to data,
+  // or any) are dropped as late answers of a request before.
+  void AddStray(Entry& entry, std::span<const u8> data, bool any);
   int Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
            bool listenOnly);
   void ReaderMain();

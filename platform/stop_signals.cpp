@@ -8,9 +8,12 @@ namespace {
 constexpr long kWatchSliceNs = 50'000'000;
 }  // namespace
 
-StopSignalWatch::StopSignalWatch(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
+StopSignalWatch::StopSignalWatch(std::function<void()> onSignal, std::initializer_list<int> signals)
+    : onSignal_(std::move(onSignal)) {
   sigemptyset(&set_);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, s);
+  // Blocked, a signal is taken even when the process was started with it
+  // ignored (as a shell starts a background job).
+  for (int s : signals) sigaddset(&set_, s);
   pthread_sigmask(SIG_BLOCK, &set_, &saved_);
   thread_ = std::thread([this] { Watch(); });
 }
@@ -37,6 +40,8 @@ const char* StopSignalWatch::name() const {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+    case SIGQUIT:
+      return "SIGQUIT";
     default:
       return "SIGHUP";
   }

@@ -1,6 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP end a command (of the stage tool, the desktop
-// program) instead of the process, so that it can say what stopped it and
-// remove its scratch folder. While a watch lives the signals are blocked in
+// SIGINT, SIGTERM and SIGHUP (and any others the watch is given) end a
+// command (of the stage tool, the desktop program) instead of the process, so
+// that it can say what stopped it and remove its scratch folder. While a watch lives the signals are blocked in
 // the calling thread and every thread it starts afterwards, and taken by a
 // thread of the watch, which notes the first one and calls the hook (on that
 // thread).
@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 // The exit status of a program that signal N ended is this + N.
@@ -16,14 +17,15 @@ inline constexpr int kSignalStatusBase = 128;
 
 class StopSignalWatch {
  public:
-  explicit StopSignalWatch(std::function<void()> onSignal = {});
+  explicit StopSignalWatch(std::function<void()> onSignal = {},
+                           std::initializer_list<int> signals = {SIGINT, SIGTERM, SIGHUP});
   ~StopSignalWatch();
   StopSignalWatch(const StopSignalWatch&) = delete;
   StopSignalWatch& operator=(const StopSignalWatch&) = delete;
 
   // The signal taken, 0 while none came.
   int signal() const { return signal_; }
-  // Its name: SIGINT, SIGTERM or SIGHUP.
+  // Its name: SIGINT, SIGTERM, SIGHUP, SIGQUIT.
   const char* name() const;
 
  private:

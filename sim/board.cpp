@@ -92,6 +92,11 @@ void Board::ResetToBoot() {
   stdin_.clear();
   keysReported_ = 0;
   heldStop_ = HeldStop::kNone;
+  // A watch left by a peer before would run its code at every stop of the
+  // next program (and print what that code prints).
+  watches_.clear();
+  sendFlags_ = 0;
+  pilotAddress_ = kDefaultPilotAddress;
   PeerOpened();
 }
 

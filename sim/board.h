@@ -68,7 +68,9 @@ class Board {
   const BiosHooks& hooks() const { return hooks_; }
 
   // The reset line: the program stops, the boot mapping and the pilot monitor
-  // come back; memory keeps its contents.
+  // come back; memory keeps its contents, and nothing else of what a peer set
+  // before (breakpoints, watches, send flags, stdio and its acknowledgement,
+  // a held stop) is left for the next.
   void ResetToBoot();
   // A new peer on the line: packets the board sends by itself wait for its
   // first request.
@@ -158,7 +160,8 @@ class Board {
   std::vector<std::vector<u8>> held_;  // type, subtype, data of packets waiting for the peer
 
   // Network loader: where the pilot goes.
-  u32 pilotAddress_ = 0x4000;
+  static constexpr u32 kDefaultPilotAddress = 0x4000;
+  u32 pilotAddress_ = kDefaultPilotAddress;
 
   // Run state.
   Mode mode_ = Mode::kIdle;

@@ -248,6 +248,8 @@ void Board::EvaluateWatch(Watch& watch) {
   const SimRegisters saved = cpu_.regs();
   const u8 page = cpu_.WindowPage();
   const bool blocked = blocked_;
+  // The stack the program runs on is its own: a watch's calls leave it so.
+  const StackGuard guard = stackGuard_;
   u16 entry = static_cast<u16>(watch.code);
   if (entry >= kWindowStart) SetWindowPage(static_cast<u8>(watch.code >> 16));
   // The watch code is called with its own start as the return address; it has
@@ -268,6 +270,7 @@ void Board::EvaluateWatch(Watch& watch) {
   cpu_.regs() = saved;
   SetWindowPage(page);
   blocked_ = blocked;
+  stackGuard_ = guard;
 }
 
 void Board::FlushStdio() {

@@ -38,12 +38,13 @@ bool BoardTcpSession::Receive(std::span<const u8> bytes) {
   for (u8 byte : bytes) {
     if (over_) return false;
     FrameEvent event = decoder_.Push(byte);
-    if (event == FrameEvent::kNone) continue;
-    // Over TCP a bad frame leaves the stream without a way back in step.
-    if (event == FrameEvent::kBad) {
+    // Over TCP a bad frame leaves the stream without a way back in step: the
+    // link closes at once, before any byte after it (the peer may be waiting).
+    if (event == FrameEvent::kBad || decoder_.BadFramePending()) {
       Refuse("a damaged frame came: the link is closed");
       return false;
     }
+    if (event == FrameEvent::kNone) continue;
     const DecodedFrame& frame = decoder_.Frame();
     std::vector<u8> data(frame.data.begin(), frame.data.end());
     if (answered_) {

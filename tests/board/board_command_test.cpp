@@ -27,7 +27,21 @@ struct ServedBoard {
   u16 port = 0;
   std::set<std::string> listening;  // the addresses of its listening TCP sockets
   std::string err;
+  int status = -1;  // its exit status; -1 when a signal killed it or it did not end
 };
+
+// The child's exit status, waited for at most limitMs (then it is killed).
+int ExitStatusWithin(pid_t child, int limitMs) {
+  int status = 0;
+  for (int waited = 0; waited < limitMs; waited += 20) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(20000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ADD_FAILURE() << "the board did not end";
+  return -1;
+}
 
 std::string DrainWithin(int fd, int ms, const std::function<bool(const std::string&)>& enough) {
   std::string text;
@@ -78,9 +92,10 @@ std::set<std::string> ListeningOn(u16 port) {
   return found;
 }
 
-// Starts the board, looks at its sockets once it has named its port, and
-// ends it.
-ServedBoard Serve(const std::vector<std::string>& args) {
+// Starts the board as a shell starts a background job (SIGINT and SIGQUIT
+// ignored), looks at its sockets once it has named its port, and ends it with
+// the signal.
+ServedBoard Serve(const std::vector<std::string>& args, int stop = SIGTERM) {
   int out[2];
   int err[2];
   EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -94,6 +109,8 @@ ServedBoard Serve(const std::vector<std::string>& args) {
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -105,9 +122,8 @@ ServedBoard Serve(const std::vector<std::string>& args) {
     served.port = static_cast<u16>(std::stoi(said.substr(5)));
     served.listening = ListeningOn(served.port);
   }
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  kill(child, stop);
+  served.status = ExitStatusWithin(child, 10000);
   served.err = DrainWithin(err[0], 1000, [](const std::string&) { return false; });
   ::close(out[0]);
   ::close(err[0]);
@@ -141,6 +157,21 @@ TEST(BoardCommand, ListensOnTheLoopbackUnlessAnAddressIsGiven) {
     EXPECT_EQ(board.err.find("warning: listening beyond the loopback without a pass phrase") != std::string::npos,
               c.warns)
         << shown << "\n" << board.err;
+  }
+}
+
+// Every signal that ends the board ends it the same way: status 128 + N and a
+// line that names the signal, also when it was started with the signal ignored.
+TEST(BoardCommand, ASignalEndsTheBoardWithItsStatus) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+  for (const auto& c : cases) {
+    const ServedBoard board = Serve({"--tcp", "0"}, c.signal);
+    EXPECT_EQ(board.status, 128 + c.signal) << c.name << "\n" << board.err;
+    EXPECT_NE(board.err.find(std::string("vekstage board: stopped by ") + c.name), std::string::npos)
+        << c.name << "\n" << board.err;
   }
 }
 

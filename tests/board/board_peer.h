@@ -43,6 +43,8 @@ class BoardPeer {
   }
   // True when the board closed the line.
   bool Closed();
+  // The line itself, for a peer that reads and writes on its own.
+  int Descriptor() const { return fd_; }
 
  private:
   bool Fill();

@@ -178,6 +178,11 @@ std::unique_ptr<FaultRelay> FaultRelay::OverTcp(u16 boardPort, RelayPlan plan) {
   return relay;
 }
 
+std::vector<i64> FaultRelay::Times(RelayDirection direction) const {
+  std::lock_guard lock(timesMutex_);
+  return times_[static_cast<int>(direction)];
+}
+
 FaultRelay::~FaultRelay() {
   stop_ = true;
   if (wake_[1] >= 0) {
@@ -213,6 +218,11 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
     from.Take(byte, out, frames);
     for (std::vector<u8>& frame : frames) {
       const int counted = ++counted_[static_cast<int>(direction)];
+      {
+        std::lock_guard lock(timesMutex_);
+        times_[static_cast<int>(direction)].push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch()).count());
+      }
       if (direction == plan_.direction && counted == plan_.frame) {
         spoilt_ = true;
         switch (plan_.fault) {
@@ -268,6 +278,11 @@ void FaultRelay::Serve() {
       board = ConnectLoopback(boardPort_);
       counted_[0] = 0;
       counted_[1] = 0;
+      {
+        std::lock_guard lock(timesMutex_);
+        times_[0].clear();
+        times_[1].clear();
+      }
       pair();
       continue;
     }

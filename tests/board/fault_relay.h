@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,8 @@ class FaultRelay {
   bool Spoilt() const { return spoilt_; }
   // Frames that came by in the direction (since the last TCP connection).
   int Counted(RelayDirection direction) const { return counted_[static_cast<int>(direction)]; }
+  // When each of them came, in ms of the steady clock.
+  std::vector<i64> Times(RelayDirection direction) const;
 
  private:
   class Stream;
@@ -62,5 +65,7 @@ class FaultRelay {
   bool counting_ = false;
   std::vector<u8> rawTail_;  // the last bytes to the board before counting
   std::atomic<int> counted_[2] = {0, 0};
+  mutable std::mutex timesMutex_;
+  std::vector<i64> times_[2];
   std::thread thread_;
 };

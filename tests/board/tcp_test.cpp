@@ -106,6 +106,27 @@ TEST(BoardTcp, ABadFrameEndsTheSessionAndASecondPeerIsTurnedAway) {
   again->Request(kSystemPacket, kSysPoll);
 }
 
+// A damaged frame with nothing after it (the peer waits for its answer): the
+// board says why and closes at once.
+TEST(BoardTcp, ADamagedFrameClosesTheSessionWithoutAByteAfterIt) {
+  RunningBoard board(TcpBoard());
+  const struct {
+    const char* name;
+    std::size_t at;  // the byte turned wrong
+  } cases[] = {{"header check", 7}, {"declared length", 4}, {"data", 8}, {"check word", 10}};
+  for (const auto& c : cases) {
+    auto peer = Answered(board);
+    ASSERT_NE(peer, nullptr);
+    std::vector<u8> frame;
+    ASSERT_EQ(BuildFrame(FrameKind::kTcp, kSystemPacket, kSysPoll, std::vector<u8>{1}, frame), 0);
+    frame[c.at] ^= 0x40;
+    peer->WriteRaw(frame);
+    const Packet text = peer->Expect(kSystemPacket, kSysTargetText);
+    EXPECT_NE(std::string(text.data.begin(), text.data.end()).find("damaged frame"), std::string::npos) << c.name;
+    EXPECT_TRUE(peer->Closed()) << c.name;
+  }
+}
+
 std::vector<u8> Read(BoardPeer& peer, u8 kind, u16 count, const std::vector<u8>& address) {
   Packet p = peer.Request(kSystemPacket, kSysReadMemory, Cat(Cat({kind}, U16(count)), address));
   EXPECT_EQ(std::vector<u8>(p.data.begin(), p.data.begin() + 6),

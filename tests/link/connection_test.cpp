@@ -156,6 +156,96 @@ TEST_F(ConnectionTest, PacketsThatEndTheLink) {
   }
 }
 
+// Over TCP a damaged frame is a peer out of step: the link ends when it has
+// come, without waiting for a byte after it (the peer waits for a request).
+TEST_F(ConnectionTest, DamagedTcpFrameEndsTheWaitAtOnce) {
+  const struct {
+    const char* name;
+    std::size_t at;  // the byte turned wrong
+  } cases[] = {
+      {"header check", 6},
+      {"declared length", 5},
+      {"data", 9},
+      {"check word", 11},
+  };
+  for (const auto& c : cases) {
+    HeadlessHost h{HeadlessHost::Clock::kTest};
+    ScriptedConnection l{h, FrameKind::kTcp};
+    l.RegisterCatalogue({});
+    l.SetTimeout(500);
+    l.SetRetries(2);
+    ASSERT_EQ(l.Start(), kLinkOk);
+    l.SetScript([&c](ScriptedConnection& peer, const SentPacket& p) {
+      auto bytes = Frame(FrameKind::kTcp, p.type, p.subtype, {1, 2});
+      bytes[c.at] ^= 0x80;
+      peer.Arrive(bytes, 5);
+    });
+    EXPECT_EQ(l.Request(kSystemPacket, kSysPoll, {}), kLinkErrBadFrame) << c.name;
+    EXPECT_EQ(h.NowMs(), 5) << c.name;
+    EXPECT_EQ(l.sent.size(), 1u) << c.name;
+    const LinkErrorRecord record = l.TakeLinkError();
+    EXPECT_TRUE(record.valid) << c.name;
+    EXPECT_EQ(record.kind, LinkErrorKind::kBadFrame) << c.name;
+  }
+}
+
+// A serial board that misses the first copy of one write (the request or its
+// answer lost or damaged on the line) and answers every other copy at once.
+// Once a resend has been answered, the writes after go once each again.
+TEST_F(ConnectionTest, OneLostFrameCostsOneResendNotOneForEveryLaterWrite) {
+  enum class Fault { kRequestLost, kAnswerDamaged, kAnswerSlow };
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {
+      {"request lost", Fault::kRequestLost},
+      {"answer damaged", Fault::kAnswerDamaged},
+      // The board answers the first copy after the time-out, then the resend:
+      // the second answer is not taken for the next write.
+      {"answer slow", Fault::kAnswerSlow},
+  };
+  constexpr int kWrites = 12;
+  constexpr int kTimeoutMs = 100;
+  for (const auto& c : cases) {
+    HeadlessHost h{HeadlessHost::Clock::kTest};
+    ScriptedConnection l{h};
+    l.RegisterCatalogue({});
+    l.SetTimeout(kTimeoutMs);
+    l.SetRetries(10);
+    ASSERT_EQ(l.Start(), kLinkOk);
+    std::vector<int> copies(kWrites, 0);
+    int copy = 0;
+    l.SetScript([&](ScriptedConnection& peer, const SentPacket& p) {
+      const int write = p.data.at(0);
+      ++copies.at(static_cast<std::size_t>(write));
+      // Writes 0 and 1 go once: the third copy is write 2's first.
+      const bool spoilt = ++copy == 3;
+      if (!spoilt) {
+        // In order behind a slow answer still to come.
+        const bool behind = c.fault == Fault::kAnswerSlow && copies[2] == 2 && write == 2;
+        peer.Answer(p.type, p.subtype, {}, behind ? kTimeoutMs / 2 + 5 : 5);
+      } else if (c.fault == Fault::kAnswerDamaged) {
+        auto bytes = Frame(FrameKind::kSerial, p.type, p.subtype, {});
+        bytes.back() ^= 0x01;
+        peer.Arrive(bytes, 5);
+      } else if (c.fault == Fault::kAnswerSlow) {
+        peer.Answer(p.type, p.subtype, {}, kTimeoutMs + kTimeoutMs / 2);
+      }
+    });
+    for (int w = 0; w < kWrites; ++w) {
+      EXPECT_EQ(l.Request(kSystemPacket, kSysWriteMemory, std::vector<u8>{static_cast<u8>(w)}), kLinkOk)
+          << c.name << ", write " << w;
+    }
+    EXPECT_EQ(copies[2], 2) << c.name;
+    // The write after the resent one may go again while its answers can be
+    // late ones of the write before (for two time-outs); every later write
+    // goes once.
+    EXPECT_LE(copies[3], 3) << c.name;
+    for (int w = 4; w < kWrites; ++w) EXPECT_EQ(copies[static_cast<std::size_t>(w)], 1) << c.name << ", write " << w;
+    EXPECT_TRUE(l.Running()) << c.name;
+  }
+}
+
 TEST_F(ConnectionTest, BadFrameFollowedByAFrameStartIsDropped) {
   link.SetScript([](ScriptedConnection& peer, const SentPacket& p) {
     auto bytes = Frame(FrameKind::kSerial, p.type, p.subtype, {1});

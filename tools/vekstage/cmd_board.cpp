@@ -1,7 +1,7 @@
 // vekstage board [--cpu quendle|z180] (--pty | --tcp [ADDR:]PORT [--udp PORT])
 //                [--listen ADDR] [--pass-phrase-file FILE]
-// Runs a simulated board until the process is killed (SIGINT or SIGTERM end
-// it with status 0). With --pty it prints "pty: PATH", the serial line to
+// Runs a simulated board until a signal ends it: SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT ends it with status 128 + N, as the other commands. With --pty it prints "pty: PATH", the serial line to
 // point the link at; with --tcp it prints "tcp: PORT" and, with --udp,
 // "udp: PORT" (port 0 lets the system choose; the lines show the port taken).
 // The sockets listen on the loopback unless an address is given; off the
@@ -15,17 +15,12 @@
 #include <string>
 
 #include "link/challenge.h"
+#include "platform/stop_signals.h"
 #include "sim/board_server.h"
 #include "tools/vekstage/stage_command.h"
 #include "tools/vekstage/stage_load.h"
 
 namespace {
-
-BoardServer* gServedBoard = nullptr;
-
-void StopServedBoard(int) {
-  if (gServedBoard != nullptr) gServedBoard->Stop();
-}
 
 bool ParsePort(const std::string& option, const std::string& text, u16* port) {
   unsigned value = 0;
@@ -103,6 +98,10 @@ int RunBoard(StageArgs& args) {
   }
 
   BoardServer server(options);
+  // Taken from before the board names its lines: a signal right after them
+  // ends it the same way.
+  std::signal(SIGPIPE, SIG_IGN);
+  StopSignalWatch signals([&server] { server.Stop(); }, {SIGINT, SIGTERM, SIGHUP, SIGQUIT});
   std::string error;
   if (!server.Open(&error)) {
     std::fprintf(stderr, "vekstage board: %s\n", error.c_str());
@@ -118,16 +117,10 @@ int RunBoard(StageArgs& args) {
   if (options.udpPort) std::printf("udp: %u\n", server.UdpPort());
   std::fflush(stdout);
 
-  gServedBoard = &server;
-  struct sigaction action {};
-  action.sa_handler = StopServedBoard;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
   server.Serve();
-  gServedBoard = nullptr;
-  return kStageOk;
+  if (signals.signal() == 0) return kStageOk;
+  std::fprintf(stderr, "vekstage board: stopped by %s\n", signals.name());
+  return kSignalStatusBase + signals.signal();
 }
 
 }  // namespace
