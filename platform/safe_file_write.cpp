@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 std::atomic<unsigned> gTempCounter{0};
 FileRenameCall gRenameCall = nullptr;
+FileWriteCall gWriteCall = nullptr;
 
 int Rename(const std::string& from, const std::string& to) {
   return gRenameCall != nullptr ? gRenameCall(from.c_str(), to.c_str()) : std::rename(from.c_str(), to.c_str());
@@ -56,8 +58,9 @@ pid_t ProcessId() {
 
 constexpr char kNewKind[] = ".tmp";
 constexpr char kOldKind[] = ".old";
-// The new contents of a file with other hard links, kept until they are
-// written into it in place (left for the user after a crash meanwhile).
+// The complete new contents of a file with other hard links, kept while they
+// are written into it in place: the journal a write stopped part way is
+// finished from. Its writer holds a lock on it while it works.
 constexpr char kLinkedKind[] = ".link";
 
 // The folder (with its '/', or empty) and the name of a path.
@@ -91,7 +94,8 @@ bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = gWriteCall != nullptr ? gWriteCall(fd, bytes.data(), bytes.size())
+                                      : ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -115,76 +119,14 @@ bool MoveInPlaceOfOld(const std::string& temp, const std::string& target) {
   return true;
 }
 
-}  // namespace
-
-void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
-
-std::string KeepFileAside(const std::string& path) {
-  for (int n = 1; n <= 100; ++n) {
-    const std::string aside = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-    struct stat st;
-    if (::lstat(aside.c_str(), &st) == 0) continue;
-    return Rename(path, aside) == 0 ? aside : std::string();
-  }
-  return {};
+// Syncs a folder, so that a name made or changed in it is on the disk.
+bool SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
-
-int RemoveStaleTemporaries(const std::string& path) {
-  const auto [dir, base] = SplitPath(path);
-  DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (folder == nullptr) return 0;
-  const std::string newPrefix = "." + base + kNewKind;
-  const std::string oldPrefix = "." + base + kOldKind;
-  struct stat st;
-  // An old file moved aside is the only copy while the file itself is missing.
-  const bool targetThere = ::stat(path.c_str(), &st) == 0;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string name = entry->d_name;
-    pid_t writer = TemporaryWriter(name, newPrefix);
-    if (writer == 0 && targetThere) writer = TemporaryWriter(name, oldPrefix);
-    if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
-  }
-  ::closedir(folder);
-  int removed = 0;
-  for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
-  return removed;
-}
-
-FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
-  if (path.empty()) return;
-  struct stat old;
-  bool described = false;
-  std::optional<std::string> resolved = FinalTarget(path, &described, &hadOld_, &old);
-  if (!resolved) return;
-  target_ = std::move(*resolved);
-  if (!described) hadOld_ = ::stat(target_.c_str(), &old) == 0;
-  if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
-  oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
-  linked_ = hadOld_ && old.st_nlink > 1;
-
-  RemoveStaleTemporaries(target_);
-  temp_ = TemporaryName(target_, linked_ ? kLinkedKind : kNewKind);
-  fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  ok_ = fd_ >= 0;
-}
-
-FileReplacement::~FileReplacement() { Discard(); }
-
-void FileReplacement::Discard() {
-  ok_ = false;
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(temp_.c_str());
-}
-
-bool FileReplacement::Write(std::string_view bytes) {
-  if (ok_ && !WriteAll(fd_, bytes)) Discard();
-  return ok_;
-}
-
-namespace {
 
 enum class InPlace { kWritten, kUntouched, kPartlyWritten };
 
@@ -214,7 +156,119 @@ InPlace CopyInPlace(int from, const std::string& target, bool synced) {
   return ok ? InPlace::kWritten : InPlace::kPartlyWritten;
 }
 
+// Takes the writer's lock on a journal: false while its writer still works on
+// it. Where the file system keeps no such locks, the writer's process ending
+// tells.
+bool TakeJournalLock(int fd, pid_t writer) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK && ProcessIsGone(writer);
+  }
+  return true;
+}
+
+// Finishes the in-place write a journal stands for: its bytes go over the
+// file, then the journal goes. A journal still being worked on, or one whose
+// file is missing (it is then the only copy of the text), stays.
+bool FinishFromJournal(const std::string& journal, pid_t writer, const std::string& target) {
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held;
+  struct stat named;
+  struct stat file;
+  // Locked, and still under its name: its writer neither works on it nor has
+  // removed it after a whole write meanwhile.
+  bool finished = TakeJournalLock(fd, writer) && ::fstat(fd, &held) == 0 && ::stat(journal.c_str(), &named) == 0 &&
+                  held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+                  ::stat(target.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+                  CopyInPlace(fd, target, true) == InPlace::kWritten && ::unlink(journal.c_str()) == 0;
+  ::close(fd);
+  return finished;
+}
+
 }  // namespace
+
+void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
+void SetFileWriteCall(FileWriteCall call) { gWriteCall = call; }
+
+std::string KeepFileAside(const std::string& path) {
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    struct stat st;
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    return Rename(path, aside) == 0 ? aside : std::string();
+  }
+  return {};
+}
+
+int RemoveStaleTemporaries(const std::string& named) {
+  // The temporaries lie beside the file a symbolic link leads to.
+  bool described = false;
+  bool exists = false;
+  struct stat st;
+  const std::string path = FinalTarget(named, &described, &exists, &st).value_or(named);
+  const auto [dir, base] = SplitPath(path);
+  DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (folder == nullptr) return 0;
+  const std::string newPrefix = "." + base + kNewKind;
+  const std::string oldPrefix = "." + base + kOldKind;
+  const std::string linkedPrefix = "." + base + kLinkedKind;
+  // An old file moved aside is the only copy while the file itself is missing.
+  const bool targetThere = ::stat(path.c_str(), &st) == 0;
+  std::vector<std::string> stale;
+  std::vector<std::pair<std::string, pid_t>> journals;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (const pid_t writer = TemporaryWriter(name, linkedPrefix); writer != 0) {
+      journals.emplace_back(dir + name, writer);
+      continue;
+    }
+    pid_t writer = TemporaryWriter(name, newPrefix);
+    if (writer == 0 && targetThere) writer = TemporaryWriter(name, oldPrefix);
+    if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
+  }
+  ::closedir(folder);
+  int removed = 0;
+  for (const auto& [journal, writer] : journals) removed += FinishFromJournal(journal, writer, path) ? 1 : 0;
+  for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
+  return removed;
+}
+
+FileReplacement::FileReplacement(const std::string& path, WriteDurability durability) : durability_(durability) {
+  if (path.empty()) return;
+  struct stat old;
+  bool described = false;
+  std::optional<std::string> resolved = FinalTarget(path, &described, &hadOld_, &old);
+  if (!resolved) return;
+  target_ = std::move(*resolved);
+  if (!described) hadOld_ = ::stat(target_.c_str(), &old) == 0;
+  if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
+  oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
+  linked_ = hadOld_ && old.st_nlink > 1;
+
+  RemoveStaleTemporaries(target_);
+  temp_ = TemporaryName(target_, kNewKind);
+  fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ok_ = fd_ >= 0;
+  // The new file of an in-place write becomes its journal: locked from the
+  // start, so that nobody finishes the write from it while this one works.
+  if (ok_ && linked_) ::flock(fd_, LOCK_EX);
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+  ok_ = false;
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (ok_ && !WriteAll(fd_, bytes)) Discard();
+  return ok_;
+}
 
 bool FileReplacement::Commit() {
   if (!ok_) return false;
@@ -232,14 +286,23 @@ bool FileReplacement::Commit() {
   return ok;
 }
 
+// The new file, complete (and synced), becomes the journal under its own
+// name before the file's bytes are touched: a stop at any point after that
+// leaves the journal for the next open of the file (RemoveStaleTemporaries)
+// to finish the write from. The journal goes once the file holds its bytes.
 bool FileReplacement::CommitInPlace() {
   const bool synced = durability_ == WriteDurability::kSynced;
-  const InPlace copied = !synced || ::fsync(fd_) == 0 ? CopyInPlace(fd_, target_, synced) : InPlace::kUntouched;
+  const std::string journal = TemporaryName(target_, kLinkedKind);
+  InPlace copied = InPlace::kUntouched;
+  if ((!synced || ::fsync(fd_) == 0) && Rename(temp_, journal) == 0) {
+    temp_ = journal;
+    if (!synced || SyncFolder(SplitPath(target_).first)) copied = CopyInPlace(fd_, target_, synced);
+  }
+  // A copy that failed part way keeps the journal: the next open finishes it.
+  if (copied != InPlace::kPartlyWritten) ::unlink(temp_.c_str());
   ::close(fd_);
   fd_ = -1;
   ok_ = false;
-  // A copy that failed part way leaves the new bytes beside the file.
-  if (copied != InPlace::kPartlyWritten) ::unlink(temp_.c_str());
   return copied == InPlace::kWritten;
 }
 

@@ -3,6 +3,9 @@
 // takes the target's place.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,11 +21,14 @@
 // old one, which would make the file system write it out at once: the old
 // file moves aside, the new one moves in, and the old one is removed.
 // A file with other hard links keeps them: once the new file is complete
-// (and on the disk), its bytes are written over the old file's in place;
-// should that stop part way, the new file stays beside it as
-// ".NAME.linkPID-N". Every replacement first removes the temporaries that
-// replacements of the same file by processes no longer running left behind
-// (RemoveStaleTemporaries).
+// (and on the disk), it is renamed ".NAME.linkPID-N", a journal, and its bytes
+// are written over the old file's in place; the journal goes when they are
+// all there. Should the write stop part way (the process killed, a write
+// failed), the journal stays and the next RemoveStaleTemporaries of the file
+// finishes the write from it: the file then holds the old text or the whole
+// new one, never a mix. Every replacement first does that and removes the
+// temporaries that replacements of the same file by processes no longer
+// running left behind (RemoveStaleTemporaries).
 enum class WriteDurability { kSynced, kUnsynced };
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                         WriteDurability durability = WriteDurability::kSynced);
@@ -59,9 +65,13 @@ class FileReplacement {
   int fd_ = -1;
 };
 
-// Removes ".NAME.tmpPID-N" files beside path whose writer process PID no
-// longer runs (and such ".NAME.oldPID-N" files while path exists): what a
-// replacement killed part way leaves. Returns how many went.
+// Cleans up after replacements of path that stopped part way: finishes every
+// in-place write whose journal ".NAME.linkPID-N" no writer works on any more
+// (its bytes go over the file, then the journal goes; while the file is
+// missing the journal is its only copy and stays), and removes ".NAME.tmpPID-N"
+// files whose writer process PID no longer runs (and such ".NAME.oldPID-N"
+// files while path exists). Called before a file is opened for editing and by
+// every replacement. Returns how many temporaries and journals went.
 int RemoveStaleTemporaries(const std::string& path);
 
 // Moves a file that cannot be read as what it should be out of the way, so
@@ -74,3 +84,9 @@ std::string KeepFileAside(const std::string& path);
 // null restores the system's. Tests install one that fails.
 using FileRenameCall = int (*)(const char* from, const char* to);
 void SetFileRenameCall(FileRenameCall call);
+
+// The write call the replacements write their files with, with the signature
+// of write(2); null restores the system's. Tests install one that stops the
+// process part way.
+using FileWriteCall = ssize_t (*)(int fd, const void* data, size_t count);
+void SetFileWriteCall(FileWriteCall call);

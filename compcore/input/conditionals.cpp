@@ -6,6 +6,7 @@
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
 #include "compcore/input/macro_table.h"
+#include "compcore/input/report_counts.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
@@ -41,9 +42,27 @@ void Pop() {
   gConditionalOpenings.pop_back();
 }
 
+// The condition of an #if or #elif: a line with none (also after its macros
+// are expanded) is reported where the condition should start, unless its
+// expansion reported an error, and is false.
 u8 EvaluateCondition() {
   ScopedValue mode(gConstExprMode, 1);
+  // Where the condition starts; at the end of the line, the directive's last
+  // character.
+  char* start = gSrcCursor;
+  SkipBlanksAt(&start);
+  u16 at = static_cast<u16>(start - gLineStart);
+  if (*start == 0 && at > 0) --at;
+  const u16 line = MapPosition(gSrcLineMap, at);
+  const u16 column = MapPosition(gSrcColumnMap, at);
+  const i16 errors = gErrorCount;
   ReadExpandedLine(gLogicalLine);
+  SkipBlanks();
+  if (*gSrcCursor == 0) {
+    // An expansion that failed has said why already.
+    if (gErrorCount == errors) ReportErrorAt(line, column, kMsgNotConstant);
+    return 0;
+  }
   i16 value = FrontEnd().EvalConstInt();
   return value != 0 ? 1 : 0;
 }

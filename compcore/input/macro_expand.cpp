@@ -348,8 +348,10 @@ class ExpansionLevel {
   ScopedValue<i16> depth_;
 };
 
-// Reads the arguments of a function-like invocation after its '('.
-std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
+// Reads the arguments of a function-like invocation after its '('; *closed
+// tells whether its ')' came before the text (or the input) ended.
+std::vector<TextBuffer*> ReadArguments(TextBuffer* reader, bool* closed) {
+  *closed = true;
   std::vector<TextBuffer*> args;
   int nest = 1;
   bool done = false;
@@ -371,6 +373,12 @@ std::vector<TextBuffer*> ReadArguments(TextBuffer* reader) {
     char c = reader->SkipBlanks(1);
     char prev = 0;
     for (;;) {
+      // A 0 is the end of a line the reader refills past, else the end.
+      if (c == 0 && (reader->refill == 0 || gEndOfInput != 0)) {
+        *closed = false;
+        done = true;
+        break;
+      }
       if (c == 0 || IsBlankChar(c)) {
         arg->Put(' ');
       } else if (c == '(') {
@@ -485,22 +493,33 @@ void ApplyExpansionMarker(signed char m, int direction) {
   gActiveMacros[k]->activeCount = static_cast<i16>(gActiveMacros[k]->activeCount + (m < 0 ? 1 : -1) * direction);
 }
 
-int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed) {
+int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed, const MacroCallSite& site) {
   gMacroResult = TakeText();
   reader->applyMarks = 0;
   std::vector<TextBuffer*> args;
+  bool closed = true;
   if (macro->isFunctionLike != 0) {
     if (gExpansionDepth == 1) reader->refill = 1;
     // The call's text is cut from the output afterwards: it is not recorded.
     TextBuffer* recorder = reader->recorder;
     reader->recorder = nullptr;
-    args = ReadArguments(reader);
+    args = ReadArguments(reader, &closed);
     reader->recorder = recorder;
     reader->refill = 0;
   }
   auto giveArgs = [&] {
     for (TextBuffer* a : args) GiveText(a);
   };
+  // A call whose ')' never comes is reported at its name and disappears.
+  if (!closed) {
+    if (site.line != 0) {
+      ReportErrorAt(site.line, site.column, kMsgMacroCallUnclosed, site.name);
+    } else {
+      ReportErrorHere(kMsgMacroCallUnclosed, site.name);
+    }
+    giveArgs();
+    return 1;
+  }
   int count = static_cast<int>(args.size());
   bool countOk = count == macro->paramCount || (macro->paramCount == 0 && count == 1 && args[0]->end == 0);
   if (!countOk) {
@@ -703,7 +722,7 @@ void ReadExpandedLine(TextBuffer* input) {
     }
     input->refilled = 0;
     i16 consumed = 0;
-    expandMacroCall(input, macro, &consumed);
+    expandMacroCall(input, macro, &consumed, MacroCallSite{name, nameLine, nameColumn});
     const bool argsRefilled = input->refilled != 0;
     if (depth == 1) SyncOutputMaps(track, nameStart);
     out->Truncate(nameStart);

@@ -30,5 +30,12 @@ extern ReuseExpandableBuffers<unsigned short> gPositionBufferPool;
 // Expands the rest of input from the cursor; at depth 1 input is the logical
 // line and the expanded text becomes the current line.
 void ReadExpandedLine(TextBuffer* input);
-int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed);
+// Where an invocation's name stands, for what is reported about the whole
+// call (line 0: at the cursor).
+struct MacroCallSite {
+  const char* name = "";
+  u16 line = 0;
+  u16 column = 0;
+};
+int expandMacroCall(TextBuffer* reader, macroinfo* macro, i16* consumed, const MacroCallSite& site = {});
 void ResetExpansionState();

@@ -91,6 +91,14 @@ void ReportSeriousWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Serious); 
 void ReportTrivialWarningHere(int msgNo, ...) { VEK_REPORT_BODY(Kind::Trivial); }
 #undef VEK_REPORT_BODY
 
+void ReportErrorAt(int line, int column, int msgNo, ...) {
+  va_list args;
+  va_start(args, msgNo);
+  FormatReport(msgNo, args);
+  va_end(args);
+  ReportFormattedAt(Kind::Error, msgNo, line, column);
+}
+
 void ReportSeriousWarningAt(int line, int column, int msgNo, ...) {
   va_list args;
   va_start(args, msgNo);

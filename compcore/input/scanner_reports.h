@@ -11,6 +11,7 @@ void ReportSeriousWarningHere(int msgNo, ...);
 void ReportTrivialWarningHere(int msgNo, ...);
 void ReportFatalHere(int msgNo, ...);
 void ReportFatalAt(int line, int column, int msgNo, ...);
+void ReportErrorAt(int line, int column, int msgNo, ...);
 void ReportSeriousWarningAt(int line, int column, int msgNo, ...);
 // Reports a given text (never used as a format): kind 0 error, 1 serious
 // warning, 2 trivial warning, 3 fatal error, with the number of the text

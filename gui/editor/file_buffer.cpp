@@ -82,6 +82,8 @@ cBufFile::~cBufFile() {
 
 void cBufFile::Load() {
   std::string path = ResolveExistingPath(name_).value_or(name_);
+  // A save of the file stopped part way is finished first (or its leftovers go).
+  RemoveStaleTemporaries(path);
   std::string bytes;
   FileReadStatus status = ReadRegularFile(path, &bytes);
   if (status == FileReadStatus::kMissing) {

@@ -5,7 +5,9 @@
 // Source files are bytes: the buffer reads and writes them byte for byte and
 // saves with the line ending the file was loaded with (CR LF or LF; new files
 // LF). A save never touches the file until the new contents are complete: they
-// go to a temporary file beside it, which is synced and renamed over it.
+// go to a temporary file beside it, which is synced and renamed over it (a
+// file with other hard links is written in place from a journal, and a load
+// first finishes such a write that was stopped part way).
 #pragma once
 
 #include <string>

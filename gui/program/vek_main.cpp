@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
   gResModule = module.get();
   QtUi ui;
   SetUi(&ui);
+  // Until its lines run, nobody answers a script's boxes: none waits.
+  const bool scripted = !line.scriptFile.empty();
+  ui.SetUnattended(scripted);
   // The program holds its own file while it runs; when it cannot, it says so
   // and runs on without the lock.
   try {
@@ -174,6 +177,18 @@ int main(int argc, char** argv) {
   {
     Application application;
     Desktop desktop(application);
+    std::unique_ptr<ScriptRunner> runner;
+    // A signal in any state ends the program: a box open at start-up too.
+    onSignal = [&] {
+      // Every wait of the link ends, then every event loop.
+      if (desktop.mainWindow() != nullptr) desktop.debug().linkHost().RequestQuit();
+      if (runner != nullptr) {
+        runner->interrupt(stopSignals.signal(), stopSignals.name());
+      } else {
+        ui.Stop();
+        QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
+      }
+    };
     desktop.start(line, paths);
     desktop.mainWindow()->show();
     // A settings file that was none was kept aside: said on standard error,
@@ -181,24 +196,18 @@ int main(int argc, char** argv) {
     for (const SettingsFileReport& kept : TakeSettingsFileReports()) {
       const std::string report = SettingsFileReportText(kept);
       std::fprintf(stderr, "vek: %s\n", report.c_str());
-      if (line.scriptFile.empty()) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
+      if (!scripted) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
     }
-    std::unique_ptr<ScriptRunner> runner;
-    if (!line.scriptFile.empty()) {
+    if (scripted && stopSignals.signal() == 0) {
       runner = std::make_unique<ScriptRunner>(desktop, line.scriptFile, std::move(script), stdout);
+      ui.SetUnattended(false);
       runner->start();
     }
-    onSignal = [&] {
-      // Every wait of the link ends, then every event loop.
-      desktop.debug().linkHost().RequestQuit();
-      if (runner != nullptr) {
-        runner->interrupt(stopSignals.signal(), stopSignals.name());
-      } else {
-        QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
-      }
-    };
-    if (stopSignals.signal() != 0) onSignal();
-    status = qt.exec();
+    // A signal during the start: the program ends without its loop (an exit
+    // asked before the loop runs would be lost).
+    if (stopSignals.signal() == 0) status = qt.exec();
+    // What the end may ask, nobody answers after a script.
+    ui.SetUnattended(scripted);
     onSignal = nullptr;
     if (runner != nullptr && runner->status()) status = *runner->status();
   }

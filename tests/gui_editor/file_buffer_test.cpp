@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/safe_file_write.h"
 #include "support/xerr.h"
 #include "tests/gui_editor/edit_fixture.h"
 
@@ -235,6 +237,50 @@ TEST_F(FileBufferTest, SaveRefusedWhenTheVolumeIsFull) {
     EXPECT_EQ(ReadBytes(file), "small\n");
   }
   std::system(("umount '" + mountPoint + "'").c_str());
+}
+
+// The writes of saves: those past gWriteBytesLeft bytes fail.
+std::size_t gWriteBytesLeft = 0;
+ssize_t WriteThenFail(int fd, const void* data, size_t count) {
+  if (gWriteBytesLeft == 0) {
+    errno = EIO;
+    return -1;
+  }
+  const ssize_t written = ::write(fd, data, std::min(count, gWriteBytesLeft));
+  if (written > 0) gWriteBytesLeft -= static_cast<std::size_t>(written);
+  return written;
+}
+
+// A save of a file with another hard link that stopped part way through
+// writing the file in place is finished when the file is opened again: the
+// buffer and both names hold the whole new text.
+TEST_F(FileBufferTest, OpeningAFileFinishesASaveThatStoppedPartWay) {
+  const std::string path = dir / "linked.c";
+  const std::string link = dir / "other.c";
+  std::string oldText;
+  for (int i = 0; i < 200; ++i) oldText += "old line " + std::to_string(i) + "\n";
+  WriteBytes(path, oldText);
+  ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+  std::string newText;
+  {
+    auto buffer = std::make_shared<cBufFile>(path, false);
+    EditModel model(buffer);
+    model.ReplaceRange(0, 0, "/* new */ ");
+    newText = buffer->Contents();
+    gWriteBytesLeft = newText.size() + newText.size() / 2;  // the journal, then half the file
+    SetFileWriteCall(&WriteThenFail);
+    EXPECT_FALSE(model.Save());
+    SetFileWriteCall(nullptr);
+  }
+  ASSERT_NE(ReadBytes(path), newText);
+  ASSERT_NE(ReadBytes(path), oldText);  // mixed until the next open
+  cBufFile reopened(path, false);
+  EXPECT_EQ(reopened.Contents(), newText);
+  EXPECT_EQ(ReadBytes(link), newText);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"linked.c", "other.c"}));
 }
 
 // Within one set of open files; a model outside the set shares nothing.

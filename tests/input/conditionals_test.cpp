@@ -70,6 +70,30 @@ TEST_F(ConditionalsTest, ASourceClosesTheConditionalsItLeavesOpen) {
   }
 }
 
+// An #if or #elif without a condition (also one whose macros expand to
+// nothing) is reported on its own line, where the condition should start, and
+// is false.
+TEST_F(ConditionalsTest, AMissingConditionIsReportedOnItsOwnLine) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    std::vector<std::vector<int>> reports;  // number, line, column
+  } cases[] = {
+      {"a\n#if 0\n#elif\nb\n#endif", {"a"}, {{427, 3, 5}}},
+      {"a\n#if\nb\n#else\nc\n#endif", {"a", "c"}, {{427, 2, 3}}},
+      {"#define E\na\n#if 0\n#elif   E\nb\n#endif", {"a"}, {{427, 4, 9}}},
+      {"a\n#if 0\n#elif 1\nb\n#endif", {"a", "b"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetMacroTable();
+    EXPECT_EQ(Texts(c.text), c.lines);
+    std::vector<std::vector<int>> reports;
+    for (const Diag& d : Diagnostics()) reports.push_back({d.number, d.line, d.column});
+    EXPECT_EQ(reports, c.reports);
+  }
+}
+
 TEST_F(ConditionalsTest, AnIfExpressionNeverReadsTheNextLine) {
   EXPECT_EQ(Texts("#if 1 +\n2\n#endif"), (std::vector<std::string>{}));
   EXPECT_EQ(Numbers(), (std::vector<int>{427}));

@@ -9,7 +9,7 @@ std::map<int, std::string> InputCatalogue() {
   for (int n : {427, 430, 463, 464, 465, 467, 534, 535, 536, 573, 665, 758, 2085, 2086, 2087, 2088, 2089, 2090, 2091,
                 2092, 2094, 2095, 2109, 2110, 2128, 3008, 3043, 616, 9741})
     texts[n] = std::to_string(n) + ":";
-  for (int n : {490, 491, 537, 2002, 2139}) texts[n] = std::to_string(n) + ":%s";
+  for (int n : {490, 491, 537, 2002, 2139, 9751}) texts[n] = std::to_string(n) + ":%s";
   for (int n : {533, 539, 750}) texts[n] = std::to_string(n) + ":%d";
   for (int n : {492, 2108}) texts[n] = std::to_string(n) + ":%c";
   texts[562] = "562:%s,%d";

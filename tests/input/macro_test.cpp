@@ -213,6 +213,34 @@ TEST_F(MacroTest, ThirtyThreeParametersOrArgumentsAreRefused) {
   EXPECT_EQ(Numbers(), (std::vector<int>{535, 536}));
 }
 
+// A call whose ')' never comes before the input ends is an error at the
+// macro's name, naming it, and the call disappears: on the line itself (its
+// arguments read on over the following lines), and after a replacement that
+// opens it.
+TEST_F(MacroTest, AnUnclosedCallIsReportedAtItsName) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    int line;
+    int column;
+  } cases[] = {
+      {"#define F(x) x\nint a;\n  b = F(1,\n 2", {"int a;", "b = "}, 3, 7},
+      {"#define F(x) x\nF(", {}, 2, 1},
+      {"#define F(x) x\n#define G F(\nq G 1", {"q "}, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetMacroTable();
+    EXPECT_EQ(Texts(c.text), c.lines);
+    const std::vector<Diag> reports = Diagnostics();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].number, 9751);
+    EXPECT_EQ(reports[0].message, "prog.c|9751:F");
+    EXPECT_EQ(reports[0].line, c.line);
+    EXPECT_EQ(reports[0].column, c.column);
+  }
+}
+
 TEST_F(MacroTest, UndefOfABuiltinIsRefused) {
   Texts("#undef __LINE__\nint x = __LINE__;");
   EXPECT_EQ(Numbers(), (std::vector<int>{2139}));

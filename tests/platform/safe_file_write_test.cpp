@@ -1,16 +1,20 @@
 #include "platform/safe_file_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/platform/temp_dir.h"
 
@@ -279,7 +283,7 @@ TEST(SafeFileWriteTest, TheNextWriteRemovesTheStaleTemporariesOfItsFile) {
       {".notes.txt.tmp" + ended + "-0", false},   {".notes.txt.tmp" + ended + "-17", false},
       {".notes.txt.old" + ended + "-3", false},   {".notes.txt.tmp" + running + "-99", true},
       {".other.txt.tmp" + ended + "-0", true},    {".notes.txt.tmp" + ended, true},
-      {".notes.txt.tmpx" + ended + "-1", true},   {".notes.txt.link" + ended + "-2", true},
+      {".notes.txt.tmpx" + ended + "-1", true},   {".notes.txt.link" + ended + "-2", false},
   };
   for (const Case& c : cases) WriteBytes(dir / c.name, "partial");
   WriteBytes(dir / "notes.txt", "before");
@@ -311,6 +315,136 @@ TEST(SafeFileWriteTest, AFileWithHardLinksKeepsThem) {
     std::filesystem::remove(path);
     std::filesystem::remove(link);
   }
+}
+
+// Writes of the replacements that put at most gBytesLeft more bytes into
+// files: the process is killed once they are written (gKill), or the writes
+// after them fail.
+std::size_t gBytesLeft = 0;
+bool gKill = true;
+ssize_t WriteThenStop(int fd, const void* data, size_t count) {
+  if (gBytesLeft == 0 && !gKill) {
+    errno = EIO;
+    return -1;
+  }
+  const ssize_t written = ::write(fd, data, std::min(count, gBytesLeft));
+  if (written > 0) gBytesLeft -= static_cast<std::size_t>(written);
+  if (gBytesLeft == 0 && gKill) std::raise(SIGKILL);
+  return written;
+}
+
+// The write call of the replacements while it lives.
+struct ScopedWriteCall {
+  explicit ScopedWriteCall(FileWriteCall call) { SetFileWriteCall(call); }
+  ~ScopedWriteCall() { SetFileWriteCall(nullptr); }
+  ScopedWriteCall(const ScopedWriteCall&) = delete;
+  ScopedWriteCall& operator=(const ScopedWriteCall&) = delete;
+};
+
+// Lines that tell every part of one text from the other's.
+std::string Text(char mark, std::size_t size) {
+  std::string text;
+  for (std::size_t line = 0; text.size() < size; ++line) text += mark + std::to_string(line) + "\n";
+  text.resize(size);
+  return text;
+}
+
+// A file and a second hard link to it, holding text.
+struct LinkedFile {
+  LinkedFile(const TempDir& dir, const std::string& text) : path(dir / "main.c"), link(dir / "linked.c") {
+    WriteBytes(path, text);
+    EXPECT_EQ(::link(path.c_str(), link.c_str()), 0);
+  }
+  // Both names still name one file, which holds what each reads.
+  bool StillLinked() const {
+    struct stat a;
+    struct stat b;
+    return ::stat(path.c_str(), &a) == 0 && ::stat(link.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+           a.st_nlink == 2 && ReadBytes(path) == ReadBytes(link);
+  }
+  std::string path;
+  std::string link;
+};
+
+// A save of a file with another hard link, killed by SIGKILL after any number
+// of bytes written (first the new file's, then the file's own in place): once
+// the next open has cleaned up, the file holds the old text until a byte of it
+// was written, the whole new text after that; the link is kept and nothing is
+// left beside the file. New texts shorter and longer than the old one.
+TEST(SafeFileWriteTest, AKilledSaveOfALinkedFileLeavesTheOldOrTheNewText) {
+  struct Case {
+    std::size_t oldSize;
+    std::size_t newSize;
+  } cases[] = {{5000, 3000}, {3000, 5000}};
+  for (const Case& c : cases) {
+    const std::string oldText = Text('o', c.oldSize);
+    const std::string newText = Text('n', c.newSize);
+    const std::size_t total = 2 * c.newSize;  // the new file's bytes, then the file's
+    std::vector<std::size_t> stops = {c.newSize - 1, c.newSize, c.newSize + 1, total - 1, total};
+    for (std::size_t k = 0; k < 16; ++k) stops.push_back(k * total / 16);
+    for (std::size_t stop : stops) {
+      TempDir dir;
+      LinkedFile file(dir, oldText);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        gBytesLeft = stop;
+        gKill = true;
+        SetFileWriteCall(&WriteThenStop);
+        WriteFileReplacing(file.path, newText);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << stop;
+      RemoveStaleTemporaries(file.path);
+      const std::string& expected = stop > c.newSize ? newText : oldText;
+      EXPECT_TRUE(ReadBytes(file.path) == expected) << "killed after " << stop << " of " << total << " bytes";
+      EXPECT_TRUE(file.StillLinked()) << stop;
+      EXPECT_EQ(EntryCount(dir.path()), 2) << stop;
+    }
+  }
+}
+
+// An in-place write that fails part way reports the failure and keeps its
+// journal, from which the next clean-up of the file (in this process too)
+// finishes it. A journal stays while its writer holds it, and while the file
+// is missing (it is then the only copy of the text).
+TEST(SafeFileWriteTest, AJournalFinishesTheWriteOnceNoWriterHoldsIt) {
+  TempDir dir;
+  LinkedFile file(dir, Text('o', 4000));
+  const std::string newText = Text('n', 2500);
+  {
+    ScopedWriteCall failing(&WriteThenStop);
+    gBytesLeft = newText.size() + 1000;  // the new file, then part of the file
+    gKill = false;
+    EXPECT_FALSE(WriteFileReplacing(file.path, newText));
+  }
+  EXPECT_NE(ReadBytes(file.path), newText);
+  ASSERT_EQ(EntryCount(dir.path()), 3);
+  std::string journal;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().rfind(".main.c.link", 0) == 0) journal = entry.path().string();
+  ASSERT_FALSE(journal.empty());
+
+  // Held by a writer: untouched.
+  const int held = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(file.path), 0);
+  EXPECT_EQ(EntryCount(dir.path()), 3);
+  ::close(held);
+
+  // The file missing: the journal stays.
+  const std::string aside = dir / "aside.c";
+  ASSERT_EQ(std::rename(file.path.c_str(), aside.c_str()), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(file.path), 0);
+  EXPECT_TRUE(std::filesystem::exists(journal));
+  ASSERT_EQ(std::rename(aside.c_str(), file.path.c_str()), 0);
+
+  EXPECT_EQ(RemoveStaleTemporaries(file.path), 1);
+  EXPECT_EQ(ReadBytes(file.path), newText);
+  EXPECT_TRUE(file.StillLinked());
+  EXPECT_EQ(EntryCount(dir.path()), 2);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //
 // Commands: goto LINE COL, type TEXT, select LINE COL LINE COL, delete,
 // backspace, cut, copy, paste, undo, redo, indent on|off, overwrite on|off,
-// find TEXT, replace TEXT WITH, save. In texts, \n is Enter, \t Tab, \s a
+// find TEXT, replace TEXT WITH, save. A goto or select to a line the file
+// lacks, or to a column past 65536, fails and leaves the caret. In texts, \n is Enter, \t Tab, \s a
 // blank, \\ a backslash; "replace" splits at its first blank. Blank lines and
 // lines starting with '#' are skipped.
 #include <charconv>
@@ -73,9 +74,9 @@ class ScriptRunner {
     std::vector<int> n;
     bool on = false;
     if (command == "goto" && ParseNumbers(args, 2, &n)) {
-      model_.SetCaretPosition(PackPosition(n[0] - 1, n[1] - 1));
+      if (InRange(n)) model_.SetCaretPosition(PackPosition(n[0] - 1, n[1] - 1));
     } else if (command == "select" && ParseNumbers(args, 4, &n)) {
-      model_.SetSelection(PackPosition(n[0] - 1, n[1] - 1), PackPosition(n[2] - 1, n[3] - 1));
+      if (InRange(n)) model_.SetSelection(PackPosition(n[0] - 1, n[1] - 1), PackPosition(n[2] - 1, n[3] - 1));
     } else if (command == "type" && blank != std::string::npos) {
       for (char c : Unescape(args)) model_.OnChar(c == '\n' ? 13 : static_cast<unsigned char>(c));
     } else if (command == "delete" && args.empty()) {
@@ -121,6 +122,30 @@ class ScriptRunner {
   bool failed() const { return failed_; }
 
  private:
+  // A position holds a column of 16 bits.
+  static constexpr int kMaxColumn = 0x10000;
+
+  // Whether the LINE COL pairs of numbers name lines of the file and columns a
+  // position holds; else says which does not, and the script fails.
+  bool InRange(const std::vector<int>& numbers) {
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+      std::string why;
+      if (numbers[i] > model_.LineCount()) {
+        why = "line " + std::to_string(numbers[i]) + " is out of range (the file has " +
+              std::to_string(model_.LineCount()) + (model_.LineCount() == 1 ? " line)" : " lines)");
+      } else if (numbers[i + 1] > kMaxColumn) {
+        why = "column " + std::to_string(numbers[i + 1]) + " is out of range (at most " + std::to_string(kMaxColumn) +
+              ")";
+      }
+      if (!why.empty()) {
+        std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), lineNo_, why.c_str());
+        failed_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
   EditModel& model_;
   std::string scriptName_;
   std::optional<std::string> saveAs_;
