@@ -579,7 +579,8 @@ void Subscript(object* d) {
     return;
   }
   i32 bound = 0;
-  if (k == kDeriveArray && d->dims != nullptr) bound = d->dims[0];
+  // An address (`&x`, an array with an offset) is a pointer: no bound.
+  if (k == kDeriveArray && d->dims != nullptr && d->addressConstant == 0) bound = d->dims[0];
   // The terminating zero is an element of a string literal.
   if (k == kDeriveArray && IsStringLiteral(d) && d->literalText != nullptr)
     bound = static_cast<i32>(std::strlen(d->literalText)) + 1;
