@@ -202,10 +202,8 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
     comm.OpenTargetLink(at, LinkMode::kFramed);
     comm.SendSystemPoll();
   } catch (const xLinkFailure& e) {
-    if (e.msgNo() == kMsgDownloadFile || e.msgNo() == kMsgColdLoaderFile || e.msgNo() == kMsgPilotBiosFile) {
-      throw xLinkFailure(sending == &s.coldLoader ? kMsgColdLoaderFile : kMsgPilotBiosFile, *sending, kLoadSource,
-                         __LINE__);
-    }
+    if (e.msgNo() == kMsgDownloadFile || e.msgNo() == kMsgColdLoaderFile || e.msgNo() == kMsgPilotBiosFile)
+      throw xLinkFailure(e.msgNo(), *sending, kLoadSource, __LINE__);
     // Silence here is a board that did not take its cold loader; a wrong echo
     // or a damaged packet is its answer come damaged.
     if (e.msgNo() == kMsgNoAnswer) throw xLinkFailure(kMsgColdLoaderNoAnswer, e.detail(), kLoadSource, __LINE__);

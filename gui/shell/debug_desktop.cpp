@@ -408,24 +408,31 @@ StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end,
     box.Close();
     box.SetCancelHook(nullptr);
     refreshMessages();
-    showLoadNotices();
+    showLoadNotices(true);
     throw;
   }
   refreshMessages();
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
-  showLoadNotices();
+  const bool failed = outcome == StartOutcome::kLinkFailed || outcome == StartOutcome::kNotStarted ||
+                      outcome == StartOutcome::kNoBoard;
+  showLoadNotices(failed);
   return outcome;
 }
 
-void DebugDesktop::showLoadNotices() {
+void DebugDesktop::showLoadNotices(bool failed) {
   if (loadNotices_.empty()) return;
   const std::string caption = loadNotices_.front().first;
   std::string text;
   for (const auto& [noticeCaption, noticeText] : loadNotices_) text += (text.empty() ? "" : "\n") + noticeText;
+  const std::string newest = loadNotices_.back().second;
   loadNotices_.clear();
-  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  if (failed) {
+    Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  } else {
+    SetStatusText(newest);
+  }
 }
 
 void DebugDesktop::reloadBios() {

@@ -43,8 +43,9 @@ class DebugDesktop : public DebuggerView {
   // The debugger's notices since the last compile (a link failure, a
   // run-time error and where it stopped the program, the program's end), the
   // newest last; the status bar shows each as it comes, and those of a load
-  // (which ends with the link's settings in the status bar) come together in
-  // a box once it ends. The program's own output goes to the stdio window.
+  // that failed come together in a box once it ends (the newest of a load
+  // that went well stays in the status bar after the link's settings). The
+  // program's own output goes to the stdio window.
   const std::vector<std::string>& notices() const { return notices_; }
 
   // A breakpoint on a line (1-based) of the file through its editor's
@@ -82,8 +83,10 @@ class DebugDesktop : public DebuggerView {
   void reloadBios();
   // The targetless board dialog; the board chosen goes into the project.
   void selectTargetlessBoard();
-  // The notices of the load that ended, together in one box.
-  void showLoadNotices();
+  // The notices of the load that ended: together in one box when the board
+  // could not be brought up or the program not started, else the newest in
+  // the status bar after the link's settings.
+  void showLoadNotices(bool failed);
   void forgetMessages();
   // The message window after a compile, however it ended: the new list, or
   // closed when there is none.
