@@ -8,12 +8,12 @@ namespace {
 constexpr long kWatchSliceNs = 50'000'000;
 }  // namespace
 
-StopSignalWatch::StopSignalWatch(std::function<void()> onSignal, std::initializer_list<int> signals)
+StopSignalWatch::StopSignalWatch(std::function<void()> onSignal, std::initializer_list<int> watched)
     : onSignal_(std::move(onSignal)) {
   sigemptyset(&set_);
   // Blocked, a signal is taken even when the process was started with it
   // ignored (as a shell starts a background job).
-  for (int s : signals) sigaddset(&set_, s);
+  for (int s : watched) sigaddset(&set_, s);
   pthread_sigmask(SIG_BLOCK, &set_, &saved_);
   thread_ = std::thread([this] { Watch(); });
 }

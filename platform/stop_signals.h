@@ -18,7 +18,7 @@ inline constexpr int kSignalStatusBase = 128;
 class StopSignalWatch {
  public:
   explicit StopSignalWatch(std::function<void()> onSignal = {},
-                           std::initializer_list<int> signals = {SIGINT, SIGTERM, SIGHUP});
+                           std::initializer_list<int> watched = {SIGINT, SIGTERM, SIGHUP});
   ~StopSignalWatch();
   StopSignalWatch(const StopSignalWatch&) = delete;
   StopSignalWatch& operator=(const StopSignalWatch&) = delete;
