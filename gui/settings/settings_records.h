@@ -23,6 +23,11 @@ struct MainSettings {
   i16 left, top, right, bottom;  // the main frame's normal rectangle
 };
 
+// The frame's rectangle before one is saved. None is saved while the frame is
+// maximised, so a maximised frame comes back with this one.
+inline constexpr int kMainFrameFactoryRight = 640;
+inline constexpr int kMainFrameFactoryBottom = 480;
+
 // "Quillon Editor": the editor's own switches (its looks are in DisplaySettings).
 struct EditorSettings {
   i16 tabSize;                   // tab width in columns, kMinTabSize..kMaxTabSize

@@ -74,8 +74,8 @@ inline constexpr std::array kMainTable = [] {
       Number<R>(s, "Zoomed", &R::zoomed, 1),
       Number<R>(s, "Left", &R::left, 0, kFrameRect),
       Number<R>(s, "Top", &R::top, 0, kFrameRect),
-      Number<R>(s, "Right", &R::right, 640, kFrameRect),
-      Number<R>(s, "Bottom", &R::bottom, 480, kFrameRect)};
+      Number<R>(s, "Right", &R::right, kMainFrameFactoryRight, kFrameRect),
+      Number<R>(s, "Bottom", &R::bottom, kMainFrameFactoryBottom, kFrameRect)};
 }();
 
 inline constexpr std::array kPersonalityTable = [] {

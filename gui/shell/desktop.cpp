@@ -147,7 +147,12 @@ void Desktop::CreateMainWindow() {
 }
 
 void Desktop::PlaceMainWindow(int left, int top, int right, int bottom, bool maximised) {
-  window_->setGeometry(left, top, right - left, bottom - top);
+  // Under the maximised state the factory's small rectangle gives way to the
+  // first start's place: it is what a desktop without a window manager shows,
+  // and where the frame goes when it is restored.
+  const QRect factory(0, 0, kMainFrameFactoryRight, kMainFrameFactoryBottom);
+  const QRect place(left, top, right - left, bottom - top);
+  if (!maximised || place != factory) window_->setGeometry(place);
   if (maximised) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 }
 

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "gui/settings/settings_records.h"
@@ -34,36 +36,33 @@ const FrameDefault& DefaultOf(ChildWindowKind kind) {
   return *std::find_if(std::begin(kDefaults), std::end(kDefaults), [kind](const FrameDefault& d) { return d.kind == kind; });
 }
 
-// The frame's default: its lines of its characters, or the area's bottom
-// third two pixels inside its edges.
-void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
-  const QSize size = area->viewport()->size();
-  if (def.lines == 0) {
-    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
-    return;
-  }
-  SizeToText(frame, def.lines, def.chars);
-}
-
 // The frames placed while their area was hidden, before the main window
-// was laid out: the area has no size of its own yet, so each keeps its saved
-// rectangle until the area first shows, and is fitted into it then.
+// was laid out: neither the area nor the frame's edges have their sizes yet,
+// so each frame's last placing runs again when the area first shows.
 class PendingFit : public QObject {
  public:
-  static void Add(QMdiArea* area, QMdiSubWindow* frame) {
+  using Placing = std::function<void(QMdiSubWindow*)>;
+
+  static void Add(QMdiArea* area, QMdiSubWindow* frame, Placing place) {
     PendingFit* pending = nullptr;
     for (QObject* child : area->children())
       if (pending == nullptr) pending = dynamic_cast<PendingFit*>(child);
     if (pending == nullptr) pending = new PendingFit(area);
-    pending->frames_.emplace_back(frame);
+    for (auto& [waiting, its] : pending->frames_) {
+      if (waiting == frame) {
+        its = std::move(place);
+        return;
+      }
+    }
+    pending->frames_.emplace_back(frame, std::move(place));
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != area_ || event->type() != QEvent::Show) return false;
     area_->removeEventFilter(this);
-    for (const QPointer<QMdiSubWindow>& frame : frames_)
-      if (frame != nullptr && frame->mdiArea() == area_) PlaceFitted(frame, frame->geometry());
+    for (const auto& [frame, place] : frames_)
+      if (frame != nullptr && frame->mdiArea() == area_) place(frame);
     deleteLater();
     return false;
   }
@@ -72,8 +71,29 @@ class PendingFit : public QObject {
   explicit PendingFit(QMdiArea* area) : QObject(area), area_(area) { area->installEventFilter(this); }
 
   QMdiArea* area_;
-  std::vector<QPointer<QMdiSubWindow>> frames_;
+  std::vector<std::pair<QPointer<QMdiSubWindow>, Placing>> frames_;
 };
+
+// True when the frame's area is hidden: the placing then runs when it shows.
+bool PlacedWhenShown(QMdiSubWindow* frame, PendingFit::Placing place) {
+  QMdiArea* area = frame->mdiArea();
+  if (area == nullptr || area->isVisible()) return false;
+  PendingFit::Add(area, frame, std::move(place));
+  return true;
+}
+
+// The frame's default: its lines of its characters, or the area's bottom
+// third two pixels inside its edges.
+void PlaceByDefault(QMdiArea* area, PaneFrame* frame, const FrameDefault& def) {
+  if (PlacedWhenShown(frame, [area, def, frame](QMdiSubWindow*) { PlaceByDefault(area, frame, def); }))
+    return;
+  const QSize size = area->viewport()->size();
+  if (def.lines == 0) {
+    frame->setGeometry(2, size.height() * 2 / 3, std::max(size.width() - 4, 100), std::max(size.height() / 3 - 2, 60));
+    return;
+  }
+  SizeToText(frame, def.lines, def.chars);
+}
 
 }  // namespace
 
@@ -87,6 +107,7 @@ QRect FirstStartPlace(const QRect& screen) {
 void SizeToText(QMdiSubWindow* frame, int lines, int chars) {
   auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget());
   if (pane == nullptr) return;
+  if (PlacedWhenShown(frame, [lines, chars](QMdiSubWindow* f) { SizeToText(f, lines, chars); })) return;
   // The text, 20 pixels more across, and the frame's own edges and caption.
   const QSize edges = frame->size() - frame->widget()->size();
   const QSize text(chars * pane->cellSize().width() + 20, lines * pane->cellSize().height());
@@ -107,12 +128,11 @@ QRect FittedInto(const QRect& place, const QSize& area) {
 }
 
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place) {
-  QMdiArea* area = frame->mdiArea();
-  if (area != nullptr && !area->isVisible()) {
+  if (PlacedWhenShown(frame, [place](QMdiSubWindow* f) { PlaceFitted(f, place); })) {
     frame->setGeometry(place);
-    PendingFit::Add(area, frame);
     return;
   }
+  QMdiArea* area = frame->mdiArea();
   frame->setGeometry(area != nullptr ? FittedInto(place, area->viewport()->size()) : place);
 }
 

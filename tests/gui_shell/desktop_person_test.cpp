@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "gui/app/debug_window_text.h"
 #include "gui/settings/settings_records.h"
@@ -76,11 +78,13 @@ TEST_F(DesktopPersonTest, TypingThenCtrlSSaves) {
 // and active.
 class DesktopRun {
  public:
-  explicit DesktopRun(const std::string& folder) {
+  explicit DesktopRun(const std::string& folder, std::vector<std::string> files = {}) {
     ResetCompileSession();
     SetSettingsFilePath(folder + "/vek.reg");
     desktop_ = std::make_unique<Desktop>(app_);
-    desktop_->start(DesktopCommandLine(), {folder + "/", folder + "/", folder});
+    DesktopCommandLine line;
+    line.files = std::move(files);
+    desktop_->start(line, {folder + "/", folder + "/", folder});
     window().show();
     window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -135,6 +139,34 @@ TEST(DesktopRestart, EditorsComeBackAtTheirSizeWithTheirText) {
     const int lines = static_cast<int>(std::count(e.text.begin(), e.text.end(), '\n'));
     EXPECT_GE(editor.viewport()->height(), lines * editor.cellSize().height()) << e.name;
   }
+}
+
+// The first start with a file on the command line: the main window,
+// restored from its maximised state, fills most of the screen (the factory's
+// rectangle is 640x480); the editor, opened before the window is
+// laid out, shows a page of the text inside the area.
+TEST(DesktopFirstStart, MostOfTheScreenAndAPageOfTheFile) {
+  ScopedResourceModule module{OpenEnglishModule()};
+  ScratchFolder dir;
+  const std::string file = dir.path() + "/first.c";
+  std::ofstream(file, std::ios::binary) << "int rb_count;\n";
+  DesktopRun run(dir.path(), {file});
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  run.window().showNormal();
+  QApplication::processEvents();
+  const QRect normal = run.window().geometry();
+  EXPECT_TRUE(screen.contains(normal)) << testing::PrintToString(normal);
+  EXPECT_GE(normal.width(), screen.width() * 85 / 100) << testing::PrintToString(normal);
+  EXPECT_GE(normal.height(), screen.height() * 85 / 100) << testing::PrintToString(normal);
+
+  EditorFrame* frame = run.desktop().editorOf(file);
+  ASSERT_NE(frame, nullptr);
+  QApplication::processEvents();
+  QMdiArea& area = *run.window().childArea();
+  EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry())) << testing::PrintToString(frame->geometry());
+  const EditorWindow& editor = frame->editor();
+  EXPECT_GE(editor.viewport()->width(), 60 * editor.cellSize().width()) << testing::PrintToString(frame->geometry());
+  EXPECT_GE(editor.viewport()->height(), 20 * editor.cellSize().height()) << testing::PrintToString(frame->geometry());
 }
 
 // The message boxes a command opens: each one's text, answered OK.
