@@ -122,12 +122,15 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
     return failed ? StartOutcome::kCompileFailed : StartOutcome::kNotStarted;
   }
   if (end == LoadEnd::kBiosOnly) {
-    // The BIOS runs with its tag: the next compile may keep it.
-    if (session_->loaded().debugTag) {
-      onBoard->tag = *session_->loaded().debugTag;
+    // No program runs there to be stopped: the session ends without a reset
+    // (which the board, still waiting to enter the new BIOS, would refuse).
+    // The BIOS's tag lets the next compile keep it.
+    const auto tag = session_->loaded().debugTag;
+    EndSession();
+    if (tag) {
+      onBoard->tag = *tag;
       biosOnBoard_ = onBoard;
     }
-    EndSession();
     return StartOutcome::kBiosLoaded;
   }
   // The board holds the program as built now: no rebuild is pending.

@@ -305,6 +305,19 @@ TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {
   SetUi(nullptr);
 }
 
+// Reload BIOS loads the BIOS alone without a word from the board (no
+// program runs there to be reset), and a compile after it runs its program.
+TEST_P(DesktopDebuggerTest, TheBiosAloneLoadsQuietly) {
+  RecordingUi boxes;
+  SetUi(&boxes);
+  EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated(), LoadEnd::kBiosOnly), StartOutcome::kBiosLoaded)
+      << testing::PrintToString(view.notices);
+  EXPECT_TRUE(view.notices.empty()) << testing::PrintToString(view.notices);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  SetUi(nullptr);
+  CompileAndRunSum("after the BIOS alone", GetParam(), Simulated());
+}
+
 // A board that stops answering while the program runs: the poll's check
 // gives the link's message, the session ends and the debugger starts the next
 // one as before.
