@@ -33,22 +33,9 @@ start_vek() {
 }
 failed=0
 
-# Ends within seconds, or says it did not and kills it. status_of PID WHAT
-status_of() {
-  for _ in $(seq 1200); do
-    kill -0 "$1" 2> /dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$1" 2> /dev/null; then
-    echo "$2: still runs after 120 s"
-    kill -KILL "$1"
-  fi
-  wait "$1"
-}
-
 # Script mode: the start's boxes are said on standard error; the script ends.
 start_vek --script empty.vks
-status_of $! "script mode"
+wait_ended $! 120 "script mode"
 status=$?
 wait $reader
 if [ "$status" -ne 0 ]; then
