@@ -17,6 +17,8 @@ CompiledWatchCode LinkWatchPorts::Compile(const std::string& expression, ADDR24 
 
 i64 LinkWatchPorts::FunctionAt(ADDR24 pc) { return WatchFunctionAt(pc); }
 
+bool LinkWatchPorts::FrameKnownAt(ADDR24 pc) { return WatchFrameKnownAt(pc); }
+
 void LinkWatchPorts::WriteCode(ADDR24 start, const std::vector<u8>& code) { comm_.WriteTargetMemoryAt(start, code); }
 
 void LinkWatchPorts::AddWatch(ADDR24 start, u8 length) {

@@ -11,6 +11,10 @@
 class TargetMemory;
 
 inline constexpr int kWatchLineWidth = 80;
+// The value of a watch that reads the stopped function's stack frame at a stop
+// between two statement starts: the stack may hold pushed operands or a
+// frame being built there, so its offsets are not known.
+inline constexpr char kWatchMidStatement[] = "???? (mid-statement)";
 using WatchResult = std::array<u8, 10>;
 
 // The result's parts: byte 1 the type code, bytes 2-5 the modifiers, 6-9 the value.

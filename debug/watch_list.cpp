@@ -54,6 +54,11 @@ void WatchList::ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sour
       pane.AppendLine(FormatWatchLine(w.text, w.typeText, "????").c_str());
       continue;
     }
+    // Its frame is where the watch code looks only at a statement start.
+    if (w.scopeKind >= 1 && !ports_.FrameKnownAt(pc)) {
+      pane.AppendLine(FormatWatchLine(w.text, w.typeText, kWatchMidStatement).c_str());
+      continue;
+    }
     const std::array<u8, kWatchResultSize> row = comm_.GetWatchResult(i);
     WatchResult result;
     std::copy(row.begin(), row.end(), result.begin());

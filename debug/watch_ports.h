@@ -24,6 +24,10 @@ class WatchCompilerPort {
   virtual CompiledWatchCode Compile(const std::string& expression, ADDR24 pc, ADDR24 codeStart) = 0;
   // The code start of the debug function that holds pc, or -1.
   virtual i64 FunctionAt(ADDR24 pc) = 0;
+  // pc starts a statement: the stack holds the function's frame as the watch
+  // code reads it. Between statement starts it may hold pushed operands, a
+  // return address or a frame being built or torn down.
+  virtual bool FrameKnownAt(ADDR24 pc) = 0;
 };
 
 class WatchBoardPort {

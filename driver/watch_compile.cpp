@@ -15,6 +15,7 @@
 #include "compcore/input/logical_line.h"
 #include "compcore/symbols/function_records.h"
 #include "image/build_flags.h"
+#include "image/debug_points.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -88,6 +89,13 @@ i64 WatchFunctionAt(ADDR24 pc) {
   i32 rootStart = 0, start = -1, staticData = 0;
   FindFunctionAt(pc, &rootStart, &start, &staticData, nullptr, nullptr);
   return start < 0 ? -1 : static_cast<i64>(start);
+}
+
+bool WatchFrameKnownAt(ADDR24 pc) {
+  u16 line = 0;
+  u8 column = 0;
+  DebugPointFile file;
+  return AddressToSource(pc, &line, &column, &file) && line != 0;
 }
 
 WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeStart) {

@@ -32,3 +32,7 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
 
 // The code start of the debug function that holds pc, or -1.
 i64 WatchFunctionAt(ADDR24 pc);
+
+// A statement starts at pc: the watch code's frame offsets (those of the
+// function's statements) hold there.
+bool WatchFrameKnownAt(ADDR24 pc);

@@ -145,6 +145,11 @@ std::vector<std::string> WatchWindowModel::ResultLines(ADDR24 pc) {
       lines.push_back(FormatWatchLine(text, s.typeText, kUnknown));
       continue;
     }
+    // Its frame is where the watch code looks only at a statement start.
+    if (s.usesFrame && !compiler_.FrameKnownAt(pc)) {
+      lines.push_back(FormatWatchLine(text, s.typeText, kWatchMidStatement));
+      continue;
+    }
     const WatchResult result = board_.Result(s.slot);
     if (s.typeText.empty()) s.typeText = BuildWatchTypeText(result, &s.typeIndex);
     lines.push_back(FormatWatchLine(text, s.typeText, FormatWatchValue(s.typeIndex, result, memory_)));

@@ -22,6 +22,7 @@ class SizedCompiler : public WatchCompilerPort {
     return code;
   }
   i64 FunctionAt(ADDR24) override { return 0x1200; }
+  bool FrameKnownAt(ADDR24) override { return true; }
   std::vector<ADDR24> starts;
 };
 

@@ -13,7 +13,8 @@ namespace {
 
 constexpr u16 kAreaStart = 0xCC00;
 constexpr u16 kAreaEnd = 0xCC3F;  // 64 bytes
-// Functions start at multiples of 0x100; stops in two of them.
+// Functions start at multiples of 0x100; stops in two of them. Statements
+// start at even addresses.
 constexpr ADDR24 kInF = 0x1234;
 constexpr ADDR24 kInG = 0x2210;
 
@@ -35,6 +36,7 @@ class FakeCompiler : public WatchCompilerPort {
     return out;
   }
   i64 FunctionAt(ADDR24 pc) override { return pc & 0xFF00; }
+  bool FrameKnownAt(ADDR24 pc) override { return (pc & 1) == 0; }
 
   std::map<std::string, size_t> lengths;
   std::vector<std::string> compiles;
@@ -242,6 +244,26 @@ TEST_F(WatchFixture, FrameWatchesShowValuesOnlyInTheirFunctionThroughStopsAndReb
   EXPECT_EQ(board.registered, 2);
   EXPECT_EQ(values(kInG), (Strings{"300 (0x0000012C)", "????", "301 (0x0000012D)"}));
   EXPECT_EQ(opened.ResultLines(kInG)[0].substr(31, 4), "long");
+}
+
+TEST_F(WatchFixture, FrameWatchesAtAStopBetweenStatementStartsShowTheMarkNotAValue) {
+  lists.watches = {"f:x", "a"};
+  WatchWindowModel opened(lists, compiler, board, memory, kAreaStart, kAreaEnd);
+  opened.CompileAll(kInF, 8);
+  auto values = [&](ADDR24 pc) {
+    Strings v;
+    for (const std::string& line : opened.ResultLines(pc)) {
+      std::string value = line.substr(48);
+      v.push_back(value.erase(value.find_last_not_of(' ') + 1));
+    }
+    return v;
+  };
+  // An instruction stop inside one of f's statements, then f's next statement.
+  EXPECT_EQ(values(kInF + 1), (Strings{kWatchMidStatement, "101 (0x0065)"}));
+  board.stop = 2;
+  EXPECT_EQ(values(kInF + 2), (Strings{"200 (0x00C8)", "201 (0x00C9)"}));
+  // In another function the frame watch means nothing, at any stop.
+  EXPECT_EQ(values(kInG + 1), (Strings{"????", "201 (0x00C9)"}));
 }
 
 TEST_F(WatchFixture, EvaluateOnceShowsTheValueAtTheNextResultsOnly) {

@@ -36,6 +36,7 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
     return code;
   }
   i64 FunctionAt(ADDR24) override { return 0x1000; }
+  bool FrameKnownAt(ADDR24) override { return true; }
   // WatchBoardPort
   void WriteCode(ADDR24, const std::vector<u8>&) override {}
   void AddWatch(ADDR24 start, u8) override {
