@@ -268,7 +268,7 @@ SymbolEntry* DefineStaticObject(i16 storage, i16 type, bool initialised) {
     if (open && !e->dims.empty()) e->dims[0] = s.dims[0];
   }
   if (!initialised) e = DeclareObject(storage, false, true, address);
-  if (e != nullptr && storage == kStorageGlobal) AddMapEntry(e, address, s.name);
+  if (e != nullptr && (storage == kStorageGlobal || storage == kStorageFileStatic)) AddMapEntry(e, address, s.name);
   if (e != nullptr && storage == kStorageLocalStatic) AddMapEntry(e, address, gDecl.curFunctionName + ":" + s.name);
   return e;
 }

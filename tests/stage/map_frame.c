@@ -24,3 +24,16 @@ main()
    i = scaled(4, 3);
    printf("%d\n", i);
 }
+
+/* Data of every storage class the map lists: file statics with and without
+   a value, a global, and a function's static. */
+static long grand;
+static int counter = 5;
+int shown;
+
+int tally()
+{
+   static int calls;
+   grand = grand + counter;
+   return ++calls;
+}

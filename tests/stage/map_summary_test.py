@@ -1,5 +1,6 @@
-"""The map file's parameter and local lines and its call graph, and the compile
-summary's xdata line, from a compile of map_frame.c on both processors.
+"""The map file's data lines (every static object), its parameter and local
+lines and its call graph, and the compile summary's xdata line, from a
+compile of map_frame.c on both processors.
 
 usage: map_summary_test.py VEKSTAGE SCRATCH
 """
@@ -42,6 +43,23 @@ FRAME = [
     (0, 'SP', 2, 'main:i', 23, 'int'),
 ]
 
+# The data of map_frame.c: (name, size, declaration, type); the line is
+# where the declaration is written.
+with open(os.path.join(HERE, 'map_frame.c'), encoding='latin-1') as f:
+    SOURCE_LINES = f.read().split('\n')
+
+
+def declared_at(text):
+    return SOURCE_LINES.index(text) + 1
+
+
+DATA = [
+    ('grand', 4, declared_at('static long grand;'), 'long'),
+    ('counter', 2, declared_at('static int counter = 5;'), 'int'),
+    ('shown', 2, declared_at('int shown;'), 'int'),
+    ('tally:calls', 2, declared_at('   static int calls;'), 'int'),
+]
+
 for cpu in ('quendle', 'z180'):
     out_dir = os.path.join(SCRATCH, cpu)
     shutil.rmtree(out_dir, ignore_errors=True)
@@ -60,6 +78,19 @@ for cpu in ('quendle', 'z180'):
                 for offset, reg, size, name, line, type_text in FRAME]
     check(cpu + ' frame lines', own == expected, '\n'.join(['got:'] + own + ['expected:'] + expected))
     check(cpu + ' library frames', any(' printf:fmt ' in line for line in frame), 'no line of printf\'s parameter')
+
+    # The data lines: every static object, file statics (with and without a
+    # value) as the globals, a function's static under its function's name;
+    # each at the line of its declaration in map_frame.c.
+    data = section(text, '// Global/static data symbol mapping and source reference.')[1:]
+    shown = {}
+    for line in data:
+        m = re.fullmatch(r' [ 0-9a-f:]{7} +(\d+)   (\S+) +/map_frame\.c +(\d+)  (.+?) *', line)
+        if m:
+            shown[m.group(2)] = (int(m.group(1)), int(m.group(3)), m.group(4))
+    for name, size, declared, type_text in DATA:
+        check(cpu + ' data line ' + name, shown.get(name) == (size, declared, type_text),
+              '%r, not %r' % (shown.get(name), (size, declared, type_text)))
 
     # From main: its callees in string order, each with its own below it.
     graph = text.split('// Function call graph.\n', 1)[1].split('\n')
