@@ -3,7 +3,7 @@
 // that it can say what stopped it and remove its scratch folder. While a watch lives the signals are blocked in
 // the calling thread and every thread it starts afterwards, and taken by a
 // thread of the watch, which notes the first one and calls the hook (on that
-// thread).
+// thread). Its end wakes that thread at once.
 #pragma once
 
 #include <atomic>
@@ -30,11 +30,16 @@ class StopSignalWatch {
 
  private:
   void Watch();
+  void Take(int taken);
 
   std::function<void()> onSignal_;
   sigset_t set_{};
   sigset_t saved_{};
   std::atomic<int> signal_{0};
   std::atomic<bool> ending_{false};
+  // The signals as a descriptor, and the one that wakes the watch at its end
+  // (-1 when they could not be made).
+  int signalFd_ = -1;
+  int wakeFd_ = -1;
   std::thread thread_;
 };
