@@ -166,7 +166,7 @@ bool RunControl::CheckRuntimeErrorStop(const RegisterRecord& regs) {
   if (starting_) return false;
   ReportRuntimeError(regs.hl, regs.hlAlt);
   try {
-    StartDebugProgram();
+    if (StartDebugProgram()) ++restarts_;
   } catch (const xErr&) {
     return false;
   }

@@ -79,6 +79,9 @@ class RunControl {
 
   // Stops handled so far (a script waits for the next).
   int StopCount() const { return stops_; }
+  // Starts from reset after a run-time error so far: the board then holds
+  // no breakpoint and no watch of the program.
+  int Restarts() const { return restarts_; }
   bool Running() const { return running_; }
 
  private:
@@ -101,6 +104,7 @@ class RunControl {
   u8 maxWatches_ = 0;
   u8 maxBreakpoints_ = 0;
   int stops_ = 0;
+  int restarts_ = 0;
 };
 
 // The value the status bar's IP field shows: the two low bits set when both

@@ -33,13 +33,21 @@ class WatchList {
   WatchList(TargetComm& comm, TargetMemory& memory) : comm_(comm), memory_(memory) {}
 
   // Compiles the expression in the scope of the stop into the code after the
-  // last watch's, writes and registers it; or why not (nothing sent then).
-  // limit: the board's number of watches.
+  // last watch's, writes and registers it; or why not (nothing sent or kept
+  // then). limit: the board's number of watches.
   WatchAddResult Add(const std::string& text, int limit);
   int Count() const { return static_cast<int>(watches_.size()); }
   std::vector<std::string> Texts() const;
-  // After the board was reset: nothing is registered there.
-  void Forget();
+  // The program started again (its start cleared the watch code area): the
+  // board forgets every watch, and each is compiled again at the stop and
+  // registered in order. One that does not compile there stays a text that
+  // shows ???? until a stop where it does (CompileWaiting). True when one
+  // compiled (its result needs a run).
+  bool CompileAgain(int limit);
+  // At a stop in another function than the one where they were last
+  // refused: the watches kept as texts are compiled there and registered
+  // after the others. True when one was (its result needs a run).
+  bool CompileWaiting(int limit);
 
   // The window's text at a stop: the position header, then one line a watch
   // with the results the board sent last.
@@ -55,8 +63,14 @@ class WatchList {
     i16 scopeKind = 0;  // 1: a function's own name
     ADDR24 scope = 0;   // that function's code start
     bool typed = false;
+    bool compiled = false;
+    int slot = -1;       // the board's slot of its code
+    i64 refusedIn = -2;  // the function at the stop where it was last refused (-2: none)
   };
   ADDR24 NextCodeAddress() const;
+  int CompiledCount() const;
+  // Compiles the watch at the stop into the next code and slot.
+  WatchAddResult Place(Watch& w, int limit);
 
   TargetComm& comm_;
   TargetMemory& memory_;

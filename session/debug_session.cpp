@@ -76,23 +76,30 @@ bool DebugSession::Begin() {
 
 bool DebugSession::Reset() {
   if (!Load()) return false;
-  ReloadWatches();
   return Start();
 }
 
 // Starts the program from reset to its first statement; the kept breakpoints
-// are planted again.
+// and watches are planted again.
 bool DebugSession::Start() {
   const int before = run_.StopCount();
   run_.SetStartingProgram(true);
   const bool ok = run_.StartDebugProgram();
   run_.SetStartingProgram(false);
   if (!ok) return false;
-  run_.Breakpoints().ClearTarget(run_.AreBreakpointsEnabled());
-  run_.Breakpoints().PlantAll();
   if (run_.StopCount() == before) run_.OnTargetStopped(comm_.TargetIp());
+  PlantKept();
   ReportStop();
   return true;
+}
+
+void DebugSession::PlantKept() {
+  restartsSeen_ = run_.Restarts();
+  run_.Breakpoints().ClearTarget(run_.AreBreakpointsEnabled());
+  run_.Breakpoints().PlantAll();
+  // The start cleared the watch code area: each watch is compiled at the
+  // first statement and sent again, and runs there for the stop's report.
+  if (watches_.CompileAgain(run_.GetMaxWatches())) RunWatches();
 }
 
 void DebugSession::Run() { run_.RunProgram(); }
@@ -131,6 +138,13 @@ StopWait DebugSession::Step(StepMode mode, StepDirection direction) {
 
 // The execution point: the statement, or the address.
 void DebugSession::ReportStop() {
+  // A run-time error's restart came with this stop.
+  if (run_.Restarts() != restartsSeen_) {
+    PlantKept();
+  } else if (watches_.CompileWaiting(run_.GetMaxWatches())) {
+    // A watch refused at the stops before compiles here.
+    RunWatches();
+  }
   reported_ = run_.StopCount();
   console_.FlushPartialLine();
   ExecutionPoint point;
@@ -203,15 +217,6 @@ bool DebugSession::RunWatches() {
   const i64 end = host_.NowMs() + stopWaitMs_;
   while (watchRuns_ == before && host_.NowMs() < end) host_.Pump(end);
   return watchRuns_ > before;
-}
-
-// After a reload the board holds no watch: each is compiled and sent again.
-void DebugSession::ReloadWatches() {
-  if (watches_.Count() == 0) return;
-  std::vector<std::string> texts = watches_.Texts();
-  watches_.Forget();
-  comm_.SendDeleteAllWatches();
-  for (const std::string& text : texts) watches_.Add(text, run_.GetMaxWatches());
 }
 
 void DebugSession::Type(const std::string& keys) {

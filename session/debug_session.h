@@ -75,7 +75,8 @@ class DebugSession {
   // Builds and loads the program without starting it (the settings say not
   // to start it). False when the program did not build.
   bool LoadOnly() { return Load(); }
-  // Loads the program again, compiles the watches again and starts it.
+  // Loads the program again and starts it; the kept breakpoints and watches
+  // are planted again (the watches compiled at the first statement).
   bool Reset();
   // What the last load left on the board.
   const LoadedProgram& loaded() const { return loaded_; }
@@ -140,7 +141,9 @@ class DebugSession {
   bool WaitStop(int before);
   void ReportStop();
   void ReportFaultPosition();
-  void ReloadWatches();
+  // The program started again from reset: the board holds none of the
+  // breakpoints and watches kept, so they go there again.
+  void PlantKept();
 
   LinkHost& host_;
   TargetComm& comm_;
@@ -159,5 +162,6 @@ class DebugSession {
   int stopWaitMs_ = 10000;
   int watchRuns_ = 0;
   int reported_ = 0;
+  int restartsSeen_ = 0;
   LoadedProgram loaded_;
 };
