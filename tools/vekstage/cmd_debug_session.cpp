@@ -100,6 +100,8 @@ std::vector<DebugScriptLine> SplitDebugScript(const std::string& text) {
 class DebugScriptSession::Impl : public DebugSessionSink {
   // A command's status for a line that was refused (Fail): the script goes on.
   static constexpr int kLineRefused = -1;
+  // Why a command that needs a stopped program is refused.
+  static constexpr char kRunning[] = "the program is running: stop it first";
 
  public:
   Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, const ProgramLoadSettings& settings,
@@ -172,6 +174,8 @@ class DebugScriptSession::Impl : public DebugSessionSink {
   }
 
   int Watch(const DebugScriptLine& line, const std::string& text) {
+    // Compiled in the scope of a stop: there is none while the program runs.
+    if (session_.Running()) return Fail(line, kRunning);
     if (!session_.WatchesEnabled()) return Fail(line, "the board does not run watches");
     const WatchAddResult added = session_.AddWatch(text);
     switch (added.outcome) {
@@ -223,6 +227,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
   }
 
   int Step(const DebugScriptLine& line, StepMode mode, StepDirection direction) {
+    if (session_.Running()) return Fail(line, kRunning);
     if (!session_.CanStep(mode)) return Fail(line, "the board does not step instructions");
     return AfterStop(line, session_.Step(mode, direction));
   }
@@ -262,6 +267,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
   }
 
   int Disasm(const DebugScriptLine& line, const std::string& arg) {
+    if (arg.empty() && session_.Running()) return Fail(line, "the program is running: give ADDR, or stop it first");
     ADDR24 address = gTargetRegisters.pc;
     bool xpcGiven = false;
     if (!arg.empty() && !ParseLogical(arg, &address, &xpcGiven)) return Fail(line, "give ADDR in hex");
@@ -304,14 +310,20 @@ class DebugScriptSession::Impl : public DebugSessionSink {
       session_.Run();
       return kStageOk;
     }
-    // A stop that came while an earlier command waited counts too.
-    if (word == "wait-stop" && noArgs()) return AfterStop(line, session_.AwaitStopAfter(session_.ReportedStops()));
+    // A stop that came while an earlier command waited counts too; a program
+    // stopped already has nothing to wait for.
+    if (word == "wait-stop" && noArgs()) {
+      if (!session_.Running() && !session_.StopArrived()) return kStageOk;
+      return AfterStop(line, session_.AwaitStopAfter(session_.ReportedStops()));
+    }
     // A program already stopped: nothing to do.
     if (word == "stop" && noArgs()) return AfterStop(line, session_.Stop());
     if ((word == "step" || word == "over") && noArgs()) return Step(line, StepMode::kStatement, StepDirection::kOver);
     if (word == "into" && noArgs()) return Step(line, StepMode::kStatement, StepDirection::kInto);
     if (word == "istep" && (noArgs() || rest == "over"))
       return Step(line, StepMode::kInstruction, rest == "over" ? StepDirection::kOver : StepDirection::kInto);
+    // The registers and the stack are those of a stop: none while it runs.
+    if ((word == "regs" || word == "stack") && noArgs() && session_.Running()) return Fail(line, kRunning);
     if (word == "regs" && noArgs()) {
       PrintedPane p(9, 41, 0);
       FormatRegisters(p.pane, gTargetRegisters, session_.sources());
