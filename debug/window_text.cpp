@@ -205,6 +205,15 @@ std::string FormatDumpLineText(u32 lineAddress, const u8* bytes, int n, const Du
   return line;
 }
 
+bool DumpAddressIsPhysical(const std::string& text) {
+  if (text.find(':') != std::string::npos) return false;
+  std::string digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
+  if (!digits.empty() && (digits.back() == 'h' || digits.back() == 'H')) digits.pop_back();
+  if (digits.empty() || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  return digits.size() > 4;
+}
+
 u32 DumpRoom(u32 address, bool physical) {
   const u32 end = physical ? kDumpPhysicalEnd : kDumpLogicalEnd;
   return address < end ? end - address : 0;

@@ -51,6 +51,11 @@ inline constexpr u32 kDumpPhysicalEnd = 0x100000;
 // How many bytes from address (logical or physical, as the mode says) the
 // window can show before its address space ends: 0 for an address past it.
 u32 DumpRoom(u32 address, bool physical);
+// A dump address as typed names a physical address when it has no page
+// ("XX:") and more than four hexadecimal digits (leading zeros count, after
+// a "0x"): 0D000 is physical, D000 logical, as a watch's physical address
+// (0x0000D000) reads. The form decides, so one text is one byte everywhere.
+bool DumpAddressIsPhysical(const std::string& text);
 // One dump line: address, the bytes in hex, the bytes as characters (control
 // codes, the blank and bytes from 80h shown as blanks).
 std::string FormatDumpLineText(u32 lineAddress, const u8* bytes, int n, const DumpState& state);

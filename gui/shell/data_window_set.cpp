@@ -221,10 +221,7 @@ std::string DataWindowSet::evaluate(const std::string& text) {
 
 std::string DataWindowSet::dump(const std::string& address, long count, std::vector<std::string>* lines) {
   if (port_ == nullptr) return "no debug session runs";
-  u32 value = 0;
-  const auto [end, ec] = std::from_chars(address.data(), address.data() + address.size(), value, 16);
-  const bool physical = address.find(':') == std::string::npos && ec == std::errc() &&
-                        end == address.data() + address.size() && value > 0xFFFF;
+  const bool physical = DumpAddressIsPhysical(address);
   DumpState state = gDumpState;
   state.physical = physical;
   u32 physicalAddress = 0;

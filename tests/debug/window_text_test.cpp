@@ -148,6 +148,16 @@ TEST_F(WindowTextTest, DumpLinesInEachAddressMode) {
   EXPECT_EQ(FormatDumpLineText(0x8F000, bytes, 2, physical), "08f000 41 00 A ");
 }
 
+TEST(DumpAddressForm, MoreThanFourDigitsWithoutAPageArePhysical) {
+  const struct {
+    const char* text;
+    bool physical;
+  } cases[] = {{"D000", false},      {"0D000", true},  {"0x0000D000", true}, {"0xD000", false}, {"12345", true},
+               {"0E:E000", false},   {"0E:0E000", false}, {"00D000h", true}, {"FFFF", false},  {"0D0G0", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(DumpAddressIsPhysical(c.text), c.physical) << c.text;
+}
+
 TEST_F(WindowTextTest, MemoryDumpWritesEightLinesToPaneOrFile) {
   gDumpState.physical = true;
   for (int i = 0; i < 128; ++i) memory_.bytes[0x40000 + i] = static_cast<u8>('a' + i % 26);

@@ -89,7 +89,7 @@ TEST_F(DataWindowScriptTest, DumpPrintsTheLinesOfItsAddressInItsMode) {
     const char* firstField;
   } cases[] = {
       {"dump 1000", 8, "1000"},       {"dump 12345", 8, "012340"},     {"dump 0E:E000 200", 16, "0e:e000"},
-      {"dump 2000 1", 8, "2000"},     {"dump FFFF0 300", 1, "0ffff0"},
+      {"dump 2000 1", 8, "2000"},     {"dump FFFF0 300", 1, "0ffff0"}, {"dump 0D000", 8, "00d000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -242,8 +242,15 @@ class DebugScriptSession::Impl : public DebugSessionSink {
     u32 address = 0;
     bool xpcGiven = false;
     ADDR24 logical = 0;
-    const bool physical = ParseHex(at, &address) && address > 0xFFFF && at.find(':') == std::string::npos;
-    if (!physical && !ParseLogical(at, &logical, &xpcGiven)) return Fail(line, "give ADDR in hex (XPC:ADDR, or above FFFF physical)");
+    const bool physical = DumpAddressIsPhysical(at) && ParseHex(at, &address);
+    if (!physical && !ParseLogical(at, &logical, &xpcGiven))
+      return Fail(line, "give ADDR in hex (XPC:ADDR, or five digits or more physical)");
+    // An address in the window without its page: the page the program runs
+    // with, named in the lines (as disasm does).
+    if (!physical && !xpcGiven && Addr24Logical(logical) >= gXmemWindowStart) {
+      logical = MakeAddr24(Addr24Bank(gTargetRegisters.pc), Addr24Logical(logical));
+      xpcGiven = true;
+    }
     const u32 room = DumpRoom(physical ? address : Addr24Logical(logical), physical);
     if (room == 0) return Fail(line, "ADDR lies past FFFFF, the end of physical memory");
     if (static_cast<u32>(count) > room)
