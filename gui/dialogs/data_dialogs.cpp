@@ -49,8 +49,8 @@ void ShowError(const std::string& text) { Ui().MessageBox(text, "error", kBoxOk 
 // ---------------------------------------------------------------- watches
 
 WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
-                         QWidget* parent)
-    : QDialog(parent), watches_(watches), limit_(limit), pc_(pc) {
+                         QWidget* parent, std::function<void()> runWatches)
+    : QDialog(parent), watches_(watches), limit_(limit), pc_(pc), runWatches_(std::move(runWatches)) {
   setWindowTitle(QStringLiteral("Watch Expression"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -111,7 +111,11 @@ void WatchDialog::Add() {
   if (newToHistory) text_->insertItem(0, FromBytes(expression));
   text_->setCurrentText(FromBytes(expression));
   switch (result.outcome) {
-    case WatchListOutcome::kAdded: list_->insertItem(0, FromBytes(expression)); break;
+    case WatchListOutcome::kAdded:
+      list_->insertItem(0, FromBytes(expression));
+      // The new watch's value, now: not only at the next stop.
+      if (runWatches_) runWatches_();
+      break;
     case WatchListOutcome::kDuplicate: break;
     case WatchListOutcome::kLimit: ShowError(kLimitText); break;
     case WatchListOutcome::kNoRoom: ShowError("The watch code area is full."); break;
@@ -132,7 +136,7 @@ void WatchDialog::accept() {
 
 bool WatchDialog::Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
                       const std::function<void()>& runWatches) {
-  WatchDialog dialog(watches, limit, pc, initial, parent);
+  WatchDialog dialog(watches, limit, pc, initial, parent, runWatches);
   const int ending = dialog.exec();
   if (ending == kCancelled) return false;
   const std::string expression = dialog.text();

@@ -28,10 +28,13 @@ class WatchDialog : public QDialog {
   // How the dialog ended: Cancel, OK without a text, OK with one.
   enum Ending { kCancelled = 0, kWithoutText = 2, kWithText = 3 };
 
-  WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial, QWidget* parent = nullptr);
+  // runWatches: asks the board for the watches' values (after an Add, so
+  // that the new watch shows its value at once).
+  WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial, QWidget* parent = nullptr,
+              std::function<void()> runWatches = {});
   // Runs the dialog modally, then: a text that is a watch, or none, runs the
   // watches; a new text is evaluated once (true: its value comes with the
-  // results now asked for); Cancel does nothing.
+  // results now asked for); Cancel does nothing. Each Add runs the watches.
   static bool Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
                   const std::function<void()>& runWatches);
   std::string text() const;
@@ -50,6 +53,7 @@ class WatchDialog : public QDialog {
   QListWidget* list_;
   QPushButton* add_;
   QPushButton* delete_;
+  std::function<void()> runWatches_;
 };
 
 class DumpDialog : public QDialog {

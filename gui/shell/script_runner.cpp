@@ -146,6 +146,7 @@ void ScriptRunner::step() {
   // is the dialog whose answer is still at work (its OK reading the board).
   if (dialog != nullptr && desktop_.progressBox() != nullptr && dialog == desktop_.progressBox()->box()) dialog = nullptr;
   if (dialog != nullptr && dialog == answering_) dialog = nullptr;
+  if (dialog != nullptr && dialog == pressing_) dialog = nullptr;
   // An answer kept for the next dialog: that dialog is open now.
   if (pendingAnswer_ && dialog != nullptr) {
     ScriptLine line = *pendingAnswer_;
@@ -281,6 +282,8 @@ std::string ScriptRunner::runCommand(int id) {
 std::string ScriptRunner::runKeys(const std::string& sequence) {
   QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
   if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+  QPointer<QWidget> outer = pressing_;
+  pressing_ = openDialog();
   for (int i = 0; i < keys.count(); ++i) {
     QKeyCombination combination = keys[i];
     schedule();
@@ -288,6 +291,7 @@ std::string ScriptRunner::runKeys(const std::string& sequence) {
     SendKeyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
     --inFlight_;
   }
+  pressing_ = outer;
   return {};
 }
 
@@ -445,7 +449,10 @@ std::string ScriptRunner::click(const std::string& name) {
   // The button may open a dialog or a box: the next lines answer it.
   schedule();
   ++inFlight_;
+  QPointer<QWidget> outer = pressing_;
+  pressing_ = shown;
   button->click();
+  pressing_ = outer;
   --inFlight_;
   return {};
 }

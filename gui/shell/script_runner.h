@@ -76,6 +76,10 @@ class ScriptRunner : public QObject {
   std::optional<ScriptLine> pendingAnswer_;
   // The dialog whose answer's button is at work.
   QPointer<QDialog> answering_;
+  // The dialog in which a click or key line pressed a button or a key, while
+  // its work runs (an Add that compiles a watch and reads the board): the
+  // next line waits for it, unless the work opened a dialog or a box.
+  QPointer<QWidget> pressing_;
   std::size_t pendingAnswerLine_ = 0;
   QElapsedTimer waiting_;
   bool isWaiting_ = false;

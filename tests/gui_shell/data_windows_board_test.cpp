@@ -130,6 +130,40 @@ TEST_F(DataWindowsOnTheBoard, WatchesFollowTheStopsAndTheStdioWindowEchoesInColo
   EXPECT_EQ(ReadAll(log_), "\x1b[1;34mType a line:\x1b[0m\n\x1b[31mh\x1b[0m");
 }
 
+// The watch dialog's Add while the program is stopped: each added watch shows
+// its value at once (no stop comes after it), by script lines and by keys; a
+// line after an Add waits for it (it filled the field while the Add still
+// read the board, which then wrote its own text back).
+TEST_F(DataWindowsOnTheBoard, WatchDialogAddShowsTheValueAtOnceByScriptAndByKeys) {
+  const std::vector<std::string> start = {"open " + source_, "command Compile/Compile", "wait-stop",
+                                          "break " + source_ + ":34", "command Run/Run", "stdin h", "wait-stop"};
+  const std::vector<std::vector<std::string>> ways = {
+      {"command Inspect/Add Watch...", "answer id101=seen.keys keep", "click id103", "answer id101=\"c + 1\" keep",
+       "click id103", "answer cancel"},
+      {"key Ctrl+W", "type seen.keys", "key Alt+A", "key Ctrl+A", "type c + 1", "key Alt+A", "key Escape"},
+  };
+  for (const std::vector<std::string>& way : ways) {
+    SCOPED_TRACE(way[0]);
+    std::remove((dir_.path() + "/echo.DBG").c_str());
+    std::vector<std::string> lines = start;
+    lines.insert(lines.end(), way.begin(), way.end());
+    lines.push_back("command Run/Stop Debugging");
+    // The watch window's text before the session ends.
+    lines.insert(lines.end() - 1, "print-window watch");
+    ASSERT_EQ(Run(lines), 0) << printed_;
+    // One key came ('h'): the stop at the echo holds it.
+    const std::string keys = "1 (0x0001)";
+    const std::string next = std::to_string('h' + 1) + " (0x0069)";
+    const size_t header = printed_.rfind("Line 34, column 13");
+    ASSERT_NE(header, std::string::npos) << printed_;
+    const std::string last = printed_.substr(header);
+    EXPECT_NE(last.find("seen.keys"), std::string::npos) << printed_;
+    EXPECT_NE(last.find(keys), std::string::npos) << printed_;
+    EXPECT_NE(last.find("c + 1"), std::string::npos) << printed_;
+    EXPECT_NE(last.find(next), std::string::npos) << printed_;
+  }
+}
+
 TEST_F(DataWindowsOnTheBoard, DumpsToFilesHoldTheBoardsMemory) {
   ASSERT_EQ(StartAndStopTwice(), 0) << printed_;
   const std::string text = dir_.path() + "/data.txt";
