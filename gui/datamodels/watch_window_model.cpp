@@ -47,17 +47,53 @@ void WatchWindowModel::Invalidate() {
   codeTop_ = areaStart_;
   active_ = false;
   evaluateOnce_ = false;
+  unrun_ = false;
 }
 
 void WatchWindowModel::CompileAll(ADDR24 pc, int limit) {
   board_.DeleteAllWatches();
+  unrun_ = false;
   evaluateOnce_ = false;
   SyncStates();
   codeTop_ = areaStart_;
   limit_ = limit;
+  const i64 here = compiler_.FunctionAt(pc);
   for (size_t i = 0; i < states_.size() && static_cast<int>(i) < limit; ++i)
-    CompileInto(states_[i], lists_.watches[i], pc);
+    if (CompileInto(states_[i], lists_.watches[i], pc).outcome != WatchListOutcome::kAdded) states_[i].refusedIn = here;
   active_ = true;
+}
+
+bool WatchWindowModel::CompileWaiting(ADDR24 pc) {
+  FollowLists();
+  if (!active_) return false;
+  const i64 here = compiler_.FunctionAt(pc);
+  bool compiled = false;
+  for (size_t i = 0; i < states_.size() && RegisteredCount() < limit_; ++i) {
+    State& s = states_[i];
+    if (s.compiled || s.refusedIn == here) continue;
+    if (CompileInto(s, lists_.watches[i], pc).outcome == WatchListOutcome::kAdded) {
+      compiled = true;
+    } else {
+      s.refusedIn = here;
+    }
+  }
+  return compiled;
+}
+
+void WatchWindowModel::RunWatches() {
+  board_.RunWatches();
+  unrun_ = false;
+}
+
+void WatchWindowModel::Reregister() {
+  board_.DeleteAllWatches();
+  int slot = 0;
+  for (State& s : states_) {
+    if (!s.compiled) continue;
+    board_.AddWatch(MakeAddr24(0, s.codeStart), static_cast<u8>(s.codeLength));
+    s.slot = slot++;
+  }
+  unrun_ = true;
 }
 
 WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& text, ADDR24 pc) {
@@ -75,6 +111,7 @@ WatchListResult WatchWindowModel::CompileInto(State& state, const std::string& t
   state.usesFrame = placed.usesFrame;
   state.scope = placed.scope;
   codeTop_ = static_cast<u16>(codeTop_ + state.codeLength);
+  unrun_ = true;
   return {};
 }
 
@@ -103,10 +140,15 @@ bool WatchWindowModel::DeleteNewest() {
   states_.pop_back();
   lists_.watches.pop_back();
   texts_.pop_back();
-  if (last.compiled) {
+  if (!last.compiled) return true;
+  // The code area is a stack: the deleted watch's own start is its top again
+  // (code compiled after it at a later stop keeps its place).
+  if (static_cast<u16>(last.codeStart + last.codeLength) == codeTop_) codeTop_ = last.codeStart;
+  if (last.slot == RegisteredCount()) {
     board_.DeleteWatch(static_cast<u16>(last.slot));
-    // The code area is a stack: the deleted watch's own start is its top again.
-    codeTop_ = last.codeStart;
+  } else {
+    // Its slot is not the board's last: the others are registered afresh.
+    Reregister();
   }
   return true;
 }
@@ -116,7 +158,7 @@ WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 p
   auto& watches = lists_.watches;
   if (IsWatch(text)) {
     // A watch already: its value comes with the others.
-    if (active_) board_.RunWatches();
+    if (active_) RunWatches();
     return {WatchListOutcome::kDuplicate, {}};
   }
   lists_.cbWatches.insert(lists_.cbWatches.begin(), text);
@@ -128,7 +170,7 @@ WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 p
   watches.push_back(text);
   states_.push_back(state);
   texts_ = watches;
-  board_.RunWatches();
+  RunWatches();
   evaluateOnce_ = true;
   return {};
 }
@@ -136,6 +178,7 @@ WatchListResult WatchWindowModel::EvaluateOnce(const std::string& text, ADDR24 p
 std::vector<std::string> WatchWindowModel::ResultLines(ADDR24 pc) {
   FollowLists();
   std::vector<std::string> lines;
+  if (unrun_ && active_ && RegisteredCount() > 0) RunWatches();
   const i64 function = compiler_.FunctionAt(pc);
   for (int i = 0; i < Count() && i < kShownWatches; ++i) {
     State& s = states_[static_cast<size_t>(i)];

@@ -41,8 +41,16 @@ class WatchWindowModel {
 
   // The window opens or the program stops with the lists inactive: the board
   // forgets every watch and the first `limit` watches are compiled at pc, in
-  // order; a refused one is skipped without a message.
+  // order; a refused one is skipped without a message (CompileWaiting tries
+  // it again).
   void CompileAll(ADDR24 pc, int limit);
+  // A stop at pc with the lists active: the watches kept as texts (refused
+  // at the stops before, a function's locals) are compiled here, after the
+  // others, unless they were refused in this function already. True when
+  // one was.
+  bool CompileWaiting(ADDR24 pc);
+  // Asks the board to run the watches (the results come before it returns).
+  void RunWatches();
   // The program was built again or the board reset: the watches are texts
   // again (compiled at the next CompileAll). So are they when the file's
   // lists were replaced by others (the model notices it itself).
@@ -61,7 +69,10 @@ class WatchWindowModel {
   // the lists are inactive nothing runs (kNotCompiled without a text).
   WatchListResult EvaluateOnce(const std::string& text, ADDR24 pc);
 
-  // The window's lines at a stop at pc (after the position header).
+  // The window's lines at a stop at pc (after the position header). A watch
+  // compiled since the board last ran them has no result yet: the board runs
+  // them first, so that no line shows another watch's or an earlier
+  // program's value.
   std::vector<std::string> ResultLines(ADDR24 pc);
 
   int Count() const { return static_cast<int>(lists_.watches.size()); }
@@ -83,8 +94,13 @@ class WatchWindowModel {
     ADDR24 scope = 0;
     std::string typeText;  // from the first result after the compile
     u16 typeIndex = 0;
+    i64 refusedIn = kNoFunction;  // the function at the stop where it was last refused
   };
+  static constexpr i64 kNoFunction = -2;
   WatchListResult CompileInto(State& state, const std::string& text, ADDR24 pc);
+  // The board's slots again in the order of the list (after a delete of a
+  // watch whose slot was not the last).
+  void Reregister();
   void SyncStates();
   void FollowLists();
   int RegisteredCount() const;
@@ -99,6 +115,8 @@ class WatchWindowModel {
   int limit_ = 0;
   bool active_ = false;
   bool evaluateOnce_ = false;
+  // A watch was compiled or the slots changed since the board last ran them.
+  bool unrun_ = false;
   std::vector<State> states_;
   std::vector<std::string> texts_;  // the watches the states belong to
 };

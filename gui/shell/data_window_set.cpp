@@ -155,12 +155,13 @@ void DataWindowSet::updateWatches() {
 }
 
 void DataWindowSet::runWatches() {
-  if (watchWindow() == nullptr || port_ == nullptr) return;
+  WatchWindow* window = watchWindow();
+  if (window == nullptr || port_ == nullptr) return;
   if (!port_->WatchesEnabled()) {
     Ui().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
     return;
   }
-  port_->WatchBoard().RunWatches();
+  window->watches().RunWatches();
   watchesRan();
   raise(watchFrame_);
 }
@@ -260,7 +261,13 @@ void DataWindowSet::programStarted() {
 
 void DataWindowSet::stopped() {
   if (WatchWindow* window = watchWindow()) {
-    if (!window->watches().active()) window->compileAll();
+    // Watches refused at the stops before (a function's locals) compile at
+    // a stop in their function.
+    if (!window->watches().active()) {
+      window->compileAll();
+    } else {
+      window->watches().CompileWaiting(port_->Pc());
+    }
     window->showResults();
   }
   if (DumpWindow* window = dumpWindow()) window->dump().Refresh();

@@ -288,6 +288,25 @@ TEST_P(DesktopDebuggerTest, RunTimeErrorStopsAtItsLine) {
   EXPECT_FALSE(debugger.ended());
 }
 
+// A run-time error's restart plants the breakpoints again: the restarted
+// program stops at its breakpoint before the fault, as the first run did.
+TEST_P(DesktopDebuggerTest, ABreakpointStopsTheProgramAgainAfterARunTimeErrorsRestart) {
+  const std::string fault = Write("fault.c", "int table[4];\nint i;\nmain()\n{\n   i = 9;\n   table[i] = 1;\n}\n");
+  ASSERT_EQ(debugger.CompileAndStart(fault, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  ASSERT_EQ(debugger.ToggleBreakpoint(fault, 6), BreakpointChange::kDone);
+  for (size_t round = 0; round < 2; ++round) {
+    ASSERT_TRUE(debugger.Run());
+    ASSERT_TRUE(RunToStop());
+    EXPECT_EQ(StopLine(), 6u) << "round " << round;
+    EXPECT_EQ(view.faults.size(), round) << "round " << round;
+    ASSERT_TRUE(debugger.Run());
+    ASSERT_TRUE(RunToStop());
+    EXPECT_EQ(view.faults.size(), round + 1) << "round " << round;
+    EXPECT_EQ(StopLine(), 5u) << "round " << round;
+  }
+}
+
 // The program's message boxes, options and link settings outlive a session:
 // only the compile's state goes with it.
 TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ class FakeCompiler : public WatchCompilerPort {
 };
 
 // Records what the board is told; a slot's result is an int (or a long when
-// longs is set) of value 100 * stop + slot.
+// longs is set) of value 100 * stop + slot. The board sends results only
+// when it runs the watches (RunWatches, or Stop): a result read for a slot
+// whose watch was registered since is one the board never sent for it.
 class FakeBoard : public WatchBoardPort {
  public:
   void WriteCode(ADDR24 start, const std::vector<u8>& code) override {
@@ -52,29 +55,46 @@ class FakeBoard : public WatchBoardPort {
   void AddWatch(ADDR24 start, u8 length) override {
     log.push_back("add " + std::to_string(Addr24Logical(start)) + " " + std::to_string(length));
     ++registered;
+    slots.push_back(++serial);
   }
   void DeleteWatch(u16 slot) override {
     log.push_back("delete " + std::to_string(slot));
     --registered;
+    if (slot < slots.size()) slots.erase(slots.begin() + slot);
   }
   void DeleteAllWatches() override {
     log.push_back("delete all");
     registered = 0;
+    slots.clear();
   }
-  void RunWatches() override { log.push_back("run"); }
+  void RunWatches() override {
+    log.push_back("run");
+    sent = slots;
+  }
   WatchResult Result(int slot) override {
     EXPECT_LT(slot, registered) << "a result of a slot that holds no watch";
+    const auto at = static_cast<size_t>(slot);
+    EXPECT_TRUE(at < sent.size() && at < slots.size() && sent[at] == slots[at])
+        << "a result the board has not sent for the watch in slot " << slot;
     WatchResult r{};
     r[1] = longs ? 4 : 2;
     const u32 value = static_cast<u32>(100 * stop + slot);
     for (int k = 0; k < 4; ++k) r[static_cast<size_t>(6 + k)] = static_cast<u8>(value >> (8 * k));
     return r;
   }
+  // The program stops: the registered watches run.
+  void Stop() {
+    ++stop;
+    sent = slots;
+  }
 
   std::vector<std::string> log;
   int registered = 0;
   int stop = 1;
   bool longs = false;
+  std::vector<int> slots;  // a number per registration, by slot
+  std::vector<int> sent;   // the slots' numbers at the last run
+  int serial = 0;
 };
 
 class NoMemory : public TargetMemory {
@@ -280,6 +300,67 @@ TEST_F(WatchFixture, EvaluateOnceShowsTheValueAtTheNextResultsOnly) {
   board.log.clear();
   EXPECT_EQ(model.EvaluateOnce("a", kInF).outcome, WatchListOutcome::kDuplicate);
   EXPECT_EQ(board.log, (Strings{"run"}));
+}
+
+// A watch compiled since the board last ran the watches (an Update, an Add,
+// the same slot after a delete, a start) shows only after a run: never the
+// slot's earlier result.
+TEST_F(WatchFixture, WatchesCompiledSinceTheLastRunShowAfterARun) {
+  model.CompileAll(kInF, 8);
+  model.Add("a", kInF);
+  EXPECT_EQ(Values(kInF), (Strings{"a=100 (0x0064)"}));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Strings values;
+  } const cases[] = {
+      {"update", [&] { model.CompileAll(kInF, 8); }, {"a=100 (0x0064)"}},
+      {"add", [&] { model.Add("b", kInF); }, {"a=100 (0x0064)", "b=101 (0x0065)"}},
+      {"delete and add", [&] {
+         model.DeleteNewest();
+         model.Add("c", kInF);
+       }, {"a=100 (0x0064)", "c=101 (0x0065)"}},
+      {"start", [&] {
+         model.Invalidate();
+         model.CompileAll(kInF, 8);
+       }, {"a=100 (0x0064)", "c=101 (0x0065)"}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    board.log.clear();
+    EXPECT_EQ(Values(kInF), c.values) << c.what;
+    EXPECT_EQ(board.log, (Strings{"run"})) << c.what;
+    // Shown again, or at a stop: the results there are the watches' own.
+    board.log.clear();
+    EXPECT_EQ(Values(kInF), c.values) << c.what;
+    EXPECT_TRUE(board.log.empty()) << c.what;
+  }
+}
+
+// A function's local refused at a stop elsewhere is compiled at the first
+// stop in its function (once per function it is refused in), after the
+// others; deleting a watch whose slot is not the last registers the rest
+// afresh in order.
+TEST_F(WatchFixture, ARefusedWatchCompilesAtAStopInItsFunction) {
+  lists.watches = {"a", "g:y", "b"};
+  model.CompileAll(kInF, 8);
+  EXPECT_EQ(Values(kInF), (Strings{"a=100 (0x0064)", "g:y=????", "b=101 (0x0065)"}));
+  board.Stop();
+  const size_t compiles = compiler.compiles.size();
+  EXPECT_FALSE(model.CompileWaiting(kInF));
+  EXPECT_EQ(compiler.compiles.size(), compiles) << "refused in f already";
+  board.Stop();
+  EXPECT_TRUE(model.CompileWaiting(kInG));
+  EXPECT_EQ(compiler.compiles.back(), "g:y@" + std::to_string(kAreaStart + 16));
+  EXPECT_EQ(Values(kInG), (Strings{"a=300 (0x012C)", "g:y=302 (0x012E)", "b=301 (0x012D)"}));
+  board.log.clear();
+  EXPECT_TRUE(model.DeleteNewest());
+  EXPECT_EQ(board.log, (Strings{"delete all", "add 52224 8", "add 52240 8"}));
+  EXPECT_EQ(Addr24Logical(model.CodeTop()), kAreaStart + 24) << "b's code lies below g:y's";
+  EXPECT_EQ(Values(kInG), (Strings{"a=300 (0x012C)", "g:y=301 (0x012D)"}));
+  board.Stop();
+  EXPECT_FALSE(model.CompileWaiting(kInF)) << "nothing waits";
+  EXPECT_EQ(Values(kInF), (Strings{"a=400 (0x0190)", "g:y=????"}));
 }
 
 TEST_F(WatchFixture, AtMostAHundredWatchesAreShown) {

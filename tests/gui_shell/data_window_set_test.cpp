@@ -37,10 +37,13 @@ TEST_F(DataWindowSetTest, WatchesShowAtEveryStopAndAfterARun) {
   windows_.attach(&session_);
   windows_.showWatchWindow();
   EXPECT_TRUE(session_.resultsAtStops);
+  // Compiled at the window's opening: the board runs it before its first
+  // result shows; then a run asked for.
   windows_.stopped();
+  EXPECT_EQ(session_.runs, 1);
   session_.stop = 2;
   windows_.runWatches();
-  EXPECT_EQ(session_.runs, 1);
+  EXPECT_EQ(session_.runs, 2);
   std::vector<std::string> lines;
   ASSERT_TRUE(windows_.windowText("watch", &lines));
   ASSERT_EQ(lines.size(), 6u);

@@ -197,4 +197,45 @@ TEST_F(DataWindowsOnTheBoard, DumpsToFilesHoldTheBoardsMemory) {
   EXPECT_NE(std::count_if(board.begin(), board.end(), [](u8 b) { return b != 0 && b != 0xFF; }), 0);
 }
 
+// The watch window's last results, a line a watch as "EXPR=VALUE".
+std::vector<std::string> LastWatchValues(DataWindowSet& windows) {
+  std::vector<std::string> lines;
+  if (!windows.windowText("watch", &lines)) return {"no watch window"};
+  const auto header = std::find(lines.rbegin(), lines.rend(), "----------");
+  std::vector<std::string> values;
+  for (auto it = header.base() + 1; header != lines.rend() && it < lines.end(); ++it) {
+    std::string text = it->substr(0, 30);
+    std::string value = it->size() > 48 ? it->substr(48) : "";
+    text.erase(text.find_last_not_of(' ') + 1);
+    value.erase(value.find_last_not_of(' ') + 1);
+    values.push_back(text + "=" + value);
+  }
+  return values;
+}
+
+// By script: watches kept over Stop Debugging into the next session (a
+// local once the program stops in its function), after Update Watches, and
+// a watch added where a deleted one was and updated at once show the
+// program's values at the stops after.
+TEST_F(DataWindowsOnTheBoard, WatchesKeptAndUpdatedShowTheProgramsValues) {
+  const std::string source = dir_.path() + "/bumps.c";
+  std::ofstream(source, std::ios::binary) << "int g;\nint bump(int n)\n{\n   int r;\n   r = n + 1;\n   return r;\n}\n"
+                                             "main()\n{\n   g = 4;\n   g = bump(g);\n   g = bump(g);\n}\n";
+  using Strings = std::vector<std::string>;
+  DataWindowSet& windows = desktop_.dataWindows();
+  ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop", "break " + source + ":6", "command Run/Run",
+                 "wait-stop", "watch g", "watch r", "command Run/Stop Debugging", "command Compile/Compile",
+                 "wait-stop"}),
+            0)
+      << printed_;
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"g=0 (0x0000)", "r=????"}));
+  ASSERT_EQ(Run({"break " + source + ":6", "command Run/Run", "wait-stop"}), 0) << printed_;
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"}));
+  ASSERT_EQ(Run({"command Inspect/Update Watches"}), 0) << printed_;
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"}));
+  ASSERT_EQ(Run({"watch-delete", "watch g * 3", "command Inspect/Update Watches", "command Run/Run", "wait-stop"}), 0)
+      << printed_;
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"g=5 (0x0005)", "g * 3=15 (0x000F)"}));
+}
+
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +21,8 @@
 #include <QWindow>
 #include <fstream>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -25,6 +33,7 @@
 
 #include "gui/editor/editor_pane.h"
 #include "gui/shell/child_frames.h"
+#include "gui/shell/data_window_set.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/frame_placement.h"
@@ -329,6 +338,145 @@ TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning)
   Key(registers, Qt::Key_Return);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "The registers can be changed only while the program is stopped.");
+  ClickToolButton(30);
+}
+
+// A program whose function's local is seen only while it runs.
+constexpr const char* kBumps =
+    "int g;\n"
+    "int bump(int n)\n"
+    "{\n"
+    "   int r;\n"
+    "   r = n + 1;\n"
+    "   return r;\n"
+    "}\n"
+    "main()\n"
+    "{\n"
+    "   g = 4;\n"
+    "   g = bump(g);\n"
+    "   g = bump(g);\n"
+    "   g = bump(g);\n"
+    "}\n";
+
+class WatchesAsUsed : public DesktopAsUsed {
+ protected:
+  // F2 on a line of the editor, the caret put there by the keys.
+  void ToggleBreakpoint(EditorFrame& frame, int line) {
+    Key(&frame.editor(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 1; i < line; ++i) Key(&frame.editor(), Qt::Key_Down);
+    Key(&frame.editor(), Qt::Key_F2);
+  }
+  // A key that runs the program, and its next stop.
+  void RunToStop(EditorFrame& frame, Qt::Key key) {
+    Key(&frame.editor(), key);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state() == DebugState::kStopped; }, 10000));
+  }
+  // Ctrl+W and the watch dialog as a person uses it: a click on Delete
+  // when asked, each text typed into the expression field and added with a
+  // click on Add, then a click on OK.
+  void WatchDialog(EditorFrame& frame, const std::vector<std::string>& texts, bool deleteFirst = false) {
+    bool used = false;
+    std::function<void()> poll = [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return QTimer::singleShot(10, poll);
+      auto* field = dialog->findChild<QComboBox*>(QStringLiteral("id101"));
+      auto* add = dialog->findChild<QPushButton*>(QStringLiteral("id103"));
+      auto* remove = dialog->findChild<QPushButton*>(QStringLiteral("id104"));
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      if (field == nullptr || add == nullptr || remove == nullptr || buttons == nullptr) return dialog->reject();
+      if (deleteFirst) QTest::mouseClick(remove, Qt::LeftButton);
+      for (const std::string& text : texts) {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromStdString(text));
+        QTest::mouseClick(add, Qt::LeftButton);
+      }
+      used = true;
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    QTimer::singleShot(10, poll);
+    Key(&frame.editor(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(used);
+  }
+  // The watch window's lines of its last results, as "EXPR=VALUE".
+  std::vector<std::string> Watches() {
+    std::vector<std::string> lines;
+    if (!desktop().dataWindows().windowText("watch", &lines)) return {"no watch window"};
+    const auto header = std::find(lines.rbegin(), lines.rend(), "----------");
+    std::vector<std::string> values;
+    for (auto it = header.base() + 1; header != lines.rend() && it < lines.end(); ++it) {
+      std::string text = it->substr(0, 30);
+      std::string value = it->size() > 48 ? it->substr(48) : "";
+      text.erase(text.find_last_not_of(' ') + 1);
+      value.erase(value.find_last_not_of(' ') + 1);
+      values.push_back(text + "=" + value);
+    }
+    return values;
+  }
+  // A command of the Inspect menu chosen with the mouse.
+  void ClickInspect(const QString& entry) {
+    QMenu* menu = OpenMenu(Qt::Key_I);
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->text().section(QLatin1Char('\t'), 0, 0) != entry) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+      return;
+    }
+    ADD_FAILURE() << entry.toStdString();
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+// Watches show the program's value at every stop: added in a function,
+// kept over Stop Debugging into the next session (a local shows once the
+// program stops in its function again), after Update Watches and Run
+// Watches, a watch added where a deleted one was, and the watch file's
+// watches at the next start of the program.
+TEST_F(WatchesAsUsed, WatchesShowTheProgramsValuesAtEveryStop) {
+  const std::string source = Write("bumps.c", kBumps);
+  {
+    EditorFrame& frame = Open(source);
+    Compile(frame);
+    ToggleBreakpoint(frame, 6);
+    RunToStop(frame, Qt::Key_F5);
+    WatchDialog(frame, {"g", "r"});
+    EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"}));
+    ClickToolButton(30);
+    ASSERT_EQ(state(), DebugState::kIdle);
+
+    Compile(frame);
+    EXPECT_EQ(Watches(), (Strings{"g=0 (0x0000)", "r=????"}));
+    ToggleBreakpoint(frame, 6);
+    RunToStop(frame, Qt::Key_F5);
+    EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"}));
+    Key(&frame.editor(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"})) << "Update Watches";
+    ClickInspect(QStringLiteral("&Run Watches"));
+    EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"})) << "Run Watches";
+    RunToStop(frame, Qt::Key_F5);
+    EXPECT_EQ(Watches(), (Strings{"g=5 (0x0005)", "r=6 (0x0006)"}));
+    // r deleted, g * 3 added in its place, then Update Watches: the next
+    // stop shows it too.
+    WatchDialog(frame, {"g * 3"}, true);
+    EXPECT_EQ(Watches(), (Strings{"g=5 (0x0005)", "g * 3=15 (0x000F)"}));
+    Key(&frame.editor(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(Watches(), (Strings{"g=5 (0x0005)", "g * 3=15 (0x000F)"}));
+    RunToStop(frame, Qt::Key_F5);
+    EXPECT_EQ(Watches(), (Strings{"g=6 (0x0006)", "g * 3=18 (0x0012)"}));
+    ClickToolButton(30);
+  }
+  Quit();
+  {
+    std::ifstream file(dir.path() + "/bumps.DBG");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("g * 3"), std::string::npos) << text;
+  }
+  Start();
+  EditorFrame& frame = Open(source);
+  Compile(frame);
+  EXPECT_EQ(Watches(), (Strings{"g=0 (0x0000)", "g * 3=0 (0x0000)"}));
+  RunToStop(frame, Qt::Key_F8);
+  EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "g * 3=12 (0x000C)"}));
   ClickToolButton(30);
 }
 
