@@ -430,8 +430,8 @@ using Strings = std::vector<std::string>;
 // Watches show the program's value at every stop: added in a function,
 // kept over Stop Debugging into the next session (a local shows once the
 // program stops in its function again), after Update Watches and Run
-// Watches, a watch added where a deleted one was, and the watch file's
-// watches at the next start of the program.
+// Watches, a watch added where a deleted one was, the watch file's watches
+// at the next start of the program, and after Reset Program.
 TEST_F(WatchesAsUsed, WatchesShowTheProgramsValuesAtEveryStop) {
   const std::string source = Write("bumps.c", kBumps);
   {
@@ -474,6 +474,12 @@ TEST_F(WatchesAsUsed, WatchesShowTheProgramsValuesAtEveryStop) {
   Start();
   EditorFrame& frame = Open(source);
   Compile(frame);
+  EXPECT_EQ(Watches(), (Strings{"g=0 (0x0000)", "g * 3=0 (0x0000)"}));
+  RunToStop(frame, Qt::Key_F8);
+  EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "g * 3=12 (0x000C)"}));
+  // Reset Program loads the program again: the watches compile anew.
+  Key(&frame.editor(), Qt::Key_F2, Qt::ControlModifier);
+  ASSERT_EQ(state(), DebugState::kStopped);
   EXPECT_EQ(Watches(), (Strings{"g=0 (0x0000)", "g * 3=0 (0x0000)"}));
   RunToStop(frame, Qt::Key_F8);
   EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "g * 3=12 (0x000C)"}));
