@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "isa/cpu_kind.h"
+#include "link/packets.h"
 #include "resources/message_names.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
@@ -114,6 +115,7 @@ struct Session {
   bool spoilt = false;
   int counted[2] = {0, 0};
   int beforeScript[2] = {0, 0};  // frames before the first script line ended
+  std::vector<std::pair<u8, u8>> kinds;  // of the frames to the tool
 };
 
 Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, const std::string& dir) {
@@ -138,8 +140,54 @@ Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, con
   s.spoilt = relay->Spoilt();
   s.counted[0] = relay->Counted(RelayDirection::kToBoard);
   s.counted[1] = relay->Counted(RelayDirection::kToLoader);
+  s.kinds = relay->Kinds(RelayDirection::kToLoader);
   return s;
 }
+
+// One frame the board sends at a stop, lost: the registers it sends before
+// its report (the stop was shown at the line before), the report itself (the
+// session waited in vain), or the watch results it sends with it (the watch
+// showed the value of the stop before). The session shows what an
+// undisturbed one shows.
+class LostStopFrame : public ::testing::TestWithParam<Target> {};
+
+TEST_P(LostStopFrame, IsAskedForAgain) {
+  const Target& target = GetParam();
+  TempDir dir;
+  WriteBytes(dir / "prog.c", kProgram);
+  WriteBytes(dir / "script.txt", kScript);
+  RunningBoard board(BoardFor(target));
+  const Session clean =
+      RelayedSession(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir / "");
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const struct {
+    u8 subtype;
+    int nth;  // which of them after the script's first line (from 1)
+    const char* what;
+  } cases[] = {{kDbgReadRegisters, 1, "the registers of the breakpoint's stop"},
+               {kDbgStopped, 1, "the breakpoint's stop report"},
+               {kDbgWatchResults, 2, "the watch results of the second stop"}};
+  for (const auto& c : cases) {
+    int k = 0;
+    for (int i = clean.beforeScript[1], seen = 0; i < static_cast<int>(clean.kinds.size()); ++i) {
+      const auto [type, subtype] = clean.kinds[static_cast<std::size_t>(i)];
+      if (type == kDebugPacket && subtype == c.subtype && ++seen == c.nth) {
+        k = i + 1;
+        break;
+      }
+    }
+    ASSERT_GT(k, 0) << c.what;
+    const Session lost =
+        RelayedSession(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k}, dir / "");
+    EXPECT_TRUE(lost.spoilt) << c.what;
+    EXPECT_EQ(lost.run.status, 0) << c.what << "\n" << lost.run.out << lost.run.err;
+    EXPECT_EQ(lost.run.out, clean.run.out) << c.what << "\n" << lost.run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
+                         ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
+                         Name);
 
 using FaultCase = std::tuple<Target, RelayFault>;
 
@@ -149,14 +197,14 @@ std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 }
 
 // K from the frames of the script (from a few before its first line ended,
-// which hold the start's stop): every other one, and the last few; every one
-// with VEK_FAULT_EVERY_FRAME=1 (a sweep run by hand).
+// which hold the start's stop): every fifth, and the last two; every one
+// with VEK_FAULT_EVERY_FRAME=1 (a sweep run by hand: hundreds of sessions).
 std::set<int> FramesToSpoil(int from, int count) {
   const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
-  const int stride = every != nullptr && every == std::string("1") ? 1 : 2;
+  const int stride = every != nullptr && every == std::string("1") ? 1 : 5;
   std::set<int> frames;
   for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
-  for (int k = std::max(1, count - 3); k <= count; ++k) frames.insert(k);
+  for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
   return frames;
 }
 

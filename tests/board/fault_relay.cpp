@@ -96,6 +96,8 @@ class FaultRelay::Stream {
   }
   // Feeds one byte: passes it on in out, or keeps it for its frame; a frame
   // made whole goes to frames.
+  // The type and subtype of the frame made whole last.
+  std::pair<u8, u8> Kind() const { return {header_[2], header_[3]}; }
   void Take(u8 byte, std::vector<u8>& out, std::vector<std::vector<u8>>& frames) {
     if (serial_ && byte == kFrameFlag) {
       // A flag ends whatever frame was open and starts the next.
@@ -189,6 +191,11 @@ std::vector<i64> FaultRelay::Times(RelayDirection direction) const {
   return times_[static_cast<int>(direction)];
 }
 
+std::vector<std::pair<u8, u8>> FaultRelay::Kinds(RelayDirection direction) const {
+  std::lock_guard lock(timesMutex_);
+  return kinds_[static_cast<int>(direction)];
+}
+
 FaultRelay::~FaultRelay() {
   stop_ = true;
   if (wake_[1] >= 0) {
@@ -228,6 +235,7 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
         std::lock_guard lock(timesMutex_);
         times_[static_cast<int>(direction)].push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch()).count());
+        kinds_[static_cast<int>(direction)].push_back(from.Kind());
       }
       if (direction == plan_.direction && counted == plan_.frame) {
         spoilt_ = true;
@@ -325,6 +333,8 @@ void FaultRelay::Serve() {
         std::lock_guard lock(timesMutex_);
         times_[0].clear();
         times_[1].clear();
+        kinds_[0].clear();
+        kinds_[1].clear();
       }
       pair();
       continue;

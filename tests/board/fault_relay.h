@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -47,6 +48,8 @@ class FaultRelay {
   int Counted(RelayDirection direction) const { return counted_[static_cast<int>(direction)]; }
   // When each of them came, in ms of the steady clock.
   std::vector<i64> Times(RelayDirection direction) const;
+  // The (type, subtype) of each of them.
+  std::vector<std::pair<u8, u8>> Kinds(RelayDirection direction) const;
 
  private:
   class Stream;
@@ -77,5 +80,6 @@ class FaultRelay {
   i64 heldUntil_[2] = {0, 0};
   mutable std::mutex timesMutex_;
   std::vector<i64> times_[2];
+  std::vector<std::pair<u8, u8>> kinds_[2];
   std::thread thread_;
 };
