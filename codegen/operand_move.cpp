@@ -325,6 +325,10 @@ void CodeGenForObject::LoadObject(int reg, bool wantAddress, bool allowA) {
     if (ARegisterCollision(gPendingPrimary, wanted, gPendingIsAddress != 0).collision) FlushPendingValue();
   }
 
+  // A new value (or an address) takes the primary register: the flags that
+  // a comparison left say nothing of it.
+  const bool fresh = o->lvalue || o->location != kLocPrimary;
+  if (fresh && (reg == kRPrimary || reg == kRHL || reg == kRA)) ClearConditionState();
   if (wantAddress) {
     LoadAddressOf(registers.NextPart(false));
     o->lvalue = !decayed;

@@ -290,7 +290,14 @@ JumpRecord EmitJumpToRoutine(const char* name) {
 
 // --- Branches ---------------------------------------------------------------------
 
+namespace {
+// The condition state describes the value in the primary register: an operand
+// still elsewhere (or only its address in HL) is not that value.
+bool ValueInPrimary(const object* c) { return c->location == kLocPrimary && !c->lvalue; }
+}  // namespace
+
 void EmitTestNonZero(object* c) {
+  if (!ValueInPrimary(c)) ClearConditionState();
   if (gConditionDone == 0) {
     if (gConditionInFlags != 0) {
       EmitTruthValue(1);
@@ -304,6 +311,7 @@ void EmitTestNonZero(object* c) {
 }
 
 void EmitZeroTest(object* c) {
+  if (!ValueInPrimary(c)) ClearConditionState();
   if (gConditionDone == 0 && gConditionInFlags == 0) {
     TestValue(c, false);
     gConditionInFlags = 1;

@@ -129,6 +129,9 @@ bool CompileArgument(ArgumentWalk* walk, object* argument, const PrototypeParame
     gSeriousWarningsOn = gTrivialWarningsOn = 0;
   }
   *argument = object{};
+  // The arguments are compiled one after the other: the flags of the last
+  // one's comparison say nothing of this one.
+  ClearConditionState();
   Expressions().CompileExpressionString(argument, 1);
   if (!emit) {
     readOnly->Drop();

@@ -320,6 +320,9 @@ object* CompileConditionalExpr(object* d) {
   if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
   JumpRecord toEnd = EmitJump(0, 0xC3, false);
   PatchJump(toSecond, CurrentCodeAddress());
+  // The second branch starts from the condition's jump: the flags of the
+  // first branch's comparison are not there.
+  ClearConditionState();
   *d = object();
   CompileConditionalExpr(d);
   bool zero2 = IsNullPointerConstant(d);

@@ -138,6 +138,8 @@ bool IsIncrementStatement() {
 // last operator tells where there is no tree).
 object* CompileTop(object* out, bool list, bool wantTree) {
   ExpressionPreParse tree(wantTree);
+  // A new expression: the flags of the code before it are not its value's.
+  ClearConditionState();
   gLastTopComparison = 0;
   gParenDepth = 0;
   list ? CompileCommaList(out) : CompileAssignmentExpr(out);
