@@ -1,6 +1,7 @@
 #include "codegen/control_emit.h"
 
 #include <string>
+#include <vector>
 
 #include "codegen/access_templates.h"
 #include "codegen/code_output.h"
@@ -45,6 +46,33 @@ void EmitSwitch(std::span<const SwitchCase> cases) {
     EmitCodeByte(static_cast<u8>(logical >> 8));
     EmitCodeByte(Addr24Bank(c.label));
   }
+}
+
+void EmitLongSwitch(std::span<const SwitchCase> cases) {
+  std::vector<SwitchCase> zeroHigh;
+  std::vector<SwitchCase> onesHigh;
+  for (const SwitchCase& c : cases) (c.negative ? onesHigh : zeroHigh).push_back(c);
+  constexpr u8 kJpNz = 0xC2, kJpZ = 0xCA, kJp = 0xC3;
+  EmitConstantLine("ld a, b");
+  EmitConstantLine("or c");
+  if (onesHigh.empty()) {
+    JumpRecord none = EmitJump(gNoAddress, kJpNz, false);
+    EmitSwitch(zeroHigh);
+    PatchJump(none, CurrentCodeAddress());
+    return;
+  }
+  JumpRecord toZeroHigh = EmitJump(gNoAddress, kJpZ, false);
+  // B and C both FFh: A becomes 0.
+  EmitConstantLine("ld a, b");
+  EmitConstantLine("and c");
+  EmitConstantLine("inc a");
+  JumpRecord none = EmitJump(gNoAddress, kJpNz, false);
+  EmitSwitch(onesHigh);
+  JumpRecord past = EmitJump(gNoAddress, kJp, false);
+  PatchJump(toZeroHigh, CurrentCodeAddress());
+  EmitSwitch(zeroHigh);
+  PatchJump(none, CurrentCodeAddress());
+  PatchJump(past, CurrentCodeAddress());
 }
 
 void EmitStructCopy(object* source, object* destination, u16 size) {

@@ -13,6 +13,9 @@
 struct SwitchCase {
   i16 value = 0;
   ADDR24 label = 0;
+  // An int label below zero: a long equals it sign-extended (high word
+  // FFFFh); any other label only with a high word of 0.
+  bool negative = false;
 };
 
 // Calls through the function pointer on top of the target stack; the slot
@@ -23,6 +26,11 @@ void EmitIndirectCall(bool hlBusy);
 // The value, an int, is in HL: "_switch" goes on at the matching case's
 // label, else after the table of rows emitted here. Nothing for no cases.
 void EmitSwitch(std::span<const SwitchCase> cases);
+
+// The dispatch of a switch on a long: the low word in HL, the high word in
+// BC. A case takes the value only when the long equals the case's value;
+// any other value goes on after the dispatch.
+void EmitLongSwitch(std::span<const SwitchCase> cases);
 
 // Copies size bytes from the source structure to the destination; the
 // result is the destination's address in HL.

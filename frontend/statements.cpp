@@ -202,12 +202,17 @@ void CompileSwitch() {
   s.hasDefault = false;
   s.defaultTarget = gNoAddress;
   PushLoopContext({false, true});
+  // A long value is made an int for the case labels; its high word stays in
+  // BC for the dispatch, which sends a value that no label equals past them.
+  bool longValue = false;
   {
     FirstErrorOnly head;
     ExpectChar('(');
     object value;
     Expressions().CompileExpressionList(&value, 1);
     LoadPrimary(&value);
+    longValue = IsDirect(&value) && (value.type == kTypeLong || value.type == kTypeUnsignedLong) &&
+                value.location == kLocPrimary && gExprFailed == 0;
     ConvertObject(&value, kTypeInt, false, 0);
     ExpectChar(')');
   }
@@ -215,7 +220,12 @@ void CompileSwitch() {
   CompileStatementRestartable();
   JumpRecord toExit = ForwardJump();
   PatchJump(toDispatch, CurrentCodeAddress());
-  EmitSwitch(std::span<const SwitchCase>(s.cases).subspan(s.switchFirstCase));
+  const auto cases = std::span<const SwitchCase>(s.cases).subspan(s.switchFirstCase);
+  if (longValue) {
+    EmitLongSwitch(cases);
+  } else {
+    EmitSwitch(cases);
+  }
   if (s.hasDefault) EmitJump(s.defaultTarget, 0xC3, false);
   s.kind = kStmtPlain;
   PatchJump(toExit, CurrentCodeAddress());
@@ -254,7 +264,7 @@ void CompileCaseLabel() {
       return;
     }
   }
-  s.cases.push_back({v16, CurrentCodeAddress()});
+  s.cases.push_back({v16, CurrentCodeAddress(), value < 0});
   // A long or float constant is refused, though its label stays in the table.
   if (type >= kTypeLong || value < -32768 || value > 65535) ReportErrorHere(kMsgCaseNotInt);
   ExpectChar(':');
