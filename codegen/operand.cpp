@@ -156,7 +156,7 @@ i16 GetPointedSize(const object* o) {
     if (kind == kDeriveArray) {
       i32 dim = 0;
       if (IsStringLiteral(o) && dims == nullptr && o->literalText != nullptr) {
-        dim = static_cast<i32>(std::strlen(o->literalText)) + 1;
+        dim = o->literalLength + 1;
       } else if (dims != nullptr) {
         dim = *dims++;
       }

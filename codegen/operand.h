@@ -74,6 +74,7 @@ struct object {
 
   const char* name = nullptr;         // string literal: its label
   const char* literalText = nullptr;  // string literal: its text
+  i32 literalLength = 0;              // string literal: its bytes without the final zero (zeros inside count)
 
   // The front end's own fields.
   u8 lvalueMark = 0;

@@ -192,5 +192,6 @@ bool ParseStringLiteral(object* d) {
   d->Init(kLocGlobal, kTypeChar, kDeriveArray, gStringLiteralSymbol, 0, nullptr, 0, 0);
   d->name = name;
   d->literalText = literal;
+  d->literalLength = static_cast<i32>(text.size());
   return true;
 }

@@ -583,7 +583,7 @@ void Subscript(object* d) {
   if (k == kDeriveArray && d->dims != nullptr && d->addressConstant == 0) bound = d->dims[0];
   // The terminating zero is an element of a string literal.
   if (k == kDeriveArray && IsStringLiteral(d) && d->literalText != nullptr)
-    bound = static_cast<i32>(std::strlen(d->literalText)) + 1;
+    bound = d->literalLength + 1;
   // A pointer's value is loaded before the index: an index computed in HL
   // then finds it held (and moves it to the stack when it needs HL).
   if (k == kDerivePointer && (d->location != kLocPrimary || d->lvalue)) LoadPrimary(d);

@@ -35,7 +35,7 @@ InitValue ClassifyInitializerOperand(const object& d) {
   }
   if (IsStringLiteral(&d) && d.literalText != nullptr) {
     v.kind = InitValue::kString;
-    v.text = d.literalText;
+    v.text.assign(d.literalText, static_cast<size_t>(d.literalLength));
     v.label = d.name != nullptr ? d.name : "";
     v.offset = d.value;
     return v;
