@@ -55,7 +55,11 @@ own, so that `--forms none` writes the programs of the basic forms alone:
   type only where the dialect keeps it char too (a variable, a cast);
 - structcond and callptr (call_forms.py): members of structures that calls
   return in conditions and conditional expressions; call results on both
-  sides of pointer arithmetic.
+  sides of pointer arithmetic;
+- truthmix and longswitch (truth_forms.py): unbracketed mixes of &&, ||, !
+  and comparisons as call arguments and in both branches of conditional
+  expressions; switch on long values that differ from a case label only in
+  their high word.
 Forms added after the first seven draw from a random stream each, so that
 adding one changes no program of the others.
 """
@@ -66,6 +70,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from call_forms import CallForms  # noqa: E402
+from truth_forms import TruthForms  # noqa: E402
 
 # type letter: C spelling, bits, signed, printf-free checksum cast
 TYPES = {
@@ -88,7 +93,7 @@ ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of argume
 # The forms drawn from the shared stream of the extra forms, in this order.
 SHARED_STREAM_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
 # Forms each drawn from a random stream of its own (Generator.own).
-OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr')
+OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr', 'truthmix', 'longswitch')
 FORMS = SHARED_STREAM_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
@@ -147,7 +152,7 @@ class Statement:
         self.calls = set()     # effects of the functions called so far
 
 
-class Generator(CallForms):
+class Generator(CallForms, TruthForms):
     # What the forms of call_forms.py build with.
     Expr, Statement, all_types, c_types = Expr, Statement, ALL, staticmethod(cname)
 
@@ -280,6 +285,9 @@ class Generator(CallForms):
         if t in INTEGRAL and self.uses('sizeofexpr'):
             return self.as_type(self.sizeof_expr(scope, depth), t)
         e = self.call_form_expr(st, scope, depth, t)
+        if e is not None:
+            return e
+        e = self.truth_form_expr(st, scope, t)
         if e is not None:
             return e
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
@@ -452,7 +460,10 @@ class Generator(CallForms):
         st.read |= self.global_bases
         args = []
         for n, pt in enumerate(f.params):
-            if pt == 'p':
+            mix = self.truth_argument(st, scope) if pt != 'p' and not (f.name == 'rec' and n == 0) else None
+            if mix is not None:
+                args.append(mix)
+            elif pt == 'p':
                 args.append('ai')
             elif f.name == 'rec' and n == 0:
                 e = self.expr(st, scope, depth, self.pick('ciu'))
@@ -632,6 +643,7 @@ class Generator(CallForms):
         if 'structval' in self.forms:
             self.declare_structures()
         self.declare_call_forms()
+        self.declare_truth_forms()
 
     def xmem_word(self):
         return 'xmem ' if self.nr.random() < 0.8 else ''
@@ -686,6 +698,7 @@ class Generator(CallForms):
                     o.append('   ' + ' '.join('%s%s.%s = %s;' % (var, tag.lower(), 'abc'[n], self.constant(t).text)
                                               for n, t in enumerate(members)))
         self.init_call_forms()
+        self.init_truth_forms()
 
     def stmt_structcall(self, indent, scope, depth):
         """A structure passed to a function and returned by value, or copied."""
@@ -749,6 +762,8 @@ class Generator(CallForms):
             self.stmt_structcall(indent, scope, depth)
             return
         if self.call_form_statement(indent, scope, depth):
+            return
+        if self.truth_form_statement(indent, scope, depth):
             return
         k = self.pick(kinds)
         getattr(self, 'stmt_' + k)(indent, scope, depth)
