@@ -264,6 +264,7 @@ void TargetComm::RunTargetProgram() {
 
 void TargetComm::Stopped() {
   if (!events_.stopped) return;
+  lastFailure_ = kLinkOk;
   try {
     events_.stopped(ip_);
   } catch (const xTCErr&) {
