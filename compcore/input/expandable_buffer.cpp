@@ -5,6 +5,7 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/xerr.h"
 
 template <>
@@ -93,7 +94,13 @@ void RefillExpandableBuffer(ExpandableBuffer<char>* buffer) {
 }
 
 void ReportBufferTooLong() {
-  ReportFatalHere(kMsgExpansionTooLong);
+  // The line as read, before any macro expands, is already too long: said
+  // so, under the same number.
+  if (gReadingLogicalLine) {
+    ReportTextHere(3, LoadResString(kMsgLogicalLineTooLong), kMsgExpansionTooLong);
+  } else {
+    ReportFatalHere(kMsgExpansionTooLong);
+  }
   // A fatal report made after an earlier one does not throw; stop anyway.
   VEK_THROW(xCCErrOvflo);
 }

@@ -15,6 +15,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 const char* gRawLine = nullptr;
@@ -61,6 +62,7 @@ TextBuffer* gLogicalLine = &gLogicalLineStore;
 PositionBuffer* gLogicalLineLines = &gLogicalLineLinesStore;
 PositionBuffer* gLogicalLineColumns = &gLogicalLineColumnsStore;
 u8 gLineAlreadyRead = 0;
+bool gReadingLogicalLine = false;
 u8 gLogicalLineExpanded = 0;
 
 bool LogicalLineNamesNoMacro() { return gNoMacro.noMacro && gNoMacro.namesCount == gMacroTable.newFirstBytes; }
@@ -488,6 +490,7 @@ void expandLine() {
     gLineAlreadyRead = 0;
     return;
   }
+  const ScopedValue reading(gReadingLogicalLine, true);
   StartNewLogicalLine();
   gLogicalLine->Clear();
   EmptyPositions(gLogicalLineLines);
@@ -690,6 +693,7 @@ void RestoreLineReaders(const LineReaderMark& mark) {
 
 void ResetLogicalLineReader() {
   ForgetRawLine();
+  gReadingLogicalLine = false;
   gRunKinds.built = false;
   gRawLineIndex = 0;
   gLogicalLine = &gLogicalLineStore;

@@ -24,6 +24,9 @@ extern TextBuffer* gLogicalLine;
 extern PositionBuffer* gLogicalLineLines;
 extern PositionBuffer* gLogicalLineColumns;
 extern u8 gLineAlreadyRead;
+// Set while expandLine reads a logical line from the physical ones (no macro
+// is expanded then).
+extern bool gReadingLogicalLine;
 // Set while the logical line, which names no macro, is the current line as
 // its own expansion; cleared when another line is read or given.
 extern u8 gLogicalLineExpanded;

@@ -202,7 +202,10 @@ void ResetScanner() {
 
 namespace {
 void ResetScannerLine() {
-  DiscardCurrentLine();
+  // The line buffer may be gone: a line that grew past the limit moved it and
+  // ended the compile before the scanner was pointed at its new place.
+  gEmptyLine[0] = 0;
+  SetCurrentLine(gEmptyLine);
   gEndOfInput = 0;
 }
 VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/scanner",

@@ -441,6 +441,42 @@ TEST_F(MacroTest, TheQuickAnswerNeverMissesANameOfTheTable) {
   for (const std::string& n : names) EXPECT_FALSE(table.MayHold(n.c_str(), static_cast<int>(n.size()))) << n;
 }
 
+// A line past what the compiler holds ends the compile with 463, whose text
+// tells a line too long as read (one physical line, or many joined by
+// continuations, a long macro argument among them) from one that only its
+// macros make too long.
+TEST_F(MacroTest, ALineTooLongEndsTheCompileSayingWhatMadeItSo) {
+  auto repeat = [](const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"int a = " + repeat("1+", 20000) + "1;", "9791:"},
+      {"#define F(x) x\nint a = F(" + repeat("1+", 16300) + "1);", "9791:"},
+      {"#define F(x) x\nint a = F(" + repeat("1+\\\n", 16300) + "1);", "9791:"},
+      {"#define A(x) x x x x x x x x\n#define B(x) A(A(A(A(A(x)))))\nB(1234567890);", "463:"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(Texts(c.text), xCCErrOvflo) << c.text.substr(0, 40);
+    const std::vector<Diag> reports = Diagnostics();
+    ASSERT_EQ(reports.size(), 1u) << c.text.substr(0, 40);
+    EXPECT_EQ(reports[0].number, 463);
+    EXPECT_EQ(reports[0].message, "prog.c|" + c.message) << c.text.substr(0, 40);
+    // The compile's teardown, then the fixture's set-up again.
+    EndProgramInput();
+    ResetCompileSession();
+    gCompileAborted = 0;
+    SetLibraryServices(&libraries_);
+    SetDirectiveHandlers(&handlers_);
+    SetCompileHost(&host_);
+    gMainFileName = "prog.c";
+  }
+}
+
 TEST_F(MacroTest, BuffersGrowInStepsAndStopBeforeTheLimit) {
   SetDiagnosticFile("prog.c", 1);
   TextBuffer text;

@@ -169,6 +169,29 @@ for refused in ['[COMM] TCP Port=999999: not a number from 1 to 65535, 4244 take
 rc, out, err = run(['exec', '--stdin', '-', '../programs/stdio_input.c'], stdin=b'ab\nq')
 check('exec --stdin -', rc == 0 and 'AB\nQ-- end' in out and '1 lines, 4 characters' in out, 'exit %d: %r %r' % (rc, out, err))
 
+# A line past what the compiler holds ends the compile (status 1) with error
+# 463, said once, and the compile's teardown after it is clean (the sanitizer
+# build reports nothing): a long macro argument, also split over continuation
+# lines, says the line is too long as read; so does a long line with no macro
+# (not that a macro expansion made it so); a short line whose macros expand
+# past the limit says that.
+long_lines = fresh('long_lines')
+os.makedirs(long_lines)
+for name, text, said in [
+        ('argument.c', '#define F(x) x\nint main(){ return F(' + '1+' * 16300 + '1); }\n', 'as read'),
+        ('continued.c', '#define F(x) x\nint main(){ return F(' + '1+\\\n' * 16300 + '1); }\n', 'as read'),
+        ('plain.c', 'int main(){ return ' + '1+' * 20000 + '1; }\n', 'as read'),
+        ('expanded.c', '#define A(x) x x x x x x x x\n#define B(x) A(A(A(A(A(x)))))\nint a = B(1234567890);\n',
+         'expanded')]:
+    with open(os.path.join(long_lines, name), 'w') as f:
+        f.write(text)
+    rc, out, err = run(['compile', '--out', long_lines, name], cwd=long_lines)
+    reports = re.findall(r'error 463: (.*)', err)
+    expected = 'Line too long after macro expansion.' if said == 'expanded' else None
+    check('compile ' + name, rc == 1 and len(reports) == 1 and 'Sanitizer' not in err and
+          (reports[0] == expected if expected else reports[0].startswith('Line too long') and 'macro' not in reports[0]),
+          'exit %d: %r' % (rc, err[-2000:]))
+
 for failure in failures:
     print('FAIL', failure)
 print('%d failed' % len(failures))
