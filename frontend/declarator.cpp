@@ -167,7 +167,11 @@ void ReadSuffixes(Derivations* d, bool typeOnly) {
     i16 dim = 0;
     if (*gSrcCursor != ']') {
       i32 value = FrontEnd().EvalConstLong();
-      if (value > kMaxCount || value < 0) {
+      if (value < 0) {
+        // Said, and taken as one element: no error follows from its size.
+        ReportErrorHere(kMsgDimensionNegative, static_cast<int>(value));
+        value = 1;
+      } else if (value > kMaxCount) {
         ReportErrorHere(kMsgDimensionTooLarge, kMaxCount);
         value = kMaxCount;
       }

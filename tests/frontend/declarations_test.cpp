@@ -220,6 +220,7 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       // Both arrays then need more static data than there is: a fatal error.
       {"long x[0x4000][2];", {"1:18:545", "1:18:522"}},
       {"int d[0x8000];", {"1:13:544", "1:14:522"}},
+      {"char n[-1];\nint ok;", {"1:10:9792"}},
       {"void v;", {"1:7:410", "1:7:415"}},
       {"foo;\nint ok;", {"1:4:517", "1:4:408"}},
       {"const int k;", {"1:12:549"}},
