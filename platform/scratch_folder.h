@@ -6,6 +6,9 @@
 
 class ScratchFolder {
  public:
+  // Makes the folder, "vekstage.PID.XXXXXX", after removing those that
+  // processes of this user that no longer run left behind (killed, they
+  // could not remove their own).
   ScratchFolder();
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
@@ -15,4 +18,11 @@ class ScratchFolder {
 
  private:
   std::string path_;
+  int lock_ = -1;  // the folder, open and locked while it is in use
 };
+
+// Removes the scratch folders under folder that processes no longer running
+// left behind: only folders named as ScratchFolder names them, owned by this
+// user, whose process has ended and whose lock nobody holds. Returns how many
+// went.
+int RemoveStaleScratchFolders(const std::string& folder);
