@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +94,9 @@ pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
 
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all bytes; *done (when given) counts those that went in, a failure
+// part way included.
+bool WriteAll(int fd, std::string_view bytes, std::uint64_t* done = nullptr) {
   while (!bytes.empty()) {
     ssize_t n = gWriteCall != nullptr ? gWriteCall(fd, bytes.data(), bytes.size())
                                       : ::write(fd, bytes.data(), bytes.size());
@@ -101,8 +105,23 @@ bool WriteAll(int fd, std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (done != nullptr) *done += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+
+// Reads up to count bytes at offset; returns how many came (fewer only at the
+// end of the file), -1 on failure.
+ssize_t ReadAt(int fd, char* data, std::size_t count, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, data + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
 }
 
 // Puts temp in target's place without renaming over target: the old file
@@ -128,32 +147,269 @@ bool SyncFolder(const std::string& dir) {
   return ok;
 }
 
+// What a journal records besides the new text, so that it is finished only
+// while the file is in a state its write can have left. The file is seen in
+// pieces of kChunk bytes (a write stopped by a signal, or a crash, changes a
+// file's pages whole): each piece before the write (the old text, followed by
+// zeros up to the larger of the two sizes) and after it (the new text over
+// that) has its hash. The record follows the new text in the journal:
+// BEFORE,AFTER hashes per piece, then the trailer.
+constexpr std::size_t kChunk = 4096;
+constexpr char kJournalMark[8] = {'V', 'E', 'K', 'J', 'R', 'N', 'L', '1'};
+
+struct JournalRecord {
+  std::uint64_t newSize = 0;   // the new text's length
+  std::uint64_t oldSize = 0;   // the file's length before the write
+  std::uint64_t fullSize = 0;  // the larger of the two: the file's length while it is written
+  std::uint64_t device = 0;    // the file the write was for
+  std::uint64_t inode = 0;
+  std::vector<std::uint64_t> before;
+  std::vector<std::uint64_t> after;
+  // A piece a failed write left part new, part old (index + 1; 0: none), and
+  // its hash as it was left.
+  std::uint64_t torn = 0;
+  std::uint64_t tornHash = 0;
+};
+
+struct JournalTrailer {
+  char mark[8];
+  std::uint64_t newSize;
+  std::uint64_t oldSize;
+  std::uint64_t device;
+  std::uint64_t inode;
+  std::uint64_t chunks;
+  std::uint64_t torn;
+  std::uint64_t tornHash;
+  std::uint64_t check;  // the hash of the hashes and of the fields above
+};
+
+std::uint64_t Fnv(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  return hash;
+}
+
+std::size_t ChunkCount(std::uint64_t size) { return static_cast<std::size_t>((size + kChunk - 1) / kChunk); }
+
+// A piece of a file as a write sees it: bytes past its end are zeros.
+bool ReadChunk(int fd, std::size_t index, char* chunk) {
+  const ssize_t n = ReadAt(fd, chunk, kChunk, std::uint64_t{index} * kChunk);
+  if (n < 0) return false;
+  std::memset(chunk + n, 0, kChunk - static_cast<std::size_t>(n));
+  return true;
+}
+
+// Describes the in-place write of the newSize bytes at the start of journal
+// over the file open as target.
+bool DescribeWrite(int journal, std::uint64_t newSize, int target, JournalRecord* record) {
+  struct stat file;
+  if (::fstat(target, &file) != 0) return false;
+  record->newSize = newSize;
+  record->oldSize = static_cast<std::uint64_t>(file.st_size);
+  record->fullSize = std::max(record->newSize, record->oldSize);
+  record->device = static_cast<std::uint64_t>(file.st_dev);
+  record->inode = static_cast<std::uint64_t>(file.st_ino);
+  const std::size_t chunks = ChunkCount(record->fullSize);
+  record->before.resize(chunks);
+  record->after.resize(chunks);
+  std::vector<char> chunk(kChunk);
+  for (std::size_t i = 0; i < chunks; ++i) {
+    if (!ReadChunk(target, i, chunk.data())) return false;
+    record->before[i] = Fnv(chunk.data(), kChunk);
+    const std::uint64_t at = std::uint64_t{i} * kChunk;
+    if (at < newSize) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, newSize - at));
+      if (ReadAt(journal, chunk.data(), count, at) != static_cast<ssize_t>(count)) return false;
+    }
+    record->after[i] = Fnv(chunk.data(), kChunk);
+  }
+  return true;
+}
+
+std::uint64_t TrailerCheck(const JournalTrailer& trailer, const std::vector<std::uint64_t>& hashes) {
+  std::uint64_t check = Fnv(hashes.data(), hashes.size() * sizeof hashes[0]);
+  return Fnv(&trailer, offsetof(JournalTrailer, check), check);
+}
+
+// The record's hashes, BEFORE,AFTER a piece, and its trailer.
+JournalTrailer TrailerOf(const JournalRecord& record, std::vector<std::uint64_t>* hashes) {
+  hashes->clear();
+  hashes->reserve(2 * record.before.size());
+  for (std::size_t i = 0; i < record.before.size(); ++i) {
+    hashes->push_back(record.before[i]);
+    hashes->push_back(record.after[i]);
+  }
+  JournalTrailer trailer{};
+  std::memcpy(trailer.mark, kJournalMark, sizeof trailer.mark);
+  trailer.newSize = record.newSize;
+  trailer.oldSize = record.oldSize;
+  trailer.device = record.device;
+  trailer.inode = record.inode;
+  trailer.chunks = record.before.size();
+  trailer.torn = record.torn;
+  trailer.tornHash = record.tornHash;
+  trailer.check = TrailerCheck(trailer, *hashes);
+  return trailer;
+}
+
+// Appends the record to the journal, whose new text ends at the write position.
+bool AppendRecord(int journal, const JournalRecord& record) {
+  std::vector<std::uint64_t> hashes;
+  const JournalTrailer trailer = TrailerOf(record, &hashes);
+  return WriteAll(journal, std::string_view(reinterpret_cast<const char*>(hashes.data()),
+                                            hashes.size() * sizeof hashes[0])) &&
+         WriteAll(journal, std::string_view(reinterpret_cast<const char*>(&trailer), sizeof trailer));
+}
+
+// Writes the trailer of a journal's record again (a torn piece noted in it).
+bool RewriteTrailer(int journal, const JournalRecord& record) {
+  std::vector<std::uint64_t> hashes;
+  const JournalTrailer trailer = TrailerOf(record, &hashes);
+  const off_t at = static_cast<off_t>(record.newSize + hashes.size() * sizeof hashes[0]);
+  return ::pwrite(journal, &trailer, sizeof trailer, at) == static_cast<ssize_t>(sizeof trailer) &&
+         ::fsync(journal) == 0;
+}
+
+// Reads a journal's record; false for a journal that holds none (one of an
+// older writer, or damaged).
+bool ReadRecord(int journal, JournalRecord* record) {
+  struct stat st;
+  JournalTrailer trailer;
+  if (::fstat(journal, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < sizeof trailer) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  if (ReadAt(journal, reinterpret_cast<char*>(&trailer), sizeof trailer, size - sizeof trailer) !=
+          static_cast<ssize_t>(sizeof trailer) ||
+      std::memcmp(trailer.mark, kJournalMark, sizeof trailer.mark) != 0)
+    return false;
+  const std::uint64_t fullSize = std::max(trailer.newSize, trailer.oldSize);
+  if (trailer.chunks != ChunkCount(fullSize) || trailer.newSize > size ||
+      size - trailer.newSize != trailer.chunks * 16 + sizeof trailer)
+    return false;
+  std::vector<std::uint64_t> hashes(2 * trailer.chunks);
+  const std::size_t bytes = hashes.size() * sizeof hashes[0];
+  if (ReadAt(journal, reinterpret_cast<char*>(hashes.data()), bytes, trailer.newSize) !=
+          static_cast<ssize_t>(bytes) ||
+      TrailerCheck(trailer, hashes) != trailer.check)
+    return false;
+  record->newSize = trailer.newSize;
+  record->oldSize = trailer.oldSize;
+  record->fullSize = fullSize;
+  record->device = trailer.device;
+  record->inode = trailer.inode;
+  record->torn = trailer.torn;
+  record->tornHash = trailer.tornHash;
+  record->before.resize(trailer.chunks);
+  record->after.resize(trailer.chunks);
+  for (std::size_t i = 0; i < trailer.chunks; ++i) {
+    record->before[i] = hashes[2 * i];
+    record->after[i] = hashes[2 * i + 1];
+  }
+  return true;
+}
+
+// Where the file stands against the write a journal records.
+enum class FileState {
+  kBefore,   // not written yet: the old text (with zeros after it up to the full size)
+  kPartway,  // pieces of the new text in it, the rest old
+  kWritten,  // the whole new text, nothing more
+  kOther,    // anything else: changed since the write stopped
+};
+
+FileState StateOf(int journal, const JournalRecord& record, int target) {
+  struct stat file;
+  if (::fstat(target, &file) != 0 || static_cast<std::uint64_t>(file.st_dev) != record.device ||
+      static_cast<std::uint64_t>(file.st_ino) != record.inode)
+    return FileState::kOther;
+  const std::uint64_t size = static_cast<std::uint64_t>(file.st_size);
+  std::vector<char> chunk(kChunk);
+  if (size == record.newSize) {
+    std::vector<char> text(kChunk);
+    bool same = true;
+    for (std::uint64_t at = 0; same && at < size; at += kChunk) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at));
+      same = ReadAt(target, chunk.data(), count, at) == static_cast<ssize_t>(count) &&
+             ReadAt(journal, text.data(), count, at) == static_cast<ssize_t>(count) &&
+             std::memcmp(chunk.data(), text.data(), count) == 0;
+    }
+    if (same) return FileState::kWritten;
+  }
+  if (size > record.fullSize) return FileState::kOther;
+  bool written = false;
+  for (std::size_t i = 0; i < record.before.size(); ++i) {
+    if (!ReadChunk(target, i, chunk.data())) return FileState::kOther;
+    const std::uint64_t hash = Fnv(chunk.data(), kChunk);
+    if (hash == record.before[i]) continue;
+    if (hash != record.after[i] && (record.torn != i + 1 || hash != record.tornHash)) return FileState::kOther;
+    written = true;
+  }
+  return written ? FileState::kPartway : FileState::kBefore;
+}
+
+// Gives the file its full size before a byte of it changes, so that writing
+// the new text over it needs no more room on the disk: a full disk or a file
+// size limit fails here, with the old text still whole.
+bool TakeRoom(int target, std::uint64_t fullSize) {
+  if (fullSize == 0) return true;
+  int result;
+  do result = ::fallocate(target, 0, 0, static_cast<off_t>(fullSize));
+  while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  // No allocation call on this file system: zeros after the old text.
+  struct stat file;
+  if (::fstat(target, &file) != 0) return false;
+  static const char kZeros[kChunk] = {};
+  for (std::uint64_t at = static_cast<std::uint64_t>(file.st_size); at < fullSize;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk - at % kChunk, fullSize - at));
+    const ssize_t n = ::pwrite(target, kZeros, count, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 enum class InPlace { kWritten, kUntouched, kPartlyWritten };
 
-// Writes the complete new file's bytes over the target's own, so that its
-// other hard links see them too, and cuts it to their length.
-InPlace CopyInPlace(int from, const std::string& target, bool synced) {
-  const int to = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (to < 0) return InPlace::kUntouched;
-  char buffer[65536];
-  off_t at = 0;
+// Writes the new text of a journal over the file's own bytes, so that its
+// other hard links see it too, and cuts the file to its length. kUntouched:
+// no byte of the file changed (its room may have grown: GiveBackRoom). The
+// text goes a piece at a time; a write that fails within a piece notes the
+// piece as it is left in the journal's record, so that the file is still
+// known as one the journal can finish.
+InPlace WriteInPlace(int journal, JournalRecord& record, int target, bool synced) {
+  if (!TakeRoom(target, record.fullSize)) return InPlace::kUntouched;
+  std::vector<char> text(kChunk);
+  std::vector<char> was(kChunk);
+  std::uint64_t written = 0;
   bool ok = true;
-  for (;;) {
-    const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
+  for (std::size_t i = 0; ok && std::uint64_t{i} * kChunk < record.newSize; ++i) {
+    const std::uint64_t at = std::uint64_t{i} * kChunk;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, record.newSize - at));
+    std::uint64_t done = 0;
+    ok = ReadAt(journal, text.data(), count, at) == static_cast<ssize_t>(count) && ReadChunk(target, i, was.data()) &&
+         ::lseek(target, static_cast<off_t>(at), SEEK_SET) == static_cast<off_t>(at) &&
+         WriteAll(target, std::string_view(text.data(), count), &done);
+    written += done;
+    if (!ok && done > 0) {
+      std::memcpy(was.data(), text.data(), static_cast<std::size_t>(done));
+      record.torn = i + 1;
+      record.tornHash = Fnv(was.data(), kChunk);
+      RewriteTrailer(journal, record);
     }
-    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)))) {
-      ok = false;
-      break;
-    }
-    at += n;
   }
-  ok = ok && ::ftruncate(to, at) == 0 && (!synced || ::fsync(to) == 0);
-  if (::close(to) != 0) ok = false;
+  if (!ok && written == 0) return InPlace::kUntouched;
+  ok = ok && ::ftruncate(target, static_cast<off_t>(record.newSize)) == 0 && (!synced || ::fsync(target) == 0);
   return ok ? InPlace::kWritten : InPlace::kPartlyWritten;
+}
+
+// Cuts a file that a write made room in but did not change back to its old
+// length. False when it keeps another length.
+bool GiveBackRoom(int target, const JournalRecord& record) {
+  struct stat file;
+  if (::fstat(target, &file) != 0) return false;
+  if (static_cast<std::uint64_t>(file.st_size) == record.oldSize) return true;
+  return ::ftruncate(target, static_cast<off_t>(record.oldSize)) == 0;
 }
 
 // Takes the writer's lock on a journal: false while its writer still works on
@@ -167,23 +423,64 @@ bool TakeJournalLock(int fd, pid_t writer) {
   return true;
 }
 
-// Finishes the in-place write a journal stands for: its bytes go over the
-// file, then the journal goes. A journal still being worked on, or one whose
-// file is missing (it is then the only copy of the text), stays.
-bool FinishFromJournal(const std::string& journal, pid_t writer, const std::string& target) {
-  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+// A free name "PATH.unsaved" ("PATH.unsaved2" ...) for the text of a journal
+// that cannot be finished.
+std::string UnsavedName(const std::string& path) {
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = path + ".unsaved" + (n == 1 ? std::string() : std::to_string(n));
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
+  return {};
+}
+
+// Finishes the in-place write a journal stands for, when the file is still as
+// that write can have left it: its bytes go over the file, then the journal
+// goes. A journal still being worked on, or one whose file is missing (it is
+// then the only copy of the text), stays. A file changed since then keeps its
+// text, and the journal's text is set aside as PATH.unsaved. True when the
+// journal went.
+bool FinishFromJournal(const std::string& journal, pid_t writer, const std::string& target,
+                       std::vector<JournalNote>* notes) {
+  const int fd = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat held;
   struct stat named;
   struct stat file;
   // Locked, and still under its name: its writer neither works on it nor has
   // removed it after a whole write meanwhile.
-  bool finished = TakeJournalLock(fd, writer) && ::fstat(fd, &held) == 0 && ::stat(journal.c_str(), &named) == 0 &&
-                  held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-                  ::stat(target.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
-                  CopyInPlace(fd, target, true) == InPlace::kWritten && ::unlink(journal.c_str()) == 0;
+  const bool ours = TakeJournalLock(fd, writer) && ::fstat(fd, &held) == 0 &&
+                    ::stat(journal.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino && ::stat(target.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+  const int to = ours ? ::open(target.c_str(), O_RDWR | O_CLOEXEC) : -1;
+  bool gone = false;
+  if (to >= 0) {
+    JournalRecord record;
+    const bool known = ReadRecord(fd, &record);
+    const FileState state = known ? StateOf(fd, record, to) : FileState::kOther;
+    if (state == FileState::kWritten) {
+      gone = ::unlink(journal.c_str()) == 0;
+    } else if (state == FileState::kOther) {
+      // Only the text goes aside (all of a journal without a record).
+      if (!known) record.newSize = static_cast<std::uint64_t>(held.st_size);
+      const std::string aside = UnsavedName(target);
+      gone = !aside.empty() && ::ftruncate(fd, static_cast<off_t>(record.newSize)) == 0 &&
+             Rename(journal, aside) == 0;
+      if (gone && notes != nullptr) notes->push_back({JournalNote::Kind::kSetAside, target, aside, false});
+    } else {
+      const InPlace copied = WriteInPlace(fd, record, to, true);
+      if (copied == InPlace::kWritten) {
+        gone = ::unlink(journal.c_str()) == 0;
+      } else {
+        // No room yet: a file not written to keeps its old length and text.
+        const bool old = state == FileState::kBefore && copied == InPlace::kUntouched && GiveBackRoom(to, record);
+        if (notes != nullptr) notes->push_back({JournalNote::Kind::kNotFinished, target, journal, old});
+      }
+    }
+    ::close(to);
+  }
   ::close(fd);
-  return finished;
+  return gone;
 }
 
 }  // namespace
@@ -201,7 +498,7 @@ std::string KeepFileAside(const std::string& path) {
   return {};
 }
 
-int RemoveStaleTemporaries(const std::string& named) {
+int RemoveStaleTemporaries(const std::string& named, std::vector<JournalNote>* notes) {
   // The temporaries lie beside the file a symbolic link leads to.
   bool described = false;
   bool exists = false;
@@ -229,7 +526,7 @@ int RemoveStaleTemporaries(const std::string& named) {
   }
   ::closedir(folder);
   int removed = 0;
-  for (const auto& [journal, writer] : journals) removed += FinishFromJournal(journal, writer, path) ? 1 : 0;
+  for (const auto& [journal, writer] : journals) removed += FinishFromJournal(journal, writer, path, notes) ? 1 : 0;
   for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
   return removed;
 }
@@ -246,7 +543,7 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
   linked_ = hadOld_ && old.st_nlink > 1;
 
-  RemoveStaleTemporaries(target_);
+  RemoveStaleTemporaries(target_, &journalNotes_);
   temp_ = TemporaryName(target_, kNewKind);
   fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ok_ = fd_ >= 0;
@@ -266,7 +563,7 @@ void FileReplacement::Discard() {
 }
 
 bool FileReplacement::Write(std::string_view bytes) {
-  if (ok_ && !WriteAll(fd_, bytes)) Discard();
+  if (ok_ && !WriteAll(fd_, bytes, &size_)) Discard();
   return ok_;
 }
 
@@ -286,27 +583,50 @@ bool FileReplacement::Commit() {
   return ok;
 }
 
-// The new file, complete (and synced), becomes the journal under its own
-// name before the file's bytes are touched: a stop at any point after that
-// leaves the journal for the next open of the file (RemoveStaleTemporaries)
-// to finish the write from. The journal goes once the file holds its bytes.
+// The new file, complete, takes the record of the write (what the file holds
+// before and after it) and becomes the journal under its own name, synced,
+// before the file's bytes are touched: a stop at any point after that leaves
+// the journal for the next open of the file (RemoveStaleTemporaries) to
+// finish the write from. The file then takes its full length, which a full
+// disk refuses with the file still whole, and only then its new bytes. The
+// journal goes once the file holds them.
 bool FileReplacement::CommitInPlace() {
   const bool synced = durability_ == WriteDurability::kSynced;
-  const std::string journal = TemporaryName(target_, kLinkedKind);
+  const int to = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+  JournalRecord record;
   InPlace copied = InPlace::kUntouched;
-  if ((!synced || ::fsync(fd_) == 0) && Rename(temp_, journal) == 0) {
-    temp_ = journal;
-    if (!synced || SyncFolder(SplitPath(target_).first)) copied = CopyInPlace(fd_, target_, synced);
+  bool journaled = false;
+  if (to >= 0 && DescribeWrite(fd_, size_, to, &record) && AppendRecord(fd_, record) &&
+      (!synced || ::fsync(fd_) == 0)) {
+    const std::string journal = TemporaryName(target_, kLinkedKind);
+    if (Rename(temp_, journal) == 0) {
+      temp_ = journal;
+      journaled = !synced || SyncFolder(SplitPath(target_).first);
+    }
   }
-  // A copy that failed part way keeps the journal: the next open finishes it.
-  if (copied != InPlace::kPartlyWritten) ::unlink(temp_.c_str());
+  if (journaled) copied = WriteInPlace(fd_, record, to, synced);
+  // Room taken for a write that changed nothing goes back: the old text, as
+  // it was. A write that stopped part way keeps the journal for the next open.
+  if (journaled && copied == InPlace::kUntouched && !GiveBackRoom(to, record)) copied = InPlace::kPartlyWritten;
+  if (copied == InPlace::kPartlyWritten) {
+    keptJournal_ = temp_;
+  } else {
+    ::unlink(temp_.c_str());
+  }
+  if (to >= 0) ::close(to);
   ::close(fd_);
   fd_ = -1;
   ok_ = false;
   return copied == InPlace::kWritten;
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, WriteDurability durability,
+                        ReplacementReport* report) {
   FileReplacement file(path, durability);
-  return file.Write(bytes) && file.Commit();
+  const bool ok = file.Write(bytes) && file.Commit();
+  if (report != nullptr) {
+    report->keptJournal = file.kept_journal();
+    report->journals = file.journal_notes();
+  }
+  return ok;
 }

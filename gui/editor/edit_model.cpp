@@ -617,9 +617,14 @@ bool EditModel::GoToLine(int line) {
 
 namespace {
 
-void ShowSaveFailed(EditPrompter& prompter, const std::string& name) {
-  std::string message = FormatString(kResStringSize + static_cast<int>(name.size()), LoadResString(kMsgSaveFailed),
-                                     name.c_str());
+// The failed save's message: the file unchanged, or, when its write in place
+// stopped part way, where the whole new text is kept.
+void ShowSaveFailed(EditPrompter& prompter, const std::string& name, const std::string& keptJournal) {
+  std::string message =
+      keptJournal.empty()
+          ? FormatString(kResStringSize + static_cast<int>(name.size()), LoadResString(kMsgSaveFailed), name.c_str())
+          : FormatString(kResStringSize + static_cast<int>(name.size() + keptJournal.size()),
+                         LoadResString(kMsgSavePartlyWritten), name.c_str(), keptJournal.c_str());
   prompter.MessageBox(message, "", kBoxOk | kBoxIconWarning);
 }
 
@@ -631,7 +636,7 @@ bool EditModel::Save() {
     return name ? SaveAs(*name) : false;
   }
   if (buffer_->SaveBuffer(buffer_->GetName(), true)) return true;
-  ShowSaveFailed(prompter(), buffer_->GetName());
+  ShowSaveFailed(prompter(), buffer_->GetName(), buffer_->kept_journal());
   return false;
 }
 
@@ -662,7 +667,7 @@ bool EditModel::SaveAs(const std::string& name) {
     }
   }
   bool ok = buffer_->SaveBuffer(name, true);
-  if (!ok) ShowSaveFailed(prompter(), name);
+  if (!ok) ShowSaveFailed(prompter(), name, buffer_->kept_journal());
   TextChanged(0, 0, 0, -1);
   return ok;
 }

@@ -40,7 +40,20 @@ std::uintmax_t FreeSpaceFor(const std::string& path) {
   return ec ? 0 : info.available;
 }
 
+// Tells the user what the clean-up of a file did with journals of stopped saves.
+void ShowJournalNotes(const std::vector<JournalNote>& notes) {
+  for (const JournalNote& note : notes) Ui().MessageBox(JournalNoteText(note), "", kBoxOk | kBoxIconWarning);
+}
+
 }  // namespace
+
+std::string JournalNoteText(const JournalNote& note) {
+  const int id = note.kind == JournalNote::Kind::kSetAside ? kMsgJournalSetAside
+                 : note.fileHoldsOld                      ? kMsgJournalWaits
+                                                          : kMsgJournalPartlyWritten;
+  return FormatString(kResStringSize + static_cast<int>(note.file.size() + note.text.size()), LoadResString(id),
+                      note.file.c_str(), note.text.c_str());
+}
 
 void SetUntitledFileName(const std::string& name) { gUntitledName = name; }
 const std::string& UntitledFileName() { return gUntitledName; }
@@ -82,8 +95,11 @@ cBufFile::~cBufFile() {
 
 void cBufFile::Load() {
   std::string path = ResolveExistingPath(name_).value_or(name_);
-  // A save of the file stopped part way is finished first (or its leftovers go).
-  RemoveStaleTemporaries(path);
+  // A save of the file stopped part way is finished first (or its leftovers
+  // go); a journal that cannot be finished is said.
+  std::vector<JournalNote> notes;
+  RemoveStaleTemporaries(path, &notes);
+  ShowJournalNotes(notes);
   std::string bytes;
   FileReadStatus status = ReadRegularFile(path, &bytes);
   if (status == FileReadStatus::kMissing) {
@@ -178,8 +194,13 @@ bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   std::string bytes = Contents();
   std::uintmax_t needed = 0;
   for (int i = 0; i < LinesUsed(); ++i) needed += static_cast<std::uintmax_t>(LineLength(i)) + 2;
+  keptJournal_.clear();
   if (FreeSpaceFor(target) <= needed) return false;
-  bool ok = gFileSave != nullptr ? gFileSave(target, bytes) : WriteFileReplacing(target, bytes);
+  ReplacementReport report;
+  bool ok = gFileSave != nullptr ? gFileSave(target, bytes)
+                                 : WriteFileReplacing(target, bytes, WriteDurability::kSynced, &report);
+  ShowJournalNotes(report.journals);
+  keptJournal_ = report.keptJournal;
   if (ok && adopt) {
     name_ = target;
     untitled_ = false;

@@ -12,9 +12,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/editor/line_buffer.h"
 #include "gui/editor/watch_file.h"
+#include "platform/safe_file_write.h"
 
 class cBufFile : public cBufLine {
  public:
@@ -29,9 +31,13 @@ class cBufFile : public cBufLine {
 
   // Writes the lines to the file named; adopt makes that file the buffer's own
   // (and the buffer clean). False when there is not room enough on the volume
-  // or the write failed; the file on disk is then unchanged, and so are the
-  // buffer's name and state.
+  // or the write failed; the file on disk is then unchanged (but see
+  // kept_journal), and so are the buffer's name and state.
   bool SaveBuffer(const std::string& name, bool adopt);
+  // After a failed SaveBuffer of a file with other hard links whose write in
+  // place stopped part way: the journal that holds the whole new text (the
+  // next open of the file finishes the save from it). Empty otherwise.
+  const std::string& kept_journal() const { return keptJournal_; }
   // Writes the buffer to NAME.bak beside its file, keeping the buffer's name,
   // state and history; failures are not reported.
   bool WriteBackup();
@@ -61,8 +67,12 @@ class cBufFile : public cBufLine {
   bool untitled_ = false;
   std::string cutFile_;
   std::string lineEnd_ = "\n";
+  std::string keptJournal_;
   cDebugInfo debugInfo_;
 };
+
+// What a clean-up did with a journal of a stopped save, as the user is told.
+std::string JournalNoteText(const JournalNote& note);
 
 // The name of untitled buffers ("Untitled" until the program sets its own).
 void SetUntitledFileName(const std::string& name);

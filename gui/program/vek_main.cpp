@@ -17,6 +17,7 @@
 
 #include "compcore/project/project_keys.h"
 #include "gui/app/desktop_startup.h"
+#include "gui/editor/file_buffer.h"
 #include "gui/settings/app_settings.h"
 #include "gui/settings/settings_file_report.h"
 #include "gui/shell/debug_desktop.h"
@@ -168,10 +169,12 @@ int main(int argc, char** argv) {
   std::filesystem::path settingsDir = std::filesystem::absolute(SettingsFilePath(), error).parent_path();
   std::filesystem::create_directories(settingsDir, error);
   DesktopPaths paths{ProgramDirectory(), settingsDir.string() + "/", CurrentDirectory()};
-  // What saves of its own files killed part way left behind goes.
-  RemoveStaleTemporaries(SettingsFilePath());
+  // What saves of its own files killed part way left behind goes; a journal
+  // that cannot be finished is said once the window shows.
+  std::vector<JournalNote> journalNotes;
+  RemoveStaleTemporaries(SettingsFilePath(), &journalNotes);
   for (ProjectKey project : {kKeyFactoryProject, kKeyDefaultProject})
-    RemoveStaleTemporaries(paths.projectDir + kProjectKeyNames[project]);
+    RemoveStaleTemporaries(paths.projectDir + kProjectKeyNames[project], &journalNotes);
 
   int status = 0;
   {
@@ -195,6 +198,11 @@ int main(int argc, char** argv) {
     // and in a box unless a script runs (nobody would answer it).
     for (const SettingsFileReport& kept : TakeSettingsFileReports()) {
       const std::string report = SettingsFileReportText(kept);
+      std::fprintf(stderr, "vek: %s\n", report.c_str());
+      if (!scripted) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
+    }
+    for (const JournalNote& note : journalNotes) {
+      const std::string report = JournalNoteText(note);
       std::fprintf(stderr, "vek: %s\n", report.c_str());
       if (!scripted) ui.MessageBox(report, "vek", kBoxOk | kBoxIconWarning);
     }

@@ -17,6 +17,10 @@
 inline std::map<int, std::string> EditorTexts() {
   return {{kMsgStatusCaption, "VEK"},
           {kMsgSaveFailed, "save failed: %s"},
+          {kMsgSavePartlyWritten, "partly saved: %s, whole in %s"},
+          {kMsgJournalSetAside, "changed since: %s, text kept as %s"},
+          {kMsgJournalWaits, "not finished: %s old, new in %s"},
+          {kMsgJournalPartlyWritten, "not finished: %s part new, new in %s"},
           {kMsgTextNotFound, "not found: %s"},
           {kMsgReplaceThis, "replace?"},
           {kMsgTooManyLines, "too many lines"},

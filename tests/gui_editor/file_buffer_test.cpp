@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/safe_file_write.h"
 #include "support/xerr.h"
 #include "tests/gui_editor/edit_fixture.h"
+#include "tests/platform/small_disk.h"
 
 namespace {
 
@@ -251,36 +254,105 @@ ssize_t WriteThenFail(int fd, const void* data, size_t count) {
   return written;
 }
 
+// The journal beside a file, empty when there is none.
+std::string JournalBeside(const std::string& dir, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("." + name + ".link", 0) == 0) return entry.path().string();
+  return {};
+}
+
 // A save of a file with another hard link that stopped part way through
-// writing the file in place is finished when the file is opened again: the
-// buffer and both names hold the whole new text.
+// writing the file in place says so (not that the file is unchanged) and
+// where the whole new text is; it is finished when the file is opened again:
+// the buffer and both names hold the whole new text.
 TEST_F(FileBufferTest, OpeningAFileFinishesASaveThatStoppedPartWay) {
   const std::string path = dir / "linked.c";
   const std::string link = dir / "other.c";
   std::string oldText;
-  for (int i = 0; i < 200; ++i) oldText += "old line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 500; ++i) oldText += "old line " + std::to_string(i) + "\n";
   WriteBytes(path, oldText);
   ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
   std::string newText;
   {
     auto buffer = std::make_shared<cBufFile>(path, false);
     EditModel model(buffer);
+    ListPrompter prompter;
+    model.SetPrompter(&prompter);
     model.ReplaceRange(0, 0, "/* new */ ");
     newText = buffer->Contents();
-    gWriteBytesLeft = newText.size() + newText.size() / 2;  // the journal, then half the file
+    gWriteBytesLeft = 2 * newText.size();  // the journal (with its record), then part of the file
     SetFileWriteCall(&WriteThenFail);
     EXPECT_FALSE(model.Save());
     SetFileWriteCall(nullptr);
+    const std::string journal = JournalBeside(dir.path(), "linked.c");
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(prompter.asked, std::vector<std::string>{"partly saved: " + path + ", whole in " + journal});
   }
   ASSERT_NE(ReadBytes(path), newText);
   ASSERT_NE(ReadBytes(path), oldText);  // mixed until the next open
   cBufFile reopened(path, false);
   EXPECT_EQ(reopened.Contents(), newText);
   EXPECT_EQ(ReadBytes(link), newText);
+  EXPECT_TRUE(ui.boxes.empty());
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"linked.c", "other.c"}));
+}
+
+// On a full disk (a file system of the test's own), the save of a file with
+// another hard link that grows fails with the file's old text whole, and the
+// message that the file is unchanged is then true; the next open shows the
+// old text and says nothing.
+TEST_F(FileBufferTest, AFullDiskSaveOfAGrowingLinkedFileKeepsTheOldText) {
+  const std::optional<std::string> found = OnSmallDisk(dir.path(), 512 * 1024, [this](const std::string& disk) {
+    const std::string path = disk + "/main.c";
+    const std::string link = disk + "/other.c";
+    std::string oldText;
+    for (int i = 0; i < 2000; ++i) oldText += "int line" + std::to_string(i) + ";\n";
+    WriteBytes(path, oldText);
+    if (::link(path.c_str(), link.c_str()) != 0) return std::string("no link");
+    std::string out;
+    {
+      auto buffer = std::make_shared<cBufFile>(path, false);
+      EditModel model(buffer);
+      ListPrompter prompter;
+      model.SetPrompter(&prompter);
+      model.ReplaceRange(0, 0, oldText);  // the text pasted again before itself
+      // Room for the new text and a little more: not for the file to grow too.
+      if (!LeaveFree(disk, (buffer->Contents().size() + 3 * 4096) / 4096 * 4096)) return std::string("no fill");
+      out += std::string("saved ") + (model.Save() ? "yes" : "no") + "\n";
+      for (const std::string& asked : prompter.asked) out += asked + "\n";
+    }
+    out += std::string("old text ") + (ReadBytes(path) == oldText && ReadBytes(link) == oldText ? "whole" : "not whole") + "\n";
+    out += "entries " + std::to_string(EntryCount(disk)) + "\n";
+    ui.boxes.clear();
+    cBufFile reopened(path, false);
+    out += std::string("reopened ") + (reopened.Contents() == oldText ? "old" : "other") + ", boxes " +
+           std::to_string(ui.boxes.size()) + "\n";
+    return out;
+  });
+  if (!found) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  const std::string path = dir / "main.c";
+  EXPECT_EQ(*found, "saved no\nsave failed: " + path + "\nold text whole\nentries 3\nreopened old, boxes 0\n");
+}
+
+// A journal of a stopped save whose file changed after it (here: a journal
+// that records nothing of the file it was for) is not finished over the
+// change: the open shows the file as it is and says where the journal's text
+// is kept.
+TEST_F(FileBufferTest, OpeningAFileKeepsAChangeMadeAfterAStoppedSave) {
+  const std::string path = dir / "main.c";
+  const std::string link = dir / "other.c";
+  WriteBytes(path, "later\n");
+  ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+  WriteBytes(dir / ".main.c.link999999999-0", "stopped save\n");
+  cBufFile opened(path, false);
+  EXPECT_EQ(opened.Contents(), "later\n");
+  EXPECT_EQ(ReadBytes(link), "later\n");
+  EXPECT_EQ(ReadBytes(path + ".unsaved"), "stopped save\n");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "changed since: " + path + ", text kept as " + path + ".unsaved");
 }
 
 // Within one set of open files; a model outside the set shares nothing.

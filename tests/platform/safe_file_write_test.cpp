@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/small_disk.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -317,30 +320,6 @@ TEST(SafeFileWriteTest, AFileWithHardLinksKeepsThem) {
   }
 }
 
-// Writes of the replacements that put at most gBytesLeft more bytes into
-// files: the process is killed once they are written (gKill), or the writes
-// after them fail.
-std::size_t gBytesLeft = 0;
-bool gKill = true;
-ssize_t WriteThenStop(int fd, const void* data, size_t count) {
-  if (gBytesLeft == 0 && !gKill) {
-    errno = EIO;
-    return -1;
-  }
-  const ssize_t written = ::write(fd, data, std::min(count, gBytesLeft));
-  if (written > 0) gBytesLeft -= static_cast<std::size_t>(written);
-  if (gBytesLeft == 0 && gKill) std::raise(SIGKILL);
-  return written;
-}
-
-// The write call of the replacements while it lives.
-struct ScopedWriteCall {
-  explicit ScopedWriteCall(FileWriteCall call) { SetFileWriteCall(call); }
-  ~ScopedWriteCall() { SetFileWriteCall(nullptr); }
-  ScopedWriteCall(const ScopedWriteCall&) = delete;
-  ScopedWriteCall& operator=(const ScopedWriteCall&) = delete;
-};
-
 // Lines that tell every part of one text from the other's.
 std::string Text(char mark, std::size_t size) {
   std::string text;
@@ -351,10 +330,11 @@ std::string Text(char mark, std::size_t size) {
 
 // A file and a second hard link to it, holding text.
 struct LinkedFile {
-  LinkedFile(const TempDir& dir, const std::string& text) : path(dir / "main.c"), link(dir / "linked.c") {
+  LinkedFile(const std::string& dir, const std::string& text) : path(dir + "/main.c"), link(dir + "/linked.c") {
     WriteBytes(path, text);
     EXPECT_EQ(::link(path.c_str(), link.c_str()), 0);
   }
+  LinkedFile(const TempDir& dir, const std::string& text) : LinkedFile(dir.path(), text) {}
   // Both names still name one file, which holds what each reads.
   bool StillLinked() const {
     struct stat a;
@@ -366,66 +346,387 @@ struct LinkedFile {
   std::string link;
 };
 
-// A save of a file with another hard link, killed by SIGKILL after any number
-// of bytes written (first the new file's, then the file's own in place): once
-// the next open has cleaned up, the file holds the old text until a byte of it
-// was written, the whole new text after that; the link is kept and nothing is
-// left beside the file. New texts shorter and longer than the old one.
-TEST(SafeFileWriteTest, AKilledSaveOfALinkedFileLeavesTheOldOrTheNewText) {
+// The journal beside a file, empty when there is none.
+std::string JournalOf(const std::string& dir, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("." + name + ".link", 0) == 0) return entry.path().string();
+  return {};
+}
+
+// Where a save running in a child process stops: killed once so many bytes
+// went into the new file (the replacement, or the journal of a file with
+// other links), or into the file itself in place, or right after the
+// journal took its name. A kill stops a write in place at a 4 KB page: the
+// file's pages change whole.
+enum class StopAt { kNever, kNewFile, kJournalNamed, kInPlace };
+struct SaveStop {
+  StopAt at;
+  std::size_t bytes;
+};
+
+SaveStop gStop{StopAt::kNever, 0};
+ino_t gFileInode = 0;      // the file whose own bytes are written in place
+bool gFailInstead = false;  // the write after the stop fails with EIO, no kill
+
+ssize_t WriteThenStop(int fd, const void* data, size_t count) {
+  struct stat st;
+  const bool inPlace = ::fstat(fd, &st) == 0 && st.st_ino == gFileInode;
+  const bool counted = (gStop.at == StopAt::kNewFile && !inPlace) || (gStop.at == StopAt::kInPlace && inPlace);
+  if (!counted) return ::write(fd, data, count);
+  if (gStop.bytes == 0) {
+    if (!gFailInstead) std::raise(SIGKILL);
+    errno = EIO;
+    return -1;
+  }
+  const ssize_t written = ::write(fd, data, std::min(count, gStop.bytes));
+  if (written > 0) gStop.bytes -= static_cast<std::size_t>(written);
+  if (gStop.bytes == 0 && !gFailInstead) std::raise(SIGKILL);
+  return written;
+}
+
+int RenameThenStop(const char* from, const char* to) {
+  const int result = std::rename(from, to);
+  if (result == 0 && gStop.at == StopAt::kJournalNamed && std::string(to).find(".link") != std::string::npos)
+    std::raise(SIGKILL);
+  return result;
+}
+
+// The write and rename calls of the replacements while it lives.
+struct ScopedStops {
+  ScopedStops(SaveStop stop, ino_t fileInode, bool failInstead) {
+    gStop = stop;
+    gFileInode = fileInode;
+    gFailInstead = failInstead;
+    SetFileWriteCall(&WriteThenStop);
+    SetFileRenameCall(&RenameThenStop);
+  }
+  ~ScopedStops() {
+    SetFileWriteCall(nullptr);
+    SetFileRenameCall(nullptr);
+    gStop = {StopAt::kNever, 0};
+  }
+  ScopedStops(const ScopedStops&) = delete;
+  ScopedStops& operator=(const ScopedStops&) = delete;
+};
+
+enum class SaveEnd { kSaved, kFailed, kKilled };
+
+// Saves text over path in a child process that stops as said.
+SaveEnd SaveInChild(const std::string& path, const std::string& text, SaveStop stop) {
+  struct stat file;
+  const ino_t inode = ::stat(path.c_str(), &file) == 0 ? file.st_ino : 0;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    ScopedStops stops(stop, inode, false);
+    _exit(WriteFileReplacing(path, text) ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return SaveEnd::kFailed;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return SaveEnd::kKilled;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SaveEnd::kSaved : SaveEnd::kFailed;
+}
+
+// On a full disk (a file system of the test's own), the save of a file with
+// another hard link that grows fails, and says so truly: the file holds its
+// old text byte for byte (through both links), no journal is kept for a
+// later open and nothing is left beside it. Its new text was complete in the
+// journal: the disk had room for that, not for the file's growth. With room
+// again, the same save goes through.
+TEST(SafeFileWriteTest, AFullDiskFailsTheSaveOfAGrowingLinkedFileWithTheOldTextWhole) {
   struct Case {
     std::size_t oldSize;
     std::size_t newSize;
-  } cases[] = {{5000, 3000}, {3000, 5000}};
+  } cases[] = {
+      {3 * 4096, 3 * 4096 + 1},  // one character typed into a file of whole pages
+      {40000, 80000},            // a paste that doubles the file
+  };
   for (const Case& c : cases) {
-    const std::string oldText = Text('o', c.oldSize);
-    const std::string newText = Text('n', c.newSize);
-    const std::size_t total = 2 * c.newSize;  // the new file's bytes, then the file's
-    std::vector<std::size_t> stops = {c.newSize - 1, c.newSize, c.newSize + 1, total - 1, total};
-    for (std::size_t k = 0; k < 16; ++k) stops.push_back(k * total / 16);
-    for (std::size_t stop : stops) {
-      TempDir dir;
-      LinkedFile file(dir, oldText);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        gBytesLeft = stop;
-        gKill = true;
-        SetFileWriteCall(&WriteThenStop);
-        WriteFileReplacing(file.path, newText);
-        _exit(0);
+    TempDir dir;
+    const std::optional<std::string> found = OnSmallDisk(dir.path(), 512 * 1024, [&c](const std::string& disk) {
+      std::string out;
+      const std::string oldText = Text('o', c.oldSize);
+      const std::string newText = Text('n', c.newSize);
+      LinkedFile file(disk, oldText);
+      // Room for the new text (and the journal's record in its last page),
+      // not for the file to grow as well.
+      if (!LeaveFree(disk, (c.newSize + 4095) / 4096 * 4096)) return std::string("cannot fill the disk\n");
+      bool journaled = false;
+      bool committed = false;
+      std::string kept;
+      {
+        ScopedRenameLog log;
+        FileReplacement replacement(file.path);
+        committed = replacement.Write(newText) && replacement.Commit();
+        journaled = ScopedRenameLog::gLastFrom.find(".tmp") != std::string::npos;
+        kept = replacement.kept_journal();
       }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << stop;
-      RemoveStaleTemporaries(file.path);
-      const std::string& expected = stop > c.newSize ? newText : oldText;
-      EXPECT_TRUE(ReadBytes(file.path) == expected) << "killed after " << stop << " of " << total << " bytes";
-      EXPECT_TRUE(file.StillLinked()) << stop;
-      EXPECT_EQ(EntryCount(dir.path()), 2) << stop;
-    }
+      out += std::string("committed ") + (committed ? "yes" : "no") + "\n";
+      out += std::string("journaled ") + (journaled ? "yes" : "no") + "\n";
+      out += std::string("old text whole ") + (ReadBytes(file.path) == oldText ? "yes" : "no") + "\n";
+      out += std::string("still linked ") + (file.StillLinked() ? "yes" : "no") + "\n";
+      out += "journal kept '" + kept + "'\n";
+      out += "entries " + std::to_string(EntryCount(disk)) + "\n";
+      // The next open finds nothing to finish; with room, the save goes through.
+      std::vector<JournalNote> notes;
+      RemoveStaleTemporaries(file.path, &notes);
+      std::filesystem::remove(disk + "/fill");
+      out += std::string("after open ") + (ReadBytes(file.path) == oldText && notes.empty() ? "old" : "changed") + "\n";
+      out += std::string("saved with room ") +
+             (WriteFileReplacing(file.path, newText) && ReadBytes(file.link) == newText ? "yes" : "no") + "\n";
+      return out;
+    });
+    if (!found) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    EXPECT_EQ(*found,
+              "committed no\njournaled yes\nold text whole yes\nstill linked yes\njournal kept ''\nentries 3\n"
+              "after open old\nsaved with room yes\n")
+        << c.oldSize << " -> " << c.newSize;
   }
 }
 
-// An in-place write that fails part way reports the failure and keeps its
-// journal, from which the next clean-up of the file (in this process too)
-// finishes it. A journal stays while its writer holds it, and while the file
-// is missing (it is then the only copy of the text).
+// What a sweep of stopped saves found.
+struct SweepFigures {
+  int runs = 0;
+  int oldText = 0;      // the file held its old text after the next open
+  int newText = 0;      // the whole new text
+  int keptForLater = 0; // the disk still full: old text, the journal kept and said
+  int faults = 0;       // anything else: a mixed or lost text, a broken link, a leftover, a false report
+  std::string firstFault;
+};
+
+enum class Kind { kPlain, kLinked, kSymlinkToLinked };
+
+// One save of newText over a file of oldText of the kind, stopped as said,
+// then the next open's clean-up (and, on a full disk, another once room was
+// made): the file must hold the old text or the whole new one, keep its
+// links, have nothing left beside it, and the clean-up must say when it
+// keeps a journal.
+void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, const std::string& newText,
+               std::optional<std::uint64_t> free, SaveStop stop, SweepFigures* figures) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+  const std::string real = dir + "/main.c";
+  const std::string link = dir + "/linked.c";
+  const std::string sym = dir + "/sym.c";
+  WriteBytes(real, oldText);
+  if (kind != Kind::kPlain) ::link(real.c_str(), link.c_str());
+  if (kind == Kind::kSymlinkToLinked) ::symlink("main.c", sym.c_str());
+  const std::string path = kind == Kind::kSymlinkToLinked ? sym : real;
+  const int ownEntries = kind == Kind::kPlain ? 1 : kind == Kind::kLinked ? 2 : 3;
+  if (free && !LeaveFree(dir, *free)) {
+    ++figures->faults;
+    figures->firstFault = "cannot fill the disk";
+    return;
+  }
+  const int entries = ownEntries + (free ? 1 : 0);
+  ++figures->runs;
+  const SaveEnd end = SaveInChild(path, newText, stop);
+  std::vector<JournalNote> notes;
+  RemoveStaleTemporaries(path, &notes);
+  std::string fault;
+  auto linksHold = [&] {
+    if (kind == Kind::kPlain) return true;
+    struct stat a;
+    struct stat b;
+    return ::stat(real.c_str(), &a) == 0 && ::stat(link.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+           a.st_nlink == 2 && (kind != Kind::kSymlinkToLinked || std::filesystem::is_symlink(sym));
+  };
+  const std::string text = ReadBytes(real);
+  const bool killedWritingJournal = end == SaveEnd::kKilled && stop.at == StopAt::kNewFile;
+  if (text != oldText && text != newText) fault = "a text that is neither";
+  else if (!linksHold()) fault = "links lost";
+  else if (end == SaveEnd::kSaved && text != newText) fault = "saved, but the old text";
+  else if ((end == SaveEnd::kFailed || killedWritingJournal) && text != oldText) fault = "not saved, but changed";
+  if (fault.empty() && !notes.empty()) {
+    // Only a journal that could not be finished for want of room, with the
+    // file still old, and then it is there.
+    const JournalNote& note = notes.front();
+    if (notes.size() != 1 || note.kind != JournalNote::Kind::kNotFinished || !note.fileHoldsOld || !free ||
+        text != oldText || !std::filesystem::exists(note.text))
+      fault = "a journal note that does not hold";
+    else if (EntryCount(dir) != entries + 1)
+      fault = "leftovers beside the kept journal";
+  } else if (fault.empty() && EntryCount(dir) != entries) {
+    fault = "leftovers";
+  }
+  if (fault.empty() && !notes.empty()) {
+    // Room again: the next open finishes the journal.
+    std::filesystem::remove(dir + "/fill");
+    std::vector<JournalNote> later;
+    RemoveStaleTemporaries(path, &later);
+    if (ReadBytes(real) != newText || !later.empty() || !linksHold() || EntryCount(dir) != ownEntries)
+      fault = "the kept journal not finished once there was room";
+    else
+      ++figures->keptForLater;
+  } else if (fault.empty()) {
+    ++(text == newText ? figures->newText : figures->oldText);
+  }
+  if (!fault.empty()) {
+    ++figures->faults;
+    if (figures->firstFault.empty())
+      figures->firstFault = fault + " (kind " + std::to_string(static_cast<int>(kind)) + ", " +
+                            std::to_string(oldText.size()) + " -> " + std::to_string(newText.size()) +
+                            ", stop " + std::to_string(static_cast<int>(stop.at)) + "/" +
+                            std::to_string(stop.bytes) + (free ? ", full" : "") + ")";
+  }
+}
+
+// The stops of a sweep for a new text of newSize bytes.
+std::vector<SaveStop> SweepStops(std::size_t newSize) {
+  std::vector<SaveStop> stops = {{StopAt::kNever, 0}, {StopAt::kJournalNamed, 0}};
+  for (std::size_t bytes : {std::size_t{0}, newSize / 3, newSize - 1, newSize + 1, newSize + 200})
+    stops.push_back({StopAt::kNewFile, bytes});
+  for (std::size_t bytes = 0; bytes < newSize; bytes += 4096) stops.push_back({StopAt::kInPlace, bytes});
+  stops.push_back({StopAt::kInPlace, newSize});
+  return stops;
+}
+
+struct SweepSizes {
+  std::size_t oldSize;
+  std::size_t newSize;
+};
+constexpr SweepSizes kSweepSizes[] = {{9000, 20000}, {20000, 9000}, {3 * 4096, 3 * 4096 + 1}};
+constexpr Kind kSweepKinds[] = {Kind::kPlain, Kind::kLinked, Kind::kSymlinkToLinked};
+
+std::string FiguresText(const SweepFigures& f) {
+  return std::to_string(f.runs) + " saves: " + std::to_string(f.oldText) + " old text, " +
+         std::to_string(f.newText) + " new text, " + std::to_string(f.keptForLater) +
+         " old text with the journal kept until there was room, " + std::to_string(f.faults) + " faults" +
+         (f.firstFault.empty() ? "" : " (first: " + f.firstFault + ")");
+}
+
+// Saves stopped at every step (killed while the new file is written, right
+// after the journal is named, at every page written in place; or not
+// stopped) of plain files, files with another hard link and symbolic links
+// to those, with new texts longer and shorter than the old: after the next
+// open every file holds its old text or the whole new one, keeps its links,
+// and has nothing left beside it.
+TEST(SafeFileWriteTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewText) {
+  TempDir dir;
+  SweepFigures figures;
+  for (const SweepSizes& sizes : kSweepSizes)
+    for (Kind kind : kSweepKinds)
+      for (const SaveStop& stop : SweepStops(sizes.newSize))
+        SweepOnce(dir.path(), kind, Text('o', sizes.oldSize), Text('n', sizes.newSize), std::nullopt, stop,
+                  &figures);
+  std::cout << "[ figures  ] not full: " << FiguresText(figures) << "\n";
+  EXPECT_EQ(figures.faults, 0) << figures.firstFault;
+  EXPECT_GT(figures.oldText, 0);
+  EXPECT_GT(figures.newText, 0);
+}
+
+// The same sweep on a full disk (a file system of the test's own): with room
+// for the new file but not for the file to grow, and with less room than the
+// new file needs. A save that fails leaves the old text; a journal that the
+// next open cannot finish for want of room stays, said, with the file still
+// old, and the open after room was made finishes it.
+TEST(SafeFileWriteTest, ASaveStoppedAtAnyStepOnAFullDiskLeavesTheOldOrTheWholeNewText) {
+  TempDir dir;
+  const std::optional<std::string> found = OnSmallDisk(dir.path(), 512 * 1024, [](const std::string& disk) {
+    SweepFigures figures;
+    for (const SweepSizes& sizes : kSweepSizes) {
+      const std::uint64_t newPages = (sizes.newSize + 4095) / 4096 * 4096;
+      for (std::uint64_t free : {newPages, newPages - 4096})
+        for (Kind kind : kSweepKinds)
+          for (const SaveStop& stop : SweepStops(sizes.newSize))
+            SweepOnce(disk, kind, Text('o', sizes.oldSize), Text('n', sizes.newSize), free, stop, &figures);
+    }
+    return std::to_string(figures.faults) + "|" + std::to_string(figures.keptForLater) + "|" +
+           FiguresText(figures);
+  });
+  if (!found) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  std::cout << "[ figures  ] full: " << found->substr(found->rfind('|') + 1) << "\n";
+  EXPECT_EQ(found->substr(0, found->find('|')), "0") << *found;
+  // Some journals waited for room: the sweep reached that case.
+  EXPECT_NE(found->substr(found->find('|') + 1, 2), "0|") << *found;
+}
+
+// A journal left by a stopped save of a file with another hard link, after
+// which the file changed (through its other link, by a save through that
+// link, or by another program's replacement): the next open keeps the file
+// as it is, sets the journal's text aside as PATH.unsaved and says so; the
+// journal is gone. A journal of another kind (no record of the write) is set
+// aside the same way.
+TEST(SafeFileWriteTest, AJournalIsNotFinishedOverALaterChange) {
+  const std::string oldText = Text('o', 9000);
+  const std::string newText = Text('n', 12000);
+  const std::string later = Text('l', 10000);
+  enum class Change { kThroughLink, kSavedThroughLink, kReplaced, kSameLengthInPlace };
+  const SaveStop stops[] = {{StopAt::kJournalNamed, 0}, {StopAt::kInPlace, 4096}, {StopAt::kInPlace, 12000}};
+  for (const SaveStop& stop : stops) {
+    for (Change change : {Change::kThroughLink, Change::kSavedThroughLink, Change::kReplaced,
+                          Change::kSameLengthInPlace}) {
+      const std::string what = std::to_string(static_cast<int>(change)) + " after stop " +
+                               std::to_string(static_cast<int>(stop.at)) + "/" + std::to_string(stop.bytes);
+      TempDir dir;
+      LinkedFile file(dir, oldText);
+      ASSERT_EQ(SaveInChild(file.path, newText, stop), SaveEnd::kKilled) << what;
+      ASSERT_FALSE(JournalOf(dir.path(), "main.c").empty()) << what;
+      std::string expected = later;
+      switch (change) {
+        case Change::kThroughLink: WriteBytes(file.link, later); break;
+        case Change::kSavedThroughLink: ASSERT_TRUE(WriteFileReplacing(file.link, later)) << what; break;
+        case Change::kReplaced: {
+          WriteBytes(dir / "other", later);
+          ASSERT_EQ(std::rename((dir / "other").c_str(), file.path.c_str()), 0);
+          break;
+        }
+        case Change::kSameLengthInPlace: {
+          // One byte of what the stopped write left changed, the length kept.
+          expected = ReadBytes(file.path);
+          expected[expected.size() - 2] ^= 1;
+          WriteBytes(file.link, expected);
+          break;
+        }
+      }
+      std::vector<JournalNote> notes;
+      RemoveStaleTemporaries(file.path, &notes);
+      EXPECT_EQ(ReadBytes(file.path), expected) << what;
+      EXPECT_TRUE(JournalOf(dir.path(), "main.c").empty()) << what;
+      ASSERT_EQ(notes.size(), 1u) << what;
+      EXPECT_EQ(notes[0].kind, JournalNote::Kind::kSetAside) << what;
+      EXPECT_EQ(notes[0].file, file.path) << what;
+      EXPECT_EQ(notes[0].text, file.path + ".unsaved") << what;
+      EXPECT_EQ(ReadBytes(file.path + ".unsaved"), newText) << what;
+    }
+  }
+
+  // A journal without a record; the name taken: the next free one.
+  TempDir dir;
+  LinkedFile file(dir, oldText);
+  WriteBytes(file.path + ".unsaved", "taken");
+  const std::string journal = dir / (".main.c.link" + std::to_string(EndedProcessId()) + "-0");
+  WriteBytes(journal, newText);
+  std::vector<JournalNote> notes;
+  EXPECT_EQ(RemoveStaleTemporaries(file.path, &notes), 1);
+  EXPECT_EQ(ReadBytes(file.path), oldText);
+  EXPECT_TRUE(file.StillLinked());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].text, file.path + ".unsaved2");
+  EXPECT_EQ(ReadBytes(file.path + ".unsaved2"), newText);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// An in-place write that fails part way reports the failure and the journal
+// it keeps, which holds the whole new text; the next clean-up of the file (in
+// this process too) finishes the write from it, and one that fails again
+// says so and keeps it. A journal stays while its writer holds it, and while
+// the file is missing (it is then the only copy of the text).
 TEST(SafeFileWriteTest, AJournalFinishesTheWriteOnceNoWriterHoldsIt) {
   TempDir dir;
-  LinkedFile file(dir, Text('o', 4000));
-  const std::string newText = Text('n', 2500);
+  LinkedFile file(dir, Text('o', 9000));
+  const std::string newText = Text('n', 6000);
+  struct stat st;
+  ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+  ReplacementReport report;
   {
-    ScopedWriteCall failing(&WriteThenStop);
-    gBytesLeft = newText.size() + 1000;  // the new file, then part of the file
-    gKill = false;
-    EXPECT_FALSE(WriteFileReplacing(file.path, newText));
+    ScopedStops failing({StopAt::kInPlace, 4096}, st.st_ino, true);
+    EXPECT_FALSE(WriteFileReplacing(file.path, newText, WriteDurability::kSynced, &report));
   }
   EXPECT_NE(ReadBytes(file.path), newText);
   ASSERT_EQ(EntryCount(dir.path()), 3);
-  std::string journal;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    if (entry.path().filename().string().rfind(".main.c.link", 0) == 0) journal = entry.path().string();
-  ASSERT_FALSE(journal.empty());
+  const std::string journal = JournalOf(dir.path(), "main.c");
+  EXPECT_EQ(report.keptJournal, journal);
+  EXPECT_EQ(ReadBytes(journal).substr(0, newText.size()), newText);
 
   // Held by a writer: untouched.
   const int held = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -440,6 +741,18 @@ TEST(SafeFileWriteTest, AJournalFinishesTheWriteOnceNoWriterHoldsIt) {
   EXPECT_EQ(RemoveStaleTemporaries(file.path), 0);
   EXPECT_TRUE(std::filesystem::exists(journal));
   ASSERT_EQ(std::rename(aside.c_str(), file.path.c_str()), 0);
+
+  // Failing again: said, and kept.
+  {
+    ScopedStops failing({StopAt::kInPlace, 0}, st.st_ino, true);
+    std::vector<JournalNote> notes;
+    EXPECT_EQ(RemoveStaleTemporaries(file.path, &notes), 0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, JournalNote::Kind::kNotFinished);
+    EXPECT_FALSE(notes[0].fileHoldsOld);
+    EXPECT_EQ(notes[0].text, journal);
+    EXPECT_TRUE(std::filesystem::exists(journal));
+  }
 
   EXPECT_EQ(RemoveStaleTemporaries(file.path), 1);
   EXPECT_EQ(ReadBytes(file.path), newText);
