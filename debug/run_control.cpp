@@ -114,6 +114,7 @@ void RunControl::OnTargetStopped(u8 ip) {
   // The registers the board sent before its report may have been lost on the
   // way: they are asked for, so the stop is shown where the program is.
   comm_.ReadTargetRegisters();
+  comm_.CheckOneStop();
   ip = comm_.TargetIp();
   gTargetRegisters = comm_.Registers();
   ShowExecutionPoint();

@@ -249,6 +249,7 @@ void TargetComm::SendSystemPoll() { Run("Sending Poll", [&] { return link_.Syste
 void TargetComm::SendDebugPoll() { Run("Sending Poll", [&] { return link_.DebugPoll(); }); }
 
 void TargetComm::StartTargetProgram() {
+  stopsAtGo_.reset();
   startPending_ = true;
   lastStdio_.reset();
   Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
@@ -311,6 +312,15 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
     if (!now.stopped || now.stops != before.stops) return kLinkOk;
   }
   return code;
+}
+
+void TargetComm::CheckOneStop() {
+  if (!stopsAtGo_.has_value()) return;
+  const u16 expected = static_cast<u16>(*stopsAtGo_ + 1);
+  stopsAtGo_.reset();
+  BoardRunState now;
+  if (!PollRunState(&now)) return;
+  if (!now.stopped || now.stops != expected) ReportLinkError(kLinkErrWentTwice);
 }
 
 bool TargetComm::StopReportMissed() {

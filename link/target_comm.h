@@ -116,6 +116,10 @@ class TargetComm {
   // After a run or step: the board stopped and reported a stop since it
   // took the command, which the caller has not seen (the report was lost).
   bool StopReportMissed();
+  // At a stop after a run or step: the board stays stopped with one stop
+  // more than when it took the request. A request that reached it twice (the
+  // line doubled it) ran or stepped the program on: a link failure.
+  void CheckOneStop();
 
   const RegisterRecord& Registers() const { return registers_; }
   u8 TargetIp() const { return ip_; }

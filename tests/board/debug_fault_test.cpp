@@ -116,6 +116,7 @@ struct Session {
   int counted[2] = {0, 0};
   int beforeScript[2] = {0, 0};  // frames before the first script line ended
   std::vector<std::pair<u8, u8>> kinds;  // of the frames to the tool
+  std::vector<std::pair<u8, u8>> kindsToBoard;
 };
 
 Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, const std::string& dir) {
@@ -141,6 +142,7 @@ Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, con
   s.counted[0] = relay->Counted(RelayDirection::kToBoard);
   s.counted[1] = relay->Counted(RelayDirection::kToLoader);
   s.kinds = relay->Kinds(RelayDirection::kToLoader);
+  s.kindsToBoard = relay->Kinds(RelayDirection::kToBoard);
   return s;
 }
 
@@ -185,6 +187,32 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
   }
 }
 
+// The step request doubled on its way: the board steps twice, and the stop
+// the session would show is not the one of the step asked for. The session
+// ends with the numbered error that says so.
+TEST_P(LostStopFrame, ADoubledStepIsNamed) {
+  const Target& target = GetParam();
+  TempDir dir;
+  WriteBytes(dir / "prog.c", kProgram);
+  WriteBytes(dir / "script.txt", kScript);
+  RunningBoard board(BoardFor(target));
+  const Session clean =
+      RelayedSession(target, board, RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, 0}, dir / "");
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  int k = 0;
+  for (std::size_t i = 0; i < clean.kindsToBoard.size(); ++i) {
+    if (clean.kindsToBoard[i] == std::pair<u8, u8>{kDebugPacket, kDbgSingleStep}) k = static_cast<int>(i) + 1;
+  }
+  ASSERT_GT(k, 0);
+  const Session doubled =
+      RelayedSession(target, board, RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k}, dir / "");
+  EXPECT_TRUE(doubled.spoilt);
+  EXPECT_EQ(doubled.run.status, 6) << doubled.run.out << doubled.run.err;
+  EXPECT_NE(doubled.run.err.find("vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": "),
+            std::string::npos)
+      << doubled.run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
                          ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
                          Name);
@@ -227,6 +255,7 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
   const std::regex numbered("vekstage debug: error [0-9]+: ");
   int succeeded = 0;
   int failed = 0;
+  int wrong = 0;
   for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
     const int d = static_cast<int>(direction);
     const int count = clean.counted[d];
@@ -240,6 +269,7 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
       std::printf("%s: status %d in %lld ms\n", what.c_str(), s.run.status, static_cast<long long>(s.ms));
       if (s.run.status == 0) {
         ++succeeded;
+        if (s.run.out != clean.run.out) ++wrong;
         EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
       } else {
         ++failed;
@@ -249,8 +279,9 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
       }
     }
   }
-  std::printf("debug %s: %d sessions spoilt: %d ended well, %d failed; undisturbed %lld ms\n",
-              RelayFaultName(fault), succeeded + failed, succeeded, failed, static_cast<long long>(clean.ms));
+  std::printf("debug %s: %d sessions spoilt: %d ended well (%d with a wrong transcript), %d failed; undisturbed "
+              "%lld ms\n",
+              RelayFaultName(fault), succeeded + failed, succeeded, wrong, failed, static_cast<long long>(clean.ms));
   EXPECT_GT(succeeded + failed, 0);
   // Lost, doubled and late frames on a serial line are mended by asking again.
   if (target.line == Line::kPty && fault != RelayFault::kCorrupt) {
