@@ -103,6 +103,20 @@ void EmitStructCopy(object* source, object* destination, u16 size) {
   ClearConditionState();
 }
 
+void EmitStructPush(object* structure, u16 size) {
+  if (structure->location == kLocPushed) return;
+  LoadAddressHL(structure);
+  EmitStackAdjust(static_cast<i16>(-size), true);
+  gStackDepth = static_cast<i16>(gStackDepth - size);
+  EmitConstantLine("ex de, hl");
+  EmitConstantLine("ld hl, 0");
+  EmitConstantLine("add hl, sp");
+  EmitConstantLine("ex de, hl");
+  LoadBCConstant(size);
+  EmitBlockCopy(structure, size);
+  structure->location = kLocPushed;
+}
+
 void EmitStructCopyFromStack(object* destination, u16 size) {
   bool pushed = destination->location == kLocPushed;
   if (pushed) {

@@ -41,3 +41,7 @@ void EmitStructCopy(object* source, object* destination, u16 size);
 // address lies beneath it and is released too. The result is the
 // destination's address in HL.
 void EmitStructCopyFromStack(object* destination, u16 size);
+
+// Copies the structure into a slot reserved on the stack, as a function's
+// result lies there; one on the stack already stays as it is.
+void EmitStructPush(object* structure, u16 size);

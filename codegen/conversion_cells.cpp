@@ -126,7 +126,9 @@ void RunConstantCell(ConvertAValue& c) {
           o->value = Low8(v);
           return;
         case kConvInt:
-          narrowAbove(v, 32767);
+          // A long keeps its value in an int from -32768 to 32767.
+          if (from == kConvLong ? static_cast<i32>(v) < -32768 || static_cast<i32>(v) > 32767 : v > 32767)
+            c.narrowed = 1;
           o->value = Low16s(v);
           return;
         case kConvUnsigned:

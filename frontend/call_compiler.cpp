@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codegen/branch_emit.h"
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/operand.h"
@@ -77,21 +78,6 @@ void ConvertArgument(object* argument, const PrototypeParameter* p, bool load) {
     }
   }
   if (load) LoadPrimary(argument);
-}
-
-// Copies a structure argument into a slot reserved on the stack.
-void PushStructure(object* argument, i16 size) {
-  if (argument->location == kLocPushed) return;
-  LoadAddressHL(argument);
-  EmitStackAdjust(static_cast<i16>(-size), true);
-  gStackDepth = static_cast<i16>(gStackDepth - size);
-  EmitConstantLine("ex de, hl");
-  EmitConstantLine("ld hl, 0");
-  EmitConstantLine("add hl, sp");
-  EmitConstantLine("ex de, hl");
-  LoadBCConstant(size);
-  EmitBlockCopy(argument, static_cast<u16>(size));
-  argument->location = kLocPushed;
 }
 
 // Pushes a Typed callee's description of one argument: its levels as an
@@ -177,7 +163,7 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
       if (emit && gExprFailed == 0) PushObjectValue(&argument);
     } else {
       size = GetObjectSize(&argument, 0);
-      if (emit && gExprFailed == 0) PushStructure(&argument, size);
+      if (emit && gExprFailed == 0) EmitStructPush(&argument, static_cast<u16>(size));
     }
     if (emit) size = static_cast<i16>(depth - gStackDepth);
     bytes = static_cast<i16>(bytes + size);

@@ -39,6 +39,9 @@ constexpr u32 kDefineGlobal = 2;
 
 const CostateContext* gContext = nullptr;
 u32 gCostateNumber = 0;
+// Slice bodies around the statement being compiled (a costatement in one
+// runs on the slice's stack too).
+int gSliceBodies = 0;
 
 std::string Label(const char* prefix, u32 number) { return CostateLabel(prefix, number); }
 
@@ -127,7 +130,9 @@ void CompileFuncBlockBody(CostateEntry entry, bool slice) {
     EmitRuntimeCall("funcblk_entry");
     leave = EmitJump(gNoAddress, 0xCA, false);
   }
+  if (slice) ++gSliceBodies;
   CompileStatementRestartable();
+  if (slice) --gSliceBodies;
   DefineLabelHere(Label("fba", context.number));
   LoadStateBlockAddress();
   EmitFrontEndAsmLine("ld b, %d", entry.mode == kModeAlwaysOn ? 2 : 3);
@@ -163,6 +168,7 @@ bool InSlice() { return gContext != nullptr && gContext->slice; }
 void ResetCostatements() {
   gContext = nullptr;
   gCostateNumber = 0;
+  gSliceBodies = 0;
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/costatements",
                                             ResetCostatements);
@@ -181,6 +187,8 @@ std::string CostateLabel(const char* prefix, u32 number) {
 }
 
 const CostateContext* CurrentCostateContext() { return gContext; }
+
+bool InsideSliceBody() { return gSliceBodies != 0; }
 
 const CostateContext* InstallCostateContext(const CostateContext* context) {
   const CostateContext* previous = gContext;

@@ -24,6 +24,9 @@ struct CostateContext {
   u16 indexedOffset = 0;
 };
 const CostateContext* CurrentCostateContext();
+// The statement being compiled lies in a slice's body, where the stack is
+// the slice's own and no frame offset of the function reaches its variables.
+bool InsideSliceBody();
 // Installs a context (null: none); returns the previous one.
 const CostateContext* InstallCostateContext(const CostateContext* context);
 // The label of a construct: prefix and the number in four hex digits.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codegen/branch_emit.h"
+#include "codegen/control_emit.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
 #include "codegen/operand.h"
@@ -16,6 +17,7 @@
 #include "frontend/text_helpers.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
+#include "compcore/symbols/tags.h"
 #include "compcore/symbols/type_sizes.h"
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
@@ -296,6 +298,27 @@ object* ConstantCondition(object* d) {
   return d;
 }
 
+// A structure itself, not an address of one.
+bool IsStructValue(const object* o) { return IsDirect(o) && IsStructType(o->type); }
+
+// The second branch of a conditional whose branches are structures (the
+// first one of type t1 copied onto the stack): the second is copied there
+// too, and the value is that copy.
+object* StructureBranchesMeet(object* d, i32 t1, JumpRecord toEnd, i16 depthAfterFirst) {
+  const bool meet = IsStructValue(d) && d->type == t1;
+  if (meet) {
+    EmitStructPush(d, static_cast<u16>(GetTagSize(static_cast<i16>(t1))));
+  } else {
+    ReportNoConversion();
+  }
+  gStackDepth = depthAfterFirst;
+  PatchJump(toEnd, CurrentCodeAddress());
+  *d = meet ? MakeObject::FromParts(t1, 0, kLocPushed, false) : MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
+  ClearConditionState();
+  NoteOtherOperation();
+  return d;
+}
+
 }  // namespace
 
 object* CompileConditionalExpr(object* d) {
@@ -308,10 +331,19 @@ object* CompileConditionalExpr(object* d) {
   FlushPendingValue();  // as for && and ||
   LoadPrimary(d);
   JumpRecord toSecond = EmitBranchOnValue(d, 0, 1, false);
+  const i16 depthAtBranches = gStackDepth;
   *d = object();
   CompileConditionalExpr(d);
   bool zero1 = IsNullPointerConstant(d);
-  LoadPrimary(d);
+  // A structure is copied onto the stack on either path, as a function's
+  // structure result is: both paths leave it in the same place.
+  const bool structure1 = IsStructValue(d);
+  if (structure1) {
+    EmitStructPush(d, static_cast<u16>(GetTagSize(static_cast<i16>(d->type))));
+  } else {
+    LoadPrimary(d);
+  }
+  const i16 depthAfterFirst = gStackDepth;
   const u32 callee1 = CalleePrototypeOf(d);
   i32 t1 = d->type;
   const bool carry1 = d->charCarryInH;
@@ -323,8 +355,10 @@ object* CompileConditionalExpr(object* d) {
   // The second branch starts from the condition's jump: the flags of the
   // first branch's comparison are not there.
   ClearConditionState();
+  gStackDepth = depthAtBranches;
   *d = object();
   CompileConditionalExpr(d);
+  if (structure1 || IsStructValue(d)) return StructureBranchesMeet(d, t1, toEnd, depthAfterFirst);
   bool zero2 = IsNullPointerConstant(d);
   LoadPrimary(d);
   d->calleePrototype = CalleePrototypeOf(d);

@@ -12,6 +12,7 @@
 #include "codegen/value_move.h"
 #include "frontend/address_constant.h"
 #include "frontend/cofunctions.h"
+#include "frontend/costatements.h"
 #include "frontend/declarations.h"
 #include "frontend/dropped_code.h"
 #include "frontend/expression_compiler.h"
@@ -237,10 +238,7 @@ u32 TypeNameLevels(i16 type) {
 void Postfix(object* d, bool afterParen);
 
 // A parenthesised list after its '(' with the postfix operators that follow.
-void ParenthesisedOperand(object* d) {
-  Postfix(d, true);
-  if (const char* op = MatchIncrementOperator()) IncrementStep(d, op, false);
-}
+void ParenthesisedOperand(object* d) { Postfix(d, true); }
 
 void Cast(object* d, i16 type) {
   u32 levels = TypeNameLevels(type);
@@ -453,6 +451,7 @@ void NameOperand(object* d, const char* name) {
     *d = MakeObject::InitConstant(kTypeUnsigned, 0);
     return;
   }
+  if (e->kind == kSymAuto && InsideSliceBody()) ReportErrorHere(kMsgStackVariableInSlice, name);
   *d = MakeObject::FromSymbol(e);
   if (e->kind != kSymAuto) d->value = 0;
   if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
@@ -523,16 +522,10 @@ void Member(object* d, const SymbolEntry* m) {
   d->frontEndMark = true;
 }
 
-// A member of a structure value on the stack (a function's result): the
-// member's value is read into the register and the structure's bytes are
-// released. A member that is a structure or an array would outlive its
-// storage: message 449.
+// A scalar member of a structure value on the stack (a function's result):
+// the member's value is read into the register and the structure's bytes
+// are released.
 void PushedMember(object* d, const SymbolEntry* m) {
-  u32 kind = static_cast<u32>(m->modifiers) & 3;
-  if ((kind == kDeriveNone && IsStructType(m->type)) || kind == kDeriveArray) {
-    ReportErrorHere(kMsgNoSuchMember);
-    return;
-  }
   i16 size = GetObjectSize(d, 0);
   LoadHLConstant(m->value);
   EmitConstantLine("add hl, sp");
@@ -546,6 +539,43 @@ void PushedMember(object* d, const SymbolEntry* m) {
   d->calleePrototype = m->calleePrototype;
   d->lvalue = false;
   d->frontEndMark = false;
+}
+
+// A member of a structure value on the stack that is an array or a
+// structure: the structure's bytes stay while the chain goes on into the
+// member (f().a[i], f().s.x), addressed from SP as it is now; `bytes` counts
+// them for ReleasePushedResult.
+void PushedAggregateMember(object* d, const SymbolEntry* m, i16* bytes) {
+  *bytes = static_cast<i16>(*bytes + GetObjectSize(d, 0));
+  LoadHLConstant(0);
+  EmitConstantLine("add hl, sp");
+  d->location = kLocPrimary;
+  d->lvalue = true;
+  d->valueLoaded = false;
+  Member(d, m);
+}
+
+// The end of such a chain: its value, which must be a scalar (an array or a
+// structure would outlive its storage: message 9781), is read into the
+// register and the structure's bytes are released.
+void ReleasePushedResult(object* d, i16* bytes) {
+  const u32 k = Kind(d);
+  const bool scalar = k == kDerivePointer || (k == kDeriveNone && !IsStructType(d->type));
+  if (scalar) {
+    LoadPrimary(d);
+    ConvertObject(d, d->type == kTypeChar && IsDirect(d) ? kTypeInt : d->type, !IsDirect(d), 0);
+  } else {
+    ReportErrorHere(kMsgPartOfResultNotInDialect);
+    *d = MakeObject::FromParts(kTypeInt, 0, kLocPrimary, false);
+  }
+  EmitStackAdjust(*bytes, true);
+  gStackDepth = static_cast<i16>(gStackDepth + *bytes);
+  *bytes = 0;
+  d->location = kLocPrimary;
+  d->lvalue = false;
+  d->valueLoaded = true;
+  d->frontEndMark = false;
+  d->symbol = nullptr;
 }
 
 const SymbolEntry* FindMember(i32 structType) {
@@ -644,8 +674,10 @@ void CallableFromAddress(object* d) {
 
 void Postfix(object* d, bool afterParen) {
   Primary(d, afterParen);
+  i16 pushedBytes = 0;  // a structure result under a member chain
   for (;;) {
     SkipBlanks();
+    if (pushedBytes != 0 && *gSrcCursor != '[' && *gSrcCursor != '.') ReleasePushedResult(d, &pushedBytes);
     if (*gSrcCursor == '(' && IsFunctionAddress(d) && gConstExprMode == 0) CallableFromAddress(d);
     u32 k = Kind(d);
     char c = *gSrcCursor;
@@ -719,7 +751,12 @@ void Postfix(object* d, bool afterParen) {
         continue;
       }
       if (d->location == kLocPushed && !d->lvalue) {
-        PushedMember(d, m);
+        const u32 kind = static_cast<u32>(m->modifiers) & 3;
+        if (kind == kDeriveArray || (kind == kDeriveNone && IsStructType(m->type))) {
+          PushedAggregateMember(d, m, &pushedBytes);
+        } else {
+          PushedMember(d, m);
+        }
         continue;
       }
       Member(d, m);
@@ -728,6 +765,12 @@ void Postfix(object* d, bool afterParen) {
     if (c == '[') {
       ConsumeChar();
       Subscript(d);
+      continue;
+    }
+    // A postfix ++ or -- is one step of the chain: `p++->m` and `p++[i]`
+    // take the pointer's value before the step.
+    if (const char* op = MatchIncrementOperator()) {
+      IncrementStep(d, op, false);
       continue;
     }
     return;
@@ -835,7 +878,6 @@ object* CompileUnary(object* d) {
     }
     default: Postfix(d, false); break;
   }
-  if (const char* op = MatchIncrementOperator()) IncrementStep(d, op, false);
   return d;
 }
 

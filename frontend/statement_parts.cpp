@@ -1,5 +1,6 @@
 #include "frontend/statement_parts.h"
 
+#include "frontend/declarations.h"
 #include "frontend/front_end_entries.h"
 #include "frontend/text_helpers.h"
 #include "compcore/input/scanner.h"
@@ -36,7 +37,12 @@ void PopLoopContext(size_t depth) {
 
 void CompileForInitialisation() {
   ExpectChar('(');
-  if (!AtChar(';')) {
+  if (AtDeclarationStart()) {
+    // `for (int i = 0; ...)`: the declaration is read up to its ';', so that
+    // its name is known further on.
+    ReportErrorHere(kMsgDeclarationInFor);
+    CompileDeclaration(0);
+  } else if (!AtChar(';')) {
     Expressions().CompileExpressionValue(0);
     ExpectStatementEnd();
   } else {

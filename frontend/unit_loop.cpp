@@ -285,12 +285,14 @@ void CompileUnit() {
   gCpuStatusText = CpuStatusText();
   DefineMacro("_RESTRICT_WATCHCODE_", gRestrictWatch != 0 ? "1" : "0");
   SetDebugMode(gDefaultFuncFlags, 1);
-  while (gEndOfInput == 0) {
+  for (;;) {
+    // The program's text ends its last item; the library bodies follow.
+    if (gEndOfInput != 0 && (*gSrcCursor != 0 || !ContinueWithLinkedBodies())) break;
     // The directives on the lines before the item (#memmap, #class, ...)
     // are carried out while the blanks are skipped: the item takes them.
     SkipBlanks();
+    if (gEndOfInput != 0 && *gSrcCursor == 0) continue;
     BeginItem();
-    if (gEndOfInput != 0 && *gSrcCursor == 0) break;
     bool switchLibraries = true;
     if (*gSrcCursor != '#') {
       CompileDeclarationItem();

@@ -197,8 +197,11 @@ SourceLineText NextSourceLineText() {
       CloseSourceConditionals();
       Host().EndDebugPointFile(GetSourceLine(), GetSourceColumn());
       gInputState.statusLinesOn = 0;
-      gInputState.state = kInputBodiesAfter;
-      StartLinkedBodies();
+      gInputState.state = kInputProgramEnd;
+    }
+    if (gInputState.state == kInputProgramEnd) {
+      --gLinesFetched;  // no line: the program's end, the bodies still to come
+      return {nullptr, 0};
     }
     if (gInputState.state == kInputBodiesAfter || gInputState.state == kInputBodiesForced) {
       if (gLibBodyThread == nullptr) StartLinkedBodies();
@@ -353,6 +356,14 @@ void SwitchToLibraryBodies(i16 force) {
     gEndOfInput = 0;
     TakeLineThroughPreprocessor();
   }
+}
+
+bool ContinueWithLinkedBodies() {
+  if (gInputState.state != kInputProgramEnd) return false;
+  gInputState.state = kInputBodiesAfter;
+  StartLinkedBodies();
+  gEndOfInput = 0;
+  return true;
 }
 
 void SetInputFileName(const char* name, i16 programFileFlag) {

@@ -16,6 +16,8 @@ enum : i16 {
   kInputBodiesAfter = 3,
   kInputBodiesForced = 4,
   kInputHeaders = 5,
+  // The program's text has ended; the linked bodies are not started yet.
+  kInputProgramEnd = 6,
 };
 
 // The program's line source.
@@ -110,6 +112,11 @@ void PopAllInput();
 // are done (at once when none is due). Without force: back to the program
 // once forced bodies have run out.
 void SwitchToLibraryBodies(i16 force);
+// The program's text ends the input on its own (a declaration left open
+// there is reported in the program's file): once its last item is done,
+// this starts the linked bodies and clears the end of input; false when the
+// program has not ended or the bodies have started already.
+bool ContinueWithLinkedBodies();
 void SetInputFileName(const char* name, i16 programFileFlag);
 void LoadPosition(InThread* source);
 

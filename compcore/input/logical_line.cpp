@@ -1,5 +1,6 @@
 #include "compcore/input/logical_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -483,6 +484,16 @@ void StartNewLogicalLine() {
   gLogicalLineExpanded = 0;
 }
 
+// Notes where the new logical line's text ends (GetSourceLine's place at
+// the end of the input).
+void KeepLastTextPosition() {
+  int i = static_cast<int>(std::min({gLogicalLine->end, gLogicalLineLines->end, gLogicalLineColumns->end})) - 1;
+  while (i >= 0 && IsBlankChar(gLogicalLine->data[i])) --i;
+  if (i < 0) return;
+  gLastTextLine = gLogicalLineLines->data[i];
+  gLastTextColumn = gLogicalLineColumns->data[i];
+}
+
 }  // namespace
 
 void expandLine() {
@@ -596,6 +607,7 @@ void expandLine() {
     }
     prev = c;
   }
+  KeepLastTextPosition();
   gLogicalLine->pos = 0;
   gLogicalLine->hiddenBytes = 0;
   gLogicalLine->current = 0;
@@ -707,6 +719,7 @@ void ResetLogicalLineReader() {
   gLineAlreadyRead = 0;
   gLogicalLineExpanded = 0;
   gNoMacro = NoMacroNote{};
+  gLastTextLine = gLastTextColumn = 0;
 }
 
 namespace {

@@ -22,6 +22,8 @@ PositionBuffer* gSrcLineMap = nullptr;
 PositionBuffer* gSrcColumnMap = nullptr;
 i16 gConstExprMode = 0;
 i16 gEndOfInput = 0;
+u16 gLastTextLine = 0;
+u16 gLastTextColumn = 0;
 
 u32 gCurrentLineCount = 0;
 

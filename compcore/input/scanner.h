@@ -17,6 +17,10 @@ extern PositionBuffer* gSrcLineMap;
 extern PositionBuffer* gSrcColumnMap;
 extern i16 gConstExprMode;
 extern i16 gEndOfInput;
+// The source position of the last text read (its last character that is not
+// a blank): at the end of the input, past every line, a report stands there.
+extern u16 gLastTextLine;
+extern u16 gLastTextColumn;
 
 // Counts the lines made current: the line buffers and their position maps
 // are written before their line is made current, so that a line and its
@@ -53,8 +57,14 @@ inline u16 MapPosition(const PositionBuffer* map, u16 offset) {
 inline u16 CursorOffset() {
   return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
 }
-inline u16 GetSourceLine() { return MapPosition(gSrcLineMap, CursorOffset()); }
-inline u16 GetSourceColumn() { return MapPosition(gSrcColumnMap, CursorOffset()); }
+inline u16 GetSourceLine() {
+  const u16 line = MapPosition(gSrcLineMap, CursorOffset());
+  return line == 0 && gEndOfInput != 0 ? gLastTextLine : line;
+}
+inline u16 GetSourceColumn() {
+  const u16 column = MapPosition(gSrcColumnMap, CursorOffset());
+  return column == 0 && gEndOfInput != 0 ? gLastTextColumn : column;
+}
 // The source column of a character of the current line (blanks collapsed by
 // the line reader keep their columns).
 u16 GetSourceColumnOf(const char* character);

@@ -42,7 +42,11 @@ std::vector<ReadLine> InputTest::Read(const std::string& text) {
   SetProgramText(program_.get());
   BeginInputCompile();
   std::vector<ReadLine> lines;
-  while (ReadCompilerLine()) lines.push_back({gSrcCursor, GetSourceLine(), GetSourceColumn()});
+  // The program's end ends the input; the compiler then goes on with the
+  // linked bodies, as this does.
+  do {
+    while (ReadCompilerLine()) lines.push_back({gSrcCursor, GetSourceLine(), GetSourceColumn()});
+  } while (ContinueWithLinkedBodies());
   return lines;
 }
 

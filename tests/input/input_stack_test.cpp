@@ -152,6 +152,27 @@ TEST_F(InputStackTest, LinkedBodiesFollowTheProgramInTheSameCall) {
   EXPECT_EQ(gInputState.state, kInputBodiesAfter);
 }
 
+// What the program leaves unfinished at its end meets the end of the input
+// in the program's file, not the bodies' text; they start when asked.
+TEST_F(InputStackTest, TheProgramsEndIsAnEndOfInputBeforeTheBodies) {
+  libraries_.SetLinkedBodies("body1\nbody2");
+  StartProgramOnly("int x\n  ");
+  std::vector<std::string> program;
+  while (ReadCompilerLine()) program.push_back(gSrcCursor);
+  EXPECT_EQ(program, (std::vector<std::string>{"int x"}));
+  EXPECT_EQ(gInputState.state, kInputProgramEnd);
+  EXPECT_EQ(std::string(gInputState.inputFileName), "prog.c");
+  // At the end, past every line, a report stands at the program's last word.
+  EXPECT_EQ(GetSourceLine(), 1);
+  EXPECT_EQ(GetSourceColumn(), 5);
+  EXPECT_FALSE(ReadCompilerLine());
+  ASSERT_TRUE(ContinueWithLinkedBodies());
+  std::vector<std::string> bodies;
+  while (ReadCompilerLine()) bodies.push_back(gSrcCursor);
+  EXPECT_EQ(bodies, (std::vector<std::string>{"body1", "body2"}));
+  EXPECT_FALSE(ContinueWithLinkedBodies());
+}
+
 TEST_F(InputStackTest, ForcedBodiesReturnToTheProgram) {
   libraries_.SetLinkedBodies("lib1");
   StartProgramOnly("p1\np2\np3");

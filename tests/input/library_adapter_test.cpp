@@ -242,6 +242,10 @@ TEST_F(LibraryAdapterTest, ALinkedBodyIsReadAgainFromAKeptPlace) {
     ReferenceSymbol("foo", 0x100, kFixGlobal, 0, 0, nullptr);
     StartProgramOnly("#use mylib.lib\nint y;");
     auto here = [] { return std::to_string(GetSourceLine()) + " " + gSrcCursor; };
+    // The program's end, then the bodies the compiler goes on with.
+    while (ReadCompilerLine()) {
+    }
+    ASSERT_TRUE(ContinueWithLinkedBodies());
     while (ReadCompilerLine() && std::string(gSrcCursor) != "int foo() {") {
     }
     ASSERT_EQ(gInputState.state, kInputBodiesAfter);
