@@ -320,7 +320,9 @@ void EditModel::ReplaceSelection(std::string_view text) {
 // ---------------------------------------------------------------- typing
 
 void EditModel::StartGroup(EditKind kind) {
-  if (editKind_ == kind) return;
+  // A clean point (a save) cleared the history: the next edit begins a step
+  // of its own, whatever was typed before it.
+  if (editKind_ == kind && buffer_->HasUndoHistory()) return;
   SetUndoMarker(caret_);
   editKind_ = kind;
 }
@@ -425,15 +427,40 @@ bool EditModel::Undo() {
   SetUndoMarker(caret_);
   i32 pos = buffer_->UndoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
-  TextChanged(0, -1, -1, -1);
+  ReplayChanged();
   return pos >= 0;
 }
 
 bool EditModel::Redo() {
   i32 pos = buffer_->RedoEdit();
   MoveCaret(Clamp(pos >= 0 ? pos : caret_));
-  TextChanged(0, -1, -1, -1);
+  ReplayChanged();
   return pos >= 0;
+}
+
+void EditModel::ReplayChanged() {
+  // The lines replaced, told as the edit that replaces them would tell it
+  // (the compiler's messages and the marks on them go as with the keys);
+  // the window is redrawn from the first to its end.
+  const cBufLine::ReplayedLines& lines = buffer_->LastReplay();
+  if (!lines.changed) {
+    TextChanged(0, -1, -1, -1);
+    return;
+  }
+  const i32 from = PackPosition(lines.first, 0);
+  i32 oldEnd = from;
+  i32 newEnd = from;
+  if (lines.oldCount == 0) {
+    // Lines put in before line first.
+    newEnd = PackPosition(lines.first + lines.newCount, 0);
+  } else if (lines.newCount == 0) {
+    // Whole lines taken out with their line ends.
+    oldEnd = PackPosition(lines.first + lines.oldCount, 0);
+  } else {
+    oldEnd = PackPosition(lines.first + lines.oldCount - 1, lines.oldLastLength);
+    newEnd = PackPosition(lines.first + lines.newCount - 1, lines.newLastLength);
+  }
+  TextChanged(from, oldEnd, newEnd, -1);
 }
 
 std::string EditModel::SelectedText() const {
@@ -590,7 +617,9 @@ int EditModel::Replace(const ReplaceRequest& request) {
   flags |= kSearchFromCaret;
   int count = 0;
   while (found >= 0) {
-    int answer = gEnvironmentSettings.noPromptReplace != 0 ? kAnswerOk : prompter().MessageBox(question, caption, style);
+    const bool ask = gEnvironmentSettings.noPromptReplace == 0;
+    if (ask && onShowFound) onShowFound();
+    int answer = ask ? prompter().MessageBox(question, caption, style) : kAnswerOk;
     if (answer == kAnswerCancel) break;
     if (answer == kAnswerOk || answer == kAnswerYes) {
       ReplaceSelection(request.replacement);

@@ -150,6 +150,9 @@ class EditModel {
   std::function<void(i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo)> onTextChanged;
   std::function<void()> onBeep;
   std::function<void(bool insertMode)> onInsertMode;
+  // Told before the replace command asks about an occurrence: it is
+  // selected here and the view shows it.
+  std::function<void()> onShowFound;
   // Asked for a file name by Save of an untitled buffer.
   std::function<std::optional<std::string>()> askSaveName;
   void SetClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
@@ -168,6 +171,8 @@ class EditModel {
   void MoveCaret(i32 pos);
   void Beep();
   void TextChanged(i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo);
+  // TextChanged for the lines an undo or redo replaced.
+  void ReplayChanged();
   i32 Clamp(i32 pos) const;
   int Length(int line) const { return buffer_->LineLength(line); }
   void Enter();

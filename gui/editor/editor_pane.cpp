@@ -141,7 +141,10 @@ int EditorPaneModel::Replace(const ReplaceRequest& request) {
   bool keep = keep_selection;
   keep_selection = true;
   int count = 0;
+  // Each occurrence asked about shows selected in this pane.
+  edit_->onShowFound = [this] { SyncFromEdit(); };
   Edit([&] { count = edit_->Replace(request); });
+  edit_->onShowFound = nullptr;
   keep_selection = keep;
   return count;
 }
@@ -176,8 +179,10 @@ bool EditorPaneModel::GoToLine(int line) {
 bool EditorPaneModel::Save() { return edit_->Save(); }
 
 bool EditorPaneModel::SaveAs(const std::string& name) {
-  bool ok = edit_->SaveAs(name);
-  SyncFromEdit();
+  // The caret the pane shows goes to the model first: one placed without an
+  // edit (a file opened again from the recent files) stays where it is.
+  bool ok = false;
+  Edit([&] { ok = edit_->SaveAs(name); });
   return ok;
 }
 

@@ -179,12 +179,43 @@ void cBufLine::SetMarker(i32 position) {
   editLine_ = -1;
 }
 
+std::string cBufLine::TextOf(u32 handle) {
+  char* text = LockText(handle);
+  std::string copy = text != nullptr ? std::string(text) : std::string();
+  UnlockText(handle, nullptr, false);
+  return copy;
+}
+
+int cBufLine::TextLength(u32 handle) { return static_cast<int>(TextOf(handle).size()); }
+
 void cBufLine::PutBack(int line, u32 handle) {
   LineEntry& entry = lines_[static_cast<std::size_t>(line)];
   entry.handle = handle;
-  char* text = LockText(handle);
-  entry.size = static_cast<u16>(text != nullptr ? std::strlen(text) + 1 : 1);
-  UnlockText(handle, nullptr, false);
+  entry.size = static_cast<u16>(TextLength(handle) + 1);
+}
+
+void cBufLine::NoteReplay(const std::vector<LineEntry>& before) {
+  // A replay puts back whole handles: a line whose handle is the same holds
+  // the same text; a line stored anew may hold it too (the rest of a line
+  // that was split, joined again).
+  auto same = [this](const LineEntry& a, const LineEntry& b) {
+    return a.handle == b.handle || TextOf(a.handle) == TextOf(b.handle);
+  };
+  const std::size_t oldCount = before.size();
+  const std::size_t newCount = lines_.size();
+  std::size_t first = 0;
+  while (first < oldCount && first < newCount && same(before[first], lines_[first])) ++first;
+  std::size_t tail = 0;
+  while (tail < oldCount - first && tail < newCount - first &&
+         same(before[oldCount - 1 - tail], lines_[newCount - 1 - tail]))
+    ++tail;
+  replayed_ = ReplayedLines();
+  replayed_.first = static_cast<int>(first);
+  replayed_.oldCount = static_cast<int>(oldCount - first - tail);
+  replayed_.newCount = static_cast<int>(newCount - first - tail);
+  replayed_.changed = replayed_.oldCount != 0 || replayed_.newCount != 0;
+  if (replayed_.oldCount != 0) replayed_.oldLastLength = TextLength(before[oldCount - tail - 1].handle);
+  if (replayed_.newCount != 0) replayed_.newLastLength = TextLength(lines_[newCount - tail - 1].handle);
 }
 
 void cBufLine::Replay(int at, bool undo) {
@@ -237,6 +268,7 @@ void cBufLine::Replay(int at, bool undo) {
 }
 
 i32 cBufLine::UndoEdit() {
+  const std::vector<LineEntry> before = lines_;
   replaying_ = true;
   i32 result = -1;
   int i = cursor_;
@@ -260,10 +292,12 @@ i32 cBufLine::UndoEdit() {
   }
   replaying_ = false;
   editLine_ = -1;
+  NoteReplay(before);
   return result;
 }
 
 i32 cBufLine::RedoEdit() {
+  const std::vector<LineEntry> before = lines_;
   replaying_ = true;
   i32 result = -1;
   bool replayed = false;
@@ -282,6 +316,7 @@ i32 cBufLine::RedoEdit() {
   }
   replaying_ = false;
   editLine_ = -1;
+  NoteReplay(before);
   return result;
 }
 

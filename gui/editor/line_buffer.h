@@ -60,6 +60,22 @@ class cBufLine : public cTextBuf {
   void ClearUndo();
   void NotifyChanged();
   bool IsModified() const { return modified_ != 0; }
+  // Records lie at the cursor: a step can be undone, or is being recorded
+  // over a marker. False after a clean point cleared the history.
+  bool HasUndoHistory() const { return alloc_.IsValid(stream_, cursor_); }
+
+  // The lines the last UndoEdit or RedoEdit replaced: old lines
+  // first..first+oldCount-1 became new lines first..first+newCount-1, with
+  // the lengths of the last old and the last new line (0 when none).
+  struct ReplayedLines {
+    bool changed = false;
+    int first = 0;
+    int oldCount = 0;
+    int newCount = 0;
+    int oldLastLength = 0;
+    int newLastLength = 0;
+  };
+  const ReplayedLines& LastReplay() const { return replayed_; }
 
   // Called with true on the first announced change after a clean point and
   // with false when the buffer becomes clean again.
@@ -86,6 +102,10 @@ class cBufLine : public cTextBuf {
   bool RecordComplete(int at) const;
   void Replay(int at, bool undo);
   void PutBack(int line, u32 handle);
+  std::string TextOf(u32 handle);
+  int TextLength(u32 handle);
+  // The replayed lines found by comparing the handles before and after.
+  void NoteReplay(const std::vector<LineEntry>& before);
 
   uAlloc& alloc_;
   UndoStream stream_;
@@ -96,4 +116,5 @@ class cBufLine : public cTextBuf {
   std::vector<LineEntry> lines_;
   u8 modified_ = 0;
   int editLine_ = -1;
+  ReplayedLines replayed_;
 };

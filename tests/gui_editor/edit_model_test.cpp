@@ -1,8 +1,10 @@
 // The editing model: the replace primitive and its limits, typing with
 // indentation and trailing blanks, Backspace and Delete at line joins,
-// overwrite mode, undo grouping, cut and paste, search, replace, Save As.
+// overwrite mode, undo grouping (also after a save) and the ranges undo
+// tells, cut and paste, search, replace, Save As.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +174,112 @@ TEST_F(EditModelTest, UndoGroups) {
     }
     EXPECT_EQ(UndoSteps(*m), c.steps) << c.actions.size();
     EXPECT_EQ(TextOf(m->buffer()), "one\ntwo\nthree");
+  }
+}
+
+// A save clears the history; the edits after it, the first of the same kind
+// as the one before the save too, are steps that Undo takes back to the
+// saved text (clean again), and no further; Redo brings them back.
+TEST_F(EditModelTest, TheFirstEditAfterASaveCanBeUndone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before, after;  // "t:keys" types, "b" backspace
+  } const cases[] = {
+      {"typing on", {"t:X"}, {"t: Q2"}},
+      {"Enter after typing", {"t:X"}, {"t:\nY"}},
+      {"backspace on", {"b"}, {"b", "b"}},
+      {"typing after backspace", {"b"}, {"t:Z"}},
+  };
+  for (const Case& c : cases) {
+    auto m = Over("one\ntwo");
+    m->SetCaretPosition(PackPosition(0, 3));
+    auto act = [&](const std::vector<std::string>& actions) {
+      for (const std::string& a : actions) {
+        if (a[0] == 't') Type(*m, a.substr(2));
+        if (a[0] == 'b') m->OnChar(8);
+      }
+    };
+    act(c.before);
+    ASSERT_TRUE(m->Save()) << c.name;
+    const std::string saved = TextOf(m->buffer());
+    act(c.after);
+    const std::string edited = TextOf(m->buffer());
+    ASSERT_NE(edited, saved) << c.name;
+    EXPECT_GE(UndoSteps(*m), 1) << c.name;
+    EXPECT_EQ(TextOf(m->buffer()), saved) << c.name;
+    EXPECT_FALSE(m->buffer().IsModified()) << c.name;
+    while (m->Redo()) {
+    }
+    EXPECT_EQ(TextOf(m->buffer()), edited) << c.name;
+  }
+}
+
+// Undo and redo tell what they replaced as an edit does: the text before,
+// with the reported range [from, old end) replaced by the text after between
+// from and the new end, is the text after; the range starts on the first
+// line that differs and ends on the last.
+TEST_F(EditModelTest, UndoAndRedoTellTheLinesTheyReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(EditModel&)> edit;
+  } const cases[] = {
+      {"lines typed in the middle", [this](EditModel& m) {
+         m.SetCaretPosition(PackPosition(1, 0));
+         Type(m, "   x = ;\n   y = ;\n");
+       }},
+      {"a word typed in a line", [this](EditModel& m) {
+         m.SetCaretPosition(PackPosition(2, 3));
+         Type(m, " int");
+       }},
+      {"lines deleted", [](EditModel& m) {
+         m.SetSelection(PackPosition(1, 0), PackPosition(3, 0));
+         m.KeyDelete();
+       }},
+      {"the last line joined", [](EditModel& m) {
+         m.SetCaretPosition(PackPosition(4, 0));
+         m.OnChar(8);
+       }},
+      {"lines pasted at the end", [this](EditModel& m) {
+         clipboard.SetText("a\r\nb\r\n");
+         m.SetCaretPosition(m.EndOfText());
+         m.PasteClipboard();
+       }},
+  };
+  // Offsets of positions in a text of LF-joined lines.
+  auto offset = [](const std::string& text, i32 pos) {
+    std::size_t at = 0;
+    for (int line = 0; line < PositionLine(pos); ++line) at = text.find('\n', at) + 1;
+    return at + static_cast<std::size_t>(PositionColumn(pos));
+  };
+  auto firstLineDiffering = [](const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    int line = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) line += a[at++] == '\n' ? 1 : 0;
+    return line;
+  };
+  for (const Case& c : cases) {
+    auto m = Over("main()\n{\n   a;\n}\nend");
+    c.edit(*m);
+    for (bool undo : {true, false}) {
+      const std::string before = TextOf(m->buffer());
+      i32 from = -1, oldEnd = -1, newEnd = -1;
+      m->onTextChanged = [&](i32 f, i32 o, i32 n, i32) { from = f, oldEnd = o, newEnd = n; };
+      EXPECT_TRUE(undo ? m->Undo() : m->Redo()) << c.name;
+      m->onTextChanged = nullptr;
+      const std::string after = TextOf(m->buffer());
+      ASSERT_NE(before, after) << c.name;
+      ASSERT_GE(from, 0) << c.name << (undo ? " undo" : " redo");
+      ASSERT_GE(oldEnd, from) << c.name << (undo ? " undo" : " redo");
+      ASSERT_GE(newEnd, from) << c.name << (undo ? " undo" : " redo");
+      // Past the last line a position stands for the end of the text.
+      const std::string padded = before + "\n";
+      const std::string afterPadded = after + "\n";
+      std::string rebuilt = padded.substr(0, offset(padded, from)) +
+                            afterPadded.substr(offset(afterPadded, from), offset(afterPadded, newEnd) - offset(afterPadded, from)) +
+                            padded.substr(offset(padded, oldEnd));
+      EXPECT_EQ(rebuilt, afterPadded) << c.name << (undo ? " undo" : " redo");
+      EXPECT_EQ(PositionLine(from), firstLineDiffering(before, after)) << c.name << (undo ? " undo" : " redo");
+    }
   }
 }
 
