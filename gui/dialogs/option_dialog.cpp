@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +32,9 @@ RangeSpinBox::RangeSpinBox(RangeSpin& spin, const SpinRange& range, bool hex, QW
   }
   setRange(range.logarithmic ? 1 : range.minimum, range.logarithmic ? (1 << range.maximum) : range.maximum);
   setValue(spin_.value());
+  // Typed digits would be rounded as they come (64 read as 6, then 8): the
+  // value changes by its steps only.
+  lineEdit()->setReadOnly(true);
   connect(this, &QSpinBox::valueChanged, this, [this](int value) { Follow(value); });
 }
 
@@ -61,10 +65,21 @@ void OptionDialog::finish(bool withApply) {
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
     connect(apply, &QPushButton::clicked, this, [this] { OptionDialog::apply(); });
-  connect(box, &QDialogButtonBox::helpRequested, this, [this] {
-    if (helpOpener) helpOpener(helpContext_);
-  });
+  connect(box, &QDialogButtonBox::helpRequested, this, [this] { openHelp(); });
   static_cast<QVBoxLayout*>(layout())->addWidget(box);
+}
+
+void OptionDialog::openHelp() {
+  if (helpContext_ != 0 && helpOpener) helpOpener(helpContext_);
+}
+
+void OptionDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && helpContext_ != 0) {
+    openHelp();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool OptionDialog::apply() {

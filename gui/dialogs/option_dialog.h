@@ -1,8 +1,8 @@
 // The base of the option dialogs: a form of named fields over a model, with
 // OK (commit and close), Apply (commit and stay), Cancel (nothing committed)
-// and Help (the dialog's help page). A commit that refuses a field shows its
-// message in a box and keeps the dialog open. Fields are named for scripts
-// and tests (README, "Desktop scripts").
+// and Help (the dialog's help page, also F1). A commit that refuses a field
+// shows its message in a box and keeps the dialog open. Fields are named for
+// scripts and tests (README, "Desktop scripts").
 #pragma once
 
 #include <QDialog>
@@ -25,8 +25,9 @@ struct OptionRefusal {
   std::string message;
 };
 
-// A spin over a RangeSpin: its arrows step the spin's positions and a value
-// typed or set is rounded as the spin rounds it.
+// A spin over a RangeSpin: its arrows (and the Up, Down, Page Up and Page
+// Down keys) step the spin's positions; its text shows the value and takes
+// no typing. A value set (by a script) is rounded as the spin rounds it.
 class RangeSpinBox : public QSpinBox {
  public:
   RangeSpinBox(RangeSpin& spin, const SpinRange& range, bool hex, QWidget* parent);
@@ -61,7 +62,13 @@ class OptionDialog : public QDialog {
   // Opens a help page (the desktop's handler); tests replace it.
   static std::function<void(u32 context)> helpOpener;
 
+ protected:
+  // F1 anywhere in the dialog opens its help, as the Help button does.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void openHelp();
+
   QFormLayout* form_;
   u32 helpContext_;
   std::function<OptionRefusal()> commit_;

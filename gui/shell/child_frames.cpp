@@ -31,9 +31,29 @@ void PaneFrame::usePlacementSlot(WindowPlacementSlot* slot) {
   if (slot_ != nullptr) slot_->open = 1;
 }
 
+QRect PaneFrame::normalPlace() const {
+  if (!isMaximized() && !isMinimized()) return geometry();
+  return normal_.isValid() ? normal_ : geometry();
+}
+
+void PaneFrame::followNormalPlace() {
+  // The state changes before the geometry that goes with it.
+  if (!isMaximized() && !isMinimized()) normal_ = geometry();
+}
+
+void PaneFrame::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  followNormalPlace();
+}
+
+void PaneFrame::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  followNormalPlace();
+}
+
 void PaneFrame::capturePlacement() {
   if (slot_ == nullptr) return;
-  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  const QRect normal = normalPlace();
   slot_->state = 2;
   slot_->left = normal.left();
   slot_->top = normal.top();

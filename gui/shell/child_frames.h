@@ -33,12 +33,21 @@ class PaneFrame : public QMdiSubWindow {
   void closeKeepingOpen();
   // The same for a frame that its owner takes away itself (hides and deletes).
   void releaseSlotKeptOpen();
+  // The rectangle the frame has when it is neither maximised nor minimised:
+  // where it was last shown so (a child window has no normal geometry of
+  // its own in the window system).
+  QRect normalPlace() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void followNormalPlace();
+
   WindowPlacementSlot* slot_ = nullptr;
+  QRect normal_;
 };
 
 // An editor's caption: the file's name, then its folder ("a.c - /home/u");

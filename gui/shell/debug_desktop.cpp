@@ -334,10 +334,7 @@ void DebugDesktop::installCommands(MainWindow& w) {
     refreshMessages();
   });
   // Once the session ends the status bar tells where the link goes again.
-  w.setCommandBody(30, [this] {
-    debugger_->EndSession();
-    ShowCommStatus();
-  });
+  w.setCommandBody(30, [this] { endSession(); });
   w.setCommandBody(73, [this] {
     debugger_->EndSession();
     ShowCommStatus();
@@ -360,6 +357,11 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(108, [this] { toggleWindow(DebugWindowKind::kStack); });
   w.setCommandBody(84, [this] { disassembleAt(); });
   w.setCommandBody(85, [this] { disassembleAtCaret(); });
+}
+
+void DebugDesktop::endSession() {
+  debugger_->EndSession();
+  ShowCommStatus();
 }
 
 bool DebugDesktop::compileAndStart() {

@@ -34,6 +34,9 @@ class DebugDesktop : public DebuggerView {
   DebugDesktop& operator=(const DebugDesktop&) = delete;
 
   void installCommands(MainWindow& window);
+  // Stop Debugging: the session ends (the board's program reset, the link
+  // closed, the debug windows closed to come back with the next session).
+  void endSession();
 
   DesktopDebugger& debugger() { return *debugger_; }
   QtLinkHost& linkHost() { return *host_; }

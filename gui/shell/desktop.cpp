@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -112,7 +114,10 @@ int Desktop::ScreenDpi() {
 void Desktop::CreateMainWindow() {
   window_ = std::make_unique<MainWindow>(app_);
   window_->setStateRefresher([this] { refreshState(); });
-  window_->setCloseQuery([this] { return CloseDesktop(*this); });
+  window_->setCloseQuery([this] {
+    closeAccepted_ = CloseDesktop(*this);
+    return closeAccepted_;
+  });
   QMdiArea* area = window_->childArea();
   area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   QObject::connect(area, &QMdiArea::subWindowActivated, window_.get(), [this](QMdiSubWindow*) {
@@ -191,7 +196,10 @@ void Desktop::frameForEditor(EditorPaneModel& pane) {
     refreshState();
     if (window_ != nullptr) window_->updateCommands();
   });
-  frame->onClosing = [this, frame] { rememberClosed(*frame); };
+  frame->onClosing = [this, frame] {
+    rememberClosed(*frame);
+    if (editorFrames().empty()) lastEditorClosed();
+  };
   frame->setWindowIcon(EditorFrameIcon());
   window_->childArea()->addSubWindow(frame);
   EditorWindow& editor = frame->editor();
@@ -331,7 +339,7 @@ void Desktop::rememberClosed(EditorFrame& frame) {
   if (pane.IsUntitled()) return;
   const int at = AddRecentFile(pane.GetFileName());
   RecentFileRecord& record = GetRecentFileRecord(at);
-  const QRect place = frame.isMaximized() || frame.isMinimized() ? frame.normalGeometry() : frame.geometry();
+  const QRect place = frame.normalPlace();
   record.x = place.left();
   record.y = place.top();
   record.width = place.width();
@@ -358,6 +366,20 @@ void Desktop::restoreRecent(EditorFrame& frame) {
   showRecentFiles();
 }
 
+void Desktop::lastEditorClosed() {
+  if (window_ == nullptr || closeAccepted_) return;
+  if (app_.state().debug != DebugState::kIdle || debug_->debugger().session() != nullptr) {
+    try {
+      debug_->endSession();
+    } catch (xErr& error) {
+      error.Report();
+    }
+  }
+  if (messageFrame_ != nullptr) messageFrame_->close();
+  refreshState();
+  window_->updateCommands();
+}
+
 void Desktop::followEditor() {
   if (window_ == nullptr) return;
   refreshState();
@@ -376,8 +398,6 @@ void Desktop::followEditor() {
 }
 
 // ---------------------------------------------------------------- the window commands
-
-void Desktop::cascade() { window_->childArea()->cascadeSubWindows(); }
 
 namespace {
 
@@ -408,8 +428,35 @@ void Tile(QMdiArea* area, bool rows) {
   }
 }
 
+// Cascades the windows that are not minimised, the lowest first, each one a
+// caption's height right of and below the one before: all of one size, as
+// large as the cascade lets it be in the area. A cascade that would leave
+// them less than two thirds of the area starts again at the top left.
+void Cascade(QMdiArea* area) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+    if (!w->isMinimized() && w->isVisible()) windows.push_back(w);
+  if (windows.isEmpty()) return;
+  const QSize size = area->viewport()->size();
+  QStyleOptionTitleBar option;
+  option.initFrom(windows.front());
+  const int caption = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.front());
+  const int step = std::max(caption, 16);
+  const int most = std::max(1, std::min(size.width(), size.height()) / 3 / step + 1);
+  const int rows = std::min(static_cast<int>(windows.size()), most);
+  const QSize each(std::max(size.width() - (rows - 1) * step, 100), std::max(size.height() - (rows - 1) * step, 60));
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* w = windows[i];
+    if (w->isMaximized()) w->showNormal();
+    const int at = (i % rows) * step;
+    w->setGeometry(at, at, each.width(), each.height());
+    w->raise();
+  }
+}
+
 }  // namespace
 
+void Desktop::cascade() { Cascade(window_->childArea()); }
 void Desktop::tileHorizontal() { Tile(window_->childArea(), true); }
 void Desktop::tileVertical() { Tile(window_->childArea(), false); }
 
@@ -433,7 +480,7 @@ std::vector<EditorFrameState> Desktop::EditorFrames() {
     EditorFrameState state;
     state.untitled = pane.IsUntitled();
     state.fileName = pane.GetFileName();
-    const QRect normal = frame->isMaximized() || frame->isMinimized() ? frame->normalGeometry() : frame->geometry();
+    const QRect normal = frame->normalPlace();
     state.left = normal.left();
     state.top = normal.top();
     state.right = normal.left() + normal.width();

@@ -109,6 +109,9 @@ class Desktop : public DesktopPort, public ProjectShell {
   // A file opened again takes its place and caret from the recent files and
   // leaves the list.
   void restoreRecent(EditorFrame& frame);
+  // The last editor closed (not by the program's own close): the debug
+  // session ends and the message window closes.
+  void lastEditorClosed();
 
   Application& app_;
   std::unique_ptr<MainWindow> window_;
@@ -120,5 +123,7 @@ class Desktop : public DesktopPort, public ProjectShell {
   QAction* recentSeparator_ = nullptr;
   // The frame the last openEditor made (set while it runs).
   EditorFrame* lastOpened_ = nullptr;
+  // The main window agreed to close: its editors go with it.
+  bool closeAccepted_ = false;
   std::unique_ptr<PaneCommands> paneCommands_;
 };

@@ -127,8 +127,22 @@ QRect FittedInto(const QRect& place, const QSize& area) {
   return {left, top, width, height};
 }
 
+QRect ReachableIn(const QRect& place, const QSize& area) {
+  // Its caption's left end lies in the area: it stays where it was put.
+  constexpr int kCaption = 24;
+  const bool reachable = place.top() >= 0 && place.top() + kCaption <= area.height() && place.left() >= 0 &&
+                         place.left() + 2 * kCaption <= area.width();
+  return reachable ? place : FittedInto(place, area);
+}
+
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place) {
-  if (PlacedWhenShown(frame, [place](QMdiSubWindow* f) { PlaceFitted(f, place); })) {
+  // Placed before the main window has its size (a window manager may
+  // maximise it only after the area first shows): where it was saved, moved
+  // into the area then only when it could not be reached there.
+  if (PlacedWhenShown(frame, [place](QMdiSubWindow* f) {
+        QMdiArea* area = f->mdiArea();
+        f->setGeometry(area != nullptr ? ReachableIn(place, area->viewport()->size()) : place);
+      })) {
     frame->setGeometry(place);
     return;
   }
@@ -138,6 +152,10 @@ void PlaceFitted(QMdiSubWindow* frame, const QRect& place) {
 
 void SetUpFrame(QMdiArea* area, PaneFrame* frame, ChildWindowKind kind) {
   const FrameDefault& def = DefaultOf(kind);
+  // A window shown over a maximised one would take the maximised state and
+  // lose its caption at its own size: the maximised window is restored first.
+  for (QMdiSubWindow* other : area->subWindowList())
+    if (other->isMaximized()) other->showNormal();
   frame->setWindowIcon(FrameIcon(kind));
   area->addSubWindow(frame);
   WindowPlacementSlot& slot = gDisplaySettings.*def.slot;

@@ -5,8 +5,8 @@
 // placement goes back into its slot when it closes and when the layout is
 // saved. Editors restored from a record are fitted into the area too; one
 // placed while the area is hidden (before the main window is laid out) keeps
-// its rectangle and is fitted when the area first shows; a new editor opens
-// at a page of text.
+// its rectangle, moved when the area first shows only when it is out of
+// reach; a new editor opens at a page of text.
 #pragma once
 
 #include <QRect>
@@ -19,13 +19,19 @@ struct WindowPlacementSlot;
 enum class ChildWindowKind { kMessage, kWatch, kStdio, kAssembly, kRegisters, kStack, kDump };
 
 // Adds the frame to the area with its kind's icon, the slot's placement or
-// the default, and shows it. The frame keeps the slot (open while it is).
+// the default, and shows it (a maximised window restored first). The frame
+// keeps the slot (open while it is).
 void SetUpFrame(QMdiArea* area, PaneFrame* frame, ChildWindowKind kind);
 // The slot of a kind's windows.
 WindowPlacementSlot& PlacementSlotOf(ChildWindowKind kind);
 // A rectangle moved and shrunk until it lies in the area.
 QRect FittedInto(const QRect& place, const QSize& area);
-// Moves and sizes a frame to a saved rectangle fitted into its area.
+// A rectangle as it is when its caption can be reached in the area, else
+// fitted into it.
+QRect ReachableIn(const QRect& place, const QSize& area);
+// Moves and sizes a frame to a saved rectangle fitted into its area; before
+// the area first shows (the main window not laid out yet), to the rectangle
+// as it was saved, fitted when the area shows only when it is out of reach.
 void PlaceFitted(QMdiSubWindow* frame, const QRect& place);
 // The main window's place at the first start: most of the screen's free
 // area, in its middle.
