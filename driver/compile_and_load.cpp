@@ -32,6 +32,7 @@
 #include "image/emit_cache.h"
 #include "image/image_files.h"
 #include "image/map_file.h"
+#include "image/output_folder.h"
 #include "image/memory_map.h"
 #include "image/origins.h"
 #include "image/rom_split.h"
@@ -60,7 +61,8 @@ struct SavedRamValues {
 // The debug-point dump, open for the compile.
 class BrkFile {
  public:
-  explicit BrkFile(const std::string& source) : path_(MakeImageFileName(source, "brk")) {}
+  explicit BrkFile(const std::string& source)
+      : path_(WithFileExtension(NotesPathFor(source, gCompilingBios != 0), "brk")) {}
   ~BrkFile() { Close(); }
   void Open() {
     file_ = OpenFileAnew(path_, "w");

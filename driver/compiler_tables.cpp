@@ -43,7 +43,7 @@ int InitCompilerTables() {
   // compile then empties the global side with the rest of its build state.
   PlaceLocalSymbolArea();
   ResetCompileSession(gCompilingBios ? StateLife::kBuild : StateLife::kCompile);
-  OpenMapFile(gMainFileName);
+  OpenMapFile(gMainFileName, gCompilingBios != 0);
   DefinePredefinedMacros();
   return 0;
 }

@@ -88,6 +88,7 @@ bool ProgramBuild::SetUp() {
   // the output folder or beside the source: never into the installed target
   // files.
   SetOutputFolder(request.outDir.empty() ? fs::path(request.source).parent_path().string() : request.outDir);
+  SetProgramNotesBesideSource(false);
   // Without a project the default project's Include BIOS (on) holds.
   gIncludeBiosFlag = request.project.empty() || request.runsImage || ProjectIncludesBios();
   gMainFileName = request.source;

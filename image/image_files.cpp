@@ -491,7 +491,10 @@ bool WriteHexFile(const std::string& path, const std::vector<u8>& image, WriteDu
 }
 
 std::string MakeImageFileName(const std::string& sourcePath, const char* ext) {
-  const std::string source = OutputPathFor(sourcePath);
+  return WithFileExtension(OutputPathFor(sourcePath), ext);
+}
+
+std::string WithFileExtension(const std::string& source, const char* ext) {
   std::size_t slash = source.find_last_of('/');
   std::size_t dot = source.find_last_of('.');
   bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);

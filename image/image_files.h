@@ -108,6 +108,8 @@ bool WriteHexFile(const std::string& path, const std::vector<u8>& image, WriteDu
 // source with its extension replaced by ext (given without the dot). An empty
 // result raises xInternal.
 std::string MakeImageFileName(const std::string& source, const char* ext);
+// The same for a path already placed (no output folder applied).
+std::string WithFileExtension(const std::string& path, const char* ext);
 
 // Reads file's listing and writes its binary image and HEX file. 0 success;
 // 1 the listing could not be read or the binary image not written; 6 the HEX

@@ -306,9 +306,9 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, 
 
 }  // namespace
 
-void OpenMapFile(const std::string& mainFile) {
+void OpenMapFile(const std::string& mainFile, bool bios) {
   ClearMapData();
-  gMapPath = mainFile.empty() ? std::string() : MapFileNameFor(OutputPathFor(mainFile));
+  gMapPath = mainFile.empty() ? std::string() : MapFileNameFor(NotesPathFor(mainFile, bios));
 }
 
 void AddFunctionEntry(const std::string& name, ADDR24 start, u8 kind) {

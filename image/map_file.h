@@ -42,8 +42,9 @@ extern bool (*gMapEncryptedFileHook)(const std::string& file);
 extern bool (*gMapHasDescriptionHook)(const std::string& name);
 
 // Starts the collection for a compile of mainFile: drops what was collected
-// and remembers the map's name (none when mainFile is empty).
-void OpenMapFile(const std::string& mainFile);
+// and remembers the map's name (none when mainFile is empty); bios: the
+// compile is the BIOS's (NotesPathFor).
+void OpenMapFile(const std::string& mainFile, bool bios = false);
 // A function (kind 1) or global assembly label (kind 0) starting at start.
 void AddFunctionEntry(const std::string& name, ADDR24 start, u8 kind);
 // Ends the entry of that name at end; a name without an entry is ignored.

@@ -5,8 +5,12 @@
 namespace {
 
 std::string gOutputFolder;
+bool gProgramNotesBesideSource = false;
 
-void ResetOutputFolder() { gOutputFolder.clear(); }
+void ResetOutputFolder() {
+  gOutputFolder.clear();
+  gProgramNotesBesideSource = false;
+}
 
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/output_folder",
                                             ResetOutputFolder);
@@ -23,4 +27,10 @@ std::string OutputPathFor(const std::string& source) {
   std::string folder = gOutputFolder;
   if (folder.back() != '/') folder += '/';
   return folder + name;
+}
+
+void SetProgramNotesBesideSource(bool beside) { gProgramNotesBesideSource = beside; }
+
+std::string NotesPathFor(const std::string& source, bool bios) {
+  return gProgramNotesBesideSource && !bios ? source : OutputPathFor(source);
 }

@@ -3,7 +3,8 @@
 #include "image/download_listing.h"
 #include "image/output_folder.h"
 
-BoardLoadSetup::BoardLoadSetup(CpuKind cpu, EnvironmentEnd end) : cpu_(cpu), end_(end) {}
+BoardLoadSetup::BoardLoadSetup(CpuKind cpu, EnvironmentEnd end, bool notesBesideSource)
+    : cpu_(cpu), end_(end), notesBesideSource_(notesBesideSource) {}
 
 BoardLoadSetup::~BoardLoadSetup() { WipeSecret(digest_.data(), digest_.size()); }
 
@@ -31,6 +32,7 @@ BoardLoadSetupStatus BoardLoadSetup::Prepare(const std::optional<std::string>& p
   settings->biosSource = environment_->biosSource();
   settings->cpu = cpu_;
   SetOutputFolder(scratch_.path());
+  SetProgramNotesBesideSource(notesBesideSource_);
   gIncludeBiosFlag = true;
   return BoardLoadSetupStatus::kReady;
 }

@@ -24,7 +24,10 @@ enum class BoardLoadSetupStatus {
 class BoardLoadSetup {
  public:
   // end: what the compile environment's end resets (driver/compile_environment.h).
-  explicit BoardLoadSetup(CpuKind cpu, EnvironmentEnd end = EnvironmentEnd::kResetEverything);
+  // notesBesideSource: the program's map and debug-point dump go beside its
+  // source (the desktop program's loads), not into the scratch folder.
+  explicit BoardLoadSetup(CpuKind cpu, EnvironmentEnd end = EnvironmentEnd::kResetEverything,
+                          bool notesBesideSource = false);
   ~BoardLoadSetup();
   BoardLoadSetup(const BoardLoadSetup&) = delete;
   BoardLoadSetup& operator=(const BoardLoadSetup&) = delete;
@@ -40,6 +43,7 @@ class BoardLoadSetup {
  private:
   CpuKind cpu_;
   EnvironmentEnd end_;
+  bool notesBesideSource_;
   Md5Digest digest_{};
   ScratchFolder scratch_;
   std::unique_ptr<CompileEnvironment> environment_;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "compcore/project/project_keys.h"
+#include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
 #include "gui/app/bios_reload.h"
@@ -27,6 +29,13 @@ i64 FileTime(const std::string& path) {
   return error ? 0 : static_cast<i64>(time.time_since_epoch().count());
 }
 
+// A path of the settings or the project: beside the program unless absolute.
+std::string BesideTheProgram(const char* value) {
+  std::string path = value;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path.starts_with('/') ? path : ProgramDirectory() + path;
+}
+
 // A loader the settings name ("Coldloader", "PilotBIOS": beside the program
 // unless the path is absolute); none while the setting is empty or keeps its
 // default, so that each processor's own loader goes to its board.
@@ -36,9 +45,19 @@ std::optional<std::string> LoaderOfSetting(const char* key, const char* value) {
     if (std::string_view(field.spec.key) != key) continue;
     if (field.spec.defText != nullptr && EqualNoCase(field.spec.defText, value)) return std::nullopt;
   }
-  std::string path = value;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path.starts_with('/') ? path : ProgramDirectory() + path;
+  return BesideTheProgram(value);
+}
+
+// The loader a load sends: the project's (Cold Loader File, Pilot BIOS File)
+// replaces the settings' at every load; a project that keeps its default
+// leaves the settings' loader in force.
+std::optional<std::string> Loader(const char* key, const char* value, const char* projectValue,
+                                  ProjectKey projectDefault) {
+  if (projectValue[0] == '\0') return LoaderOfSetting(key, value);
+  std::string path = BesideTheProgram(projectValue);
+  if (EqualNoCase(path.c_str(), BesideTheProgram(kProjectKeyNames[projectDefault]).c_str()))
+    return LoaderOfSetting(key, value);
+  return path;
 }
 
 }  // namespace
@@ -63,9 +82,11 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   settings_.biosOnly = end == LoadEnd::kBiosOnly;
   state_.runMode = RunMode::kStartAfterLoad;
   // The program's options, project and link settings outlive the session.
-  setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState);
-  if (setup_->Prepare(std::nullopt, LoaderOfSetting("Coldloader", gFileLocationSettings.coldloader),
-                      LoaderOfSetting("PilotBIOS", gFileLocationSettings.pilotBios),
+  // Its map and debug points go beside the source, as every compile's do.
+  setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState, true);
+  if (setup_->Prepare(std::nullopt,
+                      Loader("Coldloader", gFileLocationSettings.coldloader, gColdLoaderPath, kKeyColdLoaderDefault),
+                      Loader("PilotBIOS", gFileLocationSettings.pilotBios, gPilotBiosPath, kKeyPilotBiosDefault),
                       &settings_) != BoardLoadSetupStatus::kReady) {
     view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
     EndSession();

@@ -1,5 +1,6 @@
 #include "gui/shell/option_commands.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -79,6 +80,12 @@ void InstallOptionCommands(Desktop& desktop) {
     RunTipDialog(parent, tips);
   });
   // 198 (Help/Functions) is the library function browser's (pane_commands.cpp).
-  for (int command : {47, 120, 121, 122, 123, 195, 196, 197})
+  for (int command : {47, 120, 121, 122, 195, 196, 197})
     w.setCommandBody(command, [parent, command] { OpenPage(parent, *HelpPageForCommand(command)); });
+  // Help (F1) in an editor opens the editor's page; with no editor focused,
+  // the guide's first page.
+  w.setCommandBody(123, [parent] {
+    const bool inEditor = dynamic_cast<EditorWindow*>(QApplication::focusWidget()) != nullptr;
+    OpenPage(parent, inEditor ? HelpContextPage(kEditorHelpContext) : *HelpPageForCommand(123));
+  });
 }

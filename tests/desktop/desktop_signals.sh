@@ -13,12 +13,14 @@ cp "$program" forever.c
 printf 'open forever.c\ncommand Compile/Compile\ncommand Run/Run (Checked)\nwait-stop 30\n' > signals.vks
 failed=0
 for signal in INT TERM; do
+  rm -f forever.map
   TMPDIR="$work/tmp" "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script signals.vks \
     > out.txt 2> err.txt &
   pid=$!
-  # The compile has ended when its map is written; the wait begins after it.
+  # The compile has ended when its map is written beside the source; the
+  # wait begins after it.
   for _ in $(seq 600); do
-    ls "$work"/tmp/vekstage.*/forever.map > /dev/null 2>&1 && break
+    [ -f "$work/forever.map" ] && break
     sleep 0.1
   done
   sleep 3

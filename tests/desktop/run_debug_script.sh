@@ -10,7 +10,8 @@ vek=$1 stage=$2 source=$3 work=$4 mode=$5
 rm -rf "$work"
 mkdir -p "$work/settings"
 cd "$work"
-ln -s "$source/examples" examples
+# A copy: a compile leaves its map and debug points beside the source.
+cp -R "$source/examples" examples
 script=examples/desktop-debug.vks
 board=
 trap 'if [ -n "$board" ]; then kill "$board" 2>/dev/null || true; fi' EXIT

@@ -5,7 +5,8 @@
 set -u
 vek=$1 vekstage=$2 source=$3 work=$4 platform=$5
 rm -rf "$work" && mkdir -p "$work/settings" && cd "$work" || exit 1
-ln -s "$source/examples" examples
+# A copy: a compile leaves its map and debug points beside the source.
+cp -R "$source/examples" examples
 "$vekstage" board --tcp 0 --udp 0 > board.out 2> board.err &
 board=$!
 trap 'kill $board 2>/dev/null' EXIT
