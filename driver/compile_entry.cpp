@@ -82,10 +82,20 @@ bool LibraryDirectoryFileExists() {
   return true;
 }
 
+// The library directory file as the box names it: a relative name with the
+// folders it was looked for in, as the library reader looks.
+std::string MissingLibraryDirectoryName() {
+  const std::string& name = LibHost().LibDirFile();
+  if (name.starts_with('/')) return name;
+  std::string here = gLibBaseDir.empty() ? CurrentDirectory() : gLibBaseDir;
+  if (!here.empty() && here.back() != '/') here += '/';
+  return name + " (looked for in " + here + " and in " + LibHost().ProgramDir() + ")";
+}
+
 void ShowMissingLibraryDirectory() {
   ClearDiagnostics();
   Ui().CloseProgressBox();
-  ShowNumberedErrorBox(kMsgNoLibraryDirectory, LibHost().LibDirFile());
+  ShowNumberedErrorBox(kMsgNoLibraryDirectory, MissingLibraryDirectoryName());
 }
 
 bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -135,7 +145,12 @@ i16 CompileCurrentFile(i16 mode) {
 i16 PrepareCompiler() {
   gCompileAborted = 0;
   try {
-    if (gCompilingBios) ReadLibraryDirectory(LibHost().ProgramDir());
+    // Without the library directory nothing can be compiled: the box says
+    // which file was looked for where.
+    if (gCompilingBios && ReadLibraryDirectory(LibHost().ProgramDir()) != 0) {
+      ShowMissingLibraryDirectory();
+      return 1;
+    }
     return InitCompiler();
   } catch (const xErr&) {
     return 1;

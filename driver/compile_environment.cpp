@@ -4,6 +4,7 @@
 #include "driver/compile_and_load.h"
 #include "driver/compiler_hosts.h"
 #include "compcore/input/app_paths.h"
+#include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "platform/resource_module.h"
@@ -27,6 +28,7 @@ CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, Environment
     KxStringInit();
     ownsStrings_ = true;
   }
+  StartLibraryDirectoryReports();
   host_->programDir = programDir_;
   host_->libDirFile = kLibraryDirectoryFile;
   host_->compileBiosFirst = true;

@@ -8,12 +8,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "link/link_codes.h"
 
 namespace {
 
 constexpr char kRequestName[] = "myname";
+
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 u16 GetLe16(const u8* at) { return static_cast<u16>(at[0] | (at[1] << 8)); }
 
@@ -115,13 +118,19 @@ int Discovery::Start(u16 port, const std::string& broadcastAddress) {
   Close();
   port_ = port;
   broadcastAddress_ = broadcastAddress;
+  failure_.clear();
   socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return kLinkErrNoSocket;
+  if (socket_ < 0) {
+    failure_ = "no UDP socket: " + ErrnoText();
+    return kLinkErrNoSocket;
+  }
   sockaddr_in any{};
   any.sin_family = AF_INET;
   any.sin_addr.s_addr = htonl(INADDR_ANY);
   any.sin_port = htons(static_cast<u16>(port + 1));
   if (::bind(socket_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
+    failure_ = "UDP port " + std::to_string(port + 1) + " (the discovery port + 1, where the answers come) cannot be " +
+               "bound: " + ErrnoText();
     Close();
     return kLinkErrDiscoveryBind;
   }
@@ -132,7 +141,10 @@ int Discovery::Start(u16 port, const std::string& broadcastAddress) {
 
 int Discovery::Broadcast() {
   const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (sender < 0) return kLinkErrNoSocket;
+  if (sender < 0) {
+    failure_ = "no UDP socket: " + ErrnoText();
+    return kLinkErrNoSocket;
+  }
   const int on = 1;
   sockaddr_in to{};
   const auto request = BuildDiscoveryRequest();
@@ -140,6 +152,9 @@ int Discovery::Broadcast() {
                     MakeAddress(broadcastAddress_, port_, to) &&
                     ::sendto(sender, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to),
                              sizeof to) == static_cast<ssize_t>(request.size());
+  if (!sent)
+    failure_ =
+        "the request to " + broadcastAddress_ + " port " + std::to_string(port_) + " cannot be sent: " + ErrnoText();
   ::close(sender);
   return sent ? kLinkOk : kLinkErrDiscoverySend;
 }

@@ -69,6 +69,8 @@ class Discovery {
   // Resends when due, then takes one waiting reply if any (got tells).
   int Poll(BoardReply& reply, bool& got);
   void Close();
+  // What failed, for the user: the port or address and the system's reason.
+  const std::string& failure() const { return failure_; }
 
  private:
   int Broadcast();
@@ -79,4 +81,5 @@ class Discovery {
   std::string broadcastAddress_;
   int resendsLeft_ = 0;
   i64 nextResend_ = 0;
+  std::string failure_;
 };

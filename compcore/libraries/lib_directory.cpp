@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "compcore/libraries/index_cache.h"
@@ -55,6 +57,14 @@ struct FoundEntries {
 };
 FoundEntries gFoundEntries;
 
+// The entries found missing and reported since the build began (its steps
+// read the directory several times): each is reported once.
+std::set<std::string> gReportedMissing;
+
+void ReportMissingEntry(const std::string& entry) {
+  if (gReportedMissing.insert(entry).second) LibStatus(1, kMsgFileNotFound, entry.c_str());
+}
+
 // The path of the entry at position index of the file.
 std::string FindEntry(const std::string& entry, std::size_t index, const std::string& base,
                       const std::string& directory) {
@@ -92,7 +102,7 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
     if (!DirectoryEntry(line, &entry)) continue;
     std::string found = FindEntry(entry, index++, base, directory);
     if (found.empty()) {
-      LibStatus(1, kMsgFileNotFound, entry.c_str());
+      ReportMissingEntry(entry);
       continue;
     }
     if (reindexAll) {
@@ -158,7 +168,10 @@ void ResetLibraryDirectoryState() {
   gLibBaseDir.clear();
   gLibDirTime = 0;
   gFoundEntries = FoundEntries();
+  gReportedMissing.clear();
 }
+
+void StartLibraryDirectoryReports() { gReportedMissing.clear(); }
 
 namespace {
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_directory",

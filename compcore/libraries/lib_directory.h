@@ -26,3 +26,7 @@ std::string FindLibraryFileIn(const std::string& name, const std::string& firstD
 
 // Forgets the base directory, the directory file's time and the entries found.
 void ResetLibraryDirectoryState();
+
+// A build begins: an entry that is not found is reported once in it, however
+// often its steps read the directory.
+void StartLibraryDirectoryReports();

@@ -9,6 +9,7 @@ import os
 import re
 import resource
 import shutil
+import socket
 import subprocess
 import sys
 
@@ -191,6 +192,55 @@ for name, text, said in [
     check('compile ' + name, rc == 1 and len(reports) == 1 and 'Sanitizer' not in err and
           (reports[0] == expected if expected else reports[0].startswith('Line too long') and 'macro' not in reports[0]),
           'exit %d: %r' % (rc, err[-2000:]))
+
+# Messages that name what to fix. An option that takes an operand, given
+# last without it, says so (status 2).
+for args in (['exec', 'hello.c', '--stdin'], ['exec', '--stdin']):
+    rc, out, err = run(args)
+    check(' '.join(args), rc == 2 and err == 'vekstage exec: --stdin is missing its operand\n', 'exit %d: %r' % (rc, err))
+
+# A project's library directory file that is not found is named with the
+# folders it was looked for in: the guide's layout compiled from the folder
+# above the project's.
+layout = fresh('layout')
+own = os.path.join(layout, 'mylib')
+os.makedirs(own)
+examples = os.path.join(HERE, '..', '..', 'docs', 'examples')
+for name in ('own_library.c', 'own_library.vkp', 'own_library.dir', 'counters.lib'):
+    shutil.copy(os.path.join(examples, name), own)
+rc, out, err = run(['exec', '--project', 'mylib/own_library.vkp', 'mylib/own_library.c'], cwd=layout)
+stage_dir = os.path.dirname(os.path.realpath(STAGE))
+check('LIB File not found', rc == 1 and re.search(
+    r'^-- The library directory file own_library\.dir \(looked for in %s/ and in %s/\) cannot be opened\.' %
+    (re.escape(os.path.realpath(layout)), re.escape(stage_dir)), err, re.M), 'exit %d: %r' % (rc, err))
+check('LIB File not found', err.count('own_library.dir') == 1, repr(err))
+rc, out, err = run(['exec', '--project', 'own_library.vkp', 'own_library.c'], cwd=own)
+check('LIB File found', rc == 0 and out.startswith('after 7 steps'), 'exit %d: %r %r' % (rc, out, err))
+
+# A library the project's library directory names but that is not there is
+# reported once, however often the build reads the directory (here shown
+# because the build fails: the program names a library of no directory).
+missing_lib = os.path.join(own, 'gone.lib')
+with open(os.path.join(own, 'own_library.dir')) as f:
+    listing = f.read()
+with open(os.path.join(own, 'gone.dir'), 'w') as f:
+    f.write(listing + missing_lib + '\n')
+with open(os.path.join(own, 'gone.vkp'), 'w') as f:
+    f.write('[Quillon Files]\nUse Lib File=1\nLIB File=gone.dir\n')
+with open(os.path.join(own, 'uses.c'), 'w') as f:
+    f.write('#use nosuch.lib\nmain()\n{\n}\n')
+rc, out, err = run(['exec', '--project', 'gone.vkp', 'uses.c'], cwd=own)
+check('missing library once', rc == 1 and err.count(missing_lib) == 1, 'exit %d: %r' % (rc, err))
+
+# A discovery whose answer port (the discovery port + 1) is in use names the
+# port and the reason.
+with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as taken:
+    taken.bind(('0.0.0.0', 0))
+    port = taken.getsockname()[1]
+    rc, out, err = run(['discover', '--port', str(port - 1)])
+check('discover port in use', rc == 6 and re.search(
+    r'^vekstage discover: error 3009: .*UDP port %d \(the discovery port \+ 1, where the answers come\) cannot be '
+    r'bound: Address already in use$' % port, err, re.M), 'exit %d: %r' % (rc, err))
 
 for failure in failures:
     print('FAIL', failure)

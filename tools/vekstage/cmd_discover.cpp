@@ -35,8 +35,12 @@ int RunDiscover(StageArgs& args) {
   }
   HeadlessHost host;
   Discovery discovery(host);
-  auto fail = [](int code) {
-    std::fprintf(stderr, "vekstage discover: error %d: %s\n", code, LinkErrorText(code).c_str());
+  auto fail = [&discovery](int code) {
+    // The failure's text, then what failed and why (the port, the system's reason).
+    const std::string text = LinkErrorText(code);
+    const std::string& why = discovery.failure();
+    const char* between = why.empty() ? "" : !text.empty() && text.back() == '.' ? " " : ": ";
+    std::fprintf(stderr, "vekstage discover: error %d: %s%s%s\n", code, text.c_str(), between, why.c_str());
     return kStageLinkFailed;
   };
   if (const int code = discovery.Start(port)) return fail(code);

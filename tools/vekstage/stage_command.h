@@ -23,12 +23,14 @@ class StageArgs {
   std::optional<std::string> TakeOption(const std::string& name);
   // What is left once the options are taken: the files and other operands.
   const std::vector<std::string>& operands() const { return args_; }
-  // Reports a leftover "--option" as an error; true when there is none.
+  // Reports a leftover "--option" as an error (an option that takes a value
+  // but came last, without it, as a missing operand); true when there is none.
   bool NoUnknownOptions(const char* command) const;
 
  private:
   CpuKind cpu_;
   std::vector<std::string> args_;
+  std::vector<std::string> valued_;  // the options asked for with a value
 };
 
 // Its size is its alignment: the commands' link section is an array of them.

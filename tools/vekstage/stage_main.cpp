@@ -51,6 +51,7 @@ bool StageArgs::TakeFlag(const std::string& name) {
 }
 
 std::optional<std::string> StageArgs::TakeOption(const std::string& name) {
+  valued_.push_back(name);
   for (auto it = args_.begin(); it != args_.end(); ++it) {
     if (*it == name && std::next(it) != args_.end()) {
       std::string value = *std::next(it);
@@ -69,6 +70,10 @@ std::optional<std::string> StageArgs::TakeOption(const std::string& name) {
 bool StageArgs::NoUnknownOptions(const char* command) const {
   for (const std::string& a : args_) {
     if (a.size() > 2 && a.rfind("--", 0) == 0) {
+      if (std::find(valued_.begin(), valued_.end(), a) != valued_.end()) {
+        std::fprintf(stderr, "vekstage %s: %s is missing its operand\n", command, a.c_str());
+        return false;
+      }
       std::fprintf(stderr, "vekstage %s: unknown option %s\n", command, a.c_str());
       return false;
     }
