@@ -13,6 +13,8 @@
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
+#include "codegen/runtime_routines.h"
+#include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "image/build_flags.h"
 #include "image/debug_points.h"
@@ -116,8 +118,21 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
   std::copy(scope.flags, scope.flags + 3, gWatchFunctionFlags);
   DriverCaches().watch.RestartAt(codeStart);
   BeginProgramInput(scope.line, scope.column);
-  const i16 result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
-                                gVariableCache2Ptr->current, WatchCompileFlags(scope.flags));
+  gUnresolvedWatchName.clear();
+  i16 result = 0;
+  try {
+    result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
+                        gVariableCache2Ptr->current, WatchCompileFlags(scope.flags));
+  } catch (const xWatch&) {
+    // A library routine the operator calls: the program's own code did not
+    // call it, so the build left it out of the board's code.
+    if (!gUnresolvedWatchName.empty() && FindRuntimeRoutine(gUnresolvedWatchName) != nullptr) {
+      const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchRoutineMissing),
+                                           gUnresolvedWatchName.c_str());
+      VEK_THROW(xWatch, why.c_str());
+    }
+    throw;
+  }
   DriverCaches().watch.Flush();
   if (result == 0 || capture.bytes.empty()) VEK_THROW(xWatch, kMsgWatchNoCode);
   WatchCode out;

@@ -22,6 +22,7 @@ bool gPruneDue = true;
 i16 gUnresolvedFound = 0;
 i16 gUnresolvedQuiet = 0;
 char gUnresolvedText[160];
+std::string gUnresolvedWatchName;
 u32 gSymbolDefinitionCount = 0;
 
 namespace {
@@ -72,6 +73,7 @@ void ReportUnresolved(bool local, const char* name) {
   if (host.WatchCompile()) {
     gOpcodeCaptureSlot = nullptr;
     FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnknownName, name).c_str());
+    gUnresolvedWatchName = name;
   } else if (local) {
     host.ReportErrorAt(kMsgUnresolvedLocal, 1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
   } else {
@@ -463,6 +465,7 @@ void ResetFixupSession() {
   gUnresolvedFound = 0;
   gUnresolvedQuiet = 0;
   gUnresolvedText[0] = 0;
+  gUnresolvedWatchName.clear();
   SetFixupHost(nullptr);
 }
 VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kSymbols, StateLife::kCompile, "symbols/fixups",

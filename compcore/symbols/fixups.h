@@ -140,6 +140,8 @@ void CaptureOpcodeByte(ADDR24 address, u8 byte);
 extern i16 gUnresolvedFound;
 extern i16 gUnresolvedQuiet;
 extern char gUnresolvedText[160];
+// The name gUnresolvedText names in a watch compile.
+extern std::string gUnresolvedWatchName;
 // Counts every definition (code that relies on a register keeping a value
 // across straight-line code compares it: a label may lie in between).
 extern u32 gSymbolDefinitionCount;
