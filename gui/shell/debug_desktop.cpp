@@ -781,6 +781,16 @@ void DebugDesktop::StateChanged(DebugState state) {
   if (EditorFrame* frame = debugEditor()) {
     frame->editor().setAccessMode(state == DebugState::kIdle ? EditorAccess::kEditable : EditorAccess::kDebugReadOnly);
   }
+  if (state == DebugState::kRunning) {
+    // The program moves on: the execution mark of its last stop goes until
+    // the next stop shows one.
+    for (EditorFrame* frame : desktop_.editorFrames()) {
+      EditorPaneModel& pane = frame->editor().editor();
+      if (pane.execution_line() < 0) continue;
+      pane.SetExecutionLine(-1);
+      frame->editor().viewport()->update();
+    }
+  }
   if (state != DebugState::kIdle) {
     // The windows open when the last session ended (or when the program
     // last closed) come back with this one.
@@ -795,6 +805,11 @@ void DebugDesktop::StateChanged(DebugState state) {
       pane.SetExecutionLine(-1);
       for (int line : std::set<int>(pane.breakpoint_marks())) pane.SetBreakpointMark(line, false);
       frame->editor().viewport()->update();
+    }
+    // The debugged file's editor is the active window again, editable.
+    if (EditorFrame* frame = debugEditor(); frame != nullptr && desktop_.mainWindow() != nullptr) {
+      desktop_.mainWindow()->childArea()->setActiveSubWindow(frame);
+      frame->editor().setFocus();
     }
   }
   if (desktop_.mainWindow() != nullptr) desktop_.mainWindow()->updateCommands();

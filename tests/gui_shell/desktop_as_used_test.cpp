@@ -238,6 +238,32 @@ TEST_F(DesktopAsUsed, StopDebuggingShowsTheLinkAgain) {
   EXPECT_EQ(StatusMessage(), CommStatusText(CurrentLinkSettings()));
 }
 
+// Run takes the execution mark away while the program runs (the status says
+// Running); Stop Debugging, with another editor active, makes the debugged
+// file's editor the active window again and forgets the breakpoints.
+TEST_F(DesktopAsUsed, RunTakesTheMarkAwayAndStopDebuggingReturnsToTheDebuggedEditor) {
+  EditorFrame& frame = Open(Write("loop.c", "int n;\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n"));
+  Compile(frame);
+  EditorPaneModel& pane = frame.editor().editor();
+  EXPECT_EQ(pane.execution_line(), 3);
+  // A breakpoint on the statement the program has just passed (the caret is on
+  // it): the loop after it never comes back there.
+  Key(&frame.editor(), Qt::Key_F2);
+  ASSERT_EQ(debugger().session()->BreakpointCount(), 1);
+  Key(&frame.editor(), Qt::Key_F5);
+  ASSERT_EQ(state(), DebugState::kRunning);
+  EXPECT_EQ(pane.execution_line(), -1) << "the mark stayed on the old line while the program runs";
+  EditorFrame& other = Open(Write("other.c", "int m;\n"));
+  ASSERT_EQ(area().activeSubWindow(), &other);
+  ClickToolButton(30);
+  ASSERT_EQ(state(), DebugState::kIdle);
+  EXPECT_EQ(area().activeSubWindow(), &frame);
+  EXPECT_TRUE(pane.breakpoint_marks().empty());
+  Compile(frame);
+  EXPECT_EQ(debugger().session()->BreakpointCount(), 0) << "a new session starts without the old breakpoints";
+  ClickToolButton(30);
+}
+
 // The debug windows open when the program ends come back with the first
 // session of its next start; one the user closed stays closed.
 TEST_F(DesktopAsUsed, DebugWindowsOpenAtTheEndComeBackAtTheNextStart) {
