@@ -24,6 +24,10 @@ void SessionConsole::Type(const std::string& keys) {
 }
 
 void SessionConsole::FlushLine() {
+  handing_continued_ = continues_;
+  continues_ = false;
   line_(text_);
   text_.clear();
+  ended_ = true;
+  handing_continued_ = false;
 }

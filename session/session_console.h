@@ -24,8 +24,16 @@ class SessionConsole : public DebugShell {
   void RefreshWatches(ADDR24) override {}
 
   void FlushPartialLine() {
-    if (!text_.empty()) FlushLine();
+    if (text_.empty()) return;
+    ended_ = false;
+    FlushLine();
+    continues_ = true;
   }
+  // While a line is handed on: whether the program ended it (a partial one
+  // goes on when the program stops), and whether it goes on with a partial
+  // line handed on before.
+  bool LineEnded() const { return ended_; }
+  bool LineContinues() const { return handing_continued_; }
   void Type(const std::string& keys);
   size_t KeysWaiting() const { return keys_.size(); }
 
@@ -40,4 +48,7 @@ class SessionConsole : public DebugShell {
   std::function<void(const std::string&)> line_;
   std::string text_;
   std::deque<u8> keys_;
+  bool ended_ = true;
+  bool continues_ = false;          // the next line goes on with a partial one
+  bool handing_continued_ = false;  // the line being handed on does
 };

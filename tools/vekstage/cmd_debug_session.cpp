@@ -135,7 +135,16 @@ class DebugScriptSession::Impl : public DebugSessionSink {
     const int errors = ReportStageDiagnostics(stderr, source_, given_);
     if (failed && errors == 0) std::fprintf(stderr, "-- compile failed\n");
   }
-  void ProgramOutputLine(const std::string& line) override { std::fprintf(out_, "stdio: %s\n", line.c_str()); }
+  // A line the program has not ended when it stops is marked, and so is its
+  // rest when it comes.
+  void ProgramOutputLine(const std::string& line) override {
+    const SessionConsole& console = session_.console();
+    const char* kind = !console.LineEnded() ? (console.LineContinues() ? "stdio (line continued, not ended): "
+                                                                       : "stdio (line not ended): ")
+                       : console.LineContinues() ? "stdio (line continued): "
+                                                 : "stdio: ";
+    std::fprintf(out_, "%s%s\n", kind, line.c_str());
+  }
   void Stopped(const ExecutionPoint& point) override {
     std::fprintf(out_, "stopped at %s\n", PointText(point).c_str());
     if (session_.WatchCount() > 0) PrintWatches();
