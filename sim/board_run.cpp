@@ -215,7 +215,6 @@ void Board::SendHeldStop() {
 }
 
 void Board::SendStopSequence(bool startAnswer) {
-  ++stopsReported_;
   const SimRegisters& r = cpu_.regs();
   std::vector<u8> block;
   ReadRegisters(&block);
