@@ -61,8 +61,14 @@ i16 LengthOf(const CodeView& code) {
   return static_cast<i16>(n);
 }
 
+// The logical address with the bank of the current origin. Without an origin
+// (the Z180 declares none) the service gives no address back: the logical
+// address then stands in bank 0, as a root address does.
 ADDR24 InCurrentOrigin(u16 logical) {
-  if (gServices.addressInCurrentOrigin != nullptr) return gServices.addressInCurrentOrigin(logical);
+  if (gServices.addressInCurrentOrigin != nullptr) {
+    ADDR24 address = gServices.addressInCurrentOrigin(logical);
+    if (Addr24Logical(address) == logical) return address;
+  }
   return MakeAddr24(0, logical);
 }
 

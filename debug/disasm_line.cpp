@@ -1,6 +1,7 @@
 #include "debug/disasm_line.h"
 
 #include "isa/cycle_tables.h"
+#include "isa/decode_tables.h"
 #include "support/bounded_format.h"
 
 namespace {
@@ -19,14 +20,20 @@ void FormatColumns(char* line, size_t size, ADDR24 address, const u8* code, size
   AppendFormat(line, size, " %-23.23s", text);
 }
 
+// A line without its trailing blanks.
+std::string TrimmedLine(const std::string& line) { return line.substr(0, line.find_last_not_of(' ') + 1); }
+
 }  // namespace
 
 std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,
                                       i16* cycleValue) {
   char line[64];
   FormatColumns(line, sizeof line, address, code, length < 0 ? 0 : static_cast<size_t>(length), text);
-  i16 c = ClockCycles(line);
   *cycleValue = 0;
+  // The cycle tables are the Quendle's: a Z180 line has no cycle field, the
+  // text column ends it.
+  if (SelectedDecodeKind() != CpuKind::Quendle) return TrimmedLine(line);
+  i16 c = ClockCycles(line);
   if (c == 100) AppendFormat(line, sizeof line, "6+7n");
   else if (c == 101) AppendFormat(line, sizeof line, "8+6n");
   else if (c == 102) AppendFormat(line, sizeof line, "8+7n");
@@ -42,6 +49,5 @@ std::string FormatCutOffLineText(ADDR24 address, const u8* code, size_t availabl
   char line[64];
   FormatColumns(line, sizeof line, address, code, available, kCutOffText);
   // No cycles: the text column ends the line.
-  std::string text = line;
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return TrimmedLine(line);
 }

@@ -1,5 +1,6 @@
 // One line of a disassembly listing: address (columns 0-7), up to four code
-// bytes (8-15), a blank, the instruction text (17-39) and its cycles (40-43).
+// bytes (8-15), a blank, the instruction text (17-39) and, for the Quendle,
+// its cycles (40-43).
 #pragma once
 
 #include <string>
@@ -8,7 +9,9 @@
 #include "support/addr24.h"
 
 // The line for one decoded instruction. cycleValue receives the cycles as a
-// number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2".
+// number, 0 for the markers "6+7n", "8+6n", "8+7n" and " 8/2". The cycle
+// tables are the Quendle's: with the Z180's decode tables selected the line
+// ends with the text column and cycleValue is 0.
 std::string FormatDisassemblyLineText(ADDR24 address, const u8* code, i16 length, const char* text,
                                       i16* cycleValue);
 

@@ -12,6 +12,11 @@ struct LineCase {
   const char* cycles;  // columns 40-43
 };
 
+std::string FormatHex(u8 byte) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[byte >> 4], digits[byte & 15]};
+}
+
 std::string Line(const std::vector<u8>& bytes, ADDR24 at, i16* cycleValue) {
   Decoded d = Decode(Cpu::Quendle, bytes, at);
   std::vector<u8> padded = bytes;
@@ -68,6 +73,27 @@ TEST(CyclesLine, ColumnsOfTheLine) {
   EXPECT_EQ(FormatCutOffLineText(0x1000, cut, 2), "   1000 DDCB     (instruction cut off)");
   const u8 longer[] = {0x76, 0xDD, 0xCB, 0x05, 0x00};
   EXPECT_EQ(FormatCutOffLineText(0x1000, longer, 5), "   1000 76DDCB05 (instruction cut off)");
+}
+
+// The cycle tables are the Quendle's: a Z180 line ends with its text, with no
+// cycle field and no cycle value, whichever page its opcode is on.
+TEST(CyclesLine, Z180LinesHaveNoCycleField) {
+  const std::vector<u8> cases[] = {{0x00},       {0x7E},       {0xCD, 0x00, 0x10},       {0xC9},
+                                   {0xC0},       {0xED, 0xB0}, {0xED, 0x4C},             {0xCB, 0x46},
+                                   {0xDD, 0x7E, 0x05}, {0xFD, 0xCB, 0x03, 0xC6}};
+  for (const std::vector<u8>& bytes : cases) {
+    Decoded d = Decode(Cpu::Z180, bytes, 0x1000);
+    std::vector<u8> padded = bytes;
+    padded.resize(4, 0);
+    i16 value = -1;
+    const std::string line = FormatDisassemblyLineText(0x1000, padded.data(), d.length, d.text.c_str(), &value);
+    std::string expected = "   1000 ";
+    for (u8 b : bytes) expected += FormatHex(b);
+    expected.resize(17, ' ');
+    expected += d.text.substr(0, d.text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(value, 0) << line;
+  }
 }
 
 TEST(CyclesLine, ReadsHandWrittenLines) {

@@ -147,6 +147,19 @@ TEST_F(Decoder, AddressesTakeTheBankOfTheCurrentOrigin) {
   EXPECT_EQ(FindSymbolAtAddress(MakeAddr24(0, 0x1234)), nullptr);
 }
 
+// The Z180 declares no origins: the origin service then answers 0, and a call
+// target is still found by its logical address.
+ADDR24 NoOrigin(u16) { return 0; }
+
+TEST_F(Decoder, AddressesWithoutAnOriginStandInBankZero) {
+  SetDisasmServices(DisasmServices{NoOrigin, nullptr, SymbolAt});
+  for (Cpu cpu : {Cpu::Z180, Cpu::Quendle}) {
+    EXPECT_EQ(Decode(cpu, {0xCD, 0x34, 0x12}).text, Text("call", "main"));
+    EXPECT_EQ(Decode(cpu, {0xCD, 0x35, 0x12}).text, Text("call", "1235"));
+  }
+  EXPECT_EQ(Decode(Cpu::Z180, {0xDC, 0x34, 0x12}).text, Text("call", "c,main"));
+}
+
 TEST_F(Decoder, ReadsStopAtTheEndOfTheCallersBytes) {
   SelectCpu(Cpu::Quendle);
   // Heap blocks of exact size, so that a read past them is caught.

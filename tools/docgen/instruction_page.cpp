@@ -117,14 +117,17 @@ std::string InstructionPage(CpuKind cpu) {
           "(`..` an operand byte), its form (`n` a byte, `nn` a word, `d` an index displacement, `e` a relative "
           "jump's target";
   page += quendle ? ", `xnn` an extended-memory address" : "";
-  page += ") and its clock cycles (`?` where the cycle tables give none).\n\n";
+  page += quendle ? ") and its clock cycles (`?` where the cycle tables give none).\n\n"
+                  : "). The cycle tables are the Quendle's: no clock cycles are given for the Z180.\n\n";
   if (quendle)
     page += "The prefixes `ioi` (D3), `ioe` (DB) and `altd` (76) stand before an instruction: `ioi` and `ioe` turn "
             "its memory access into an internal or external I/O access, `altd` makes it write the alternate "
             "registers.\n\n";
   for (const auto& [mnemonic, forms] : byMnemonic) {
-    page += "<a id=\"" + mnemonic + "\"></a>\n\n## " + mnemonic + "\n\n| bytes | instruction | cycles |\n|---|---|---|\n";
-    for (const Form& form : forms) page += "| `" + form.bytes + "` | `" + form.text + "` | " + form.cycles + " |\n";
+    page += "<a id=\"" + mnemonic + "\"></a>\n\n## " + mnemonic + "\n\n";
+    page += quendle ? "| bytes | instruction | cycles |\n|---|---|---|\n" : "| bytes | instruction |\n|---|---|\n";
+    for (const Form& form : forms)
+      page += "| `" + form.bytes + "` | `" + form.text + "` |" + (quendle ? " " + form.cycles + " |" : "") + "\n";
     page += "\n";
   }
   return page;
