@@ -790,6 +790,12 @@ void DebugDesktop::StateChanged(DebugState state) {
       pane.SetExecutionLine(-1);
       frame->editor().viewport()->update();
     }
+    // So does the assembly window's PC line; the stop colours it again.
+    if (DebugWindowText* code = debugger_->Window(DebugWindowKind::kAssembly)) {
+      code->pane().RemoveColours();
+      if (PaneFrame* frame = windowFrame(DebugWindowKind::kAssembly))
+        if (auto* pane = dynamic_cast<TextPaneWidget*>(frame->widget())) pane->viewport()->update();
+    }
   }
   if (state != DebugState::kIdle) {
     // The windows open when the last session ended (or when the program

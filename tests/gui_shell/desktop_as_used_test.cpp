@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@
 #include <vector>
 
 #include "gui/editor/editor_pane.h"
+#include "gui/panes/mark_colours.h"
+#include "gui/panes/range_tree.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/data_window_set.h"
 #include "gui/shell/debug_desktop.h"
@@ -161,6 +165,30 @@ std::optional<unsigned> NextInstruction(DebugWindowText& code, ADDR24 pc) {
   return std::nullopt;
 }
 
+// The lines of a debug window coloured as the execution point.
+std::vector<int> ExecutionLines(DebugWindowText& text) {
+  std::vector<int> lines;
+  const CircularPaneModel& model = text.model();
+  for (int line = 0; line < model.used(); ++line) {
+    const RangeData* data = nullptr;
+    if (model.ranges() == nullptr || !model.ranges()->Lookup(static_cast<u32>(PackPosition(line, 0)), nullptr, &data))
+      continue;
+    auto* pair = dynamic_cast<const ColorPair*>(data);
+    if (pair != nullptr && pair->background == gExecCursorColors.background &&
+        pair->foreground == gExecCursorColors.foreground)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// The line of the assembly window whose instruction is at pc, or -1.
+int LineOf(DebugWindowText& code, ADDR24 pc) {
+  const std::vector<std::string> lines = code.Lines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (LineAddress(lines[i]) == Addr24Logical(pc)) return static_cast<int>(i);
+  return -1;
+}
+
 // The Window menu lists the open windows, the active one checked; its
 // mnemonic chooses one, which becomes the active window.
 TEST_F(DesktopAsUsed, TheWindowMenuListsTheOpenWindowsAndChoosesOne) {
@@ -225,6 +253,91 @@ TEST_F(DesktopAsUsed, StepKeysStepInstructionsWhileTheAssemblyWindowIsOpen) {
     ASSERT_EQ(state(), DebugState::kStopped) << key;
     EXPECT_EQ(Addr24Logical(debugger().lastStop()->address), *next) << key;
   }
+  ClickToolButton(30);
+}
+
+// The map's function names by address ("    0400       31   twice   /p.c  5").
+std::map<unsigned, std::set<std::string>> MapFunctions(const std::string& path) {
+  std::map<unsigned, std::set<std::string>> names;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    unsigned address = 0;
+    char size[16] = {}, name[64] = {}, file[2] = {};
+    if (std::sscanf(line.c_str(), " %4x %15s %63s %1s", &address, size, name, file) == 4 && file[0] == '/')
+      names[address].insert(name);
+  }
+  return names;
+}
+
+// The assembly window names a call's target as the program's map does, on
+// both processors (Assume Quendle CPU turned off from the Options menu); the
+// Quendle's call shows its 12 clock cycles, a Z180 line no cycles (the cycle
+// tables are the Quendle's).
+TEST_F(DesktopAsUsed, TheAssemblyWindowNamesCalledFunctionsOnBothProcessors) {
+  const std::string program = "int n;\nint twice(int v)\n{\n   return v + v;\n}\nmain()\n{\n   n = twice(3);\n}\n";
+  for (const bool quendle : {true, false}) {
+    if (!quendle) {
+      QMenu* menu = OpenMenu(Qt::Key_O);
+      ASSERT_NE(menu, nullptr);
+      QTest::keyClick(menu, Qt::Key_Q);
+    }
+    ASSERT_EQ(gMainSettings.assumeQuendleCpu != 0, quendle);
+    const std::string name = quendle ? "q" : "z";
+    EditorFrame& frame = Open(Write(name + ".c", program));
+    Compile(frame);
+    const std::map<unsigned, std::set<std::string>> functions = MapFunctions(dir.path() + "/" + name + ".map");
+    ASSERT_FALSE(functions.empty()) << name;
+    ClickToolButton(106);
+    DebugWindowText& code = *debugger().Window(DebugWindowKind::kAssembly);
+    const std::vector<std::string> lines = code.Lines();
+    const std::vector<i16>& cycles = code.pane().Cycles();
+    ASSERT_EQ(cycles.size(), lines.size());
+    std::set<std::string> named;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (!quendle) {
+        EXPECT_EQ(cycles[i], 0) << line;
+      }
+      if (line.size() < 24 || line.compare(8, 2, "CD") != 0) continue;
+      const unsigned target = static_cast<unsigned>(std::stoul(line.substr(12, 2) + line.substr(10, 2), nullptr, 16));
+      const std::string shown = line.substr(23, line.find(' ', 23) - 23);
+      if (functions.count(target) != 0) {
+        EXPECT_EQ(functions.at(target).count(shown), 1u) << line;
+        named.insert(shown);
+      }
+      if (quendle) {
+        EXPECT_EQ(cycles[i], 12) << line;
+      } else {
+        EXPECT_LE(line.size(), 40u) << line;
+      }
+    }
+    EXPECT_EQ(named.count("twice"), 1u) << name << ": " << testing::PrintToString(lines);
+    ClickToolButton(30);
+  }
+}
+
+// While the program runs (F5) the assembly window marks no line as the
+// current instruction; Stop (Ctrl+Pause) marks the line of the PC it stopped at.
+TEST_F(DesktopAsUsed, RunTakesTheAssemblyWindowsMarkAwayUntilTheStop) {
+  EditorFrame& frame = Open(Write("loop.c", "int n;\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n"));
+  Compile(frame);
+  ClickToolButton(106);
+  ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+  DebugWindowText& code = *debugger().Window(DebugWindowKind::kAssembly);
+  ASSERT_TRUE(debugger().lastStop().has_value());
+  const int first = LineOf(code, debugger().lastStop()->address);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(ExecutionLines(code), std::vector<int>{first});
+  Key(&frame.editor(), Qt::Key_F5);
+  ASSERT_EQ(state(), DebugState::kRunning);
+  EXPECT_EQ(ExecutionLines(code), std::vector<int>{}) << "the PC colour stayed while the program runs";
+  Key(&frame.editor(), Qt::Key_Pause, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return state() == DebugState::kStopped; }, 10000));
+  ASSERT_TRUE(debugger().lastStop().has_value());
+  const int stop = LineOf(code, debugger().lastStop()->address);
+  ASSERT_GE(stop, 0);
+  EXPECT_EQ(ExecutionLines(code), std::vector<int>{stop});
   ClickToolButton(30);
 }
 
