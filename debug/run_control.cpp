@@ -47,7 +47,10 @@ u8 ToggleIpDisplay(u8 value) { return (value & 3) == 0 ? static_cast<u8>(value |
 RunControl::RunControl(TargetComm& comm, SourceEditors& editors, DebugShell& shell)
     : comm_(comm), editors_(editors), shell_(shell), memory_(comm), breakpoints_(comm, editors, mark_) {
   TargetEvents& e = comm_.Events();
-  e.stopped = [this](u8 ip) { OnTargetStopped(ip); };
+  // A stop report while nothing runs is a copy of one already handled.
+  e.stopped = [this](u8 ip) {
+    if (running_) OnTargetStopped(ip);
+  };
   e.stdinRequested = [this] { ServeStdinRequest(); };
   e.stdioOutput = [this](std::span<const u8> bytes) { ShowStdioOutput(bytes); };
   e.codeSnapshot = [this](std::span<const u8> bytes) { StoreCodeSnapshot(bytes); };
@@ -89,9 +92,10 @@ bool RunControl::StartDebugProgram() {
 }
 
 void RunControl::RunProgram() {
+  // A stop may be reported as soon as the board has the request.
+  running_ = true;
   comm_.RunTargetProgram();
   ClearExecutionMarks();
-  running_ = true;
   shell_.ShowDebugState(DebugState::kRunning);
 }
 
@@ -107,6 +111,11 @@ void RunControl::StopProgram() { comm_.StopTargetProgram(); }
 void RunControl::OnTargetStopped(u8 ip) {
   running_ = false;
   ++stops_;
+  // The registers the board sent before its report may have been lost on the
+  // way: they are asked for, so the stop is shown where the program is.
+  comm_.ReadTargetRegisters();
+  comm_.CheckOneStop();
+  ip = comm_.TargetIp();
   gTargetRegisters = comm_.Registers();
   ShowExecutionPoint();
   shell_.ShowInterruptPriority(ip);

@@ -76,6 +76,17 @@ int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span
   return SendPacket(type, subtype, data);
 }
 
+int Connection::RequestMatching(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply,
+                                std::size_t* replyLength, AnswerTest test) {
+  if (replyLength != nullptr) *replyLength = 0;
+  if (const int code = Status()) return code;
+  const Entry* entry = Find(type, subtype);
+  if (entry == nullptr || !entry->handler.registered) return kLinkErrUnregistered;
+  if (data.size() > kMaxSendDataLength) return kLinkErrTooLarge;
+  if (!entry->handler.wait || !entry->handler.awaited) return Request(type, subtype, data, reply, replyLength);
+  return Wait(type, subtype, data, reply, replyLength, false, std::move(test));
+}
+
 int Connection::Listen(u8 type, u8 subtype, std::span<u8> reply, std::size_t* replyLength) {
   if (replyLength != nullptr) *replyLength = 0;
   if (const int code = Status()) return code;
@@ -91,7 +102,7 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 }
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
-                     bool listenOnly) {
+                     bool listenOnly, AnswerTest test) {
   reason_.clear();
   // Answers already here belong to earlier requests: they must not answer this
   // one. (A packet listened for may be here already: it is left to the wait.)
@@ -99,6 +110,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
   if (const int code = Status()) return code;
   Entry& entry = *Find(type, subtype);
   ReplySlot slot{reply};
+  slot.test = std::move(test);
   entry.waiting.push_back(&slot);
   // Whatever ends the wait, the slot leaves the queue with it.
   struct Unqueue {
@@ -284,6 +296,11 @@ void Connection::Dispatch(const Received& frame) {
         return;
       }
     }
+  }
+  // An answer that says it is another request's is not this one's.
+  if (entry->handler.awaited && !refused && !entry->waiting.empty() && entry->waiting.front()->test &&
+      !entry->waiting.front()->test(frame.data)) {
+    return;
   }
   ReplySlot* slot = nullptr;
   if (!entry->waiting.empty()) {

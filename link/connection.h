@@ -70,6 +70,13 @@ class Connection {
   // no buffer at all does not read its answer and takes any length.
   int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
               std::size_t* replyLength = nullptr);
+  // An answer's test: false when it answers another request (a late or
+  // doubled answer of one before), which is then dropped while the request
+  // waits on for its own.
+  using AnswerTest = std::function<bool(std::span<const u8> answer)>;
+  // Request, taking only an answer that passes the test.
+  int RequestMatching(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
+                      AnswerTest test);
   // Sends one frame; no waiting.
   int SendPacket(u8 type, u8 subtype, std::span<const u8> data);
   // Waits for a packet of the kind without sending anything.
@@ -84,6 +91,10 @@ class Connection {
   void Cancel() { cancel_ = true; }
   void ClearCancel() { cancel_ = false; }
   bool Cancelled() const { return cancel_; }
+
+  // Ends the link with code, as a failing transport does: every wait and
+  // request from now on fails with it (a handler whose own request failed).
+  void Fail(int code) { End(code); }
 
   LinkErrorRecord TakeLinkError();
   void SetLinkError(LinkErrorKind kind, i32 type, i32 subtype);
@@ -139,6 +150,7 @@ class Connection {
     // Answers without data dropped while it waited as late answers of
     // earlier requests.
     int droppedEmpty = 0;
+    AnswerTest test;
   };
   struct Stray {
     i64 until;
@@ -168,7 +180,7 @@ class Connection {
   // or any) are dropped as late answers of a request before.
   void AddStray(Entry& entry, std::span<const u8> data, bool any);
   int Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
-           bool listenOnly);
+           bool listenOnly, AnswerTest test = {});
   void ReaderMain();
   void Dispatch(const Received& frame);
   void FrameHandled();

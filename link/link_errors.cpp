@@ -38,6 +38,7 @@ int LinkErrorMessage(int code) {
       {kLinkErrPassPhraseRejected, kMsgPassPhraseRejected},
       {kLinkErrPassPhraseMissing, kMsgPassPhraseMissing},
       {kLinkErrBoardBusy, kMsgBoardBusy},
+      {kLinkErrWentTwice, kMsgBoardWentTwice},
       {kLinkErrNoDsrChange, kMsgColdLoadNoDsr},
       {kLinkErrColdLoaderFile, kMsgColdLoaderFile},
       {kLinkErrColdLoaderNoEnd, kMsgColdLoaderNoEnd},

@@ -84,6 +84,7 @@ void TargetComm::Status(const char* text) {
 
 void TargetComm::ReportLinkError(int code) {
   Status("Communication error");
+  lastFailure_ = code;
   if (LinkCodeIsNotice(code)) {
     Ui().MessageBox(LinkErrorText(code), kCaptionError, kBoxOk | kBoxIconError);
     return;
@@ -176,12 +177,10 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
     brokeOffText_.assign(text.begin(), end);
     ui(brokeOffText_, kCaptionError);
   }, true, false);
-  c.SetHandler(kDebugPacket, kDbgStopped, [this](std::span<const u8>, u8) {
-    if (events_.stopped) events_.stopped(ip_);
-  }, false, false);
+  c.SetHandler(kDebugPacket, kDbgStopped, [this](std::span<const u8>, u8) { Stopped(); }, false, false);
   c.SetHandler(kDebugPacket, kDbgStart, [this](std::span<const u8>, u8) {
     startPending_ = false;
-    if (events_.stopped) events_.stopped(ip_);
+    Stopped();
   }, true, false);
   c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8>, u8) {
     if (events_.stdinRequested) events_.stdinRequested();
@@ -250,6 +249,7 @@ void TargetComm::SendSystemPoll() { Run("Sending Poll", [&] { return link_.Syste
 void TargetComm::SendDebugPoll() { Run("Sending Poll", [&] { return link_.DebugPoll(); }); }
 
 void TargetComm::StartTargetProgram() {
+  stopsAtGo_.reset();
   startPending_ = true;
   lastStdio_.reset();
   Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
@@ -260,7 +260,73 @@ void TargetComm::StopTargetProgram() {
 }
 
 void TargetComm::RunTargetProgram() {
-  Run("Running program", [&] { return link_.Request(kDebugPacket, kDbgRun, {}); });
+  Run("Running program", [&] { return SendGo(kDbgRun, {}); });
+}
+
+void TargetComm::Stopped() {
+  if (!events_.stopped) return;
+  lastFailure_ = kLinkOk;
+  try {
+    events_.stopped(ip_);
+  } catch (const xTCErr&) {
+    // The stop handling asks the board (registers, memory): when it cannot,
+    // the session cannot go on, and every wait ends with the failure's code.
+    if (Connection* c = link_.Current(); c != nullptr && lastFailure_ != kLinkOk) c->Fail(lastFailure_);
+  }
+}
+
+bool TargetComm::PollRunState(BoardRunState* state) {
+  std::array<u8, kPollStateSize> answer{};
+  std::size_t length = 0;
+  Status("Sending Poll");
+  const int code = link_.Request(kDebugPacket, kDbgPoll, {}, answer, &length);
+  if (code == kLinkErrAnswerTooLong) return false;  // not this system's answer
+  if (code != kLinkOk) ReportLinkError(code);
+  Status("");
+  if (link_.Current() == nullptr || length < kPollStateSize) return false;
+  state->stopped = answer[0] == kPollStateStopped;
+  state->stops = static_cast<u16>(answer[1] | (answer[2] << 8));
+  return true;
+}
+
+// The link has no sequence numbers: a request sent again because its answer
+// was lost would run or step the program a second time. So the board's stop
+// count is asked first; when the answer does not come, the board is asked
+// whether it took the request (it runs, or reported a stop since) before
+// the request goes again.
+int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
+  stopsAtGo_.reset();
+  Connection* c = link_.Current();
+  BoardRunState before;
+  if (c == nullptr || !PollRunState(&before)) return link_.Request(kDebugPacket, subtype, data);
+  stopsAtGo_ = before.stops;
+  const int retries = c->Retries();
+  int code = kLinkOk;
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    c->SetRetries(0);
+    code = link_.Request(kDebugPacket, subtype, data);
+    c->SetRetries(retries);
+    if (code != kLinkErrNoAnswer) return code;
+    BoardRunState now;
+    if (!PollRunState(&now)) return code;
+    if (!now.stopped || now.stops != before.stops) return kLinkOk;
+  }
+  return code;
+}
+
+void TargetComm::CheckOneStop() {
+  if (!stopsAtGo_.has_value()) return;
+  const u16 expected = static_cast<u16>(*stopsAtGo_ + 1);
+  stopsAtGo_.reset();
+  BoardRunState now;
+  if (!PollRunState(&now)) return;
+  if (!now.stopped || now.stops != expected) ReportLinkError(kLinkErrWentTwice);
+}
+
+bool TargetComm::StopReportMissed() {
+  if (!stopsAtGo_.has_value()) return false;
+  BoardRunState now;
+  return PollRunState(&now) && now.stopped && now.stops != *stopsAtGo_;
 }
 
 void TargetComm::ReadTargetRegisters() {
@@ -273,7 +339,8 @@ void TargetComm::WriteTargetRegisters(const RegisterRecord& registers) {
 }
 
 void TargetComm::SendSingleStep(int a, int b) {
-  Run("Sending Singlestep", [&] { return link_.SingleStep(a, b); });
+  const u8 bits = static_cast<u8>((1u << a) | (1u << b));
+  Run("Sending Singlestep", [&] { return SendGo(kDbgSingleStep, std::span<const u8>(&bits, 1)); });
 }
 
 void TargetComm::RequestTargetOptions(u8& bits, u8& watchLimit, u8& breakpointLimit) {

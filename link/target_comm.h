@@ -72,6 +72,8 @@ class TargetComm {
   void SendDebugPoll();
   void StartTargetProgram();
   void StopTargetProgram();
+  // Run and step go out once more only when the board shows it did not take
+  // them: a board that ran or stepped already must not do it twice.
   void RunTargetProgram();
   void ReadTargetRegisters();
   void WriteTargetRegisters(const RegisterRecord& registers);
@@ -82,6 +84,9 @@ class TargetComm {
   void SendAddWatch(u8 xpc, u16 address, u8 length);
   void SendDeleteWatch(u16 slot);
   void SendRunWatches();
+  // The results of the last run of the watches will not come: the next
+  // SendRunWatches asks again.
+  void ForgetWatchRun() { watchRunPending_ = false; }
   void SendDeleteAllWatches();
   void SendStdinChar(u8 character);
   void SendStdioCharCount(u8 count);
@@ -100,6 +105,21 @@ class TargetComm {
   bool SendColdLoaderFile(const std::string& path, u32 baud);
   void SendPilotBiosFile(const std::string& path, u32 pilotBaud);
   bool ReadIdBlockChecked(IdBlock& block);
+
+  // Asks the board where its program is (a debug poll). False when the board
+  // does not say (its answer carries no state).
+  struct BoardRunState {
+    bool stopped = false;  // stopped, and the stop reported
+    u16 stops = 0;         // stops reported so far
+  };
+  bool PollRunState(BoardRunState* state);
+  // After a run or step: the board stopped and reported a stop since it
+  // took the command, which the caller has not seen (the report was lost).
+  bool StopReportMissed();
+  // At a stop after a run or step: the board stays stopped with one stop
+  // more than when it took the request. A request that reached it twice (the
+  // line doubled it) ran or stepped the program on: a link failure.
+  void CheckOneStop();
 
   const RegisterRecord& Registers() const { return registers_; }
   u8 TargetIp() const { return ip_; }
@@ -120,6 +140,10 @@ class TargetComm {
   void Status(const char* text);
   void Check(int code);
   void Run(const char* status, const std::function<int()>& call);
+  // Sends a run or step request without blind resends (above).
+  int SendGo(u8 subtype, std::span<const u8> data);
+  // A stop handler: a link failure in it ends the link with its code.
+  void Stopped();
 
   TargetLink& link_;
   TargetEvents events_;
@@ -131,6 +155,10 @@ class TargetComm {
   std::array<u8, kWatchTableSize> watchResults_{};
   RegisterRecord registers_;
   u8 ip_ = 0;
+  // The code of the last failure reported.
+  int lastFailure_ = 0;
+  // The board's stop count when it took the last run or step (when known).
+  std::optional<u16> stopsAtGo_;
   // A text from the board ended the current request.
   bool brokeOff_ = false;
   std::string brokeOffText_;

@@ -26,6 +26,7 @@ void PutLe32(std::vector<u8>& out, u32 value) {
 TargetLink::~TargetLink() { Destroy(); }
 
 void TargetLink::Destroy() {
+  readsEchoed_ = false;
   current_ = nullptr;
   serial_.reset();
   tcp_.reset();
@@ -176,8 +177,17 @@ int TargetLink::MemoryRead(u8 kind, u32 address, u8 xpc, std::span<u8> buffer) {
       request.push_back(xpc);
     }
     std::size_t length = 0;
-    const int code = current_->Request(kSystemPacket, kSysReadMemory, request,
-                                       std::span<u8>(answer.data(), kMemoryRequestSize + chunk), &length);
+    // A board that repeats the request's count and address at the head of
+    // its answer tells whose answer it is: one of another read (late, or
+    // sent twice) is not taken for this one.
+    auto own = [this, &request](std::span<const u8> a) {
+      if (a.size() < kMemoryReadAnswerSkip) return true;
+      const bool echoed = std::equal(a.begin(), a.begin() + kMemoryReadAnswerSkip, request.begin() + 1);
+      if (echoed) readsEchoed_ = true;
+      return echoed || !readsEchoed_;
+    };
+    const int code = current_->RequestMatching(kSystemPacket, kSysReadMemory, request,
+                                               std::span<u8>(answer.data(), kMemoryRequestSize + chunk), &length, own);
     if (code != kLinkOk) return code;
     // An answer without all the bytes asked for is no answer to this read.
     if (length < kMemoryReadAnswerSkip + chunk) return kLinkErrAnswerShort;

@@ -151,6 +151,8 @@ class TargetLink {
   std::string openReason_;
   // What the last failed call was doing, when more than one request.
   std::string failureContext_;
+  // The board has answered a read with the read's count and address first.
+  bool readsEchoed_ = false;
 };
 
 // "DEVICE" or "HOST:PORT" ("[HOST]:PORT" for an IPv6 address).

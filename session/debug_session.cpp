@@ -8,10 +8,19 @@
 #include "compcore/symbols/function_records.h"
 #include "debug/runtime_errors.h"
 #include "image/debug_points.h"
+#include "link/link_codes.h"
 #include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
 
 namespace {
+
+// How long a wait for a stop goes without one before the board is asked where
+// its program is: the stop report may have been lost on the way.
+constexpr i64 kStopProbeMs = 1000;
+// How often the watches are asked for before the session gives up, and the
+// least time each ask waits for the results.
+constexpr int kWatchAsks = 3;
+constexpr i64 kWatchAskMs = 1000;
 
 // A file named as recorded, or by its name alone.
 bool SameFile(const std::string& recorded, const std::string& given) {
@@ -104,9 +113,30 @@ void DebugSession::PlantKept() {
 
 void DebugSession::Run() { run_.RunProgram(); }
 
+// A link that ended while the session waited (the board gone, a frame out of
+// step) ends the session with its error at once, not when the wait runs out.
+void DebugSession::CheckLink() {
+  Connection* c = comm_.Link().Current();
+  if (c == nullptr) return;
+  if (const int code = c->Status()) comm_.ReportLinkError(code);
+}
+
 bool DebugSession::WaitStop(int before) {
   const i64 end = host_.NowMs() + stopWaitMs_;
-  while (run_.StopCount() == before && host_.NowMs() < end && !host_.QuitRequested()) host_.Pump(end);
+  i64 probe = host_.NowMs() + kStopProbeMs;
+  while (run_.StopCount() == before && host_.NowMs() < end && !host_.QuitRequested()) {
+    CheckLink();
+    if (host_.NowMs() >= probe) {
+      // A stop the board reported that never came is taken as it is now.
+      if (run_.Running() && comm_.StopReportMissed() && run_.StopCount() == before && run_.Running()) {
+        run_.OnTargetStopped(comm_.TargetIp());
+      }
+      probe = host_.NowMs() + kStopProbeMs;
+      continue;
+    }
+    host_.Pump(std::min(end, probe));
+  }
+  CheckLink();
   return run_.StopCount() > before;
 }
 
@@ -138,6 +168,8 @@ StopWait DebugSession::Step(StepMode mode, StepDirection direction) {
 
 // The execution point: the statement, or the address.
 void DebugSession::ReportStop() {
+  CheckLink();
+  const int runs = watchRuns_;
   // A run-time error's restart came with this stop.
   if (run_.Restarts() != restartsSeen_) {
     PlantKept();
@@ -146,6 +178,9 @@ void DebugSession::ReportStop() {
     RunWatches();
   }
   reported_ = run_.StopCount();
+  // The results the board sent with its stop may have been lost: the
+  // watches are shown as they are asked for now.
+  if (watchRuns_ == runs && watches_.Count() > 0 && run_.AreWatchesEnabled()) RunWatches();
   console_.FlushPartialLine();
   ExecutionPoint point;
   u16 line = 0;
@@ -210,12 +245,24 @@ BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, 
   return BreakpointChange::kDone;
 }
 
+// The results come after the request's answer, on their own: when they do
+// not, the board is asked again.
 bool DebugSession::RunWatches() {
   comm_.SetSendFlag(kSendWatches, true);
   const int before = watchRuns_;
-  comm_.SendRunWatches();
-  const i64 end = host_.NowMs() + stopWaitMs_;
-  while (watchRuns_ == before && host_.NowMs() < end) host_.Pump(end);
+  Connection* c = comm_.Link().Current();
+  const i64 askMs = std::max<i64>(kWatchAskMs, c != nullptr ? c->Timeout() : 0);
+  for (int ask = 0; ask < kWatchAsks && watchRuns_ == before; ++ask) {
+    comm_.ForgetWatchRun();
+    comm_.SendRunWatches();
+    const i64 end = host_.NowMs() + std::min<i64>(askMs, stopWaitMs_);
+    while (watchRuns_ == before && host_.NowMs() < end && !host_.QuitRequested()) {
+      CheckLink();
+      host_.Pump(end);
+    }
+    CheckLink();
+  }
+  if (watchRuns_ == before && !host_.QuitRequested()) comm_.ReportLinkError(kLinkErrNoAnswer);
   return watchRuns_ > before;
 }
 
@@ -224,6 +271,8 @@ void DebugSession::Type(const std::string& keys) {
   comm_.SendStdioCharCount(static_cast<u8>(std::min<size_t>(console_.KeysWaiting(), 0xFF)));
   const int stops = run_.StopCount();
   const i64 end = host_.NowMs() + stopWaitMs_;
-  while (run_.Running() && console_.KeysWaiting() > 0 && run_.StopCount() == stops && host_.NowMs() < end)
+  while (run_.Running() && console_.KeysWaiting() > 0 && run_.StopCount() == stops && host_.NowMs() < end) {
+    CheckLink();
     host_.Pump(end);
+  }
 }

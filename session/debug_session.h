@@ -116,7 +116,9 @@ class DebugSession {
   // How many watches the board takes.
   int WatchLimit() const { return run_.GetMaxWatches(); }
   WatchAddResult AddWatch(const std::string& text) { return watches_.Add(text, run_.GetMaxWatches()); }
-  // Asks the board to evaluate the watches; false when no results came.
+  // Asks the board to evaluate the watches, again when the results do not
+  // come; a board that sends none is the link's failure (xTCErr). False
+  // only when the host quits meanwhile.
   bool RunWatches();
   int WatchCount() const { return watches_.Count(); }
   void ShowWatches(DebugPane& pane) { watches_.ShowResults(gTargetRegisters.pc, pane, sources_); }
@@ -139,6 +141,8 @@ class DebugSession {
   bool Load();
   bool Start();
   bool WaitStop(int before);
+  // Throws the link's error when the link has ended.
+  void CheckLink();
   void ReportStop();
   void ReportFaultPosition();
   // The program started again from reset: the board holds none of the

@@ -244,6 +244,16 @@ void Board::HandleLoader(u8 subtype, std::span<const u8> data) {
       }
       return;
     case kDbgPoll:
+      if (phase_ == BoardPhase::kBios) {
+        // Where the program is: a stop the peer may have missed shows here.
+        const bool reported = started_ && mode_ == Mode::kIdle && heldStop_ == HeldStop::kNone;
+        const u8 state[kPollStateSize] = {reported ? kPollStateStopped : u8{0},
+                                          static_cast<u8>(stopsReported_ & 0xFF), static_cast<u8>(stopsReported_ >> 8)};
+        Answer(kDebugPacket, subtype, state);
+        return;
+      }
+      Answer(kDebugPacket, subtype);
+      return;
     case kDbgNetBaud:
     case kDbgChallengeCommand:
     case kDbgNetBiosFile:

@@ -189,6 +189,8 @@ class Board {
   // A stop is reported once all output before it has been acknowledged.
   enum class HeldStop : u8 { kNone, kStopped, kStartAnswer };
   HeldStop heldStop_ = HeldStop::kNone;
+  // Stop sequences sent (the debug poll tells them).
+  u16 stopsReported_ = 0;
   std::deque<u8> stdin_;
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;

@@ -215,6 +215,7 @@ void Board::SendHeldStop() {
 }
 
 void Board::SendStopSequence(bool startAnswer) {
+  ++stopsReported_;
   const SimRegisters& r = cpu_.regs();
   std::vector<u8> block;
   ReadRegisters(&block);

@@ -46,6 +46,11 @@ int RawTerminal(const std::string& path) {
   return fd;
 }
 
+i64 SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int ConnectLoopback(u16 port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in to{};
@@ -66,6 +71,7 @@ const char* RelayFaultName(RelayFault fault) {
     case RelayFault::kDrop: return "drop";
     case RelayFault::kDouble: return "double";
     case RelayFault::kCorrupt: return "corrupt";
+    case RelayFault::kDelay: return "delay";
   }
   return "?";
 }
@@ -90,6 +96,8 @@ class FaultRelay::Stream {
   }
   // Feeds one byte: passes it on in out, or keeps it for its frame; a frame
   // made whole goes to frames.
+  // The type and subtype of the frame made whole last.
+  std::pair<u8, u8> Kind() const { return {header_[2], header_[3]}; }
   void Take(u8 byte, std::vector<u8>& out, std::vector<std::vector<u8>>& frames) {
     if (serial_ && byte == kFrameFlag) {
       // A flag ends whatever frame was open and starts the next.
@@ -183,6 +191,11 @@ std::vector<i64> FaultRelay::Times(RelayDirection direction) const {
   return times_[static_cast<int>(direction)];
 }
 
+std::vector<std::pair<u8, u8>> FaultRelay::Kinds(RelayDirection direction) const {
+  std::lock_guard lock(timesMutex_);
+  return kinds_[static_cast<int>(direction)];
+}
+
 FaultRelay::~FaultRelay() {
   stop_ = true;
   if (wake_[1] >= 0) {
@@ -222,6 +235,7 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
         std::lock_guard lock(timesMutex_);
         times_[static_cast<int>(direction)].push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch()).count());
+        kinds_[static_cast<int>(direction)].push_back(from.Kind());
       }
       if (direction == plan_.direction && counted == plan_.frame) {
         spoilt_ = true;
@@ -230,14 +244,45 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
           case RelayFault::kDouble: frame.insert(frame.end(), frame.begin(), frame.end()); break;
           // A data or check byte of the frame, never its flag.
           case RelayFault::kCorrupt: frame[frame.size() - 1 - frame.size() / 3] ^= 0x21; break;
+          case RelayFault::kDelay:
+            // What came before goes now; the frame and what follows wait.
+            Forward(to, direction, std::exchange(out, {}));
+            heldUntil_[static_cast<int>(direction)] = SteadyMs() + plan_.delayMs;
+            break;
         }
       }
       out.insert(out.end(), frame.begin(), frame.end());
     }
     frames.clear();
   }
-  WriteAll(to, out);
+  Forward(to, direction, std::move(out));
   return true;
+}
+
+void FaultRelay::Forward(int to, RelayDirection direction, std::vector<u8> bytes) {
+  const int d = static_cast<int>(direction);
+  if (heldUntil_[d] != 0) {
+    held_[d].insert(held_[d].end(), bytes.begin(), bytes.end());
+    return;
+  }
+  WriteAll(to, bytes);
+}
+
+int FaultRelay::ReleaseHeld(int loader, int board) {
+  int wait = -1;
+  for (int d = 0; d < 2; ++d) {
+    if (heldUntil_[d] == 0) continue;
+    const i64 left = heldUntil_[d] - SteadyMs();
+    if (left > 0) {
+      wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+      continue;
+    }
+    heldUntil_[d] = 0;
+    const int to = d == static_cast<int>(RelayDirection::kToBoard) ? board : loader;
+    if (to >= 0) WriteAll(to, held_[d]);
+    held_[d].clear();
+  }
+  return wait;
 }
 
 void FaultRelay::Serve() {
@@ -266,7 +311,9 @@ void FaultRelay::Serve() {
       fds.push_back({loader, POLLIN, 0});
       fds.push_back({board, POLLIN, 0});
     }
-    if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+    const int held = ReleaseHeld(loader, board);
+    if (poll(fds.data(), fds.size(), held >= 0 ? std::min(held, 200) : 200) < 0 && errno != EINTR) break;
+    ReleaseHeld(loader, board);
     if (stop_) break;
     std::size_t at = 1;
     if (!serial_ && (fds[at++].revents & POLLIN)) {
@@ -278,10 +325,16 @@ void FaultRelay::Serve() {
       board = ConnectLoopback(boardPort_);
       counted_[0] = 0;
       counted_[1] = 0;
+      for (int d = 0; d < 2; ++d) {
+        held_[d].clear();
+        heldUntil_[d] = 0;
+      }
       {
         std::lock_guard lock(timesMutex_);
         times_[0].clear();
         times_[1].clear();
+        kinds_[0].clear();
+        kinds_[1].clear();
       }
       pair();
       continue;

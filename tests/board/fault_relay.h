@@ -1,6 +1,7 @@
 // A relay between a loader and a board that spoils one chosen frame: the K-th
-// frame in one direction is dropped, sent twice or sent with a byte changed;
-// everything else passes as it came. Over a pseudo-terminal (the loader opens
+// frame in one direction is dropped, sent twice, sent with a byte changed, or
+// held back for a while (with everything after it in that direction, as a
+// slow line keeps the order); everything else passes as it came. Over a pseudo-terminal (the loader opens
 // the relay's own terminal, the relay the board's) frames are counted after
 // the loader's first framed system poll, which ends the raw cold loader and
 // pilot BIOS exchange; over TCP (the loader connects to the relay's loopback port,
@@ -12,17 +13,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
 
-enum class RelayFault { kDrop, kDouble, kCorrupt };
+enum class RelayFault { kDrop, kDouble, kCorrupt, kDelay };
 enum class RelayDirection { kToBoard, kToLoader };
 
 struct RelayPlan {
   RelayFault fault = RelayFault::kDrop;
   RelayDirection direction = RelayDirection::kToLoader;
   int frame = 1;  // K, from 1; 0 spoils nothing
+  int delayMs = 0;  // kDelay: how long the frame is held back
 };
 
 const char* RelayFaultName(RelayFault fault);
@@ -45,6 +48,8 @@ class FaultRelay {
   int Counted(RelayDirection direction) const { return counted_[static_cast<int>(direction)]; }
   // When each of them came, in ms of the steady clock.
   std::vector<i64> Times(RelayDirection direction) const;
+  // The (type, subtype) of each of them.
+  std::vector<std::pair<u8, u8>> Kinds(RelayDirection direction) const;
 
  private:
   class Stream;
@@ -52,6 +57,11 @@ class FaultRelay {
   void Serve();
   // Relays what there is to read; false when the stream ended.
   bool Pass(Stream& from, int to, RelayDirection direction);
+  // Sends bytes on, after any held back in their direction.
+  void Forward(int to, RelayDirection direction, std::vector<u8> bytes);
+  // Sends what was held back once its time has come; the time to wait for
+  // that (or -1).
+  int ReleaseHeld(int loader, int board);
 
   RelayPlan plan_;
   bool serial_;
@@ -65,7 +75,11 @@ class FaultRelay {
   bool counting_ = false;
   std::vector<u8> rawTail_;  // the last bytes to the board before counting
   std::atomic<int> counted_[2] = {0, 0};
+  // kDelay: bytes held back in a direction, and until when.
+  std::vector<u8> held_[2];
+  i64 heldUntil_[2] = {0, 0};
   mutable std::mutex timesMutex_;
   std::vector<i64> times_[2];
+  std::vector<std::pair<u8, u8>> kinds_[2];
   std::thread thread_;
 };

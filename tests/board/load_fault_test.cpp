@@ -1,7 +1,9 @@
-// `vekstage load` through a relay that drops, doubles or damages the K-th frame
-// in one direction, over a pseudo-terminal and over TCP, on both processors:
-// for many K a load either ends with status 0 and exactly the output of an
-// undisturbed run, or fails with its numbered link error in bounded time.
+// `vekstage load` through a relay that drops, doubles, delays or damages the
+// K-th frame in one direction, over a pseudo-terminal and over TCP, on both
+// processors: for many K a load either ends with status 0 and exactly the
+// output of an undisturbed run, or fails with its numbered link error in
+// bounded time; a frame only late or doubled never makes the image read back
+// different (the board held the right bytes).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -152,7 +154,10 @@ TEST_P(LoadUnderFaults, NoSpoiltFrameEndsInAWrongSuccess) {
   for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
     const int count = clean.counted[static_cast<int>(direction)];
     for (int k : FramesToSpoil(count)) {
-      const Load load = Run(board, RelayPlan{fault, direction, k});
+      // A late frame comes after one and a half time-outs: its request went
+      // again meanwhile.
+      const int delayMs = (target.line == Line::kPty ? 100 : kTcpTimeoutMs) * 3 / 2;
+      const Load load = Run(board, RelayPlan{fault, direction, k, delayMs});
       const std::string what = std::string(RelayFaultName(fault)) +
                                (direction == RelayDirection::kToBoard ? " to the board" : " to the loader") +
                                ", frame " + std::to_string(k) + " of " + std::to_string(count);
@@ -171,6 +176,11 @@ TEST_P(LoadUnderFaults, NoSpoiltFrameEndsInAWrongSuccess) {
         EXPECT_EQ(load.run.status, 6) << what << "\n" << load.run.err;
         EXPECT_TRUE(std::regex_search(load.run.err, numbered)) << what << "\n" << load.run.err;
         EXPECT_LE(load.ms, clean.ms + kFailureAllowanceMs) << what;
+        if (fault == RelayFault::kDelay || fault == RelayFault::kDouble) {
+          EXPECT_EQ(load.run.err.find("error " + std::to_string(kMsgImageReadsBackDifferent) + ":"),
+                    std::string::npos)
+              << what << "\n" << load.run.err;
+        }
       }
     }
   }
@@ -190,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, LoadUnderFaults,
     ::testing::Combine(::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kPty, CpuKind::Z180},
                                          Target{Line::kTcp, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
-                       ::testing::Values(RelayFault::kDrop, RelayFault::kDouble, RelayFault::kCorrupt)),
+                       ::testing::Values(RelayFault::kDrop, RelayFault::kDouble, RelayFault::kCorrupt,
+                                         RelayFault::kDelay)),
     FaultCaseName);
 
 }  // namespace

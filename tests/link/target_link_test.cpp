@@ -25,6 +25,9 @@ LinkSettings SerialLink(const PtyPair& pty) {
 struct MemoryBoard {
   std::vector<u8> memory = std::vector<u8>(0x100000, 0);
   int shortBy = 0;
+  // Each read's answer comes after a late copy of the read's before.
+  bool lateCopyFirst = false;
+  std::vector<u8> lastRead;
   std::vector<u8> Respond(const PeerPacket& p) {
     if (p.type == kSystemPacket && p.subtype == kSysReadMemory) {
       const std::size_t count = p.data[1] | (p.data[2] << 8);
@@ -32,7 +35,10 @@ struct MemoryBoard {
       answer.resize(6);
       const u32 address = p.data[3] | (p.data[4] << 8) | (p.data[5] << 16);
       for (std::size_t i = 0; i < count - shortBy; ++i) answer.push_back(memory[(address + i) & 0xFFFFF]);
-      return Frame(FrameKind::kSerial, p.type, p.subtype, answer);
+      std::vector<u8> frames = lateCopyFirst ? lastRead : std::vector<u8>();
+      lastRead = Frame(FrameKind::kSerial, p.type, p.subtype, answer);
+      frames.insert(frames.end(), lastRead.begin(), lastRead.end());
+      return frames;
     }
     if (p.type == kSystemPacket && p.subtype == kSysWriteMemory) {
       const std::size_t count = p.data[1] | (p.data[2] << 8);
@@ -83,6 +89,19 @@ TEST_F(TargetLinkTest, MemoryReadsInChunksAcrossTheWindow) {
   // An answer without all the bytes is not taken for them.
   board.shortBy = 1;
   EXPECT_EQ(link.ReadMemory(0, buffer), kLinkErrAnswerShort);
+}
+
+// The answer of a read sent again, or doubled on the line, that comes after
+// its read was answered is not taken for the next read's bytes: the head of
+// a read's answer names the read.
+TEST_F(TargetLinkTest, ALateAnswerOfAnotherReadIsNotTakenForThisOne) {
+  OpenFramed();
+  for (u32 i = 0; i < 384; ++i) board.memory[0x2000 + i] = static_cast<u8>(i * 3);
+  board.lateCopyFirst = true;
+  std::vector<u8> buffer(384);
+  ASSERT_EQ(link.ReadMemory(0x2000, buffer), kLinkOk);
+  for (u32 i = 0; i < 384; ++i) ASSERT_EQ(buffer[i], static_cast<u8>(i * 3)) << i;
+  EXPECT_EQ(RequestsOf(kSysReadMemory).size(), 3u);
 }
 
 TEST_F(TargetLinkTest, DebugTagAndWrites) {

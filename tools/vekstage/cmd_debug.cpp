@@ -1,5 +1,5 @@
 // vekstage debug (--serial DEVICE | --tcp HOST[:PORT] | --sim) [--cpu quendle|z180]
-//                [--pass-phrase-file FILE] --script FILE PROGRAM.c
+//                [--pass-phrase-file FILE] [--timeout MS] --script FILE PROGRAM.c
 // Loads the program as `vekstage load` does (bring-up, BIOS and program
 // compiled into the board, start); with --sim into a simulated board served
 // in this process over a loopback TCP line. Then runs the script of debugger
@@ -34,6 +34,7 @@ int RunDebug(StageArgs& args) {
   std::optional<std::string> tcp = args.TakeOption("--tcp");
   std::optional<std::string> passFile = args.TakeOption("--pass-phrase-file");
   std::optional<std::string> scriptFile = args.TakeOption("--script");
+  std::optional<std::string> timeout = args.TakeOption("--timeout");
   if (!args.NoUnknownOptions("debug")) return kStageUsage;
   if (static_cast<int>(sim) + static_cast<int>(serial.has_value()) + static_cast<int>(tcp.has_value()) != 1 ||
       !scriptFile || args.operands().size() != 1 || (passFile && !tcp)) {
@@ -48,6 +49,18 @@ int RunDebug(StageArgs& args) {
   if (tcp && !ParseTcpTarget(*tcp, &settings.link.tcp)) {
     std::fprintf(stderr, "vekstage debug: --tcp takes HOST or HOST:PORT (port 1 to 65535), not '%s'\n", tcp->c_str());
     return kStageUsage;
+  }
+
+  if (timeout) {
+    // How long the link waits for each answer, as for load.
+    unsigned long ms = 0;
+    auto [end, ec] = std::from_chars(timeout->data(), timeout->data() + timeout->size(), ms, 10);
+    if (ec != std::errc() || end != timeout->data() + timeout->size() || ms < 1 || ms > 600000) {
+      std::fprintf(stderr, "vekstage debug: --timeout takes milliseconds from 1 to 600000, not '%s'\n",
+                   timeout->c_str());
+      return kStageUsage;
+    }
+    settings.link.serialTimeoutMs = settings.link.ethernetTimeoutMs = static_cast<int>(ms);
   }
 
   std::string scriptText;
@@ -101,5 +114,6 @@ int RunDebug(StageArgs& args) {
 }  // namespace
 
 VEK_STAGE_COMMAND("debug",
-                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--pass-phrase-file FILE] --script FILE PROGRAM.c",
+                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--pass-phrase-file FILE] [--timeout MS] --script FILE "
+                  "PROGRAM.c",
                   "load a program into a board as load does and run a script of debugger commands", RunDebug);

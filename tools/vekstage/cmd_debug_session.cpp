@@ -106,7 +106,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
  public:
   Impl(HeadlessHost& host, TargetComm& comm, std::FILE* out, const ProgramLoadSettings& settings,
        const std::string& source, const std::string& given)
-      : out_(out), source_(source), given_(given), session_(host, comm, settings, source_, *this) {}
+      : host_(host), out_(out), source_(source), given_(given), session_(host, comm, settings, source_, *this) {}
 
   int Run(const std::vector<DebugScriptLine>& script) {
     try {
@@ -119,8 +119,11 @@ class DebugScriptSession::Impl : public DebugSessionSink {
       }
       return refusedLines_ > 0 ? kStageFailed : kStageOk;
     } catch (const xTCErr& e) {
+      // The link's failure, numbered, as a load reports it (not when a signal
+      // ended the wait: the caller says so).
       session_.FlushOutput();
-      std::fprintf(out_, "link error: %s\n", e.Text().c_str());
+      std::fflush(out_);
+      if (!host_.QuitRequested()) std::fprintf(stderr, "vekstage debug: error %d: %s\n", e.msgNo(), e.Text().c_str());
       return kDebugLinkFailed;
     }
   }
@@ -200,10 +203,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
         return Fail(line, added.error);
     }
     if (added.inMain) std::fprintf(out_, "%s\n", LoadResString(kMsgWatchOutsideFunction));
-    if (!session_.RunWatches()) {
-      std::fprintf(stderr, "vekstage debug: script line %d: the board sent no watch results\n", line.number);
-      return kDebugLinkFailed;
-    }
+    session_.RunWatches();
     PrintWatches();
     return kStageOk;
   }
@@ -360,6 +360,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
     return Fail(line, "unknown command '" + line.text + "'");
   }
 
+  HeadlessHost& host_;
   std::FILE* out_;
   const std::string source_;
   const std::string given_;

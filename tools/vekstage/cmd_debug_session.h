@@ -41,7 +41,7 @@ class DebugScriptSession {
   // Loads the program, starts it to its first statement and runs the script.
   // Returns a stage status: kStageOk, kStageFailed (the program did not load,
   // or a script line that cannot be carried out) or kDebugLinkFailed (a link
-  // error, reported on the output).
+  // error, reported on standard error as `vekstage debug: error NUMBER: TEXT`).
   int Run(const std::vector<DebugScriptLine>& script);
 
   // How long a command waits for a stop.
