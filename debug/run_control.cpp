@@ -109,12 +109,30 @@ void RunControl::SingleStep(StepMode mode, StepDirection direction) {
 void RunControl::StopProgram() { comm_.StopTargetProgram(); }
 
 void RunControl::OnTargetStopped(u8 ip) {
+  // The board is asked about the stop, and the host's events are handled
+  // while its answers come: a report that comes then is a copy of this one.
+  if (askingAboutStop_) return;
+  ++handlingStop_;
+  struct EndHandling {
+    RunControl& run;
+    ~EndHandling() { --run.handlingStop_; }
+  } end{*this};
+  {
+    askingAboutStop_ = true;
+    struct EndAsking {
+      bool& flag;
+      ~EndAsking() { flag = false; }
+    } asked{askingAboutStop_};
+    // A copy of an earlier stop's report: the program runs on.
+    if (!comm_.StopIsNew()) return;
+    // The registers the board sent before its report may have been lost on
+    // the way: they are asked for, so the stop is shown where the program is.
+    comm_.ReadTargetRegisters();
+  }
+  // The stop counts once its registers are here: whatever watches the count
+  // while the board answers would take the last stop's for this one.
   running_ = false;
   ++stops_;
-  // The registers the board sent before its report may have been lost on the
-  // way: they are asked for, so the stop is shown where the program is.
-  comm_.ReadTargetRegisters();
-  comm_.CheckOneStop();
   ip = comm_.TargetIp();
   gTargetRegisters = comm_.Registers();
   ShowExecutionPoint();

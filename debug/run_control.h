@@ -83,6 +83,9 @@ class RunControl {
   // no breakpoint and no watch of the program.
   int Restarts() const { return restarts_; }
   bool Running() const { return running_; }
+  // A stop report is being handled (the board asked about it, the windows
+  // written): the stop is not shown from elsewhere meanwhile.
+  bool HandlingStop() const { return handlingStop_ > 0; }
 
  private:
   void UnmarkExecution();
@@ -100,6 +103,8 @@ class RunControl {
   bool startingProgram_ = false;
   bool stdinPending_ = false;
   bool running_ = false;
+  bool askingAboutStop_ = false;
+  int handlingStop_ = 0;
   u8 options_ = 0;
   u8 maxWatches_ = 0;
   u8 maxBreakpoints_ = 0;

@@ -264,6 +264,10 @@ void TargetComm::RunTargetProgram() {
 }
 
 void TargetComm::Stopped() {
+  // The board answers the poll before a run or step only after every frame
+  // it sent before: a stop report that comes meanwhile is an earlier stop's
+  // (late, or doubled on the line), never the one the request will make.
+  if (goPolling_) return;
   if (!events_.stopped) return;
   lastFailure_ = kLinkOk;
   try {
@@ -298,7 +302,16 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
   stopsAtGo_.reset();
   Connection* c = link_.Current();
   BoardRunState before;
-  if (c == nullptr || !PollRunState(&before)) return link_.Request(kDebugPacket, subtype, data);
+  bool known = false;
+  if (c != nullptr) {
+    goPolling_ = true;
+    struct EndPolling {
+      bool& flag;
+      ~EndPolling() { flag = false; }
+    } end{goPolling_};
+    known = PollRunState(&before);
+  }
+  if (!known) return link_.Request(kDebugPacket, subtype, data);
   stopsAtGo_ = before.stops;
   const int retries = c->Retries();
   int code = kLinkOk;
@@ -314,13 +327,16 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
   return code;
 }
 
-void TargetComm::CheckOneStop() {
-  if (!stopsAtGo_.has_value()) return;
+bool TargetComm::StopIsNew() {
+  if (!stopsAtGo_.has_value()) return true;
+  BoardRunState now;
+  if (!PollRunState(&now)) return true;
+  // Not stopped since the request: the report is a copy of an earlier one.
+  if (!now.stopped || now.stops == *stopsAtGo_) return false;
   const u16 expected = static_cast<u16>(*stopsAtGo_ + 1);
   stopsAtGo_.reset();
-  BoardRunState now;
-  if (!PollRunState(&now)) return;
-  if (!now.stopped || now.stops != expected) ReportLinkError(kLinkErrWentTwice);
+  if (now.stops != expected) ReportLinkError(kLinkErrWentTwice);
+  return true;
 }
 
 bool TargetComm::StopReportMissed() {

@@ -116,10 +116,12 @@ class TargetComm {
   // After a run or step: the board stopped and reported a stop since it
   // took the command, which the caller has not seen (the report was lost).
   bool StopReportMissed();
-  // At a stop after a run or step: the board stays stopped with one stop
-  // more than when it took the request. A request that reached it twice (the
-  // line doubled it) ran or stepped the program on: a link failure.
-  void CheckOneStop();
+  // At a stop report after a run or step, whether it is the request's stop:
+  // false when the board has not stopped since it took the request (the
+  // report is a late or doubled copy of an earlier one). A board stopped with
+  // more than one stop since took the request twice (the line doubled it)
+  // and ran or stepped the program on: a link failure (xTCErr).
+  bool StopIsNew();
 
   const RegisterRecord& Registers() const { return registers_; }
   u8 TargetIp() const { return ip_; }
@@ -159,6 +161,8 @@ class TargetComm {
   int lastFailure_ = 0;
   // The board's stop count when it took the last run or step (when known).
   std::optional<u16> stopsAtGo_;
+  // The board is asked for its stop count before a run or step goes.
+  bool goPolling_ = false;
   // A text from the board ended the current request.
   bool brokeOff_ = false;
   std::string brokeOffText_;

@@ -96,6 +96,9 @@ class DebugSession {
   // The board reported a stop that the sink has not been told of yet.
   bool StopArrived() const { return run_.StopCount() > reported_; }
   bool Running() const { return run_.Running(); }
+  // A stop report is being handled, its answers from the board awaited: a
+  // timer's tick leaves the session alone until it is done.
+  bool HandlingStop() const { return run_.HandlingStop(); }
   // The point is the program's normal end (the BIOS's __xexit).
   bool AtProgramEnd(const ExecutionPoint& point) const;
   // Stops a running program (nothing when it is stopped already).

@@ -340,7 +340,7 @@ bool DesktopDebugger::HasBreakpoint(const std::string& file, int line) {
 }
 
 void DesktopDebugger::PollTick() {
-  if (session_ == nullptr || state_.debug != DebugState::kRunning) return;
+  if (session_ == nullptr || state_.debug != DebugState::kRunning || session_->HandlingStop()) return;
   if (session_->StopArrived()) {
     Guarded([this] { session_->AwaitStopAfter(session_->ReportedStops()); });
     return;

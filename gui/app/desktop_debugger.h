@@ -105,8 +105,9 @@ class DesktopDebugger : public DebugSessionSink {
   BreakpointChange ToggleBreakpoint(const std::string& file, int line, u8 kind = kBreakpointRst18);
   bool HasBreakpoint(const std::string& file, int line);
 
-  // The poll timer's tick while the program runs: a stop the board reported
-  // is shown; every interval of ticks the board is asked whether it answers.
+  // The poll timer's tick while the program runs (none while a stop report
+  // is being handled): a stop the board reported is shown; every interval of
+  // ticks the board is asked whether it answers.
   // A program quiet for kQuietProbeTicks is stopped to see whether it has
   // reached its end: there it stays stopped (with a notice), elsewhere it
   // runs on without a stop shown.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "compcore/symbols/function_records.h"
@@ -308,6 +309,87 @@ TEST_P(DebuggerOnBoard, WindowsAreRefreshedAtAStop) {
   EXPECT_EQ(std::string(dumpModel.GetLineText(0)).substr(0, 19), "001000 31 00 D0 EF ") << dumpModel.GetLineText(0);
   EXPECT_EQ(gCodeSnapshot.length, static_cast<i16>(kMaxCodeAnswerSize));
   EXPECT_EQ(gCodeSnapshot.bytes[0], p.code[static_cast<size_t>(d.Pc() - 0x1000)]);
+}
+
+// Hands the debugger a stop report as the link does when one comes: a copy
+// of one the board sent before (late, or doubled on the line).
+void DeliverStopReportCopy(BoardDebugger& d) {
+  const PacketHandler handler = d.link.Current()->GetHandler(kDebugPacket, kDbgStopped);
+  ASSERT_TRUE(handler.callback);
+  handler.callback({}, kDbgStopped);
+}
+
+// Loads the program and starts it to its first statement, the board's
+// breakpoint table cleared.
+void StartWithBreakpoints(BoardDebugger& d, const Program& p) {
+  d.Load(p);
+  d.run.ReadTargetDebugOptions();
+  ASSERT_TRUE(d.run.StartDebugProgram());
+  d.run.Breakpoints().ClearTarget(d.run.AreBreakpointsEnabled());
+  ASSERT_EQ(d.Pc(), 0x1004);
+}
+
+// While the board answers about a stop, the host runs other tasks (the
+// desktop's poll timer): whenever one sees the stop counted, the registers
+// are the new stop's, never the one before's.
+TEST_P(DebuggerOnBoard, AStopCountsOnlyWithItsOwnRegisters) {
+  const Program p = Assemble(GetParam().cpu, kCounter, {"s2", "s3", "work"});
+  RegisterCounterPoints(p);
+  BoardDebugger d(GetParam().cpu, GetParam().transport);
+  StartWithBreakpoints(d, p);
+  ASSERT_TRUE(d.run.Breakpoints().ToggleAtCaret(kBreakpointRst18, "count.c", 4, 5));
+  const int before = d.run.StopCount();
+  std::vector<u16> seen;  // the PC each time a task saw the count go up
+  int counted = before;
+  bool watching = true;
+  std::function<void()> tick;
+  tick = [&] {
+    if (d.run.StopCount() != counted) {
+      counted = d.run.StopCount();
+      seen.push_back(d.Pc());
+    }
+    if (watching) d.host.Post(&tick, tick);
+  };
+  d.host.Post(&tick, tick);
+  ASSERT_TRUE(d.RunToStop());
+  watching = false;
+  d.host.Discard(&tick);
+  tick();  // as the next tick would after the stop
+  EXPECT_EQ(d.Pc(), p["s3"] + 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], p["s3"] + 1) << std::hex << seen[0];
+}
+
+// A copy of an earlier stop report never ends a run: handed over while the
+// board is asked for its stop count before the run goes, the run still stops
+// at its breakpoint; handed over while the program runs, it runs on.
+TEST_P(DebuggerOnBoard, ACopyOfAnEarlierStopReportDoesNotEndTheRun) {
+  const Program p = Assemble(GetParam().cpu, kCounter, {"s2", "s3", "work"});
+  RegisterCounterPoints(p);
+  BoardDebugger d(GetParam().cpu, GetParam().transport);
+  StartWithBreakpoints(d, p);
+
+  // The first task the host runs after the run begins: during the poll.
+  ASSERT_TRUE(d.run.Breakpoints().ToggleAtCaret(kBreakpointRst18, "count.c", 4, 5));
+  int before = d.run.StopCount();
+  d.host.Post(&d, [&] { DeliverStopReportCopy(d); });
+  ASSERT_TRUE(d.RunToStop());
+  EXPECT_EQ(d.Pc(), p["s3"] + 1) << std::hex << d.Pc();
+  EXPECT_EQ(d.run.StopCount(), before + 1);
+
+  // Without the breakpoint the program loops until stopped.
+  ASSERT_TRUE(d.run.Breakpoints().ToggleAtCaret(kBreakpointRst18, "count.c", 4, 5));
+  before = d.run.StopCount();
+  d.run.RunProgram();
+  DeliverStopReportCopy(d);
+  EXPECT_TRUE(d.run.Running());
+  EXPECT_EQ(d.run.StopCount(), before);
+  EXPECT_EQ(d.link.Current()->Status(), kLinkOk);
+  d.run.StopProgram();
+  ASSERT_TRUE(d.WaitStop(before));
+  EXPECT_EQ(d.run.StopCount(), before + 1);
+  EXPECT_TRUE(d.Pc() == p["s2"] + 1 || d.Pc() == p["s3"] + 1 || d.Pc() == p["work"] + 1) << std::hex << d.Pc();
+  EXPECT_TRUE(d.ui.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, DebuggerOnBoard,
