@@ -28,10 +28,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "debug/watch_format.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/panes/range_tree.h"
@@ -623,6 +625,160 @@ TEST_F(WatchesAsUsed, WatchesShowTheProgramsValuesAtEveryStop) {
   RunToStop(frame, Qt::Key_F8);
   EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "g * 3=12 (0x000C)"}));
   ClickToolButton(30);
+}
+
+// Calls into a function with an SP frame (add3) and one with an IX frame
+// (ixsub) from main; the program prints the values its variables hold.
+constexpr const char* kFrames =
+    "int g1, g2, kept_t, kept_u;\n"          // 1
+    "\n"                                     // 2
+    "int twice(int n)\n"                     // 3
+    "{\n"                                    // 4
+    "   return n + n;\n"                     // 5
+    "}\n"                                    // 6
+    "\n"                                     // 7
+    "int add3(int a, int b, int c)\n"        // 8
+    "{\n"                                    // 9
+    "   int t;\n"                            // 10
+    "   t = a - 1;\n"                        // 11
+    "   g1 = t + twice(b) + c;\n"            // 12
+    "   kept_t = t;\n"                       // 13
+    "   return t;\n"                         // 14
+    "}\n"                                    // 15
+    "\n"                                     // 16
+    "useix int ixsub(int p, int q)\n"        // 17
+    "{\n"                                    // 18
+    "   int u;\n"                            // 19
+    "   u = p + 4;\n"                        // 20
+    "   g2 = u - twice(q);\n"                // 21
+    "   kept_u = u;\n"                       // 22
+    "   return u;\n"                         // 23
+    "}\n"                                    // 24
+    "\n"                                     // 25
+    "main()\n"                               // 26
+    "{\n"                                    // 27
+    "   int y, z;\n"                         // 28
+    "   y = 11;\n"                           // 29
+    "   z = 22;\n"                           // 30
+    "   add3(y, z, 5);\n"                    // 31
+    "   ixsub(y + z, z);\n"                  // 32
+    "   printf(\"a=%d b=%d t=%d p=%d q=%d u=%d y=%d z=%d\\n\", y, z, kept_t, y + z, z, kept_u, y, z);\n"  // 33
+    "}\n";                                   // 34
+
+class InstructionStops : public WatchesAsUsed {
+ protected:
+  // One stop: its statement line (0 between statement starts) and the watches.
+  struct Stop {
+    unsigned line;
+    std::vector<std::string> watches;
+  };
+
+  // F7 at each instruction (F8 over a call of twice) from main's first call
+  // to the statement after the second, with the assembly window open; then
+  // F5 to the program's end. Checks every watch against what the program
+  // printed: its value, "????" outside its function, or the mark where its
+  // frame cannot be read; never another value.
+  void StepThroughTheCalls() {
+    EditorFrame& frame = Open(Write("frames.c", kFrames));
+    Compile(frame);
+    WatchDialog(frame, {"y", "z"});
+    RunToStop(frame, Qt::Key_F8);
+    RunToStop(frame, Qt::Key_F8);
+    ASSERT_EQ(debugger().lastStop()->line, 31u);
+    ClickToolButton(106);
+    ASSERT_NE(DebugFrame(DebugWindowKind::kAssembly), nullptr);
+    DebugWindowText& code = *debugger().Window(DebugWindowKind::kAssembly);
+    std::vector<Stop> stops;
+    int overs = 0;
+    for (int step = 0; step < 600; ++step) {
+      const ExecutionPoint& at = *debugger().lastStop();
+      if (at.inSource && at.line == 33) break;
+      // Each callee's watches added at its first statement.
+      if (at.inSource && at.line == 11) WatchDialog(frame, {"a", "t"});
+      if (at.inSource && at.line == 20) WatchDialog(frame, {"p", "q", "u"});
+      const int line = LineOf(code, at.address);
+      ASSERT_GE(line, 0) << "the PC's line is not in the assembly window";
+      const bool callsTwice = code.Lines()[static_cast<std::size_t>(line)].find("call  twice") != std::string::npos;
+      overs += callsTwice ? 1 : 0;
+      RunToStop(frame, callsTwice ? Qt::Key_F8 : Qt::Key_F7);
+      ASSERT_TRUE(debugger().lastStop().has_value());
+      stops.push_back({debugger().lastStop()->inSource ? debugger().lastStop()->line : 0, Watches()});
+    }
+    ASSERT_TRUE(debugger().lastStop()->inSource && debugger().lastStop()->line == 33) << "the steps never got back to main";
+    EXPECT_EQ(overs, 2) << "F8 over each call of twice";
+    ClickToolButton(106);  // the assembly window closed: F5 runs the program to its end
+    Key(&frame.editor(), Qt::Key_F5);
+    std::vector<std::string> output;
+    std::smatch printed;
+    const std::regex values("a=(-?\\d+) b=(-?\\d+) t=(-?\\d+) p=(-?\\d+) q=(-?\\d+) u=(-?\\d+) y=(-?\\d+) z=(-?\\d+)");
+    std::string text;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          if (!desktop().dataWindows().windowText("stdio", &output)) return false;
+          text.clear();
+          for (const std::string& l : output) text += l;
+          return std::regex_search(text, printed, values);
+        },
+        10000))
+        << text;
+    std::map<std::string, int> held;
+    const char* const names[] = {"a", "b", "t", "p", "q", "u", "y", "z"};
+    for (int i = 0; i < 8; ++i) held[names[i]] = std::stoi(printed[i + 1].str());
+    ClickToolButton(30);
+
+    // Each variable's function (first and last line) and the line from which
+    // it holds the value printed (b is not watched: the board takes 8 watches,
+    // and the dialog's OK with the last one's text still in its field would
+    // count a ninth).
+    struct Owner {
+      unsigned first, last, from;
+    };
+    const std::map<std::string, Owner> owners = {{"a", {8, 15, 8}},   {"b", {8, 15, 8}},   {"t", {8, 15, 12}},
+                                                 {"p", {17, 24, 17}}, {"q", {17, 24, 17}}, {"u", {17, 24, 21}},
+                                                 {"y", {26, 34, 31}}, {"z", {26, 34, 31}}};
+    std::map<std::string, int> shown, marked;
+    unsigned lastLine = 31;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      const Stop& stop = stops[i];
+      if (stop.line != 0) lastLine = stop.line;
+      for (const std::string& watch : stop.watches) {
+        const std::string name = watch.substr(0, watch.find('='));
+        const std::string value = watch.substr(watch.find('=') + 1);
+        ASSERT_EQ(owners.count(name), 1u) << watch;
+        const Owner& owner = owners.at(name);
+        if (value == "????") continue;
+        if (value == kWatchMidStatement) {
+          EXPECT_EQ(stop.line, 0u) << "stop " << i << " at a statement start shows the mark for " << name;
+          ++marked[name];
+          continue;
+        }
+        if (lastLine < owner.from || lastLine > owner.last) continue;  // before the program gave it its value
+        std::smatch number;
+        const bool isNumber = std::regex_match(value, number, std::regex("(-?\\d+) \\(0x[0-9A-F]{4}\\)"));
+        EXPECT_TRUE(isNumber && std::stoi(number[1].str()) == held[name])
+            << "stop " << i << " (line " << stop.line << ", after line " << lastLine << "): " << name << " shows "
+            << value << ", the program holds " << held[name];
+        if (isNumber && stop.line != 0) ++shown[name];
+      }
+    }
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.back().watches.size(), 7u) << testing::PrintToString(stops.back().watches);
+    // Not vacuous: each variable shown at a statement start of its function,
+    // and stops inside statements of both callees and of main.
+    for (const char* name : {"a", "t", "p", "q", "u", "y", "z"}) EXPECT_GT(shown[name], 0) << name << " was never shown";
+    for (const char* name : {"a", "p", "y"}) EXPECT_GT(marked[name], 0) << name << " was never between statements";
+  }
+};
+
+// Locals at instruction stops, stepped by keys with the assembly window open.
+TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheQuendle) { StepThroughTheCalls(); }
+
+TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheZ180) {
+  QMenu* menu = OpenMenu(Qt::Key_O);
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Q);
+  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  StepThroughTheCalls();
 }
 
 }  // namespace
