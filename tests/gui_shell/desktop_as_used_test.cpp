@@ -52,74 +52,15 @@
 #include "gui/app/status_fields.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/gui_shell/restartable_desktop.h"
 
 namespace {
 
-// One run of the program: its application and desktop.
-struct ProgramRun {
-  Application app;
-  Desktop desktop{app};
-};
-
-class DesktopAsUsed : public testing::Test {
+class DesktopAsUsed : public RestartableDesktop {
  protected:
-  DesktopAsUsed() { Start(); }
-  ~DesktopAsUsed() override {
-    run_.reset();
-    SetUi(nullptr);
-    SetSettingsFilePath("");
-    ResetCompileSession();
-  }
-
-  // A start of the program over the settings file the last run left.
-  void Start() {
-    ResetCompileSession();
-    SetSettingsFilePath(dir.path() + "/vek.reg");
-    SetUi(&boxes);
-    run_ = std::make_unique<ProgramRun>();
-    run_->desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
-    window().show();
-    window().activateWindow();
-    Activate();
-  }
-  // File/Exit from its key; the program's windows go.
-  void Quit() {
-    Activate();
-    QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 5000));
-    run_.reset();
-  }
-
-  Desktop& desktop() { return run_->desktop; }
-  MainWindow& window() { return *desktop().mainWindow(); }
-  QMdiArea& area() { return *window().childArea(); }
   DesktopDebugger& debugger() { return desktop().debug().debugger(); }
-  DebugState state() { return run_->app.state().debug; }
-  std::string StatusMessage() { return run_->app.status().Text(StatusField::kMessage); }
+  std::string StatusMessage() { return app().status().Text(StatusField::kMessage); }
 
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  EditorFrame& Open(const std::string& path) {
-    EditorFrame* frame = desktop().openEditor(path);
-    EXPECT_NE(frame, nullptr) << path;
-    return *frame;
-  }
-  // A key to a widget, its main window active and the widget focused (as a
-  // click into it leaves it) as shortcuts need.
-  void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Activate();
-    if (!widget->hasFocus()) widget->setFocus();
-    QTest::keyClick(widget, key, modifiers);
-  }
-  // The main window made the window with the keys again, as the window
-  // manager does when a box over it goes (the offscreen platform has none).
-  void Activate() {
-    window().windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window().windowHandle(); }, 2000));
-  }
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); }
   void ClickToolButton(int id) { Click(window().toolBar()->widgetForAction(window().action(id))); }
   // F9 in the editor: the program built and stopped at its first statement.
@@ -127,23 +68,6 @@ class DesktopAsUsed : public testing::Test {
     Key(&frame.editor(), Qt::Key_F9);
     ASSERT_EQ(state(), DebugState::kStopped) << testing::PrintToString(desktop().debug().notices());
   }
-  // The menu that Alt and its mnemonic open on the menu bar.
-  QMenu* OpenMenu(Qt::Key mnemonic) {
-    Activate();
-    QTest::keyClick(&window(), mnemonic, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  }
-  // The frame of a debug window, or null.
-  PaneFrame* DebugFrame(DebugWindowKind kind) { return desktop().debug().windowFrame(kind); }
-
-  ScopedResourceModule module{OpenEnglishModule()};
-  ScratchFolder dir;
-  // The program's boxes, from each start on.
-  RecordingUi boxes;
-
- private:
-  std::unique_ptr<ProgramRun> run_;
 };
 
 constexpr const char* kProgram = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n   n = 3;\n}\n";

@@ -56,6 +56,7 @@
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/gui_shell/restartable_desktop.h"
 
 // A rectangle as a failed expectation shows it.
 static void PrintTo(const QRect& rect, std::ostream* out) {
@@ -89,74 +90,13 @@ class ModalSteps {
   QTimer timer_;
 };
 
-// One run of the program: its application and desktop.
-struct ProgramRun {
-  Application app;
-  Desktop desktop{app};
-};
-
-class DailyUse : public testing::Test {
+class DailyUse : public RestartableDesktop {
  protected:
-  DailyUse() { Start(); }
-  ~DailyUse() override {
-    run_.reset();
-    SetUi(nullptr);
-    SetSettingsFilePath("");
-    ResetCompileSession();
-  }
-
-  // A start of the program over the settings and project the last run left.
-  void Start() {
-    ResetCompileSession();
-    SetSettingsFilePath(dir.path() + "/vek.reg");
-    SetUi(&boxes);
-    run_ = std::make_unique<ProgramRun>();
-    run_->desktop.start(DesktopCommandLine(), {dir.path() + "/", dir.path() + "/", dir.path()});
-    window().show();
-    window().activateWindow();
-    Activate();
-  }
-  // File/Exit from its key; the program's windows go.
-  void Quit() {
-    Activate();
-    QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 5000));
-    run_.reset();
-  }
-
-  Application& app() { return run_->app; }
-  Desktop& desktop() { return run_->desktop; }
-  MainWindow& window() { return *desktop().mainWindow(); }
-  QMdiArea& area() { return *window().childArea(); }
-  DebugState state() { return app().state().debug; }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-  }
-  EditorFrame& Open(const std::string& path) {
-    EditorFrame* frame = desktop().openEditor(path);
-    EXPECT_NE(frame, nullptr) << path;
-    return *frame;
-  }
-  // The main window made the window with the keys, as the window manager
-  // does when a box over it goes (the offscreen platform has none).
-  void Activate() {
-    window().windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window().windowHandle(); }, 2000));
-  }
-  // A key to a widget, its main window active and the widget focused.
-  void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Activate();
-    if (!widget->hasFocus()) widget->setFocus();
-    QTest::keyClick(widget, key, modifiers);
   }
   // Typed text; a line end is the Enter key.
   void Type(EditorFrame& frame, const std::string& text) {
@@ -189,14 +129,6 @@ class DailyUse : public testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
-  // The menu that Alt and its mnemonic open on the menu bar.
-  QMenu* OpenMenu(Qt::Key mnemonic) {
-    Activate();
-    QTest::keyClick(&window(), mnemonic, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  }
-  PaneFrame* DebugFrame(DebugWindowKind kind) { return desktop().debug().windowFrame(kind); }
   std::string Activity() { return app().status().Text(StatusField::kActivity); }
   // The compiler's messages on lines of a file, as "LINE:text".
   static std::vector<std::string> MessagesOnLines() {
@@ -205,13 +137,6 @@ class DailyUse : public testing::Test {
       if ((e->flags & 1) != 0) lines.push_back(std::to_string(e->line) + ":" + DiagnosticText(*e));
     return lines;
   }
-
-  ScopedResourceModule module{OpenEnglishModule()};
-  ScratchFolder dir;
-  RecordingUi boxes;
-
- private:
-  std::unique_ptr<ProgramRun> run_;
 };
 
 constexpr const char* kProgram = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n}\n";
