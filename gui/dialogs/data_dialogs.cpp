@@ -130,7 +130,9 @@ void WatchDialog::DeleteNewest() {
 }
 
 void WatchDialog::accept() {
-  if (!text().empty() && AtLimit()) return;
+  // The text of a watch in the list adds nothing: at the limit too, OK only
+  // runs the watches.
+  if (!text().empty() && !watches_.IsWatch(text()) && AtLimit()) return;
   done(text().empty() ? kWithoutText : kWithText);
 }
 

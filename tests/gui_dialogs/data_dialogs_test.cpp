@@ -113,6 +113,33 @@ TEST_F(WatchDialogTest, OkEvaluatesANewTextOnceAndRunsTheWatchesElse) {
   EXPECT_EQ(watches_.Count(), 1);
 }
 
+// At the limit, OK with the text of a watch in the list adds nothing: it
+// closes the dialog and runs the watches, as it does below the limit; a new
+// text is still refused there.
+TEST_F(WatchDialogTest, OkWithAWatchsTextAtTheLimitRunsTheWatches) {
+  watches_.Add("x", 0);
+  watches_.Add("y", 0);
+  for (const char* text : {"y", "z"}) {
+    int runs = 0;
+    bool stayed = false;
+    QTimer::singleShot(0, [text, &stayed] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      Child<QComboBox>(*dialog, "id101")->setCurrentText(QString::fromLatin1(text));
+      dialog->accept();
+      stayed = dialog->isVisible();
+      if (stayed) dialog->reject();
+    });
+    ui_.boxes.clear();
+    EXPECT_FALSE(WatchDialog::Run(nullptr, watches_, 2, 0, "", [&runs] { ++runs; }));
+    const bool known = std::string(text) == "y";
+    EXPECT_EQ(stayed, !known) << text;
+    EXPECT_EQ(runs, known ? 1 : 0) << text;
+    EXPECT_EQ(ui_.boxes.size(), known ? 0u : 1u) << text;
+    EXPECT_EQ(watches_.Count(), 2);
+  }
+}
+
 class DumpDialogViewTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -457,6 +457,11 @@ class WatchesAsUsed : public DesktopAsUsed {
       }
       used = true;
       QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      // A dialog that OK leaves open never leaves the test waiting.
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "OK left the watch dialog open";
+        dialog->reject();
+      }
     };
     QTimer::singleShot(10, poll);
     Key(&frame.editor(), Qt::Key_W, Qt::ControlModifier);
@@ -618,7 +623,7 @@ class InstructionStops : public WatchesAsUsed {
       const ExecutionPoint& at = *debugger().lastStop();
       if (at.inSource && at.line == 33) break;
       // Each callee's watches added at its first statement.
-      if (at.inSource && at.line == 11) WatchDialog(frame, {"a", "t"});
+      if (at.inSource && at.line == 11) WatchDialog(frame, {"a", "b", "t"});
       if (at.inSource && at.line == 20) WatchDialog(frame, {"p", "q", "u"});
       const int line = LineOf(code, at.address);
       ASSERT_GE(line, 0) << "the PC's line is not in the assembly window";
@@ -651,9 +656,7 @@ class InstructionStops : public WatchesAsUsed {
     ClickToolButton(30);
 
     // Each variable's function (first and last line) and the line from which
-    // it holds the value printed (b is not watched: the board takes 8 watches,
-    // and the dialog's OK with the last one's text still in its field would
-    // count a ninth).
+    // it holds the value printed.
     struct Owner {
       unsigned first, last, from;
     };
@@ -686,10 +689,10 @@ class InstructionStops : public WatchesAsUsed {
       }
     }
     ASSERT_FALSE(stops.empty());
-    EXPECT_EQ(stops.back().watches.size(), 7u) << testing::PrintToString(stops.back().watches);
+    EXPECT_EQ(stops.back().watches.size(), 8u) << testing::PrintToString(stops.back().watches);
     // Not vacuous: each variable shown at a statement start of its function,
     // and stops inside statements of both callees and of main.
-    for (const char* name : {"a", "t", "p", "q", "u", "y", "z"}) EXPECT_GT(shown[name], 0) << name << " was never shown";
+    for (const char* name : names) EXPECT_GT(shown[name], 0) << name << " was never shown";
     for (const char* name : {"a", "p", "y"}) EXPECT_GT(marked[name], 0) << name << " was never between statements";
   }
 };
