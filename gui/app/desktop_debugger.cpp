@@ -286,7 +286,9 @@ bool DesktopDebugger::Run() {
 }
 
 bool DesktopDebugger::Stop() {
-  if (session_ == nullptr || state_.debug != DebugState::kRunning) return false;
+  // A stop handled now (the user's Stop in the events handled meanwhile)
+  // would wait for a stop that cannot come until that one is done.
+  if (session_ == nullptr || state_.debug != DebugState::kRunning || session_->HandlingStop()) return false;
   StopWait wait = StopWait::kNoStop;
   if (!Guarded([&] { wait = session_->Stop(); })) return false;
   if (wait == StopWait::kNoStop) view_.Notice(kLinkCaption, "The program did not stop.");

@@ -95,7 +95,8 @@ class DesktopDebugger : public DebugSessionSink {
   int stops() const { return stops_; }
 
   // The run and step commands; a link failure ends the session (its message
-  // to the view) and returns false.
+  // to the view) and returns false. Stop does nothing while a stop report is
+  // being handled (the board stopped already: that stop shows).
   bool Run();
   bool Stop();
   bool Step(StepMode mode, StepDirection direction);

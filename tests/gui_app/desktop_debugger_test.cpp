@@ -236,6 +236,35 @@ TEST_P(DesktopDebuggerTest, BreakpointRunStepAndWindows) {
   EXPECT_TRUE(view.notices.empty()) << testing::PrintToString(view.notices);
 }
 
+// While the board is asked about a stop, the host handles other events: the
+// user's Stop among them waits for nothing and the stop shows as it came.
+TEST_P(DesktopDebuggerTest, StopWhileAStopIsHandledLeavesThatStopToShow) {
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  ASSERT_EQ(debugger.ToggleBreakpoint("primes.c", 22), BreakpointChange::kDone);
+  ASSERT_TRUE(debugger.Run());
+  bool pressed = false;
+  bool stopped = true;
+  std::function<void()> press;
+  press = [&] {
+    if (debugger.session() != nullptr && debugger.session()->HandlingStop()) {
+      pressed = true;
+      stopped = debugger.Stop();
+      return;
+    }
+    host.Post(&press, press);
+  };
+  host.Post(&press, press);
+  const i64 end = host.NowMs() + 10000;
+  while (!pressed && host.NowMs() < end) host.Pump(end);
+  host.Discard(&press);
+  ASSERT_TRUE(pressed);
+  EXPECT_FALSE(stopped);
+  ASSERT_TRUE(RunToStop());
+  EXPECT_EQ(StopLine(), 22u);
+  EXPECT_TRUE(view.notices.empty()) << testing::PrintToString(view.notices);
+}
+
 // Stop while running; Reset loads again and stops at the first statement.
 TEST_P(DesktopDebuggerTest, StopAndResetWhileRunning) {
   const std::string loop = Write("loop.c", "int n;\nmain()\n{\n   n = 0;\n   for (;;) {\n      n++;\n   }\n}\n");
