@@ -22,6 +22,7 @@
 #include "isa/cpu_kind.h"
 #include "link/packets.h"
 #include "resources/message_names.h"
+#include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
 #include "tests/board/fault_relay.h"
@@ -30,24 +31,6 @@
 
 namespace {
 
-BoardServerOptions BoardFor(const Target& target) {
-  BoardServerOptions options;
-  options.board.cpu = target.cpu;
-  options.pty = target.line == Line::kPty;
-  if (!options.pty) options.tcpPort = 0;
-  return options;
-}
-
-std::vector<std::string> LineArgs(const Target& target, RunningBoard& board) {
-  std::vector<std::string> args = {"--cpu", target.cpu == CpuKind::Quendle ? "quendle" : "z180"};
-  if (target.line == Line::kPty) {
-    args.insert(args.end(), {"--serial", board.server().PtyPath()});
-  } else {
-    args.insert(args.end(), {"--tcp", "127.0.0.1:" + std::to_string(board.server().TcpPort())});
-  }
-  return args;
-}
-
 class KilledBoard : public ::testing::TestWithParam<Target> {};
 
 // The program runs without end; the board goes while wait-stop waits.
@@ -55,7 +38,7 @@ TEST_P(KilledBoard, DuringWaitStopIsTheLinksNumberedErrorAtOnce) {
   TempDir dir;
   WriteBytes(dir / "spin.c", "main()\n{\n   int i;\n   for (i = 0; ; i++) ;\n}\n");
   WriteBytes(dir / "script.txt", "run\nwait-stop\nregs\n");
-  auto board = std::make_unique<RunningBoard>(BoardFor(GetParam()));
+  auto board = std::make_unique<RunningBoard>(BoardOn(GetParam()));
   std::vector<std::string> args = LineArgs(GetParam(), *board);
   args.insert(args.end(), {"--script", dir / "script.txt", dir / "spin.c"});
   const StageRun run = RunStage("debug", args, "", false, [&](const std::string& out) {
@@ -158,7 +141,7 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
   TempDir dir;
   WriteBytes(dir / "prog.c", kProgram);
   WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
   const Session clean =
       RelayedSession(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir / "");
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
@@ -195,7 +178,7 @@ TEST_P(LostStopFrame, ADoubledStepIsNamed) {
   TempDir dir;
   WriteBytes(dir / "prog.c", kProgram);
   WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
   const Session clean =
       RelayedSession(target, board, RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, 0}, dir / "");
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
@@ -244,7 +227,7 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
   TempDir dir;
   WriteBytes(dir / "prog.c", kProgram);
   WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
 
   const Session clean = RelayedSession(target, board, RelayPlan{fault, RelayDirection::kToBoard, 0}, dir / "");
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;

@@ -24,6 +24,7 @@
 #include "link/challenge.h"
 #include "link/packets.h"
 #include "platform/resource_module.h"
+#include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
 #include "tests/board/stage_run.h"
@@ -34,25 +35,6 @@ namespace {
 StageRun RunLoad(const std::vector<std::string>& args, const std::string& input, bool holdInput = false,
                 const std::function<void(const std::string&)>& onOutput = {}) {
   return RunStage("load", args, input, holdInput, onOutput);
-}
-
-BoardServerOptions BoardOn(const Target& target, ChallengeVerifier verifier = {}) {
-  BoardServerOptions options;
-  options.board.cpu = target.cpu;
-  options.pty = target.line == Line::kPty;
-  if (target.line == Line::kTcp) options.tcpPort = 0;
-  options.verifier = std::move(verifier);
-  return options;
-}
-
-std::vector<std::string> LineArgs(const Target& target, RunningBoard& board) {
-  std::vector<std::string> args = {"--cpu", target.cpu == CpuKind::Quendle ? "quendle" : "z180"};
-  if (target.line == Line::kPty) {
-    args.insert(args.end(), {"--serial", board.server().PtyPath()});
-  } else {
-    args.insert(args.end(), {"--tcp", "127.0.0.1:" + std::to_string(board.server().TcpPort())});
-  }
-  return args;
 }
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {

@@ -19,6 +19,7 @@
 #include "isa/cpu_kind.h"
 #include "resources/message_names.h"
 #include "sim/board_server.h"
+#include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
 #include "tests/board/fault_relay.h"
@@ -105,14 +106,6 @@ int FirstOfLongestBurst(const std::vector<i64>& times, int* length) {
   return best;
 }
 
-BoardServerOptions BoardFor(const Target& target) {
-  BoardServerOptions options;
-  options.board.cpu = target.cpu;
-  options.pty = target.line == Line::kPty;
-  if (!options.pty) options.tcpPort = 0;
-  return options;
-}
-
 class LoadUnderFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
   Load Run(RunningBoard& board, RelayPlan plan) { return RelayedLoad(std::get<0>(GetParam()), board, plan, source_); }
@@ -140,7 +133,7 @@ std::set<int> FramesToSpoil(int count) {
 TEST_P(LoadUnderFaults, NoSpoiltFrameEndsInAWrongSuccess) {
   const Target& target = std::get<0>(GetParam());
   const RelayFault fault = std::get<1>(GetParam());
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
 
   const Load clean = Run(board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0});
   ASSERT_EQ(clean.run.status, 0) << clean.run.err;
@@ -219,7 +212,7 @@ TEST_P(LostSerialFrame, CostsAResendNotTheRestOfTheDownload) {
   TempDir dir;
   const std::string source = dir / "rows.c";
   WriteBytes(source, kProgram);
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
   const Load clean = RelayedLoad(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0}, source);
   ASSERT_EQ(clean.run.status, 0) << clean.run.err;
   for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
@@ -254,7 +247,7 @@ TEST(DamagedTcpFrame, EndsTheLoadAtOnceWithItsError) {
   TempDir dir;
   const std::string source = dir / "rows.c";
   WriteBytes(source, kProgram);
-  RunningBoard board(BoardFor(target));
+  RunningBoard board(BoardOn(target));
   const Load clean = RelayedLoad(target, board, RelayPlan{RelayFault::kCorrupt, RelayDirection::kToLoader, 0}, source);
   ASSERT_EQ(clean.run.status, 0) << clean.run.err;
   const struct {
