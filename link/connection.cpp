@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "link/link_codes.h"
 #include "link/link_errors.h"
@@ -76,6 +77,13 @@ int Connection::Request(u8 type, u8 subtype, std::span<const u8> data, std::span
   return SendPacket(type, subtype, data);
 }
 
+int Connection::RequestOnce(u8 type, u8 subtype, std::span<const u8> data) {
+  once_ = true;
+  const int code = Request(type, subtype, data);
+  once_ = false;
+  return code;
+}
+
 int Connection::RequestMatching(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply,
                                 std::size_t* replyLength, AnswerTest test) {
   if (replyLength != nullptr) *replyLength = 0;
@@ -103,6 +111,8 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
 
 int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply, std::size_t* replyLength,
                      bool listenOnly, AnswerTest test) {
+  // Taken before any handler runs: a request of a handler resends as usual.
+  const bool once = std::exchange(once_, false);
   reason_.clear();
   // Answers already here belong to earlier requests: they must not answer this
   // one. (A packet listened for may be here already: it is left to the wait.)
@@ -123,7 +133,7 @@ int Connection::Wait(u8 type, u8 subtype, std::span<const u8> data, std::span<u8
     if (const int code = SendPacket(type, subtype, data)) return code;
   }
   slot.sends = 1;
-  int resendsLeft = std::max(retries_, 0);
+  int resendsLeft = once ? 0 : std::max(retries_, 0);
   i64 deadline = host_.NowMs() + timeoutMs_;
   while (!slot.done) {
     if (closed_ || state_ == State::kIdle) return kLinkErrClosed;

@@ -70,6 +70,10 @@ class Connection {
   // no buffer at all does not read its answer and takes any length.
   int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
               std::size_t* replyLength = nullptr);
+  // Request without resends. Only this request goes once: a request made by a
+  // frame's handler while it waits (a stop report's register read) still
+  // goes again as the link's retries say.
+  int RequestOnce(u8 type, u8 subtype, std::span<const u8> data);
   // An answer's test: false when it answers another request (a late or
   // doubled answer of one before), which is then dropped while the request
   // waits on for its own.
@@ -193,6 +197,7 @@ class Connection {
   std::vector<u8> frame_;
   int timeoutMs_ = 100;
   int retries_ = 0;
+  bool once_ = false;  // the next wait sends no more than once
   bool cancel_ = false;
   bool closed_ = false;
   LinkErrorRecord error_;

@@ -83,11 +83,9 @@ int TargetLink::OpenSerialRaw(u32 baud, int dtr, int rts) {
 }
 
 int TargetLink::RequestWithoutResends(u8 type, u8 subtype, std::span<const u8> data) {
-  const int saved = current_->Retries();
-  current_->SetRetries(0);
-  const int code = current_->Request(type, subtype, data);
-  current_->SetRetries(saved);
-  return code;
+  CallFrame frame(*this);
+  if (current_ == nullptr) return kLinkOk;
+  return current_->RequestOnce(type, subtype, data);
 }
 
 int TargetLink::SendColdLoader(const std::string& path, u32 coldLoadBaud) {

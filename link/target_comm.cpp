@@ -316,9 +316,7 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
   const int retries = c->Retries();
   int code = kLinkOk;
   for (int attempt = 0; attempt <= retries; ++attempt) {
-    c->SetRetries(0);
-    code = link_.Request(kDebugPacket, subtype, data);
-    c->SetRetries(retries);
+    code = link_.RequestWithoutResends(kDebugPacket, subtype, data);
     if (code != kLinkErrNoAnswer) return code;
     BoardRunState now;
     if (!PollRunState(&now)) return code;

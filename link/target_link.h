@@ -60,6 +60,8 @@ class TargetLink {
   int SetMode(LinkMode mode);
   int Request(u8 type, u8 subtype, std::span<const u8> data, std::span<u8> reply = {},
               std::size_t* replyLength = nullptr);
+  // A request that goes once, whatever the link's retries.
+  int RequestWithoutResends(u8 type, u8 subtype, std::span<const u8> data);
   int WriteRaw(std::span<const u8> bytes);
   int ReadRaw(std::span<u8> buffer);
 
@@ -133,7 +135,6 @@ class TargetLink {
   int OpenSerialRaw(u32 baud, int dtr, int rts);
   int SendColdLoaderSerial(const std::string& path, u32 baud);
   int SendPilotBiosSerial(const std::string& path, u32 baud);
-  int RequestWithoutResends(u8 type, u8 subtype, std::span<const u8> data);
 
   LinkHost& host_;
   std::function<void(Connection&)> handlerSetup_;

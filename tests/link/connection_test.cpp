@@ -1,5 +1,7 @@
 #include "link/connection.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "link/packets.h"
@@ -279,6 +281,35 @@ TEST_F(ConnectionTest, NestedRequestOfTheSameKindGetsItsOwnAnswer) {
   EXPECT_EQ(innerCode, kLinkOk);
   EXPECT_EQ(outer, (std::array<u8, 2>{0xA, 0xA}));
   EXPECT_EQ(inner, (std::array<u8, 2>{0xB, 0xB}));
+}
+
+// A request that goes once (a run or step, whose loss the debug poll tells)
+// is not sent again; a request that a frame's handler makes while it waits (a
+// stop report's register read) is, as the link's retries say.
+TEST_F(ConnectionTest, OnlyTheRequestSentOnceGoesOnce) {
+  link.SetRetries(2);
+  int reads = 0;
+  link.SetScript([&reads](ScriptedConnection& peer, const SentPacket& p) {
+    if (p.subtype == kSysPoll) peer.Answer(kDebugPacket, kDbgStopped, {}, 10);
+    // The first read is lost on its way.
+    if (p.subtype == kSysReadMemory && ++reads == 2) peer.Answer(p.type, p.subtype, {0xB, 0xB}, 20);
+  });
+  std::array<u8, 2> inner{};
+  int innerCode = -1;
+  link.SetHandler(kDebugPacket, kDbgStopped, [&](std::span<const u8>, u8) {
+    innerCode = link.Request(kSystemPacket, kSysReadMemory, std::vector<u8>{0xB}, inner);
+  }, false, false);
+  EXPECT_EQ(link.RequestOnce(kSystemPacket, kSysPoll, {}), kLinkErrNoAnswer);
+  EXPECT_EQ(innerCode, kLinkOk);
+  EXPECT_EQ(inner, (std::array<u8, 2>{0xB, 0xB}));
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(std::count_if(link.sent.begin(), link.sent.end(), [](const SentPacket& p) { return p.subtype == kSysPoll; }),
+            1);
+  // The next request resends as before.
+  link.sent.clear();
+  link.SetScript({});
+  EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkErrNoAnswer);
+  EXPECT_EQ(link.sent.size(), 3u);
 }
 
 TEST_F(ConnectionTest, CallbackEntriesEndTheirRequest) {

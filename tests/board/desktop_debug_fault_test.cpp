@@ -1,0 +1,162 @@
+// The desktop program's debugger through the fault relay on a serial line
+// (the board on a pseudo-terminal, the desktop on the relay's): a frame the
+// board sends at a stop (its report, or the registers that say where it
+// stopped) lost, sent twice or held back past the link's time-out. The
+// desktop's script sees every stop where an undisturbed session sees it, or
+// the session ends with the link's numbered error; never the line the program
+// left.
+#include <filesystem>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "isa/cpu_kind.h"
+#include "link/packets.h"
+#include "platform/resource_module.h"
+#include "tests/board/board_line.h"
+#include "tests/board/board_peer.h"
+#include "tests/board/board_target.h"
+#include "tests/board/fault_relay.h"
+#include "tests/board/stage_run.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+constexpr char kProgram[] = R"(int i;
+int twice(int x)
+{
+   return x + x;
+}
+main()
+{
+   int j;
+   j = 0;
+   for (i = 0; i < 3; i++) {
+      j = twice(i);
+   }
+   printf("%d\n", j);
+}
+)";
+
+// Every stop on another line than the one before it: the start, the
+// breakpoint, into the call, the breakpoint again from there, and over it.
+constexpr char kScript[] = R"(open prog.c
+command Compile/Compile
+expect-stop prog.c:9
+break prog.c:11
+command Run/Run (Checked)
+wait-stop
+expect-stop prog.c:11
+command Run/Source Trace Into
+expect-stop prog.c:4
+command Run/Run (Checked)
+wait-stop
+expect-stop prog.c:11
+command Run/Source Step Over
+expect-stop prog.c:10
+command Inspect/Register Window
+print-window registers
+command Run/Stop Debugging
+quit
+)";
+
+// The desktop's serial time-out (its default) and a delay past it, so that
+// the request goes again and its first answer comes late.
+constexpr int kDelayMs = 150;
+
+struct DesktopSession {
+  StageRun run;
+  bool spoilt = false;
+  std::vector<std::pair<u8, u8>> kinds;  // of the frames to the desktop
+};
+
+// The desktop in dir, its serial device the relay's end of a relay to the
+// board; on the Z180 with the Quendle switch off.
+DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, const TempDir& dir) {
+  std::unique_ptr<FaultRelay> relay = FaultRelay::OverPty(board.server().PtyPath(), plan);
+  EXPECT_NE(relay, nullptr);
+  DesktopSession s;
+  if (relay == nullptr) return s;
+  std::filesystem::remove_all(dir / "work");
+  std::filesystem::create_directories(dir / "work/settings");
+  WriteBytes(dir / "work/prog.c", kProgram);
+  WriteBytes(dir / "work/script.vks",
+             std::string(cpu == CpuKind::Z180 ? "command Options/Assume Quendle CPU\n" : "") + kScript);
+  // A pseudo-terminal has no DSR line to verify.
+  WriteBytes(dir / "work/settings/default.vkp", "[COMM]\nVerify DSR=0\n");
+  WriteBytes(dir / "work/settings/vek.reg",
+             "[Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Communications]\n\"Serial Device\"=\"" +
+                 relay->LoaderEnd() + "\"\n");
+  s.run = RunChild({ProgramDirectory() + "vek", "--platform", "offscreen", "--settings",
+                    dir / "work/settings/vek.reg", "--script", "script.vks"},
+                   dir / "work", "");
+  s.spoilt = relay->Spoilt();
+  s.kinds = relay->Kinds(RelayDirection::kToLoader);
+  return s;
+}
+
+class DesktopUnderFaults : public ::testing::TestWithParam<CpuKind> {};
+
+TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
+  const CpuKind cpu = GetParam();
+  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
+  TempDir dir;
+  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
+  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir);
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  // The frames the board sends at a stop: the start's answer, the registers
+  // and the stop report; each of them lost, and those of the first stop
+  // after a run (the breakpoint's) also sent twice and held back.
+  std::vector<RelayPlan> plans;
+  int firstRun = 0;
+  for (std::size_t i = 0; i < clean.kinds.size(); ++i) {
+    const auto [type, subtype] = clean.kinds[i];
+    if (type != kDebugPacket) continue;
+    const int k = static_cast<int>(i) + 1;
+    if (subtype == kDbgRun && firstRun == 0) firstRun = k;
+    if (subtype != kDbgStart && subtype != kDbgReadRegisters && subtype != kDbgStopped) continue;
+    plans.push_back(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k});
+    if (firstRun != 0 && k <= firstRun + 4 && subtype != kDbgStart) {
+      plans.push_back(RelayPlan{RelayFault::kDouble, RelayDirection::kToLoader, k});
+      plans.push_back(RelayPlan{RelayFault::kDelay, RelayDirection::kToLoader, k, kDelayMs});
+    }
+  }
+  ASSERT_GT(firstRun, 0);
+  // A wrong stop fails an expect-stop with where the program stopped; a
+  // session the link ended fails its line with the link's numbered error.
+  const std::regex numbered(": the link failed: error [0-9]+: ");
+  int well = 0;
+  int failed = 0;
+  for (const RelayPlan& plan : plans) {
+    const DesktopSession s = RelayedDesktop(cpu, board, plan, dir);
+    const int subtype = clean.kinds[static_cast<std::size_t>(plan.frame - 1)].second;
+    const std::string what = std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(plan.frame) +
+                             " to the desktop (debug " + std::to_string(subtype) + ")";
+    std::printf("%s: status %d\n", what.c_str(), s.run.status);
+    EXPECT_TRUE(s.spoilt) << what;
+    EXPECT_EQ(s.run.err.find("the program stopped at"), std::string::npos) << what << "\n" << s.run.err;
+    if (s.run.status == 0) {
+      ++well;
+      EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+    } else {
+      ++failed;
+      EXPECT_EQ(s.run.status, 1) << what << "\n" << s.run.err;
+      EXPECT_TRUE(std::regex_search(s.run.err, numbered)) << what << "\n" << s.run.err;
+    }
+  }
+  std::printf("desktop: %zu sessions spoilt: %d ended well, %d failed\n", plans.size(), well, failed);
+  // A lost, doubled or late frame on a serial line is mended by asking again.
+  EXPECT_GT(well, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pty, DesktopUnderFaults, ::testing::Values(CpuKind::Quendle, CpuKind::Z180),
+                         [](const ::testing::TestParamInfo<CpuKind>& info) {
+                           return std::string(info.param == CpuKind::Quendle ? "Quendle" : "Z180");
+                         });
+
+}  // namespace
