@@ -116,6 +116,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   link_ = std::make_unique<TargetLink>(host_);
   comm_ = std::make_unique<TargetComm>(*link_);
   leaveBoard_ = false;
+  linkFailure_.clear();
   biosKept_ = end != LoadEnd::kBiosOnly && CanKeepBios(record, linkKey);
   settings_.programOnly = biosKept_;
   // Until this load ends well the board holds no BIOS that can be kept.
@@ -129,8 +130,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   try {
     started = start ? session_->Begin() : session_->LoadOnly();
   } catch (const xTCErr& error) {
-    view_.Notice(kLinkCaption, error.Text());
-    leaveBoard_ = true;
+    LinkFailed(error);
     EndSession();
     return StartOutcome::kLinkFailed;
   } catch (...) {
@@ -270,12 +270,18 @@ bool DesktopDebugger::Guarded(const std::function<void()>& request) {
     request();
     return true;
   } catch (const xTCErr& error) {
-    view_.Notice(kLinkCaption, error.Text());
-    leaveBoard_ = true;
+    LinkFailed(error);
     biosOnBoard_.reset();
     EndSession();
     return false;
   }
+}
+
+void DesktopDebugger::LinkFailed(const xTCErr& error) {
+  const std::string text = error.Text();
+  view_.Notice(kLinkCaption, text);
+  linkFailure_ = "error " + std::to_string(error.msgNo()) + ": " + text;
+  leaveBoard_ = true;
 }
 
 bool DesktopDebugger::Run() {

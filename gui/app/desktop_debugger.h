@@ -26,6 +26,7 @@ class BoardLoadSetup;
 class InProcessBoard;
 class TargetComm;
 class TargetLink;
+class xTCErr;
 
 // What the debugger shows.
 class DebuggerView {
@@ -93,6 +94,9 @@ class DesktopDebugger : public DebugSessionSink {
   const std::optional<ExecutionPoint>& lastFault() const { return lastFault_; }
   // The stops shown so far in this program's run.
   int stops() const { return stops_; }
+  // The link failure that ended the last session, as `error NUMBER: TEXT`
+  // (empty while it runs, or when it ended otherwise).
+  const std::string& linkFailure() const { return linkFailure_; }
 
   // The run and step commands; a link failure ends the session (its message
   // to the view) and returns false. Stop does nothing while a stop report is
@@ -165,6 +169,9 @@ class DesktopDebugger : public DebugSessionSink {
 
  private:
   void SetState(DebugState state);
+  // A link failure: its notice, kept as the session's end, and the board
+  // left as it is.
+  void LinkFailed(const xTCErr& error);
   // Runs a request of the session; a link failure ends it.
   bool Guarded(const std::function<void()>& request);
   void ShowWindows();
@@ -208,6 +215,7 @@ class DesktopDebugger : public DebugSessionSink {
   bool probing_ = false;
   bool ended_ = false;
   std::string lastMessage_;  // the last message box of the core
+  std::string linkFailure_;
   std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
   std::map<int, StopHook> stopHooks_;

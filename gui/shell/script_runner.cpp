@@ -420,10 +420,16 @@ std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
   }
 }
 
+std::string ScriptRunner::withLinkFailure(const std::string& why) {
+  const std::string& failure = desktop_.debug().debugger().linkFailure();
+  if (desktop_.app().state().debug != DebugState::kIdle || failure.empty()) return why;
+  return why + ": the link failed: " + failure;
+}
+
 std::string ScriptRunner::stopWaitOver() {
   const DebugState state = desktop_.app().state().debug;
   if (state == DebugState::kStopped) return "ok";
-  if (state == DebugState::kIdle) return "no program is being debugged";
+  if (state == DebugState::kIdle) return withLinkFailure("no program is being debugged");
   if (stopWaiting_.elapsed() > *stopWaitMs_)
     return "the program did not stop within " + std::to_string(*stopWaitMs_ / 1000) + " s";
   return {};
@@ -431,7 +437,8 @@ std::string ScriptRunner::stopWaitOver() {
 
 std::string ScriptRunner::expectStop(const ScriptLine& line) {
   const std::optional<ExecutionPoint>& stop = desktop_.debug().debugger().lastStop();
-  if (!stop || desktop_.app().state().debug != DebugState::kStopped) return "the program is not stopped";
+  if (!stop || desktop_.app().state().debug != DebugState::kStopped)
+    return withLinkFailure("the program is not stopped");
   namespace fs = std::filesystem;
   const bool sameFile = stop->inSource && (fs::path(stop->file).filename() == fs::path(line.text).filename());
   if (sameFile && static_cast<int>(stop->line) == line.number) return {};

@@ -56,6 +56,8 @@ class ScriptRunner : public QObject {
   // While a wait-stop line waits: empty to go on waiting, "ok" when the
   // program stopped, else why the line failed.
   std::string stopWaitOver();
+  // why, and after it the link failure that ended the session, if one did.
+  std::string withLinkFailure(const std::string& why);
   std::string screenshot(const std::string& file);
   std::string click(const std::string& button);
   // Lookup, browser and printing lines.

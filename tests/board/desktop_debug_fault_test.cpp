@@ -5,11 +5,16 @@
 // desktop's script sees every stop where an undisturbed session sees it, or
 // the session ends with the link's numbered error; never the line the program
 // left.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,26 +80,37 @@ struct DesktopSession {
   std::vector<std::pair<u8, u8>> kinds;  // of the frames to the desktop
 };
 
-// The desktop in dir, its serial device the relay's end of a relay to the
-// board; on the Z180 with the Quendle switch off.
-DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, const TempDir& dir) {
+// The desktop in dir running script on program, its serial device the
+// relay's end of a relay to the board; on the Z180 with the Quendle switch
+// off. meanwhile runs beside the desktop, given the relay and whether the
+// desktop has ended; it may end the relay.
+using Meanwhile = std::function<void(std::unique_ptr<FaultRelay>&, const std::atomic<bool>&)>;
+DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, const TempDir& dir,
+                              const std::string& program = kProgram, const std::string& script = kScript,
+                              const Meanwhile& meanwhile = {}) {
   std::unique_ptr<FaultRelay> relay = FaultRelay::OverPty(board.server().PtyPath(), plan);
   EXPECT_NE(relay, nullptr);
   DesktopSession s;
   if (relay == nullptr) return s;
   std::filesystem::remove_all(dir / "work");
   std::filesystem::create_directories(dir / "work/settings");
-  WriteBytes(dir / "work/prog.c", kProgram);
+  WriteBytes(dir / "work/prog.c", program);
   WriteBytes(dir / "work/script.vks",
-             std::string(cpu == CpuKind::Z180 ? "command Options/Assume Quendle CPU\n" : "") + kScript);
+             std::string(cpu == CpuKind::Z180 ? "command Options/Assume Quendle CPU\n" : "") + script);
   // A pseudo-terminal has no DSR line to verify.
   WriteBytes(dir / "work/settings/default.vkp", "[COMM]\nVerify DSR=0\n");
   WriteBytes(dir / "work/settings/vek.reg",
              "[Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Communications]\n\"Serial Device\"=\"" +
                  relay->LoaderEnd() + "\"\n");
+  std::atomic<bool> ended{false};
+  std::thread beside;
+  if (meanwhile) beside = std::thread([&] { meanwhile(relay, ended); });
   s.run = RunChild({ProgramDirectory() + "vek", "--platform", "offscreen", "--settings",
                     dir / "work/settings/vek.reg", "--script", "script.vks"},
                    dir / "work", "");
+  ended = true;
+  if (beside.joinable()) beside.join();
+  if (relay == nullptr) return s;
   s.spoilt = relay->Spoilt();
   s.kinds = relay->Kinds(RelayDirection::kToLoader);
   return s;
@@ -152,6 +168,34 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
   std::printf("desktop: %zu sessions spoilt: %d ended well, %d failed\n", plans.size(), well, failed);
   // A lost, doubled or late frame on a serial line is mended by asking again.
   EXPECT_GT(well, 0);
+}
+
+// The line goes (the relay ends) while wait-stop waits for a program that
+// runs without end: the line fails naming the link's failure with its number.
+TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {
+  const CpuKind cpu = GetParam();
+  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
+  TempDir dir;
+  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
+  const DesktopSession s = RelayedDesktop(
+      cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir,
+      "main()\n{\n   int i;\n   for (i = 0; ; i++) ;\n}\n",
+      "open prog.c\ncommand Compile/Compile\ncommand Run/Run (Checked)\nwait-stop 30\n",
+      [](std::unique_ptr<FaultRelay>& relay, const std::atomic<bool>& ended) {
+        // Once the board took the run.
+        const std::pair<u8, u8> run{kDebugPacket, kDbgRun};
+        while (!ended) {
+          const std::vector<std::pair<u8, u8>> kinds = relay->Kinds(RelayDirection::kToLoader);
+          if (std::find(kinds.begin(), kinds.end(), run) != kinds.end()) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        relay.reset();
+      });
+  EXPECT_EQ(s.run.status, 1) << s.run.out << s.run.err;
+  EXPECT_TRUE(std::regex_search(
+      s.run.err, std::regex("script.vks:[0-9]+: wait-stop 30: no program is being debugged: the link failed: "
+                            "error [0-9]+: ")))
+      << s.run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, DesktopUnderFaults, ::testing::Values(CpuKind::Quendle, CpuKind::Z180),

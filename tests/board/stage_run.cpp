@@ -21,13 +21,18 @@ constexpr auto kRunLimit = std::chrono::seconds(180);
 
 StageRun RunStage(const std::string& command, const std::vector<std::string>& args, const std::string& input,
                   bool holdInput, const std::function<void(const std::string&)>& onOutput) {
+  std::vector<std::string> argv = {ProgramDirectory() + "vekstage", command};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunChild(argv, "", input, holdInput, onOutput);
+}
+
+StageRun RunChild(std::vector<std::string> argv, const std::string& workDir, const std::string& input,
+                  bool holdInput, const std::function<void(const std::string&)>& onOutput) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipes";
     return {};
   }
-  std::vector<std::string> argv = {ProgramDirectory() + "vekstage", command};
-  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
@@ -36,6 +41,7 @@ StageRun RunStage(const std::string& command, const std::vector<std::string>& ar
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
     execv(pointers[0], pointers.data());
     _exit(127);
   }
@@ -69,7 +75,7 @@ StageRun RunStage(const std::string& command, const std::vector<std::string>& ar
     }
   }
   if (open > 0) {
-    ADD_FAILURE() << "vekstage " << command << " did not end";
+    ADD_FAILURE() << argv[0] << " did not end";
     kill(child, SIGKILL);
   }
   for (const pollfd& f : fds)
