@@ -25,6 +25,7 @@
 #include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
+#include "tests/board/debug_session_program.h"
 #include "tests/board/fault_relay.h"
 #include "tests/board/stage_run.h"
 #include "tests/platform/temp_dir.h"
@@ -66,21 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, KilledBoard,
 
 // A session that stops at a breakpoint, reads a watch, runs to the next stop,
 // steps, and shows the registers, the stack (memory) and the code at the PC.
-constexpr char kProgram[] = R"(int i;
-int twice(int x)
-{
-   return x + x;
-}
-main()
-{
-   int j;
-   j = 0;
-   for (i = 0; i < 3; i++) {
-      j = twice(i);
-   }
-   printf("%d\n", j);
-}
-)";
 constexpr char kScript[] = "break prog.c:11\nrun\nwait-stop\nwatch i\nrun\nwait-stop\ninto\nregs\nstack\n";
 
 // The link's time-out in these sessions (serial: with 10 resends) and how
@@ -139,7 +125,7 @@ class LostStopFrame : public ::testing::TestWithParam<Target> {};
 TEST_P(LostStopFrame, IsAskedForAgain) {
   const Target& target = GetParam();
   TempDir dir;
-  WriteBytes(dir / "prog.c", kProgram);
+  WriteBytes(dir / "prog.c", kDebugSessionProgram);
   WriteBytes(dir / "script.txt", kScript);
   RunningBoard board(BoardOn(target));
   const Session clean =
@@ -176,7 +162,7 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
 TEST_P(LostStopFrame, ADoubledStepIsNamed) {
   const Target& target = GetParam();
   TempDir dir;
-  WriteBytes(dir / "prog.c", kProgram);
+  WriteBytes(dir / "prog.c", kDebugSessionProgram);
   WriteBytes(dir / "script.txt", kScript);
   RunningBoard board(BoardOn(target));
   const Session clean =
@@ -225,7 +211,7 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
   const Target& target = std::get<0>(GetParam());
   const RelayFault fault = std::get<1>(GetParam());
   TempDir dir;
-  WriteBytes(dir / "prog.c", kProgram);
+  WriteBytes(dir / "prog.c", kDebugSessionProgram);
   WriteBytes(dir / "script.txt", kScript);
   RunningBoard board(BoardOn(target));
 

@@ -26,27 +26,13 @@
 #include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
+#include "tests/board/debug_session_program.h"
 #include "tests/board/fault_relay.h"
 #include "tests/board/stage_run.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
 
-constexpr char kProgram[] = R"(int i;
-int twice(int x)
-{
-   return x + x;
-}
-main()
-{
-   int j;
-   j = 0;
-   for (i = 0; i < 3; i++) {
-      j = twice(i);
-   }
-   printf("%d\n", j);
-}
-)";
 
 // Every stop on another line than the one before it: the start, the
 // breakpoint, into the call, the breakpoint again from there, and over it.
@@ -86,7 +72,7 @@ struct DesktopSession {
 // desktop has ended; it may end the relay.
 using Meanwhile = std::function<void(std::unique_ptr<FaultRelay>&, const std::atomic<bool>&)>;
 DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, const TempDir& dir,
-                              const std::string& program = kProgram, const std::string& script = kScript,
+                              const std::string& program = kDebugSessionProgram, const std::string& script = kScript,
                               const Meanwhile& meanwhile = {}) {
   std::unique_ptr<FaultRelay> relay = FaultRelay::OverPty(board.server().PtyPath(), plan);
   EXPECT_NE(relay, nullptr);
