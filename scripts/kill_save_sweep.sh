@@ -24,6 +24,7 @@ if [ -z "${VEK_OWN_MOUNTS:-}" ]; then
   exit 2
 fi
 stage=$(realpath "$1") vek=$(realpath "$2") runs=${3:-20} RANDOM=${4:-1}
+save_script=$(realpath "$(dirname "$0")/../tests/desktop/paste_after_itself.vks")
 work=$(mktemp -d)
 trap 'umount "$work/disk" 2> /dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/disk"
@@ -33,18 +34,6 @@ mount -t tmpfs -o size=4m tmpfs disk || { echo "kill_save_sweep: no tmpfs" >&2; 
 for i in $(seq 3000); do printf 'static int line_%05d; /* some text to fill the line */\n' "$i"; done > old.c
 # Both programs paste the text again after itself and save.
 printf 'select 1 1 3001 1\ncopy\ngoto 3001 1\npaste\nsave\n' > edit.txt
-cat > save.vks << 'EOF'
-open disk/main.c
-key Ctrl+Home
-key Ctrl+Shift+End
-key Ctrl+C
-key Ctrl+End
-key Ctrl+V
-key Ctrl+S
-answer ok
-answer no
-quit
-EOF
 printf '# nothing\n' > none.txt
 
 # The file of the kind, holding the old text; the path a program saves.
@@ -69,7 +58,7 @@ run_save() {  # PROGRAM PATH: runs the save in the background; $! is its id
   if [ "$1" = edit ]; then
     "$stage" edit edit.txt "$2" > /dev/null 2>&1 &
   else
-    (cd "$work" && exec "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script save.vks) \
+    (cd "$work" && exec "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$save_script") \
       > /dev/null 2>&1 &
   fi
 }

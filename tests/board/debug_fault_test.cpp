@@ -115,6 +115,22 @@ Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, con
   return s;
 }
 
+// The session's program and script in a fresh folder, and a board to run
+// them on; each Run goes through a relay of its own with the plan given.
+class RelayedSessions {
+ public:
+  explicit RelayedSessions(const Target& target) : target_(target), board_(BoardOn(target)) {
+    WriteBytes(dir_ / "prog.c", kDebugSessionProgram);
+    WriteBytes(dir_ / "script.txt", kScript);
+  }
+  Session Run(RelayPlan plan) { return RelayedSession(target_, board_, plan, dir_ / ""); }
+
+ private:
+  Target target_;
+  TempDir dir_;
+  RunningBoard board_;
+};
+
 // One frame the board sends at a stop, lost: the registers it sends before
 // its report (the stop was shown at the line before), the report itself (the
 // session waited in vain), or the watch results it sends with it (the watch
@@ -124,12 +140,8 @@ class LostStopFrame : public ::testing::TestWithParam<Target> {};
 
 TEST_P(LostStopFrame, IsAskedForAgain) {
   const Target& target = GetParam();
-  TempDir dir;
-  WriteBytes(dir / "prog.c", kDebugSessionProgram);
-  WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardOn(target));
-  const Session clean =
-      RelayedSession(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir / "");
+  RelayedSessions sessions(target);
+  const Session clean = sessions.Run(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0});
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   const struct {
     u8 subtype;
@@ -148,8 +160,7 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
       }
     }
     ASSERT_GT(k, 0) << c.what;
-    const Session lost =
-        RelayedSession(target, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k}, dir / "");
+    const Session lost = sessions.Run(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k});
     EXPECT_TRUE(lost.spoilt) << c.what;
     EXPECT_EQ(lost.run.status, 0) << c.what << "\n" << lost.run.out << lost.run.err;
     EXPECT_EQ(lost.run.out, clean.run.out) << c.what << "\n" << lost.run.err;
@@ -161,20 +172,15 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
 // ends with the numbered error that says so.
 TEST_P(LostStopFrame, ADoubledStepIsNamed) {
   const Target& target = GetParam();
-  TempDir dir;
-  WriteBytes(dir / "prog.c", kDebugSessionProgram);
-  WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardOn(target));
-  const Session clean =
-      RelayedSession(target, board, RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, 0}, dir / "");
+  RelayedSessions sessions(target);
+  const Session clean = sessions.Run(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, 0});
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   int k = 0;
   for (std::size_t i = 0; i < clean.kindsToBoard.size(); ++i) {
     if (clean.kindsToBoard[i] == std::pair<u8, u8>{kDebugPacket, kDbgSingleStep}) k = static_cast<int>(i) + 1;
   }
   ASSERT_GT(k, 0);
-  const Session doubled =
-      RelayedSession(target, board, RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k}, dir / "");
+  const Session doubled = sessions.Run(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k});
   EXPECT_TRUE(doubled.spoilt);
   EXPECT_EQ(doubled.run.status, 6) << doubled.run.out << doubled.run.err;
   EXPECT_NE(doubled.run.err.find("vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": "),
@@ -210,12 +216,9 @@ class DebugUnderFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
   const Target& target = std::get<0>(GetParam());
   const RelayFault fault = std::get<1>(GetParam());
-  TempDir dir;
-  WriteBytes(dir / "prog.c", kDebugSessionProgram);
-  WriteBytes(dir / "script.txt", kScript);
-  RunningBoard board(BoardOn(target));
+  RelayedSessions sessions(target);
 
-  const Session clean = RelayedSession(target, board, RelayPlan{fault, RelayDirection::kToBoard, 0}, dir / "");
+  const Session clean = sessions.Run(RelayPlan{fault, RelayDirection::kToBoard, 0});
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   // The transcript holds every kind of answer the sweep spoils.
   for (const char* line : {"prog.c:11:7\n", "1 (0x0001)", "prog.c:4:4\n", "PC  "}) {
@@ -229,8 +232,7 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
     const int d = static_cast<int>(direction);
     const int count = clean.counted[d];
     for (int k : FramesToSpoil(clean.beforeScript[d] - 4, count)) {
-      const Session s =
-          RelayedSession(target, board, RelayPlan{fault, direction, k, DelayMs(target.line)}, dir / "");
+      const Session s = sessions.Run(RelayPlan{fault, direction, k, DelayMs(target.line)});
       if (!s.spoilt) continue;  // a session that took another path
       const std::string what = std::string(RelayFaultName(fault)) +
                                (direction == RelayDirection::kToBoard ? " to the board" : " to the tool") +

@@ -22,6 +22,7 @@ if [ -z "${VEK_OWN_MOUNTS:-}" ]; then
   exit 77
 fi
 stage=$(realpath "$1") vek=$(realpath "$2") work=$3
+paste_script=$(realpath "$(dirname "$0")/paste_after_itself.vks")
 rm -rf "$work"
 mkdir -p "$work/disk"
 cd "$work"
@@ -73,19 +74,7 @@ printf '# nothing\n' > none.txt
 # The desktop program: the same through its keys.
 make_linked_file
 leave_free $free_kb
-cat > paste.vks << 'EOF'
-open disk/main.c
-key Ctrl+Home
-key Ctrl+Shift+End
-key Ctrl+C
-key Ctrl+End
-key Ctrl+V
-key Ctrl+S
-answer ok
-answer no
-quit
-EOF
-"$vek" --platform offscreen --settings "$work/settings/vek.reg" --script paste.vks > vek.out 2> vek.err
+"$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$paste_script" > vek.out 2> vek.err
 status=$?
 [ "$status" -eq 0 ] || { fail "desktop: exit $status"; cat vek.err; }
 grep -q "text: The file .*main.c could not be saved. The file on disk is unchanged." vek.out ||
