@@ -8,6 +8,7 @@
 #include "debug/runtime_errors.h"
 #include "image/debug_points.h"
 #include "platform/ui_facade.h"
+#include "support/scoped_value.h"
 #include "support/xerr.h"
 
 namespace {
@@ -67,11 +68,7 @@ RunControl::~RunControl() {
 }
 
 bool RunControl::StartDebugProgram() {
-  starting_ = true;
-  struct EndStart {
-    bool& flag;
-    ~EndStart() { flag = false; }
-  } end{starting_};
+  ScopedValue starting(starting_, true);
   shell_.ResetStdio();
   // The debug source file's editor loses its marks but its breakpoints.
   if (!mark_.file.empty() && editors_.FindEditor(mark_.file, false)) {
@@ -112,17 +109,9 @@ void RunControl::OnTargetStopped(u8 ip) {
   // The board is asked about the stop, and the host's events are handled
   // while its answers come: a report that comes then is a copy of this one.
   if (askingAboutStop_) return;
-  ++handlingStop_;
-  struct EndHandling {
-    RunControl& run;
-    ~EndHandling() { --run.handlingStop_; }
-  } end{*this};
+  ScopedValue handling(handlingStop_, handlingStop_ + 1);
   {
-    askingAboutStop_ = true;
-    struct EndAsking {
-      bool& flag;
-      ~EndAsking() { flag = false; }
-    } asked{askingAboutStop_};
+    ScopedValue asking(askingAboutStop_, true);
     // A copy of an earlier stop's report: the program runs on.
     if (!comm_.StopIsNew()) return;
     // The registers the board sent before its report may have been lost on
@@ -226,11 +215,7 @@ void RunControl::ShowStackData(std::span<const u8> data) {
 void RunControl::ShowStdioOutput(std::span<const u8> data) { shell_.StdioPutText(data); }
 
 void RunControl::ServeStdinRequest() {
-  stdinPending_ = true;
-  struct EndRequest {
-    bool& flag;
-    ~EndRequest() { flag = false; }
-  } end{stdinPending_};
+  ScopedValue pending(stdinPending_, true);
   u8 key = 0;
   if (shell_.StdioGetChar(&key)) comm_.SendStdinChar(key);
 }

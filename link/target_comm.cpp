@@ -11,6 +11,7 @@
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
 #include "support/xerr.h"
 
 namespace {
@@ -304,11 +305,7 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
   BoardRunState before;
   bool known = false;
   if (c != nullptr) {
-    goPolling_ = true;
-    struct EndPolling {
-      bool& flag;
-      ~EndPolling() { flag = false; }
-    } end{goPolling_};
+    ScopedValue polling(goPolling_, true);
     known = PollRunState(&before);
   }
   if (!known) return link_.Request(kDebugPacket, subtype, data);
