@@ -17,6 +17,16 @@ namespace {
 
 bool HasIndirection(const object* o) { return !IsDirect(o); }
 bool IsFloatValue(const object* o) { return IsDirect(o) && o->type == kTypeFloat; }
+bool IsMinusZero(const object* o) {
+  return o->location == kLocConstant && o->type == kTypeFloat && static_cast<u32>(o->value) == 0x80000000u;
+}
+
+// x + 0 and x - 0 are x, except for a float x of -0.0: -0.0 + 0.0 is +0.0, as
+// is -0.0 - -0.0. A float plus -0.0 or minus +0.0 is the float itself.
+bool KeepsLeft(const object* left, const object* zero, bool subtract) {
+  if (!IsConstantEqual(zero, 0)) return false;
+  return !IsFloatValue(left) || IsMinusZero(zero) != subtract;
+}
 
 // A pushed value the result replaces by a constant leaves the stack.
 void DropPushedValue(const object* o) {
@@ -106,7 +116,7 @@ void IMDExpressionHandling::Add() {
     ExchangeConstantLeft();
   }
   if (state != kOpDone) return;
-  state = IsConstantEqual(right, 0) ? kOpLeftConverted : kOpCodeNeeded;
+  state = KeepsLeft(left, right, false) ? kOpLeftConverted : kOpCodeNeeded;
 }
 
 void IMDExpressionHandling::Subtract() {
@@ -131,7 +141,7 @@ void IMDExpressionHandling::Subtract() {
     state = kOpInvalidTypes;
   }
   if (state != kOpDone) return;
-  state = IsConstantEqual(right, 0) ? kOpLeftConverted : kOpCodeNeeded;
+  state = KeepsLeft(left, right, true) ? kOpLeftConverted : kOpCodeNeeded;
 }
 
 void IMDExpressionHandling::Multiply() {

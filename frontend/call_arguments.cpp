@@ -44,6 +44,7 @@ void Append(Argument* a, char c, u16 line, u16 column) {
 bool ReadArguments(std::vector<Argument>* args, bool* overLimit) {
   args->emplace_back();
   int level = 0;
+  int conditionals = 0;
   int stored = 0;
   char quote = 0;
   for (;;) {
@@ -71,13 +72,16 @@ bool ReadArguments(std::vector<Argument>* args, bool* overLimit) {
       a->endLine = line;
       a->endColumn = column;
       return true;
-    } else if (c == ',' && level == 0) {
+    } else if (c == ',' && level == 0 && conditionals == 0) {
       a->endLine = line;
       a->endColumn = column;
       args->emplace_back();
     } else {
-      if (c == '(') ++level;
-      if (c == ')') --level;
+      // A comma inside brackets, or between a '?' and its ':', is an operator.
+      if (c == '(' || c == '[') ++level;
+      if (c == ')' || c == ']') --level;
+      if (level == 0 && c == '?') ++conditionals;
+      if (level == 0 && c == ':' && conditionals > 0) --conditionals;
       Append(a, c, line, column);
       if (IsLeadByte(c) && *gSrcCursor != 0) {
         char second = NextSourceChar();

@@ -299,48 +299,78 @@ bool AtDeclarationStart() {
   return IsTypedefSymbol(LookupLocalThenGlobal(name, 0));
 }
 
+namespace {
+
+// The words of the basic types, as bits of one specifier list.
+enum TypeWord : u32 {
+  kWordChar = 1,
+  kWordShort = 2,
+  kWordInt = 4,
+  kWordLong = 8,
+  kWordFloat = 16,
+  kWordDouble = 32,
+  kWordSigned = 64,
+  kWordUnsigned = 128,
+};
+
+// The basic type word at the cursor (not consumed), or 0.
+u32 TypeWordAt() {
+  static constexpr struct {
+    const char* text;
+    u32 bit;
+  } kWords[] = {{"char", kWordChar},     {"short", kWordShort},   {"int", kWordInt},
+                {"long", kWordLong},     {"float", kWordFloat},   {"double", kWordDouble},
+                {"signed", kWordSigned}, {"unsigned", kWordUnsigned}};
+  for (const auto& w : kWords) {
+    const size_t n = std::strlen(w.text);
+    if (std::strncmp(gSrcCursor, w.text, n) == 0 && !IsIdentChar(gSrcCursor[n])) return w.bit;
+  }
+  return 0;
+}
+
+// Whether a word joins the words read so far, in any order: no word twice,
+// short and long apart, float alone, double only beside long, signed and
+// unsigned apart, char without short, int or long.
+bool WordJoins(u32 words, u32 word) {
+  if (words == 0) return true;
+  if ((words & word) != 0) return false;
+  const u32 all = words | word;
+  if ((all & kWordFloat) != 0) return false;
+  if ((all & kWordDouble) != 0) return all == (kWordDouble | kWordLong);
+  if ((all & (kWordShort | kWordLong)) == (kWordShort | kWordLong)) return false;
+  if ((all & (kWordSigned | kWordUnsigned)) == (kWordSigned | kWordUnsigned)) return false;
+  return (all & kWordChar) == 0 || (all & (kWordShort | kWordInt | kWordLong)) == 0;
+}
+
+i16 TypeOfWords(u32 words) {
+  if ((words & (kWordFloat | kWordDouble)) != 0) return kTypeFloat;
+  if ((words & kWordChar) != 0) return kTypeChar;
+  const bool isUnsigned = (words & kWordUnsigned) != 0;
+  if ((words & kWordLong) != 0) return isUnsigned ? kTypeUnsignedLong : kTypeLong;
+  return isUnsigned ? kTypeUnsigned : kTypeInt;
+}
+
+}  // namespace
+
 i16 ParseTypeSpecifier() {
   SkipBlanks();
-  if (MatchToken("signed")) {
-    // No type word of the dialect: the words after it give the type.
-    ReportErrorHere(kMsgSignedNotInDialect);
-    i16 type = ParseTypeSpecifier();
-    return type != 0 ? type : static_cast<i16>(kTypeInt);
-  }
-  if (MatchToken("short")) {
-    SkipBlanks();
-    MatchToken("int");
-    return kTypeInt;
-  }
   if (MatchToken("void")) return kTypeVoid;
-  if (MatchToken("long")) {
-    SkipBlanks();
-    MatchToken("int");
-    return kTypeLong;
-  }
-  if (MatchToken("float") || MatchToken("double")) return kTypeFloat;
-  if (MatchToken("unsigned")) {
-    SkipBlanks();
-    if (MatchToken("long")) {
-      SkipBlanks();
-      MatchToken("int");
-      return kTypeUnsignedLong;
-    }
-    if (MatchToken("short")) {
-      SkipBlanks();
-      MatchToken("int");
-      return kTypeUnsigned;
-    }
-    if (MatchToken("int")) return kTypeUnsigned;
-    if (MatchToken("char")) return kTypeChar;
-    return kTypeUnsigned;
-  }
-  if (MatchToken("char")) return kTypeChar;
-  if (MatchToken("int")) return kTypeInt;
   if (MatchToken("struct")) return ParseStructOrUnion(0);
   if (MatchToken("union")) return ParseStructOrUnion(1);
   if (MatchToken("enum")) return ParseEnum();
-  return 0;
+  // The basic type words in any order ("long unsigned int"); a word that
+  // does not join them is left at the cursor.
+  u32 words = 0;
+  for (;;) {
+    const u32 word = TypeWordAt();
+    if (word == 0 || !WordJoins(words, word)) break;
+    // No type word of the dialect: the words beside it give the type.
+    if (word == kWordSigned) ReportErrorHere(kMsgSignedNotInDialect);
+    while (IsIdentChar(*gSrcCursor)) ConsumeChar();
+    words |= word;
+    SkipBlanks();
+  }
+  return words != 0 ? TypeOfWords(words) : static_cast<i16>(0);
 }
 
 i16 CompileDeclaration(i16 topLevel) {

@@ -263,14 +263,24 @@ void ApplyIntConstant(const char* op, object* d, i32 value) {
 
 namespace {
 
+// The operand between '?' and ':': an expression, commas included.
+void CompileMiddleOperand(object* d) { CompileCommaList(d); }
+
 // One branch of a conditional; the branch not taken is only read.
-void CompileBranch(object* d, bool taken) {
+void CompileBranch(object* d, bool taken, bool middle) {
+  auto compile = [d, middle] {
+    if (middle) {
+      CompileMiddleOperand(d);
+    } else {
+      CompileConditionalExpr(d);
+    }
+  };
   if (taken) {
-    CompileConditionalExpr(d);
+    compile();
     return;
   }
   DroppedCode code;
-  CompileConditionalExpr(d);
+  compile();
   code.Drop();
 }
 
@@ -279,10 +289,10 @@ void CompileBranch(object* d, bool taken) {
 object* ConstantCondition(object* d) {
   bool takeFirst = !IsConstantEqual(d, 0);
   object first;
-  CompileBranch(&first, takeFirst);
+  CompileBranch(&first, takeFirst, true);
   if (!TakeChar(':')) ReportErrorHere(kMsgCharExpected, ':');
   object second;
-  CompileBranch(&second, !takeFirst);
+  CompileBranch(&second, !takeFirst, false);
   object& taken = takeFirst ? first : second;
   const object& other = takeFirst ? second : first;
   const bool values = WithoutConst(taken.indirection) == 0 && WithoutConst(other.indirection) == 0;
@@ -333,7 +343,7 @@ object* CompileConditionalExpr(object* d) {
   JumpRecord toSecond = EmitBranchOnValue(d, 0, 1, false);
   const i16 depthAtBranches = gStackDepth;
   *d = object();
-  CompileConditionalExpr(d);
+  CompileMiddleOperand(d);
   bool zero1 = IsNullPointerConstant(d);
   // A structure is copied onto the stack on either path, as a function's
   // structure result is: both paths leave it in the same place.

@@ -208,12 +208,18 @@ class TypeNameScope {
   u32 qualifier_;
 };
 
-// A type name after '(' (a type word or a typedef name); 0 when none, the
-// cursor then unchanged.
-i16 TypeNameAt() {
-  gDeclState.typedefSymbol = nullptr;
-  SkipBlanks();
-  if (!IsIdentStart(*gSrcCursor)) return 0;
+// const and volatile at the cursor, passed: true when there was one.
+bool SkipTypeQualifiers() {
+  bool any = false;
+  for (;;) {
+    SkipBlanks();
+    if (!MatchToken("const") && !MatchToken("volatile")) return any;
+    any = true;
+  }
+}
+
+// The type words or typedef name of a type name at the cursor; 0 when none.
+i16 TypeSpecifierAt() {
   i16 t = ParseTypeSpecifier();
   if (t != 0) return t;
   char name[kMaxIdentifierBytes + 1];
@@ -226,6 +232,28 @@ i16 TypeNameAt() {
   for (int i = 0; i < n; ++i) ConsumeChar();
   gDeclState.typedefSymbol = e;
   return static_cast<i16>(e->type);
+}
+
+// A type name after '(' (a type word or a typedef name, with const and
+// volatile before or after it, which change neither a cast's value nor a
+// size); 0 when none, the cursor then unchanged.
+i16 TypeNameAt() {
+  gDeclState.typedefSymbol = nullptr;
+  SkipBlanks();
+  if (!IsIdentStart(*gSrcCursor)) return 0;
+  char* const cursor = gSrcCursor;
+  const i16 column = gSrcColumn;
+  const bool qualified = SkipTypeQualifiers();
+  const i16 t = TypeSpecifierAt();
+  if (t == 0) {
+    if (qualified) {
+      gSrcCursor = cursor;
+      gSrcColumn = column;
+    }
+    return 0;
+  }
+  SkipTypeQualifiers();
+  return t;
 }
 
 // The abstract declarator of a type name and the closing ')'.
@@ -354,10 +382,12 @@ void ApplyUnaryOperator(object* d, char op) {
         d->value = WrapConstant(PromotedType(d->type), ~d->value);
         d->type = PromotedType(d->type);
         return;
+      case '+': d->type = PromotedType(d->type); return;
       default: return;
     }
   }
-  if (op == '+') return;
+  // Unary plus promotes as its siblings do: +c of a char is an int.
+  if (op == '+' && !(d->type == kTypeChar && value)) return;
   if (op == '~' && d->type == kTypeFloat && value) {
     ReportNoConversion();
     return;
@@ -367,7 +397,9 @@ void ApplyUnaryOperator(object* d, char op) {
   bool isChar = d->type == kTypeChar && value;
   if (isChar) ConvertObject(d, kTypeInt, false, kConvReportNarrowing | kConvClearHighByte);
   i32 type = value ? d->type : kTypeUnsigned;
-  if (op == '!') {
+  if (op == '+') {
+    // The promoted value alone.
+  } else if (op == '!') {
     object zero = MakeObject::InitConstant(kTypeInt, 0);
     ApplyTargetOperator("==", d, &zero);
   } else if (op == '-' && type == kTypeFloat) {

@@ -5,6 +5,7 @@
 #include "frontend/text_helpers.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
+#include "compcore/input/escape_sequence.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "resources/message_names.h"
@@ -15,28 +16,11 @@ u8 gMergeStrings = 1;
 
 namespace {
 
-// The escape letters a-z and their values; x has none.
-i16 EscapeTableValue(char e) {
-  switch (e) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return (e >= 'a' && e <= 'z' && e != 'x') ? e : -1;
-  }
-}
-
 char Take() {
   char c = *gSrcCursor;
   ConsumeChar();
   return c;
 }
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 }  // namespace
 
@@ -44,36 +28,17 @@ i16 ReadLiteralChar() {
   if (*gSrcCursor == 0) return 0;
   char c = Take();
   if (c != '\\') return static_cast<signed char>(c);
-  char e = *gSrcCursor == 0 ? 0 : Take();
-  if (i16 v = EscapeTableValue(e); v >= 0) return static_cast<signed char>(v);
-  if (e >= '0' && e <= '9') {
-    // At most three digits; a digit that is not octal ends the escape.
-    if (e > '7') ReportErrorHere(kMsgOctalDigit);
-    u8 value = static_cast<u8>(e - '0');
-    for (int i = 0; i < 2 && *gSrcCursor >= '0' && *gSrcCursor <= '7'; ++i)
-      value = static_cast<u8>(value * 8 + (Take() - '0'));
-    return value;
+  const EscapeSequence e = ReadEscapeSequence(gSrcCursor);
+  // A fault is reported just after the escape's letter or first digit.
+  if (e.length > 0) ConsumeChar();
+  switch (e.fault) {
+    case EscapeFault::kOctalDigit: ReportErrorHere(kMsgOctalDigit); break;
+    case EscapeFault::kNoHexDigit: ReportErrorHere(kMsgHexEscapeDigit); break;
+    case EscapeFault::kNoBinaryDigit: ReportErrorHere(kMsgBinaryEscapeDigit); break;
+    case EscapeFault::kNone: break;
   }
-  if (e == 'x' || e == 'X') {
-    if (!IsHex(*gSrcCursor)) {
-      ReportErrorHere(kMsgHexEscapeDigit);
-      return 0;
-    }
-    // Every hexadecimal digit that follows is the escape's; it keeps the low byte.
-    u8 value = 0;
-    while (IsHex(*gSrcCursor)) value = static_cast<u8>(value * 16 + HexValue(Take()));
-    return value;
-  }
-  if (e == 'B') {
-    if (*gSrcCursor != '0' && *gSrcCursor != '1') {
-      ReportErrorHere(kMsgBinaryEscapeDigit);
-      return 0;
-    }
-    u8 value = 0;
-    while (*gSrcCursor == '0' || *gSrcCursor == '1') value = static_cast<u8>(value * 2 + (Take() - '0'));
-    return value;
-  }
-  return static_cast<signed char>(e);
+  for (int i = 1; i < e.length; ++i) ConsumeChar();
+  return e.value;
 }
 
 void ReadStringBody(std::string* text, int capacity, char terminator) {
@@ -105,12 +70,21 @@ void ReadStringBody(std::string* text, int capacity, char terminator) {
   if (terminator != 0 && *gSrcCursor == terminator) ConsumeChar();
 }
 
-bool ReadStringLiteral(std::string* text) {
+bool ReadStringLiteral(std::string* text, int capacity) {
   SkipBlanks();
   if (*gSrcCursor != '"') return false;
-  ConsumeChar();
-  std::size_t rest = std::char_traits<char>::length(gSrcCursor);
-  ReadStringBody(text, static_cast<int>(rest < 256 ? 256 : rest + 1), '"');
+  text->clear();
+  // Literals that follow it, also on the lines after it, are joined to it,
+  // each read with its own escapes.
+  do {
+    ConsumeChar();
+    std::size_t rest = std::char_traits<char>::length(gSrcCursor);
+    const int room = capacity != 0 ? capacity : static_cast<int>(rest < 256 ? 256 : rest + 1);
+    std::string piece;
+    ReadStringBody(&piece, room, '"');
+    *text += piece;
+    SkipBlanks();
+  } while (*gSrcCursor == '"');
   return true;
 }
 

@@ -6,18 +6,18 @@
 
 #include "platform/types.h"
 
-// The next character at the cursor with its escape translated (consumed):
-// up to four octal digits, \x with at most two hexadecimal digits, \B with
-// binary digits, the letters of the escape table, any other character for
-// itself. 0 at the end of the line.
+// The next character at the cursor with its escape translated (consumed, as
+// ReadEscapeSequence reads it; its faults reported). 0 at the end of the line.
 i16 ReadLiteralChar();
 // Reads characters up to the terminator (0: up to a blank) or the end of the
 // line into text, at most capacity - 1 bytes (serious warning 455 and the
 // rest dropped); consumes the terminator when it is there.
 void ReadStringBody(std::string* text, int capacity, char terminator);
-// A literal at the cursor after blanks ("..." with escapes): true with its
-// bytes (without the zero) when one was read; false with nothing consumed.
-bool ReadStringLiteral(std::string* text);
+// A literal at the cursor after blanks ("..." with escapes), joined with the
+// literals that follow it (also on later lines): true with its bytes (without
+// the zero) when one was read; false with nothing consumed. capacity bounds
+// each piece as ReadStringBody does (0: the rest of its line, at least 256).
+bool ReadStringLiteral(std::string* text, int capacity = 0);
 // The label of a literal in the pool: the one already pooled for the same
 // text while strings are merged, else a new "__STR" label.
 std::string PoolStringLiteral(const std::string& text);

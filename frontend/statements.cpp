@@ -61,14 +61,15 @@ FunctionState gSavedFunction;
 // Member by member, the vectors as plain copies; the binding names every
 // member, so that a new one cannot be left out.
 void SaveStatementState() {
-  const auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, hasDefault, defaultTarget, kind] =
-      gStatements;
+  const auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, switchOnLong, hasDefault,
+               defaultTarget, kind] = gStatements;
   CopyPlainVector(gSavedStatements.breakJumps, breakJumps);
   CopyPlainVector(gSavedStatements.continueJumps, continueJumps);
   CopyPlainVector(gSavedStatements.loops, loops);
   CopyPlainVector(gSavedStatements.cases, cases);
   gSavedStatements.switchFirstCase = switchFirstCase;
   gSavedStatements.inSwitch = inSwitch;
+  gSavedStatements.switchOnLong = switchOnLong;
   gSavedStatements.hasDefault = hasDefault;
   gSavedStatements.defaultTarget = defaultTarget;
   gSavedStatements.kind = kind;
@@ -193,6 +194,7 @@ void CompileSwitch() {
   StatementState& s = gStatements;
   size_t firstCase = s.switchFirstCase;
   bool inSwitch = s.inSwitch;
+  bool switchOnLong = s.switchOnLong;
   bool hasDefault = s.hasDefault;
   ADDR24 defaultTarget = s.defaultTarget;
   size_t breaks = s.breakJumps.size();
@@ -216,6 +218,7 @@ void CompileSwitch() {
     ConvertObject(&value, kTypeInt, false, 0);
     ExpectChar(')');
   }
+  s.switchOnLong = longValue;
   JumpRecord toDispatch = ForwardJump();
   CompileStatementRestartable();
   JumpRecord toExit = ForwardJump();
@@ -233,6 +236,7 @@ void CompileSwitch() {
   s.cases.resize(s.switchFirstCase);
   s.switchFirstCase = firstCase;
   s.inSwitch = inSwitch;
+  s.switchOnLong = switchOnLong;
   s.hasDefault = hasDefault;
   s.defaultTarget = defaultTarget;
   PopLoopContext(depth);
@@ -258,7 +262,7 @@ void CompileCaseLabel() {
   i32 type = gConstType;
   auto v16 = static_cast<i16>(value);
   for (size_t i = s.switchFirstCase; i < s.cases.size(); ++i) {
-    if (s.cases[i].value == v16) {
+    if (s.cases[i].value == v16 && (!s.switchOnLong || s.cases[i].negative == (value < 0))) {
       ReportErrorHere(kMsgDuplicateCase, static_cast<int>(v16));
       TakeChar(':');
       return;
@@ -458,8 +462,8 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRu
 void ResetStatementState() {
   // The vectors keep their room for the next function; the binding names
   // every member, so that a new one cannot be left out.
-  auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, hasDefault, defaultTarget, kind] =
-      gStatements;
+  auto& [breakJumps, continueJumps, loops, cases, switchFirstCase, inSwitch, switchOnLong, hasDefault, defaultTarget,
+         kind] = gStatements;
   const StatementState fresh;
   breakJumps.clear();
   continueJumps.clear();
@@ -467,6 +471,7 @@ void ResetStatementState() {
   cases.clear();
   switchFirstCase = fresh.switchFirstCase;
   inSwitch = fresh.inSwitch;
+  switchOnLong = fresh.switchOnLong;
   hasDefault = fresh.hasDefault;
   defaultTarget = fresh.defaultTarget;
   kind = fresh.kind;

@@ -30,6 +30,7 @@ struct StatementState {
   std::vector<SwitchCase> cases;  // shared by nested switches; the table a switch emits
   size_t switchFirstCase = 0;
   bool inSwitch = false;
+  bool switchOnLong = false;  // labels that differ as longs (-1 and 0xFFFF) are two cases
   bool hasDefault = false;
   ADDR24 defaultTarget = 0;
   i16 kind = kStmtPlain;

@@ -237,15 +237,12 @@ u32 CompileXstringInit() {
       break;
     }
     first = false;
-    SkipBlanks();
-    if (*gSrcCursor != '"') {
+    std::string literal;
+    if (!ReadStringLiteral(&literal, 256)) {
       ReportExpectedWord("\"");
       SkipToListEnd();
       break;
     }
-    ConsumeChar();
-    std::string literal;
-    ReadStringBody(&literal, 256, '"');
     if (table.size() < kXstringTableEntries) {
       table.push_back(table.back() + static_cast<u32>(literal.size()));
       text += literal;

@@ -19,7 +19,6 @@ void BeginInputCompile() {
   ClearDiagnostics();
   gErrorCount = 0;
   gCompileAborted = 0;
-  gPrevLineEndsInQuote = 0;
   BuildCharClassTable();
   DefinePredefinedMacros();
   DefineBuiltinMacros(0, 0, 0);

@@ -31,7 +31,6 @@ void SaveInputPosition(InputPosition* p) {
   p->linePosition = gInputState.linePosition;
   p->currentLineNo = gCurrentLineNo;
   p->endOfInput = gEndOfInput;
-  p->prevLineEndsInQuote = gPrevLineEndsInQuote;
   p->source = CurrentSource();
   p->stackTop = gInputStackTop;
   p->stream = p->source != nullptr ? p->source->TellStream() : StreamMark{};
@@ -46,7 +45,7 @@ bool InputStillAt(const InputPosition& p) {
   return p.state == gInputState.state && p.line == gInputState.line && p.column == gInputState.column &&
          p.prologueStep == gInputState.prologueStep && p.linePosition == gInputState.linePosition &&
          p.currentLineNo == gCurrentLineNo && p.endOfInput == gEndOfInput &&
-         p.prevLineEndsInQuote == gPrevLineEndsInQuote && p.stackTop == gInputStackTop && p.source == CurrentSource() &&
+         p.stackTop == gInputStackTop && p.source == CurrentSource() &&
          p.conditionals.size() == gConditionalStack.size() && p.conditionalsTaken.size() == gConditionalTaken.size();
 }
 
@@ -60,7 +59,6 @@ void RestoreInputPosition(const InputPosition& p) {
   gInputState.linePosition = p.linePosition;
   gCurrentLineNo = p.currentLineNo;
   gEndOfInput = p.endOfInput;
-  gPrevLineEndsInQuote = p.prevLineEndsInQuote;
   gConditionalStack = p.conditionals;
   gConditionalTaken = p.conditionalsTaken;
   gConditionalOpenings = p.conditionalOpenings;

@@ -20,7 +20,6 @@ struct InputPosition {
   i32 linePosition = 0;
   i16 currentLineNo = 0;
   i16 endOfInput = 0;
-  u8 prevLineEndsInQuote = 0;
   // The line source of the state (none for the prologue and internal lines,
   // whose place is the counters) and the library headers' stack item.
   InThread* source = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compcore/input/char_class.h"
+#include "compcore/input/escape_sequence.h"
 #include "asm/source_mode.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/scanner.h"
@@ -33,7 +34,6 @@ PositionBuffer gAltLineMaps[2];
 PositionBuffer gAltColumnMaps[2];
 i16 gAltMapToggle = 0;
 TextBuffer gIdentifierBuffer;
-u8 gPrevLineEndsInQuote = 0;
 ReuseExpandableBuffers<char> gCharBufferPool(48);
 ReuseExpandableBuffers<unsigned short> gPositionBufferPool(16);
 
@@ -139,8 +139,11 @@ void EmptyActiveSlots(int last = kActiveMacroSlots - 1) {
 
 bool StartsWithAsm(const char* p) { return std::strncmp(p, "asm", 3) == 0 && !IsIdentChar(p[3]); }
 
-// Joins "ab" "cd" into "abcd" in the expanded line.
-void JoinAdjacentLiterals() {
+// Joins "ab" "cd" into "abcd" in the expanded line. Each piece's escapes
+// are its own: with decodeEscapes, a numeric escape that ends a piece is
+// written as three octal digits, so that the next piece's first characters
+// do not lengthen it ("\x1b" "A" is ESC and A, not one byte 1BAh).
+void JoinAdjacentLiterals(bool decodeEscapes) {
   static TextBuffer joined;
   static PositionBuffer lines;
   static PositionBuffer columns;
@@ -149,10 +152,26 @@ void JoinAdjacentLiterals() {
   columns.Reset();
   const char* d = gExpandedLine->data;
   int n = gExpandedLine->end;
-  auto put = [&](int i) {
-    joined.Put(d[i]);
+  auto putAt = [&](char c, int i) {
+    joined.Put(c);
     lines.Put(MapAt(gExpandedLineLines, i));
     columns.Put(MapAt(gExpandedLineColumns, i));
+  };
+  auto put = [&](int i) { putAt(d[i], i); };
+  // The backslash of the piece's last escape: its place in the line and in the joined text.
+  int escapeIn = -1;
+  int escapeOut = -1;
+  auto closeEscapeAtJoin = [&](int quote) {
+    if (!decodeEscapes || escapeIn < 0) return;
+    const std::string rest(d + escapeIn + 1, d + quote);
+    const EscapeSequence e = ReadEscapeSequence(rest.c_str());
+    if (!e.numeric || e.fault != EscapeFault::kNone || e.length != static_cast<int>(rest.size())) return;
+    char octal[4];
+    WriteOctalEscape(static_cast<u8>(e.value), octal);
+    joined.Truncate(escapeOut);
+    lines.Truncate(escapeOut);
+    columns.Truncate(escapeOut);
+    for (char c : octal) putAt(c, escapeIn);
   };
   bool inLiteral = false;
   char quote = 0;
@@ -162,11 +181,14 @@ void JoinAdjacentLiterals() {
       if (c == '"' || c == '\'') {
         inLiteral = true;
         quote = c;
+        escapeIn = -1;
       }
       put(i++);
       continue;
     }
     if (c == '\\' && i + 1 < n) {
+      escapeIn = i;
+      escapeOut = joined.end;
       put(i++);
       put(i++);
       continue;
@@ -177,8 +199,10 @@ void JoinAdjacentLiterals() {
         int j = i + 1;
         while (j < n && IsBlankChar(d[j])) ++j;
         if (j < n && d[j] == '"') {
+          closeEscapeAtJoin(i);
           i = j + 1;
           inLiteral = true;
+          escapeIn = -1;
           continue;
         }
       }
@@ -476,7 +500,6 @@ bool KeptLogicalLineInPlace(TextBuffer* input) {
   if (!ReaderFoundNoMacro(input) || gLogicalLineLines->end < input->end || gLogicalLineColumns->end < input->end)
     return false;
   gArgumentBytesRead = 0;
-  gPrevLineEndsInQuote = 0;
   input->pushedBack = 0;
   input->hiddenBytes = 0;
   input->refill = 0;
@@ -554,16 +577,7 @@ void ReadExpandedLine(TextBuffer* input) {
   if (depth == 1) {
     gLogicalLineExpanded = 0;
     gArgumentBytesRead = 0;
-    if (input->end > 0 && input->data[input->end - 1] == '"' && gPrevLineEndsInQuote != 0) {
-      ReportErrorHere(kMsgQuoteLines);
-      input->Clear();
-      input->Put(';');
-      gLogicalLineLines->Truncate(1);
-      gLogicalLineColumns->Truncate(1);
-      SetCurrentLine(input->data);
-    }
     input->TrimTrailingBlanks();
-    gPrevLineEndsInQuote = input->end > 0 && input->data[input->end - 1] == '"';
     out = gExpandedLine;
     track.inLines = gLogicalLineLines;
     track.inColumns = gLogicalLineColumns;
@@ -765,7 +779,7 @@ void ReadExpandedLine(TextBuffer* input) {
   if (depth == 1) {
     SyncOutputMaps(track, out->end);
     if (input != callerInput) GiveText(input);
-    if (doubleQuoted >= 2) JoinAdjacentLiterals();
+    if (doubleQuoted >= 2) JoinAdjacentLiterals(gAsmMode != 0 && !asmLine);
     gSrcLineMap = gExpandedLineLines;
     gSrcColumnMap = gExpandedLineColumns;
     SetCurrentLine(gExpandedLine->data);
@@ -788,7 +802,6 @@ void ResetExpansionState() {
 namespace {
 void ResetExpansionSession() {
   ResetExpansionState();
-  gPrevLineEndsInQuote = 0;
 }
 VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kInput, StateLife::kCompile, "input/macro_expand",
                                                    ResetExpansionState);

@@ -23,7 +23,6 @@ extern PositionBuffer gAltLineMaps[2];
 extern PositionBuffer gAltColumnMaps[2];
 extern i16 gAltMapToggle;
 extern TextBuffer gIdentifierBuffer;
-extern u8 gPrevLineEndsInQuote;
 extern ReuseExpandableBuffers<char> gCharBufferPool;
 extern ReuseExpandableBuffers<unsigned short> gPositionBufferPool;
 

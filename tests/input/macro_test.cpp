@@ -59,7 +59,7 @@ TEST_F(MacroTest, ExpandsLines) {
       {"#define CAT(a,b) a##b\n#define J 5\nCAT(J,J)", {"JJ"}, {}},
       {"#define N 1\nN 0x1N 10N 1N", {"1 0x1N 10N 11"}, {}},
       {"\"ab\"  \"cd\" 'x' \"e\"", {"\"abcd\" 'x' \"e\""}, {}},
-      {"a = \"x\"\nb = \"y\"", {"a = \"x\"", ";"}, {3043}},
+      {"a = \"x\"\nb = \"y\"\nc = \"z\"", {"a = \"x\"", "b = \"y\"", "c = \"z\""}, {}},
       {"s = \"open", {"s = \"open"}, {492}},
       {"#define H(x) x x\n#define K H(1)\nK", {"1 1"}, {}},
       {"#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)", {"2*9*g"}, {}},

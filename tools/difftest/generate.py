@@ -59,7 +59,13 @@ own, so that `--forms none` writes the programs of the basic forms alone:
 - truthmix and longswitch (truth_forms.py): unbracketed mixes of &&, ||, !
   and comparisons as call arguments and in both branches of conditional
   expressions; switch on long values that differ from a case label only in
-  their high word.
+  their high word;
+- strjoin, zeroops, unaryplus, typewords and commaops (join_forms.py):
+  adjacent literals joined at numeric escapes (also through macros and across
+  lines); a place and a constant 0 or 1 on either side of every operator, the
+  sign of float zeros checked; unary +, -, ~ and ! inside wider sums; type
+  words in every order with const and volatile; commas inside ?:, brackets
+  and call arguments.
 Forms added after the first seven draw from a random stream each, so that
 adding one changes no program of the others.
 """
@@ -71,6 +77,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from call_forms import CallForms  # noqa: E402
 from truth_forms import TruthForms  # noqa: E402
+from join_forms import JOIN_FORMS, JoinForms  # noqa: E402
 
 # type letter: C spelling, bits, signed, printf-free checksum cast
 TYPES = {
@@ -93,7 +100,7 @@ ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of argume
 # The forms drawn from the shared stream of the extra forms, in this order.
 SHARED_STREAM_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
 # Forms each drawn from a random stream of its own (Generator.own).
-OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr', 'truthmix', 'longswitch')
+OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr', 'truthmix', 'longswitch') + JOIN_FORMS
 FORMS = SHARED_STREAM_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
@@ -152,7 +159,7 @@ class Statement:
         self.calls = set()     # effects of the functions called so far
 
 
-class Generator(CallForms, TruthForms):
+class Generator(CallForms, TruthForms, JoinForms):
     # What the forms of call_forms.py build with.
     Expr, Statement, all_types, c_types = Expr, Statement, ALL, staticmethod(cname)
 
@@ -288,6 +295,9 @@ class Generator(CallForms, TruthForms):
         if e is not None:
             return e
         e = self.truth_form_expr(st, scope, t)
+        if e is not None:
+            return e
+        e = self.join_form_expr(st, scope, t)
         if e is not None:
             return e
         kinds = ['leaf', 'leaf', 'binary', 'binary', 'binary', 'unary', 'cast', 'cond', 'compare', 'logic',
@@ -644,6 +654,7 @@ class Generator(CallForms, TruthForms):
             self.declare_structures()
         self.declare_call_forms()
         self.declare_truth_forms()
+        self.declare_join_forms()
 
     def xmem_word(self):
         return 'xmem ' if self.nr.random() < 0.8 else ''
@@ -699,6 +710,7 @@ class Generator(CallForms, TruthForms):
                                               for n, t in enumerate(members)))
         self.init_call_forms()
         self.init_truth_forms()
+        self.init_join_forms()
 
     def stmt_structcall(self, indent, scope, depth):
         """A structure passed to a function and returned by value, or copied."""
@@ -764,6 +776,8 @@ class Generator(CallForms, TruthForms):
         if self.call_form_statement(indent, scope, depth):
             return
         if self.truth_form_statement(indent, scope, depth):
+            return
+        if self.join_form_statement(indent, scope):
             return
         k = self.pick(kinds)
         getattr(self, 'stmt_' + k)(indent, scope, depth)
