@@ -313,8 +313,8 @@ enum TypeWord : u32 {
   kWordUnsigned = 128,
 };
 
-// The basic type word at the cursor (not consumed), or 0.
-u32 TypeWordAt() {
+// The basic type word at p, or 0.
+u32 TypeWordAt(const char* p) {
   static constexpr struct {
     const char* text;
     u32 bit;
@@ -323,7 +323,7 @@ u32 TypeWordAt() {
                 {"signed", kWordSigned}, {"unsigned", kWordUnsigned}};
   for (const auto& w : kWords) {
     const size_t n = std::strlen(w.text);
-    if (std::strncmp(gSrcCursor, w.text, n) == 0 && !IsIdentChar(gSrcCursor[n])) return w.bit;
+    if (std::strncmp(p, w.text, n) == 0 && !IsIdentChar(p[n])) return w.bit;
   }
   return 0;
 }
@@ -362,13 +362,21 @@ i16 ParseTypeSpecifier() {
   // does not join them is left at the cursor.
   u32 words = 0;
   for (;;) {
-    const u32 word = TypeWordAt();
+    // The cursor stays after the last word unless another follows (at the
+    // end of a line the next line is read, as for any word).
+    const char* p = gSrcCursor;
+    while (IsBlankChar(*p)) ++p;
+    if (*p == 0) {
+      SkipBlanks();
+      p = gSrcCursor;
+    }
+    const u32 word = TypeWordAt(p);
     if (word == 0 || !WordJoins(words, word)) break;
+    while (gSrcCursor != p) ConsumeChar();
+    while (IsIdentChar(*gSrcCursor)) ConsumeChar();
     // No type word of the dialect: the words beside it give the type.
     if (word == kWordSigned) ReportErrorHere(kMsgSignedNotInDialect);
-    while (IsIdentChar(*gSrcCursor)) ConsumeChar();
     words |= word;
-    SkipBlanks();
   }
   return words != 0 ? TypeOfWords(words) : static_cast<i16>(0);
 }

@@ -60,6 +60,10 @@ TEST_F(MacroTest, ExpandsLines) {
       {"#define N 1\nN 0x1N 10N 1N", {"1 0x1N 10N 11"}, {}},
       {"\"ab\"  \"cd\" 'x' \"e\"", {"\"abcd\" 'x' \"e\""}, {}},
       {"a = \"x\"\nb = \"y\"\nc = \"z\"", {"a = \"x\"", "b = \"y\"", "c = \"z\""}, {}},
+      // A numeric escape that ends a piece is written whole, so the next piece cannot lengthen it.
+      {"\"\\x1b\" \"A\"", {"\"\\033A\""}, {}},
+      {"#define E \"\\1\"\nE \"23\" \"\\B1\" \"0\"", {"\"\\00123\\0010\""}, {}},
+      {"\"\\x4g\" \"1\" \"\\123\" \"4\" \"\\\\\" \"1\"", {"\"\\x4g1\\1234\\\\1\""}, {}},
       {"s = \"open", {"s = \"open"}, {492}},
       {"#define H(x) x x\n#define K H(1)\nK", {"1 1"}, {}},
       {"#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)", {"2*9*g"}, {}},
