@@ -168,6 +168,13 @@ std::optional<std::size_t> IniFile::FindKeyLine(const Span& span, std::string_vi
 
 bool IniFile::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
+void IniFile::RemoveSection(std::string_view section) {
+  while (auto span = FindSection(section)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(span->header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(span->end));
+  }
+}
+
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
   auto span = FindSection(section);
   if (!span) return std::nullopt;

@@ -44,6 +44,9 @@ class IniFile {
   bool HoldsOnlyProfileLines() const;
 
   bool HasSection(std::string_view section) const;
+  // Removes every section of that name, its header and its lines up to the
+  // next header; the rest stays as it was.
+  void RemoveSection(std::string_view section);
   // The value of the key, or none when the section or the key is missing.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 

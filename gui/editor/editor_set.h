@@ -22,8 +22,9 @@ class EditorSet {
   EditorSet(const EditorSet&) = delete;
   EditorSet& operator=(const EditorSet&) = delete;
 
-  // The buffer of the newest model that holds that file, compared without
-  // regard to case; untitled buffers are never found.
+  // The buffer of the newest model that holds that file (cBufFile::HoldsFile:
+  // the same file, or the same name with its letter case); untitled buffers
+  // are never found.
   cBufFile* FindOpenBuffer(const std::string& name) const;
 
   // Oldest first.

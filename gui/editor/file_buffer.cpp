@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/path_resolver.h"
 #include "platform/safe_file_write.h"
@@ -40,6 +42,12 @@ std::uintmax_t FreeSpaceFor(const std::string& path) {
   return ec ? 0 : info.available;
 }
 
+// Every buffer alive, so that a file open as a document is known.
+std::vector<const cBufFile*>& OpenBuffers() {
+  static std::vector<const cBufFile*> buffers;
+  return buffers;
+}
+
 // Tells the user what the clean-up of a file did with journals of stopped saves.
 void ShowJournalNotes(const std::vector<JournalNote>& notes) {
   for (const JournalNote& note : notes) Ui().MessageBox(JournalNoteText(note), "", kBoxOk | kBoxIconWarning);
@@ -72,6 +80,7 @@ cBufFile::cBufFile(const std::string& name, bool untitled, uAlloc& history)
   }
   ReadWatchFile(name_, debugInfo_);
   replaying_ = false;
+  OpenBuffers().push_back(this);
 }
 
 cBufFile::cBufFile(const cBufFile& other)
@@ -87,10 +96,14 @@ cBufFile::cBufFile(const cBufFile& other)
   for (int i = 0; i < count; ++i) SetLineText(i, source.LineText(i), false);
   debugInfo_.Assign(other.debugInfo_);
   replaying_ = false;
+  OpenBuffers().push_back(this);
 }
 
 cBufFile::~cBufFile() {
-  if (!untitled_) WriteWatchFile(name_, debugInfo_);
+  // The watch file is left alone while it is open as a document (this one's
+  // own name included: a source named NAME.DBG).
+  if (!untitled_ && !IsOpenAsDocument(WatchFileName(name_))) WriteWatchFile(name_, debugInfo_);
+  std::erase(OpenBuffers(), this);
 }
 
 void cBufFile::Load() {
@@ -190,7 +203,7 @@ bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   std::string target = ResolvePathForWrite(AbsoluteName(name));
   // The text of a file that was cut while loading is only part of it: it
   // never goes back over that file.
-  if (!cutFile_.empty() && EqualNoCase(target, ResolvePathForWrite(cutFile_))) return false;
+  if (!cutFile_.empty() && SameFile(target, ResolvePathForWrite(cutFile_))) return false;
   std::string bytes = Contents();
   std::uintmax_t needed = 0;
   for (int i = 0; i < LinesUsed(); ++i) needed += static_cast<std::uintmax_t>(LineLength(i)) + 2;
@@ -215,5 +228,14 @@ bool cBufFile::WriteBackup() {
 }
 
 bool cBufFile::HoldsFile(const std::string& name) const {
-  return !name.empty() && !untitled_ && EqualNoCase(name_, AbsoluteName(name));
+  if (name.empty() || untitled_) return false;
+  // Found as spelled first; another letter case only for a name not found.
+  const std::string absolute = AbsoluteName(name);
+  return SameFile(name_, ResolveExistingPath(absolute).value_or(absolute));
+}
+
+bool IsOpenAsDocument(const std::string& name) {
+  for (const cBufFile* buffer : OpenBuffers())
+    if (buffer->HoldsFile(name)) return true;
+  return false;
 }

@@ -56,8 +56,10 @@ class cBufFile : public cBufLine {
   // returns the line count.
   i16 WriteLines(std::string& out);
 
-  // True when the buffer holds that file, compared without regard to case;
-  // an untitled buffer holds none.
+  // True when the buffer holds that file: the same file (device and inode)
+  // when both exist, else the same name with its letter case; a name not
+  // found as spelled is looked up without regard to case first. An untitled
+  // buffer holds none.
   bool HoldsFile(const std::string& name) const;
 
  private:
@@ -70,6 +72,9 @@ class cBufFile : public cBufLine {
   std::string keptJournal_;
   cDebugInfo debugInfo_;
 };
+
+// Whether a buffer alive holds that file (see cBufFile::HoldsFile).
+bool IsOpenAsDocument(const std::string& name);
 
 // What a clean-up did with a journal of a stopped save, as the user is told.
 std::string JournalNoteText(const JournalNote& note);

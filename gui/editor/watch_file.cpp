@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "platform/file_identity.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 
@@ -50,15 +53,26 @@ void ReadWatchFile(const std::string& sourceName, cDebugInfo& info) {
 }
 
 bool WriteWatchFile(const std::string& sourceName, const cDebugInfo& info) {
-  std::string path = ResolvePathForWrite(WatchFileName(sourceName));
-  if (info.watches.empty() && info.cbWatches.empty()) {
-    ::unlink(path.c_str());
-    return true;
-  }
-  // A fresh document replacing the old file: what deleting it first gives,
-  // without losing the old lists when the write fails.
+  const std::string path = ResolvePathForWrite(WatchFileName(sourceName));
+  // A source named NAME.DBG is its own watch file's name: never written.
+  if (SameFile(path, sourceName)) return false;
   IniFile ini;
+  const IniFile::LoadStatus status = ini.Load(path);
+  // Something there that is no ini file (a device, a folder, a file that
+  // cannot be read, or a text of other lines) is not the watch file.
+  if (status == IniFile::LoadStatus::kUnreadable) return false;
+  if (status == IniFile::LoadStatus::kLoaded && !ini.HoldsOnlyProfileLines()) return false;
+  const bool hadSection = ini.HasSection(kSection);
+  const bool empty = info.watches.empty() && info.cbWatches.empty();
+  if (empty && !hadSection) return true;
+  // Only the own section is replaced; the file's other lines stay.
+  ini.RemoveSection(kSection);
   WriteList(ini, "Number of Watches", "Watch", info.watches);
   WriteList(ini, "Number of cbWatches", "cbWatch", info.cbWatches);
+  const std::string text = ini.Serialize();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    // Nothing but the own section was in it: the file goes.
+    return status != IniFile::LoadStatus::kLoaded || ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  }
   return ini.Save(path);
 }

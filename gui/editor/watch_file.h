@@ -25,6 +25,10 @@ std::string WatchFileName(const std::string& sourceName);
 
 // Appends the watch file's texts to the lists (a missing entry reads ";").
 void ReadWatchFile(const std::string& sourceName, cDebugInfo& info);
-// Replaces the watch file by one holding the non-empty lists; two empty lists
-// leave no file. False when the file could not be written (the old one stays).
+// Writes the non-empty lists as the watch file's own section, in place of
+// the section it held; the file's other lines stay, and a file left with
+// nothing goes. A watch file that is no ini file (another text, a folder, a
+// device, a file that cannot be read) or that is the source itself is never
+// touched: false then, and when the file could not be written (the old one
+// stays).
 bool WriteWatchFile(const std::string& sourceName, const cDebugInfo& info);
