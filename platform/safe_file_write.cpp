@@ -92,6 +92,15 @@ pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
   return end != counter && *end == '\0' ? static_cast<pid_t>(pid) : 0;
 }
 
+// Gives the open file that owner and group unless it has them; false when
+// the system refuses.
+bool TakeOwner(int fd, uid_t owner, gid_t group) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  if (st.st_uid == owner && st.st_gid == group) return true;
+  return ::fchown(fd, owner, group) == 0;
+}
+
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Writes all bytes; *done (when given) counts those that went in, a failure
@@ -483,6 +492,41 @@ bool FinishFromJournal(const std::string& journal, pid_t writer, const std::stri
   return gone;
 }
 
+// The writer's process id of a journal name ".BASE.linkPID-N" of any BASE, or
+// 0 when name is no such name.
+pid_t JournalWriter(const std::string& name) {
+  const std::size_t kind = name.rfind(kLinkedKind);
+  if (name.empty() || name[0] != '.' || kind == std::string::npos || kind == 0) return 0;
+  return TemporaryWriter(name, name.substr(0, kind + sizeof kLinkedKind - 1));
+}
+
+// The writer's process id of a temporary name ".BASE.tmpPID-N" or
+// ".BASE.oldPID-N" where BASE in the folder is another name of the file
+// described (a hard link); else 0.
+pid_t OtherNameTemporaryWriter(const std::string& dir, const std::string& name, const struct stat& file) {
+  for (const char* kind : {kNewKind, kOldKind}) {
+    const std::size_t at = name.rfind(kind);
+    if (name.empty() || name[0] != '.' || at == std::string::npos || at <= 1) continue;
+    const pid_t writer = TemporaryWriter(name, name.substr(0, at + std::strlen(kind)));
+    struct stat other;
+    if (writer != 0 && ::stat((dir + name.substr(1, at - 1)).c_str(), &other) == 0 && other.st_dev == file.st_dev &&
+        other.st_ino == file.st_ino)
+      return writer;
+  }
+  return 0;
+}
+
+// Whether the journal records a write into the file described.
+bool JournalIsFor(const std::string& journal, const struct stat& file) {
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  JournalRecord record;
+  const bool known = ReadRecord(fd, &record);
+  ::close(fd);
+  return known && record.device == static_cast<std::uint64_t>(file.st_dev) &&
+         record.inode == static_cast<std::uint64_t>(file.st_ino);
+}
+
 }  // namespace
 
 void SetFileRenameCall(FileRenameCall call) { gRenameCall = call; }
@@ -520,8 +564,16 @@ int RemoveStaleTemporaries(const std::string& named, std::vector<JournalNote>* n
       journals.emplace_back(dir + name, writer);
       continue;
     }
+    // A journal of a save through another name of the file (a hard link).
+    if (const pid_t writer = JournalWriter(name); writer != 0) {
+      if (targetThere && JournalIsFor(dir + name, st)) journals.emplace_back(dir + name, writer);
+      continue;
+    }
     pid_t writer = TemporaryWriter(name, newPrefix);
     if (writer == 0 && targetThere) writer = TemporaryWriter(name, oldPrefix);
+    // Those of saves through another name of the file in the folder (a hard
+    // link) too.
+    if (writer == 0 && targetThere) writer = OtherNameTemporaryWriter(dir, name, st);
     if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
   }
   ::closedir(folder);
@@ -541,6 +593,8 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   if (!described) hadOld_ = ::stat(target_.c_str(), &old) == 0;
   if (hadOld_ && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return;
   oldMode_ = hadOld_ ? old.st_mode & 07777 : 0;
+  oldOwner_ = hadOld_ ? old.st_uid : 0;
+  oldGroup_ = hadOld_ ? old.st_gid : 0;
   linked_ = hadOld_ && old.st_nlink > 1;
 
   RemoveStaleTemporaries(target_, &journalNotes_);
@@ -570,6 +624,14 @@ bool FileReplacement::Write(std::string_view bytes) {
 bool FileReplacement::Commit() {
   if (!ok_) return false;
   if (linked_) return CommitInPlace();
+  // The new file takes the old one's owner and group, then its mode (a change
+  // of owner clears the set-id bits). Where the owner cannot be given (a save
+  // by another user than the owner), the new text goes into the old file in
+  // place, which keeps them all.
+  if (hadOld_ && !TakeOwner(fd_, oldOwner_, oldGroup_)) {
+    ::flock(fd_, LOCK_EX);
+    return CommitInPlace();
+  }
   bool ok = !hadOld_ || ::fchmod(fd_, static_cast<mode_t>(oldMode_)) == 0;
   if (ok && durability_ == WriteDurability::kSynced) ok = ::fsync(fd_) == 0;
   if (::close(fd_) != 0) ok = false;

@@ -37,7 +37,10 @@ struct ReplacementReport {
 // writes the file it points to (the link stays); a link that points to no
 // file is a failure. A read-only target, or one that is no regular file, is
 // not replaced. The new
-// file keeps the permissions of the one it replaces. False when anything
+// file keeps the owner, group and permissions of the one it replaces; when
+// the owner or group cannot be given to a new file (the writer is not the
+// owner), the old file is written in place as a file with other hard links
+// is (below), so that it keeps them. False when anything
 // failed; the previous file is then unchanged and no temporary file is left.
 // A file that can be made again (a cache entry) need not reach the disk
 // before it takes the target's place: after a crash it may be missing or cut
@@ -96,6 +99,8 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   unsigned oldMode_ = 0;
+  unsigned oldOwner_ = 0;
+  unsigned oldGroup_ = 0;
   bool hadOld_ = false;
   bool ok_ = false;
   bool linked_ = false;  // the old file has other hard links
@@ -111,7 +116,10 @@ class FileReplacement {
 // the file, then the journal goes; while the file is missing the journal is
 // its only copy and stays); a file changed since keeps its text, and the
 // journal's text is kept as PATH.unsaved ("PATH.unsaved2" ... when taken).
-// Removes ".NAME.tmpPID-N" files whose writer process PID no longer runs (and
+// A journal of a save through another name of the same file (a hard link in
+// the same folder: ".OTHER.linkPID-N" whose record names this file's device
+// and inode) is finished the same way, so that the file is whole whichever
+// name opens it. Removes ".NAME.tmpPID-N" files whose writer process PID no longer runs (and
 // such ".NAME.oldPID-N" files while path exists). Called before a file is
 // opened for editing and by every replacement. Returns how many temporaries
 // and journals went; notes (when given) gets what was done with journals

@@ -3,10 +3,13 @@
 # the desktop program save a file (plain, with a second hard link, or named
 # through a symbolic link to such a file) on a small file system of the
 # sweep's own, full (room for the new text but not for the file to grow as
-# well) or not. Each run is killed with SIGKILL after a random delay within
+# well), under a file-size limit (ulimit -f) that the old text fits and the
+# new one does not, or neither. Each run is killed with SIGKILL after a random delay within
 # the time an unkilled run takes, or within 60 ms of the moment the save's new
 # file appears; the file is then opened again in the stage
-# tool's editor, which must find its old text or its whole new text, its
+# tool's editor, by a name drawn at random from every name that reaches it
+# (the one saved through, its other hard link, a path through "..", another
+# letter case, the symbolic link), which must find its old text or its whole new text, its
 # links kept and nothing left beside it (on a full disk a journal may wait,
 # said, while the file holds its old text: room is then made and the next
 # open must finish it). Prints the figures; exit status 1 when any run left
@@ -54,11 +57,26 @@ leave_free() {
   avail=$(df -k --output=avail disk | tail -1)
   fallocate -l $(((avail - $1) * 1024)) disk/fill
 }
+# Every name of the file of the kind that an open may use.
+names_of() {
+  case $1 in
+    plain) echo "disk/main.c disk/../disk/main.c disk/MAIN.C" ;;
+    linked) echo "disk/main.c disk/other.c disk/../disk/main.c disk/MAIN.C disk/OTHER.C" ;;
+    symlink) echo "disk/sym.c disk/main.c disk/other.c disk/../disk/sym.c disk/SYM.C" ;;
+  esac
+}
+pick_name() {  # KIND: one of its names at random
+  local names
+  read -r -a names <<< "$(names_of "$1")"
+  echo "${names[$((RANDOM % ${#names[@]}))]}"
+}
+limit_kb=unlimited
 run_save() {  # PROGRAM PATH: runs the save in the background; $! is its id
   if [ "$1" = edit ]; then
-    "$stage" edit edit.txt "$2" > /dev/null 2>&1 &
+    (ulimit -f $limit_kb && exec "$stage" edit edit.txt "$2") > /dev/null 2>&1 &
   else
-    (cd "$work" && exec "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$save_script") \
+    (cd "$work" && ulimit -f $limit_kb &&
+      exec "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$save_script") \
       > /dev/null 2>&1 &
   fi
 }
@@ -74,14 +92,16 @@ for program in edit desktop; do
 done
 
 total=0 faults=0
-printf '%-8s %-8s %-5s %5s %5s %5s %7s %7s\n' program file disk runs old new waited faults
+printf '%-8s %-8s %-7s %5s %5s %5s %7s %7s\n' program file disk runs old new waited faults
 for program in edit desktop; do
   new="new-$program.c"
   # Room for the new text (more than the editor's own check asks: its bytes
   # and two a line), not for the file to grow as well.
   free_kb=$((($(stat -c %s "$new") + 2 * $(wc -l < "$new")) / 1024 + 16))
   for kind in plain linked symlink; do
-    for disk in roomy full; do
+    for disk in roomy full limited; do
+      limit_kb=unlimited
+      [ $disk = limited ] && limit_kb=$(($(stat -c %s old.c) / 1024 + 16))
       # The time an unkilled save takes here.
       make_file $kind
       [ $disk = full ] && leave_free $free_kb
@@ -107,7 +127,8 @@ for program in edit desktop; do
         [ $delay -ge 1000 ] && sleep $((delay / 1000))
         kill -KILL $pid 2> /dev/null
         wait $pid 2> /dev/null
-        "$stage" edit none.txt "$(path_of $kind)" > /dev/null 2> open.err
+        name=$(pick_name $kind)
+        "$stage" edit none.txt "$name" > /dev/null 2> open.err
         expected="$(entries_of $kind)"
         [ $disk = full ] && expected="fill $expected"
         left=$(cd disk && ls -A | sort | tr '\n' ' ' | sed 's/ $//')
@@ -123,7 +144,7 @@ for program in edit desktop; do
         if [ -z "$fault" ] && [ "$left" != "$(echo $expected | tr ' ' '\n' | sort | tr '\n' ' ' | sed 's/ $//')" ]; then
           if [ $disk = full ] && [ $outcome = old ] && grep -q "cannot be finished now" open.err; then
             rm -f disk/fill
-            "$stage" edit none.txt "$(path_of $kind)" > /dev/null 2>&1
+            "$stage" edit none.txt "$name" > /dev/null 2>&1
             if cmp -s "$new" disk/main.c && [ "$(ls -A disk | wc -l)" -eq $(echo $(entries_of $kind) | wc -w) ]; then
               outcome=waited
             else
@@ -135,12 +156,12 @@ for program in edit desktop; do
         fi
         if [ -n "$fault" ]; then
           bad=$((bad + 1))
-          echo "  $program $kind $disk, killed after $delay ms: $fault" >&2
+          echo "  $program $kind $disk, killed after $delay ms, opened as $name: $fault" >&2
         else
           case $outcome in old) old_n=$((old_n + 1)) ;; new) new_n=$((new_n + 1)) ;; waited) waited=$((waited + 1)) ;; esac
         fi
       done
-      printf '%-8s %-8s %-5s %5d %5d %5d %7d %7d\n' $program $kind $disk "$runs" $old_n $new_n $waited $bad
+      printf '%-8s %-8s %-7s %5d %5d %5d %7d %7d\n' $program $kind $disk "$runs" $old_n $new_n $waited $bad
       total=$((total + runs)) faults=$((faults + bad))
     done
   done

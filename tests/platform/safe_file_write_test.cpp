@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <cerrno>
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit.h"
+#include "platform/path_resolver.h"
 #include "tests/platform/small_disk.h"
 #include "tests/platform/temp_dir.h"
 
@@ -320,6 +324,72 @@ TEST(SafeFileWriteTest, AFileWithHardLinksKeepsThem) {
   }
 }
 
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  unsigned mode;
+  bool operator==(const Owner&) const = default;
+};
+
+Owner OwnerOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid, static_cast<unsigned>(st.st_mode & 07777)};
+}
+
+// Saves text over path in a child process running as that user and group;
+// whether the save said it succeeded.
+bool SaveAsUser(const std::string& path, const std::string& text, uid_t uid, gid_t gid) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) _exit(2);
+    _exit(WriteFileReplacing(path, text) ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A replacing save keeps the file's owner, group and mode: a save by root of
+// another user's file gives the new file to that user (the set-group bit
+// kept over the change of owner); a save by a user who may write another's
+// file but cannot give a file away writes it in place, so that it stays the
+// owner's; where that user may not write the file, the save fails with the
+// file unchanged. Nothing is left beside the file.
+TEST(SafeFileWriteTest, AReplacingSaveKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir / "theirs.c";
+  struct Case {
+    const char* what;
+    Owner before;
+    uid_t saver;
+    gid_t saverGroup;
+    bool saved;
+  } cases[] = {
+      {"root saves another's file", {1234, 1235, 0640}, 0, 0, true},
+      {"root saves a set-group file", {1234, 1235, 02750}, 0, 0, true},
+      {"root saves another's file of root's group", {1234, 0, 0664}, 0, 0, true},
+      {"a user saves another's writable file", {4321, 4322, 0666}, 1234, 1235, true},
+      {"a user saves another's file of the user's group", {4321, 1235, 0664}, 1234, 1235, true},
+      {"a user saves another's file it may not write", {4321, 4322, 0644}, 1234, 1235, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, "old text\n");
+    ASSERT_EQ(::chown(path.c_str(), c.before.uid, c.before.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.before.mode), 0);
+    const bool saved = c.saver == 0 ? WriteFileReplacing(path, "new text\n")
+                                    : SaveAsUser(path, "new text\n", c.saver, c.saverGroup);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(ReadBytes(path), c.saved ? "new text\n" : "old text\n");
+    EXPECT_EQ(OwnerOf(path), c.before);
+    EXPECT_EQ(EntryCount(dir.path()), 1);
+    std::filesystem::remove(path);
+  }
+}
+
 // Lines that tell every part of one text from the other's.
 std::string Text(char mark, std::size_t size) {
   std::string text;
@@ -362,6 +432,9 @@ enum class StopAt { kNever, kNewFile, kJournalNamed, kInPlace };
 struct SaveStop {
   StopAt at;
   std::size_t bytes;
+  // A file-size limit on the saving process (ulimit -f), in bytes; 0: none.
+  // The process takes the limit as the programs do: as a failed write.
+  std::uint64_t sizeLimit = 0;
 };
 
 SaveStop gStop{StopAt::kNever, 0};
@@ -418,6 +491,11 @@ SaveEnd SaveInChild(const std::string& path, const std::string& text, SaveStop s
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    if (stop.sizeLimit != 0) {
+      TakeFileSizeLimitAsFailedWrite();
+      const rlimit limit{stop.sizeLimit, stop.sizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    }
     ScopedStops stops(stop, inode, false);
     _exit(WriteFileReplacing(path, text) ? 0 : 1);
   }
@@ -496,13 +574,36 @@ struct SweepFigures {
 
 enum class Kind { kPlain, kLinked, kSymlinkToLinked };
 
+// The name the next open reaches the file by: the one saved through, the
+// other hard link (a plain file has none: its own name), a path through
+// "..", or another letter case (found as the open finds a name not found
+// as spelled).
+enum class Reach { kSaved, kOtherLink, kDotDot, kOtherCase };
+constexpr Reach kReaches[] = {Reach::kSaved, Reach::kOtherLink, Reach::kDotDot, Reach::kOtherCase};
+
+std::string ReachedBy(Reach reach, const std::string& dir, const std::string& saved, const std::string& link) {
+  const std::string name = saved.substr(saved.rfind('/') + 1);
+  switch (reach) {
+    case Reach::kSaved: return saved;
+    case Reach::kOtherLink: return std::filesystem::exists(link) ? link : saved;
+    case Reach::kDotDot: return dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/" + name;
+    case Reach::kOtherCase: {
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return ResolveExistingPath(dir + "/" + upper).value_or(dir + "/" + upper);
+    }
+  }
+  return saved;
+}
+
 // One save of newText over a file of oldText of the kind, stopped as said,
 // then the next open's clean-up (and, on a full disk, another once room was
 // made): the file must hold the old text or the whole new one, keep its
 // links, have nothing left beside it, and the clean-up must say when it
 // keeps a journal.
 void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, const std::string& newText,
-               std::optional<std::uint64_t> free, SaveStop stop, SweepFigures* figures) {
+               std::optional<std::uint64_t> free, SaveStop stop, SweepFigures* figures,
+               Reach reach = Reach::kSaved) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
   const std::string real = dir + "/main.c";
   const std::string link = dir + "/linked.c";
@@ -520,8 +621,9 @@ void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, co
   const int entries = ownEntries + (free ? 1 : 0);
   ++figures->runs;
   const SaveEnd end = SaveInChild(path, newText, stop);
+  const std::string opened = ReachedBy(reach, dir, path, link);
   std::vector<JournalNote> notes;
-  RemoveStaleTemporaries(path, &notes);
+  RemoveStaleTemporaries(opened, &notes);
   std::string fault;
   auto linksHold = [&] {
     if (kind == Kind::kPlain) return true;
@@ -552,7 +654,7 @@ void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, co
     // Room again: the next open finishes the journal.
     std::filesystem::remove(dir + "/fill");
     std::vector<JournalNote> later;
-    RemoveStaleTemporaries(path, &later);
+    RemoveStaleTemporaries(opened, &later);
     if (ReadBytes(real) != newText || !later.empty() || !linksHold() || EntryCount(dir) != ownEntries)
       fault = "the kept journal not finished once there was room";
     else
@@ -566,7 +668,9 @@ void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, co
       figures->firstFault = fault + " (kind " + std::to_string(static_cast<int>(kind)) + ", " +
                             std::to_string(oldText.size()) + " -> " + std::to_string(newText.size()) +
                             ", stop " + std::to_string(static_cast<int>(stop.at)) + "/" +
-                            std::to_string(stop.bytes) + (free ? ", full" : "") + ")";
+                            std::to_string(stop.bytes) + (free ? ", full" : "") +
+                            (stop.sizeLimit != 0 ? ", size limit " + std::to_string(stop.sizeLimit) : "") +
+                            ", reached by " + opened + ")";
   }
 }
 
@@ -598,19 +702,54 @@ std::string FiguresText(const SweepFigures& f) {
 // after the journal is named, at every page written in place; or not
 // stopped) of plain files, files with another hard link and symbolic links
 // to those, with new texts longer and shorter than the old: after the next
-// open every file holds its old text or the whole new one, keeps its links,
-// and has nothing left beside it.
+// open, by any name that reaches the file, every file holds its old text or
+// the whole new one, keeps its links, and has nothing left beside it.
 TEST(SafeFileWriteTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewText) {
   TempDir dir;
   SweepFigures figures;
   for (const SweepSizes& sizes : kSweepSizes)
     for (Kind kind : kSweepKinds)
-      for (const SaveStop& stop : SweepStops(sizes.newSize))
-        SweepOnce(dir.path(), kind, Text('o', sizes.oldSize), Text('n', sizes.newSize), std::nullopt, stop,
-                  &figures);
+      for (const SaveStop& stop : SweepStops(sizes.newSize)) {
+        // A linked file by each of its names after every stop; the others by
+        // their names in turn.
+        const Reach inTurn = kReaches[static_cast<std::size_t>(figures.runs) % std::size(kReaches)];
+        for (Reach reach : kReaches) {
+          if (kind == Kind::kLinked || reach == inTurn)
+            SweepOnce(dir.path(), kind, Text('o', sizes.oldSize), Text('n', sizes.newSize), std::nullopt, stop,
+                      &figures, reach);
+        }
+      }
   std::cout << "[ figures  ] not full: " << FiguresText(figures) << "\n";
   EXPECT_EQ(figures.faults, 0) << figures.firstFault;
   EXPECT_GT(figures.oldText, 0);
+  EXPECT_GT(figures.newText, 0);
+}
+
+// The same sweep under a file-size limit (ulimit -f) that the new text, or
+// the journal of a linked file, does not fit: no save is killed by the
+// limit's signal, none leaves a mixed text, and the file opened by any of
+// its names after holds the old text or the whole new one.
+TEST(SafeFileWriteTest, ASaveUnderAFileSizeLimitLeavesTheOldOrTheWholeNewText) {
+  TempDir dir;
+  SweepFigures figures;
+  int failed = 0;
+  for (const SweepSizes& sizes : kSweepSizes) {
+    for (std::uint64_t limit : {std::uint64_t{sizes.newSize / 2}, std::uint64_t{sizes.oldSize + 1},
+                                std::uint64_t{sizes.newSize + 1}}) {
+      for (Kind kind : kSweepKinds) {
+        for (Reach reach : kReaches) {
+          const int faults = figures.faults;
+          SweepOnce(dir.path(), kind, Text('o', sizes.oldSize), Text('n', sizes.newSize), std::nullopt,
+                    {StopAt::kNever, 0, limit}, &figures, reach);
+          if (figures.faults == faults && ReadBytes(dir / "main.c") == Text('o', sizes.oldSize)) ++failed;
+        }
+      }
+    }
+  }
+  std::cout << "[ figures  ] size limit: " << FiguresText(figures) << "\n";
+  EXPECT_EQ(figures.faults, 0) << figures.firstFault;
+  // The limit refused some saves (the old text stayed) and let others through.
+  EXPECT_GT(failed, 0);
   EXPECT_GT(figures.newText, 0);
 }
 
@@ -641,10 +780,11 @@ TEST(SafeFileWriteTest, ASaveStoppedAtAnyStepOnAFullDiskLeavesTheOldOrTheWholeNe
 }
 
 // A journal left by a stopped save of a file with another hard link, after
-// which the file changed (through its other link, by a save through that
-// link, or by another program's replacement): the next open keeps the file
-// as it is, sets the journal's text aside as PATH.unsaved and says so; the
-// journal is gone. A journal of another kind (no record of the write) is set
+// which the file changed (through its other link, or by another program's
+// replacement): the next open keeps the file as it is, sets the journal's
+// text aside as PATH.unsaved and says so; the journal is gone. A save through
+// the other link finds the journal as a save through the first name does:
+// it finishes the stopped save, then writes its own text over it. A journal of another kind (no record of the write) is set
 // aside the same way.
 TEST(SafeFileWriteTest, AJournalIsNotFinishedOverALaterChange) {
   const std::string oldText = Text('o', 9000);
@@ -682,6 +822,12 @@ TEST(SafeFileWriteTest, AJournalIsNotFinishedOverALaterChange) {
       RemoveStaleTemporaries(file.path, &notes);
       EXPECT_EQ(ReadBytes(file.path), expected) << what;
       EXPECT_TRUE(JournalOf(dir.path(), "main.c").empty()) << what;
+      if (change == Change::kSavedThroughLink) {
+        EXPECT_TRUE(notes.empty()) << what;
+        EXPECT_TRUE(file.StillLinked()) << what;
+        EXPECT_EQ(EntryCount(dir.path()), 2) << what;
+        continue;
+      }
       ASSERT_EQ(notes.size(), 1u) << what;
       EXPECT_EQ(notes[0].kind, JournalNote::Kind::kSetAside) << what;
       EXPECT_EQ(notes[0].file, file.path) << what;
