@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/memory_map.h"
+#include "platform/file_read.h"
 #include "support/addr24.h"
 #include "support/session_reset.h"
 
@@ -53,7 +54,7 @@ int ReadCompilerConfig(const char* path) {
   gRefusals.clear();
   for (const CompilerParamRow* row = gCompilerParamTable; row->target != nullptr; ++row)
     *row->target = row->defaultValue;
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = OpenRegularFile(path, "r");
   if (file == nullptr) return 0;
   char line[kLineSize];
   while (std::fgets(line, kLineSize, file) != nullptr) {

@@ -1,8 +1,6 @@
 #include "driver/program_download.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "codegen/compile_modes.h"
@@ -14,6 +12,7 @@
 #include "image/download_listing.h"
 #include "image/image_files.h"
 #include "image/origins.h"
+#include "platform/file_read.h"
 #include "platform/safe_file_write.h"
 #include "resources/message_names.h"
 #include "support/app_state.h"
@@ -52,11 +51,9 @@ void ResetDownload() {
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kDriver, StateLife::kRun, "driver/program_download",
                                             ResetDownload);
 
+// A regular file's bytes; false for anything else and for a read that fails.
 bool ReadWholeFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadRegularFile(path, out) == FileReadStatus::kRead;
 }
 
 // The flash erase with its own retry count and time-out, both put back.

@@ -1,10 +1,11 @@
 // #ximport "FILE" NAME: a binary file as a block of extended memory (its
 // length in four bytes, then its bytes), NAME a macro of the block's
 // physical address. The file is opened and closed within the directive.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_front_end.h"
 #include "image/emit_cache.h"
+#include "platform/file_read.h"
 #include "platform/path_resolver.h"
 #include "platform/resource_module.h"
 #include "resources/message_names.h"
@@ -32,20 +34,33 @@ namespace {
 constexpr size_t kMaxImportName = 511;
 constexpr u16 kLastWindowByte = 0xEFFF;
 
+// The most bytes a block may have: more than extended memory holds.
+constexpr std::size_t kMaxImportBytes = std::size_t{16} << 20;
+
+// The bytes of a regular file, read to its end within the bound; none for
+// anything else (a device or a pipe could be read without end or block) and
+// for a file that cannot be read (a read that fails, as /proc/self/mem's).
+std::optional<std::vector<u8>> ReadRegularBounded(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::string text;
+  int error = 0;
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  ReadToEndBounded(fd, kMaxImportBytes, &text, &error) == BoundedReadStatus::kRead;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return std::vector<u8>(text.begin(), text.end());
+}
+
 // The file's bytes: the name as given (either separator, any letter case),
 // else in the program directory.
 std::optional<std::vector<u8>> ReadImportFile(const std::string& name) {
   std::string host = ToHostSeparators(name);
   for (const std::string& spelled : {host, ProgramDirectory() + host}) {
     std::optional<std::string> path = ResolveExistingPath(spelled);
-    // Only a regular file: a device or a pipe could be read without end.
-    std::error_code ec;
-    if (!path || !std::filesystem::is_regular_file(*path, ec)) continue;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) continue;
-    std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    return bytes;
+    if (!path) continue;
+    if (std::optional<std::vector<u8>> bytes = ReadRegularBounded(*path)) return bytes;
   }
   return std::nullopt;
 }

@@ -34,6 +34,20 @@ class FileDescriptor {
 
 void SetFileReadCall(FileReadCall call) { gReadCall = call; }
 
+std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::FILE* file = regular && ::fcntl(fd, F_SETFL, 0) == 0 ? ::fdopen(fd, mode) : nullptr;
+  if (file == nullptr) {
+    const int error = regular ? errno : EINVAL;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   bytes->clear();
   // Non-blocking, so that opening a FIFO without a writer returns at once.

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 enum class FileReadStatus { kRead, kMissing, kNotRegular, kFailed };
@@ -13,6 +14,11 @@ enum class FileReadStatus { kRead, kMissing, kNotRegular, kFailed };
 // Reads the file at path (used as spelled) into bytes; bytes is empty unless
 // the status is kRead.
 FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes);
+
+// Opens a regular file for reading as fopen does with mode; null (errno
+// EINVAL) for anything else, so that a FIFO never blocks the open and a
+// device or a folder is never read.
+std::FILE* OpenRegularFile(const std::string& path, const char* mode);
 
 // The read call ReadRegularFile uses, with the signature of read(2); null
 // restores the system's. Tests install one that fails part way.

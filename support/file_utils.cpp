@@ -1,5 +1,6 @@
 #include "support/file_utils.h"
 
+#include "platform/file_read.h"
 #include "support/session_reset.h"
 
 #include <sys/stat.h>
@@ -82,7 +83,9 @@ void MergePath(std::string& path, const std::string& directory, const std::strin
 std::FILE* OpenMergedPath(std::string& path, const std::string& directory, const std::string& defaultExt,
                           const char* mode, unsigned flags) {
   MergePath(path, directory, defaultExt, flags);
-  return std::fopen(path.c_str(), mode);
+  // Read: only a regular file (a FIFO would block, a device never end).
+  const bool reading = std::strchr(mode, 'r') != nullptr && std::strchr(mode, '+') == nullptr;
+  return reading ? OpenRegularFile(path, mode) : std::fopen(path.c_str(), mode);
 }
 
 std::FILE* SearchOpenFile(const std::string& name, const std::string& directory, const std::string& defaultExt,

@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/file_read.h"
 #include "platform/path_resolver.h"
 #include "support/session_reset.h"
 
@@ -154,7 +155,8 @@ std::FILE* OpenLibraryFile(const std::string& path, const char* mode) {
     ForgetLookups();
     gMemo.written.insert(target);
   }
-  return std::fopen(target.c_str(), mode);
+  // Read: only a regular file (a FIFO would block, a device never end).
+  return reading && std::strchr(mode, '+') == nullptr ? OpenRegularFile(target, mode) : std::fopen(target.c_str(), mode);
 }
 
 FileReadStatus ReadLibraryFile(const std::string& path, std::string* bytes) {

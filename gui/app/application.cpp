@@ -1,7 +1,7 @@
 #include "gui/app/application.h"
 
 #include "support/scoped_value.h"
-#include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 bool Application::IsEnabled(int id) const {
   const Command* command = FindCommand(id);
@@ -18,8 +18,8 @@ bool Application::Run(int id, const std::function<void()>& body) {
   ScopedValue<bool> running(state_.commandRunning, true);
   try {
     body();
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
   }
   return true;
 }

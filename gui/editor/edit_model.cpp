@@ -185,6 +185,15 @@ void EditModel::Beep() {
 
 void EditModel::TextChanged(i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo) {
   if (onTextChanged) onTextChanged(from, oldEnd, newEnd, redrawTo);
+  TellSpill();
+}
+
+void EditModel::TellSpill() {
+  if (!buffer_->TakeSpillNotice()) return;
+  const std::string& name = buffer_->tempName();
+  prompter().MessageBox(FormatString(kResStringSize + static_cast<int>(name.size()), LoadResString(kMsgTempFileWrite),
+                                     name.c_str()),
+                        LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconWarning);
 }
 
 // ---------------------------------------------------------------- the replace primitive
@@ -664,7 +673,9 @@ bool EditModel::Save() {
     std::optional<std::string> name = askSaveName ? askSaveName() : prompter().AskSaveName(std::string());
     return name ? SaveAs(*name) : false;
   }
-  if (buffer_->SaveBuffer(buffer_->GetName(), true)) return true;
+  const bool saved = buffer_->SaveBuffer(buffer_->GetName(), true);
+  TellSpill();
+  if (saved) return true;
   ShowSaveFailed(prompter(), buffer_->GetName(), buffer_->kept_journal());
   return false;
 }

@@ -171,6 +171,9 @@ class EditModel {
   void MoveCaret(i32 pos);
   void Beep();
   void TextChanged(i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo);
+  // Tells the user once that the buffer's paging file failed a write and
+  // its text lives in memory; after each edit and save, outside the store.
+  void TellSpill();
   // TextChanged for the lines an undo or redo replaced.
   void ReplayChanged();
   i32 Clamp(i32 pos) const;

@@ -48,6 +48,12 @@ int SignificantBits(unsigned value) {
 
 }  // namespace
 
+bool cTextBuf::TakeSpillNotice() {
+  if (!ioFailed_ || spillTold_) return false;
+  spillTold_ = true;
+  return true;
+}
+
 void SetTextStoreIo(StoreReadCall read, StoreWriteCall write) {
   gStoreRead = read;
   gStoreWrite = write;

@@ -48,6 +48,9 @@ class cTextBuf {
   u32 allocEnd() const { return allocEnd_; }
   const std::string& tempName() const { return tempName_; }
   bool spilled() const { return ioFailed_; }
+  // True once after the first spill: the owner tells the user then, outside
+  // the store's work (a full disk, or the file-size limit reached).
+  bool TakeSpillNotice();
 
  private:
   struct PageEntry {
@@ -74,6 +77,7 @@ class cTextBuf {
   std::vector<u8> pages_;
   std::map<u32, std::vector<u8>> spill_;  // pages the file failed to take
   bool ioFailed_ = false;
+  bool spillTold_ = false;
 };
 
 // The calls the store uses on its temporary file, with the signatures of

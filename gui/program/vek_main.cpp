@@ -22,10 +22,12 @@
 #include "gui/settings/settings_file_report.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
+#include "gui/shell/guarded_application.h"
 #include "gui/shell/qt_ui.h"
 #include "gui/shell/script_runner.h"
 #include "gui/shellmodels/own_file_lock.h"
 #include "gui/widgets/c_number_locale.h"
+#include "platform/file_size_limit.h"
 #include "gui/shell/qt_link_host.h"
 #include "platform/file_read.h"
 #include "platform/resource_module.h"
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(app, [&onSignal] { if (onSignal) onSignal(); }, Qt::QueuedConnection);
   });
-  QApplication qt(argc, argv);
+  TakeFileSizeLimitAsFailedWrite();
+  GuardedApplication qt(argc, argv);
   KeepCNumberFormat();
   DesktopCommandLine line = ParseDesktopCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {

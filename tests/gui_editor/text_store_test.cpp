@@ -2,6 +2,8 @@
 // boundaries through a small cache, and a temporary file that fails.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "gui/editor/text_store.h"
+#include "platform/file_size_limit.h"
 #include "support/xerr.h"
 
 namespace {
@@ -127,6 +130,30 @@ TEST(TextStore, WriteFailuresKeepEveryText) {
   EXPECT_TRUE(store.spilled());
   for (const auto& [handle, text] : texts) ASSERT_EQ(Read(store, handle), text);
   SetTextStoreIo(nullptr, nullptr);
+  for (const auto& [handle, text] : texts) ASSERT_EQ(Read(store, handle), text);
+}
+
+// Under a file-size limit (ulimit -f) that the temporary file reaches, a
+// write past it fails (no signal ends the process): the pages stay in memory,
+// and the store asks its owner to tell the user once.
+TEST(TextStore, AFileSizeLimitIsAFailedWriteToldOnce) {
+  TakeFileSizeLimitAsFailedWrite();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  std::vector<std::pair<u32, std::string>> texts;
+  cTextBuf store(2);
+  {
+    const rlimit limit{8192, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (int i = 0; i < 300; ++i) {
+      std::string text = std::string(100 + i % 300, 'q') + std::to_string(i);
+      texts.emplace_back(store.StoreLine(text, false, nullptr), text);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  }
+  EXPECT_TRUE(store.spilled());
+  EXPECT_TRUE(store.TakeSpillNotice());
+  EXPECT_FALSE(store.TakeSpillNotice());
   for (const auto& [handle, text] : texts) ASSERT_EQ(Read(store, handle), text);
 }
 

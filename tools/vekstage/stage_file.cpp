@@ -41,8 +41,16 @@ int ReadThrough(int fd, const std::string& path) {
 
 int ReadWhole(const std::string& path, bool keepRegular, const StageInputBound& bound, std::string* contents,
               bool* kept) {
-  const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting for a FIFO's writer, then read as usual: a FIFO
+  // that nobody writes reads as empty rather than blocking the open.
+  const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return CannotRead(path, errno);
+  if (path != "-" && ::fcntl(fd, F_SETFL, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return CannotRead(path, error);
+  }
   struct stat st;
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   int rc = kStageOk;

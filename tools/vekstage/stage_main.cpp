@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "platform/allocator_tuning.h"
+#include "platform/file_size_limit.h"
 #include "platform/resource_module.h"
 #include "platform/sanitizer_build.h"
 #include "support/session_reset.h"
+#include "support/unforeseen_failure.h"
 #include "tools/vekstage/stage_command.h"
 
 #ifdef VEK_PROFILE_GENERATE
@@ -37,6 +39,18 @@ void PrintHelp(std::FILE* out) {
             [](const StageCommand* a, const StageCommand* b) { return std::strcmp(a->name, b->name) < 0; });
   for (const StageCommand* c : sorted)
     std::fprintf(out, "  %-12s %s\n      %s %s\n", c->name, c->summary, c->name, c->usage);
+}
+
+// Runs the subcommand; what a layer below throws and the subcommand does not
+// catch ends it with a numbered message (status 1), never the process.
+int RunCommand(const StageCommand& command, StageArgs& args) {
+  try {
+    return command.run(args);
+  } catch (...) {
+    const FailureText failure = DescribeCurrentException();
+    std::fprintf(stderr, "vekstage %s: error %d: %s\n", command.name, failure.number, failure.text.c_str());
+    return kStageFailed;
+  }
 }
 
 }  // namespace
@@ -99,6 +113,7 @@ int main(int argc, char** argv) {
   }
 
   KeepFreedMemoryForReuse();
+  TakeFileSizeLimitAsFailedWrite();
   StageArgs args(CpuKind::Quendle, std::vector<std::string>(argv + 2, argv + argc));
   if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
     std::printf("usage: vekstage %s %s\n%s\n", command->name, command->usage, command->summary);
@@ -124,7 +139,7 @@ int main(int argc, char** argv) {
   StageArgs withCpu(cpu, args.operands());
   // Every subcommand starts one session with every module at its start-up state.
   ResetCompileSession();
-  int rc = command->run(withCpu);
+  int rc = RunCommand(*command, withCpu);
   gResModule = nullptr;
   // Left loaded: the end of the process takes the module away more cheaply
   // than closing it, which unmaps it first.
