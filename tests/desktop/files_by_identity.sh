@@ -19,25 +19,39 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 desktop() { "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script "$1" > "$1.out" 2> "$1.err"; }
 
-# A document named NAME.DBG, edited, saved and closed.
-printf 'first line\n' > notes.DBG
-printf 'goto 1 1\ntype edited,\nsave\n' > edit.txt
-"$stage" edit edit.txt notes.DBG > edit.out 2> edit.err || fail "edit notes.DBG: exit $?"
-[ "$(cat notes.DBG 2> /dev/null)" = "edited,first line" ] || fail "edit: notes.DBG holds '$(cat notes.DBG 2>&1)'"
-printf 'first line\n' > notes.DBG
-printf 'open notes.DBG\nkey Ctrl+Home\ntype edited,\nkey Ctrl+S\nkey Ctrl+F4\nquit\n' > dbg.vks
-desktop dbg.vks || fail "desktop notes.DBG: exit $?; $(cat dbg.vks.err)"
-[ "$(cat notes.DBG 2> /dev/null)" = "edited,first line" ] || fail "desktop: notes.DBG holds '$(cat notes.DBG 2>&1)'"
+# Runs FILE through the stage tool's editor with the edit script and through
+# the desktop with the key script, each from the same start, and checks what
+# FILE holds after each.
+#   in_both FILE START EDIT_SCRIPT KEY_SCRIPT EXPECTED
+in_both() {
+  local file=$1 start=$2 script=$3 keys=$4 expected=$5
+  printf '%s' "$start" > "$file"
+  printf '%s' "$script" > edit.txt
+  "$stage" edit edit.txt "$file" > edit.out 2> edit.err || fail "edit $file: exit $?"
+  [ "$(cat "$file" 2> /dev/null)" = "$expected" ] || fail "edit: $file holds '$(cat "$file" 2>&1)'"
+  printf '%s' "$start" > "$file"
+  printf '%s' "$keys" > keys.vks
+  desktop keys.vks || fail "desktop $file: exit $?; $(cat keys.vks.err)"
+  [ "$(cat "$file" 2> /dev/null)" = "$expected" ] || fail "desktop: $file holds '$(cat "$file" 2>&1)'"
+}
 
-# f.DBG beside f.c that holds other text.
+# A document named NAME.DBG, edited, saved and closed.
+in_both notes.DBG $'first line\n' $'goto 1 1\ntype edited,\nsave\n' \
+  $'open notes.DBG\nkey Ctrl+Home\ntype edited,\nkey Ctrl+S\nkey Ctrl+F4\nquit\n' "edited,first line"
+
+# f.DBG beside f.c that holds other text, f.c opened and closed.
 printf 'int x;\n' > f.c
-printf 'my notes on f\n' > f.DBG
 printf '# nothing\n' > none.txt
-"$stage" edit none.txt f.c > /dev/null 2> edit.err || fail "edit f.c: exit $?"
-[ "$(cat f.DBG 2> /dev/null)" = "my notes on f" ] || fail "edit: f.DBG holds '$(cat f.DBG 2>&1)'"
 printf 'open f.c\nkey Ctrl+F4\nquit\n' > f.vks
-desktop f.vks || fail "desktop f.c: exit $?; $(cat f.vks.err)"
-[ "$(cat f.DBG 2> /dev/null)" = "my notes on f" ] || fail "desktop: f.DBG holds '$(cat f.DBG 2>&1)'"
+for program in edit desktop; do
+  printf 'my notes on f\n' > f.DBG
+  if [ $program = edit ]; then
+    "$stage" edit none.txt f.c > /dev/null 2> edit.err || fail "edit f.c: exit $?"
+  else
+    desktop f.vks || fail "desktop f.c: exit $?; $(cat f.vks.err)"
+  fi
+  [ "$(cat f.DBG 2> /dev/null)" = "my notes on f" ] || fail "$program: f.DBG holds '$(cat f.DBG 2>&1)'"
+done
 
 # A.c and a.c: the edit goes to the editor of the file opened last.
 printf 'int upper;\n' > A.c
