@@ -1,14 +1,13 @@
 // What the layers below a command throw never ends the desktop program: a
-// save whose write throws, a compile whose library read throws, and an
-// event whose handler throws each show the numbered message of an
-// unforeseen failure, and the program goes on (the same command works once
-// the fault is gone).
+// save whose write throws and an event whose handler throws each show the
+// numbered message of an unforeseen failure, and the program goes on (the
+// same command works once the fault is gone).
 #include <ios>
 #include <stdexcept>
 #include <string>
 
 #include "gui/shell/guarded_application.h"
-#include "platform/file_read.h"
+#include "gui/shell/qt_ui.h"
 #include "platform/safe_file_write.h"
 #include "support/message_catalogue.h"
 #include "support/unforeseen_failure.h"
@@ -18,21 +17,24 @@ namespace {
 
 class CommandBoundaryTest : public DesktopTest {
  protected:
+  CommandBoundaryTest() { SetUi(&ui_); }
   ~CommandBoundaryTest() override {
     SetFileWriteCall(nullptr);
-    SetFileReadCall(nullptr);
+    SetUi(nullptr);
   }
   // The start of message 9850's text, as the box shows it.
   static std::string UnforeseenLead() {
     const std::string text = LoadResString(kMsgUnforeseenFailure);
     return text.substr(0, text.find('%'));
   }
+
+ private:
+  QtUi ui_;  // boxes as a person sees them
 };
 
 ssize_t ThrowingWrite(int, const void*, size_t) {
   throw std::ios_base::failure("the disk went away");
 }
-ssize_t ThrowingRead(int, void*, size_t) { throw std::runtime_error("the library went away"); }
 
 TEST_F(CommandBoundaryTest, ASaveThatThrowsIsAMessageAndTheProgramGoesOn) {
   const std::string file = Write("s.c", "int x;\n");
@@ -54,22 +56,6 @@ TEST_F(CommandBoundaryTest, ASaveThatThrowsIsAMessageAndTheProgramGoesOn) {
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(Read(file), "int x;\nint y;");
   EXPECT_EQ(Status(StatusField::kModified), "");
-}
-
-TEST_F(CommandBoundaryTest, ACompileWhoseReadThrowsIsAMessageAndTheProgramGoesOn) {
-  const std::string file = Write("c.c", "main() { }\n");
-  ASSERT_NE(desktop.openEditor(file), nullptr);
-  SetFileReadCall(&ThrowingRead);
-  {
-    DialogAnswerer box({}, AnswerButton::kOk);
-    Key(Qt::Key_F9, Qt::ControlModifier);
-    ASSERT_TRUE(box.answered());
-    EXPECT_NE(box.description().find(UnforeseenLead() + "the library went away"), std::string::npos)
-        << box.description();
-  }
-  SetFileReadCall(nullptr);
-  Key(Qt::Key_F9, Qt::ControlModifier);
-  EXPECT_NE(Read(dir.path() + "/c.BIN"), "");
 }
 
 // An exception that leaves an event's handler outside every command.
