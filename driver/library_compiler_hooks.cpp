@@ -24,6 +24,11 @@ bool CompilerLibraryLinkHooks::TakeUnresolvedName(KxString* name) {
 
 void CompilerLibraryLinkHooks::PruneResolvedNames() { ::PruneResolvedNames(); }
 
+bool CompilerLibraryLinkHooks::IsUndefinedName(const KxString& name) {
+  const KxFixupRec* record = gGlobalFixups != nullptr ? gGlobalFixups->Find(name) : nullptr;
+  return record != nullptr && record->defined == 0;
+}
+
 void CompilerLibraryLinkHooks::EndOfPart() {
   CloseSourceConditionals();
   ClearBlockStack();

@@ -14,6 +14,7 @@ class CompilerLibraryLinkHooks : public LibraryLinkHooks {
  public:
   bool TakeUnresolvedName(KxString* name) override;
   void PruneResolvedNames() override;
+  bool IsUndefinedName(const KxString& name) override;
   void EndOfPart() override;
   void BeginDebugPointFile(const std::string& file, u16 line, u16 column, ADDR24 address) override;
   void EndDebugPointFile(u16 line, u16 column, ADDR24 address) override;

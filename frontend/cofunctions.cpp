@@ -145,7 +145,6 @@ SymbolEntry* FindSymbol(const char* name) {
   return LookupLocalThenGlobal(name, 0);
 }
 
-bool IsCofunctionSymbol(const SymbolEntry* e) { return SymbolInstances(e) != 0; }
 bool IsSingleUserSymbol(const SymbolEntry* e) { return e != nullptr && (e->flagWord & kSymbolSingleUser) != 0; }
 
 // One element: [variable '='] call. The assignment form stores the call's
@@ -249,6 +248,8 @@ int CofunctionInstances(const object* callee) {
 }
 
 int SymbolInstances(const SymbolEntry* e) { return e != nullptr ? (e->flagWord >> 7) & 0x3F : 0; }
+
+bool IsCofunctionSymbol(const SymbolEntry* e) { return SymbolInstances(e) != 0 || IsSingleUserSymbol(e); }
 
 void NoteCofunctionSymbol(SymbolEntry* e) {
   NoteSymbolChange(e);

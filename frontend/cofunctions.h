@@ -25,6 +25,8 @@ int CofunctionInstances(const object* callee);
 void NoteCofunctionSymbol(SymbolEntry* e);
 // The instance count a cofunction symbol carries; 0 for any other symbol or none.
 int SymbolInstances(const SymbolEntry* e);
+// Is the symbol a cofunction (single-user ones included)?
+bool IsCofunctionSymbol(const SymbolEntry* e);
 // The everytime and abandon blocks that may stand before the body: none yet,
 // then one at the cursor (false when none is there).
 void BeginCofunctionSections();

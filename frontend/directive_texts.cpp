@@ -10,6 +10,8 @@
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ void ReportMessageDirective(i16 kind) {
   // The text ends at a double quote (or the line's end), 80 characters at most.
   std::string text;
   for (const char* p = gSrcCursor; *p != 0 && *p != '"' && text.size() < kMessageTextLimit; ++p) text += *p;
+  if (text.empty()) {
+    static const char* const kWords[] = {"#error", "#warns", "#warnt", "#fatal"};
+    const char* word = kind >= 0 && kind <= 3 ? kWords[kind] : "#error";
+    text = FormatString(256, LoadResString(kMsgDirectiveWithoutText), word);
+    ReportTextHere(kind, text.c_str(), kMsgDirectiveWithoutText);
+    return;
+  }
   ReportTextHere(kind, text.c_str());
 }
 

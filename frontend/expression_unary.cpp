@@ -3,6 +3,7 @@
 // primary expressions (names, literals, parenthesised lists).
 #include <cstring>
 
+#include "codegen/branch_emit.h"
 #include "codegen/code_output.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
@@ -704,6 +705,28 @@ void CallableFromAddress(object* d) {
   d->valueLoaded = true;
 }
 
+// Is the function named at the cursor's left called straight away, as in
+// `(f)(x)` or `((long (*)(int))f)(x)`, rather than its address kept?
+bool CalledAfterClosingParentheses() {
+  const char* p = gSrcCursor;
+  while (*p == ' ' || *p == '\t' || *p == ')') ++p;
+  return *p == '(' && p != gSrcCursor;
+}
+
+// A function's address kept as a value: a cofunction has none that can be
+// called, and a function placed in the extended-memory window has no root
+// entry to reach it by unless stubs are made for such addresses.
+void CheckFunctionAddressTaken(const object* d) {
+  const SymbolEntry* f = d->symbol;
+  if (f == nullptr || CalledAfterClosingParentheses()) return;
+  if (IsCofunctionSymbol(f)) {
+    ReportErrorHere(kMsgCofunctionAddress, f->name);
+    return;
+  }
+  if (gNoBouncers == 0 && Addr24Logical(f->address) >= gXmemWindowStart)
+    ReportErrorHere(kMsgXmemFunctionAddress, f->name);
+}
+
 void Postfix(object* d, bool afterParen) {
   Primary(d, afterParen);
   i16 pushedBytes = 0;  // a structure result under a member chain
@@ -751,6 +774,7 @@ void Postfix(object* d, bool afterParen) {
       continue;
     }
     if (k == kDeriveFunction) {
+      CheckFunctionAddressTaken(d);
       d->indirection = (d->indirection << 4) | kDeriveArray;
       d->addressConstant = 1;
       d->lvalue = false;

@@ -146,16 +146,21 @@ void InsertDiagnostic(sError* entry) {
   if (gDiagnostics.head == nullptr) {
     gDiagnostics.head = entry;
   } else {
+    // In the order of line and column; entries at one place keep their
+    // order of arrival.
+    auto before = [&](const sError* e) {
+      return entry->line < e->line || (entry->line == e->line && entry->column < e->column);
+    };
     sError* node = gDiagnostics.head;
     while (node->next != nullptr) {
       sError* succ = node->next;
-      if (!sameFile(succ) || errorFile || succ->line < entry->line) {
+      if (!sameFile(succ) || errorFile || !before(succ)) {
         node = succ;
       } else {
         break;
       }
     }
-    if (node == gDiagnostics.head && sameFile(node) && !errorFile && entry->line < node->line) {
+    if (node == gDiagnostics.head && sameFile(node) && !errorFile && before(node)) {
       entry->next = gDiagnostics.head;
       gDiagnostics.head = entry;
     } else {

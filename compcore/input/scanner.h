@@ -18,7 +18,7 @@ extern PositionBuffer* gSrcColumnMap;
 extern i16 gConstExprMode;
 extern i16 gEndOfInput;
 // The source position of the last text read (its last character that is not
-// a blank): at the end of the input, past every line, a report stands there.
+// a blank): where no text is left to map a report stands there.
 extern u16 gLastTextLine;
 extern u16 gLastTextColumn;
 
@@ -57,13 +57,15 @@ inline u16 MapPosition(const PositionBuffer* map, u16 offset) {
 inline u16 CursorOffset() {
   return static_cast<u16>(reinterpret_cast<uintptr_t>(gSrcCursor) - reinterpret_cast<uintptr_t>(gLineStart));
 }
+// A line with no text left to map (the end of the input, or a directive
+// word with nothing after it) stands at the last text read.
 inline u16 GetSourceLine() {
   const u16 line = MapPosition(gSrcLineMap, CursorOffset());
-  return line == 0 && gEndOfInput != 0 ? gLastTextLine : line;
+  return line == 0 ? gLastTextLine : line;
 }
 inline u16 GetSourceColumn() {
   const u16 column = MapPosition(gSrcColumnMap, CursorOffset());
-  return column == 0 && gEndOfInput != 0 ? gLastTextColumn : column;
+  return column == 0 ? gLastTextColumn : column;
 }
 // The source column of a character of the current line (blanks collapsed by
 // the line reader keep their columns).

@@ -1,6 +1,7 @@
 #include "compcore/libraries/lib_threads.h"
 
 #include <set>
+#include <vector>
 
 #include "compcore/libraries/kx_encrypt.h"
 #include "compcore/libraries/library_diagnostics.h"
@@ -130,6 +131,7 @@ Ta1WayNode<KModEntry>* OneLbThread::ModuleToRead(Ta1WayNode<KModEntry>* node) co
 }
 
 void LbRegLnkThread::Reset() {
+  awaited_.clear();
   if (master_ != nullptr) SetModule(nextUnresolvedModule(*this));
 }
 
@@ -151,6 +153,15 @@ KModEntry* nextUnresolvedModule(LbRegLnkThread& source) {
   if (LibDiag().HasErrors()) return nullptr;
   if (source.master() == nullptr) return nullptr;  // nothing to link from: the names stay unresolved
   LibraryLinkHooks& hooks = LibLink();
+  // The modules read since the last call: each must have defined the name
+  // it was linked for.
+  std::vector<LbRegLnkThread::AwaitedName> awaited;
+  awaited.swap(source.awaited());
+  for (const LbRegLnkThread::AwaitedName& a : awaited) {
+    if (!hooks.IsUndefinedName(a.name)) continue;
+    LibError(kMsgLinkedButUndefined, a.name.c_str(), a.module->owner->filePath.c_str());
+    return nullptr;
+  }
   hooks.PruneResolvedNames();
   KxString name;
   bool have = hooks.TakeUnresolvedName(&name);
@@ -163,6 +174,7 @@ KModEntry* nextUnresolvedModule(LbRegLnkThread& source) {
       return nullptr;
     }
     module->flags = static_cast<u8>(module->flags | kModLinked);
+    source.awaited().push_back({name, module});
     LibStatus(0, kMsgLinkingModule, IsEncryptedFile(path) ? "" : name.c_str(), path.c_str());
     return module;
   }

@@ -97,14 +97,23 @@ class LbRegLnkThread : public ModBodyThread {
   bool HasMore() override;
   i16 GetLine(std::string* line) override;
 
+  // The name the module being read was linked for, and that module: once the
+  // body is read the name must be defined.
+  struct AwaitedName {
+    KxString name;
+    KModEntry* module = nullptr;
+  };
+  std::vector<AwaitedName>& awaited() { return awaited_; }
+
  private:
   KLibMaster* master_;
+  std::vector<AwaitedName> awaited_;
 };
 
 // The module to link next for the line source: the module of the first
 // unresolved name that a registered module declares, marked linked; null
-// after an error, when no such name is left, or (with error 521) when that
-// module was linked already.
+// after an error, when no such name is left, or (with error 521) when a
+// module linked for a name was read without defining it.
 KModEntry* nextUnresolvedModule(LbRegLnkThread& source);
 
 // A source of the headers of every module of the library: what the #use

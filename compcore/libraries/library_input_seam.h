@@ -70,6 +70,8 @@ class LibraryLinkHooks {
   virtual bool TakeUnresolvedName(KxString* name) = 0;
   // Drops the names defined since they were listed.
   virtual void PruneResolvedNames() = 0;
+  // Is the name referenced and still not defined?
+  virtual bool IsUndefinedName(const KxString& name) = 0;
   // A part of a library has been read: the blocks and conditionals it left
   // open are reported and closed.
   virtual void EndOfPart() = 0;

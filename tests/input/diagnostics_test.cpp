@@ -28,11 +28,25 @@ TEST_F(DiagnosticsTest, EntriesOfOneFileAreKeptInLineOrder) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"a.c|e3", "a.c|e5", "a.c|e9"}));
 }
 
-TEST_F(DiagnosticsTest, EqualLinesAfterTheHeadGoInReverseArrivalOrder) {
+TEST_F(DiagnosticsTest, EqualPlacesKeepArrivalOrder) {
   ReportError(5, 1, "E1");
   ReportError(5, 1, "E2");
   ReportError(5, 1, "E3");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"a.c|E1", "a.c|E3", "a.c|E2"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"a.c|E1", "a.c|E2", "a.c|E3"}));
+}
+
+TEST_F(DiagnosticsTest, EntriesOfOneLineGoInColumnOrder) {
+  const struct {
+    std::vector<int> columns;  // in the order reported, all on line 5
+  } cases[] = {{{12, 4, 30}}, {{30, 12, 4}}, {{4, 12, 30}}, {{4, 30, 12}}};
+  for (const auto& c : cases) {
+    ClearDiagnostics();
+    SetDiagnosticFile("a.c", 1);
+    ReportError(9, 1, "after");
+    for (int column : c.columns) ReportError(5, column, "c%d", column);
+    ReportError(2, 7, "before");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"a.c|before", "a.c|c4", "a.c|c12", "a.c|c30", "a.c|after"}));
+  }
 }
 
 TEST_F(DiagnosticsTest, AnotherFilesEntryNeverBecomesTheHead) {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <set>
 
+#include "resources/message_names.h"
+
 #include "driver/compile_entry.h"
 #include "compcore/input/input_position.h"
 #include "compcore/input/library_input_adapter.h"
@@ -222,7 +224,9 @@ TEST_F(LibraryAdapterTest, ACrAloneIsReportedOncePerLibraryFileInACompile) {
     std::vector<std::string> texts = Texts("#use mylib.lib\nint y;");
     FreeFixupTables();
     EXPECT_EQ(texts, (std::vector<std::string>{"int foo();", "int y;", "int foo() {", "return 1;", "}"}));
-    EXPECT_EQ(Numbers(), std::vector<int>{467}) << "compile " << compile;
+    // The lines are read, not compiled: foo stays undefined once its body
+    // is read, which 521 names.
+    EXPECT_EQ(Numbers(), (std::vector<int>{467, kMsgLinkedButUndefined})) << "compile " << compile;
   }
   SetFixupHost(nullptr);
 }
@@ -264,10 +268,11 @@ TEST_F(LibraryAdapterTest, ALinkedBodyIsReadAgainFromAKeptPlace) {
     EndProgramInput();
     EXPECT_EQ(first, (std::vector<std::string>{"5 return 1;", "6 }"}));
     EXPECT_EQ(again, first);
-    // The body's NUL and the file's first CR alone, where they stand.
+    // The body's NUL and the file's first CR alone, where they stand; foo,
+    // read but not compiled, is named undefined once at the body's end.
     std::set<std::vector<int>> reports;
     for (const Diag& d : Diagnostics()) reports.insert({d.number, d.line, d.column});
-    std::set<std::vector<int>> expected = {{465, 5, 9}};
+    std::set<std::vector<int>> expected = {{465, 5, 9}, {kMsgLinkedButUndefined, 6, 1}};
     if (e == "\r") expected.insert({467, 2, 11});
     EXPECT_EQ(reports, expected);
   }

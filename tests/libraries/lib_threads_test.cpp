@@ -336,6 +336,22 @@ TEST_P(LineSourceTest, ANameTheLinkedBodyLeavesUndefinedIsError521Once) {
   EXPECT_NE(errors[0].text.find("bar"), std::string::npos);
 }
 
+// The name the module was linked for, never listed again: its body
+// neither defines nor uses it. The error names the module's library; what
+// the program needs after it is not linked.
+TEST_P(LineSourceTest, ANameOnlyTheHeaderDeclaresIsError521NamingTheModule) {
+  UseLibrarySet("gone.lib\nmore.lib\n",
+                {{"gone.lib", "/*** beginheader gone */\nint gone();\n/*** endheader */\nint other() { return 1; }\n"},
+                 {"more.lib", "/*** beginheader later */\nint later();\n/*** endheader */\nint later() { return 2; }\n"}});
+  MiniCompile compile(hooks_);
+  compile.Run({"#use gone.lib", "#use more.lib", "int main() { gone(); later(); }"});
+  auto errors = diag_.Of("error", kMsgLinkedButUndefined);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].text.find("gone"), std::string::npos);
+  EXPECT_NE(errors[0].text.find(Path("gone.lib").string()), std::string::npos);
+  EXPECT_EQ(Lines(compile, "body").size(), 2u);
+}
+
 TEST_P(LineSourceTest, NothingIsLinkedAfterAnError) {
   diag_.errors = 1;
   MiniCompile compile(hooks_);

@@ -51,6 +51,7 @@ void FakeLinkHooks::PruneResolvedNames() {
 }
 
 void FakeLinkHooks::Reference(const std::string& name) {
+  referenced.insert(name);
   if (defined.count(name)) return;
   for (const auto& listed : unresolved)
     if (listed == name) return;

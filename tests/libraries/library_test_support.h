@@ -53,6 +53,9 @@ class FakeLinkHooks : public LibraryLinkHooks {
  public:
   bool TakeUnresolvedName(KxString* name) override;
   void PruneResolvedNames() override;
+  bool IsUndefinedName(const KxString& name) override {
+    return referenced.count(name.c_str()) != 0 && defined.count(name.c_str()) == 0;
+  }
   void EndOfPart() override { ++partEnds; }
   void BeginDebugPointFile(const std::string& file, u16 line, u16, ADDR24) override {
     debugFiles.push_back("begin " + fs::path(file).filename().string() + ":" + std::to_string(line));
@@ -67,6 +70,7 @@ class FakeLinkHooks : public LibraryLinkHooks {
 
   std::deque<std::string> unresolved;
   std::set<std::string> defined;
+  std::set<std::string> referenced;
   std::vector<std::string> debugFiles;
   int partEnds = 0;
 };

@@ -13,6 +13,8 @@
 #include "platform/safe_file_write.h"
 #include "platform/sanitizer_build.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -126,8 +128,13 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   const int errors = ReportStageDiagnostics(request.report, source, request.source);
   const std::string& stopped = build.stopped();
   if (!stopped.empty()) std::fprintf(request.report, "-- compile stopped: %s\n", stopped.c_str());
+  // The boxes a build shows (a library the directory names but that is
+  // missing, for one) are printed whether it failed or not; the box that
+  // tells of a good build is the summary's.
+  const std::string builtText = LoadResString(kMsgImageFilesWritten);
+  for (const RecordingUi::Box& box : build.ui().boxes)
+    if (box.text != builtText) std::fprintf(request.report, "-- %s\n", box.text.c_str());
   if (status == ProgramBuildStatus::kFailed) {
-    for (const RecordingUi::Box& box : build.ui().boxes) std::fprintf(request.report, "-- %s\n", box.text.c_str());
     if (errors == 0 && stopped.empty()) std::fprintf(request.report, "-- compile failed\n");
     return kStageFailed;
   }
