@@ -139,6 +139,8 @@ i16 CompileCurrentFile(i16 mode) {
   if (!Ui().ProgressBoxShown()) Ui().ShowProgressBox("", "");
   gCompileBiosFirst = 0;
   ResumeStatusLines();
+  // The program's compile stops past the errors the project shows.
+  ScopedValue<u8> errorLimit(gStopPastErrorLimit, 1);
   return RunDriver(gMainFileName, mode);
 }
 

@@ -18,11 +18,10 @@ constexpr const char* kBiosSource = "bios/QuendleBios.c";
 
 CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, EnvironmentEnd end)
     : programDir_(ProgramDirectory()),
-      ui_(std::make_unique<RecordingUi>()),
+      ui_(std::make_unique<KeepingUi>()),
       host_(std::make_unique<DefaultLibraryHost>()),
       driver_(std::make_unique<ProgramBuildDriver>()),
-      end_(end),
-      previousUi_(&Ui()) {
+      end_(end) {
   // The interned strings are the program's when it has started them already.
   if (gKxStringTable == nullptr) {
     KxStringInit();
@@ -42,8 +41,9 @@ CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, Environment
   InstallCompilerHosts();
   // The library index, as the desktop program makes it at its start.
   if (gModuleMaster == nullptr) CreateLibraryMasters();
-  // Boxes are kept: a failed build shows them with its diagnostics.
-  SetUi(ui_.get());
+  // Boxes are kept: a failed build shows them with its diagnostics. The
+  // user's questions are still asked.
+  AddStandInUi(ui_.get());
   SetBuildDriver(driver_.get());
   SetTargetCpu(cpu);
 }
@@ -55,7 +55,7 @@ void CompileEnvironment::SetLibraryDirectoryFile(const std::string& path) {
 }
 
 CompileEnvironment::~CompileEnvironment() {
-  SetUi(previousUi_);
+  RemoveStandInUi(ui_.get());
   SetBuildDriver(nullptr);
   SetLibraryHost(nullptr);
   ResetCompileSession(end_ == EnvironmentEnd::kResetEverything ? StateLife::kRun : StateLife::kBuild);

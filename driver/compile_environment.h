@@ -47,5 +47,4 @@ class CompileEnvironment {
   std::unique_ptr<class ProgramBuildDriver> driver_;
   bool ownsStrings_ = false;
   EnvironmentEnd end_;
-  class UiFacade* previousUi_;
 };

@@ -105,7 +105,17 @@ int Connection::Listen(u8 type, u8 subtype, std::span<u8> reply, std::size_t* re
 
 int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
   if (const int code = BuildFrame(kind_, type, subtype, data, frame_)) return code;
-  if (sentTrace_) sentTrace_(frame_);
+  if (sentTrace_) {
+    if (type == kDebugPacket && subtype == kDbgChallengeAnswer) {
+      // The answer proves the pass phrase: the trace shows its frame with
+      // the answer's bytes zeroed, never the answer.
+      std::vector<u8> shown;
+      BuildFrame(kind_, type, subtype, std::vector<u8>(data.size(), 0), shown);
+      sentTrace_(shown);
+    } else {
+      sentTrace_(frame_);
+    }
+  }
   return WriteBytes(frame_);
 }
 

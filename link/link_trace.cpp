@@ -1,5 +1,8 @@
 #include "link/link_trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -65,7 +68,13 @@ std::string FormatReceivedTrace(const DecodedFrame& frame, const TraceTime& time
 
 bool LinkTrace::Open(const std::string& path) {
   std::lock_guard lock(mutex_);
-  if (file_ == nullptr) file_ = std::fopen(path.c_str(), "wb");
+  if (file_ != nullptr) return true;
+  // What the board's memory holds is the user's own: a new trace is readable
+  // by its owner only.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) close(fd);
   return file_ != nullptr;
 }
 

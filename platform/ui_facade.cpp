@@ -1,6 +1,7 @@
 #include "platform/ui_facade.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,7 @@ int DefaultAnswer(unsigned flags) {
 
 ConsoleUi gConsoleUi;
 UiFacade* gUi = &gConsoleUi;
+std::vector<UiFacade*> gStandIns;
 
 }  // namespace
 
@@ -32,6 +34,17 @@ int RecordingUi::MessageBox(const std::string& text, const std::string& caption,
   return answer;
 }
 
-UiFacade& Ui() { return *gUi; }
+UiFacade& Ui() { return gStandIns.empty() ? *gUi : *gStandIns.back(); }
+
+UiFacade& UserUi() { return *gUi; }
 
 void SetUi(UiFacade* ui) { gUi = ui != nullptr ? ui : &gConsoleUi; }
+
+void AddStandInUi(UiFacade* ui) { gStandIns.push_back(ui); }
+
+void RemoveStandInUi(UiFacade* ui) { std::erase(gStandIns, ui); }
+
+int KeepingUi::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if ((flags & 0x0F) != kBoxOk) return UserUi().MessageBox(text, caption, flags);
+  return RecordingUi::MessageBox(text, caption, flags);
+}

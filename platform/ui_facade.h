@@ -69,8 +69,25 @@ class RecordingUi : public UiFacade {
   std::vector<int> answers;  // taken from the front; empty gives the default answer
 };
 
-// The interface in force. Never null: a ConsoleUi until one is installed.
+// The interface in force: the newest stand-in while there is one (a build
+// keeps its boxes, a debug session takes those of the link and the
+// debugger), else the user's.
 UiFacade& Ui();
+// The user's interface, whatever stands in front of it: the boxes the
+// user's own actions raise, and every question.
+UiFacade& UserUi();
 
-// Installs an interface (not owned); null restores the console one.
+// Installs the user's interface (not owned); null restores the console one.
 void SetUi(UiFacade* ui);
+// A stand-in (not owned) in front of the user's interface until it is
+// removed; stand-ins may be removed in any order.
+void AddStandInUi(UiFacade* ui);
+void RemoveStandInUi(UiFacade* ui);
+
+// A stand-in that keeps every box it is shown (a build's boxes go with its
+// diagnostics) and passes each question on to the user's interface: a
+// question is never taken as answered.
+class KeepingUi : public RecordingUi {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+};

@@ -32,14 +32,16 @@ bool SameFile(const std::string& recorded, const std::string& given) {
 }  // namespace
 
 // Message boxes of the core (run-time errors, link notices) go to the sink,
-// each followed by what the session adds to it.
+// each followed by what the session adds to it. A question is never answered
+// here: the user's interface asks it, and what asked waits for the answer.
 class DebugSession::MessageBoxes : public ConsoleUi {
  public:
   explicit MessageBoxes(DebugSession& session) : session_(session) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if ((flags & 0x0F) != kBoxOk) return UserUi().MessageBox(text, caption, flags);
     session_.sink_.Message(caption, text);
     session_.ReportFaultPosition();
-    return (flags & 0x0F) == kBoxYesNo || (flags & 0x0F) == kBoxYesNoCancel ? kAnswerYes : kAnswerOk;
+    return kAnswerOk;
   }
 
  private:
@@ -54,16 +56,15 @@ DebugSession::DebugSession(LinkHost& host, TargetComm& comm, const ProgramLoadSe
       source_(source),
       sink_(sink),
       boxes_(std::make_unique<MessageBoxes>(*this)),
-      previousUi_(&Ui()),
       console_([this](const std::string& line) { sink_.ProgramOutputLine(line); }),
       memory_(comm) {
-  SetUi(boxes_.get());
+  AddStandInUi(boxes_.get());
   comm_.Events().watchResultsArrived = [this] { ++watchRuns_; };
 }
 
 DebugSession::~DebugSession() {
   comm_.Events().watchResultsArrived = {};
-  SetUi(previousUi_);
+  RemoveStandInUi(boxes_.get());
 }
 
 bool DebugSession::Load() {

@@ -61,7 +61,7 @@ class DebugSession {
  public:
   // The load settings and the source stay the caller's for the session's
   // length; the session shows the core's message boxes through the sink
-  // meanwhile (the interface in force before comes back at its end).
+  // meanwhile, while questions still go to the user's interface.
   DebugSession(LinkHost& host, TargetComm& comm, const ProgramLoadSettings& settings, const std::string& source,
                DebugSessionSink& sink);
   ~DebugSession();
@@ -158,7 +158,6 @@ class DebugSession {
   const std::string& source_;
   DebugSessionSink& sink_;
   std::unique_ptr<MessageBoxes> boxes_;
-  UiFacade* previousUi_;
   SessionConsole console_;
   DetachedEditors editors_;
   CommTargetMemory memory_;

@@ -87,7 +87,9 @@ int ReportError(int line, int column, const char* format, ...) {
   std::string text = WrapReport(kMsgErrorText, message);
   if (gWatchCompileActive == 0) {
     AddWrapped(kDiagError, line, column, text, message);
-    return 0;
+    // Past the limit the compile stops; the error past it is listed, so that
+    // the list can say more came.
+    return gStopPastErrorLimit != 0 && gErrorCount > gMaxErrorsShown ? 1 : 0;
   }
   ThrowWatch(text);
 }

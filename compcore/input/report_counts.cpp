@@ -4,6 +4,7 @@
 
 i16 gMaxWarningsShown[2] = {50, 50};
 i16 gMaxErrorsShown = 10;
+u8 gStopPastErrorLimit = 0;
 i16 gSeriousWarningsOn = 1;
 i16 gTrivialWarningsOn = 1;
 u8 gReportsEnabled = 1;
@@ -15,6 +16,7 @@ void ResetReportSettings() {
   gMaxWarningsShown[0] = 50;
   gMaxWarningsShown[1] = 50;
   gMaxErrorsShown = 10;
+  gStopPastErrorLimit = 0;
   gSeriousWarningsOn = 1;
   gTrivialWarningsOn = 1;
   gExprFailed = 0;

@@ -6,6 +6,7 @@
 
 extern i16 gMaxWarningsShown[2];  // the warning limit is the sum of both halves
 extern i16 gMaxErrorsShown;       // the number of errors shown
+extern u8 gStopPastErrorLimit;    // set: the compile stops at the first error past gMaxErrorsShown
 extern i16 gSeriousWarningsOn;
 extern i16 gTrivialWarningsOn;
 extern u8 gReportsEnabled;

@@ -13,6 +13,10 @@
 
 class IniFile;
 
+// The serial port before any project load: none given, so the first load
+// reads the project's own (a port the settings store keeps replaces it).
+inline constexpr i32 kPortFromProject = -1;
+
 // The staging record between the project file and the live options.
 struct ProjectSettings {
   u8 rtcIndices = 0;
@@ -33,7 +37,11 @@ struct ProjectSettings {
   std::string rtiFile;
   std::string maxErrorsText;
   std::string maxWarningsText;
-  CommSettings comm;
+  CommSettings comm = [] {
+    CommSettings c;
+    c.port = kPortFromProject;
+    return c;
+  }();
   BaudRates baudRates;
 };
 

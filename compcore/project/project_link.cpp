@@ -16,7 +16,7 @@ void TVKProject::ReadComm() {
   FileSession file(*this);
   CommSettings& c = gProjectSettings.comm;
   // A port kept in the settings store (put here by the shell) wins.
-  if (c.port == -1) c.port = file.Int(kSecComm, kKeyPort, 1);
+  if (c.port == kPortFromProject) c.port = file.Int(kSecComm, kKeyPort, 1);
   c.baudRate = file.Int(kSecComm, kKeyBiosBaud, 115200);
   c.stopBits = file.IntInRange(kSecComm, kKeyStopBits, 2, INT32_MIN, INT32_MAX);
   c.useTcp = file.Flag(kSecComm, kKeyUseTcp, 0) ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "debug/target_registers.h"
 #include "driver/compile_entry.h"
 #include "gui/app/bios_reload.h"
+#include "gui/settings/settings_records.h"
 #include "gui/settings/settings_tables.h"
 #include "link/target_comm.h"
 #include "link/target_link.h"
@@ -115,6 +116,9 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   poll_.SetInterval(settings_.link.useTcp ? record.comm.ethernetPoll : record.comm.serialPoll);
   link_ = std::make_unique<TargetLink>(host_);
   comm_ = std::make_unique<TargetComm>(*link_);
+  // "Enable TC Logging": the frames of every link the session opens go to
+  // the trace file in the working folder.
+  comm_->SetLogging(gCommunicationsSettings.tcLogging != 0);
   leaveBoard_ = false;
   linkFailure_.clear();
   biosKept_ = end != LoadEnd::kBiosOnly && CanKeepBios(record, linkKey);

@@ -7,6 +7,7 @@
 #include "compcore/project/project_startup.h"
 #include "compcore/project/targetless_board.h"
 #include "driver/compile_entry.h"
+#include "gui/optionmodels/tips_model.h"
 #include "gui/settings/app_settings.h"
 #include "gui/settings/settings_options.h"
 #include "gui/shellmodels/comm_status.h"
@@ -121,6 +122,9 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   status.SetEditMode(true);
   UpdateTitle(port, status);
   ShowCommStatus();
+  // The tip of the day when the tips file asks for it; a script's start
+  // shows no dialog (nobody could answer it yet).
+  if (line.scriptFile.empty() && TipsModel(TipsFilePath()).showAtStartup()) port.ShowTipOfTheDay();
 }
 
 void SaveLayout(DesktopPort& port) {

@@ -31,6 +31,8 @@ class DesktopPort {
   // Closes every editor, asking to save a modified one; false when the user
   // kept one open.
   virtual bool CloseEditors() = 0;
+  // The tip of the day, once the main window shows.
+  virtual void ShowTipOfTheDay() = 0;
 };
 
 // Where start-up finds things. The factory and default projects are made in

@@ -42,7 +42,7 @@ void FillHistory(QComboBox* box, const std::vector<std::string>& oldestFirst, co
   box->setCurrentText(FromBytes(text));
 }
 
-void ShowError(const std::string& text) { Ui().MessageBox(text, "error", kBoxOk | kBoxIconError); }
+void ShowError(const std::string& text) { UserUi().MessageBox(text, "error", kBoxOk | kBoxIconError); }
 
 }  // namespace
 

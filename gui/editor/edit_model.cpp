@@ -90,7 +90,7 @@ EditPrompter gFacadePrompter;
 }  // namespace
 
 int EditPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  return Ui().MessageBox(text, caption, flags);
+  return UserUi().MessageBox(text, caption, flags);
 }
 
 EditPrompter& EditModel::prompter() { return prompter_ != nullptr ? *prompter_ : gFacadePrompter; }

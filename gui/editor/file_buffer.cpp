@@ -50,7 +50,7 @@ std::vector<const cBufFile*>& OpenBuffers() {
 
 // Tells the user what the clean-up of a file did with journals of stopped saves.
 void ShowJournalNotes(const std::vector<JournalNote>& notes) {
-  for (const JournalNote& note : notes) Ui().MessageBox(JournalNoteText(note), "", kBoxOk | kBoxIconWarning);
+  for (const JournalNote& note : notes) UserUi().MessageBox(JournalNoteText(note), "", kBoxOk | kBoxIconWarning);
 }
 
 }  // namespace
@@ -150,13 +150,13 @@ void cBufFile::Load() {
     while (text.size() > kMaxLineBytes) {
       std::string box = FormatString(kResStringSize, LoadResString(kMsgLongLine), line + 1,
                                      static_cast<int>(kMaxLineBytes));
-      Ui().MessageBox(box, LoadResString(kMsgLongLineCaption), kBoxOk | kBoxIconWarning);
+      UserUi().MessageBox(box, LoadResString(kMsgLongLineCaption), kBoxOk | kBoxIconWarning);
       changed = true;
       if (!(full = addLine(text.substr(0, kMaxLineBytes)))) break;
       text.remove_prefix(kMaxLineBytes);
     }
     if (!full || !addLine(text)) {
-      Ui().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
+      UserUi().MessageBox(LoadResString(kMsgTooManyLines), "", kBoxOk);
       cutFile_ = name_;
       break;
     }
@@ -165,7 +165,7 @@ void cBufFile::Load() {
     if (bytes.compare(stop, end, lineEnd_) != 0) {
       if (!lineEndTold) {
         std::string box = FormatString(kResStringSize, LoadResString(kMsgLineEndChanged), line);
-        Ui().MessageBox(box, LoadResString(kMsgLineEndChangedCaption), kBoxOk | kBoxIconWarning);
+        UserUi().MessageBox(box, LoadResString(kMsgLineEndChangedCaption), kBoxOk | kBoxIconWarning);
       }
       lineEndTold = changed = true;
     }

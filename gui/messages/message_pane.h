@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "compcore/input/diagnostic_limits.h"
 #include "compcore/input/diagnostics.h"
 #include "gui/panes/circular_pane.h"
 
@@ -29,14 +30,7 @@ class MessageWindowPort {
 };
 
 // "Max Errors" and "Max Warnings" (serious + trivial) of the compile.
-struct MessageLimits {
-  int errors;
-  int warnings;
-};
 MessageLimits CurrentMessageLimits();
-
-// Cuts gDiagnostics to the limits and appends a summary entry when it did.
-void TrimToLimits(const MessageLimits& limits);
 
 class MessagePaneModel : public CircularPaneModel {
  public:

@@ -1,5 +1,6 @@
 #include "gui/optionmodels/tips_model.h"
 
+#include "gui/settings/settings_records.h"
 #include "platform/resource_module.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
@@ -26,7 +27,10 @@ std::string WithLineBreaks(const std::string& value) {
 
 }  // namespace
 
-std::string TipsFilePath() { return ProgramDirectory() + "vek.tip"; }
+std::string TipsFilePath() {
+  const std::string folder = gMainSettings.programDir;
+  return (folder.empty() ? ProgramDirectory() : folder) + "vek.tip";
+}
 
 Tip ParseTip(const std::string& value) {
   std::size_t caret = value.find('^');

@@ -37,5 +37,6 @@ class TipsModel {
   Tip tip_;
 };
 
-// The tips file beside the program.
+// The tips file beside the program (in the program folder the desktop's
+// start was given).
 std::string TipsFilePath();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codegen/branch_emit.h"
+#include "compcore/project/project.h"
 #include "driver/project_default_seams.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/settings_tables.h"
@@ -125,6 +126,8 @@ std::vector<SettingsFallback> ReadPersonalityOptions() {
 
 std::vector<SettingsFallback> ReadOptions(int dpi, const char* cwd) {
   std::vector<SettingsFallback> fallbacks = ReadPersonalityOptions();
+  // A serial port the store keeps replaces the next project load's own.
+  gProjectSettings.comm.port = gCommunicationsSettings.portOverride;
   SettingsIoContext io = Context(dpi, &fallbacks);
   if (gFileLocationSettings.project[0] == '\0') {
     // No project named before: the stored one, else the default project beside the program.

@@ -158,7 +158,7 @@ void DataWindowSet::runWatches() {
   WatchWindow* window = watchWindow();
   if (window == nullptr || port_ == nullptr) return;
   if (!port_->WatchesEnabled()) {
-    Ui().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
+    UserUi().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
     return;
   }
   window->watches().RunWatches();

@@ -235,7 +235,7 @@ class AssemblyPane : public TextPaneWidget {
 }  // namespace
 
 DebugDesktop::DebugDesktop(Desktop& desktop)
-    : desktop_(desktop), userUi_(Ui()), host_(std::make_unique<QtLinkHost>()) {
+    : desktop_(desktop), host_(std::make_unique<QtLinkHost>()) {
   debugger_ = std::make_unique<DesktopDebugger>(*host_, desktop_.app().state(), *this);
   // A network board's pass phrase: asked once a run unless remembered; a
   // cancel ends the link's request.
@@ -383,9 +383,11 @@ bool DebugDesktop::compileAndStart() {
   }
   const StartOutcome outcome =
       loadIntoBoard(debugFile_, end, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
+  // A program left loaded, or running on its own, is said in a box.
   if (outcome == StartOutcome::kLoaded)
-    Notice("Compile", "The program is loaded into the board and not started: Include RST 28 is off.");
-  if (outcome == StartOutcome::kStandalone) Notice("Success", "The program is loaded and running on the board.");
+    Announce(LoadResString(kMsgStatusCaption),
+             LoadResString(gInRam != 0 ? kMsgLoadedInRamNotStarted : kMsgLoadedNotStarted));
+  if (outcome == StartOutcome::kStandalone) Announce("Success", "Program Successfully loaded and running on target");
   return outcome == StartOutcome::kStarted;
 }
 
@@ -431,7 +433,7 @@ void DebugDesktop::showLoadNotices(bool failed) {
   const std::string newest = loadNotices_.back().second;
   loadNotices_.clear();
   if (failed) {
-    Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+    UserUi().MessageBox(text, caption, kBoxOk | kBoxIconError);
   } else {
     SetStatusText(newest);
   }
@@ -541,7 +543,7 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
       SetStatusText("No statement starts on this line.");
       break;
     case BreakpointChange::kNoRoom:
-      userUi_.MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
+      UserUi().MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
       break;
   }
   frame->editor().viewport()->update();
@@ -654,7 +656,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    userUi_.MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
+    UserUi().MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
@@ -761,6 +763,11 @@ void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
   notices_.push_back(caption + ": " + text);
   if (loading_) loadNotices_.emplace_back(caption, text);
   SetStatusText(text);
+}
+
+void DebugDesktop::Announce(const std::string& caption, const std::string& text) {
+  Notice(caption, text);
+  UserUi().MessageBox(text, caption, kBoxOk | kBoxIconInfo);
 }
 
 void DebugDesktop::RunTimeError(const ExecutionPoint& fault, const std::string& text) {

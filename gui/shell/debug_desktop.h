@@ -24,7 +24,6 @@ class MainWindow;
 class PaneFrame;
 class QtLinkHost;
 class TextPaneWidget;
-class UiFacade;
 
 class DebugDesktop : public DebuggerView {
  public:
@@ -90,6 +89,8 @@ class DebugDesktop : public DebuggerView {
   // could not be brought up or the program not started, else the newest in
   // the status bar after the link's settings.
   void showLoadNotices(bool failed);
+  // A notice that the user is also told in a box.
+  void Announce(const std::string& caption, const std::string& text);
   void forgetMessages();
   // The message window after a compile, however it ended: the new list, or
   // closed when there is none.
@@ -113,10 +114,6 @@ class DebugDesktop : public DebuggerView {
   PaneFrame* addFrame(QWidget* pane, DebugWindowKind kind, std::function<void()> onGone);
 
   Desktop& desktop_;
-  // The boxes the shell asks its user in: the interface in force when the
-  // desktop was made. While a session runs the core's boxes go to its
-  // notices; these do not.
-  UiFacade& userUi_;
   std::unique_ptr<QtLinkHost> host_;
   std::unique_ptr<DesktopDebugger> debugger_;
   QTimer pollTimer_;

@@ -43,6 +43,9 @@
 
 namespace {
 
+// Help/Tip of the Day.
+constexpr int kTipOfTheDayCommand = 2010;
+
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -175,6 +178,10 @@ void Desktop::CaptureLayout() {
   // The debugger's and compiler's windows into their slots.
   for (QMdiSubWindow* child : window_->childArea()->subWindowList())
     if (auto* frame = dynamic_cast<PaneFrame*>(child)) frame->capturePlacement();
+}
+
+void Desktop::ShowTipOfTheDay() {
+  QTimer::singleShot(0, window_.get(), [this] { window_->action(kTipOfTheDayCommand)->trigger(); });
 }
 
 bool Desktop::CloseEditors() {

@@ -75,6 +75,8 @@ class Desktop : public DesktopPort, public ProjectShell {
   void SetCaption(const std::string& caption) override;
   void CaptureLayout() override;
   bool CloseEditors() override;
+  // Help/Tip of the Day, once the event loop runs (the main window shown).
+  void ShowTipOfTheDay() override;
 
   // ProjectShell
   std::vector<EditorFrameState> EditorFrames() override;

@@ -35,5 +35,5 @@ int QtUi::MessageBox(const std::string& text, const std::string& caption, unsign
 
 void QtUi::Stop() {
   stopped_ = true;
-  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
 }

@@ -13,8 +13,8 @@ class QtUi : public ConsoleUi {
   // its end): a box is shown to nobody; its text goes to standard error and it
   // is answered as by Cancel (else No, else OK).
   void SetUnattended(bool on) { unattended_ = on; }
-  // A stop signal came: the box open now closes as by Cancel (else No, else
-  // OK), and later boxes are answered so without being shown.
+  // A stop signal came: the box or dialog open now closes as by Cancel (else
+  // No, else OK), and later boxes are answered so without being shown.
   void Stop();
 
  private:

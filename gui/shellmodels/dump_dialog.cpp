@@ -46,7 +46,7 @@ void ShowMessage(int number, const std::string& caption, const char* argument = 
   } else {
     FormatInto(text, sizeof text, "%s", format);
   }
-  Ui().MessageBox(text, caption, kBoxOk | kBoxIconError);
+  UserUi().MessageBox(text, caption, kBoxOk | kBoxIconError);
 }
 
 // Closes the progress box on every way out when this operation opened it.
@@ -193,7 +193,7 @@ bool DumpDialogModel::WriteWholeFlash(DumpDialogServices& services) {
   if (std::filesystem::exists(file, error)) {
     char question[kFileLimit + 40];
     FormatInto(question, sizeof question, "%s Exists. Overwrite?", file.c_str());
-    if (Ui().MessageBox(question, "", kBoxOkCancel | kBoxIconQuestion) != kAnswerOk) return false;
+    if (UserUi().MessageBox(question, "", kBoxOkCancel | kBoxIconQuestion) != kAnswerOk) return false;
   }
   std::string image;
   image.reserve(flashSize_);
@@ -216,7 +216,7 @@ bool DumpDialogModel::WriteWholeFlash(DumpDialogServices& services) {
   if (!WriteFileReplacing(file, image)) {
     char text[64];
     FormatInto(text, sizeof text, "Flash Write Error: %d", errno);
-    Ui().MessageBox(text, "", kBoxOk | kBoxIconError);
+    UserUi().MessageBox(text, "", kBoxOk | kBoxIconError);
     return false;
   }
   return true;

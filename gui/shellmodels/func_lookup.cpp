@@ -44,7 +44,7 @@ void FuncLookupModel::FillArguments(const LookupOpening& opening) {
   const std::size_t parameters = description_.ParameterCount();
   for (std::size_t i = arguments_.size(); i < parameters; ++i) arguments_.push_back(description_.ParameterAt(i)->name());
   if (!description_.variadic && call.arguments.size() > parameters) {
-    Ui().MessageBox(LoadResString(kMsgTooManyArguments), LoadResString(kMsgCaptionAlt), kBoxOk);
+    UserUi().MessageBox(LoadResString(kMsgTooManyArguments), LoadResString(kMsgCaptionAlt), kBoxOk);
   }
 }
 

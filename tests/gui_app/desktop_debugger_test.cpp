@@ -18,6 +18,7 @@
 #include "driver/compile_entry.h"
 #include "driver/compiler_config.h"
 #include "gui/app/register_change.h"
+#include "gui/settings/settings_records.h"
 #include "link/headless_host.h"
 #include "link/target_comm.h"
 #include "platform/scratch_folder.h"
@@ -351,6 +352,62 @@ TEST_P(DesktopDebuggerTest, TheProgramsStateOutlivesTheSession) {
   EXPECT_EQ(gCommSettings.serialPoll, 1234);
   EXPECT_EQ(gSerialDevice, "/dev/ttyS9");
   SetUi(nullptr);
+}
+
+// While a session runs, the core's boxes become notices, but a question of
+// any kind goes to the user's interface and its answer counts, and the
+// user's interface shows the boxes the user's own actions raise.
+TEST_P(DesktopDebuggerTest, QuestionsAreAskedWhileASessionRuns) {
+  RecordingUi boxes;
+  SetUi(&boxes);
+  ASSERT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+      << testing::PrintToString(view.notices);
+  const std::size_t notices = view.notices.size();
+  struct Case {
+    unsigned flags;
+    int answer;
+  } const cases[] = {{kBoxOkCancel, kAnswerCancel}, {kBoxYesNo, kAnswerNo}, {kBoxYesNoCancel, kAnswerNo},
+                     {kBoxYesNoCancel, kAnswerCancel}};
+  for (const Case& c : cases) {
+    boxes.answers = {c.answer};
+    EXPECT_EQ(Ui().MessageBox("keep.bin Exists. Overwrite?", "", c.flags | kBoxIconQuestion), c.answer) << c.flags;
+  }
+  EXPECT_EQ(boxes.boxes.size(), std::size(cases));
+  EXPECT_EQ(view.notices.size(), notices);
+  // A notice of the core, and a box of the user's own.
+  EXPECT_EQ(Ui().MessageBox("board notice", "error", kBoxOk | kBoxIconError), kAnswerOk);
+  ASSERT_EQ(view.notices.size(), notices + 1);
+  EXPECT_EQ(view.notices.back(), "error: board notice");
+  UserUi().MessageBox("bad address", "Address Error", kBoxOk | kBoxIconError);
+  ASSERT_EQ(boxes.boxes.size(), std::size(cases) + 1);
+  EXPECT_EQ(boxes.boxes.back().caption, "Address Error");
+  debugger.EndSession();
+  SetUi(nullptr);
+}
+
+// "Enable TC Logging": the session's link writes the trace file in the
+// working folder, the frames sent and received, readable by its owner only;
+// without the setting no file is made.
+TEST_P(DesktopDebuggerTest, TcLoggingWritesTheTraceFile) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  for (const i16 on : {0, 1}) {
+    fs::remove("tcout.txt");
+    gCommunicationsSettings.tcLogging = on;
+    EXPECT_EQ(debugger.CompileAndStart(primes, GetParam(), Simulated()), StartOutcome::kStarted)
+        << testing::PrintToString(view.notices);
+    debugger.EndSession();
+    ASSERT_EQ(fs::exists("tcout.txt"), on != 0) << on;
+    if (on == 0) continue;
+    std::ifstream in("tcout.txt", std::ios::binary);
+    const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trace.find("\r\nSending "), std::string::npos) << trace.substr(0, 400);
+    EXPECT_NE(trace.find("\r\nPacket received ("), std::string::npos) << trace.substr(0, 400);
+    EXPECT_EQ(fs::status("tcout.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  gCommunicationsSettings.tcLogging = 0;
+  fs::current_path(before);
 }
 
 // Reload BIOS loads the BIOS alone without a word from the board (no

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -10,7 +12,9 @@
 
 #include "compcore/project/project.h"
 #include "gui/settings/app_settings.h"
+#include "compcore/project/comm_settings.h"
 #include "platform/file_attributes.h"
+#include "platform/ini_file.h"
 #include "platform/safe_file_write.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
@@ -44,6 +48,7 @@ class FakePort : public DesktopPort {
     calls.push_back("close editors");
     return editorsAgree;
   }
+  void ShowTipOfTheDay() override { calls.push_back("tip"); }
 
   std::vector<std::string> calls;
   bool editorsAgree = true;
@@ -94,6 +99,61 @@ TEST_F(DesktopStartupTest, FirstStartMakesTheProjectsAndShowsTheDefaults) {
   EXPECT_EQ(status.Text(StatusField::kProject), "default");
   EXPECT_EQ(status.Text(StatusField::kActivity), "Idle");
   EXPECT_EQ(status.Text(StatusField::kEditMode), "Insert");
+}
+
+// The tip of the day comes at the start when the tips file beside the
+// program asks for it, after the window and its caption; never at a
+// script's start, where nobody could answer it.
+TEST_F(DesktopStartupTest, TheTipComesAtTheStartWhenTheTipsFileAsks) {
+  struct Case {
+    const char* tips;  // the tips file's text; null: no file
+    std::vector<std::string> args;
+    bool shown;
+  } const cases[] = {
+      {"[TipOfTheDay]\nStartup=1\n[Tips]\n0=a^b\n", {}, true},
+      {"[TipOfTheDay]\nStartup=7\n", {}, true},
+      {"[TipOfTheDay]\nStartup=1\n", {"--script", dir.path() + "/s.vks"}, false},
+      {"[TipOfTheDay]\nStartup=0\n[Tips]\n0=a^b\n", {}, false},
+      {"[TipOfTheDay]\nPos=3\n", {}, false},
+      {nullptr, {}, false},
+  };
+  std::filesystem::create_directories(paths.programDir);
+  for (const Case& c : cases) {
+    std::filesystem::remove(paths.programDir + "vek.tip");
+    if (c.tips != nullptr) std::ofstream(paths.programDir + "vek.tip", std::ios::binary) << c.tips;
+    Start(c.args);
+    const bool shown = std::find(port.calls.begin(), port.calls.end(), "tip") != port.calls.end();
+    EXPECT_EQ(shown, c.shown) << (c.tips != nullptr ? c.tips : "no file") << testing::PrintToString(c.args);
+    if (shown) {
+      EXPECT_EQ(port.calls.back(), "tip");
+    }
+  }
+}
+
+// The serial port of the project the start loads: a project without the
+// key takes port 1 and is saved with it; a port the settings store keeps
+// replaces the project's own.
+TEST_F(DesktopStartupTest, TheStartsProjectTakesItsPortOrTheStoredOne) {
+  struct Case {
+    i32 stored;  // -1: the store keeps none
+    const char* text;
+    i32 port;
+  } const cases[] = {{-1, "[COMM]\nbios baud=9600\n", 1}, {-1, "[COMM]\nport=4\n", 4}, {3, "[COMM]\nport=4\n", 3}};
+  for (const Case& c : cases) {
+    const std::string project = dir.path() + "/p.vkp";
+    std::ofstream(project, std::ios::binary) << c.text;
+    {
+      SettingsWriteBatch batch;
+      ScopedKey key(SettingsKeyPath("Quillon Communications"));
+      WriteDwordValue(key.get(), "Port", c.stored);
+    }
+    Start({project});
+    EXPECT_EQ(gCommSettings.port, c.port) << c.text;
+    ASSERT_TRUE(CloseDesktop(port));
+    IniFile saved;
+    saved.Load(project);
+    EXPECT_EQ(saved.GetInt("COMM", "port", -99), c.port) << c.text;
+  }
 }
 
 // A project named on the command line (without its extension) is the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -110,6 +111,31 @@ TEST(TcpConnection, ChallengeOutcomes) {
     for (const PeerPacket& p : board.Received()) answered |= p.subtype == kDbgChallengeAnswer;
     EXPECT_EQ(answered, c.answerSent) << c.name;
   }
+}
+
+// The packet trace never holds the answer that proves the pass phrase: its
+// frame is traced with the answer's bytes zeroed, while the board gets the
+// answer itself (it lets the link open). Other frames are traced as sent.
+TEST(TcpConnection, TheTraceHidesTheChallengeAnswer) {
+  NetBoard board(kChallengeModePassPhrase, "secret");
+  HeadlessHost host;
+  TcpConnection link(host);
+  link.RegisterCatalogue({});
+  link.SetTimeout(5000);
+  std::vector<std::vector<u8>> traced;
+  link.SetSentTrace([&traced](std::span<const u8> frame) { traced.emplace_back(frame.begin(), frame.end()); });
+  ASSERT_EQ(link.OpenWithChallenge(board.Settings(), [] { return std::optional(PassPhraseDigest(std::string("secret"))); }), kLinkOk);
+  ASSERT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkOk);
+  link.Close();
+  std::vector<u8> answer;
+  for (const PeerPacket& p : board.Received())
+    if (p.subtype == kDbgChallengeAnswer) answer = p.data;
+  ASSERT_EQ(answer.size(), kChallengeSize);
+  EXPECT_NE(answer, std::vector<u8>(kChallengeSize, 0));
+  const std::vector<u8> hidden = TcpFrame(kDebugPacket, kDbgChallengeAnswer, std::vector<u8>(kChallengeSize, 0));
+  EXPECT_NE(std::find(traced.begin(), traced.end(), hidden), traced.end());
+  EXPECT_EQ(std::find(traced.begin(), traced.end(), TcpFrame(kDebugPacket, kDbgChallengeAnswer, answer)), traced.end());
+  EXPECT_NE(std::find(traced.begin(), traced.end(), TcpFrame(kSystemPacket, kSysPoll)), traced.end());
 }
 
 TEST(TcpConnection, ConnectFailuresAndABoardThatLeaves) {

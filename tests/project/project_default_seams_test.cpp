@@ -2,6 +2,8 @@
 // parameters and message limits, the live link settings and the editor record.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "driver/compile_entry.h"
 #include "driver/compiler_config.h"
 #include "driver/project_default_seams.h"
@@ -211,6 +213,36 @@ TEST_F(DefaultSeamsTest, LoadsAppliesAndSavesAProjectWithoutLoss) {
   project.Save();
   EXPECT_EQ(ReadBytes(path), kProjectText);
   EXPECT_TRUE(env_.ui.boxes.empty());
+}
+
+// A project file that holds none of the keys, loaded at the start of a run
+// (no port kept in the settings store) and saved: every key is written with
+// the value a missing key reads as, the factory project's (Include BIOS is 0
+// when the file leaves it out), never as 0 for want of a value. The board of
+// a targetless compile reads as no board when missing, and no defines write
+// no Defines key: those two sections are left out here.
+TEST_F(DefaultSeamsTest, AProjectWithoutKeysIsSavedWithTheirDefaults) {
+  const std::string path = env_.Path("bare.vkp");
+  WriteBytes(path, "[Board Notes]\nkept=as it is\n");
+  TVKProject project(path);
+  ASSERT_TRUE(project.Load());
+  project.Save();
+  const IniFile saved = IniFile::Parse(ReadBytes(path));
+  std::istringstream factory(kFactoryProjectText);
+  std::string section;
+  int keys = 0;
+  for (std::string line; std::getline(factory, line);) {
+    if (line.front() == '[') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    if (section == "Targetless Compile" || section == "DEFINES") continue;
+    const std::string key = line.substr(0, line.find('='));
+    const std::string value = key == "Include BIOS" ? "0" : line.substr(line.find('=') + 1);
+    EXPECT_EQ(saved.Find(section, key), value) << section << "/" << key;
+    ++keys;
+  }
+  EXPECT_GT(keys, 40);
 }
 
 TEST_F(DefaultSeamsTest, SavesTheOptionsInForce) {

@@ -166,6 +166,33 @@ for refused in ['[COMM] TCP Port=999999: not a number from 1 to 65535, 4244 take
                 '[Compiler Options] Max Errors Shown=-9999: not a number from 1 to 32767, 10 taken']:
     check('compile --project out of range', 'vekstage: %s: %s' % (ranges, refused) in err, repr(err))
 
+# A project's Max Errors Shown ends the build past that many errors: the
+# errors up to it are listed, the same as a build with a higher limit lists
+# first, then a line says that more came.
+limits = fresh('limits')
+os.makedirs(limits)
+many = os.path.join(limits, 'many.c')
+with open(many, 'w') as f:
+    f.write('int total;\nmain()\n{\n' + ''.join('   total = nowhere%d;\n' % i for i in range(14)) + '}\n')
+
+
+def errors_with(limit):
+    project = os.path.join(limits, 'limit%d.vkp' % limit)
+    with open(project, 'w') as f:
+        f.write('[Compiler Options]\nMax Errors Shown=%d\n' % limit)
+    rc, out, err = run(['compile', '--out', limits, '--project', project, many], cwd=limits)
+    return rc, [line for line in err.splitlines() if ': error ' in line], err
+
+
+rc, every_error, err = errors_with(100)
+check('compile Max Errors Shown=100', rc == 1 and len(every_error) == 14 and '\n-- Only' not in err,
+      'exit %d: %r' % (rc, err))
+for limit in (1, 2, 13, 14):
+    rc, listed, err = errors_with(limit)
+    said = '\n-- Only the first %d errors are shown.\n' % limit in err
+    check('compile Max Errors Shown=%d' % limit,
+          rc == 1 and listed == every_error[:limit] and said == (limit < len(every_error)), 'exit %d: %r' % (rc, err))
+
 # A program's standard input from a pipe: --stdin -.
 rc, out, err = run(['exec', '--stdin', '-', '../programs/stdio_input.c'], stdin=b'ab\nq')
 check('exec --stdin -', rc == 0 and 'AB\nQ-- end' in out and '1 lines, 4 characters' in out, 'exit %d: %r %r' % (rc, out, err))

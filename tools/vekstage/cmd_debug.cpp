@@ -97,7 +97,7 @@ int RunDebug(StageArgs& args) {
     DebugScriptSession session(host, comm, stdout, settings, source, given);
     status = session.Run(script);
   } catch (const xErr& e) {
-    ReportStageDiagnostics(stderr, source, given);
+    ReportStageBuildDiagnostics(stderr, source, given);
     std::fprintf(stderr, "-- compile stopped: %s\n", e.Text().c_str());
     status = kStageFailed;
   }

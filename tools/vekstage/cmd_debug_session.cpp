@@ -132,7 +132,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
 
   // What the session reports, printed.
   void ProgramBuilt(bool failed) override {
-    const int errors = ReportStageDiagnostics(stderr, source_, given_);
+    const int errors = ReportStageBuildDiagnostics(stderr, source_, given_);
     if (failed && errors == 0) std::fprintf(stderr, "-- compile failed\n");
   }
   // A line the program has not ended when it stops is marked, and so is its

@@ -129,7 +129,7 @@ int RunLoad(StageArgs& args) {
     const i16 built = LoadProgramToBoard(
         comm, settings, source, [](const std::string& step) { std::fprintf(stderr, "load: %s\n", step.c_str()); },
         &program);
-    const int errors = ReportStageDiagnostics(stderr, source, given);
+    const int errors = ReportStageBuildDiagnostics(stderr, source, given);
     if ((built & kCompileFailed) != 0 || errors > 0) {
       for (const RecordingUi::Box& box : environment.ui().boxes) std::fprintf(stderr, "-- %s\n", box.text.c_str());
       if (errors == 0) std::fprintf(stderr, "-- compile failed\n");
@@ -147,7 +147,7 @@ int RunLoad(StageArgs& args) {
     if (signals.signal() == 0) std::fprintf(stderr, "vekstage load: error %d: %s\n", e.msgNo(), e.Text().c_str());
     status = kLoadLinkError;
   } catch (const xErr& e) {
-    ReportStageDiagnostics(stderr, source, given);
+    ReportStageBuildDiagnostics(stderr, source, given);
     std::fprintf(stderr, "-- compile stopped: %s\n", e.Text().c_str());
     status = kStageFailed;
   }

@@ -125,7 +125,7 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
     for (const std::string& refused : gProject->refusedValues())
       std::fprintf(stderr, "vekstage: %s: %s\n", request.project.c_str(), refused.c_str());
 
-  const int errors = ReportStageDiagnostics(request.report, source, request.source);
+  const int errors = ReportStageBuildDiagnostics(request.report, source, request.source);
   const std::string& stopped = build.stopped();
   if (!stopped.empty()) std::fprintf(request.report, "-- compile stopped: %s\n", stopped.c_str());
   // The boxes a build shows (a library the directory names but that is

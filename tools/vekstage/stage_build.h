@@ -17,6 +17,9 @@
 // file SOURCE, and reports made with no file open, under the name GIVEN.
 // Returns how many are errors.
 int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
+// The same for a program's build, which stops past the project's Max Errors
+// Shown: the errors up to it, then a line saying that more came.
+int ReportStageBuildDiagnostics(std::FILE* out, const std::string& source, const std::string& given);
 // A run-time error of the program just compiled, one line on standard error:
 // "vekstage COMMAND: run-time error CODE at BB:LLLL: " and the debugger's text
 // of it (its message, file and line, or its address).

@@ -2,9 +2,12 @@
 // FILE:LINE:COL: error|warning NNN: text
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
+#include "compcore/input/diagnostic_limits.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/input/report_counts.h"
 #include "debug/runtime_errors.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
@@ -22,12 +25,22 @@ int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std:
   const std::string noFile = LoadResString(kMsgNoFileName);
   int errors = 0;
   for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
+    // A summary of what the limits left out.
+    if (e->kind < 0) {
+      std::fprintf(out, "-- %s\n", DiagnosticText(*e));
+      continue;
+    }
     std::string file = e->file != nullptr && e->file != noFile ? e->file : source;
     if (e->kind == kDiagError) ++errors;
     PrintStageDiagnostic(out, file == source ? given : file, e->line, e->column, e->kind == kDiagError, e->number,
                          DiagnosticText(*e));
   }
   return errors;
+}
+
+int ReportStageBuildDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
+  TrimToLimits({gMaxErrorsShown, std::numeric_limits<int>::max()});
+  return ReportStageDiagnostics(out, source, given);
 }
 
 void ReportStageRuntimeError(const char* command, u8 code, u8 page, u16 address) {
