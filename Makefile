@@ -6,7 +6,7 @@ SEEDS       ?= 1-300
 FORMS       ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-built
+.PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-update install-built
 
 all: build
 
@@ -110,10 +110,11 @@ difftest: release-config
 # build this way).
 PREFIX    ?= /usr/local
 BUILD_DIR ?= build/release
-install:
-	@if [ -f $(BUILD_DIR)/build.ninja ]; then cmake --build $(BUILD_DIR) -j $(JOBS); \
-	  else $(MAKE) --no-print-directory build; fi
+install: $(if $(wildcard $(BUILD_DIR)/build.ninja),install-update,build)
 	@$(MAKE) --no-print-directory install-built
+
+install-update:
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 install-built:
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/lib/vek/lib $(DESTDIR)$(PREFIX)/lib/vek/bios

@@ -31,7 +31,7 @@ command Run/Stop Debugging
 quit
 SCRIPT
 run own_library.vkp own.vks > own.txt 2>&1 || fail "the own library did not run under the debugger:" own.txt
-grep -q "wheel.* 1$" own.txt || fail "the watch did not show the wheel at 1:" own.txt
+grep -q "^wheel  *int  *1 (0x0001)" own.txt || fail "the watch did not show the wheel at 1:" own.txt
 
 printf '[Quillon Files]\nUse Lib File=1\nLIB File=gone.dir\n' > lib.vkp
 printf '[Quillon Files]\nUse BIOS File=1\nBIOS File=gone_bios.c\n' > bios.vkp

@@ -625,7 +625,9 @@ TEST_F(DesktopTest, AHelpPageNoBrowserOpensIsNamed) {
     const std::string& text = box.description();
     EXPECT_EQ(text.find(c.page) != std::string::npos, c.named) << text;
     EXPECT_EQ(text.find("BROWSER") != std::string::npos, c.named) << text;
-    if (!c.named) EXPECT_NE(text.find("The documentation page cannot be opened."), std::string::npos) << text;
+    if (!c.named) {
+      EXPECT_NE(text.find("The documentation page cannot be opened."), std::string::npos) << text;
+    }
   }
   gOpenUrl = saved;
 }

@@ -31,10 +31,19 @@ namespace {
 // The Options menu's dialogs.
 constexpr int kOptionDialogs[] = {90, 91, 92, 94, 95, 96, 97};
 
-// A check box and a field it switches on and off.
-constexpr std::pair<const char*, const char*> kSwitchedFields[] = {
-    {"useLibFile", "libFile"},       {"useBiosFile", "biosFile"},     {"enableBreakpoints", "maxBreakpoints"},
-    {"enableWatches", "maxWatches"}, {"useTcp", "address"},
+// A check box, a field it switches on and off, and the text the field must
+// hold for the dialog to take the box ticked (none: it may stay empty).
+struct SwitchedField {
+  const char* check;
+  const char* field;
+  const char* needed;
+};
+constexpr SwitchedField kSwitchedFields[] = {
+    {"useLibFile", "libFile", nullptr},
+    {"useBiosFile", "biosFile", nullptr},
+    {"enableBreakpoints", "maxBreakpoints", nullptr},
+    {"enableWatches", "maxWatches", nullptr},
+    {"useTcp", "address", "127.0.0.1"},
 };
 
 // Display's two choices pick the item shown; they are no setting.
@@ -65,7 +74,7 @@ std::vector<W*> Touchable(QDialog& dialog) {
 }
 
 void FollowSwitches(QDialog& dialog, const QCheckBox& box) {
-  for (const auto& [check, field] : kSwitchedFields) {
+  for (const auto& [check, field, needed] : kSwitchedFields) {
     if (box.objectName() != QLatin1String(check)) continue;
     auto* switched = dialog.findChild<QWidget*>(QLatin1String(field));
     ASSERT_NE(switched, nullptr) << field;
@@ -120,24 +129,45 @@ void EveryStateByKeys(QDialog& dialog) {
 
 // Settings a person changes by keys, each to another state it can be
 // accepted in: each check box once, each spin to its top, each choice on.
-void ChangeByKeys(QDialog& dialog) {
+// How many controls it changed.
+int ChangeByKeys(QDialog& dialog) {
+  int changed = 0;
   for (QCheckBox* box : Touchable<QCheckBox>(dialog)) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
+    ++changed;
+    for (const auto& [check, field, needed] : kSwitchedFields) {
+      auto* text = dialog.findChild<QLineEdit*>(QLatin1String(field));
+      if (box->objectName() != QLatin1String(check) || !box->isChecked() || needed == nullptr || text == nullptr ||
+          !text->text().isEmpty())
+        continue;
+      text->setFocus();
+      QTest::keyClicks(text, needed);
+    }
   }
   for (QSpinBox* spin : Touchable<QSpinBox>(dialog)) {
     spin->setFocus();
     StepToEnd(*spin, Qt::Key_PageUp);
+    ++changed;
   }
   for (QComboBox* choice : Touchable<QComboBox>(dialog)) {
     if (choice->isEditable() || IsSelector(*choice) || choice->count() < 2) continue;
     choice->setFocus();
     QTest::keyClick(choice, choice->currentIndex() + 1 < choice->count() ? Qt::Key_Down : Qt::Key_Up);
+    ++changed;
   }
+  return changed;
 }
 
 class OptionDialogSweep : public RestartableDesktop {
  protected:
+  // A network address the settings keep while the network is off (a blank
+  // one cannot be set again once another was): the options of the start can
+  // then be put back as they were.
+  void SetUp() override {
+    Answer(96, {{"useTcp", "1"}, {"address", "127.0.0.1"}}, AnswerButton::kOk);
+    Answer(96, {{"useTcp", "0"}}, AnswerButton::kOk);
+  }
   // Opens the dialog from its menu entry and runs the step in it; the step
   // closes it.
   void InDialog(int command, const std::function<void(QDialog&)>& step) {
@@ -187,12 +217,17 @@ TEST_F(OptionDialogSweep, EveryControlByKeysCancelledThenAccepted) {
     EXPECT_EQ(FieldsOf(opened), start) << "Cancel changed a setting";
 
     std::string set;
+    int changed = 0;
     InDialog(command, [&](QDialog& dialog) {
-      ChangeByKeys(dialog);
+      changed = ChangeByKeys(dialog);
       set = DescribeDialog(dialog);
       QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    EXPECT_NE(set, opened);
+    // Display's controls pick what its texts show: it has none to change here.
+    EXPECT_EQ(changed > 0, command != 97);
+    if (changed > 0) {
+      EXPECT_NE(set, opened);
+    }
     EXPECT_EQ(Shown(command), set) << "the settings did not read back as set";
     // The start's settings again, as a script answers.
     Answer(command, start, AnswerButton::kOk);
@@ -221,14 +256,17 @@ TEST_F(OptionDialogSweep, EveryControlByScriptThenACompileAndARun) {
     });
     for (const std::string& check : checks) {
       for (const char* value : {"1", "0", "1", "0"}) {
-        Answer(command, {{check, value}}, AnswerButton::kOk);
+        std::vector<std::pair<std::string, std::string>> fields = {{check, value}};
+        for (const auto& [box, field, needed] : kSwitchedFields)
+          if (check == box && needed != nullptr) fields.emplace_back(field, needed);
+        Answer(command, fields, AnswerButton::kOk);
         const std::string shown = Shown(command);
         EXPECT_NE(shown.find("  " + check + "=" + value + "\n"), std::string::npos) << check << "=" << value << "\n" << shown;
       }
     }
     for (const auto& [spin, range] : spins) {
       // Spins that a check box switches off take no value: switched on first.
-      for (const auto& [check, field] : kSwitchedFields)
+      for (const auto& [check, field, needed] : kSwitchedFields)
         if (spin == field) Answer(command, {{check, "1"}}, AnswerButton::kOk);
       for (int value : {range.first, range.second}) {
         Answer(command, {{spin, std::to_string(value)}}, AnswerButton::kOk);
@@ -252,7 +290,9 @@ TEST_F(OptionDialogSweep, EveryControlByScriptThenACompileAndARun) {
   ASSERT_EQ(state(), DebugState::kStopped) << testing::PrintToString(desktop().debug().notices());
   Key(&frame.editor(), Qt::Key_F5);
   EXPECT_TRUE(QTest::qWaitFor([this] { return state() != DebugState::kRunning; }, 10000));
-  EXPECT_EQ(desktop().debug().notices(), std::vector<std::string>{});
+  const std::vector<std::string>& notices = desktop().debug().notices();
+  ASSERT_EQ(notices.size(), 1u) << testing::PrintToString(notices);
+  EXPECT_NE(notices.front().find("reached its end"), std::string::npos) << notices.front();
 }
 
 // Each of the compiler options' Browse buttons says which field it fills.

@@ -58,11 +58,11 @@ with Board() as board:
                         'own_library.c'], work)
 check('load', rc == 0 and out == 'after 7 steps of a wheel of 3: 1\n', 'exit %d: %r %r' % (rc, out, err[-800:]))
 rc, out, err = run(['debug', '--sim', '--project', 'own_library.vkp', '--script', 'steps.txt', 'own_library.c'], work)
-check('debug', rc == 0 and 'stopped at own_library.c:12' in out and re.search(r'^wheel\s.*\b1$', out, re.M),
+check('debug', rc == 0 and 'stopped at own_library.c:12' in out and re.search(r'^wheel\s+int\s+1 \(0x0001\)', out, re.M),
       'exit %d: %r %r' % (rc, out, err[-800:]))
 # Without the project the library is not found: the project made the difference.
 rc, out, err = run(['debug', '--sim', '--script', 'steps.txt', 'own_library.c'], work)
-check('debug without the project', rc == 1 and 'counters.lib' in err, 'exit %d: %r' % (rc, err[-800:]))
+check('debug without the project', rc == 1 and 'error 2002' in err and 'counters.lib' in err.lower(), 'exit %d: %r' % (rc, err[-800:]))
 
 # A project whose file is missing: each command names it and builds nothing.
 with open(os.path.join(work, 'bad_bios.c'), 'w') as f:
