@@ -17,7 +17,9 @@ fi
 make -s -C "$source_dir" install-built BUILD_DIR="$build_dir" PREFIX="$work/prefix" > /dev/null
 # The tips of the day are installed beside the desktop program.
 if [ -x "$build_dir/bin/vek" ]; then
-  cmp -s "$source_dir/gui/program/vek.tip" "$work/prefix/lib/vek/vek.tip" || { echo "vek.tip is not installed"; exit 1; }
+  # (The build's copy, which a run of the tips dialog beside the build updates.)
+  cmp -s "$build_dir/bin/vek.tip" "$work/prefix/lib/vek/vek.tip" && grep -q '^\[Tips\]' "$work/prefix/lib/vek/vek.tip" ||
+    { echo "vek.tip is not installed"; exit 1; }
 fi
 mkdir "$work/elsewhere"
 cp "$source_dir/examples/hello.c" "$work/elsewhere/"
