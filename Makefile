@@ -6,7 +6,7 @@ SEEDS       ?= 1-300
 FORMS       ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-built
+.PHONY: all setup build profile-counts release-config run test test-orders bench fuzz golden-update difftest clean install install-update install-built
 
 all: build
 
@@ -100,13 +100,21 @@ difftest: release-config
 	  --known tools/difftest/known_failures.txt --cache build/difftest/oracle --keep build/difftest/failures \
 	  $(if $(FORMS),--forms $(FORMS))
 
-# Installs the programs of a build with their language module, target files and guide
-# into $(PREFIX)/lib/vek, where they find each other, and links the programs
-# from $(PREFIX)/bin so that they run from PATH. install-built takes the build
-# in BUILD_DIR as it is (the tests install the ASan build this way).
+# Installs the programs of a build with their language module, target files, tips
+# and guide into $(PREFIX)/lib/vek, where they find each other, and links the
+# programs from $(PREFIX)/bin so that they run from PATH. install brings a build
+# that is there up to date (only what changed is built: no set-up check and no
+# training run, so that `sudo make install` right after `make` only copies), and
+# makes the whole build first when there is none.
+# install-built takes the build in BUILD_DIR as it is (the tests install the ASan
+# build this way).
 PREFIX    ?= /usr/local
 BUILD_DIR ?= build/release
-install: build install-built
+install: $(if $(wildcard $(BUILD_DIR)/build.ninja),install-update,build)
+	@$(MAKE) --no-print-directory install-built
+
+install-update:
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 install-built:
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/lib/vek/lib $(DESTDIR)$(PREFIX)/lib/vek/bios
@@ -114,6 +122,7 @@ install-built:
 	  $(DESTDIR)$(PREFIX)/lib/vek/
 	install -m 644 $(BUILD_DIR)/bin/lib/*.lib $(DESTDIR)$(PREFIX)/lib/vek/lib/
 	install -m 644 $(BUILD_DIR)/bin/bios/* $(DESTDIR)$(PREFIX)/lib/vek/bios/
+	@if [ -f $(BUILD_DIR)/bin/vek.tip ]; then install -m 644 $(BUILD_DIR)/bin/vek.tip $(DESTDIR)$(PREFIX)/lib/vek/; fi
 	@if [ -d $(BUILD_DIR)/bin/docs ]; then \
 	  install -d $(DESTDIR)$(PREFIX)/lib/vek/docs && cp -R $(BUILD_DIR)/bin/docs/. $(DESTDIR)$(PREFIX)/lib/vek/docs/; \
 	fi

@@ -118,11 +118,14 @@ i16 RunDriver(const std::string& mainFile, i16 mode) {
 
 void SetBuildDriver(BuildDriver* driver) { gBuildDriver = driver; }
 
+bool CheckLibraryDirectoryFile() {
+  if (LibraryDirectoryFileExists()) return true;
+  ShowMissingLibraryDirectory();
+  return false;
+}
+
 i16 CompileCurrentFile(i16 mode) {
-  if (!LibraryDirectoryFileExists()) {
-    ShowMissingLibraryDirectory();
-    return kCompileFailed;
-  }
+  if (!CheckLibraryDirectoryFile()) return kCompileFailed;
   gCompileMemoryKind = gInRam;
   if (gCompileBiosFirst) {
     i16 result = kCompileFailed;

@@ -39,6 +39,10 @@ struct BiosSignature {
 extern BiosSignature gBiosSignature;
 
 i16 CompileCurrentFile(i16 mode);
+// Whether the library directory file in force can be opened; when not, a box
+// names it with the folders it was looked for in (the compile's diagnostics
+// are cleared and the progress box closed, as before a compile).
+bool CheckLibraryDirectoryFile();
 i16 PrepareCompiler();
 i16 InitCompiler();
 // Reads the compiler parameter file unless it was read in this run: the first

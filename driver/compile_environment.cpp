@@ -1,14 +1,20 @@
 #include "driver/compile_environment.h"
 
+#include <unistd.h>
+
 #include "codegen/target_cpu.h"
 #include "driver/compile_and_load.h"
+#include "driver/compile_entry.h"
 #include "driver/compiler_hosts.h"
+#include "driver/project_build_options.h"
 #include "compcore/input/app_paths.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
+#include "support/error_box.h"
 #include "support/kx_string.h"
 #include "support/session_reset.h"
 
@@ -18,6 +24,7 @@ constexpr const char* kBiosSource = "bios/QuendleBios.c";
 
 CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, EnvironmentEnd end)
     : programDir_(ProgramDirectory()),
+      biosSource_(programDir_ + kBiosSource),
       ui_(std::make_unique<KeepingUi>()),
       host_(std::make_unique<DefaultLibraryHost>()),
       driver_(std::make_unique<ProgramBuildDriver>()),
@@ -63,4 +70,11 @@ CompileEnvironment::~CompileEnvironment() {
   if (ownsStrings_ && end_ == EnvironmentEnd::kResetEverything) KxStringTerm();
 }
 
-std::string CompileEnvironment::biosSource() const { return programDir_ + kBiosSource; }
+bool CompileEnvironment::UseProjectFiles() {
+  SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(kLibraryDirectoryFile));
+  biosSource_ = ProjectBiosSource(programDir_ + kBiosSource, programDir_);
+  if (!CheckLibraryDirectoryFile()) return false;
+  if (access(biosSource_.c_str(), R_OK) == 0) return true;
+  ShowNumberedErrorBox(kMsgBiosFileUnreadable, biosSource_);
+  return false;
+}

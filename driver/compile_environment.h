@@ -28,10 +28,15 @@ class CompileEnvironment {
 
   // The library directory file the libraries are found through (a project's).
   void SetLibraryDirectoryFile(const std::string& path);
+  // Takes the library directory file and the BIOS source that the project in
+  // force names (Use Lib File, Use BIOS File), else the installed ones. False
+  // when one of them cannot be read: a box in the environment's UI names it,
+  // and nothing is to be built.
+  bool UseProjectFiles();
   // Where the target files are installed (the program's folder).
   const std::string& programDir() const { return programDir_; }
   // The BIOS source the build compiles.
-  std::string biosSource() const;
+  const std::string& biosSource() const { return biosSource_; }
   // The message boxes shown so far.
   const RecordingUi& ui() const { return *ui_; }
 
@@ -42,6 +47,7 @@ class CompileEnvironment {
   // Library files are looked up once per build.
   LibraryLookupMemo lookupMemo_;
   std::string programDir_;
+  std::string biosSource_;
   std::unique_ptr<RecordingUi> ui_;
   std::unique_ptr<class DefaultLibraryHost> host_;
   std::unique_ptr<class ProgramBuildDriver> driver_;

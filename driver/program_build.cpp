@@ -63,26 +63,20 @@ bool DiagnosticsHoldAnError() {
 }
 
 ProgramBuild::ProgramBuild(const ProgramBuildRequest& request)
-    : request_(request), environment_(std::make_unique<CompileEnvironment>(request.cpu, false, request.end)) {}
+    : request_(request),
+      project_(request.project),
+      environment_(std::make_unique<CompileEnvironment>(request.cpu, false, request.end)) {}
 
-ProgramBuild::~ProgramBuild() {
-  // The project is the current one while the build's tables are used.
-  if (projectOpen_) gProject.reset();
-}
+// The project (a member) stays the current one while the build's tables are used.
+ProgramBuild::~ProgramBuild() = default;
 
-bool ProgramBuild::SetUp() {
+ProgramBuildStatus ProgramBuild::SetUp() {
   const ProgramBuildRequest& request = request_;
   // The project is the current one while it builds: the BIOS compile defines
   // its macros. A build without one keeps the project in force.
-  projectOpen_ = !request.project.empty();
-  // Without a project file nor one in force, the default project's debugger
-  // options hold.
-  if (request.project.empty() && !gProject) ApplyDefaultDebugOptions();
-  if (!request.project.empty()) {
-    gProject = std::make_unique<TVKProject>(request.project);
-    if (!gProject->Load()) return false;
-    environment_->SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(CompileEnvironment::kLibraryDirectoryFile));
-  }
+  if (!project_.Open()) return ProgramBuildStatus::kProjectUnreadable;
+  // The project's own library directory file and BIOS, or the installed ones.
+  if (!environment_->UseProjectFiles()) return ProgramBuildStatus::kFailed;
   SetTargetCpu(request.cpu);
   // Every file of the build, the BIOS compile's map and dump included, goes to
   // the output folder or beside the source: never into the installed target
@@ -98,13 +92,13 @@ bool ProgramBuild::SetUp() {
     gStartupClockHook = StoppedClock;
     gSummaryClockHook = StoppedTicks;
   }
-  return true;
+  return ProgramBuildStatus::kBuilt;
 }
 
 i16 ProgramBuild::BuildBiosImage() {
   const std::string& folder = request_.biosCacheFolder;
   if (folder.empty() || request_.end != EnvironmentEnd::kResetEverything) return LoadBios(gBiosSourcePath);
-  const std::string key = BiosImageKey(gBiosSourcePath, projectOpen_);
+  const std::string key = BiosImageKey(gBiosSourcePath, project_.named());
   if (key.empty()) return LoadBios(gBiosSourcePath);
   const std::string name = BiosImageEntryName(key);
   if (std::optional<std::string> entry = ReadCacheEntry(folder, name)) {
@@ -141,9 +135,9 @@ i16 ProgramBuild::BuildBiosImage() {
   // build, with the result.
   environment_.reset();
   environment_ = std::make_unique<CompileEnvironment>(request_.cpu, false, request_.end);
-  if (!SetUp()) return kCompileFailed;
+  if (SetUp() != ProgramBuildStatus::kBuilt) return kCompileFailed;
   // Inputs that changed meanwhile: the step again, as without the cache.
-  if (BiosImageKey(gBiosSourcePath, projectOpen_) != key) return LoadBios(gBiosSourcePath);
+  if (BiosImageKey(gBiosSourcePath, project_.named()) != key) return LoadBios(gBiosSourcePath);
   ApplyBiosImageResult(result);
   return built;
 }
@@ -151,7 +145,7 @@ i16 ProgramBuild::BuildBiosImage() {
 ProgramBuildStatus ProgramBuild::Run() {
   ScopedValue startupClock(gStartupClockHook, gStartupClockHook);
   ScopedValue summaryClock(gSummaryClockHook, gSummaryClockHook);
-  if (!SetUp()) return ProgramBuildStatus::kProjectUnreadable;
+  if (const ProgramBuildStatus set = SetUp(); set != ProgramBuildStatus::kBuilt) return set;
 
   auto started = std::chrono::steady_clock::now();
   built_ = kCompileFailed;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/build_project.h"
 #include "driver/compile_environment.h"
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
@@ -45,7 +46,7 @@ bool DiagnosticsHoldAnError();
 
 enum class ProgramBuildStatus {
   kBuilt,               // the image files are written
-  kFailed,              // compile errors, or the compile stopped
+  kFailed,              // compile errors, the compile stopped, or a file the project names is missing
   kProjectUnreadable,   // the project file cannot be read: nothing compiled
 };
 
@@ -73,17 +74,18 @@ class ProgramBuild {
   unsigned ExitAddress() const;
 
  private:
-  // The build's settings in the session (project, processor, folders,
-  // clocks); false when the project cannot be read.
-  bool SetUp();
+  // The build's settings in the session (project, its files, processor,
+  // folders, clocks): kBuilt when ready, kProjectUnreadable, or kFailed when
+  // a file the project names cannot be read (a box names it).
+  ProgramBuildStatus SetUp();
   // The BIOS image step, from the cache when it holds it.
   i16 BuildBiosImage();
 
   ProgramBuildRequest request_;
+  BuildProject project_;
   std::unique_ptr<CompileEnvironment> environment_;
   std::string stopped_;
   i16 built_ = 0;
   double seconds_ = 0;
-  bool projectOpen_ = false;
   bool biosImageKept_ = false;
 };

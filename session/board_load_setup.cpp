@@ -25,6 +25,7 @@ BoardLoadSetupStatus BoardLoadSetup::Prepare(const std::optional<std::string>& p
   if (passFile) settings->passPhrase = [this]() -> std::optional<Md5Digest> { return digest_; };
   if (scratch_.path().empty()) return BoardLoadSetupStatus::kNoScratchFolder;
   environment_ = std::make_unique<CompileEnvironment>(cpu_, true, end_);
+  if (!environment_->UseProjectFiles()) return BoardLoadSetupStatus::kProjectFileMissing;
   const bool z180 = cpu_ == CpuKind::Z180;
   const std::string bios = environment_->programDir() + "bios/";
   settings->coldLoader = coldLoader.value_or(bios + (z180 ? "coldload_z180.bin" : "coldload.bin"));

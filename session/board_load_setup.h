@@ -19,6 +19,7 @@ enum class BoardLoadSetupStatus {
   kPassPhraseUnreadable,  // the pass phrase file cannot be read
   kPassPhraseBlank,       // its first line is empty
   kNoScratchFolder,       // the folder for the compile's files cannot be made
+  kProjectFileMissing,    // the project's library directory file or BIOS cannot be read (a box names it)
 };
 
 class BoardLoadSetup {
@@ -34,10 +35,13 @@ class BoardLoadSetup {
 
   // Fills the settings' pass phrase, loader files, BIOS source and
   // processor; the loaders not given are the installed ones of the processor.
+  // The library directory file and the BIOS are the project's in force
+  // (driver/compile_environment.h).
   BoardLoadSetupStatus Prepare(const std::optional<std::string>& passFile,
                                const std::optional<std::string>& coldLoader,
                                const std::optional<std::string>& pilotBios, ProgramLoadSettings* settings);
-  // After a good Prepare.
+  // After a Prepare that came as far as the compile (ready, or a project file
+  // missing).
   const CompileEnvironment& environment() const { return *environment_; }
 
  private:

@@ -15,6 +15,7 @@
 #include "link/target_link.h"
 #include "platform/path_resolver.h"
 #include "platform/resource_module.h"
+#include "platform/ui_facade.h"
 #include "session/board_load_setup.h"
 #include "session/in_process_board.h"
 #include "support/xerr.h"
@@ -85,13 +86,23 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   // The program's options, project and link settings outlive the session.
   // Its map and debug points go beside the source, as every compile's do.
   setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState, true);
-  if (setup_->Prepare(std::nullopt,
-                      Loader("Coldloader", gFileLocationSettings.coldloader, gColdLoaderPath, kKeyColdLoaderDefault),
-                      Loader("PilotBIOS", gFileLocationSettings.pilotBios, gPilotBiosPath, kKeyPilotBiosDefault),
-                      &settings_) != BoardLoadSetupStatus::kReady) {
-    view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
-    EndSession();
-    return StartOutcome::kNoBoard;
+  switch (setup_->Prepare(std::nullopt,
+                          Loader("Coldloader", gFileLocationSettings.coldloader, gColdLoaderPath, kKeyColdLoaderDefault),
+                          Loader("PilotBIOS", gFileLocationSettings.pilotBios, gPilotBiosPath, kKeyPilotBiosDefault),
+                          &settings_)) {
+    case BoardLoadSetupStatus::kReady:
+      break;
+    case BoardLoadSetupStatus::kProjectFileMissing: {
+      // The box that names the file; nothing is compiled, the board is not asked.
+      const RecordingUi::Box box = setup_->environment().ui().boxes.back();
+      EndSession();
+      view_.Notice(box.caption, box.text);
+      return StartOutcome::kFileMissing;
+    }
+    default:
+      view_.Notice(kLinkCaption, "No folder for the compile's files can be made.");
+      EndSession();
+      return StartOutcome::kNoBoard;
   }
   if (passPhrase) settings_.passPhrase = passPhrase;
   std::string linkKey = std::string(CpuKindName(cpu)) + " ";

@@ -58,6 +58,7 @@ enum class StartOutcome {
   kNotStarted,     // built and loaded, but it stopped at once (its message given)
   kNoBoard,        // the simulated board or the load's set-up could not start
   kBiosLoaded,     // the BIOS alone was loaded (LoadEnd::kBiosOnly), the session ended
+  kFileMissing,    // a file the project names cannot be read (its message given), nothing built
 };
 
 // What a compile does with the program once it is downloaded.

@@ -28,14 +28,6 @@ constexpr const char* kLimitText =
     "options";
 
 
-QComboBox* EditableCombo(QWidget* parent, const char* id, int limit) {
-  auto* box = Named(new QComboBox(parent), id);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->lineEdit()->setMaxLength(limit);
-  return box;
-}
-
 // A history list newest first, showing the text.
 void FillHistory(QComboBox* box, const std::vector<std::string>& oldestFirst, const std::string& text) {
   for (auto it = oldestFirst.rbegin(); it != oldestFirst.rend(); ++it) box->addItem(FromBytes(*it));
@@ -54,7 +46,7 @@ WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const 
   setWindowTitle(QStringLiteral("Watch Expression"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  text_ = EditableCombo(this, "id101", kWatchTextLimit);
+  text_ = HistoryCombo(this, "id101", kWatchTextLimit);
   // The history in list order.
   for (const std::string& entry : watches.history()) text_->addItem(FromBytes(entry));
   text_->setCurrentText(FromBytes(initial.substr(0, kWatchTextLimit)));
@@ -116,12 +108,15 @@ void WatchDialog::Add() {
       // The new watch's value, now: not only at the next stop.
       if (runWatches_) runWatches_();
       break;
-    case WatchListOutcome::kDuplicate: break;
+    case WatchListOutcome::kDuplicate: ShowError(expression + " is watched already."); break;
     case WatchListOutcome::kLimit: ShowError(kLimitText); break;
     case WatchListOutcome::kNoRoom: ShowError("The watch code area is full."); break;
     case WatchListOutcome::kNotCompiled: ShowError(result.error); break;
   }
   UpdateEnabling();
+  // The next expression is typed where this one was.
+  text_->setFocus();
+  text_->lineEdit()->selectAll();
 }
 
 void WatchDialog::DeleteNewest() {
@@ -159,7 +154,7 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   setWindowTitle(QStringLiteral("Memory Dump"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  address_ = EditableCombo(this, "id102", DumpDialogModel::kAddressLimit);
+  address_ = HistoryCombo(this, "id102", DumpDialogModel::kAddressLimit);
   FillHistory(address_, gEnvironmentSettings.dumpHistory.entries(), model.address);
   form->addRow(QStringLiteral("&Address:"), address_);
   logical_ = Named(new QRadioButton(QStringLiteral("&Logical"), this), "id108");
@@ -173,7 +168,7 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   form->addRow(QStringLiteral("Addresses:"), modeRow);
   toFile_ = Named(new QCheckBox(QStringLiteral("Dump to &text file"), this), "id103");
   form->addRow(toFile_);
-  file_ = EditableCombo(this, "id104", DumpDialogModel::kFileLimit);
+  file_ = HistoryCombo(this, "id104", DumpDialogModel::kFileLimit);
   FillHistory(file_, gEnvironmentSettings.fileHistory.entries(), model.file);
   browse_ = Named(new QPushButton(QStringLiteral("&Browse..."), this), "id112");
   browse_->setAutoDefault(false);

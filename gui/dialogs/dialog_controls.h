@@ -3,8 +3,10 @@
 // buttons that end a dialog.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
@@ -12,6 +14,19 @@ template <typename W>
 W* Named(W* widget, const char* id) {
   widget->setObjectName(QString::fromLatin1(id));
   return widget;
+}
+
+// A text field over its history list (find texts, watch expressions, dump
+// addresses): the history is chosen from the list, never completed into the
+// text, which a completion would turn from a typed "menu[i]" into a longer
+// entry that begins with it.
+inline QComboBox* HistoryCombo(QWidget* parent, const char* id, int limit) {
+  auto* box = Named(new QComboBox(parent), id);
+  box->setEditable(true);
+  box->setCompleter(nullptr);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->lineEdit()->setMaxLength(limit);
+  return box;
 }
 
 // OK ("id1") accepts and Cancel ("id2") rejects the dialog; further standard

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "gui/dialogs/latin1_text.h"
 #include "gui/dialogs/option_dialog.h"
@@ -45,9 +46,10 @@ i16 WarningLevelOf(const std::string& text) {
   return 0;
 }
 
-// Enables the widgets while the box is checked.
-void EnableWith(QCheckBox* box, std::initializer_list<QWidget*> widgets) {
-  auto follow = [box, widgets] {
+// Enables the widgets while the box is checked. The handler keeps its own
+// copy of the list: an initializer list's elements end with the call.
+void EnableWith(QCheckBox* box, std::vector<QWidget*> widgets) {
+  auto follow = [box, widgets = std::move(widgets)] {
     for (QWidget* w : widgets) w->setEnabled(box->isChecked());
   };
   QObject::connect(box, &QCheckBox::toggled, box, follow);
@@ -55,9 +57,12 @@ void EnableWith(QCheckBox* box, std::initializer_list<QWidget*> widgets) {
 }
 
 // A button that fills a path field from the file dialog, starting at the
-// field's folder, or the program's when the field is empty.
-QPushButton* BrowseButton(OptionDialog& dialog, QLineEdit* field, const char* title, const char* filter) {
-  auto* button = new QPushButton(QStringLiteral("Browse..."), &dialog);
+// field's folder, or the program's when the field is empty. Its label names
+// the field it fills.
+QPushButton* BrowseButton(OptionDialog& dialog, QLineEdit* field, const char* label, const char* title,
+                          const char* filter) {
+  auto* button = new QPushButton(QString::fromLatin1(label), &dialog);
+  button->setObjectName(field->objectName() + QStringLiteral("Browse"));
   dialog.form()->addRow(button);
   QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, field, title, filter] {
     const QString start =
@@ -108,9 +113,11 @@ bool RunCompilerOptionsDialog(QWidget* parent, TVKProject* project) {
   QLineEdit* errors = dialog.addText("errorLimit", "&Errors shown:", model.errorLimit);
   QLineEdit* warningLimit = dialog.addText("warningLimit", "W&arnings shown:", model.warningLimit);
   QLineEdit* defines = dialog.addText("defines", "De&fines:", model.defines);
-  QPushButton* browseLib = BrowseButton(dialog, lib, "Choose a Library Directory File",
+  QPushButton* browseLib = BrowseButton(dialog, lib, "Browse for the library directory file...",
+                                        "Choose a Library Directory File",
                                         "Library Directory Files (*.dir);;Text Files (*.txt);;Any File (*)");
-  QPushButton* browseBios = BrowseButton(dialog, bios, "Choose a BIOS to Compile", "BIOS Files (*.c *.C)");
+  QPushButton* browseBios =
+      BrowseButton(dialog, bios, "Browse for the BIOS file...", "Choose a BIOS to Compile", "BIOS Files (*.c *.C)");
   EnableWith(useLib, {lib, browseLib});
   EnableWith(useBios, {bios, browseBios});
   dialog.setCommit([&] {

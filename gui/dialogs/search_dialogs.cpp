@@ -18,10 +18,7 @@ namespace {
 // An editable combo box listing a history newest first, showing the text.
 QComboBox* HistoryBox(QWidget* parent, const char* id, const std::vector<std::string>& history,
                       const std::string& text) {
-  auto* box = Named(new QComboBox(parent), id);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->lineEdit()->setMaxLength(static_cast<int>(kSearchTextMax));
+  auto* box = HistoryCombo(parent, id, static_cast<int>(kSearchTextMax));
   for (const std::string& entry : history) box->addItem(FromBytes(entry));
   box->setCurrentText(FromBytes(text));
   box->lineEdit()->selectAll();

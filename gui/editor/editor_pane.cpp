@@ -81,6 +81,13 @@ void EditorPaneModel::SyncFromEdit() {
   }
 }
 
+void EditorPaneModel::ShowFound() {
+  // The start first: a view scrolled sideways past it comes back to it; then
+  // the selection, whose end the caret keeps in view.
+  if (edit_->HasSelection()) SetCaretPosition(edit_->SelectionLow());
+  SyncFromEdit();
+}
+
 // ---------------------------------------------------------------- keys and commands
 
 void EditorPaneModel::Char(unsigned char c) {
@@ -124,14 +131,16 @@ i32 EditorPaneModel::Redo(i32 /*caret*/) {
 }
 
 i32 EditorPaneModel::Find(const std::string& text, bool backward, bool wholeWord) {
-  i32 found = -1;
-  Edit([&] { found = edit_->Find(text, backward, wholeWord); });
+  SyncToEdit();
+  const i32 found = edit_->Find(text, backward, wholeWord);
+  ShowFound();
   return found;
 }
 
 i32 EditorPaneModel::SearchAgain() {
-  i32 found = -1;
-  Edit([&] { found = edit_->SearchAgain(); });
+  SyncToEdit();
+  const i32 found = edit_->SearchAgain();
+  ShowFound();
   if (found < 0) host().Beep();
   return found;
 }
@@ -141,8 +150,8 @@ int EditorPaneModel::Replace(const ReplaceRequest& request) {
   bool keep = keep_selection;
   keep_selection = true;
   int count = 0;
-  // Each occurrence asked about shows selected in this pane.
-  edit_->onShowFound = [this] { SyncFromEdit(); };
+  // Each occurrence asked about shows selected, and in view, in this pane.
+  edit_->onShowFound = [this] { ShowFound(); };
   Edit([&] { count = edit_->Replace(request); });
   edit_->onShowFound = nullptr;
   keep_selection = keep;

@@ -101,6 +101,9 @@ class EditorPaneModel : private EditorPaneText, public ViewerPaneModel {
   // The pane's caret and selection to the editing model and back.
   void SyncToEdit();
   void SyncFromEdit();
+  // SyncFromEdit after a search: the occurrence found, selected, in view from
+  // its start to its end.
+  void ShowFound();
   void BufferChanged(i32 from, i32 oldEnd, i32 newEnd, i32 redrawTo, bool editing);
   void ShiftMarks(i32 from, i32 oldEnd, i32 newEnd);
   void PaintMarks();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 #include <strings.h>
+#include <vector>
 
 #include "compcore/input/diagnostics.h"
 #include "debug/target_registers.h"
@@ -25,6 +26,7 @@
 #include "compcore/project/targetless_board.h"
 #include "driver/compiler_build_hooks.h"
 #include "driver/program_build.h"
+#include "platform/ui_facade.h"
 #include "gui/app/register_change.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/settings/settings_records.h"
@@ -420,7 +422,7 @@ StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end,
   box.SetCancelHook(nullptr);
   ShowCommStatus();
   const bool failed = outcome == StartOutcome::kLinkFailed || outcome == StartOutcome::kNotStarted ||
-                      outcome == StartOutcome::kNoBoard;
+                      outcome == StartOutcome::kNoBoard || outcome == StartOutcome::kFileMissing;
   showLoadNotices(failed);
   return outcome;
 }
@@ -489,6 +491,7 @@ void DebugDesktop::compileToFile(bool targetless) {
   }
   std::string image;
   bool built = false;
+  std::vector<RecordingUi::Box> boxes;
   {
     ProgramBuild build(request);
     try {
@@ -500,10 +503,17 @@ void DebugDesktop::compileToFile(bool targetless) {
       throw;
     }
     image = built ? build.BinaryImage() : build.stopped();
+    // The boxes a failed build showed (a file the project names is missing).
+    if (!built)
+      for (const RecordingUi::Box& shown : build.ui().boxes) boxes.push_back(shown);
     ProgramBuilt(!built);
   }
   box.Close();
   box.SetWide(false);
+  for (const RecordingUi::Box& shown : boxes) {
+    Notice(shown.caption, shown.text);
+    Ui().MessageBox(shown.text, shown.caption, shown.flags);
+  }
   if (built) {
     Notice("Compile", "The program is written to " + image + ".");
   } else if (!image.empty()) {

@@ -19,6 +19,7 @@
 #include "gui/widgets/help_opener.h"
 #include "link/headless_host.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 
 std::function<bool(const QUrl&)> gOpenUrl = [](const QUrl& url) { return OpenHelpUrl(url); };
@@ -30,9 +31,17 @@ void OpenPage(QWidget* parent, const HelpPage& page) {
   QString location = QString::fromLocal8Bit(page.location.c_str());
   QUrl local = QUrl::fromLocalFile(location);
   if (!page.anchor.empty()) local.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
-  bool opened = page.local ? QFileInfo(location).isFile() && gOpenUrl(local) : gOpenUrl(QUrl(location));
-  if (!opened)
-    QMessageBox::warning(parent, QStringLiteral("Online Documents"), QString::fromLocal8Bit(LoadResString(kMsgNoDocuments)));
+  const bool there = page.local && QFileInfo(location).isFile();
+  bool opened = page.local ? there && gOpenUrl(local) : gOpenUrl(QUrl(location));
+  if (opened) return;
+  // A page that is there and was not opened lacks a browser: the box names
+  // the page and how to name one.
+  std::string text = LoadResString(kMsgNoDocuments);
+  if (there) {
+    const std::string format = LoadResString(kMsgNoBrowser);
+    text = FormatString(static_cast<int>(format.size() + page.location.size()) + 1, format.c_str(), page.location.c_str());
+  }
+  QMessageBox::warning(parent, QStringLiteral("Online Documents"), QString::fromLocal8Bit(text.c_str()));
 }
 
 // The discovery over the link to the address and port of the settings.

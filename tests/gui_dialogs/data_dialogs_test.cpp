@@ -81,6 +81,34 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
   EXPECT_EQ(watches_.Count(), 0);
 }
 
+// Typed text stays as typed though the history holds a longer text that
+// begins with it; Add keeps it (again, it says the text is watched already)
+// and leaves the keys in the text field.
+TEST_F(WatchDialogTest, TypedTextIsAddedAsTypedAndTheKeysStayInTheField) {
+  lists_.cbWatches = {"older", "ab"};
+  WatchDialog dialog(watches_, 4, 0, "", nullptr);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* text = Child<QComboBox>(dialog, "id101");
+  auto* list = Child<QListWidget>(dialog, "id102");
+  auto* add = Child<QPushButton>(dialog, "id103");
+  QTest::keyClicks(text->lineEdit(), "a");
+  EXPECT_EQ(text->currentText(), QStringLiteral("a"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("a"));
+  EXPECT_TRUE(ui_.boxes.empty());
+  // The combo box takes the focus for its text field.
+  EXPECT_TRUE(QApplication::focusWidget() == text || QApplication::focusWidget() == text->lineEdit());
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "a is watched already.");
+  EXPECT_EQ(list->count(), 1);
+  QTest::keyClicks(QApplication::focusWidget(), "b");
+  EXPECT_EQ(text->currentText(), QStringLiteral("b"));
+}
+
 // Runs the dialog with the text given, closed by OK or Cancel.
 void RunWith(WatchWindowModel& watches, const QString& text, bool ok, int* runs) {
   QTimer::singleShot(0, [text, ok] {

@@ -56,6 +56,7 @@
 #include "support/scoped_value.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/gui_shell/modal_steps.h"
 #include "tests/gui_shell/restartable_desktop.h"
 
 // A rectangle as a failed expectation shows it.
@@ -64,31 +65,6 @@ static void PrintTo(const QRect& rect, std::ostream* out) {
 }
 
 namespace {
-
-// Steps run one by one, each when a new modal window (a dialog, a box) is
-// the active one: what a person does in it.
-class ModalSteps {
- public:
-  using Step = std::function<void(QWidget&)>;
-  explicit ModalSteps(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      // A window gone leaves a null pointer: a new one at its address is new.
-      if (modal == nullptr || modal == last_.data() || steps_.empty()) return;
-      last_ = modal;
-      Step step = std::move(steps_.front());
-      steps_.pop_front();
-      step(*modal);
-    });
-    timer_.start(10);
-  }
-  bool done() const { return steps_.empty(); }
-
- private:
-  std::deque<Step> steps_;
-  QPointer<QWidget> last_;
-  QTimer timer_;
-};
 
 class DailyUse : public RestartableDesktop {
  protected:
@@ -123,6 +99,17 @@ class DailyUse : public RestartableDesktop {
     QMouseEvent move(QEvent::MouseMove, at, frame.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&frame, &move);
     QTest::mouseDClick(&frame, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  // The replace dialog's texts typed over what it shows.
+  static void TypeReplaceTexts(QWidget& dialog, const char* findText, const char* withText) {
+    auto* find = dialog.findChild<QComboBox*>(QStringLiteral("id101"));
+    auto* with = dialog.findChild<QComboBox*>(QStringLiteral("id102"));
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(with, nullptr);
+    find->lineEdit()->selectAll();
+    QTest::keyClicks(find->lineEdit(), findText);
+    with->lineEdit()->selectAll();
+    QTest::keyClicks(with->lineEdit(), withText);
   }
   // Closed frames go, as the event loop would let them.
   static void Settle() {
@@ -414,14 +401,7 @@ TEST_F(DailyUse, TheReplaceQuestionShowsItsOccurrence) {
       QTest::mouseClick(yes, Qt::LeftButton);
     };
     std::vector<ModalSteps::Step> script = {[&](QWidget& dialog) {
-      auto* find = dialog.findChild<QComboBox*>(QStringLiteral("id101"));
-      auto* with = dialog.findChild<QComboBox*>(QStringLiteral("id102"));
-      ASSERT_NE(find, nullptr);
-      ASSERT_NE(with, nullptr);
-      find->lineEdit()->selectAll();
-      QTest::keyClicks(find->lineEdit(), "a");
-      with->lineEdit()->selectAll();
-      QTest::keyClicks(with->lineEdit(), "bb");
+      TypeReplaceTexts(dialog, "a", "bb");
       QPushButton* go = c.all ? dialog.findChild<QPushButton*>(QStringLiteral("id107"))
                               : dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
       QTest::mouseClick(go, Qt::LeftButton);
@@ -435,6 +415,40 @@ TEST_F(DailyUse, TheReplaceQuestionShowsItsOccurrence) {
     frame.close();
     Settle();
   }
+}
+
+// The occurrence Replace asks about is in view though the view was scrolled
+// sideways past it: its first and its last column show.
+TEST_F(DailyUse, TheReplaceQuestionScrollsItsOccurrenceIntoView) {
+  EditorFrame& frame = Open(Write("wide.c", std::string(300, 'x') + "\n   ab = 1;\n"));
+  EditorPaneModel& pane = frame.editor().editor();
+  Key(&frame.editor(), Qt::Key_Home, Qt::ControlModifier);
+  Key(&frame.editor(), Qt::Key_End);
+  ASSERT_GT(pane.left_column(), 10) << "the view did not scroll sideways";
+  int first = -1, last = -1, left = -1, right = -1;
+  ModalSteps steps({[&](QWidget& dialog) {
+                      TypeReplaceTexts(dialog, "ab", "cd");
+                      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                    },
+                    [&](QWidget& box) {
+                      ASSERT_TRUE(pane.HasSelection());
+                      // Columns on the screen count from 1.
+                      first = PositionColumn(pane.SelectionStart()) + 1;
+                      last = PositionColumn(pane.SelectionStop());
+                      left = pane.left_column();
+                      right = pane.right_column();
+                      auto* question = qobject_cast<QMessageBox*>(&box);
+                      ASSERT_NE(question, nullptr);
+                      QTest::mouseClick(question->button(QMessageBox::Cancel), Qt::LeftButton);
+                    }});
+  Key(&frame.editor(), Qt::Key_H, Qt::ControlModifier);
+  ASSERT_TRUE(steps.done());
+  EXPECT_EQ(first, 4);
+  EXPECT_LE(left, first);
+  EXPECT_LE(last, right);
+  frame.closeWithoutAsking();
+  frame.close();
+  Settle();
 }
 
 // Window/Cascade leaves every window most of the area, each a step below

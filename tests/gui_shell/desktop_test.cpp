@@ -606,6 +606,32 @@ TEST_F(DesktopTest, HelpCommandsChooseTheirPages) {
   gOpenUrl = saved;
 }
 
+// A page that is there but that no browser opened is named in the box with
+// the variable that names a browser; a page that is not there is not.
+TEST_F(DesktopTest, AHelpPageNoBrowserOpensIsNamed) {
+  std::function<bool(const QUrl&)> saved = gOpenUrl;
+  gOpenUrl = [](const QUrl&) { return false; };
+  std::filesystem::create_directories(dir.path() + "/docs");
+  const std::string there = Write("docs/operators.html", "<html></html>");
+  struct Case {
+    std::string page;
+    bool named;  // the box names the page and BROWSER
+  } const cases[] = {{there, true}, {dir.path() + "/docs/missing.html", false}};
+  for (const Case& c : cases) {
+    std::snprintf(gPersonalitySettings.operatorUrl, sizeof gPersonalitySettings.operatorUrl, "%s", c.page.c_str());
+    DialogAnswerer box({}, AnswerButton::kOk);
+    window().action(197)->trigger();
+    ASSERT_TRUE(box.answered()) << c.page;
+    const std::string& text = box.description();
+    EXPECT_EQ(text.find(c.page) != std::string::npos, c.named) << text;
+    EXPECT_EQ(text.find("BROWSER") != std::string::npos, c.named) << text;
+    if (!c.named) {
+      EXPECT_NE(text.find("The documentation page cannot be opened."), std::string::npos) << text;
+    }
+  }
+  gOpenUrl = saved;
+}
+
 // Every option dialog from its menu: Cancel with a changed field changes
 // nothing, OK with it makes the change where it acts.
 TEST_F(DesktopTest, EveryOptionDialogCommitsOnOkAndNothingOnCancel) {

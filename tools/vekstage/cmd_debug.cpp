@@ -1,5 +1,5 @@
 // vekstage debug (--serial DEVICE | --tcp HOST[:PORT] | --sim) [--cpu quendle|z180]
-//                [--pass-phrase-file FILE] [--timeout MS] --script FILE PROGRAM.c
+//                [--project FILE.vkp] [--pass-phrase-file FILE] [--timeout MS] --script FILE PROGRAM.c
 // Loads the program as `vekstage load` does (bring-up, BIOS and program
 // compiled into the board, start); with --sim into a simulated board served
 // in this process over a loopback TCP line. Then runs the script of debugger
@@ -17,6 +17,7 @@
 
 #include "session/in_process_board.h"
 #include "session/program_load.h"
+#include "driver/build_project.h"
 #include "support/xerr.h"
 #include "tools/vekstage/cmd_debug_session.h"
 #include "tools/vekstage/stage_build.h"
@@ -35,6 +36,7 @@ int RunDebug(StageArgs& args) {
   std::optional<std::string> passFile = args.TakeOption("--pass-phrase-file");
   std::optional<std::string> scriptFile = args.TakeOption("--script");
   std::optional<std::string> timeout = args.TakeOption("--timeout");
+  BuildProject project(args.TakeOption("--project").value_or(""));
   if (!args.NoUnknownOptions("debug")) return kStageUsage;
   if (static_cast<int>(sim) + static_cast<int>(serial.has_value()) + static_cast<int>(tcp.has_value()) != 1 ||
       !scriptFile || args.operands().size() != 1 || (passFile && !tcp)) {
@@ -73,6 +75,9 @@ int RunDebug(StageArgs& args) {
   // A signal ends every wait of the link and of the script; a compile under
   // way ends first.
   StopSignalWatch signals([&host] { host.RequestQuit(); });
+  // The project's settings (its library directory file, its BIOS, ...) hold
+  // for the whole load.
+  if (int rc = OpenStageProject(project); rc != kStageOk) return rc;
   BoardLoadSetup setup(args.cpu());
   if (int rc = PrepareStageLoad("debug", setup, passFile, std::nullopt, std::nullopt, &settings); rc != kStageOk) return rc;
   std::error_code ec;
@@ -114,6 +119,7 @@ int RunDebug(StageArgs& args) {
 }  // namespace
 
 VEK_STAGE_COMMAND("debug",
-                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--pass-phrase-file FILE] [--timeout MS] --script FILE "
+                  "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--project FILE.vkp] [--pass-phrase-file FILE] [--timeout MS] "
+                  "--script FILE "
                   "PROGRAM.c",
                   "load a program into a board as load does and run a script of debugger commands", RunDebug);

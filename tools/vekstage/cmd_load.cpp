@@ -1,4 +1,4 @@
-// vekstage load (--serial DEVICE | --tcp HOST[:PORT]) [--pass-phrase-file FILE]
+// vekstage load (--serial DEVICE | --tcp HOST[:PORT]) [--project FILE.vkp] [--pass-phrase-file FILE]
 //               [--cold-loader FILE] [--pilot-bios FILE] [--timeout MS] FILE.c
 // Brings a board up and loads the program as a compile-and-run does (reset,
 // cold loader, pilot BIOS, rate negotiation, debug tag, BIOS, program, start),
@@ -26,6 +26,7 @@
 #include "session/program_load.h"
 #include "session/program_run.h"
 #include "platform/ui_facade.h"
+#include "driver/build_project.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
@@ -88,6 +89,7 @@ int RunLoad(StageArgs& args) {
   std::optional<std::string> coldLoader = args.TakeOption("--cold-loader");
   std::optional<std::string> pilotBios = args.TakeOption("--pilot-bios");
   std::optional<std::string> timeout = args.TakeOption("--timeout");
+  BuildProject project(args.TakeOption("--project").value_or(""));
   if (!args.NoUnknownOptions("load")) return kStageUsage;
   if (serial.has_value() == tcp.has_value() || args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage load: give --serial DEVICE or --tcp HOST[:PORT], and one file\n");
@@ -115,6 +117,9 @@ int RunLoad(StageArgs& args) {
   HeadlessHost host;
   // A signal ends every wait of the link; a compile under way ends first.
   StopSignalWatch signals([&host] { host.RequestQuit(); });
+  // The project's settings (its library directory file, its BIOS, ...) hold
+  // for the whole load.
+  if (int rc = OpenStageProject(project); rc != kStageOk) return rc;
   BoardLoadSetup setup(args.cpu());
   if (int rc = PrepareStageLoad("load", setup, passFile, coldLoader, pilotBios, &settings); rc != kStageOk) return rc;
   const CompileEnvironment& environment = setup.environment();
@@ -163,6 +168,6 @@ int RunLoad(StageArgs& args) {
 }  // namespace
 
 VEK_STAGE_COMMAND("load",
-                  "(--serial DEVICE | --tcp HOST[:PORT]) [--pass-phrase-file FILE] [--cold-loader FILE] "
+                  "(--serial DEVICE | --tcp HOST[:PORT]) [--project FILE.vkp] [--pass-phrase-file FILE] [--cold-loader FILE] "
                   "[--pilot-bios FILE] [--timeout MS] FILE.c",
                   "bring a board up, load the program with its BIOS, run it and relay its stdio", RunLoad);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "compcore/project/project.h"
+#include "driver/build_project.h"
 #include "driver/compile_summary.h"
 #include "driver/program_build.h"
 #include "support/addr24.h"
@@ -48,6 +49,25 @@ void PrintSummary(double seconds) {
 // down, in the tests that run them in process and after a failed compile, are).
 extern "C" int __lsan_is_turned_off() { return gKeptBuild != nullptr ? 1 : 0; }
 #endif
+
+int ReportStageProject(const std::string& path, const std::vector<std::string>* refusedValues) {
+  if (path.empty()) return kStageOk;
+  if (refusedValues == nullptr) {
+    std::error_code missing;
+    std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", path.c_str(),
+                 fs::exists(path, missing) ? "not a project file" : "no such project file");
+    return kStageNoInput;
+  }
+  // Values of the project out of their range: each reported, its default used.
+  for (const std::string& refused : *refusedValues) std::fprintf(stderr, "vekstage: %s: %s\n", path.c_str(), refused.c_str());
+  return kStageOk;
+}
+
+int OpenStageProject(BuildProject& project) {
+  if (!project.Open()) return ReportStageProject(project.path(), nullptr);
+  const std::vector<std::string> refused = project.refusedValues();
+  return ReportStageProject(project.path(), &refused);
+}
 
 std::string StageCacheFolder(StageArgs& args) {
   if (args.TakeFlag("--no-cache")) return {};
@@ -114,16 +134,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   } keepToTheEnd{&owned, false};
   const ProgramBuildStatus status = build.Run();
   keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
-  if (status == ProgramBuildStatus::kProjectUnreadable) {
-    std::error_code missing;
-    std::fprintf(stderr, "vekstage: %s: cannot read: %s\n", request.project.c_str(),
-                 fs::exists(request.project, missing) ? "not a project file" : "no such project file");
-    return kStageNoInput;
-  }
-  // Values of the project out of their range: each reported, its default used.
-  if (gProject != nullptr && !request.project.empty())
-    for (const std::string& refused : gProject->refusedValues())
-      std::fprintf(stderr, "vekstage: %s: %s\n", request.project.c_str(), refused.c_str());
+  if (status == ProgramBuildStatus::kProjectUnreadable) return ReportStageProject(request.project, nullptr);
+  ReportStageProject(request.project, gProject != nullptr ? &gProject->refusedValues() : nullptr);
 
   const int errors = ReportStageBuildDiagnostics(request.report, source, request.source);
   const std::string& stopped = build.stopped();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
@@ -24,6 +25,15 @@ int ReportStageBuildDiagnostics(std::FILE* out, const std::string& source, const
 // "vekstage COMMAND: run-time error CODE at BB:LLLL: " and the debugger's text
 // of it (its message, file and line, or its address).
 void ReportStageRuntimeError(const char* command, u8 code, u8 page, u16 address);
+
+// Names the project file given with --project that cannot be read (status
+// kStageNoInput; refusedValues null), or each of its values out of range
+// (their defaults are used; status kStageOk), on standard error. Nothing for
+// an empty path.
+int ReportStageProject(const std::string& path, const std::vector<std::string>* refusedValues);
+// Opens the project given with --project (driver/build_project.h) and reports
+// it as above: kStageOk, or the status to end with.
+int OpenStageProject(class BuildProject& project);
 
 struct StageBuildRequest {
   CpuKind cpu = CpuKind::Quendle;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/ui_facade.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
@@ -60,6 +61,11 @@ int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::opti
       return ReportPassPhraseFile(*passFile, PassPhraseFile::kUnreadable);
     case BoardLoadSetupStatus::kPassPhraseBlank:
       return ReportPassPhraseFile(*passFile, PassPhraseFile::kBlank);
+    case BoardLoadSetupStatus::kProjectFileMissing:
+      // Nothing is compiled and the board is not asked: the box names the
+      // file, as a compile's boxes are shown.
+      for (const RecordingUi::Box& box : setup.environment().ui().boxes) std::fprintf(stderr, "-- %s\n", box.text.c_str());
+      return kStageFailed;
     case BoardLoadSetupStatus::kNoScratchFolder:
       break;
   }
