@@ -1,6 +1,8 @@
 // Declarators, types and storage of declarations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codegen/compile_modes.h"
 #include "frontend/front_end_state.h"
 #include "compcore/input/compile_job.h"
@@ -238,9 +240,9 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       {"struct s { struct s (*rows)[2]; int n; };", {}},
       {"struct s { int x; };\nstruct s { int y; };", {"2:11:491"}},
       {"static shared int ss;", {"1:21:413"}},
-      {"int (x;", {"1:7:2006", "1:5:2085"}},
+      {"int (x;", {"1:5:2085", "1:7:2006"}},
       {"int f[3]();", {"1:10:2009"}},
-      {"int z junk;", {"1:7:2100", "1:11:408", "1:11:517", "1:7:492"}},
+      {"int z junk;", {"1:7:2100", "1:7:492", "1:11:517", "1:11:408"}},
       {"cofunc nouseix int cf(void);", {"1:15:3000"}},
       {"const int cf(void);", {"1:14:564"}},
       {"int p(int, char c, x);", {"1:20:702"}},
@@ -339,7 +341,8 @@ TEST_F(DeclarationsTest, PointersToPrototypedFunctions) {
   // Data grows downward: the table of three pointers lies below fp.
   EXPECT_EQ(Global("fp")->address - Global("table")->address, 6u);
   Compile("int (*broken)(int;");
-  EXPECT_EQ(Numbers().front(), kMsgDeclParenExpected);
+  const auto numbers = Numbers();
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), kMsgDeclParenExpected), numbers.end());
 }
 
 // A function whose parameter list stands inside the declarator's

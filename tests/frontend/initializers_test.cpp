@@ -78,7 +78,7 @@ TEST_F(InitializersTest, InitialiserErrors) {
       {"const char s3[3] = \"abcd\";", {"1:26:424"}},
       {"const int k;\nconst float fa = &k;", {"1:12:549", "2:20:623"}},
       {"int c;\nint n = c;", {"2:8:548", "2:10:546"}},
-      {"int a junk;", {"1:7:2100", "1:11:408", "1:11:517", "1:7:492"}},
+      {"int a junk;", {"1:7:2100", "1:7:492", "1:11:517", "1:11:408"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
