@@ -67,6 +67,12 @@ void CompilerFixupHost::SetDiagnosticFile(const char* name, int programFileFlag)
   ::SetDiagnosticFile(name, programFileFlag);
 }
 
+FixupPlace CompilerFixupHost::CurrentPlace() const {
+  const char* file = ::GetDiagnosticFile();
+  return FixupPlace{static_cast<i16>(GetSourceLine()), static_cast<i16>(GetSourceColumn()), file != nullptr ? file : "",
+                    gDiagnostics.programFileFlag};
+}
+
 std::optional<FixupSymbolInfo> CompilerFixupHost::LookupGlobalSymbol(const char* name) const {
   if (gGlobalSymTable.slots.empty()) return std::nullopt;
   SymbolEntry* symbol = LookupSymbol(name, 0, &gGlobalSymTable);

@@ -23,6 +23,7 @@ class CompilerFixupHost final : public FixupHost {
   void ReportSeriousWarningHere(int msgNo, const char* text) override;
   std::string GetDiagnosticFile() const override;
   void SetDiagnosticFile(const char* name, int programFileFlag) override;
+  FixupPlace CurrentPlace() const override;
   std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const override;
   void ClearGlobalDefinedMark(const char* name) override;
   std::optional<FixupLibraryModule> FindLibraryModule(const KxString& name) const override;

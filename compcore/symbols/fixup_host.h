@@ -19,6 +19,15 @@ struct FixupSymbolInfo {
   ADDR24 farStub = 0;    // root far-call stub of the function, 0 when none
 };
 
+// Where the compile reads: the first use of a name that stays undefined is
+// reported there when nothing declared it.
+struct FixupPlace {
+  i16 line = 0;
+  i16 column = 0;
+  std::string file;
+  int programFile = 1;
+};
+
 struct FixupLibraryModule {
   int firstLine = 0;      // index of the module's first line in its library
   std::string library;    // file name and extension of the library, empty when none
@@ -47,6 +56,7 @@ class FixupHost {
   virtual void ReportSeriousWarningHere(int msgNo, const char* text) = 0;
   virtual std::string GetDiagnosticFile() const = 0;
   virtual void SetDiagnosticFile(const char* name, int programFileFlag) = 0;
+  virtual FixupPlace CurrentPlace() const = 0;
 
   // Symbol table and library index.
   virtual std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const = 0;

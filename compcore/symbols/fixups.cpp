@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "compcore/symbols/fixup_host.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/memory_map.h"
@@ -67,7 +69,20 @@ void ClearTable(FixupTable* table) {
   table->Clear(true);
 }
 
-void ReportUnresolved(bool local, const char* name) {
+// A name nothing declared (an assembly label) is reported where it was first
+// used; one the program declared, at its declaration.
+void ReportUnresolvedAtFirstUse(FixupHost& host, int msgNo, const KxFixupRec& record, const char* name) {
+  int line = 1;
+  int column = 1;
+  if (record.firstUse.line > 0) {
+    host.SetDiagnosticFile(record.firstUse.file.c_str(), record.firstUse.programFile);
+    line = record.firstUse.line;
+    column = std::max<int>(record.firstUse.column, 1);
+  }
+  host.ReportErrorAt(msgNo, line, column, NamedText(msgNo, name).c_str());
+}
+
+void ReportUnresolved(bool local, const char* name, const KxFixupRec& record) {
   if (gUnresolvedQuiet) return;
   FixupHost& host = GetFixupHost();
   if (host.WatchCompile()) {
@@ -75,21 +90,20 @@ void ReportUnresolved(bool local, const char* name) {
     FormatInto(gUnresolvedText, sizeof gUnresolvedText, "%s", NamedText(kMsgUnknownName, name).c_str());
     gUnresolvedWatchName = name;
   } else if (local) {
-    host.ReportErrorAt(kMsgUnresolvedLocal, 1, 1, NamedText(kMsgUnresolvedLocal, name).c_str());
+    ReportUnresolvedAtFirstUse(host, kMsgUnresolvedLocal, record, name);
   } else {
     std::optional<FixupSymbolInfo> symbol = host.LookupGlobalSymbol(name);
-    int line = 1;
-    int column = 1;
-    if (symbol) {
+    if (symbol && symbol->line > 0) {
       if (symbol->file.empty()) {
         host.SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
       } else {
         host.SetDiagnosticFile(symbol->file.c_str(), 1);
       }
-      line = symbol->line;
-      column = symbol->column;
+      host.ReportErrorAt(kMsgUnresolvedGlobal, symbol->line, symbol->column,
+                         NamedText(kMsgUnresolvedGlobal, name).c_str());
+    } else {
+      ReportUnresolvedAtFirstUse(host, kMsgUnresolvedGlobal, record, name);
     }
-    host.ReportErrorAt(kMsgUnresolvedGlobal, line, column, NamedText(kMsgUnresolvedGlobal, name).c_str());
   }
   gUnresolvedFound = 1;
 }
@@ -206,6 +220,7 @@ std::optional<ADDR24> ReferenceSymbolDefined(const char* name, ADDR24 location, 
       record = assoc->value;
       if (!host.WatchCompile()) gUnresolvedNames.Put(assoc);
     }
+    if (!host.WatchCompile()) record->firstUse = host.CurrentPlace();
   }
 
   auto* item = new KxFixupItem;
@@ -275,14 +290,14 @@ void DefineHeld(const KxString& key, ADDR24 address, u32 flags, LibraryClash& cl
   if (flags & kFixLocal) {
     record = gLocalFixups->Find(key);
     if (record != nullptr && record->defined && !renewable)
-      host.ReportErrorAt(kMsgDuplicateLocal, 1, 1, NamedText(kMsgDuplicateLocal, name).c_str());
+      host.ReportErrorHere(kMsgDuplicateLocal, NamedText(kMsgDuplicateLocal, name).c_str());
   }
   bool global = false;
   if (record == nullptr && (flags & kFixGlobal)) {
     record = gGlobalFixups->Find(key);
     global = record != nullptr;
     if (record != nullptr && record->defined && !renewable)
-      host.ReportErrorAt(kMsgDuplicateGlobal, 1, 1, NamedText(kMsgDuplicateGlobal, name).c_str());
+      host.ReportErrorHere(kMsgDuplicateGlobal, NamedText(kMsgDuplicateGlobal, name).c_str());
   }
   if (record == nullptr) {
     global = !(flags & kFixLocal);
@@ -425,14 +440,18 @@ void CheckUnresolved(u16 scope) {
         int counted = 0;
         record->pending.ForEach([&](KxFixupItem* item) {
           if (item->flags & kFixGlobal) {
+            // A global record made now is first used where the local one was.
+            const bool fresh = gGlobalFixups->Find(assoc->key) == nullptr;
             std::optional<ADDR24> a = ReferenceSymbolDefined(name, item->location, item->flags & ~kFixLocal,
                                                              item->offset, item->opcode, item->longCall);
             if (a) ApplyFixup(*item, *a, name);
+            KxFixupRec* global = fresh ? gGlobalFixups->Find(assoc->key) : nullptr;
+            if (global != nullptr) global->firstUse = record->firstUse;
           } else {
             ++counted;
           }
         });
-        if (counted > 0) ReportUnresolved(true, name);
+        if (counted > 0) ReportUnresolved(true, name, *record);
       }
       record->pending.Clear();
       // The fallbacks above log only global records: the log's entries on
@@ -445,7 +464,7 @@ void CheckUnresolved(u16 scope) {
   if (scope & 2) {
     gUnresolvedNames.Clear(false);
     gGlobalFixups->ForEach([](FixupAssoc* assoc) {
-      if (!assoc->value->defined) ReportUnresolved(false, assoc->key.c_str());
+      if (!assoc->value->defined) ReportUnresolved(false, assoc->key.c_str(), *assoc->value);
       assoc->value->pending.Clear();
     });
     ClearTable(gGlobalFixups);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/opcode_capture.h"  // gOpcodeCaptureSlot, gOpcodeCaptureAddress
+#include "compcore/symbols/fixup_host.h"
 #include "support/addr24.h"
 #include "support/kx_string.h"
 #include "support/ta_hash.h"
@@ -117,6 +118,7 @@ struct KxFixupRec {
   u8 defined = 0;
   u8 leaving = 0;  // destroyed with the rest of its table
   ADDR24 address = 0;
+  FixupPlace firstUse;  // line 0: made by a definition, or in a watch
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
 };

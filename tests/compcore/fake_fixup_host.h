@@ -47,6 +47,7 @@ class FakeFixupHost : public FixupHost {
   }
   std::string GetDiagnosticFile() const override { return file; }
   void SetDiagnosticFile(const char* name, int) override { file = name; }
+  FixupPlace CurrentPlace() const override { return place; }
 
   std::optional<FixupSymbolInfo> LookupGlobalSymbol(const char* name) const override {
     auto it = symbols.find(name);
@@ -76,6 +77,7 @@ class FakeFixupHost : public FixupHost {
   std::vector<Jump> jumps;
   std::vector<Report> reports;
   std::string file = "main.c";
+  FixupPlace place;  // where a new reference stands
   std::map<std::string, FixupSymbolInfo> symbols;
   std::map<std::string, FixupLibraryModule> modules;
   std::vector<std::string> clearedMarks;

@@ -173,10 +173,15 @@ TEST_F(FixupsTest, LibraryClashWarnsOnlyForProgramNames) {
   EXPECT_EQ(host.reports[0].kind, "serious-here");
 }
 
-TEST_F(FixupsTest, UnresolvedGlobalsAreReportedAtTheirDeclaration) {
+// A declared name at its declaration; one nothing declared (an assembly
+// label), where it was first used.
+TEST_F(FixupsTest, UnresolvedGlobalsAreReportedAtTheirDeclarationOrFirstUse) {
   host.symbols["declared"] = {7, 5, "a.c", 0};
+  host.place = {12, 3, "b.c", 1};
   ReferenceSymbol("declared", 0x1000, kFixGlobal, 0, 0, nullptr);
   ReferenceSymbol("unknown", 0x1010, kFixGlobal, 0, 0, nullptr);
+  host.place = {20, 9, "b.c", 1};
+  ReferenceSymbol("unknown", 0x1020, kFixGlobal, 0, 0, nullptr);
   CheckUnresolved(3);
   ASSERT_EQ(host.reports.size(), 2u);
   for (const auto& r : host.reports) {
@@ -186,7 +191,9 @@ TEST_F(FixupsTest, UnresolvedGlobalsAreReportedAtTheirDeclaration) {
       EXPECT_EQ(r.file, "a.c");
     } else {
       EXPECT_EQ(r.text, "785:unknown");
-      EXPECT_EQ(r.line, 1);
+      EXPECT_EQ(r.line, 12);
+      EXPECT_EQ(r.column, 3);
+      EXPECT_EQ(r.file, "b.c");
     }
   }
   EXPECT_EQ(gGlobalFixups->Count(), 0);
