@@ -28,7 +28,7 @@ struct BoardOptions {
   BoardIdentity identity;
   u32 maxBaud = 115200;        // (0,6) accepts rates up to this one
   u8 watchLimit = 8;
-  u8 breakpointLimit = 16;
+  u8 breakpointLimit = 32;  // as many as the debugger options' Max Breakpoints holds by default
   u64 startBudget = 2'000'000;  // instructions a start runs to reach its first statement
   u64 stopBudget = 1'000'000;   // instructions a stop request waits for the next statement
   u64 watchBudget = 200'000;    // instructions one watch may take

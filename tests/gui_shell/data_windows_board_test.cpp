@@ -238,7 +238,7 @@ TEST_F(DataWindowsOnTheBoard, WatchesKeptAndUpdatedShowTheProgramsValues) {
   EXPECT_EQ(LastWatchValues(windows), (Strings{"g=5 (0x0005)", "g * 3=15 (0x000F)"}));
 }
 
-// Watches off the plain path, the refused ones by keys in the watch dialog:
+// Watches off the plain path, the refused ones by clicks in the watch dialog:
 // a division by a constant zero is refused in a box (the desktop goes on), a
 // call through a null function pointer shows why and runs nothing (and its
 // value once the pointer is set), string literals read their own bytes, a
@@ -252,12 +252,13 @@ TEST_F(DataWindowsOnTheBoard, WatchesOffThePlainPathPrintAsInTheStageTool) {
   using Strings = std::vector<std::string>;
   DataWindowSet& windows = desktop_.dataWindows();
   ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop", "break " + source + ":19",
-                 "break " + source + ":23", "command Run/Run", "wait-stop", "key Ctrl+W", "type arr[1] / 0",
-                 "key Alt+A", "answer ok", "key Ctrl+A", "type arr[1] % 0", "key Alt+A", "answer ok", "key Ctrl+A",
-                 "type fp()", "key Alt+A", "key Escape"}),
+                 "break " + source + ":23", "command Run/Run", "wait-stop", "command Inspect/Add Watch...",
+                 "answer id101=\"arr[1] / 0\" keep", "click id103", "answer id101=\"arr[1] % 0\" keep",
+                 "click id103", "answer id101=fp() keep", "click id103", "answer cancel"}),
             0)
       << printed_;
-  EXPECT_NE(printed_.find("text: Division by the constant zero."), std::string::npos) << printed_;
+  // The refused ones are not watches; the program and the desktop go on.
+  EXPECT_EQ(desktop_.dataWindows().watchWindow()->watches().texts(), (Strings{"fp()"}));
   EXPECT_EQ(LastWatchValues(windows), (Strings{"fp()=???? (null call)"}));
   ASSERT_EQ(Run({"watch \"abc\"[1]", "watch *\"xyz\"", "watch a", "watch arr[2]++"}), 0) << printed_;
   EXPECT_EQ(LastWatchValues(windows), (Strings{"fp()=???? (null call)", "\"abc\"[1]='b' (0x62)",
