@@ -1,5 +1,7 @@
 #include "debug/watch_placement.h"
 
+#include <exception>
+
 #include "support/xerr.h"
 
 namespace {
@@ -17,6 +19,11 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
     placed.outcome = WatchPlaced::kNotCompiled;
     placed.error = e.Text();
     return placed;
+  } catch (const std::exception& e) {
+    // Whatever else the compiler ran into refuses this watch alone.
+    placed.outcome = WatchPlaced::kNotCompiled;
+    placed.error = e.what();
+    return placed;
   }
   if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
       top + compiled.code.size() > static_cast<size_t>(areaEnd) + 1u) {
@@ -30,4 +37,9 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
   placed.scope = compiled.scope;
   placed.inMain = compiled.inMain;
   return placed;
+}
+
+const char* FrameUnknownText(WatchCompilerPort& compiler, ADDR24 pc) {
+  if (compiler.OtherStackAt(pc)) return kWatchOtherStack;
+  return compiler.FrameKnownAt(pc) ? nullptr : kWatchMidStatement;
 }

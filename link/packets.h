@@ -48,6 +48,18 @@ constexpr u8 kDbgWriteRegisters = 22;      // write the registers
 constexpr u8 kDbgStdinCount = 23;          // number of queued stdin characters
 constexpr u8 kDbgPoll = 24;                // debug poll
 constexpr u8 kDbgOptions = 25;             // read the enabled debug options
+
+// A watch whose code did not come back to the board: its result row holds
+// kWatchUnfinished in the size byte, type code 0, the reason in the value's
+// first byte and, after a run-time error, the error's number in its second.
+constexpr u8 kWatchUnfinished = 0xFF;
+enum class WatchFailure : u8 {
+  kCutOff = 1,        // ran longer than a watch may, or spins
+  kRunTimeError = 2,  // reached the exit routine
+  kFault = 3,         // a trap or a halt
+  kWaitsForInput = 4, // asked for a key
+  kNullCall = 5,      // jumped to address 0 (a call through a null pointer): stopped before it ran
+};
 constexpr u8 kDbgReserved26 = 26;          // registered; no request sends it
 constexpr u8 kDbgReserved27 = 27;          // registered; no request sends it
 constexpr u8 kDbgNetBaud = 53;             // baud value for the network loader

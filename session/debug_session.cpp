@@ -85,6 +85,10 @@ bool DebugSession::Begin() {
 }
 
 bool DebugSession::Reset() {
+  // A program still running (or whose stop has not been reported yet) is
+  // stopped first: its stop report and output must not reach the board
+  // while it is loaded again.
+  if (run_.Running()) Stop();
   if (!Load()) return false;
   return Start();
 }
@@ -247,9 +251,9 @@ BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, 
 }
 
 // The results come after the request's answer, on their own: when they do
-// not, the board is asked again.
+// not, the board is asked again. The board is not asked to run the watches
+// with each stop report: the session runs them once a stop, here.
 bool DebugSession::RunWatches() {
-  comm_.SetSendFlag(kSendWatches, true);
   const int before = watchRuns_;
   Connection* c = comm_.Link().Current();
   const i64 askMs = std::max<i64>(kWatchAskMs, c != nullptr ? c->Timeout() : 0);

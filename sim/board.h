@@ -18,6 +18,7 @@
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
 #include "sim/board_hooks.h"
+#include "sim/call_exit.h"
 #include "sim/stack_guard.h"
 #include "sim/board_id.h"
 #include "sim/cpu.h"
@@ -27,7 +28,7 @@ struct BoardOptions {
   BoardIdentity identity;
   u32 maxBaud = 115200;        // (0,6) accepts rates up to this one
   u8 watchLimit = 8;
-  u8 breakpointLimit = 16;
+  u8 breakpointLimit = 32;  // as many as the debugger options' Max Breakpoints holds by default
   u64 startBudget = 2'000'000;  // instructions a start runs to reach its first statement
   u64 stopBudget = 1'000'000;   // instructions a stop request waits for the next statement
   u64 watchBudget = 200'000;    // instructions one watch may take
@@ -140,6 +141,9 @@ class Board {
   void TakeTick();
   void Drive(u64 instructions);
   bool CallTaken(u16 pc, u16 sp);
+  // What the instruction about to run at the PC may do to the flow.
+  InstructionFlow FlowBefore() const;
+  void FlowAfter(InstructionFlow* f) const;
   void Stop();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
@@ -172,8 +176,7 @@ class Board {
   u64 stopCountdown_ = 0;
   bool stepOver_ = false;  // bit 0 of the step request
   u16 stepSp_ = 0;
-  u16 returnPc_ = 0;
-  u16 returnSp_ = 0;
+  CallExit callExit_;  // the call an instruction step over runs
   u8 sendFlags_ = 0;
   u64 nextTick_ = 0;
   std::vector<Breakpoint> breakpoints_;

@@ -552,9 +552,17 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
     case BreakpointChange::kNoStatement:
       SetStatusText("No statement starts on this line.");
       break;
-    case BreakpointChange::kNoRoom:
-      UserUi().MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
+    case BreakpointChange::kNoRoom: {
+      // Raising the option helps only up to what the board takes.
+      const DebugSession* session = debugger_->session();
+      const int board = session != nullptr ? session->BreakpointLimit() : 0;
+      const std::string text = board != 0 && board < gMaxBreakpoints
+                                   ? "Cannot add any more breakpoints.  The board takes no more than " +
+                                         std::to_string(board) + "."
+                                   : std::string(kBreakpointLimitText);
+      UserUi().MessageBox(text, "error", kBoxOk | kBoxIconError);
       break;
+    }
   }
   frame->editor().viewport()->update();
 }
