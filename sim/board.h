@@ -141,6 +141,8 @@ class Board {
   void Drive(u64 instructions);
   bool CallTaken(u16 pc, u16 sp);
   void Stop();
+  // A step that moves nothing: the stop is reported again, as a stop of its own.
+  void ReportStopAgain();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
   void EvaluateWatch(Watch& watch);
@@ -189,8 +191,10 @@ class Board {
   // A stop is reported once all output before it has been acknowledged.
   enum class HeldStop : u8 { kNone, kStopped, kStartAnswer };
   HeldStop heldStop_ = HeldStop::kNone;
-  // Stop sequences sent (the debug poll tells them).
-  u16 stopsReported_ = 0;
+  // Stops made, each counted when the program stops (a stop held back
+  // behind output counts at once, so two stops before the first is reported
+  // count two): the debug poll tells them.
+  u16 stopsMade_ = 0;
   std::deque<u8> stdin_;
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;
