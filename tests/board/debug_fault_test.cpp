@@ -392,6 +392,7 @@ std::set<int> FramesToSpoil(int from, int count) {
   const int given = every != nullptr ? std::atoi(every) : 0;
   const int stride = given > 0 ? given : std::max(5, (count - from) / 6);
   std::set<int> frames;
+  if (const char* only = std::getenv("VEK_FAULT_ONLY_FRAME")) return {std::atoi(only)};
   for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
   for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
   return frames;
@@ -420,9 +421,13 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
     for (int k : FramesToSpoil(clean.beforeScript[d] - 4, count)) {
       const Session s = sessions.Run(RelayPlan{fault, direction, k, DelayMs(target.line)});
       if (!s.spoilt) continue;  // a session that took another path
+      const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
+      const auto kind = k <= static_cast<int>(kinds.size()) ? kinds[static_cast<std::size_t>(k - 1)]
+                                                             : std::pair<u8, u8>{0xFF, 0xFF};
       const std::string what = std::string(RelayFaultName(fault)) +
                                (direction == RelayDirection::kToBoard ? " to the board" : " to the tool") +
-                               ", frame " + std::to_string(k) + " of " + std::to_string(count);
+                               ", frame " + std::to_string(k) + " of " + std::to_string(count) + " (" +
+                               std::to_string(kind.first) + "," + std::to_string(kind.second) + ")";
       std::printf("%s: status %d in %lld ms\n", what.c_str(), s.run.status, static_cast<long long>(s.ms));
       if (s.run.status == 0) {
         ++succeeded;

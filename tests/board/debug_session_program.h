@@ -21,8 +21,9 @@ main()
 
 // A program for a session that uses every command of the stage tool's debug
 // script language: a call in a loop, output, a key read, and a loop without
-// end for a stop of the running program (one statement, so the stop's line
-// is known; it counts in a global no watch shows).
+// end for a stop of the running program (run from the breakpoint before it:
+// its one statement is where the stop comes, however soon; it counts in a
+// global no watch shows).
 inline constexpr char kAllCommandsProgram[] = R"(int i;
 int k;
 int twice(int x)
@@ -67,8 +68,12 @@ run
 wait-stop
 step
 clear prog.c:14
+break prog.c:17
 run
 type x
+wait-stop
+clear prog.c:17
+run
 stop
 reset
 )";
