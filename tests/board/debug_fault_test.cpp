@@ -386,7 +386,8 @@ std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 // K from the frames of the script (from a few before its first line ended,
 // which hold the start's stop): six spread over them, and the last two;
 // every Nth with VEK_FAULT_EVERY_FRAME=N (1: every one, the whole sweep run
-// by hand: hundreds of sessions).
+// by hand: hundreds of sessions); frame K alone with VEK_FAULT_ONLY_FRAME=K
+// (a case of the sweep looked at again).
 std::set<int> FramesToSpoil(int from, int count) {
   const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
   const int given = every != nullptr ? std::atoi(every) : 0;
