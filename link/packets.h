@@ -183,11 +183,13 @@ constexpr u8 kOptionWatches = 0x04;
 // output packets in a row otherwise: the IDE drops such a packet as a repeat.
 constexpr u8 kOptionRepeatsOutput = 0x08;
 // The answer of this system's board to a debug poll while its BIOS runs:
-// [0] u8 1 when the program is stopped and its stop reported, 0 otherwise
-// (running, or a stop held back behind output); [1] u16 the stops it has
-// reported so far (wrapping). Another board's empty answer tells nothing.
+// [0] u8 1 when the program is stopped and its stop reported, 2 when it is
+// stopped and the stop's report is held back behind output, 0 otherwise
+// (running); [1] u16 the stops it has made so far (wrapping; a stop held
+// back counts when it is made). Another board's empty answer tells nothing.
 constexpr std::size_t kPollStateSize = 3;
 constexpr u8 kPollStateStopped = 1;
+constexpr u8 kPollStateHeld = 2;
 // One-byte commands.
 constexpr u8 kResetCommandStandalone = 4;
 constexpr u8 kChallengeCommandValue = 3;

@@ -257,15 +257,19 @@ bool DebugSession::RunWatches() {
   const int before = watchRuns_;
   Connection* c = comm_.Link().Current();
   const i64 askMs = std::max<i64>(kWatchAskMs, c != nullptr ? c->Timeout() : 0);
-  for (int ask = 0; ask < kWatchAsks && watchRuns_ == before; ++ask) {
+  for (int ask = 0; ask < kWatchAsks && watchRuns_ == before;) {
     comm_.ForgetWatchRun();
     comm_.SendRunWatches();
     const i64 end = host_.NowMs() + std::min<i64>(askMs, stopWaitMs_);
-    while (watchRuns_ == before && host_.NowMs() < end && !host_.QuitRequested()) {
+    while (watchRuns_ == before && !comm_.WatchesOutOfStep() && host_.NowMs() < end && !host_.QuitRequested()) {
       CheckLink();
       host_.Pump(end);
     }
     CheckLink();
+    // Results of other watches than those registered: they are registered
+    // again before the next ask (which the board's link bounds), and the
+    // ask is not counted as one unanswered.
+    if (!comm_.WatchesOutOfStep()) ++ask;
   }
   if (watchRuns_ == before && !host_.QuitRequested()) comm_.ReportLinkError(kLinkErrNoAnswer);
   return watchRuns_ > before;

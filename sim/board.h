@@ -145,6 +145,8 @@ class Board {
   InstructionFlow FlowBefore() const;
   void FlowAfter(InstructionFlow* f) const;
   void Stop();
+  // A step that moves nothing: the stop is reported again, as a stop of its own.
+  void ReportStopAgain();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
   void EvaluateWatch(Watch& watch);
@@ -192,8 +194,10 @@ class Board {
   // A stop is reported once all output before it has been acknowledged.
   enum class HeldStop : u8 { kNone, kStopped, kStartAnswer };
   HeldStop heldStop_ = HeldStop::kNone;
-  // Stop sequences sent (the debug poll tells them).
-  u16 stopsReported_ = 0;
+  // Stops made, each counted when the program stops (a stop held back
+  // behind output counts at once, so two stops before the first is reported
+  // count two): the debug poll tells them.
+  u16 stopsMade_ = 0;
   std::deque<u8> stdin_;
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;

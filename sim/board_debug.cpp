@@ -263,7 +263,7 @@ void Board::Start(bool standalone) {
 void Board::Step(u8 how) {
   if (mode_ != Mode::kIdle || !started_) {
     // Not stopped in a started program: report where it is.
-    if (mode_ == Mode::kIdle) SendStopSequence(false);
+    if (mode_ == Mode::kIdle) ReportStopAgain();
     return;
   }
   blocked_ = false;
@@ -274,7 +274,7 @@ void Board::Step(u8 how) {
   } else if (how & 0x04) {
     mode_ = Mode::kStepInstruction;
   } else {
-    SendStopSequence(false);
+    ReportStopAgain();
     return;
   }
   Drive(kStepSlice);

@@ -215,6 +215,7 @@ void Board::Drive(u64 instructions) {
 }
 
 void Board::Stop() {
+  ++stopsMade_;
   bool start = starting_;
   mode_ = Mode::kIdle;
   stopRequested_ = false;
@@ -227,6 +228,11 @@ void Board::Stop() {
   SendStopSequence(start);
 }
 
+void Board::ReportStopAgain() {
+  ++stopsMade_;
+  SendStopSequence(false);
+}
+
 void Board::SendHeldStop() {
   if (heldStop_ == HeldStop::kNone || stdioAckPending_ || !stdout_.empty()) return;
   const bool start = heldStop_ == HeldStop::kStartAnswer;
@@ -235,7 +241,6 @@ void Board::SendHeldStop() {
 }
 
 void Board::SendStopSequence(bool startAnswer) {
-  ++stopsReported_;
   const SimRegisters& r = cpu_.regs();
   std::vector<u8> block;
   ReadRegisters(&block);
