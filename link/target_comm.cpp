@@ -141,6 +141,8 @@ void TargetComm::OpenTargetLink(const LinkSettings& settings, LinkMode mode, Pas
   watchesOutOfStep_ = false;
   watchRepairs_ = 0;
   lastStdio_.reset();
+  stdinAsk_.reset();
+  stdinSent_.reset();
   if (logging_) trace_.Open(tracePath_);
   Status("");
 }
@@ -189,7 +191,17 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
     startPending_ = false;
     Stopped();
   }, true, false);
-  c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8>, u8) {
+  c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8> d, u8) {
+    stdinAsk_.reset();
+    if (d.size() >= 2) {
+      const u16 ask = static_cast<u16>(d[0] | (d[1] << 8));
+      if (stdinSent_ && stdinSent_->ask == ask) {
+        SendStdinAnswer(stdinSent_->character, ask);
+        return;
+      }
+      stdinAsk_ = ask;
+    }
+    stdinSent_.reset();
     if (events_.stdinRequested) events_.stdinRequested();
   }, false, false);
   c.SetHandler(kDebugPacket, kDbgReadRegisters, [this](std::span<const u8> d, u8) {
@@ -267,6 +279,8 @@ void TargetComm::StartTargetProgram() {
   stopsAtGo_.reset();
   startPending_ = true;
   lastStdio_.reset();
+  stdinAsk_.reset();
+  stdinSent_.reset();
   Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
 }
 
@@ -453,7 +467,21 @@ void TargetComm::SendDeleteAllWatches() {
 }
 
 void TargetComm::SendStdinChar(u8 character) {
-  Run("Sending stdio char", [&] { return link_.Request(kDebugPacket, kDbgStdin, std::span<const u8>(&character, 1)); });
+  const std::optional<u16> ask = stdinAsk_;
+  stdinAsk_.reset();
+  if (ask) stdinSent_ = StdinAnswer{*ask, character};
+  SendStdinAnswer(character, ask);
+}
+
+void TargetComm::SendStdinAnswer(u8 character, std::optional<u16> ask) {
+  // The ask's number goes back with the character, so the board takes one
+  // character an ask: a copy or a late answer of an ask served is dropped.
+  std::vector<u8> data = {character};
+  if (ask) {
+    data.push_back(static_cast<u8>(*ask & 0xFF));
+    data.push_back(static_cast<u8>(*ask >> 8));
+  }
+  Run("Sending stdio char", [&] { return link_.Request(kDebugPacket, kDbgStdin, data); });
 }
 
 void TargetComm::SendStdioCharCount(u8 count) {

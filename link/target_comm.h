@@ -193,4 +193,14 @@ class TargetComm {
   bool watchesOutOfStep_ = false;
   // Registrations again since the last results that were the watches'.
   int watchRepairs_ = 0;
+  // A board that numbers its asks for a character: the number of the ask
+  // being served, and the character sent for the last numbered ask (sent
+  // again as it was when the same ask comes again: it was lost).
+  struct StdinAnswer {
+    u16 ask;
+    u8 character;
+  };
+  std::optional<u16> stdinAsk_;
+  std::optional<StdinAnswer> stdinSent_;
+  void SendStdinAnswer(u8 character, std::optional<u16> ask);
 };

@@ -131,7 +131,7 @@ class Board {
   void ResetProgram();
   void Start(bool standalone);
   void Step(u8 how);
-  void StdinChar(u8 c);
+  void StdinChar(std::span<const u8> data);
 
   // board_run.cpp: the program on the processor.
   Event ExecuteOne(bool ticks);
@@ -202,5 +202,10 @@ class Board {
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;
   i32 stdinAskedAt_ = 0;
+  // Characters taken from the peer: each ask carries it and each answer
+  // gives it back, so a lost answer is sent again and a copy or a late one
+  // is dropped. Never reset, so an answer of a program before cannot pass
+  // for the answer of the next.
+  u16 stdinTaken_ = 0;
   i32 nowMs_ = 0;
 };

@@ -345,7 +345,8 @@ void Board::SendStdio(std::vector<u8> bytes) {
 
 void Board::AskForStdin() {
   if (keysReported_ == 0 || stdinAsked_) return;
-  SendUnasked(kDebugPacket, kDbgStdin);
+  const u8 ask[] = {static_cast<u8>(stdinTaken_ & 0xFF), static_cast<u8>(stdinTaken_ >> 8)};
+  SendUnasked(kDebugPacket, kDbgStdin, ask);
   stdinAsked_ = true;
   stdinAskedAt_ = nowMs_;
 }

@@ -242,7 +242,7 @@ std::string Describe(const RelayPlan& plan, int count) {
 
 // Sessions of every command of the stage tool's script language.
 class AllCommands : public ::testing::TestWithParam<Target> {
- protected:
+ public:
   AllCommands() : sessions_(GetParam(), kAllCommandsProgram, kAllCommandsScript) {}
   // The undisturbed session; its transcript holds what the script asks for.
   const Session& Clean() {
@@ -292,46 +292,77 @@ TEST_P(AllCommands, EveryDoubledStepIsTakenOnceOrNamed) {
   EXPECT_EQ(steps, 6);
 }
 
+// One frame of an exchange spoilt, and the session judged: on a serial line
+// (which asks again) the undisturbed transcript; over TCP that or a
+// numbered error; never another transcript with status 0.
+struct ExchangeFault {
+  RelayFault fault;
+  RelayDirection direction;
+  int frame;
+};
+
+int ExpectEachFaultTakenOnce(AllCommands& test, const Session& clean, const std::string& name,
+                             std::initializer_list<ExchangeFault> cases) {
+  const bool serial = test.GetParam().line == Line::kPty;
+  int sessions = 0;
+  for (const ExchangeFault& c : cases) {
+    const Session s = test.Spoil(c.fault, c.direction, c.frame);
+    const std::string what =
+        name + ": " +
+        Describe(RelayPlan{c.fault, c.direction, c.frame}, s.counted[c.direction == RelayDirection::kToBoard ? 0 : 1]);
+    if (!s.spoilt) continue;
+    ++sessions;
+    const Outcome outcome = Judge(s, clean);
+    if (serial) {
+      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << s.run.out << s.run.err;
+    } else {
+      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << s.run.out << s.run.err;
+    }
+  }
+  return sessions;
+}
+
 // Each watch the session adds, its request lost, doubled or late, or its
-// answer lost or late. A board
-// that holds a watch twice, or misses one, shows it in the rows of its watch
-// results, and the watches are registered again: on a serial line (which
-// asks again) the session shows the undisturbed transcript; over TCP it may
-// end with a numbered error instead; never with another watch's value.
+// answer lost or late. A board that holds a watch twice, or misses one,
+// shows it in the rows of its watch results, and the watches are
+// registered again: never another watch's value.
 TEST_P(AllCommands, WatchRegistrationsSurviveEveryFault) {
   const Session& clean = Clean();
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
-  const bool serial = GetParam().line == Line::kPty;
   int sessions = 0;
   for (int n = 1; n <= 2; ++n) {
     const int request = NthOfKind(clean.kindsToBoard, {kDebugPacket, kDbgAddWatch}, 0, n);
     const int answer = NthOfKind(clean.kinds, {kDebugPacket, kDbgAddWatch}, 0, n);
     ASSERT_GT(request, 0) << n;
     ASSERT_GT(answer, 0) << n;
-    const struct {
-      RelayFault fault;
-      RelayDirection direction;
-      int frame;
-    } cases[] = {{RelayFault::kDouble, RelayDirection::kToBoard, request},
-                 {RelayFault::kDrop, RelayDirection::kToBoard, request},
-                 {RelayFault::kDelay, RelayDirection::kToBoard, request},
-                 {RelayFault::kDrop, RelayDirection::kToLoader, answer},
-                 {RelayFault::kDelay, RelayDirection::kToLoader, answer}};
-    for (const auto& c : cases) {
-      const Session s = Spoil(c.fault, c.direction, c.frame);
-      const std::string what = "watch " + std::to_string(n) + ": " +
-                               Describe(RelayPlan{c.fault, c.direction, c.frame}, s.counted[c.direction == RelayDirection::kToBoard ? 0 : 1]);
-      if (!s.spoilt) continue;
-      ++sessions;
-      const Outcome outcome = Judge(s, clean);
-      if (serial) {
-        EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << s.run.out << s.run.err;
-      } else {
-        EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << s.run.out << s.run.err;
-      }
-    }
+    sessions += ExpectEachFaultTakenOnce(*this, clean, "watch " + std::to_string(n),
+                                         {{RelayFault::kDouble, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDrop, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDelay, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDrop, RelayDirection::kToLoader, answer},
+                                          {RelayFault::kDelay, RelayDirection::kToLoader, answer}});
   }
   EXPECT_GE(sessions, 8);
+}
+
+// The board's ask for a typed key, or the key sent back, lost, doubled or
+// late: the program reads the key once (a lost key was asked for again in
+// vain, the program waited for it to the end).
+TEST_P(AllCommands, TypedKeysReachTheProgramOnce) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const int ask = NthOfKind(clean.kinds, {kDebugPacket, kDbgStdin}, 0);
+  const int key = NthOfKind(clean.kindsToBoard, {kDebugPacket, kDbgStdin}, 0);
+  ASSERT_GT(ask, 0);
+  ASSERT_GT(key, 0);
+  const int sessions = ExpectEachFaultTakenOnce(*this, clean, "typed key",
+                                                {{RelayFault::kDrop, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDouble, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDelay, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDrop, RelayDirection::kToLoader, ask},
+                                                 {RelayFault::kDouble, RelayDirection::kToLoader, ask},
+                                                 {RelayFault::kDelay, RelayDirection::kToLoader, ask}});
+  EXPECT_GE(sessions, 5);
 }
 
 // The first frame of every kind in each direction from the script's start,
