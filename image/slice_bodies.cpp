@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/session_reset.h"
+
 namespace {
 
 struct Body {
@@ -29,3 +31,6 @@ bool InSliceBody(ADDR24 address) {
 }
 
 void ResetSliceBodies() { gBodies.clear(); }
+
+// With the debug points, whose ranges these are.
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kImage, StateLife::kRun, "image/slice_bodies", ResetSliceBodies);
