@@ -6,6 +6,7 @@
 #include "codegen/room_found.h"
 #include "asm/asm_scanner.h"
 #include "codegen/branch_emit.h"
+#include "codegen/operand_move.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/debug_points.h"
 #include "image/download_listing.h"
@@ -113,6 +114,8 @@ void RestartFunction() {
   RestoreImageCheckpoint();
   gCurrentCodeCache = gSaved.current;
   gCurrentCodeCache->RestartAt(gSaved.codeAddress);
+  // The store of HL the cut code made is gone with it.
+  ForgetLastHlStore();
 }
 
 void CompilerImageHooks::CheckRoom(EmitCache& cache) {

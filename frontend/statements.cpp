@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "codegen/code_output.h"
 #include "codegen/control_emit.h"
@@ -10,6 +11,7 @@
 #include "codegen/emit_helpers.h"
 #include "codegen/function_frame.h"
 #include "codegen/operand.h"
+#include "codegen/operand_move.h"
 #include "codegen/statement_restart.h"
 #include "codegen/value_move.h"
 #include "frontend/asm_block.h"
@@ -26,6 +28,7 @@
 #include "frontend/statement_parts.h"
 #include "frontend/statement_recovery.h"
 #include "frontend/text_helpers.h"
+#include "asm/source_mode.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
 #include "compcore/input/diagnostics.h"
@@ -42,6 +45,7 @@
 #include "image/emit_cache.h"
 #include "resources/message_names.h"
 #include "support/plain_vector_copy.h"
+#include "support/scoped_value.h"
 #include "support/session_reset.h"
 
 StatementState gStatements;
@@ -51,6 +55,11 @@ namespace {
 constexpr u32 kLabelReferenceFlags = 0x101;
 constexpr u32 kLocalDefineFlags = 1;
 constexpr i16 kLabelUndefined = -1;
+
+// The statement compiled last was an expression statement and nothing began
+// since: no label, no other statement, no block. Only then may the next
+// expression statement take a value the last one left in HL.
+bool gAfterExpressionStatement = false;
 
 // The restart of a statement puts the loop and switch state back.
 StatementState gSavedStatements;
@@ -389,7 +398,16 @@ void CompileAsmStatement(bool block) {
                        static_cast<u16>(GetSourceColumn()), CurrentCodeAddress());
 }
 
-i16 DispatchKeyword() {
+// An expression statement that follows another straight on (in C code, not
+// in a C line of assembly) reuses a value the other stored from HL, where the
+// code generator finds the store right before the load.
+void CompileExpressionStatementText(bool afterExpression) {
+  ScopedValue reuse(gReuseStoredHl, afterExpression && gAsmMode == 1 ? 1 : 0);
+  CompileSimpleStatement([] { Expressions().CompileExpressionStatement(); });
+  gAfterExpressionStatement = true;
+}
+
+i16 DispatchKeyword(bool afterExpression) {
   StatementState& s = gStatements;
   if (MatchToken("if")) {
     CompileIf();
@@ -436,7 +454,7 @@ i16 DispatchKeyword() {
     ReportErrorHere(kMsgDeclarationAfterStatement);
     CompileDeclaration(0);
   } else {
-    CompileSimpleStatement([] { Expressions().CompileExpressionStatement(); });
+    CompileExpressionStatementText(afterExpression);
   }
   return s.kind;
 }
@@ -452,6 +470,7 @@ i16 CompileStatementText();
 
 void ResetState() {
   gStatements = StatementState{};
+  gAfterExpressionStatement = false;
   gStatementNesting = 0;
   gSavedStatements = StatementState{};
 }
@@ -475,6 +494,7 @@ void ResetStatementState() {
   hasDefault = fresh.hasDefault;
   defaultTarget = fresh.defaultTarget;
   kind = fresh.kind;
+  gAfterExpressionStatement = false;
 }
 
 void ExpectStatementEnd() { ExpectChar(';'); }
@@ -516,6 +536,7 @@ namespace {
 
 i16 CompileStatementText() {
   StatementState& s = gStatements;
+  const bool afterExpression = std::exchange(gAfterExpressionStatement, false);
   SkipBlanks();
   if (*gSrcCursor == 0 && gEndOfInput != 0) return kStmtEnd;
   // An error of the statement before (a missing ';') fails no expression here.
@@ -557,7 +578,7 @@ i16 CompileStatementText() {
   }
   EmitDebugPointHere(0);
   SkipBlanks();
-  return DispatchKeyword();
+  return DispatchKeyword(afterExpression);
 }
 
 }  // namespace

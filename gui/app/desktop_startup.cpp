@@ -56,6 +56,13 @@ std::string ProgramTitle() {
   return title;
 }
 
+std::string AboutText() {
+  constexpr int kLineLimit = 129;
+  const std::string version = FormatString(kLineLimit, " %d.%d%d", GetVersionMajor(), GetVersionMinor(), GetVersionRevision());
+  return ProgramTitle() + "\n" + FormatString(kLineLimit, LoadResString(kMsgAboutVersion), version.c_str()) + "\n" +
+         FormatString(kLineLimit, LoadResString(kMsgAboutNotice), GetLegalNoticeText());
+}
+
 std::string MainWindowCaption() {
   if (gProject == nullptr || IsDefaultProject()) return gPersonalitySettings.distribution;
   return GetPathBaseName(gFileLocationSettings.project) + " - " + gPersonalitySettings.distribution;

@@ -748,6 +748,6 @@ void Desktop::installCommands() {
   paneCommands_->install(w);
   InstallOptionCommands(*this);
   w.setCommandBody(2009, [this] {
-    QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
+    QMessageBox::about(window_.get(), QStringLiteral("About"), Local(AboutText()));
   });
 }

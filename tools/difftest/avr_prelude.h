@@ -7,6 +7,7 @@
 #include <avr/sleep.h>
 
 #define xmem
+#define nodebug
 
 static int difftest_putc(char c, FILE *stream)
 {

@@ -65,7 +65,9 @@ own, so that `--forms none` writes the programs of the basic forms alone:
   lines); a place and a constant 0 or 1 on either side of every operator, the
   sign of float zeros checked; unary +, -, ~ and ! inside wider sums; type
   words in every order with const and volatile; commas inside ?:, brackets
-  and call arguments.
+  and call arguments;
+- nodebug: functions (main among them) compiled without debug code, whose
+  statements follow each other with no debug point between them.
 Forms added after the first seven draw from a random stream each, so that
 adding one changes no program of the others.
 """
@@ -100,7 +102,8 @@ ARGUMENT_TEXT_LIMIT = 280  # the compiler takes at most 300 characters of argume
 # The forms drawn from the shared stream of the extra forms, in this order.
 SHARED_STREAM_FORMS = ('chararith', 'fpconvert', 'structval', 'ptrcall', 'escapes', 'octaldigits', 'initoffset')
 # Forms each drawn from a random stream of its own (Generator.own).
-OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr', 'truthmix', 'longswitch') + JOIN_FORMS
+OWN_STREAM_FORMS = ('castcall', 'sizeofexpr', 'structcond', 'callptr', 'truthmix', 'longswitch') + JOIN_FORMS + (
+    'nodebug',)
 FORMS = SHARED_STREAM_FORMS + OWN_STREAM_FORMS
 # The forms a program may hold unless --forms names others: every one.
 DEFAULT_FORMS = FORMS
@@ -108,7 +111,7 @@ DEFAULT_FORMS = FORMS
 # stand takes it with the second.
 FORM_CHANCE = 0.35
 FORM_USE = {'chararith': 0.05, 'fpconvert': 0.6, 'ptrcall': 0.08, 'escapes': 0.15, 'octaldigits': 0.5,
-            'castcall': 0.5, 'sizeofexpr': 0.06}
+            'castcall': 0.5, 'sizeofexpr': 0.06, 'nodebug': 0.6}
 FLOAT_RANGE = {'c': ('-1.0', '255.0'), 'i': ('-32768.0', '32767.0'), 'u': ('-1.0', '65535.0'),
                'l': ('-2000000000.0', '2000000000.0'), 'm': ('-1.0', '4000000000.0')}
 
@@ -1039,10 +1042,11 @@ class Generator(CallForms, TruthForms, JoinForms):
         scope = {'places': places, 'loopvars': [], 'allloops': loops, 'maxloops': 2, 'main': main,
                  'callable': callable_, 'fptrs': self.fptrs}
         sig = ', '.join('int *x%d' % n if pt == 'p' else '%s x%d' % (cname(pt), n) for n, pt in enumerate(params))
+        nodebug = 'nodebug ' if self.uses('nodebug') else ''
         if main:
-            self.out.append('xmem void body()' if body_xmem else 'main()')
+            self.out.append(nodebug + ('xmem void body()' if body_xmem else 'main()'))
         else:
-            self.out.append('%s%s %s(%s)' % ('xmem ' if xmem else '', cname(ret), name, sig))
+            self.out.append('%s%s%s %s(%s)' % (nodebug, 'xmem ' if xmem else '', cname(ret), name, sig))
         self.out.append('{')
         for d in decls:
             self.emit(1, d)
