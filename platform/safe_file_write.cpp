@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/journal_index.h"
 
 namespace {
 
@@ -70,6 +73,21 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {std::string(), path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The path with its folder resolved (symbolic links, "..", relative to the
+// working folder): one spelling for a journal, whoever names it.
+std::string ResolvedPath(const std::string& path) {
+  const auto [dir, base] = SplitPath(path);
+  char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = std::string(real) + (real[1] == 0 ? "" : "/") + base;
+  std::free(real);
+  return resolved;
+}
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // A name beside target no other write of this process uses; kind tells the
@@ -577,8 +595,26 @@ int RemoveStaleTemporaries(const std::string& named, std::vector<JournalNote>* n
     if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
   }
   ::closedir(folder);
+  // Journals of saves through a name in another folder (a hard link there),
+  // as the record of journals knows them.
+  if (targetThere) {
+    for (const std::string& journal : RecordedJournals(IdentityOfStat(st))) {
+      struct stat found;
+      const bool listed = std::any_of(journals.begin(), journals.end(), [&](const auto& known) {
+        struct stat other;
+        return ::stat(journal.c_str(), &found) == 0 && ::stat(known.first.c_str(), &other) == 0 &&
+               found.st_dev == other.st_dev && found.st_ino == other.st_ino;
+      });
+      const pid_t writer = JournalWriter(SplitPath(journal).second);
+      if (!listed && writer != 0 && JournalIsFor(journal, st)) journals.emplace_back(journal, writer);
+    }
+  }
   int removed = 0;
-  for (const auto& [journal, writer] : journals) removed += FinishFromJournal(journal, writer, path, notes) ? 1 : 0;
+  for (const auto& [journal, writer] : journals) {
+    if (!FinishFromJournal(journal, writer, path, notes)) continue;
+    ++removed;
+    if (targetThere) ForgetJournal(IdentityOfStat(st), ResolvedPath(journal));
+  }
   for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
   return removed;
 }
@@ -666,6 +702,11 @@ bool FileReplacement::CommitInPlace() {
       journaled = !synced || SyncFolder(SplitPath(target_).first);
     }
   }
+  // Recorded by the file's identity before its bytes are touched, so that
+  // the file's other names (in other folders too) find it.
+  struct stat file;
+  const bool identified = journaled && ::fstat(to, &file) == 0;
+  if (identified) RecordJournal(IdentityOfStat(file), ResolvedPath(temp_), synced);
   if (journaled) copied = WriteInPlace(fd_, record, to, synced);
   // Room taken for a write that changed nothing goes back: the old text, as
   // it was. A write that stopped part way keeps the journal for the next open.
@@ -674,6 +715,7 @@ bool FileReplacement::CommitInPlace() {
     keptJournal_ = temp_;
   } else {
     ::unlink(temp_.c_str());
+    if (identified) ForgetJournal(IdentityOfStat(file), ResolvedPath(temp_));
   }
   if (to >= 0) ::close(to);
   ::close(fd_);
