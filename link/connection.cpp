@@ -18,7 +18,11 @@ constexpr std::size_t kReadBufferSize = 16384;
 // How long after a resent or failed request its other answers may still come.
 constexpr i64 kStrayWindowTimeouts = 2;
 
+FrameSendProbe gSendProbe = nullptr;
+
 }  // namespace
+
+void SetFrameSendProbe(FrameSendProbe probe) { gSendProbe = probe; }
 
 Connection::Connection(LinkHost& host, FrameKind kind) : host_(host), kind_(kind), decoder_(kind) {}
 
@@ -116,6 +120,7 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
       sentTrace_(frame_);
     }
   }
+  if (gSendProbe != nullptr) gSendProbe(frame_);
   return WriteBytes(frame_);
 }
 

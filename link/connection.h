@@ -46,6 +46,11 @@ struct LinkErrorRecord {
   bool valid = false;
 };
 
+// Sees every frame a connection is about to write, on the thread that sends
+// it; null: none. Tests install one that fails as a layer below could.
+using FrameSendProbe = void (*)(std::span<const u8> frame);
+void SetFrameSendProbe(FrameSendProbe probe);
+
 class Connection {
  public:
   Connection(LinkHost& host, FrameKind kind);

@@ -1,7 +1,6 @@
 #include "session/debug_session.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "driver/compile_entry.h"
 #include "driver/program_build.h"
@@ -9,8 +8,8 @@
 #include "debug/runtime_errors.h"
 #include "image/debug_points.h"
 #include "link/link_codes.h"
-#include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
+#include "session/source_names.h"
 
 namespace {
 
@@ -21,13 +20,6 @@ constexpr i64 kStopProbeMs = 1000;
 // least time each ask waits for the results.
 constexpr int kWatchAsks = 3;
 constexpr i64 kWatchAskMs = 1000;
-
-// A file named as recorded, or by its name alone.
-bool SameFile(const std::string& recorded, const std::string& given) {
-  if (EqualNoCase(recorded, given)) return true;
-  return given.find('/') == std::string::npos &&
-         EqualNoCase(std::filesystem::path(recorded).filename().string(), given);
-}
 
 }  // namespace
 
@@ -230,7 +222,7 @@ ADDR24 DebugSession::StatementAddress(const std::string& file, int line) const {
   // The first statement that starts on the line.
   const KBrkptInfo* first = nullptr;
   for (const KBrkptInfo* p : gBrkptTable.BySource()) {
-    if (p->line != line || !SameFile(p->file, file)) continue;
+    if (p->line != line || !RecordedSourceIs(p->file, file)) continue;
     if (first == nullptr || p->column < first->column) first = p;
   }
   return first == nullptr ? gNoAddress : first->address;

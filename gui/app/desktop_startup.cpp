@@ -20,6 +20,7 @@
 #include "support/file_utils.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   try {
     SettingsProjectStore store;
     OpenStartupProjects(paths.projectDir, store);
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
     port.ShowMessageWindow();
   }
   // The project carries the recent files; without any the settings' copy.

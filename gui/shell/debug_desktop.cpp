@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <set>
-#include <strings.h>
 #include <vector>
 
 #include "compcore/input/diagnostics.h"
@@ -47,10 +46,12 @@
 #include "link/target_comm.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
+#include "session/source_names.h"
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -99,15 +100,6 @@ std::string PointText(const ExecutionPoint& point) {
   }
   std::snprintf(text, sizeof text, "PC@%02x:%04x", Addr24Bank(point.address), Addr24Logical(point.address));
   return text;
-}
-
-// Same file: as recorded, or by the name alone.
-bool SameFile(const std::string& recorded, const std::string& file) {
-  namespace fs = std::filesystem;
-  if (recorded == file) return true;
-  std::error_code error;
-  if (fs::equivalent(recorded, file, error)) return true;
-  return strcasecmp(fs::path(recorded).filename().c_str(), fs::path(file).filename().c_str()) == 0;
 }
 
 // The register change dialog: the prompt and one hexadecimal field (id109);
@@ -282,8 +274,8 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
       ScopedValue busy(desktop_.app().state().commandRunning, true);
       try {
         debugger_->PollTick();
-      } catch (xErr& error) {
-        error.Report();
+      } catch (...) {
+        ReportCurrentException();
       }
     }
     if (desktop_.app().state().debug == DebugState::kRunning && polling_) pollTimer_.start();
@@ -743,7 +735,7 @@ void DebugDesktop::showMarks() {
   const std::optional<ExecutionPoint>& stop = debugger_->lastStop();
   for (EditorFrame* frame : desktop_.editorFrames()) {
     EditorPaneModel& pane = frame->editor().editor();
-    const bool here = stop && stop->inSource && !pane.IsUntitled() && SameFile(stop->file, pane.GetFileName());
+    const bool here = stop && stop->inSource && !pane.IsUntitled() && RecordedSourceIs(stop->file, pane.GetFileName());
     pane.SetExecutionLine(here ? static_cast<int>(stop->line) - 1 : -1);
     if (here) pane.SetCaretPosition(PackPosition(static_cast<int>(stop->line) - 1, 0));
     frame->editor().viewport()->update();
