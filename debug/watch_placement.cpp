@@ -1,7 +1,9 @@
 #include "debug/watch_placement.h"
 
 #include <exception>
+#include <string>
 
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
 namespace {
@@ -19,10 +21,12 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
     placed.outcome = WatchPlaced::kNotCompiled;
     placed.error = e.Text();
     return placed;
-  } catch (const std::exception& e) {
-    // Whatever else the compiler ran into refuses this watch alone.
+  } catch (const std::exception&) {
+    // Whatever else the compiler ran into refuses this watch alone, named
+    // as an unforeseen failure.
+    const FailureText failure = DescribeCurrentException();
     placed.outcome = WatchPlaced::kNotCompiled;
-    placed.error = e.what();
+    placed.error = "error " + std::to_string(failure.number) + ": " + failure.text;
     return placed;
   }
   if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/message_names.h"
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
     u16 top;
     WatchPlaced outcome;
     std::vector<std::string> log;
-    const char* error = "";
+    std::string error = "";
   } cases[] = {
       {"n:16", 0x1000, WatchPlaced::kPlaced, {"write 4096 16", "add 4096 16"}},
       {"n:16", 0x10F0, WatchPlaced::kPlaced, {"write 4336 16", "add 4336 16"}},  // ends at the area's end
@@ -58,8 +60,10 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
       {"n:256", 0x1000, WatchPlaced::kNoRoom, {}},
       {"n:0", 0x1000, WatchPlaced::kNoRoom, {}},
       {"bad", 0x1000, WatchPlaced::kNotCompiled, {}, "Unknown name 'bad'."},
-      // Not the compiler's own kind of failure: refused all the same.
-      {"huge", 0x1000, WatchPlaced::kNotCompiled, {}, "the table is full"},
+      // Not the compiler's own kind of failure: refused all the same, as an
+      // unforeseen failure with its number.
+      {"huge", 0x1000, WatchPlaced::kNotCompiled, {},
+       "error " + std::to_string(kMsgUnforeseenFailure) + ": " + xUnforeseen("the table is full", "", 0).Text()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));
