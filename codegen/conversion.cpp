@@ -87,7 +87,8 @@ void ConvertAValue::RunCheckMatrix() {
   }
 }
 
-ConvertValue::~ConvertValue() {
+ConvertValue::~ConvertValue() noexcept(false) {
+  if (std::uncaught_exceptions() > pendingAtStart_) return;
   object* o = operand;
   if (apply != 0) {
     o->type = toType;

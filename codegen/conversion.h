@@ -6,6 +6,8 @@
 // type back and reports what failed.
 #pragma once
 
+#include <exception>
+
 #include "codegen/operand.h"
 #include "platform/types.h"
 
@@ -56,11 +58,16 @@ class ConvertAValue {
   void RunCheckMatrix();
 };
 
-// Writes the new type back on destruction and reports failures.
+// Writes the new type back on destruction and reports failures (a watch
+// compile's diagnostic leaves as an exception, unless one is already on its
+// way).
 class ConvertValue : public ConvertAValue {
  public:
   using ConvertAValue::ConvertAValue;
-  ~ConvertValue();
+  ~ConvertValue() noexcept(false);
+
+ private:
+  const int pendingAtStart_ = std::uncaught_exceptions();
 };
 
 class ConvertConstantValue : public ConvertValue {

@@ -1,5 +1,7 @@
 // The common base of the binary operators: operand checks, the placing of
 // both operands before target code, and the completion of an operator.
+#include <exception>
+
 #include "codegen/access_templates.h"
 #include "codegen/conversion.h"
 #include "codegen/emit_helpers.h"
@@ -26,9 +28,12 @@ void Convert(object* o, i32 type) { ConvertObject(o, type, false, kConvReportNar
 
 }  // namespace
 
-ExpressionHandling::ExpressionHandling(object* l, object* r) : left(l), right(r) {}
+ExpressionHandling::ExpressionHandling(object* l, object* r)
+    : left(l), right(r), pendingAtStart_(std::uncaught_exceptions()) {}
 
-ExpressionHandling::~ExpressionHandling() {
+ExpressionHandling::~ExpressionHandling() noexcept(false) {
+  // Unwinding from an earlier diagnostic: nothing more is reported.
+  if (std::uncaught_exceptions() > pendingAtStart_) return;
   if (state == kOpInvalidTypes) {
     ReportErrorHere(kMsgInvalidOperandTypes);
     return;

@@ -36,8 +36,10 @@ class ExpressionHandling {
   ExpressionHandling(object* left, object* right);
   ExpressionHandling(const ExpressionHandling&) = delete;
   ExpressionHandling& operator=(const ExpressionHandling&) = delete;
-  // Completes the operator.
-  virtual ~ExpressionHandling();
+  // Completes the operator. A watch compile's diagnostic leaves it as an
+  // exception, unless another one is already on its way (then the first one
+  // stands).
+  virtual ~ExpressionHandling() noexcept(false);
 
   // Operand checks; each answers whether the state is still kOpDone.
   bool ResolveResultType();
@@ -68,6 +70,7 @@ class ExpressionHandling {
   const char* text = "";  // the operator being applied
 
  private:
+  const int pendingAtStart_;  // exceptions in flight when the operator began
   void FoldConstants(object* l, const object* r, const char* text, int kind);
 };
 

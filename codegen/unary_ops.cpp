@@ -20,6 +20,15 @@ namespace {
 
 bool InlineIntSequence() { return IsQuendle() && !FunctionCompiledForSize(); }
 
+// The inline sequences take DE: a value waiting there (the left operand of a
+// four-byte operator) goes onto the stack first.
+void SecurePendingDe() {
+  if (gPendingPrimary == nullptr) return;
+  PrimaryRegister de;
+  de.AddRegister(kRDE);
+  if (ARegisterCollision(gPendingPrimary, de, gPendingIsAddress != 0).collision) FlushPendingValue();
+}
+
 void MarkTruthValue() {
   gConditionInFlags = 1;
   gConditionDone = 1;
@@ -61,6 +70,7 @@ void EmitNegateInt() {
     CallRuntimeRoutine("c_neg");
     return;
   }
+  SecurePendingDe();
   EmitConstantLine("ex de, hl");
   EmitConstantLine("bool hl");
   EmitConstantLine("ld l, h");
@@ -72,6 +82,7 @@ void EmitComplementInt() {
     CallRuntimeRoutine("c_com");
     return;
   }
+  SecurePendingDe();
   EmitConstantLine("ex de, hl");
   EmitConstantLine("bool hl");
   EmitConstantLine("rr hl");

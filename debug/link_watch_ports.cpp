@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/watch_compile.h"
+#include "image/slice_bodies.h"
 #include "link/target_comm.h"
 
 CompiledWatchCode LinkWatchPorts::Compile(const std::string& expression, ADDR24 pc, ADDR24 codeStart) {
@@ -18,6 +19,8 @@ CompiledWatchCode LinkWatchPorts::Compile(const std::string& expression, ADDR24 
 i64 LinkWatchPorts::FunctionAt(ADDR24 pc) { return WatchFunctionAt(pc); }
 
 bool LinkWatchPorts::FrameKnownAt(ADDR24 pc) { return WatchFrameKnownAt(pc); }
+
+bool LinkWatchPorts::OtherStackAt(ADDR24 pc) { return InSliceBody(pc); }
 
 void LinkWatchPorts::WriteCode(ADDR24 start, const std::vector<u8>& code) { comm_.WriteTargetMemoryAt(start, code); }
 

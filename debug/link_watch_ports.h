@@ -12,6 +12,7 @@ class LinkWatchPorts : public WatchCompilerPort, public WatchBoardPort {
   CompiledWatchCode Compile(const std::string& expression, ADDR24 pc, ADDR24 codeStart) override;
   i64 FunctionAt(ADDR24 pc) override;
   bool FrameKnownAt(ADDR24 pc) override;
+  bool OtherStackAt(ADDR24 pc) override;
   void WriteCode(ADDR24 start, const std::vector<u8>& code) override;
   void AddWatch(ADDR24 start, u8 length) override;
   void DeleteWatch(u16 slot) override;

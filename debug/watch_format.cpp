@@ -5,6 +5,7 @@
 
 #include "compcore/symbols/tags.h"
 #include "debug/target_memory.h"
+#include "link/packets.h"
 #include "support/bounded_format.h"
 
 namespace {
@@ -149,4 +150,28 @@ std::string FormatWatchLine(const std::string& expression, const std::string& ty
   std::string text(line);
   if (text.size() > static_cast<size_t>(kWatchLineWidth)) text.resize(kWatchLineWidth);
   return text;
+}
+
+bool WatchUnfinished(const WatchResult& r) { return r[0] == kWatchUnfinished && WatchTypeCode(r) == 0; }
+
+std::string WatchFailureText(const WatchResult& r) {
+  switch (static_cast<WatchFailure>(r[6])) {
+    case WatchFailure::kCutOff: return "???? (cut off)";
+    case WatchFailure::kRunTimeError: {
+      char text[40];
+      FormatInto(text, sizeof text, "???? (run-time error %u)", static_cast<unsigned>(r[7]));
+      return text;
+    }
+    case WatchFailure::kFault: return "???? (fault)";
+    case WatchFailure::kWaitsForInput: return "???? (waits for input)";
+    case WatchFailure::kNullCall: return "???? (null call)";
+  }
+  return "???? (not finished)";
+}
+
+std::string FormatWatchResultLine(const std::string& expression, const WatchResult& r, std::string* typeText,
+                                  u16* typeIndex, TargetMemory& memory) {
+  if (WatchUnfinished(r)) return FormatWatchLine(expression, *typeText, WatchFailureText(r));
+  if (typeText->empty()) *typeText = BuildWatchTypeText(r, typeIndex);
+  return FormatWatchLine(expression, *typeText, FormatWatchValue(*typeIndex, r, memory));
 }

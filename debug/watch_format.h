@@ -15,6 +15,8 @@ inline constexpr int kWatchLineWidth = 80;
 // between two statement starts: the stack may hold pushed operands or a
 // frame being built there, so its offsets are not known.
 inline constexpr char kWatchMidStatement[] = "???? (mid-statement)";
+// Likewise at a stop in code that runs on a stack of its own (a slice's body).
+inline constexpr char kWatchOtherStack[] = "???? (slice stack)";
 using WatchResult = std::array<u8, 10>;
 
 // The result's parts: byte 1 the type code, bytes 2-5 the modifiers, 6-9 the value.
@@ -32,6 +34,17 @@ std::string EscapeWatchCharText(u32 value, bool isString, TargetMemory& memory);
 
 // The value text by type index and modifiers.
 std::string FormatWatchValue(u16 typeIndex, const WatchResult& r, TargetMemory& memory);
+
+// The board could not finish the watch's code (the row names why).
+bool WatchUnfinished(const WatchResult& r);
+// Why, as the value column shows it: "???? (null call)".
+std::string WatchFailureText(const WatchResult& r);
+
+// A watch's line for the board's result. The type text comes from the first
+// finished result and is kept in *typeText and *typeIndex (empty: none yet);
+// an unfinished result shows why, and the next one is read afresh.
+std::string FormatWatchResultLine(const std::string& expression, const WatchResult& r, std::string* typeText,
+                                  u16* typeIndex, TargetMemory& memory);
 
 // The window's line: the expression, the type text ("????" when none) and
 // the value text, cut to 80 characters.

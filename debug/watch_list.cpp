@@ -31,7 +31,7 @@ WatchAddResult WatchList::Place(Watch& w, int limit) {
   }
   w.slot = CompiledCount();
   w.compiled = true;
-  w.typed = false;
+  w.typeText.clear();
   w.codeStart = start;
   w.codeLength = placed.codeLength;
   w.scopeKind = placed.usesFrame ? 1 : 0;
@@ -90,17 +90,13 @@ void WatchList::ShowResults(ADDR24 pc, DebugPane& pane, SourcePositionView& sour
       continue;
     }
     // Its frame is where the watch code looks only at a statement start.
-    if (w.scopeKind >= 1 && !ports_.FrameKnownAt(pc)) {
-      pane.AppendLine(FormatWatchLine(w.text, w.typeText, kWatchMidStatement).c_str());
+    if (const char* unknown = w.scopeKind >= 1 ? FrameUnknownText(ports_, pc) : nullptr) {
+      pane.AppendLine(FormatWatchLine(w.text, w.typeText, unknown).c_str());
       continue;
     }
     const std::array<u8, kWatchResultSize> row = comm_.GetWatchResult(w.slot);
     WatchResult result;
     std::copy(row.begin(), row.end(), result.begin());
-    if (!w.typed) {
-      w.typeText = BuildWatchTypeText(result, &w.typeIndex);
-      w.typed = true;
-    }
-    pane.AppendLine(FormatWatchLine(w.text, w.typeText, FormatWatchValue(w.typeIndex, result, memory_)).c_str());
+    pane.AppendLine(FormatWatchResultLine(w.text, result, &w.typeText, &w.typeIndex, memory_).c_str());
   }
 }

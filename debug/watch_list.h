@@ -56,13 +56,12 @@ class WatchList {
  private:
   struct Watch {
     std::string text;
-    std::string typeText;
+    std::string typeText;  // from the first finished result after the compile
     u16 typeIndex = 0;
     u16 codeStart = 0;
     u16 codeLength = 0;
     i16 scopeKind = 0;  // 1: a function's own name
     ADDR24 scope = 0;   // that function's code start
-    bool typed = false;
     bool compiled = false;
     int slot = -1;       // the board's slot of its code
     i64 refusedIn = -2;  // the function at the stop where it was last refused (-2: none)

@@ -1,5 +1,9 @@
 #include "debug/watch_placement.h"
 
+#include <exception>
+#include <string>
+
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
 namespace {
@@ -17,6 +21,13 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
     placed.outcome = WatchPlaced::kNotCompiled;
     placed.error = e.Text();
     return placed;
+  } catch (const std::exception&) {
+    // Whatever else the compiler ran into refuses this watch alone, named
+    // as an unforeseen failure.
+    const FailureText failure = DescribeCurrentException();
+    placed.outcome = WatchPlaced::kNotCompiled;
+    placed.error = "error " + std::to_string(failure.number) + ": " + failure.text;
+    return placed;
   }
   if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
       top + compiled.code.size() > static_cast<size_t>(areaEnd) + 1u) {
@@ -30,4 +41,9 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
   placed.scope = compiled.scope;
   placed.inMain = compiled.inMain;
   return placed;
+}
+
+const char* FrameUnknownText(WatchCompilerPort& compiler, ADDR24 pc) {
+  if (compiler.OtherStackAt(pc)) return kWatchOtherStack;
+  return compiler.FrameKnownAt(pc) ? nullptr : kWatchMidStatement;
 }

@@ -28,7 +28,14 @@ class WatchCompilerPort {
   // code reads it. Between statement starts it may hold pushed operands, a
   // return address or a frame being built or torn down.
   virtual bool FrameKnownAt(ADDR24 pc) = 0;
+  // pc lies in code that runs on a stack of its own (a slice's body): the
+  // function's frame is elsewhere.
+  virtual bool OtherStackAt(ADDR24) { return false; }
 };
+
+// What a watch that reads the frame of the function shows at a stop at pc
+// where the frame is not known; null where it is.
+const char* FrameUnknownText(WatchCompilerPort& compiler, ADDR24 pc);
 
 class WatchBoardPort {
  public:

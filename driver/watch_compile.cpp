@@ -13,7 +13,10 @@
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
+#include "compcore/input/report_counts.h"
+#include "codegen/operand.h"
 #include "codegen/runtime_routines.h"
+#include "codegen/value_move.h"
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/function_records.h"
 #include "image/build_flags.h"
@@ -66,13 +69,22 @@ u8 WatchCompileFlags(const u8* flags) {
 // What the watch compile sets only for itself.
 class WatchCompileGuard {
  public:
-  explicit WatchCompileGuard(WatchCodeCapture* capture) {
+  explicit WatchCompileGuard(WatchCodeCapture* capture)
+      : stackDepth_(gStackDepth), ipSaveDepth_(gIpSaveDepth), exprFailed_(gExprFailed) {
     DriverCaches().watch.SetCapture(capture);
     gWatchCompileActive = 1;
     DiscardBlockStack();
   }
   ~WatchCompileGuard() {
     DiscardBlockStack();  // a failed compile leaves the function's block open
+    // A compile that failed inside an expression leaves its operands named
+    // as held in registers (they lived on the compile's own stack) and its
+    // stack counts: the next compile starts as this one did.
+    gPendingPrimary = nullptr;
+    gFlushedOperand = nullptr;
+    gStackDepth = stackDepth_;
+    gIpSaveDepth = ipSaveDepth_;
+    gExprFailed = exprFailed_;
     DriverCaches().watch.SetCapture(nullptr);
     gWatchCompileActive = 0;
     gCompileKind = CompileKind::kFullBuild;
@@ -83,6 +95,11 @@ class WatchCompileGuard {
   }
   WatchCompileGuard(const WatchCompileGuard&) = delete;
   WatchCompileGuard& operator=(const WatchCompileGuard&) = delete;
+
+ private:
+  i16 stackDepth_;
+  i16 ipSaveDepth_;
+  u8 exprFailed_;
 };
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "compcore/symbols/fixups.h"
 #include "compcore/symbols/symbol_table.h"
 #include "compcore/symbols/type_sizes.h"
+#include "image/build_flags.h"
 #include "image/emit_cache.h"
+#include "image/slice_bodies.h"
 #include "resources/message_names.h"
 #include "support/session_reset.h"
 
@@ -130,6 +132,7 @@ void CompileFuncBlockBody(CostateEntry entry, bool slice) {
     EmitRuntimeCall("funcblk_entry");
     leave = EmitJump(gNoAddress, 0xCA, false);
   }
+  const ADDR24 bodyStart = CurrentCodeAddress();
   if (slice) ++gSliceBodies;
   CompileStatementRestartable();
   if (slice) --gSliceBodies;
@@ -137,6 +140,9 @@ void CompileFuncBlockBody(CostateEntry entry, bool slice) {
   LoadStateBlockAddress();
   EmitFrontEndAsmLine("ld b, %d", entry.mode == kModeAlwaysOn ? 2 : 3);
   EmitRuntimeCall(slice ? "__slice_exit" : "funcblk_exit");
+  // The body and its exit run on the slice's stack (the debugger's frame
+  // offsets do not hold there).
+  if (slice && gCompileKind == CompileKind::kFullBuild) AddSliceBody(bodyStart, CurrentCodeAddress());
   PatchJump(leave, CurrentCodeAddress());
   DefineLabelHere(Label("fbb", context.number));
   gContext = outer;

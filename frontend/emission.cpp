@@ -164,6 +164,11 @@ void EmitFarCallStubs(i16 /*unused*/) {
       EmitStub(function);
     }
   }
+  EmitPooledStrings();
+  if (switched) SelectCodeCache(CurrentXmemAddress());
+}
+
+void EmitPooledStrings() {
   auto& pool = gSideTables.stringPool;
   for (auto it = pool.begin(); it != pool.end(); it = pool.Erase(it)) {
     DefineAndForgetSymbol(it->second.c_str(), gCurrentDataCache->current, 1);
@@ -171,7 +176,6 @@ void EmitFarCallStubs(i16 /*unused*/) {
     bytes.push_back(0);
     EmitDataBytes(bytes);
   }
-  if (switched) SelectCodeCache(CurrentXmemAddress());
 }
 
 namespace {

@@ -56,3 +56,6 @@ void WriteXmemBytes(ADDR24 address, const std::vector<u8>& bytes);
 // Bouncers) and the pooled string literals; the code cache current before
 // stays current.
 void EmitFarCallStubs(i16 unused);
+// Emits the pooled string literals into the current data cache, each under
+// its label.
+void EmitPooledStrings();

@@ -406,6 +406,10 @@ void ApplyUnaryOperator(object* d, char op) {
   } else if (op == '-' && type == kTypeFloat) {
     // The sign flipped: 0 - x would make -0.0 of +0.0.
     ApplyUnaryOperator('-', d);
+  } else if (value && (type == kTypeInt || type == kTypeUnsigned)) {
+    // A two-byte value is negated or complemented in place (or by its
+    // run-time routine in a function compiled for size).
+    ApplyUnaryOperator(op, d);
   } else if (op == '-') {
     object zero = MakeObject::InitConstant(type, 0);
     ApplyTargetOperator("-", &zero, d);

@@ -165,6 +165,9 @@ void CompileWatchText() {
   gWatchBodyActive = 1;
   CompileStatement();
   EmitReturn(0);
+  // The watch's string literals follow its code: the board has nothing else
+  // of the watch.
+  EmitPooledStrings();
   gWatchBodyActive = 0;
   DiscardBlockStack();  // the function's own block stays open in the program text
   gCompileKind = CompileKind::kWatch;  // nothing after the watch body reaches the board

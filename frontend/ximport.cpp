@@ -1,10 +1,6 @@
 // #ximport "FILE" NAME: a binary file as a block of extended memory (its
 // length in four bytes, then its bytes), NAME a macro of the block's
 // physical address. The file is opened and closed within the directive.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,15 +37,8 @@ constexpr std::size_t kMaxImportBytes = std::size_t{16} << 20;
 // anything else (a device or a pipe could be read without end or block) and
 // for a file that cannot be read (a read that fails, as /proc/self/mem's).
 std::optional<std::vector<u8>> ReadRegularBounded(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
   std::string text;
-  int error = 0;
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                  ReadToEndBounded(fd, kMaxImportBytes, &text, &error) == BoundedReadStatus::kRead;
-  ::close(fd);
-  if (!ok) return std::nullopt;
+  if (ReadRegularFileBounded(path, kMaxImportBytes, &text) != FileReadStatus::kRead) return std::nullopt;
   return std::vector<u8>(text.begin(), text.end());
 }
 

@@ -1,4 +1,5 @@
 #include "image/debug_points.h"
+#include "image/slice_bodies.h"
 
 #include <algorithm>
 #include <cstring>
@@ -137,6 +138,7 @@ void KBrkptTable::Clear() {
 
 void ResetDebugPoints() {
   gBrkptTable.Clear();
+  ResetSliceBodies();
   gBrkpt = RegistrationState{};
   gBrkptSaved = RegistrationState{};
 }

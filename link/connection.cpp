@@ -18,7 +18,11 @@ constexpr std::size_t kReadBufferSize = 16384;
 // How long after a resent or failed request its other answers may still come.
 constexpr i64 kStrayWindowTimeouts = 2;
 
+FrameSendProbe gSendProbe = nullptr;
+
 }  // namespace
+
+void SetFrameSendProbe(FrameSendProbe probe) { gSendProbe = probe; }
 
 Connection::Connection(LinkHost& host, FrameKind kind) : host_(host), kind_(kind), decoder_(kind) {}
 
@@ -116,6 +120,7 @@ int Connection::SendPacket(u8 type, u8 subtype, std::span<const u8> data) {
       sentTrace_(frame_);
     }
   }
+  if (gSendProbe != nullptr) gSendProbe(frame_);
   return WriteBytes(frame_);
 }
 
@@ -183,6 +188,7 @@ void Connection::AddStray(Entry& entry, std::span<const u8> data, bool any) {
 int Connection::StartReader(bool thread) {
   StopReader();
   stop_ = false;
+  receivedAny_ = false;
   decoder_.Reset();
   state_ = State::kRunning;
   endCode_ = kLinkOk;
@@ -238,6 +244,7 @@ void Connection::ReaderMain() {
 }
 
 void Connection::ReceiveBytes(std::span<const u8> bytes) {
+  if (!bytes.empty()) receivedAny_ = true;
   const bool threaded = reader_.joinable() && std::this_thread::get_id() == reader_.get_id();
   auto deliver = [&](FrameEvent event, const DecodedFrame& frame) {
     if (stop_) return;
@@ -326,8 +333,10 @@ void Connection::Dispatch(const Received& frame) {
   if (!entry->waiting.empty()) {
     slot = entry->waiting.front();
     entry->waiting.pop_front();
-  } else if (refused) {
-    // A refusal nobody waits for is kept for the poll to show.
+  } else if (refused && !entry->handler.wait) {
+    // A refusal nobody waits for is kept for the poll to show; one of a kind
+    // whose requests wait for their answers is a copy's (a request the line
+    // doubled, or one that gave up), whose request has its outcome.
     SetLinkError(LinkErrorKind::kRefused, type, subtype);
   }
   if (entry->handler.awaited) {

@@ -46,6 +46,11 @@ struct LinkErrorRecord {
   bool valid = false;
 };
 
+// Sees every frame a connection is about to write, on the thread that sends
+// it; null: none. Tests install one that fails as a layer below could.
+using FrameSendProbe = void (*)(std::span<const u8> frame);
+void SetFrameSendProbe(FrameSendProbe probe);
+
 class Connection {
  public:
   Connection(LinkHost& host, FrameKind kind);
@@ -110,6 +115,8 @@ class Connection {
   // The code the link ended with (kLinkOk while it runs or when it was
   // stopped on purpose).
   int EndCode() const { return endCode_; }
+  // Bytes came in since the link started receiving.
+  bool ReceivedAny() const { return receivedAny_; }
   // Why the last call failed, in the system's words ("Connection refused",
   // "no answer within 8 s"); empty when nothing more is known than the code.
   const std::string& FailureReason() const { return reason_; }
@@ -211,6 +218,7 @@ class Connection {
   FrameDecoder decoder_;
   std::thread reader_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> receivedAny_{false};
   // Frames posted and not yet dispatched; the reader waits while too many are.
   std::mutex queueMutex_;
   std::condition_variable queueRoom_;

@@ -35,6 +35,7 @@ constexpr int kLinkErrPassPhraseRejected = 4130; // the board dropped the link a
 constexpr int kLinkErrPassPhraseMissing = 4132;  // the board asks for a pass phrase and there is none
 constexpr int kLinkErrBoardBusy = 4133;          // the board kept turning the link away: it serves another
 constexpr int kLinkErrWentTwice = 4134;          // the board ran or stepped twice for one request
+constexpr int kLinkErrWatchesOutOfStep = 4135;   // the board's watches stay other than those registered
 // Link calls and loaders.
 constexpr int kLinkErrNoLink = 4000;           // reset without a link
 constexpr int kLinkErrFileOpen = 4003;         // a file to send cannot be opened

@@ -39,6 +39,7 @@ int LinkErrorMessage(int code) {
       {kLinkErrPassPhraseMissing, kMsgPassPhraseMissing},
       {kLinkErrBoardBusy, kMsgBoardBusy},
       {kLinkErrWentTwice, kMsgBoardWentTwice},
+      {kLinkErrWatchesOutOfStep, kMsgBoardWatchesOutOfStep},
       {kLinkErrNoDsrChange, kMsgColdLoadNoDsr},
       {kLinkErrColdLoaderFile, kMsgColdLoaderFile},
       {kLinkErrColdLoaderNoEnd, kMsgColdLoaderNoEnd},

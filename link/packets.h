@@ -36,7 +36,7 @@ constexpr u8 kDbgDeleteWatch = 10;         // delete a watch
 constexpr u8 kDbgDeleteAllWatches = 11;    // delete all watches
 constexpr u8 kDbgWord12 = 12;              // registered; its sender carries a u16 and has no caller
 constexpr u8 kDbgEvaluateWatches = 13;     // evaluate the watches
-constexpr u8 kDbgStdin = 14;               // target asks for a stdin character; the IDE's packet carries it
+constexpr u8 kDbgStdin = 14;               // target asks for a stdin character (numbered); the IDE's packet carries it and the number
 constexpr u8 kDbgResetProgram = 15;        // reset the program on the target
 constexpr u8 kDbgSendFlags = 16;           // send-flags byte
 constexpr u8 kDbgReadRegisters = 17;       // read the registers
@@ -48,6 +48,18 @@ constexpr u8 kDbgWriteRegisters = 22;      // write the registers
 constexpr u8 kDbgStdinCount = 23;          // number of queued stdin characters
 constexpr u8 kDbgPoll = 24;                // debug poll
 constexpr u8 kDbgOptions = 25;             // read the enabled debug options
+
+// A watch whose code did not come back to the board: its result row holds
+// kWatchUnfinished in the size byte, type code 0, the reason in the value's
+// first byte and, after a run-time error, the error's number in its second.
+constexpr u8 kWatchUnfinished = 0xFF;
+enum class WatchFailure : u8 {
+  kCutOff = 1,        // ran longer than a watch may, or spins
+  kRunTimeError = 2,  // reached the exit routine
+  kFault = 3,         // a trap or a halt
+  kWaitsForInput = 4, // asked for a key
+  kNullCall = 5,      // jumped to address 0 (a call through a null pointer): stopped before it ran
+};
 constexpr u8 kDbgReserved26 = 26;          // registered; no request sends it
 constexpr u8 kDbgReserved27 = 27;          // registered; no request sends it
 constexpr u8 kDbgNetBaud = 53;             // baud value for the network loader
@@ -171,11 +183,13 @@ constexpr u8 kOptionWatches = 0x04;
 // output packets in a row otherwise: the IDE drops such a packet as a repeat.
 constexpr u8 kOptionRepeatsOutput = 0x08;
 // The answer of this system's board to a debug poll while its BIOS runs:
-// [0] u8 1 when the program is stopped and its stop reported, 0 otherwise
-// (running, or a stop held back behind output); [1] u16 the stops it has
-// reported so far (wrapping). Another board's empty answer tells nothing.
+// [0] u8 1 when the program is stopped and its stop reported, 2 when it is
+// stopped and the stop's report is held back behind output, 0 otherwise
+// (running); [1] u16 the stops it has made so far (wrapping; a stop held
+// back counts when it is made). Another board's empty answer tells nothing.
 constexpr std::size_t kPollStateSize = 3;
 constexpr u8 kPollStateStopped = 1;
+constexpr u8 kPollStateHeld = 2;
 // One-byte commands.
 constexpr u8 kResetCommandStandalone = 4;
 constexpr u8 kChallengeCommandValue = 3;

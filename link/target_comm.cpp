@@ -19,6 +19,9 @@ namespace {
 constexpr char kTcSource[] = "compcore\\tc";
 constexpr char kCaptionError[] = "error";
 constexpr char kCaptionInfo[] = "info";
+// How often the watches are registered again before the board's other
+// watches are the link's failure.
+constexpr int kWatchRepairs = 3;
 
 u16 Le16(std::span<const u8> d, std::size_t at) { return static_cast<u16>(d[at] | (d[at + 1] << 8)); }
 
@@ -134,7 +137,12 @@ void TargetComm::OpenTargetLink(const LinkSettings& settings, LinkMode mode, Pas
   open_ = true;
   startPending_ = false;
   watchRunPending_ = false;
+  boardWatches_.clear();
+  watchesOutOfStep_ = false;
+  watchRepairs_ = 0;
   lastStdio_.reset();
+  stdinAsk_.reset();
+  stdinSent_.reset();
   if (logging_) trace_.Open(tracePath_);
   Status("");
 }
@@ -183,13 +191,31 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
     startPending_ = false;
     Stopped();
   }, true, false);
-  c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8>, u8) {
+  c.SetHandler(kDebugPacket, kDbgStdin, [this](std::span<const u8> d, u8) {
+    stdinAsk_.reset();
+    if (d.size() >= 2) {
+      const u16 ask = static_cast<u16>(d[0] | (d[1] << 8));
+      if (stdinSent_ && stdinSent_->ask == ask) {
+        SendStdinAnswer(stdinSent_->character, ask);
+        return;
+      }
+      stdinAsk_ = ask;
+    }
+    stdinSent_.reset();
     if (events_.stdinRequested) events_.stdinRequested();
   }, false, false);
   c.SetHandler(kDebugPacket, kDbgReadRegisters, [this](std::span<const u8> d, u8) {
     DecodeRegisters(d, registers_, ip_);
   }, true, false);
   c.SetHandler(kDebugPacket, kDbgWatchResults, [this](std::span<const u8> d, u8) {
+    if (!WatchRowsAreRegistered(d)) {
+      // Another table of watches than the one registered: its values are
+      // not the watches' (nor are results of an earlier table, late).
+      watchesOutOfStep_ = true;
+      watchRunPending_ = false;
+      return;
+    }
+    watchRepairs_ = 0;
     std::copy_n(d.begin(), std::min(d.size(), watchResults_.size()), watchResults_.begin());
     if (!deletingWatch_ && !startPending_ && watchRunPending_) {
       watchRunPending_ = false;
@@ -253,6 +279,8 @@ void TargetComm::StartTargetProgram() {
   stopsAtGo_.reset();
   startPending_ = true;
   lastStdio_.reset();
+  stdinAsk_.reset();
+  stdinSent_.reset();
   Run("Starting program", [&] { return link_.Request(kDebugPacket, kDbgStart, {}); });
 }
 
@@ -290,6 +318,7 @@ bool TargetComm::PollRunState(BoardRunState* state) {
   Status("");
   if (link_.Current() == nullptr || length < kPollStateSize) return false;
   state->stopped = answer[0] == kPollStateStopped;
+  state->held = answer[0] == kPollStateHeld;
   state->stops = static_cast<u16>(answer[1] | (answer[2] << 8));
   return true;
 }
@@ -326,11 +355,15 @@ bool TargetComm::StopIsNew() {
   if (!stopsAtGo_.has_value()) return true;
   BoardRunState now;
   if (!PollRunState(&now)) return true;
-  // Not stopped since the request: the report is a copy of an earlier one.
-  if (!now.stopped || now.stops == *stopsAtGo_) return false;
+  // Not stopped since the request, or its stop's report still to come: the
+  // report is a copy of an earlier one.
+  if (now.stops == *stopsAtGo_) return false;
   const u16 expected = static_cast<u16>(*stopsAtGo_ + 1);
+  if (now.held && now.stops == expected) return false;
+  // More than one stop since, or the one stop made and the program running
+  // again: a second copy of the request ran or stepped it on.
   stopsAtGo_.reset();
-  if (now.stops != expected) ReportLinkError(kLinkErrWentTwice);
+  if (now.stops != expected || !now.stopped) ReportLinkError(kLinkErrWentTwice);
   return true;
 }
 
@@ -375,6 +408,33 @@ void TargetComm::SendAddWatch(u8 xpc, u16 address, u8 length) {
   const std::array<u8, kAddWatchRequestSize> data{static_cast<u8>(code & 0xFF), static_cast<u8>((code >> 8) & 0xFF),
                                                   static_cast<u8>((code >> 16) & 0xFF), 0, length};
   Run("Adding watch", [&] { return link_.Request(kDebugPacket, kDbgAddWatch, data); });
+  boardWatches_.push_back({static_cast<u32>(code) & 0xFFFFFF, length});
+}
+
+// A board that sends only the rows it holds must hold exactly the watches
+// registered; one that sends the whole table, at least those at their slots.
+bool TargetComm::WatchRowsAreRegistered(std::span<const u8> d) const {
+  const std::size_t rows = d.size() / kWatchResultRowSize;
+  if (rows < boardWatches_.size()) return false;
+  if (d.size() < kWatchTableSize && rows != boardWatches_.size()) return false;
+  for (std::size_t i = 0; i < boardWatches_.size(); ++i) {
+    const u8* r = &d[i * kWatchResultRowSize + kWatchResultSize];
+    const u32 code = static_cast<u32>(r[0] | (r[1] << 8) | (r[2] << 16) | (static_cast<u32>(r[3]) << 24));
+    if (code != boardWatches_[i].code || r[4] != boardWatches_[i].length) return false;
+  }
+  return true;
+}
+
+// The board forgets its watches and takes those registered again, in order.
+void TargetComm::RegisterWatchesAgain() {
+  if (++watchRepairs_ > kWatchRepairs) ReportLinkError(kLinkErrWatchesOutOfStep);
+  watchesOutOfStep_ = false;
+  watchRunPending_ = false;
+  const std::vector<BoardWatch> registered = boardWatches_;
+  SendDeleteAllWatches();
+  for (const BoardWatch& w : registered) {
+    SendAddWatch(static_cast<u8>(Addr24Bank(w.code)), Addr24Logical(w.code), w.length);
+  }
 }
 
 void TargetComm::SendDeleteWatch(u16 slot) {
@@ -385,9 +445,11 @@ void TargetComm::SendDeleteWatch(u16 slot) {
     ~Clear() { flag = false; }
   } clear{deletingWatch_};
   Run("Deleting watch", [&] { return link_.Request(kDebugPacket, kDbgDeleteWatch, data); });
+  if (slot < boardWatches_.size()) boardWatches_.erase(boardWatches_.begin() + slot);
 }
 
 void TargetComm::SendRunWatches() {
+  if (watchesOutOfStep_) RegisterWatchesAgain();
   if (watchRunPending_) return;
   Status("Running watches");
   watchRunPending_ = true;
@@ -401,10 +463,25 @@ void TargetComm::SendRunWatches() {
 
 void TargetComm::SendDeleteAllWatches() {
   Run("Deleting watches", [&] { return link_.Request(kDebugPacket, kDbgDeleteAllWatches, {}); });
+  boardWatches_.clear();
 }
 
 void TargetComm::SendStdinChar(u8 character) {
-  Run("Sending stdio char", [&] { return link_.Request(kDebugPacket, kDbgStdin, std::span<const u8>(&character, 1)); });
+  const std::optional<u16> ask = stdinAsk_;
+  stdinAsk_.reset();
+  if (ask) stdinSent_ = StdinAnswer{*ask, character};
+  SendStdinAnswer(character, ask);
+}
+
+void TargetComm::SendStdinAnswer(u8 character, std::optional<u16> ask) {
+  // The ask's number goes back with the character, so the board takes one
+  // character an ask: a copy or a late answer of an ask served is dropped.
+  std::vector<u8> data = {character};
+  if (ask) {
+    data.push_back(static_cast<u8>(*ask & 0xFF));
+    data.push_back(static_cast<u8>(*ask >> 8));
+  }
+  Run("Sending stdio char", [&] { return link_.Request(kDebugPacket, kDbgStdin, data); });
 }
 
 void TargetComm::SendStdioCharCount(u8 count) {

@@ -83,10 +83,16 @@ class TargetComm {
   void SendRemoveAllBreakpoints();
   void SendAddWatch(u8 xpc, u16 address, u8 length);
   void SendDeleteWatch(u16 slot);
+  // Asks the board to run its watches. When results came that show the
+  // board holding other watches than those registered (a request to add or
+  // delete one that reached it twice or not at all), the watches are first
+  // registered again; when that keeps failing, the link fails (xTCErr).
   void SendRunWatches();
   // The results of the last run of the watches will not come: the next
   // SendRunWatches asks again.
   void ForgetWatchRun() { watchRunPending_ = false; }
+  // Results came that are not of the watches registered: they were not taken.
+  bool WatchesOutOfStep() const { return watchesOutOfStep_; }
   void SendDeleteAllWatches();
   void SendStdinChar(u8 character);
   void SendStdioCharCount(u8 count);
@@ -110,17 +116,19 @@ class TargetComm {
   // does not say (its answer carries no state).
   struct BoardRunState {
     bool stopped = false;  // stopped, and the stop reported
-    u16 stops = 0;         // stops reported so far
+    bool held = false;     // stopped, the stop's report held back behind output
+    u16 stops = 0;         // stops made so far (one held back behind output too)
   };
   bool PollRunState(BoardRunState* state);
   // After a run or step: the board stopped and reported a stop since it
   // took the command, which the caller has not seen (the report was lost).
   bool StopReportMissed();
   // At a stop report after a run or step, whether it is the request's stop:
-  // false when the board has not stopped since it took the request (the
-  // report is a late or doubled copy of an earlier one). A board stopped with
-  // more than one stop since took the request twice (the line doubled it)
-  // and ran or stepped the program on: a link failure (xTCErr).
+  // false when the board has not stopped since it took the request, or holds
+  // the report of its stop back (the report is a late or doubled copy of an
+  // earlier one). A board with more than one stop since, or one that stopped
+  // once and runs again, took the request twice (the line doubled it) and
+  // ran or stepped the program on: a link failure (xTCErr).
   bool StopIsNew();
 
   const RegisterRecord& Registers() const { return registers_; }
@@ -146,6 +154,10 @@ class TargetComm {
   int SendGo(u8 subtype, std::span<const u8> data);
   // A stop handler: a link failure in it ends the link with its code.
   void Stopped();
+  // The watch code (ADDR24) and length of each row are those registered, in
+  // their order (by content: the board's rows name them).
+  bool WatchRowsAreRegistered(std::span<const u8> rows) const;
+  void RegisterWatchesAgain();
 
   TargetLink& link_;
   TargetEvents events_;
@@ -172,4 +184,23 @@ class TargetComm {
   bool deletingWatch_ = false;
   bool startPending_ = false;
   bool watchRunPending_ = false;
+  // The watches the board holds as far as the requests tell, in slot order.
+  struct BoardWatch {
+    u32 code;
+    u8 length;
+  };
+  std::vector<BoardWatch> boardWatches_;
+  bool watchesOutOfStep_ = false;
+  // Registrations again since the last results that were the watches'.
+  int watchRepairs_ = 0;
+  // A board that numbers its asks for a character: the number of the ask
+  // being served, and the character sent for the last numbered ask (sent
+  // again as it was when the same ask comes again: it was lost).
+  struct StdinAnswer {
+    u16 ask;
+    u8 character;
+  };
+  std::optional<u16> stdinAsk_;
+  std::optional<StdinAnswer> stdinSent_;
+  void SendStdinAnswer(u8 character, std::optional<u16> ask);
 };

@@ -27,6 +27,14 @@ constexpr int kConnectPollMs = 10;
 // The pause before a link the board turned away is tried again.
 constexpr i64 kBusyRetryMs = 200;
 
+// A board that goes away (its process killed, its end reset) has closed the
+// connection whether the stream ends or is reset; other failures keep their
+// own codes.
+int TcpFailureCode(int error) {
+  if (error == ECONNRESET || error == EPIPE || error == ECONNABORTED) return kLinkErrPeerClosed;
+  return LinkCodeFromErrno(error);
+}
+
 }  // namespace
 
 TcpConnection::TcpConnection(LinkHost& host) : Connection(host, FrameKind::kTcp) {
@@ -128,7 +136,8 @@ int TcpConnection::WriteBytes(std::span<const u8> bytes) {
       errno = ETIMEDOUT;
     }
     // A failed send leaves the stream out of step: the link ends.
-    const int code = LinkCodeFromErrno(errno);
+    const int code = TcpFailureCode(errno);
+    SetFailureReason(std::strerror(errno));
     End(code);
     return code;
   }
@@ -152,7 +161,7 @@ int TcpConnection::ReadSome(std::span<u8> buffer, std::size_t& got) {
   }
   if (n == 0) return kLinkErrPeerClosed;
   if (errno == EAGAIN || errno == EINTR) return kLinkOk;
-  return LinkCodeFromErrno(errno);
+  return TcpFailureCode(errno);
 }
 
 void TcpConnection::WakeReader() {
@@ -174,6 +183,12 @@ int TcpConnection::OpenWithChallenge(const TcpSettings& settings, PassPhraseSour
   for (;;) {
     const int code = OpenOnce(settings);
     if (code != kLinkErrPeerClosed || challengeSeen_) return code;
+    // A board that turns a link away closes it before it sends anything: one
+    // that sent part of a frame and closed has closed the link.
+    if (ReceivedAny()) {
+      SetFailureReason("the board closed the connection in the middle of a frame");
+      return code;
+    }
     if (host.NowMs() + kBusyRetryMs >= deadline) {
       SetFailureReason("the board turned the link away for " + DurationText(host.NowMs() - first) +
                        "; another link holds it");

@@ -81,6 +81,23 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   return FileReadStatus::kRead;
 }
 
+FileReadStatus ReadRegularFileBounded(const std::string& path, std::size_t limit, std::string* bytes) {
+  bytes->clear();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::kMissing : FileReadStatus::kFailed;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return FileReadStatus::kFailed;
+  if (!S_ISREG(st.st_mode)) return FileReadStatus::kNotRegular;
+  int error = 0;
+  switch (ReadToEndBounded(fd.get(), limit, bytes, &error)) {
+    case BoundedReadStatus::kRead: return FileReadStatus::kRead;
+    case BoundedReadStatus::kTooLong: return FileReadStatus::kTooLong;
+    case BoundedReadStatus::kFailed: break;
+  }
+  errno = error;
+  return FileReadStatus::kFailed;
+}
+
 BoundedReadStatus ReadToEndBounded(int fd, std::size_t limit, std::string* bytes, int* error) {
   bytes->clear();
   // Read straight into the text: a regular file in one buffer of its length

@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <string>
 
-enum class FileReadStatus { kRead, kMissing, kNotRegular, kFailed };
+enum class FileReadStatus { kRead, kMissing, kNotRegular, kFailed, kTooLong };
 
 // Reads the file at path (used as spelled) into bytes; bytes is empty unless
 // the status is kRead.
 FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes);
+
+// The same, reading at most limit bytes: a longer file is kTooLong.
+FileReadStatus ReadRegularFileBounded(const std::string& path, std::size_t limit, std::string* bytes);
 
 // Opens a regular file for reading as fopen does with mode; null (errno
 // EINVAL) for anything else, so that a FIFO never blocks the open and a

@@ -135,7 +135,8 @@ IniFile::LoadStatus IniFile::Load(std::string_view path) {
     case FileReadStatus::kRead: break;
     case FileReadStatus::kMissing: return LoadStatus::kMissing;
     case FileReadStatus::kNotRegular:
-    case FileReadStatus::kFailed: return LoadStatus::kUnreadable;
+    case FileReadStatus::kFailed:
+    case FileReadStatus::kTooLong: return LoadStatus::kUnreadable;
   }
   *this = Parse(bytes);
   return LoadStatus::kLoaded;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/journal_index.h"
 
 namespace {
 
@@ -70,6 +73,21 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {std::string(), path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The path with its folder resolved (symbolic links, "..", relative to the
+// working folder): one spelling for a journal, whoever names it.
+std::string ResolvedPath(const std::string& path) {
+  const auto [dir, base] = SplitPath(path);
+  char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = std::string(real) + (real[1] == 0 ? "" : "/") + base;
+  std::free(real);
+  return resolved;
+}
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // A name beside target no other write of this process uses; kind tells the
@@ -557,6 +575,7 @@ int RemoveStaleTemporaries(const std::string& named, std::vector<JournalNote>* n
   // An old file moved aside is the only copy while the file itself is missing.
   const bool targetThere = ::stat(path.c_str(), &st) == 0;
   std::vector<std::string> stale;
+  std::vector<std::string> staleRecorded;  // stale new files in other folders, as recorded
   std::vector<std::pair<std::string, pid_t>> journals;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string name = entry->d_name;
@@ -577,9 +596,44 @@ int RemoveStaleTemporaries(const std::string& named, std::vector<JournalNote>* n
     if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) stale.push_back(dir + name);
   }
   ::closedir(folder);
+  // Journals of saves through a name in another folder (a hard link there),
+  // as the record of journals knows them.
+  if (targetThere) {
+    for (const std::string& recorded : RecordedJournals(IdentityOfStat(st))) {
+      struct stat found;
+      const bool listed = std::any_of(journals.begin(), journals.end(), [&](const auto& known) {
+        struct stat other;
+        return ::stat(recorded.c_str(), &found) == 0 && ::stat(known.first.c_str(), &other) == 0 &&
+               found.st_dev == other.st_dev && found.st_ino == other.st_ino;
+      });
+      const std::string name = SplitPath(recorded).second;
+      if (const pid_t writer = JournalWriter(name); writer != 0) {
+        if (!listed && JournalIsFor(recorded, st)) journals.emplace_back(recorded, writer);
+        continue;
+      }
+      // The new file of a write that stopped before it became the journal.
+      const std::size_t at = name.rfind(kNewKind);
+      const pid_t writer = name[0] == '.' && at != std::string::npos && at > 1
+                               ? TemporaryWriter(name, name.substr(0, at + std::strlen(kNewKind)))
+                               : 0;
+      if (writer != 0 && writer != ProcessId() && ProcessIsGone(writer)) staleRecorded.push_back(recorded);
+    }
+  }
   int removed = 0;
-  for (const auto& [journal, writer] : journals) removed += FinishFromJournal(journal, writer, path, notes) ? 1 : 0;
-  for (const std::string& name : stale) removed += ::unlink(name.c_str()) == 0 ? 1 : 0;
+  for (const auto& [journal, writer] : journals) {
+    if (!FinishFromJournal(journal, writer, path, notes)) continue;
+    ++removed;
+    if (targetThere) ForgetJournal(IdentityOfStat(st), ResolvedPath(journal));
+  }
+  for (const std::string& name : stale) {
+    if (::unlink(name.c_str()) != 0) continue;
+    ++removed;
+    if (targetThere) ForgetJournal(IdentityOfStat(st), ResolvedPath(name));
+  }
+  for (const std::string& name : staleRecorded) {
+    if (::unlink(name.c_str()) == 0) ++removed;
+    ForgetJournal(IdentityOfStat(st), name);
+  }
   return removed;
 }
 
@@ -603,7 +657,12 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   ok_ = fd_ >= 0;
   // The new file of an in-place write becomes its journal: locked from the
   // start, so that nobody finishes the write from it while this one works.
-  if (ok_ && linked_) ::flock(fd_, LOCK_EX);
+  if (ok_ && linked_) {
+    ::flock(fd_, LOCK_EX);
+    // Recorded too, so that an open through another folder's link finds it
+    // should the write stop before it becomes the journal.
+    RecordJournal(IdentityOfStat(old), ResolvedPath(temp_), false);
+  }
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
@@ -614,6 +673,8 @@ void FileReplacement::Discard() {
   ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
+  struct stat file;
+  if (linked_ && ::stat(target_.c_str(), &file) == 0) ForgetJournal(IdentityOfStat(file), ResolvedPath(temp_));
 }
 
 bool FileReplacement::Write(std::string_view bytes) {
@@ -655,15 +716,26 @@ bool FileReplacement::Commit() {
 bool FileReplacement::CommitInPlace() {
   const bool synced = durability_ == WriteDurability::kSynced;
   const int to = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+  // The file's identity, by which its new file and its journal are recorded.
+  struct stat file;
+  const bool identified = to >= 0 && ::fstat(to, &file) == 0;
+  const std::string newFile = ResolvedPath(temp_);
   JournalRecord record;
   InPlace copied = InPlace::kUntouched;
   bool journaled = false;
   if (to >= 0 && DescribeWrite(fd_, size_, to, &record) && AppendRecord(fd_, record) &&
       (!synced || ::fsync(fd_) == 0)) {
     const std::string journal = TemporaryName(target_, kLinkedKind);
+    // Recorded by the file's identity before it takes its name (and before
+    // the file's bytes are touched), so that the file's other names, in other
+    // folders too, find it wherever the write stops.
+    if (identified) RecordJournal(IdentityOfStat(file), ResolvedPath(journal), synced);
     if (Rename(temp_, journal) == 0) {
+      if (identified) ForgetJournal(IdentityOfStat(file), newFile);
       temp_ = journal;
       journaled = !synced || SyncFolder(SplitPath(target_).first);
+    } else if (identified) {
+      ForgetJournal(IdentityOfStat(file), ResolvedPath(journal));
     }
   }
   if (journaled) copied = WriteInPlace(fd_, record, to, synced);
@@ -674,6 +746,7 @@ bool FileReplacement::CommitInPlace() {
     keptJournal_ = temp_;
   } else {
     ::unlink(temp_.c_str());
+    if (identified) ForgetJournal(IdentityOfStat(file), ResolvedPath(temp_));
   }
   if (to >= 0) ::close(to);
   ::close(fd_);

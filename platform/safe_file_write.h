@@ -48,7 +48,8 @@ struct ReplacementReport {
 // old one, which would make the file system write it out at once: the old
 // file moves aside, the new one moves in, and the old one is removed.
 // A file with other hard links keeps them: once the new file is complete
-// (and on the disk), it is renamed ".NAME.linkPID-N", a journal, with a record
+// (and on the disk), it is renamed ".NAME.linkPID-N", a journal (recorded by
+// the file's identity, so that its other names find it), with a record
 // of the state the file may be in while it is written (its length, and a hash
 // of every 4 KB piece before and after the write). The file then takes the
 // larger of its old and new lengths (a full disk or a file size limit refuses
@@ -116,10 +117,11 @@ class FileReplacement {
 // the file, then the journal goes; while the file is missing the journal is
 // its only copy and stays); a file changed since keeps its text, and the
 // journal's text is kept as PATH.unsaved ("PATH.unsaved2" ... when taken).
-// A journal of a save through another name of the same file (a hard link in
-// the same folder: ".OTHER.linkPID-N" whose record names this file's device
-// and inode) is finished the same way, so that the file is whole whichever
-// name opens it. Removes ".NAME.tmpPID-N" files whose writer process PID no longer runs (and
+// A journal of a save through another name of the same file (a hard link:
+// ".OTHER.linkPID-N" whose record names this file's device and inode), in the
+// same folder or in another one (found through the user's record of journals
+// by identity, platform/journal_index.h), is finished the same way, so that
+// the file is whole whichever name opens it. Removes ".NAME.tmpPID-N" files whose writer process PID no longer runs (and
 // such ".NAME.oldPID-N" files while path exists). Called before a file is
 // opened for editing and by every replacement. Returns how many temporaries
 // and journals went; notes (when given) gets what was done with journals

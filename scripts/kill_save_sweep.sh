@@ -1,16 +1,18 @@
 #!/bin/bash
 # Kills saves at random moments and checks what is left: `vekstage edit` and
-# the desktop program save a file (plain, with a second hard link, or named
-# through a symbolic link to such a file) on a small file system of the
+# the desktop program save a file (plain, with a second hard link and a third
+# in another folder, or named through a symbolic link to such a file) on a
+# small file system of the
 # sweep's own, full (room for the new text but not for the file to grow as
 # well), under a file-size limit (ulimit -f) that the old text fits and the
 # new one does not, or neither. Each run is killed with SIGKILL after a random delay within
 # the time an unkilled run takes, or within 60 ms of the moment the save's new
 # file appears; the file is then opened again in the stage
 # tool's editor, by a name drawn at random from every name that reaches it
-# (the one saved through, its other hard link, a path through "..", another
-# letter case, the symbolic link), which must find its old text or its whole new text, its
-# links kept and nothing left beside it (on a full disk a journal may wait,
+# (the one saved through, its other hard links, in its folder and in another
+# one, a path through "..", another letter case, the symbolic link), which
+# must find its old text or its whole new text, its links kept, nothing left
+# beside it and no record of a journal (on a full disk a journal may wait,
 # said, while the file holds its old text: room is then made and the next
 # open must finish it). Prints the figures; exit status 1 when any run left
 # something else.
@@ -30,6 +32,9 @@ stage=$(realpath "$1") vek=$(realpath "$2") runs=${3:-20} RANDOM=${4:-1}
 save_script=$(realpath "$(dirname "$0")/../tests/desktop/paste_after_itself.vks")
 work=$(mktemp -d)
 trap 'umount "$work/disk" 2> /dev/null; rm -rf "$work"' EXIT
+# The programs' record of journals (by the files' identities) is the sweep's own.
+export XDG_STATE_HOME="$work/state"
+journals="$XDG_STATE_HOME/vek/journals"
 mkdir -p "$work/disk"
 cd "$work"
 mount -t tmpfs -o size=4m tmpfs disk || { echo "kill_save_sweep: no tmpfs" >&2; exit 2; }
@@ -41,16 +46,18 @@ printf '# nothing\n' > none.txt
 
 # The file of the kind, holding the old text; the path a program saves.
 make_file() {
-  rm -rf disk/* disk/.[!.]* 2> /dev/null
+  rm -rf disk/* disk/.[!.]* "$journals" 2> /dev/null
   cp old.c disk/main.c
   case $1 in
-    linked) ln disk/main.c disk/other.c ;;
-    symlink) ln disk/main.c disk/other.c; ln -s main.c disk/sym.c ;;
+    linked|symlink) ln disk/main.c disk/other.c; mkdir disk/away; ln disk/main.c disk/away/elsewhere.c ;;
   esac
+  [ "$1" = symlink ] && ln -s main.c disk/sym.c
 }
 path_of() { [ "$1" = symlink ] && echo disk/sym.c || echo disk/main.c; }
 entries_of() {
-  case $1 in plain) echo "main.c" ;; linked) echo "main.c other.c" ;; symlink) echo "main.c other.c sym.c" ;; esac
+  case $1 in
+    plain) echo "main.c" ;; linked) echo "away main.c other.c" ;; symlink) echo "away main.c other.c sym.c" ;;
+  esac
 }
 leave_free() {
   local avail
@@ -61,8 +68,8 @@ leave_free() {
 names_of() {
   case $1 in
     plain) echo "disk/main.c disk/../disk/main.c disk/MAIN.C" ;;
-    linked) echo "disk/main.c disk/other.c disk/../disk/main.c disk/MAIN.C disk/OTHER.C" ;;
-    symlink) echo "disk/sym.c disk/main.c disk/other.c disk/../disk/sym.c disk/SYM.C" ;;
+    linked) echo "disk/main.c disk/other.c disk/away/elsewhere.c disk/../disk/main.c disk/MAIN.C disk/OTHER.C" ;;
+    symlink) echo "disk/sym.c disk/main.c disk/other.c disk/away/elsewhere.c disk/../disk/sym.c disk/SYM.C" ;;
   esac
 }
 pick_name() {  # KIND: one of its names at random
@@ -133,7 +140,10 @@ for program in edit desktop; do
         [ $disk = full ] && expected="fill $expected"
         left=$(cd disk && ls -A | sort | tr '\n' ' ' | sed 's/ $//')
         fault=""
-        if [ "$kind" != plain ] && ! [ disk/main.c -ef disk/other.c ]; then fault="links lost"; fi
+        if [ "$kind" != plain ] && ! { [ disk/main.c -ef disk/other.c ] && [ disk/main.c -ef disk/away/elsewhere.c ] &&
+          [ "$(ls -A disk/away)" = elsewhere.c ]; }; then
+          fault="links lost"
+        fi
         if cmp -s old.c disk/main.c; then
           outcome=old
         elif cmp -s "$new" disk/main.c; then
@@ -145,7 +155,8 @@ for program in edit desktop; do
           if [ $disk = full ] && [ $outcome = old ] && grep -q "cannot be finished now" open.err; then
             rm -f disk/fill
             "$stage" edit none.txt "$name" > /dev/null 2>&1
-            if cmp -s "$new" disk/main.c && [ "$(ls -A disk | wc -l)" -eq $(echo $(entries_of $kind) | wc -w) ]; then
+            if cmp -s "$new" disk/main.c && [ "$(ls -A disk | wc -l)" -eq $(echo $(entries_of $kind) | wc -w) ] &&
+              [ -z "$(ls -A "$journals" 2> /dev/null)" ]; then
               outcome=waited
             else
               fault="a waiting journal not finished once there was room"
@@ -153,6 +164,8 @@ for program in edit desktop; do
           else
             fault="left beside the file: $left"
           fi
+        elif [ -z "$fault" ] && [ -n "$(ls -A "$journals" 2> /dev/null)" ]; then
+          fault="the record of a journal that went"
         fi
         if [ -n "$fault" ]; then
           bad=$((bad + 1))

@@ -1,7 +1,6 @@
 #include "session/debug_session.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "driver/compile_entry.h"
 #include "driver/program_build.h"
@@ -9,8 +8,8 @@
 #include "debug/runtime_errors.h"
 #include "image/debug_points.h"
 #include "link/link_codes.h"
-#include "platform/path_resolver.h"
 #include "platform/ui_facade.h"
+#include "session/source_names.h"
 
 namespace {
 
@@ -21,13 +20,6 @@ constexpr i64 kStopProbeMs = 1000;
 // least time each ask waits for the results.
 constexpr int kWatchAsks = 3;
 constexpr i64 kWatchAskMs = 1000;
-
-// A file named as recorded, or by its name alone.
-bool SameFile(const std::string& recorded, const std::string& given) {
-  if (EqualNoCase(recorded, given)) return true;
-  return given.find('/') == std::string::npos &&
-         EqualNoCase(std::filesystem::path(recorded).filename().string(), given);
-}
 
 }  // namespace
 
@@ -85,6 +77,10 @@ bool DebugSession::Begin() {
 }
 
 bool DebugSession::Reset() {
+  // A program still running (or whose stop has not been reported yet) is
+  // stopped first: its stop report and output must not reach the board
+  // while it is loaded again.
+  if (run_.Running()) Stop();
   if (!Load()) return false;
   return Start();
 }
@@ -226,7 +222,7 @@ ADDR24 DebugSession::StatementAddress(const std::string& file, int line) const {
   // The first statement that starts on the line.
   const KBrkptInfo* first = nullptr;
   for (const KBrkptInfo* p : gBrkptTable.BySource()) {
-    if (p->line != line || !SameFile(p->file, file)) continue;
+    if (p->line != line || !RecordedSourceIs(p->file, file)) continue;
     if (first == nullptr || p->column < first->column) first = p;
   }
   return first == nullptr ? gNoAddress : first->address;
@@ -247,21 +243,25 @@ BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, 
 }
 
 // The results come after the request's answer, on their own: when they do
-// not, the board is asked again.
+// not, the board is asked again. The board is not asked to run the watches
+// with each stop report: the session runs them once a stop, here.
 bool DebugSession::RunWatches() {
-  comm_.SetSendFlag(kSendWatches, true);
   const int before = watchRuns_;
   Connection* c = comm_.Link().Current();
   const i64 askMs = std::max<i64>(kWatchAskMs, c != nullptr ? c->Timeout() : 0);
-  for (int ask = 0; ask < kWatchAsks && watchRuns_ == before; ++ask) {
+  for (int ask = 0; ask < kWatchAsks && watchRuns_ == before;) {
     comm_.ForgetWatchRun();
     comm_.SendRunWatches();
     const i64 end = host_.NowMs() + std::min<i64>(askMs, stopWaitMs_);
-    while (watchRuns_ == before && host_.NowMs() < end && !host_.QuitRequested()) {
+    while (watchRuns_ == before && !comm_.WatchesOutOfStep() && host_.NowMs() < end && !host_.QuitRequested()) {
       CheckLink();
       host_.Pump(end);
     }
     CheckLink();
+    // Results of other watches than those registered: they are registered
+    // again before the next ask (which the board's link bounds), and the
+    // ask is not counted as one unanswered.
+    if (!comm_.WatchesOutOfStep()) ++ask;
   }
   if (watchRuns_ == before && !host_.QuitRequested()) comm_.ReportLinkError(kLinkErrNoAnswer);
   return watchRuns_ > before;

@@ -114,6 +114,8 @@ class DebugSession {
   // (given as recorded or by its name alone); kind: its restart opcode.
   BreakpointChange SetBreakpoint(const std::string& file, int line, bool on, u8 kind = kBreakpointRst18);
   int BreakpointCount() { return run_.Breakpoints().Count(); }
+  // How many breakpoints the board takes.
+  int BreakpointLimit() const { return run_.GetMaxBreakpoints(); }
 
   bool WatchesEnabled() const { return run_.AreWatchesEnabled(); }
   // How many watches the board takes.

@@ -246,9 +246,12 @@ void Board::HandleLoader(u8 subtype, std::span<const u8> data) {
     case kDbgPoll:
       if (phase_ == BoardPhase::kBios) {
         // Where the program is: a stop the peer may have missed shows here.
-        const bool reported = started_ && mode_ == Mode::kIdle && heldStop_ == HeldStop::kNone;
-        const u8 state[kPollStateSize] = {reported ? kPollStateStopped : u8{0},
-                                          static_cast<u8>(stopsReported_ & 0xFF), static_cast<u8>(stopsReported_ >> 8)};
+        const bool stopped = started_ && mode_ == Mode::kIdle;
+        const u8 where = !stopped                       ? u8{0}
+                         : heldStop_ == HeldStop::kNone ? kPollStateStopped
+                                                        : kPollStateHeld;
+        const u8 state[kPollStateSize] = {where,
+                                          static_cast<u8>(stopsMade_ & 0xFF), static_cast<u8>(stopsMade_ >> 8)};
         Answer(kDebugPacket, subtype, state);
         return;
       }

@@ -18,6 +18,7 @@
 #include "isa/cpu_kind.h"
 #include "platform/types.h"
 #include "sim/board_hooks.h"
+#include "sim/call_exit.h"
 #include "sim/stack_guard.h"
 #include "sim/board_id.h"
 #include "sim/cpu.h"
@@ -27,7 +28,7 @@ struct BoardOptions {
   BoardIdentity identity;
   u32 maxBaud = 115200;        // (0,6) accepts rates up to this one
   u8 watchLimit = 8;
-  u8 breakpointLimit = 16;
+  u8 breakpointLimit = 32;  // as many as the debugger options' Max Breakpoints holds by default
   u64 startBudget = 2'000'000;  // instructions a start runs to reach its first statement
   u64 stopBudget = 1'000'000;   // instructions a stop request waits for the next statement
   u64 watchBudget = 200'000;    // instructions one watch may take
@@ -130,7 +131,7 @@ class Board {
   void ResetProgram();
   void Start(bool standalone);
   void Step(u8 how);
-  void StdinChar(u8 c);
+  void StdinChar(std::span<const u8> data);
 
   // board_run.cpp: the program on the processor.
   Event ExecuteOne(bool ticks);
@@ -140,7 +141,12 @@ class Board {
   void TakeTick();
   void Drive(u64 instructions);
   bool CallTaken(u16 pc, u16 sp);
+  // What the instruction about to run at the PC may do to the flow.
+  InstructionFlow FlowBefore() const;
+  void FlowAfter(InstructionFlow* f) const;
   void Stop();
+  // A step that moves nothing: the stop is reported again, as a stop of its own.
+  void ReportStopAgain();
   void SendStopSequence(bool startAnswer);
   void EvaluateWatches();
   void EvaluateWatch(Watch& watch);
@@ -172,8 +178,7 @@ class Board {
   u64 stopCountdown_ = 0;
   bool stepOver_ = false;  // bit 0 of the step request
   u16 stepSp_ = 0;
-  u16 returnPc_ = 0;
-  u16 returnSp_ = 0;
+  CallExit callExit_;  // the call an instruction step over runs
   u8 sendFlags_ = 0;
   u64 nextTick_ = 0;
   std::vector<Breakpoint> breakpoints_;
@@ -189,11 +194,18 @@ class Board {
   // A stop is reported once all output before it has been acknowledged.
   enum class HeldStop : u8 { kNone, kStopped, kStartAnswer };
   HeldStop heldStop_ = HeldStop::kNone;
-  // Stop sequences sent (the debug poll tells them).
-  u16 stopsReported_ = 0;
+  // Stops made, each counted when the program stops (a stop held back
+  // behind output counts at once, so two stops before the first is reported
+  // count two): the debug poll tells them.
+  u16 stopsMade_ = 0;
   std::deque<u8> stdin_;
   u8 keysReported_ = 0;
   bool stdinAsked_ = false;
   i32 stdinAskedAt_ = 0;
+  // Characters taken from the peer: each ask carries it and each answer
+  // gives it back, so a lost answer is sent again and a copy or a late one
+  // is dropped. Never reset, so an answer of a program before cannot pass
+  // for the answer of the next.
+  u16 stdinTaken_ = 0;
   i32 nowMs_ = 0;
 };

@@ -88,7 +88,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
       return;
     }
     case kDbgStdin:
-      if (!data.empty()) StdinChar(data[0]);
+      StdinChar(data);
       return;  // the IDE's character needs no answer
     case kDbgResetProgram:
       ResetProgram();
@@ -263,7 +263,7 @@ void Board::Start(bool standalone) {
 void Board::Step(u8 how) {
   if (mode_ != Mode::kIdle || !started_) {
     // Not stopped in a started program: report where it is.
-    if (mode_ == Mode::kIdle) SendStopSequence(false);
+    if (mode_ == Mode::kIdle) ReportStopAgain();
     return;
   }
   blocked_ = false;
@@ -274,14 +274,19 @@ void Board::Step(u8 how) {
   } else if (how & 0x04) {
     mode_ = Mode::kStepInstruction;
   } else {
-    SendStopSequence(false);
+    ReportStopAgain();
     return;
   }
   Drive(kStepSlice);
 }
 
-void Board::StdinChar(u8 c) {
-  if (stdin_.size() < kBoardStdinQueue) stdin_.push_back(c);
+void Board::StdinChar(std::span<const u8> data) {
+  if (data.empty()) return;
+  // A numbered answer is taken only for the ask it answers; a peer that
+  // does not number its answers is taken at its word.
+  if (data.size() >= 3 && static_cast<u16>(data[1] | (data[2] << 8)) != stdinTaken_) return;
+  ++stdinTaken_;
+  if (stdin_.size() < kBoardStdinQueue) stdin_.push_back(data[0]);
   stdinAsked_ = false;
   if (keysReported_ > 0) --keysReported_;
   blocked_ = false;

@@ -110,15 +110,30 @@ Board::Event Board::ExecuteOne(bool ticks) {
 }
 
 bool Board::CallTaken(u16 pc, u16 sp) {
-  const SimRegisters& r = cpu_.regs();
-  u16 depth = static_cast<u16>(sp - r.sp);
-  if (depth != 2 && depth != 3) return false;  // a call pushes a return address, a far call the page too
-  u16 back = cpu_.ReadLogicalWord(r.sp);
-  u16 length = static_cast<u16>(back - pc);
-  if (length == 0 || length > 4 || r.pc == back) return false;
-  returnPc_ = back;
-  returnSp_ = sp;
+  InstructionFlow f;
+  f.pc = pc;
+  f.sp = sp;
+  FlowAfter(&f);
+  if (!IsCall(f)) return false;
+  callExit_.Begin(f, stackGuard_.Which());
   return true;
+}
+
+InstructionFlow Board::FlowBefore() const {
+  const SimRegisters& r = cpu_.regs();
+  InstructionFlow f;
+  f.pc = r.pc;
+  f.sp = r.sp;
+  f.top = cpu_.ReadLogicalWord(r.sp);
+  f.jumpsThrough = JumpsThroughRegister(cpu_.ReadLogical(r.pc), cpu_.ReadLogical(static_cast<u16>(r.pc + 1)));
+  return f;
+}
+
+void Board::FlowAfter(InstructionFlow* f) const {
+  const SimRegisters& r = cpu_.regs();
+  f->nextPc = r.pc;
+  f->nextSp = r.sp;
+  f->nextTop = cpu_.ReadLogicalWord(r.sp);
 }
 
 void Board::Drive(u64 instructions) {
@@ -127,6 +142,8 @@ void Board::Drive(u64 instructions) {
     Mode mode = mode_;
     u16 pc = r.pc;
     u16 sp = r.sp;
+    InstructionFlow flow;
+    if (mode == Mode::kStepOver) flow = FlowBefore();
     bool ticks = mode == Mode::kRun || mode == Mode::kStepStatement || mode == Mode::kStandalone;
     Event event = ExecuteOne(ticks);
     if (stopRequested_ && stopCountdown_ > 0) --stopCountdown_;
@@ -180,9 +197,12 @@ void Board::Drive(u64 instructions) {
           Stop();
           return;
         }
-        if (mode == Mode::kStepOver && r.pc == returnPc_ && r.sp == returnSp_) {
-          Stop();
-          return;
+        if (mode == Mode::kStepOver) {
+          FlowAfter(&flow);
+          if (callExit_.Left(flow, stackGuard_.Which())) {
+            Stop();
+            return;
+          }
         }
         break;
     }
@@ -195,6 +215,7 @@ void Board::Drive(u64 instructions) {
 }
 
 void Board::Stop() {
+  ++stopsMade_;
   bool start = starting_;
   mode_ = Mode::kIdle;
   stopRequested_ = false;
@@ -207,6 +228,11 @@ void Board::Stop() {
   SendStopSequence(start);
 }
 
+void Board::ReportStopAgain() {
+  ++stopsMade_;
+  SendStopSequence(false);
+}
+
 void Board::SendHeldStop() {
   if (heldStop_ == HeldStop::kNone || stdioAckPending_ || !stdout_.empty()) return;
   const bool start = heldStop_ == HeldStop::kStartAnswer;
@@ -215,7 +241,6 @@ void Board::SendHeldStop() {
 }
 
 void Board::SendStopSequence(bool startAnswer) {
-  ++stopsReported_;
   const SimRegisters& r = cpu_.regs();
   std::vector<u8> block;
   ReadRegisters(&block);
@@ -261,13 +286,35 @@ void Board::EvaluateWatch(Watch& watch) {
   watch.result.fill(0);
   evaluating_ = &watch;
   bool done = false;
+  WatchFailure failure = WatchFailure::kCutOff;
+  u8 error = 0;
   for (u64 n = 0; n < options_.watchBudget && !done; ++n) {
+    // Address 0 starts the program again: a null function pointer.
+    if (cpu_.regs().pc == 0) {
+      failure = WatchFailure::kNullCall;
+      break;
+    }
     Event event = ExecuteOne(false);
-    if (event == Event::kExit || event == Event::kFault || event == Event::kBlocked || event == Event::kSpin) break;
+    if (event == Event::kExit) {
+      failure = WatchFailure::kRunTimeError;
+      error = cpu_.regs().main[kRegL];
+      break;
+    }
+    if (event == Event::kFault || event == Event::kBlocked || event == Event::kSpin) {
+      failure = event == Event::kFault     ? WatchFailure::kFault
+                : event == Event::kBlocked ? WatchFailure::kWaitsForInput
+                                           : WatchFailure::kCutOff;
+      break;
+    }
     done = cpu_.regs().pc == entry && cpu_.regs().sp == static_cast<u16>(sp + 2);
   }
   evaluating_ = nullptr;
-  if (!done) watch.result.fill(0);
+  if (!done) {
+    watch.result.fill(0);
+    watch.result[0] = kWatchUnfinished;
+    watch.result[6] = static_cast<u8>(failure);
+    watch.result[7] = error;
+  }
   cpu_.regs() = saved;
   SetWindowPage(page);
   blocked_ = blocked;
@@ -298,7 +345,8 @@ void Board::SendStdio(std::vector<u8> bytes) {
 
 void Board::AskForStdin() {
   if (keysReported_ == 0 || stdinAsked_) return;
-  SendUnasked(kDebugPacket, kDbgStdin);
+  const u8 ask[] = {static_cast<u8>(stdinTaken_ & 0xFF), static_cast<u8>(stdinTaken_ >> 8)};
+  SendUnasked(kDebugPacket, kDbgStdin, ask);
   stdinAsked_ = true;
   stdinAskedAt_ = nowMs_;
 }

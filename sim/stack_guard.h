@@ -27,6 +27,8 @@ class StackGuard {
   // overflowed the stack; then the processor is at the exit routine with the
   // error's registers set.
   bool Check(SimCpu& cpu, u16 pc, u16 spBefore);
+  // Which stack the program runs on: equal for the same one.
+  u32 Which() const { return (static_cast<u32>(low_) << 17) ^ top_; }
 
  private:
   bool Inside(u16 sp) const { return top_ != 0 && sp >= low_ && sp <= top_; }

@@ -289,6 +289,14 @@ bool DesktopDebugger::Guarded(const std::function<void()>& request) {
     biosOnBoard_.reset();
     EndSession();
     return false;
+  } catch (const xErr&) {
+    throw;
+  } catch (...) {
+    // A failure nobody foresaw leaves the board's state unknown: the session
+    // ends as after a link's failure, and the command tells the failure.
+    biosOnBoard_.reset();
+    EndSession();
+    throw;
   }
 }
 

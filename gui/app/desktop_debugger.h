@@ -173,7 +173,8 @@ class DesktopDebugger : public DebugSessionSink {
   // A link failure: its notice, kept as the session's end, and the board
   // left as it is.
   void LinkFailed(const xTCErr& error);
-  // Runs a request of the session; a link failure ends it.
+  // Runs a request of the session; a link failure ends it, and so does a
+  // failure nobody foresaw (which goes on to the command's boundary).
   bool Guarded(const std::function<void()>& request);
   void ShowWindows();
   void ProbeEnd();

@@ -20,6 +20,7 @@
 #include "support/file_utils.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ std::string ProgramTitle() {
   FormatInto(title, sizeof title, "%.127s %d.%d%d", LoadResString(kMsgProgramTitle), GetVersionMajor(), GetVersionMinor(),
              GetVersionRevision());
   return title;
+}
+
+std::string AboutText() {
+  constexpr int kLineLimit = 129;
+  const std::string version = FormatString(kLineLimit, " %d.%d%d", GetVersionMajor(), GetVersionMinor(), GetVersionRevision());
+  return ProgramTitle() + "\n" + FormatString(kLineLimit, LoadResString(kMsgAboutVersion), version.c_str()) + "\n" +
+         FormatString(kLineLimit, LoadResString(kMsgAboutNotice), GetLegalNoticeText());
 }
 
 std::string MainWindowCaption() {
@@ -106,8 +114,8 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   try {
     SettingsProjectStore store;
     OpenStartupProjects(paths.projectDir, store);
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
     port.ShowMessageWindow();
   }
   // The project carries the recent files; without any the settings' copy.

@@ -61,6 +61,9 @@ bool CloseDesktop(DesktopPort& port);
 
 // The program's name and version (the About box).
 std::string ProgramTitle();
+// The About box's text: the title, the version and the legal notice, a line
+// each.
+std::string AboutText();
 
 // The caption: the distribution name, after the project's base name unless
 // the project is the default project.

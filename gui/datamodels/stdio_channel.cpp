@@ -36,7 +36,9 @@ void StdioChannel::WriteHeld(TerminalPane& pane) {
 bool StdioChannel::GetChar(u8* byte) {
   switch (input_.Next(byte)) {
     case StdinFileRead::kByte: return true;
-    case StdinFileRead::kNoByte: return false;
+    case StdinFileRead::kNoByte:
+      if (std::string failed = input_.TakeFailure(); !failed.empty() && onInputUnreadable) onInputUnreadable(failed);
+      return false;
     case StdinFileRead::kNotInUse: break;
   }
   TerminalPane* pane = findPane_(false);

@@ -34,6 +34,9 @@ class StdioChannel {
   static constexpr std::size_t kHeldBytes = 0x10000;
   // A byte the program asks for; false: none this time.
   bool GetChar(u8* byte);
+  // The input file could not be read (its name given): called once, by the
+  // request that found it, which the call must not hold up with a box.
+  std::function<void(const std::string& path)> onInputUnreadable;
 
   // A key typed into the pane: queued if there is room, then the queue's
   // count handed to the board through sendCount. Ignored (false) while the

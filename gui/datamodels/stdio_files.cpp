@@ -1,5 +1,9 @@
 #include "gui/datamodels/stdio_files.h"
 
+#include <cstdio>
+
+#include "platform/file_read.h"
+
 void StdioLog::Configure(std::string path, bool enabled, bool append) {
   path_ = std::move(path);
   enabled_ = enabled;
@@ -30,29 +34,29 @@ void StdinFile::Configure(std::string path, bool enabled) {
 }
 
 void StdinFile::ProgramStarted() {
-  file_.reset();
+  loaded_ = false;
   ended_ = false;
+  bytes_.clear();
+  at_ = 0;
 }
 
 StdinFileRead StdinFile::Next(u8* byte) {
   if (!enabled_ || ended_) return StdinFileRead::kNotInUse;
-  if (file_ == nullptr) {
-    file_.reset(std::fopen(path_.c_str(), "rb"));
-    if (file_ == nullptr) {
+  if (!loaded_) {
+    loaded_ = true;
+    if (ReadRegularFileBounded(path_, kMaxBytes, &bytes_) != FileReadStatus::kRead) {
       enabled_ = false;
+      failure_ = path_;
       return StdinFileRead::kNoByte;
     }
   }
-  int c = std::fgetc(file_.get());
-  if (c == '\r') {
-    const int next = std::fgetc(file_.get());
-    if (next != '\n' && next != EOF) std::ungetc(next, file_.get());
-  }
-  if (c == EOF) {
+  if (at_ == bytes_.size()) {
     ended_ = true;
-    file_.reset();
+    bytes_.clear();
     return StdinFileRead::kNoByte;
   }
+  const char c = bytes_[at_++];
+  if (c == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
   *byte = c == '\n' ? '\r' : static_cast<u8>(c);
   return StdinFileRead::kByte;
 }

@@ -2,9 +2,9 @@
 // and the input file that stands in for the keyboard.
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -36,21 +36,28 @@ enum class StdinFileRead : u8 {
 
 // The input file: read a byte per request from its start at each program
 // start; a line end (LF or CR LF) is handed over as one CR. When it has
-// ended, one request gets nothing and the keys answer the later ones. A file
-// that cannot be opened turns the file input off.
+// ended, one request gets nothing and the keys answer the later ones. The
+// file is read whole at the first request of a program, as other inputs are:
+// only a regular file (a FIFO is never waited on, a device never read), of
+// at most kMaxBytes. One that cannot be read turns the file input off and is
+// told once through TakeFailure.
 class StdinFile {
  public:
+  static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+
   void Configure(std::string path, bool enabled);
   void ProgramStarted();
   StdinFileRead Next(u8* byte);
   bool enabled() const { return enabled_; }
+  // The name of the file that could not be read, once; else empty.
+  std::string TakeFailure() { return std::exchange(failure_, std::string()); }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   std::string path_;
   bool enabled_ = false;
+  bool loaded_ = false;
   bool ended_ = false;
-  std::unique_ptr<std::FILE, Closer> file_;
+  std::string bytes_;
+  std::size_t at_ = 0;
+  std::string failure_;
 };

@@ -50,6 +50,7 @@ void TerminalPane::SetCell(int line, int column, char c) {
 void TerminalPane::PaintCells(i32 from, i32 to) { PaintColorRange(from, to, background_, foreground_, true); }
 
 int TerminalPane::MoveCursor(int line, int column) {
+  wrapPending_ = false;
   SetCell(line_, column_, underCursor_);
   line = std::max(line, 0);
   column = std::max(column, 0);
@@ -195,6 +196,8 @@ void TerminalPane::PutChar(u8 c) {
     default:
       break;
   }
+  // The character after one written in the last column begins the next line.
+  if (wrapPending_) MoveCursor(line_ + 1, 0);
   if (line_ >= used()) return;
   int fromLine = line_;
   const int fromColumn = column_;
@@ -204,6 +207,12 @@ void TerminalPane::PutChar(u8 c) {
     for (int k = column_; k < stop; ++k) SetCell(line_, k, ' ');
     underCursor_ = ' ';
     scrolled = MoveCursor(line_, stop);
+  } else if (wrap_ && column_ + 1 >= columns_) {
+    // The last column: the cursor stays there until the next character, so
+    // that a line as long as the window ended by its newline takes one line.
+    underCursor_ = static_cast<char>(c);
+    SetCell(line_, column_, underCursor_);
+    wrapPending_ = true;
   } else {
     underCursor_ = static_cast<char>(c);
     scrolled = MoveCursor(line_, column_ + 1);

@@ -70,6 +70,9 @@ class TerminalPane : public CircularPaneModel {
   int columns_;
   Escape state_ = Escape::kNone;
   bool wrap_ = true;
+  // A character was written in the last column with wrapping on: the next
+  // one goes to the start of the next line.
+  bool wrapPending_ = false;
   Colour foreground_;
   Colour background_;
   u16 attributes_ = 0;  // bit 0: bright

@@ -189,13 +189,11 @@ std::vector<std::string> WatchWindowModel::ResultLines(ADDR24 pc) {
       continue;
     }
     // Its frame is where the watch code looks only at a statement start.
-    if (s.usesFrame && !compiler_.FrameKnownAt(pc)) {
-      lines.push_back(FormatWatchLine(text, s.typeText, kWatchMidStatement));
+    if (const char* unknown = s.usesFrame ? FrameUnknownText(compiler_, pc) : nullptr) {
+      lines.push_back(FormatWatchLine(text, s.typeText, unknown));
       continue;
     }
-    const WatchResult result = board_.Result(s.slot);
-    if (s.typeText.empty()) s.typeText = BuildWatchTypeText(result, &s.typeIndex);
-    lines.push_back(FormatWatchLine(text, s.typeText, FormatWatchValue(s.typeIndex, result, memory_)));
+    lines.push_back(FormatWatchResultLine(text, board_.Result(s.slot), &s.typeText, &s.typeIndex, memory_));
   }
   if (evaluateOnce_) {
     evaluateOnce_ = false;

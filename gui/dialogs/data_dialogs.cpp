@@ -19,6 +19,7 @@
 #include "gui/settings/app_settings.h"
 #include "platform/ui_facade.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -62,12 +63,13 @@ WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const 
   // Add and Delete act in the dialog; neither ends it.
   add_->setAutoDefault(false);
   delete_->setAutoDefault(false);
-  // A link error ends nothing but the button's work: it is reported here.
+  // A failure (the link's, the watch compiler's) ends nothing but the
+  // button's work: it is reported here.
   auto guarded = [](const std::function<void()>& work) {
     try {
       work();
-    } catch (xErr& error) {
-      error.Report();
+    } catch (...) {
+      ReportCurrentException();
     }
   };
   connect(add_, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Add(); }); });

@@ -48,6 +48,7 @@ void ProgressBoxWindow::Open(const std::string& caption, bool withCancel) {
   delete box_.data();
   auto* box = new ProgressDialog(model_, parent_);
   box_ = box;
+  box->setObjectName(QStringLiteral("progressBox"));
   box->setWindowTitle(FromBytes(caption));
   box->setWindowModality(Qt::ApplicationModal);
   auto* layout = new QVBoxLayout(box);

@@ -38,6 +38,7 @@
 #include "support/kx_string.h"
 #include "support/session_reset.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ int main(int argc, char** argv) {
   // and runs on without the lock.
   try {
     LockOwnExecutable();
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
   }
 
   // The factory and default projects live beside the settings file.

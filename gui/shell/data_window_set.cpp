@@ -14,9 +14,11 @@
 #include "gui/shellmodels/progress_box.h"
 #include "gui/widgets/data_windows.h"
 #include "platform/ui_facade.h"
+#include "support/error_box.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -43,7 +45,14 @@ DataWindowSet::DataWindowSet(QMdiArea* area)
     : area_(area), stdio_([this](bool open) -> TerminalPane* {
         StdioWindow* window = open ? showStdioWindow() : stdioWindow();
         return window != nullptr ? &window->terminal() : nullptr;
-      }) {}
+      }) {
+  // Told once the board's request is answered: a box would hold it up.
+  stdio_.onInputUnreadable = [this, alive = alive_](const std::string& path) {
+    QTimer::singleShot(0, area_, [alive, path] {
+      if (*alive) ShowNumberedErrorBox(kMsgStdinFileUnreadable, path);
+    });
+  };
+}
 
 DataWindowSet::~DataWindowSet() {
   *alive_ = false;
@@ -134,8 +143,8 @@ void DataWindowSet::watchWindowClosed() {
   if (port_ == nullptr || watchFrame_ != nullptr) return;
   try {
     if (port_->WatchesEnabled()) port_->SendWatchResultsAtStops(false);
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
   }
 }
 

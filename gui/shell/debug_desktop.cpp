@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <set>
-#include <strings.h>
 #include <vector>
 
 #include "compcore/input/diagnostics.h"
@@ -47,16 +46,29 @@
 #include "link/target_comm.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
+#include "session/source_names.h"
+#include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
 constexpr const char* kBreakpointLimitText =
     "Cannot add any more breakpoints.  Remove a breakpoint, or increase the number of breakpoints supported in the "
     "debugger options";
-constexpr const char* kRegistersWhileRunningText = "The registers can be changed only while the program is stopped.";
+
+// The compile's progress box: its caption says where the program goes, its
+// line names the source.
+std::string CompileCaption(bool targetless) {
+  if (targetless) return LoadResString(gInRam != 0 ? kMsgCompileCaptionTargetlessRam : kMsgCompileCaptionTargetless);
+  return LoadResString(gInRam != 0 ? kMsgCompileCaptionBoardRam : kMsgCompileCaptionBoard);
+}
+std::string CompilingLine(const std::string& source) {
+  constexpr int kLineLimit = 257;
+  return FormatString(kLineLimit, LoadResString(kMsgCompilingFile), source.c_str());
+}
 
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -88,15 +100,6 @@ std::string PointText(const ExecutionPoint& point) {
   }
   std::snprintf(text, sizeof text, "PC@%02x:%04x", Addr24Bank(point.address), Addr24Logical(point.address));
   return text;
-}
-
-// Same file: as recorded, or by the name alone.
-bool SameFile(const std::string& recorded, const std::string& file) {
-  namespace fs = std::filesystem;
-  if (recorded == file) return true;
-  std::error_code error;
-  if (fs::equivalent(recorded, file, error)) return true;
-  return strcasecmp(fs::path(recorded).filename().c_str(), fs::path(file).filename().c_str()) == 0;
 }
 
 // The register change dialog: the prompt and one hexadecimal field (id109);
@@ -271,8 +274,8 @@ DebugDesktop::DebugDesktop(Desktop& desktop)
       ScopedValue busy(desktop_.app().state().commandRunning, true);
       try {
         debugger_->PollTick();
-      } catch (xErr& error) {
-        error.Report();
+      } catch (...) {
+        ReportCurrentException();
       }
     }
     if (desktop_.app().state().debug == DebugState::kRunning && polling_) pollTimer_.start();
@@ -303,7 +306,12 @@ void DebugDesktop::installCommands(MainWindow& w) {
   w.setCommandBody(59, [this] { selectTargetlessBoard(); });
   // Run: from idle the program is compiled and started first.
   w.setCommandBody(61, [this] { runProgram(true); });
-  w.setCommandBody(74, [this] { runProgram(true); });
+  // Run (Checked): a program without RST 28 cannot run under the debugger.
+  w.setCommandBody(74, [this] {
+    if (desktop_.currentEditor() == nullptr) return;
+    if (gIncludeRst28 != 0) return runProgram(true);
+    UserUi().MessageBox(LoadResString(kMsgRunNeedsRst28), LoadResString(kMsgStatusCaption), kBoxOk | kBoxIconInfo);
+  });
   w.setCommandBody(62, [this] { runProgram(false); });
   // Trace and step: instructions whenever the assembly window is open (and
   // the board steps them), else statements; the source commands always step
@@ -384,7 +392,7 @@ bool DebugDesktop::compileAndStart() {
     end = LoadEnd::kStandalone;
   }
   const StartOutcome outcome =
-      loadIntoBoard(debugFile_, end, "Compile", "Compiling " + std::filesystem::path(debugFile_).filename().string());
+      loadIntoBoard(debugFile_, end, CompileCaption(false), CompilingLine(debugFile_));
   // A program left loaded, or running on its own, is said in a box.
   if (outcome == StartOutcome::kLoaded)
     Announce(LoadResString(kMsgStatusCaption),
@@ -481,13 +489,12 @@ void DebugDesktop::compileToFile(bool targetless) {
   request.end = EnvironmentEnd::kKeepRunState;
   ScopedValue compiling(desktop_.app().state().compileRunning, true);
   ProgressBox& box = TheProgressBox();
-  const std::string name = std::filesystem::path(request.source).filename().string();
   // The targetless box is wider: it names the board too.
   box.SetWide(targetless);
   if (targetless) {
-    box.Show(true, "Targetless Compile", "Compiling " + name + "\n" + TargetlessBoardLine(gTargetlessBoard));
+    box.Show(true, CompileCaption(true), CompilingLine(request.source) + "\n" + TargetlessBoardLine(gTargetlessBoard));
   } else {
-    box.Show(false, "Compile", "Compiling " + name + " to a file");
+    box.Show(false, CompileCaption(false), CompilingLine(request.source));
   }
   std::string image;
   bool built = false;
@@ -516,6 +523,10 @@ void DebugDesktop::compileToFile(bool targetless) {
   }
   if (built) {
     Notice("Compile", "The program is written to " + image + ".");
+    // A program for RAM is said in a box, unless it is one loaded without
+    // a start (Include RST 28 off) written to a file.
+    if (gInRam != 0 && (targetless || gIncludeRst28 != 0))
+      Announce(LoadResString(kMsgStatusCaption), LoadResString(kMsgCompiledForRam));
   } else if (!image.empty()) {
     Notice("Compile", image);
   }
@@ -552,9 +563,17 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
     case BreakpointChange::kNoStatement:
       SetStatusText("No statement starts on this line.");
       break;
-    case BreakpointChange::kNoRoom:
-      UserUi().MessageBox(kBreakpointLimitText, "error", kBoxOk | kBoxIconError);
+    case BreakpointChange::kNoRoom: {
+      // Raising the option helps only up to what the board takes.
+      const DebugSession* session = debugger_->session();
+      const int board = session != nullptr ? session->BreakpointLimit() : 0;
+      const std::string text = board != 0 && board < gMaxBreakpoints
+                                   ? "Cannot add any more breakpoints.  The board takes no more than " +
+                                         std::to_string(board) + "."
+                                   : std::string(kBreakpointLimitText);
+      UserUi().MessageBox(text, "error", kBoxOk | kBoxIconError);
       break;
+    }
   }
   frame->editor().viewport()->update();
 }
@@ -666,7 +685,7 @@ void DebugDesktop::changeRegisterAt(int line, int column) {
   const std::optional<std::string> name = RegisterAt(text->model().GetLineText(line), column);
   if (!name) return;
   if (desktop_.app().state().debug != DebugState::kStopped) {
-    UserUi().MessageBox(kRegistersWhileRunningText, "", kBoxOk | kBoxIconWarning);
+    UserUi().MessageBox(LoadResString(kMsgRegistersWhileRunning), "", kBoxOk | kBoxIconWarning);
     return;
   }
   RegisterChangeDialog dialog(desktop_.mainWindow(), *name);
@@ -716,7 +735,7 @@ void DebugDesktop::showMarks() {
   const std::optional<ExecutionPoint>& stop = debugger_->lastStop();
   for (EditorFrame* frame : desktop_.editorFrames()) {
     EditorPaneModel& pane = frame->editor().editor();
-    const bool here = stop && stop->inSource && !pane.IsUntitled() && SameFile(stop->file, pane.GetFileName());
+    const bool here = stop && stop->inSource && !pane.IsUntitled() && RecordedSourceIs(stop->file, pane.GetFileName());
     pane.SetExecutionLine(here ? static_cast<int>(stop->line) - 1 : -1);
     if (here) pane.SetCaretPosition(PackPosition(static_cast<int>(stop->line) - 1, 0));
     frame->editor().viewport()->update();

@@ -40,6 +40,7 @@
 #include "support/bounded_format.h"
 #include "support/message_catalogue.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -242,8 +243,8 @@ EditorFrame* Desktop::openEditor(const std::string& file) {
     if (!file.empty()) CheckOpenable(file);
     // The workspace tells frameForEditor, which makes the frame.
     app_.workspace().OpenEditor(file);
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
     return nullptr;
   }
   if (lastOpened_ != nullptr) restoreRecent(*lastOpened_);
@@ -378,8 +379,8 @@ void Desktop::lastEditorClosed() {
   if (app_.state().debug != DebugState::kIdle || debug_->debugger().session() != nullptr) {
     try {
       debug_->endSession();
-    } catch (xErr& error) {
-      error.Report();
+    } catch (...) {
+      ReportCurrentException();
     }
   }
   if (messageFrame_ != nullptr) messageFrame_->close();
@@ -748,6 +749,6 @@ void Desktop::installCommands() {
   paneCommands_->install(w);
   InstallOptionCommands(*this);
   w.setCommandBody(2009, [this] {
-    QMessageBox::about(window_.get(), QStringLiteral("About"), Local(ProgramTitle()));
+    QMessageBox::about(window_.get(), QStringLiteral("About"), Local(AboutText()));
   });
 }

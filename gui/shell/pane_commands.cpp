@@ -14,6 +14,7 @@
 #include "gui/widgets/pane_preview.h"
 #include "gui/widgets/pane_printer.h"
 #include "support/xerr.h"
+#include "support/unforeseen_failure.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
   std::unique_ptr<FuncLookupModel> model;
   try {
     model = std::make_unique<FuncLookupModel>(opening);
-  } catch (xErr& error) {
-    error.Report();
+  } catch (...) {
+    ReportCurrentException();
     return nullptr;
   }
   auto* dialog = new FuncLookupDialog(std::move(model), desktop_.mainWindow());

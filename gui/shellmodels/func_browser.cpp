@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "compcore/libraries/lib_master.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/session_reset.h"
 
 std::string gBrowseResult;
@@ -17,7 +19,7 @@ FuncBrowserModel::FuncBrowserModel() {
   if (!entries_.empty()) selected_ = 0;
 }
 
-std::vector<std::string> FuncBrowserModel::Categories() const { return {"Library functions"}; }
+std::vector<std::string> FuncBrowserModel::Categories() const { return {LoadResString(kMsgLibraryCategory)}; }
 
 void FuncBrowserModel::SelectCategory(bool on) {
   if (on == categorySelected_) return;

@@ -24,7 +24,10 @@ FuncLookupModel::FuncLookupModel(const LookupOpening& opening)
   FillArguments(opening);
 }
 
-std::string FuncLookupModel::Caption() const { return "Function: " + name_; }
+std::string FuncLookupModel::Caption() const {
+  constexpr std::size_t kCaptionLimit = 255;
+  return (LoadResString(kMsgFunctionCaption) + name_).substr(0, kCaptionLimit);
+}
 
 void FuncLookupModel::FillArguments(const LookupOpening& opening) {
   CallArguments call;

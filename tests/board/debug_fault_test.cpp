@@ -119,9 +119,11 @@ Session RelayedSession(const Target& t, RunningBoard& board, RelayPlan plan, con
 // them on; each Run goes through a relay of its own with the plan given.
 class RelayedSessions {
  public:
-  explicit RelayedSessions(const Target& target) : target_(target), board_(BoardOn(target)) {
-    WriteBytes(dir_ / "prog.c", kDebugSessionProgram);
-    WriteBytes(dir_ / "script.txt", kScript);
+  explicit RelayedSessions(const Target& target, const char* program = kDebugSessionProgram,
+                           const char* script = kScript)
+      : target_(target), board_(BoardOn(target)) {
+    WriteBytes(dir_ / "prog.c", program);
+    WriteBytes(dir_ / "script.txt", script);
   }
   Session Run(RelayPlan plan) { return RelayedSession(target_, board_, plan, dir_ / ""); }
 
@@ -130,6 +132,34 @@ class RelayedSessions {
   TempDir dir_;
   RunningBoard board_;
 };
+
+// Two transcripts are the same but for where the program's output lines
+// stand among the others: output is shown as it arrives, which a late or
+// resent answer moves (the lines themselves and their order are the same).
+bool SameTranscript(const std::string& a, const std::string& b) {
+  auto split = [](const std::string& text) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> parts;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      (line.rfind("stdio", 0) == 0 ? parts.second : parts.first).push_back(std::move(line));
+      at = end + 1;
+    }
+    return parts;
+  };
+  return split(a) == split(b);
+}
+
+// Where a frame of the kind stands among the frames of a direction, from 1:
+// the nth of the kind at or after frame from; 0 when there is none.
+int NthOfKind(const std::vector<std::pair<u8, u8>>& kinds, std::pair<u8, u8> kind, int from, int nth = 1) {
+  for (int i = std::max(from, 0), seen = 0; i < static_cast<int>(kinds.size()); ++i) {
+    if (kinds[static_cast<std::size_t>(i)] == kind && ++seen == nth) return i + 1;
+  }
+  return 0;
+}
 
 // One frame the board sends at a stop, lost: the registers it sends before
 // its report (the stop was shown at the line before), the report itself (the
@@ -192,6 +222,191 @@ INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
                          ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
                          Name);
 
+// How a spoilt session ended: with the undisturbed transcript and status 0,
+// with a numbered link error and status 6 in bounded time, or otherwise
+// (a wrong transcript, a failure without a number, or too late).
+enum class Outcome { kSame, kNumbered, kWrong };
+
+Outcome Judge(const Session& s, const Session& clean) {
+  static const std::regex numbered("vekstage debug: error [0-9]+: ");
+  if (s.run.status == 0) return SameTranscript(s.run.out, clean.run.out) ? Outcome::kSame : Outcome::kWrong;
+  const bool named = s.run.status == 6 && std::regex_search(s.run.err, numbered);
+  return named && s.ms <= clean.ms + kFailureAllowanceMs ? Outcome::kNumbered : Outcome::kWrong;
+}
+
+std::string Describe(const RelayPlan& plan, int count) {
+  return std::string(RelayFaultName(plan.fault)) +
+         (plan.direction == RelayDirection::kToBoard ? " to the board" : " to the tool") + ", frame " +
+         std::to_string(plan.frame) + " of " + std::to_string(count);
+}
+
+// Sessions of every command of the stage tool's script language.
+class AllCommands : public ::testing::TestWithParam<Target> {
+ public:
+  AllCommands() : sessions_(GetParam(), kAllCommandsProgram, kAllCommandsScript) {}
+  // The undisturbed session; its transcript holds what the script asks for.
+  const Session& Clean() {
+    if (!clean_) {
+      clean_ = std::make_unique<Session>(sessions_.Run(RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0}));
+      for (const char* line : {"prog.c:12:7\n", "prog.c:5:4\n", "prog.c:14:4\n", "prog.c:17:", "stdio: 4\n",
+                               "stdio: x\n", "PC  ", "> reset\n"}) {
+        EXPECT_NE(clean_->run.out.find(line), std::string::npos) << line << " in\n" << clean_->run.out;
+      }
+    }
+    return *clean_;
+  }
+  Session Spoil(RelayFault fault, RelayDirection direction, int frame) {
+    return sessions_.Run(RelayPlan{fault, direction, frame, DelayMs(GetParam().line)});
+  }
+
+ private:
+  RelayedSessions sessions_;
+  std::unique_ptr<Session> clean_;
+};
+
+// Each step request doubled on its way. The board takes the second copy as
+// a step of its own (also the one over the line that prints, whose stop it
+// holds until the output is taken), or finds the program stepping still and
+// drops it: the session shows the undisturbed transcript, or ends naming
+// the step taken twice (5197), never with a stop a statement ahead.
+TEST_P(AllCommands, EveryDoubledStepIsTakenOnceOrNamed) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const std::string twice = "vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": ";
+  int steps = 0;
+  for (int n = 1;; ++n) {
+    const int k = NthOfKind(clean.kindsToBoard, {kDebugPacket, kDbgSingleStep}, 0, n);
+    if (k == 0) break;
+    ++steps;
+    const Session s = Spoil(RelayFault::kDouble, RelayDirection::kToBoard, k);
+    const std::string what = "step " + std::to_string(n) + " doubled";
+    EXPECT_TRUE(s.spoilt) << what;
+    if (s.run.status == 0) {
+      EXPECT_TRUE(SameTranscript(s.run.out, clean.run.out)) << what << "\n" << s.run.out << "\nundisturbed:\n"
+                                                           << clean.run.out;
+    } else {
+      EXPECT_EQ(s.run.status, 6) << what << "\n" << s.run.err;
+      EXPECT_NE(s.run.err.find(twice), std::string::npos) << what << "\n" << s.run.err;
+    }
+  }
+  EXPECT_EQ(steps, 6);
+}
+
+// One frame of an exchange spoilt, and the session judged: on a serial line
+// (which asks again) the undisturbed transcript; over TCP that or a
+// numbered error; never another transcript with status 0.
+struct ExchangeFault {
+  RelayFault fault;
+  RelayDirection direction;
+  int frame;
+};
+
+int ExpectEachFaultTakenOnce(AllCommands& test, const Session& clean, const std::string& name,
+                             std::initializer_list<ExchangeFault> cases) {
+  const bool serial = test.GetParam().line == Line::kPty;
+  int sessions = 0;
+  for (const ExchangeFault& c : cases) {
+    const Session s = test.Spoil(c.fault, c.direction, c.frame);
+    const std::string what =
+        name + ": " +
+        Describe(RelayPlan{c.fault, c.direction, c.frame}, s.counted[c.direction == RelayDirection::kToBoard ? 0 : 1]);
+    if (!s.spoilt) continue;
+    ++sessions;
+    const Outcome outcome = Judge(s, clean);
+    if (serial) {
+      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << s.run.out << s.run.err;
+    } else {
+      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << s.run.out << s.run.err;
+    }
+  }
+  return sessions;
+}
+
+// Each watch the session adds, its request lost, doubled or late, or its
+// answer lost or late. A board that holds a watch twice, or misses one,
+// shows it in the rows of its watch results, and the watches are
+// registered again: never another watch's value.
+TEST_P(AllCommands, WatchRegistrationsSurviveEveryFault) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  int sessions = 0;
+  for (int n = 1; n <= 2; ++n) {
+    const int request = NthOfKind(clean.kindsToBoard, {kDebugPacket, kDbgAddWatch}, 0, n);
+    const int answer = NthOfKind(clean.kinds, {kDebugPacket, kDbgAddWatch}, 0, n);
+    ASSERT_GT(request, 0) << n;
+    ASSERT_GT(answer, 0) << n;
+    sessions += ExpectEachFaultTakenOnce(*this, clean, "watch " + std::to_string(n),
+                                         {{RelayFault::kDouble, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDrop, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDelay, RelayDirection::kToBoard, request},
+                                          {RelayFault::kDrop, RelayDirection::kToLoader, answer},
+                                          {RelayFault::kDelay, RelayDirection::kToLoader, answer}});
+  }
+  EXPECT_GE(sessions, 8);
+}
+
+// The board's ask for a typed key, or the key sent back, lost, doubled or
+// late: the program reads the key once (a lost key was asked for again in
+// vain, the program waited for it to the end).
+TEST_P(AllCommands, TypedKeysReachTheProgramOnce) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const int ask = NthOfKind(clean.kinds, {kDebugPacket, kDbgStdin}, 0);
+  const int key = NthOfKind(clean.kindsToBoard, {kDebugPacket, kDbgStdin}, 0);
+  ASSERT_GT(ask, 0);
+  ASSERT_GT(key, 0);
+  const int sessions = ExpectEachFaultTakenOnce(*this, clean, "typed key",
+                                                {{RelayFault::kDrop, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDouble, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDelay, RelayDirection::kToBoard, key},
+                                                 {RelayFault::kDrop, RelayDirection::kToLoader, ask},
+                                                 {RelayFault::kDouble, RelayDirection::kToLoader, ask},
+                                                 {RelayFault::kDelay, RelayDirection::kToLoader, ask}});
+  EXPECT_GE(sessions, 5);
+}
+
+// The first frame of every kind in each direction from the script's start,
+// lost, doubled, late or damaged (the faults taken in turn, one a kind;
+// every fault with VEK_FAULT_EVERY_KIND=1): every request kind the debugger
+// sends and every kind of frame the board sends back. Each session shows
+// the undisturbed transcript with status 0 or ends with a numbered link
+// error.
+TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  int sessions = 0;
+  for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
+    const int d = static_cast<int>(direction);
+    const std::vector<std::pair<u8, u8>>& kinds = d == 0 ? clean.kindsToBoard : clean.kinds;
+    std::set<std::pair<u8, u8>> seen;
+    const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt};
+    const char* everyFault = std::getenv("VEK_FAULT_EVERY_KIND");
+    const bool all = everyFault != nullptr && everyFault == std::string("1");
+    for (int i = clean.beforeScript[d]; i < static_cast<int>(kinds.size()); ++i) {
+      if (!seen.insert(kinds[static_cast<std::size_t>(i)]).second) continue;
+      const std::size_t turn = (seen.size() + static_cast<std::size_t>(d)) % std::size(faults);
+      for (std::size_t f = 0; f < std::size(faults); ++f) {
+        if (!all && f != turn) continue;
+        const RelayFault fault = faults[f];
+        const Session s = Spoil(fault, direction, i + 1);
+        if (!s.spoilt) continue;
+        ++sessions;
+        const auto [type, subtype] = kinds[static_cast<std::size_t>(i)];
+        EXPECT_NE(Judge(s, clean), Outcome::kWrong)
+            << Describe(RelayPlan{fault, direction, i + 1}, clean.counted[d]) << " (" << int{type} << ","
+            << int{subtype} << ")\n" << s.run.out << s.run.err;
+      }
+    }
+  }
+  std::printf("every kind: %d sessions\n", sessions);
+  EXPECT_GT(sessions, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AllCommands,
+                         ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kPty, CpuKind::Z180},
+                                           Target{Line::kTcp, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
+                         Name);
+
 using FaultCase = std::tuple<Target, RelayFault>;
 
 std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
@@ -200,12 +415,16 @@ std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 }
 
 // K from the frames of the script (from a few before its first line ended,
-// which hold the start's stop): every fifth, and the last two; every one
-// with VEK_FAULT_EVERY_FRAME=1 (a sweep run by hand: hundreds of sessions).
+// which hold the start's stop): six spread over them, and the last two;
+// every Nth with VEK_FAULT_EVERY_FRAME=N (1: every one, the whole sweep run
+// by hand: hundreds of sessions); frame K alone with VEK_FAULT_ONLY_FRAME=K
+// (a case of the sweep looked at again).
 std::set<int> FramesToSpoil(int from, int count) {
   const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
-  const int stride = every != nullptr && every == std::string("1") ? 1 : 5;
+  const int given = every != nullptr ? std::atoi(every) : 0;
+  const int stride = given > 0 ? given : std::max(5, (count - from) / 6);
   std::set<int> frames;
+  if (const char* only = std::getenv("VEK_FAULT_ONLY_FRAME")) return {std::atoi(only)};
   for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
   for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
   return frames;
@@ -216,12 +435,12 @@ class DebugUnderFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
   const Target& target = std::get<0>(GetParam());
   const RelayFault fault = std::get<1>(GetParam());
-  RelayedSessions sessions(target);
+  RelayedSessions sessions(target, kAllCommandsProgram, kAllCommandsScript);
 
   const Session clean = sessions.Run(RelayPlan{fault, RelayDirection::kToBoard, 0});
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   // The transcript holds every kind of answer the sweep spoils.
-  for (const char* line : {"prog.c:11:7\n", "1 (0x0001)", "prog.c:4:4\n", "PC  "}) {
+  for (const char* line : {"prog.c:12:7\n", "1 (0x0001)", "prog.c:5:4\n", "PC  ", "stdio: x\n", "> reset\n"}) {
     ASSERT_NE(clean.run.out.find(line), std::string::npos) << line << " in\n" << clean.run.out;
   }
   const std::regex numbered("vekstage debug: error [0-9]+: ");
@@ -234,14 +453,18 @@ TEST_P(DebugUnderFaults, NoSpoiltFrameEndsInAWrongTranscript) {
     for (int k : FramesToSpoil(clean.beforeScript[d] - 4, count)) {
       const Session s = sessions.Run(RelayPlan{fault, direction, k, DelayMs(target.line)});
       if (!s.spoilt) continue;  // a session that took another path
+      const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
+      const auto kind = k <= static_cast<int>(kinds.size()) ? kinds[static_cast<std::size_t>(k - 1)]
+                                                             : std::pair<u8, u8>{0xFF, 0xFF};
       const std::string what = std::string(RelayFaultName(fault)) +
                                (direction == RelayDirection::kToBoard ? " to the board" : " to the tool") +
-                               ", frame " + std::to_string(k) + " of " + std::to_string(count);
+                               ", frame " + std::to_string(k) + " of " + std::to_string(count) + " (" +
+                               std::to_string(kind.first) + "," + std::to_string(kind.second) + ")";
       std::printf("%s: status %d in %lld ms\n", what.c_str(), s.run.status, static_cast<long long>(s.ms));
       if (s.run.status == 0) {
         ++succeeded;
-        if (s.run.out != clean.run.out) ++wrong;
-        EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+        if (!SameTranscript(s.run.out, clean.run.out)) ++wrong;
+        EXPECT_TRUE(SameTranscript(s.run.out, clean.run.out)) << what << "\n" << s.run.out << s.run.err;
       } else {
         ++failed;
         EXPECT_EQ(s.run.status, 6) << what << "\n" << s.run.out << s.run.err;

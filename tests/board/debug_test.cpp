@@ -204,6 +204,50 @@ TEST_P(DebugOnBoth, AJumpToItselfStopsOnceTheOutputIsTaken) {
   }
 }
 
+// Routines that come back elsewhere than after their call: an epilogue that
+// frees its caller's frame and returns to the caller's caller, a prologue
+// that builds the frame and jumps back, one that drops its return address
+// and jumps on, one whose helper moves its return address over the caller's
+// operand. An instruction step over each call stops at the first
+// instruction outside the routine.
+const std::vector<std::string> kDoors = {
+    "       ld sp,0D000h",  "       rst 28h",       "       call fun",      "back:  ld bc,1234h",
+    "       ld hl,0FFFCh",  "c_pro: call pro",       "a_pro: ld hl,0",       "c_drop: call drop",
+    "       nop",           "resumed: push bc",     "c_op:  call op",       "a_op:  nop",
+    "end:   jr end",        "fun:   push hl",       "       ld hl,2",       "c_epi: call epi",
+    "       nop",           "epi:   pop de",        "       add hl,sp",     "       ld sp,hl",
+    "       ret",           "pro:   pop iy",        "       add hl,sp",     "       ld sp,hl",
+    "       jp (iy)",       "drop:  pop de",        "       ld hl,resumed", "       jp (hl)",
+    "op:    call take",     "       ret",           "take:  pop de",        "       pop hl",
+    "       ex (sp),hl",    "       push de",       "       ret"};
+
+TEST_P(DebugOnBoth, InstructionStepOverACallEndsWhereControlLeavesTheRoutine) {
+  Program p = Assemble(GetParam(), kDoors,
+                       {"back", "c_pro", "a_pro", "c_drop", "resumed", "c_op", "a_op", "end", "c_epi"});
+  DebugSession s(GetParam());
+  ASSERT_TRUE(s.ok());
+  s.Load(p);
+  const struct {
+    const char* call;
+    const char* stop;
+    u16 sp;
+  } doors[] = {
+      {"c_epi", "back", 0xD000},     // to the caller's caller, both frames gone
+      {"c_pro", "a_pro", 0xCFFC},    // back after the call with the frame built
+      {"c_drop", "resumed", 0xCFFC},  // on at the address it jumped to
+      {"c_op", "a_op", 0xCFFC},      // back after the call, the operand taken
+  };
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.call);
+    std::vector<u8> regs;
+    for (int n = 0; n < 20 && (regs.empty() || GetU16(regs, kPc) != p[door.call]); ++n) regs = s.Step(0x04);
+    ASSERT_EQ(GetU16(regs, kPc), p[door.call]);
+    const std::vector<u8> over = s.Step(0x05);
+    EXPECT_EQ(GetU16(over, kPc), p[door.stop]);
+    EXPECT_EQ(GetU16(over, kSp), door.sp);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, DebugOnBoth, ::testing::Values(CpuKind::Z180, CpuKind::Quendle),
                          [](const auto& info) { return std::string(CpuKindName(info.param)); });
 

@@ -1,9 +1,10 @@
 // The desktop program's debugger through the fault relay on a serial line
 // (the board on a pseudo-terminal, the desktop on the relay's): a frame the
 // board sends at a stop (its report, or the registers that say where it
-// stopped) lost, sent twice or held back past the link's time-out. The
-// desktop's script sees every stop where an undisturbed session sees it, or
-// the session ends with the link's numbered error; never the line the program
+// stopped) lost, sent twice or held back past the link's time-out, and a
+// request about the watches likewise. The desktop's script sees every stop
+// where an undisturbed session sees it and every watch's own value, or the
+// session ends with the link's numbered error; never the line the program
 // left.
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,7 @@ struct DesktopSession {
   StageRun run;
   bool spoilt = false;
   std::vector<std::pair<u8, u8>> kinds;  // of the frames to the desktop
+  std::vector<std::pair<u8, u8>> kindsToBoard;
 };
 
 // The desktop in dir running script on program, its serial device the
@@ -99,6 +101,7 @@ DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, 
   if (relay == nullptr) return s;
   s.spoilt = relay->Spoilt();
   s.kinds = relay->Kinds(RelayDirection::kToLoader);
+  s.kindsToBoard = relay->Kinds(RelayDirection::kToBoard);
   return s;
 }
 
@@ -154,6 +157,75 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
   std::printf("desktop: %zu sessions spoilt: %d ended well, %d failed\n", plans.size(), well, failed);
   // A lost, doubled or late frame on a serial line is mended by asking again.
   EXPECT_GT(well, 0);
+}
+
+// Watches added, evaluated once and deleted in the watch window at two
+// stops of the breakpoint in the loop.
+constexpr char kWatchScript[] = R"(open prog.c
+command Compile/Compile
+expect-stop prog.c:9
+break prog.c:11
+command Run/Run (Checked)
+wait-stop
+expect-stop prog.c:11
+watch i
+watch j
+evaluate i + 10
+print-window watch
+command Run/Run (Checked)
+wait-stop
+expect-stop prog.c:11
+print-window watch
+watch-delete
+watch i + j
+print-window watch
+command Run/Stop Debugging
+quit
+)";
+
+// A request that adds or deletes a watch, or asks for the watches' run,
+// lost, sent twice or held back on its way to the board: the board may hold
+// a watch twice or miss one, which the rows of its results show; the
+// watches are registered again and the window shows every watch's own value
+// as an undisturbed session does (never another watch's).
+TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
+  const CpuKind cpu = GetParam();
+  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
+  TempDir dir;
+  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
+  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0},
+                                              dir, kDebugSessionProgram, kWatchScript);
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  ASSERT_NE(clean.run.out.find("i + 10"), std::string::npos) << clean.run.out;
+  // Every request that adds or deletes a watch sent twice; the first one
+  // that adds, and the first run of the watches, also lost and held back.
+  std::vector<RelayPlan> plans;
+  bool firstAdd = true;
+  bool firstRun = true;
+  for (std::size_t i = 0; i < clean.kindsToBoard.size(); ++i) {
+    const auto [type, subtype] = clean.kindsToBoard[i];
+    if (type != kDebugPacket) continue;
+    const int k = static_cast<int>(i) + 1;
+    const bool first = (subtype == kDbgAddWatch && std::exchange(firstAdd, false)) ||
+                       (subtype == kDbgEvaluateWatches && std::exchange(firstRun, false));
+    if (subtype == kDbgAddWatch || subtype == kDbgDeleteWatch) {
+      plans.push_back(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k});
+    }
+    if (first) {
+      plans.push_back(RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, k});
+      plans.push_back(RelayPlan{RelayFault::kDelay, RelayDirection::kToBoard, k, kDelayMs});
+    }
+  }
+  ASSERT_GE(plans.size(), 8u);
+  for (const RelayPlan& plan : plans) {
+    const DesktopSession s = RelayedDesktop(cpu, board, plan, dir, kDebugSessionProgram, kWatchScript);
+    const int subtype = clean.kindsToBoard[static_cast<std::size_t>(plan.frame - 1)].second;
+    const std::string what = std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(plan.frame) +
+                             " to the board (debug " + std::to_string(subtype) + ")";
+    EXPECT_TRUE(s.spoilt) << what;
+    EXPECT_EQ(s.run.status, 0) << what << "\n" << s.run.err;
+    EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+  }
 }
 
 // The line goes (the relay ends) while wait-stop waits for a program that

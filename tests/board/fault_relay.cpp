@@ -20,6 +20,8 @@ namespace {
 
 // The loader's first framed system poll: serial frames are counted after it.
 constexpr u8 kFirstPoll[] = {0x7E, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x03, 0x36, 0x15};
+// The reset cue a loader sends outside a frame: the raw exchange begins again.
+constexpr u8 kResetCue[] = {0x80, 0x50, 0x40};
 
 void WriteAll(int fd, const std::vector<u8>& bytes) {
   std::size_t done = 0;
@@ -98,6 +100,7 @@ class FaultRelay::Stream {
   // made whole goes to frames.
   // The type and subtype of the frame made whole last.
   std::pair<u8, u8> Kind() const { return {header_[2], header_[3]}; }
+  bool InFrame() const { return open_; }
   void Take(u8 byte, std::vector<u8>& out, std::vector<std::vector<u8>>& frames) {
     if (serial_ && byte == kFrameFlag) {
       // A flag ends whatever frame was open and starts the next.
@@ -225,10 +228,21 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
         rawTail_.push_back(byte);
         if (rawTail_.size() > std::size(kFirstPoll)) rawTail_.erase(rawTail_.begin());
         counting_ = std::equal(rawTail_.begin(), rawTail_.end(), std::begin(kFirstPoll), std::end(kFirstPoll));
+        if (counting_) rawTail_.clear();
       }
       continue;
     }
     from.Take(byte, out, frames);
+    if (serial_ && direction == RelayDirection::kToBoard && !from.InFrame()) {
+      // A load again (the debugger's reset) brings the board up anew: its raw
+      // exchange passes untouched again, up to its first framed poll.
+      rawTail_.push_back(byte);
+      if (rawTail_.size() > std::size(kResetCue)) rawTail_.erase(rawTail_.begin());
+      if (std::equal(rawTail_.begin(), rawTail_.end(), std::begin(kResetCue), std::end(kResetCue))) {
+        counting_ = false;
+        rawTail_.clear();
+      }
+    }
     for (std::vector<u8>& frame : frames) {
       const int counted = ++counted_[static_cast<int>(direction)];
       {

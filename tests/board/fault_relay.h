@@ -4,7 +4,8 @@
 // slow line keeps the order); everything else passes as it came. Over a pseudo-terminal (the loader opens
 // the relay's own terminal, the relay the board's) frames are counted after
 // the loader's first framed system poll, which ends the raw cold loader and
-// pilot BIOS exchange; over TCP (the loader connects to the relay's loopback port,
+// pilot BIOS exchange (a reset cue outside a frame begins such an exchange
+// again: a load again, not counted); over TCP (the loader connects to the relay's loopback port,
 // the relay to the board's) from the first frame of each connection.
 #pragma once
 

@@ -92,7 +92,7 @@ TEST(BoardSerial, BringUpThroughThePilotIntoTheBiosMonitor) {
   EXPECT_EQ(ReadPhysical(*peer, 0xFEFFD, 2), (std::vector<u8>{0x34, 0x12}));
   EXPECT_EQ(ReadPhysical(*peer, 0x7FFF0, 16), std::vector<u8>(block.end() - 16, block.end()));
   EXPECT_EQ(peer->Request(kDebugPacket, kDbgOptions, {0, 0, 0}).data,
-            (std::vector<u8>{0x07 | kOptionRepeatsOutput, 8, 16}));
+            (std::vector<u8>{0x07 | kOptionRepeatsOutput, 8, 32}));
 }
 
 TEST(BoardSerial, TheResetCueBringsTheBootstrapBackFromTheFramedLine) {

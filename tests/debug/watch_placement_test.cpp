@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "resources/message_names.h"
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
 namespace {
@@ -14,6 +17,7 @@ class SizedCompiler : public WatchCompilerPort {
  public:
   CompiledWatchCode Compile(const std::string& text, ADDR24 pc, ADDR24 codeStart) override {
     if (text == "bad") throw xWatch("Unknown name 'bad'.", __FILE__, __LINE__);
+    if (text == "huge") throw std::length_error("the table is full");
     starts.push_back(codeStart);
     CompiledWatchCode code;
     code.code.assign(std::stoul(text.substr(2)), 0xC9);
@@ -47,6 +51,7 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
     u16 top;
     WatchPlaced outcome;
     std::vector<std::string> log;
+    std::string error = "";
   } cases[] = {
       {"n:16", 0x1000, WatchPlaced::kPlaced, {"write 4096 16", "add 4096 16"}},
       {"n:16", 0x10F0, WatchPlaced::kPlaced, {"write 4336 16", "add 4336 16"}},  // ends at the area's end
@@ -54,7 +59,11 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
       {"n:255", 0x1000, WatchPlaced::kPlaced, {"write 4096 255", "add 4096 255"}},
       {"n:256", 0x1000, WatchPlaced::kNoRoom, {}},
       {"n:0", 0x1000, WatchPlaced::kNoRoom, {}},
-      {"bad", 0x1000, WatchPlaced::kNotCompiled, {}},
+      {"bad", 0x1000, WatchPlaced::kNotCompiled, {}, "Unknown name 'bad'."},
+      // Not the compiler's own kind of failure: refused all the same, as an
+      // unforeseen failure with its number.
+      {"huge", 0x1000, WatchPlaced::kNotCompiled, {},
+       "error " + std::to_string(kMsgUnforeseenFailure) + ": " + xUnforeseen("the table is full", "", 0).Text()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));
@@ -63,9 +72,7 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
     const WatchPlacement placed = PlaceWatch(c.text, 0x1234, c.top, 0x10FF, compiler, board);
     EXPECT_EQ(placed.outcome, c.outcome);
     EXPECT_EQ(board.log, c.log);
-    if (c.outcome == WatchPlaced::kNotCompiled) {
-      EXPECT_EQ(placed.error, "Unknown name 'bad'.");
-    }
+    EXPECT_EQ(placed.error, c.error);
     if (c.outcome != WatchPlaced::kPlaced) continue;
     EXPECT_EQ(compiler.starts, std::vector<ADDR24>{MakeAddr24(0, c.top)});
     EXPECT_EQ(placed.codeLength, std::stoul(c.text + 2));

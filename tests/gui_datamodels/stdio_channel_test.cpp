@@ -1,6 +1,7 @@
 #include "gui/datamodels/stdio_channel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -109,6 +110,35 @@ TEST(StdioChannel, InputFileStartsAgainWithEachProgramAndAMissingOneIsTurnedOff)
   missing.channel.input().Configure(dir / "NONE.IN", true);
   EXPECT_EQ(missing.Take(2), "<none>k");
   EXPECT_FALSE(missing.channel.input().enabled());
+}
+
+// An input file that is no regular file, too long, missing or a folder is
+// never waited on nor read without end: the request gets nothing, the file
+// input is turned off, its name is told once, and the keys answer.
+TEST(StdioChannel, AnInputFileThatCannotBeReadIsToldOnceAndTheKeysAnswer) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+  WriteBytes(dir / "long.in", std::string(StdinFile::kMaxBytes + 1, 'x'));
+  for (const std::string& path :
+       {dir / "fifo", dir / "folder", std::string("/dev/zero"), dir / "long.in", dir / "NONE.IN"}) {
+    ChannelFixture f;
+    std::vector<std::string> told;
+    f.channel.onInputUnreadable = [&told](const std::string& name) { told.push_back(name); };
+    f.channel.PutText("");
+    f.pane->TypeChar('k');
+    f.channel.input().Configure(path, true);
+    EXPECT_EQ(f.Take(3), "<none>k<none>") << path;
+    EXPECT_FALSE(f.channel.input().enabled()) << path;
+    EXPECT_EQ(told, std::vector<std::string>{path});
+  }
+  // A file of the greatest length is read whole.
+  WriteBytes(dir / "long.in", std::string(StdinFile::kMaxBytes, 'x'));
+  ChannelFixture f;
+  f.channel.onInputUnreadable = [](const std::string& name) { ADD_FAILURE() << name; };
+  f.channel.input().Configure(dir / "long.in", true);
+  EXPECT_EQ(f.Take(2), "xx");
+  EXPECT_TRUE(f.channel.input().enabled());
 }
 
 TEST(StdioChannel, FirstOutputOfAProgramOpensAndClearsTheWindow) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "debug/target_memory.h"
+#include "link/packets.h"
 #include "support/xerr.h"
 
 namespace {
@@ -38,7 +40,9 @@ class FakeCompiler : public WatchCompilerPort {
   }
   i64 FunctionAt(ADDR24 pc) override { return pc & 0xFF00; }
   bool FrameKnownAt(ADDR24 pc) override { return (pc & 1) == 0; }
+  bool OtherStackAt(ADDR24 pc) override { return pc == sliceBody; }
 
+  ADDR24 sliceBody = 0;  // a stop here lies in a slice's body
   std::map<std::string, size_t> lengths;
   std::vector<std::string> compiles;
 };
@@ -77,6 +81,11 @@ class FakeBoard : public WatchBoardPort {
     EXPECT_TRUE(at < sent.size() && at < slots.size() && sent[at] == slots[at])
         << "a result the board has not sent for the watch in slot " << slot;
     WatchResult r{};
+    if (const auto failed = unfinished.find(slot); failed != unfinished.end()) {
+      r[0] = kWatchUnfinished;
+      r[6] = static_cast<u8>(failed->second);
+      return r;
+    }
     r[1] = longs ? 4 : 2;
     const u32 value = static_cast<u32>(100 * stop + slot);
     for (int k = 0; k < 4; ++k) r[static_cast<size_t>(6 + k)] = static_cast<u8>(value >> (8 * k));
@@ -92,6 +101,7 @@ class FakeBoard : public WatchBoardPort {
   int registered = 0;
   int stop = 1;
   bool longs = false;
+  std::map<int, WatchFailure> unfinished;  // slots whose code the board could not finish
   std::vector<int> slots;  // a number per registration, by slot
   std::vector<int> sent;   // the slots' numbers at the last run
   int serial = 0;
@@ -146,6 +156,50 @@ TEST_F(WatchFixture, CompileAllRegistersInOrderAndKeepsARefusedWatchAsText) {
   EXPECT_EQ(lines[1], FormatWatchLine("bad", "", "????"));
   EXPECT_EQ(lines[2], FormatWatchLine("f:x", "int", "101 (0x0065)"));
   EXPECT_EQ(lines[3], FormatWatchLine("b", "int", "102 (0x0066)"));
+}
+
+// An int value as the window shows it.
+std::string IntShown(int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d (0x%04X)", value, static_cast<unsigned>(value));
+  return text;
+}
+
+// A result the board could not finish shows why, and takes no type: the
+// watch shows its value again at the next stop where it finishes.
+TEST_F(WatchFixture, AnUnfinishedWatchShowsWhyAndIsReadAfreshAtTheNextStop) {
+  model.CompileAll(kInF, 8);
+  model.Add("a", kInF);
+  model.Add("b", kInF);
+  const struct {
+    WatchFailure failure;
+    const char* shown;
+  } failures[] = {
+      {WatchFailure::kNullCall, "???? (null call)"},
+      {WatchFailure::kCutOff, "???? (cut off)"},
+      {WatchFailure::kWaitsForInput, "???? (waits for input)"},
+  };
+  for (const auto& f : failures) {
+    board.unfinished = {{0, f.failure}};
+    board.Stop();
+    EXPECT_EQ(Values(kInF), (Strings{std::string("a=") + f.shown, "b=" + IntShown(100 * board.stop + 1)}));
+  }
+  board.unfinished.clear();
+  board.Stop();
+  const Strings lines = model.ResultLines(kInF);
+  EXPECT_EQ(lines[0], FormatWatchLine("a", "int", IntShown(100 * board.stop)));
+}
+
+// At a stop in a slice's body the function's frame is elsewhere: its names
+// show why they have no value; a global still has one.
+TEST_F(WatchFixture, TheFunctionsNamesInASliceBodyHaveNoValue) {
+  model.CompileAll(kInF, 8);
+  model.Add("f:x", kInF);
+  model.Add("g", kInF);
+  compiler.sliceBody = kInF + 2;
+  board.Stop();
+  EXPECT_EQ(Values(kInF + 2), (Strings{"f:x=" + std::string(kWatchOtherStack), "g=" + IntShown(100 * board.stop + 1)}));
+  EXPECT_EQ(Values(kInF), (Strings{"f:x=" + IntShown(100 * board.stop), "g=" + IntShown(100 * board.stop + 1)}));
 }
 
 TEST_F(WatchFixture, WhileInactiveWatchesAreTextsOnly) {

@@ -238,4 +238,44 @@ TEST_F(DataWindowsOnTheBoard, WatchesKeptAndUpdatedShowTheProgramsValues) {
   EXPECT_EQ(LastWatchValues(windows), (Strings{"g=5 (0x0005)", "g * 3=15 (0x000F)"}));
 }
 
+// Watches off the plain path, the refused ones by clicks in the watch dialog:
+// a division by a constant zero is refused in a box (the desktop goes on), a
+// call through a null function pointer shows why and runs nothing (and its
+// value once the pointer is set), string literals read their own bytes, a
+// local of the function shows ???? inside a slice. The session is the stage
+// tool's watch test's, by keys: the program prints what it prints there
+// (each stop ran each watch once, in both).
+TEST_F(DataWindowsOnTheBoard, WatchesOffThePlainPathPrintAsInTheStageTool) {
+  const std::string golden = std::string(VEK_SOURCE_DIR) + "/tests/golden/debug/watchfaults";
+  const std::string source = dir_.path() + "/watchfaults.c";
+  std::ofstream(source, std::ios::binary) << ReadAll(golden + ".c");
+  using Strings = std::vector<std::string>;
+  DataWindowSet& windows = desktop_.dataWindows();
+  ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop", "break " + source + ":19",
+                 "break " + source + ":23", "command Run/Run", "wait-stop", "command Inspect/Add Watch...",
+                 "answer id101=\"arr[1] / 0\" keep", "click id103", "answer id101=\"arr[1] % 0\" keep",
+                 "click id103", "answer id101=fp() keep", "click id103", "answer cancel"}),
+            0)
+      << printed_;
+  // The refused ones are not watches; the program and the desktop go on.
+  EXPECT_EQ(desktop_.dataWindows().watchWindow()->watches().texts(), (Strings{"fp()"}));
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"fp()=???? (null call)"}));
+  ASSERT_EQ(Run({"watch \"abc\"[1]", "watch *\"xyz\"", "watch a", "watch arr[2]++"}), 0) << printed_;
+  EXPECT_EQ(LastWatchValues(windows), (Strings{"fp()=???? (null call)", "\"abc\"[1]='b' (0x62)",
+                                               "*\"xyz\"='x' (0x78)", "a=7 (0x0007)", "arr[2]++=2 (0x0002)"}));
+  ASSERT_EQ(Run({"key Shift+F8", "wait-stop", "key Shift+F8", "wait-stop", "key Shift+F8", "wait-stop"}), 0)
+      << printed_;
+  EXPECT_EQ(LastWatchValues(windows)[0], "fp()=1 (0x0001)");
+  ASSERT_EQ(Run({"command Run/Run", "wait-stop"}), 0) << printed_;
+  EXPECT_EQ(LastWatchValues(windows)[3], "a=???? (slice stack)");
+  ASSERT_EQ(Run({"key Shift+F8", "wait-stop", "command Run/Run", "wait-stop"}), 0) << printed_;
+  EXPECT_EQ(LastWatchValues(windows)[3], "a=????");
+  // The stage tool's session printed the same line.
+  const std::string expected = ReadAll(golden + ".expected");
+  const size_t at = expected.find("stdio: ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = expected.substr(at + 7, expected.find('\n', at) - at - 7);
+  EXPECT_NE(ReadAll(log_).find(line + "\n"), std::string::npos) << ReadAll(log_) << " against " << line;
+}
+
 }  // namespace

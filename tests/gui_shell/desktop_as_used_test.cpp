@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "compcore/project/project_live_options.h"
 #include "debug/watch_format.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/panes/mark_colours.h"
@@ -387,6 +388,8 @@ TEST_F(DesktopAsUsed, BoxesForAFullBreakpointListAndARegisterChangeWhileRunning)
   }
   ASSERT_EQ(ui.boxes.size(), 1u) << "no box after " << set << " breakpoints";
   EXPECT_EQ(debugger().session()->BreakpointCount(), set);
+  // The board takes as many as the debugger options say.
+  EXPECT_EQ(set, gMaxBreakpoints);
   EXPECT_EQ(ui.boxes[0].caption, "error");
   EXPECT_NE(ui.boxes[0].text.find("Cannot add any more breakpoints"), std::string::npos) << ui.boxes[0].text;
 

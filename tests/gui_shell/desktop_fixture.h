@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -30,19 +31,23 @@
 #include "tests/common/test_catalogue.h"
 
 // Answers the next modal dialog as a script does, once it opens; records
-// its description.
+// its description. It stops looking when it goes.
 class DialogAnswerer {
  public:
   DialogAnswerer(std::vector<std::pair<std::string, std::string>> fields, AnswerButton button)
       : fields_(std::move(fields)), button_(button) {
     Poll();
   }
+  ~DialogAnswerer() { *alive_ = false; }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
   bool answered() const { return answered_; }
   const std::string& description() const { return description_; }
 
  private:
   void Poll() {
-    QTimer::singleShot(10, [this] {
+    QTimer::singleShot(10, [this, alive = alive_] {
+      if (!*alive) return;
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return Poll();
       description_ = DescribeDialog(*dialog);
@@ -55,6 +60,7 @@ class DialogAnswerer {
   AnswerButton button_;
   bool answered_ = false;
   std::string description_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Every module at its start, the settings in a scratch folder: before the

@@ -225,6 +225,22 @@ TEST_F(DesktopPersonTest, ABoardThatCannotStartSaysWhy) {
   SetUi(nullptr);
 }
 
+// A stop shows its line in the editor of the file it lies in, not in the
+// editor of another file whose name differs only in letter case (F9 in a.c,
+// A.c open beside it with the same text).
+TEST_F(DesktopPersonTest, TheExecutionLineShowsOnlyInTheFileOfTheStop) {
+  const std::string text = "int n;\nmain()\n{\n   n = 1;\n   n = 2;\n}\n";
+  const std::string other = Write("A.c", text);
+  const std::string file = Write("a.c", text);
+  ASSERT_NE(desktop.openEditor(other), nullptr);
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  ClickIntoEditor();
+  QTest::keyClick(&desktop.currentEditor()->editor(), Qt::Key_F9);
+  ASSERT_EQ(app.state().debug, DebugState::kStopped) << testing::PrintToString(desktop.debug().notices());
+  EXPECT_EQ(desktop.editorOf(file)->editor().editor().execution_line(), 3);
+  EXPECT_EQ(desktop.editorOf(other)->editor().editor().execution_line(), -1);
+}
+
 // The assembly window's cycle sum, written into the window: the lines from
 // the selection's upper end to the line above its lower end, at least two
 // of them, whether the keys (Ctrl+Home, Shift+Down) or the mouse made it.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/shellmodels/func_browser.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/xerr.h"
 #include "tests/gui_shellmodels/lookup_fixture.h"
 
@@ -183,6 +185,23 @@ TEST_F(LookupTest, LongBrowseResultsFindTheirFunction) {
   FuncLookupModel lookup(opening);
   EXPECT_EQ(lookup.Caption(), "Function: deep");
   EXPECT_EQ(lookup.description().description, "Deep.");
+}
+
+// The caption is the name after the caption's text, cut to 255 characters.
+TEST_F(LookupTest, TheCaptionOfALongNameIsCut) {
+  FuncBrowserModel browser;
+  browser.SetLibrary("deep.lib");
+  ASSERT_EQ(browser.entries().size(), 1u);
+  browser.Select(0);
+  ASSERT_TRUE(browser.Ok());
+  KModEntry* entry = FindDescriptionEntry(gBrowseResult);
+  ASSERT_NE(entry, nullptr);
+  const std::string name(300, 'q');
+  LookupOpening opening{entry, name, nullptr, nullptr, true, -1};
+  FuncLookupModel lookup(opening);
+  const std::string caption = lookup.Caption();
+  EXPECT_EQ(caption.size(), 255u);
+  EXPECT_EQ(caption, (LoadResString(kMsgFunctionCaption) + name).substr(0, 255));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ inline std::map<int, std::string> LookupTexts() {
   std::map<int, std::string> texts = EditorTexts();
   texts[kMsgTooManyArguments] = "too many arguments";
   texts[kMsgCaptionAlt] = "VEK";
+  texts[kMsgFunctionCaption] = "Function: ";
+  texts[kMsgLibraryCategory] = "Library functions";
   return texts;
 }
 

@@ -29,6 +29,7 @@ const std::map<std::string, const char*> kProcessState = {
     {"support/message_catalogue.cpp", "the language module loaded at start-up"},
     {"support/seam.cpp", "whether the program's standard answers are set, once for the process"},
     {"session/program_load.cpp", "the link of the load in progress, set and cleared by its scope"},
+    {"link/connection.cpp", "a test hook that sees every frame sent"},
     {"gui/editor/text_store.cpp", "test hooks in place of the system's reads and writes"},
     {"gui/panes/pane_model.cpp", "the host a pane without a window talks to"},
     {"gui/messages/message_pane.cpp", "the port of a message pane without a window"},

@@ -380,4 +380,22 @@ TEST_F(ConnectionTest, RefusalNobodyWaitsForIsKeptForThePoll) {
   EXPECT_EQ(callbacks.size(), 1u);
 }
 
+// A request sent twice on its way (the line doubled it): the board answers
+// the first copy and refuses the second (a watch slot deleted already). The
+// request has its answer; the refusal that comes when nobody waits for a
+// request of the kind is the copy's and leaves no error for the poll (which
+// would end the session).
+TEST_F(ConnectionTest, ARefusedCopyOfAnAnsweredRequestLeavesNoError) {
+  link.SetScript([](ScriptedConnection& peer, const SentPacket& p) {
+    peer.Answer(p.type, p.subtype, {}, 10);
+    peer.Answer(p.type, static_cast<u8>(p.subtype | kSubtypeRefused), {}, 20);
+  });
+  const std::array<u8, 2> slot{1, 0};
+  EXPECT_EQ(link.Request(kDebugPacket, kDbgDeleteWatch, slot), kLinkOk);
+  host.Pump(host.NowMs() + 100);
+  host.RunPending();
+  EXPECT_FALSE(link.TakeLinkError().valid);
+  EXPECT_TRUE(link.Running());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -162,6 +163,63 @@ TEST(TcpConnection, ConnectFailuresAndABoardThatLeaves) {
   EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkErrPeerClosed);
   EXPECT_EQ(link.Request(kSystemPacket, kSysPoll, {}), kLinkErrPeerClosed);
   board.join();
+}
+
+// A board that goes while the link is open: whether its end closes the
+// stream or resets it (a killed process with unread input), the board has
+// closed the connection, which every later request names too.
+TEST(TcpConnection, ABoardThatGoesHasClosedTheLink) {
+  for (const bool reset : {false, true}) {
+    HeadlessHost host;
+    TcpConnection link(host);
+    link.RegisterCatalogue({});
+    link.SetTimeout(5000);
+    LoopbackListener listener;
+    std::thread board([&] {
+      const int fd = listener.Accept();
+      pollfd request{fd, POLLIN, 0};
+      (void)!poll(&request, 1, 5000);  // the first request has come
+      if (reset) {
+        // The request left unread and no lingering: the end is reset.
+        const linger off{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+      } else {
+        std::array<u8, 64> buffer{};
+        (void)!::read(fd, buffer.data(), buffer.size());
+      }
+      ::close(fd);
+    });
+    ASSERT_EQ(link.Connect({"127.0.0.1", listener.Port(), 5000}), kLinkOk);
+    const int first = link.Request(kSystemPacket, kSysPoll, {});
+    board.join();
+    const int second = link.Request(kSystemPacket, kSysPoll, {});
+    EXPECT_EQ(first, kLinkErrPeerClosed) << (reset ? "reset" : "closed");
+    EXPECT_EQ(second, kLinkErrPeerClosed) << (reset ? "reset" : "closed");
+  }
+}
+
+// A peer that sends part of its first frame and closes has closed the link:
+// it is not a busy board turning the link away (that one closes before it
+// sends anything), so the open ends at once with the closed link, saying so.
+TEST(TcpConnection, HalfAFrameAndCloseIsAClosedLink) {
+  HeadlessHost host;
+  TcpConnection link(host);
+  link.RegisterCatalogue({});
+  link.SetTimeout(3000);
+  LoopbackListener listener;
+  std::thread board([&] {
+    const int fd = listener.Accept();
+    const auto challenge = ChallengeFrame(kChallengeModeOpen);
+    (void)!::write(fd, challenge.data(), challenge.size() / 2);
+    ::close(fd);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const int code = link.OpenWithChallenge({"127.0.0.1", listener.Port(), 3000}, {});
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  board.join();
+  EXPECT_EQ(code, kLinkErrPeerClosed);
+  EXPECT_NE(link.FailureReason().find("in the middle of a frame"), std::string::npos) << link.FailureReason();
+  EXPECT_LT(ms.count(), 2000);
 }
 
 }  // namespace

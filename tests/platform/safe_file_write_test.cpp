@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_size_limit.h"
+#include "platform/journal_index.h"
 #include "platform/path_resolver.h"
 #include "tests/platform/small_disk.h"
 #include "tests/platform/temp_dir.h"
@@ -575,17 +577,20 @@ struct SweepFigures {
 enum class Kind { kPlain, kLinked, kSymlinkToLinked };
 
 // The name the next open reaches the file by: the one saved through, the
-// other hard link (a plain file has none: its own name), a path through
-// "..", or another letter case (found as the open finds a name not found
-// as spelled).
-enum class Reach { kSaved, kOtherLink, kDotDot, kOtherCase };
-constexpr Reach kReaches[] = {Reach::kSaved, Reach::kOtherLink, Reach::kDotDot, Reach::kOtherCase};
+// other hard link, the hard link in another folder (a plain file has none:
+// its own name), a path through "..", or another letter case (found as the
+// open finds a name not found as spelled).
+enum class Reach { kSaved, kOtherLink, kLinkElsewhere, kDotDot, kOtherCase };
+constexpr Reach kReaches[] = {Reach::kSaved, Reach::kOtherLink, Reach::kLinkElsewhere, Reach::kDotDot,
+                              Reach::kOtherCase};
 
 std::string ReachedBy(Reach reach, const std::string& dir, const std::string& saved, const std::string& link) {
   const std::string name = saved.substr(saved.rfind('/') + 1);
+  const std::string elsewhere = dir + "/other/linked.c";
   switch (reach) {
     case Reach::kSaved: return saved;
     case Reach::kOtherLink: return std::filesystem::exists(link) ? link : saved;
+    case Reach::kLinkElsewhere: return std::filesystem::exists(elsewhere) ? elsewhere : saved;
     case Reach::kDotDot: return dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/" + name;
     case Reach::kOtherCase: {
       std::string upper = name;
@@ -596,6 +601,30 @@ std::string ReachedBy(Reach reach, const std::string& dir, const std::string& sa
   return saved;
 }
 
+// The user's record of journals in a folder of the test's own while it
+// lives.
+class ScopedJournalIndex {
+ public:
+  ScopedJournalIndex() {
+    if (const char* previous = std::getenv("XDG_STATE_HOME")) previous_ = previous;
+    ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+  }
+  ~ScopedJournalIndex() {
+    if (previous_) ::setenv("XDG_STATE_HOME", previous_->c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+  }
+  ScopedJournalIndex(const ScopedJournalIndex&) = delete;
+  ScopedJournalIndex& operator=(const ScopedJournalIndex&) = delete;
+  int Entries() const {
+    const std::string folder = JournalIndexFolder();
+    return std::filesystem::exists(folder) ? EntryCount(folder) : 0;
+  }
+
+ private:
+  TempDir state_;
+  std::optional<std::string> previous_;
+};
+
 // One save of newText over a file of oldText of the kind, stopped as said,
 // then the next open's clean-up (and, on a full disk, another once room was
 // made): the file must hold the old text or the whole new one, keep its
@@ -604,15 +633,22 @@ std::string ReachedBy(Reach reach, const std::string& dir, const std::string& sa
 void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, const std::string& newText,
                std::optional<std::uint64_t> free, SaveStop stop, SweepFigures* figures,
                Reach reach = Reach::kSaved) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  ScopedJournalIndex index;
   const std::string real = dir + "/main.c";
   const std::string link = dir + "/linked.c";
+  const std::string elsewhere = dir + "/other/linked.c";
   const std::string sym = dir + "/sym.c";
   WriteBytes(real, oldText);
-  if (kind != Kind::kPlain) ::link(real.c_str(), link.c_str());
+  if (kind != Kind::kPlain) {
+    ::link(real.c_str(), link.c_str());
+    ::mkdir((dir + "/other").c_str(), 0700);
+    ::link(real.c_str(), elsewhere.c_str());
+  }
   if (kind == Kind::kSymlinkToLinked) ::symlink("main.c", sym.c_str());
   const std::string path = kind == Kind::kSymlinkToLinked ? sym : real;
-  const int ownEntries = kind == Kind::kPlain ? 1 : kind == Kind::kLinked ? 2 : 3;
+  // The file's names, and the folder of its link elsewhere.
+  const int ownEntries = kind == Kind::kPlain ? 1 : kind == Kind::kLinked ? 3 : 4;
   if (free && !LeaveFree(dir, *free)) {
     ++figures->faults;
     figures->firstFault = "cannot fill the disk";
@@ -629,8 +665,10 @@ void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, co
     if (kind == Kind::kPlain) return true;
     struct stat a;
     struct stat b;
-    return ::stat(real.c_str(), &a) == 0 && ::stat(link.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
-           a.st_nlink == 2 && (kind != Kind::kSymlinkToLinked || std::filesystem::is_symlink(sym));
+    struct stat c;
+    return ::stat(real.c_str(), &a) == 0 && ::stat(link.c_str(), &b) == 0 && ::stat(elsewhere.c_str(), &c) == 0 &&
+           a.st_ino == b.st_ino && a.st_ino == c.st_ino && a.st_nlink == 3 &&
+           (kind != Kind::kSymlinkToLinked || std::filesystem::is_symlink(sym)) && EntryCount(dir + "/other") == 1;
   };
   const std::string text = ReadBytes(real);
   const bool killedWritingJournal = end == SaveEnd::kKilled && stop.at == StopAt::kNewFile;
@@ -649,13 +687,16 @@ void SweepOnce(const std::string& dir, Kind kind, const std::string& oldText, co
       fault = "leftovers beside the kept journal";
   } else if (fault.empty() && EntryCount(dir) != entries) {
     fault = "leftovers";
+  } else if (fault.empty() && index.Entries() != 0) {
+    fault = "the record of a journal that went";
   }
   if (fault.empty() && !notes.empty()) {
     // Room again: the next open finishes the journal.
     std::filesystem::remove(dir + "/fill");
     std::vector<JournalNote> later;
     RemoveStaleTemporaries(opened, &later);
-    if (ReadBytes(real) != newText || !later.empty() || !linksHold() || EntryCount(dir) != ownEntries)
+    if (ReadBytes(real) != newText || !later.empty() || !linksHold() || EntryCount(dir) != ownEntries ||
+        index.Entries() != 0)
       fault = "the kept journal not finished once there was room";
     else
       ++figures->keptForLater;

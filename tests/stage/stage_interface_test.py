@@ -193,6 +193,31 @@ for limit in (1, 2, 13, 14):
     check('compile Max Errors Shown=%d' % limit,
           rc == 1 and listed == every_error[:limit] and said == (limit < len(every_error)), 'exit %d: %r' % (rc, err))
 
+# A project's Max Warnings Shown cuts the warnings listed to that many, the
+# same as a build with a higher limit lists first, then a line says that more
+# came; the program still builds.
+narrowing = os.path.join(limits, 'narrowing.c')
+with open(narrowing, 'w') as f:
+    f.write('long big;\nchar c;\nmain()\n{\n' + '   c = big;\n' * 14 + '}\n')
+
+
+def warnings_with(limit):
+    project = os.path.join(limits, 'warnings%d.vkp' % limit)
+    with open(project, 'w') as f:
+        f.write('[Compiler Options]\nMax Warnings Shown=%d\n' % limit)
+    rc, out, err = run(['compile', '--out', limits, '--project', project, narrowing], cwd=limits)
+    return rc, [line for line in err.splitlines() if ': warning ' in line], err
+
+
+rc, every_warning, err = warnings_with(100)
+check('compile Max Warnings Shown=100', rc == 0 and len(every_warning) == 14 and '\n-- Only' not in err,
+      'exit %d: %r' % (rc, err))
+for limit in (1, 2, 13, 14):
+    rc, listed, err = warnings_with(limit)
+    said = '\n-- Only the first %d warnings are shown.\n' % limit in err
+    check('compile Max Warnings Shown=%d' % limit,
+          rc == 0 and listed == every_warning[:limit] and said == (limit < len(every_warning)), 'exit %d: %r' % (rc, err))
+
 # A program's standard input from a pipe: --stdin -.
 rc, out, err = run(['exec', '--stdin', '-', '../programs/stdio_input.c'], stdin=b'ab\nq')
 check('exec --stdin -', rc == 0 and 'AB\nQ-- end' in out and '1 lines, 4 characters' in out, 'exit %d: %r %r' % (rc, out, err))

@@ -10,6 +10,7 @@
 #include "resources/message_names.h"
 #include "session/debug_session.h"
 #include "support/message_catalogue.h"
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_build.h"
 #include "tools/vekstage/stage_command.h"
@@ -113,7 +114,7 @@ class DebugScriptSession::Impl : public DebugSessionSink {
       if (!session_.Begin()) return kStageFailed;
       for (const DebugScriptLine& line : script) {
         std::fprintf(out_, "> %s\n", line.text.c_str());
-        const int status = Command(line);
+        const int status = Guarded(line);
         std::fflush(out_);
         if (status != kStageOk && status != kLineRefused) return status;
       }
@@ -166,6 +167,21 @@ class DebugScriptSession::Impl : public DebugSessionSink {
     std::fprintf(out_, "refused: %s\n", why.c_str());
     ++refusedLines_;
     return kLineRefused;
+  }
+
+  // The line's command. A failure no layer foresaw (thrown by the watch
+  // compiler, by the link's sending) refuses this line with its numbered
+  // message, and the script goes on; the system's own failures end the
+  // session as they always did (a link's failure, a compile's).
+  int Guarded(const DebugScriptLine& line) {
+    try {
+      return Command(line);
+    } catch (const xErr&) {
+      throw;
+    } catch (...) {
+      const FailureText failure = DescribeCurrentException();
+      return Fail(line, "error " + std::to_string(failure.number) + ": " + failure.text);
+    }
   }
 
   int AfterStop(const DebugScriptLine& line, StopWait wait) {

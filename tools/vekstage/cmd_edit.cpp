@@ -8,7 +8,9 @@
 // find TEXT, replace TEXT WITH, save. A goto or select to a line the file
 // lacks, or to a column past 65536, fails and leaves the caret. In texts, \n is Enter, \t Tab, \s a
 // blank, \\ a backslash; "replace" splits at its first blank. Blank lines and
-// lines starting with '#' are skipped.
+// lines starting with '#' are skipped. A line that fails in a layer below (a
+// save whose write throws) prints "SCRIPT:LINE: error NUMBER: TEXT" and the
+// script goes on.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,7 @@
 
 #include "gui/editor/edit_model.h"
 #include "gui/settings/settings_tables.h"
+#include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 #include "tools/vekstage/stage_command.h"
 
@@ -179,19 +182,21 @@ int RunEdit(StageArgs& args) {
   std::istringstream lines(script);
   std::string line;
   int lineNo = 0;
-  try {
-    while (std::getline(lines, line)) {
-      ++lineNo;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+  while (std::getline(lines, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    try {
       if (!runner.Run(lineNo, line)) {
         std::fprintf(stderr, "%s:%d: not a command: %s\n", scriptName.c_str(), lineNo, line.c_str());
         rc = kStageFailed;
       }
+    } catch (...) {
+      // What a layer below throws stops this line only: the script goes on.
+      const FailureText failure = DescribeCurrentException();
+      std::fprintf(stderr, "%s:%d: error %d: %s\n", scriptName.c_str(), lineNo, failure.number, failure.text.c_str());
+      rc = kStageFailed;
     }
-  } catch (const xErr& e) {
-    std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), lineNo, e.Text().c_str());
-    rc = kStageFailed;
   }
   if (runner.failed()) rc = kStageFailed;
 

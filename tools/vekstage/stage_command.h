@@ -46,6 +46,13 @@ static_assert(sizeof(StageCommand) == alignof(StageCommand), "the commands' sect
 // The registered subcommands, in link order (constant data: no code runs to
 // register them).
 std::span<const StageCommand> StageCommands();
+// The subcommand of that name, or null.
+const StageCommand* FindStageCommand(const char* name);
+
+// Runs the subcommand; what a layer below throws and the subcommand does not
+// catch ends it with "vekstage NAME: error NUMBER: TEXT" (status 1), never
+// the process.
+int RunStageCommand(const StageCommand& command, StageArgs& args);
 
 #define VEK_STAGE_CONCAT2(a, b) a##b
 #define VEK_STAGE_CONCAT(a, b) VEK_STAGE_CONCAT2(a, b)

@@ -2,7 +2,6 @@
 // FILE:LINE:COL: error|warning NNN: text
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "compcore/input/diagnostic_limits.h"
@@ -39,7 +38,7 @@ int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std:
 }
 
 int ReportStageBuildDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
-  TrimToLimits({gMaxErrorsShown, std::numeric_limits<int>::max()});
+  TrimToLimits({gMaxErrorsShown, gMaxWarningsShown[0] + gMaxWarningsShown[1]});
   return ReportStageDiagnostics(out, source, given);
 }
 

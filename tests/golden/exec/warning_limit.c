@@ -1,5 +1,5 @@
-// The project's message limit holds: Max Warnings Shown=2 lets the compile show
-// three of the five narrowing warnings.
+// The project's message limit holds: Max Warnings Shown=2 lists two of the
+// five narrowing warnings and says that more came.
 void main() {
   long big;
   char a, b, c, d, e;

@@ -1,0 +1,167 @@
+// What the layers below a subcommand throw never ends the stage tool: a file
+// read of the compiler (#ximport, #use), the compiler itself, the watch
+// compiler, the link and a save each throw an exception nobody foresaw; the
+// subcommand says so with the numbered message of an unforeseen failure and
+// goes on (a script with its next line, a compile once the fault is gone).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/resource_module.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
+#include "support/session_reset.h"
+#include "tests/common/layer_faults.h"
+#include "tests/common/test_catalogue.h"
+#include "tests/platform/temp_dir.h"
+#include "tools/vekstage/stage_command.h"
+
+namespace {
+
+struct StageRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class StageBoundaryTest : public testing::Test {
+ protected:
+  ~StageBoundaryTest() override { ResetCompileSession(); }
+
+  using Fault = std::function<std::shared_ptr<void>()>;
+  // Runs the subcommand as the stage tool's main does, in this process, with
+  // the fault made once every module is at its start.
+  static StageRun Stage(const std::string& name, const std::vector<std::string>& operands, const Fault& fault = {}) {
+    const StageCommand* command = FindStageCommand(name.c_str());
+    EXPECT_NE(command, nullptr) << name;
+    StageRun run;
+    if (command == nullptr) return run;
+    ResetCompileSession();
+    const std::shared_ptr<void> made = fault ? fault() : nullptr;
+    StageArgs args(CpuKind::Quendle, operands);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run.status = RunStageCommand(*command, args);
+    std::fflush(stdout);
+    run.err = testing::internal::GetCapturedStderr();
+    run.out = testing::internal::GetCapturedStdout();
+    return run;
+  }
+  // The start of message 9850's text.
+  static std::string Unforeseen() {
+    const std::string text = LoadResString(kMsgUnforeseenFailure);
+    return "error " + std::to_string(kMsgUnforeseenFailure) + ": " + text.substr(0, text.find('%'));
+  }
+  // A fresh output folder for each compile.
+  std::string OutFolder() { return dir / "out-" + std::to_string(++outputs_); }
+
+  ScopedResourceModule module{OpenEnglishModule()};
+  TempDir dir;
+
+ private:
+  int outputs_ = 0;
+};
+
+// A compile whose file read (#ximport, a library's #use) or whose compiler
+// throws ends with the numbered message, and the same compile works once the
+// fault is gone.
+TEST_F(StageBoundaryTest, ACompileThatThrowsEndsWithTheNumberedMessage) {
+  WriteBytes(dir / "blob.bin", "0123456789");
+  const std::string imports = dir / "imports.c";
+  WriteBytes(imports, "#ximport \"" + (dir / "blob.bin") + "\" blob\nmain() { long at; at = blob; }\n");
+  const std::string uses = dir / "uses.c";
+  WriteBytes(uses, "main() { int d; d = isdigit('5'); }\n");
+  struct Case {
+    const char* layer;
+    std::string source;
+    Fault fault;
+    std::string said;
+  } const cases[] = {
+      {"the #ximport read", imports, [] { return std::make_shared<ScopedReadFault>("blob.bin"); },
+       "the medium of blob.bin went away"},
+      {"the read of a library a #use names", uses, [] { return std::make_shared<ScopedReadFault>("ctype.lib"); },
+       "the medium of ctype.lib went away"},
+      {"the compiler", uses, [] { return std::make_shared<ScopedCompilerFault>([] { return !InWatchCompile(); }); },
+       "the code generator lost its operand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    const StageRun failed = Stage("compile", {"--out", OutFolder(), c.source}, c.fault);
+    EXPECT_EQ(failed.status, kStageFailed);
+    EXPECT_NE(failed.err.find("vekstage compile: " + Unforeseen()), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find(c.said), std::string::npos) << failed.err;
+    const StageRun works = Stage("compile", {"--out", OutFolder(), c.source});
+    EXPECT_EQ(works.status, kStageOk) << works.err;
+  }
+}
+
+// In a debug session, a watch whose compile throws and a watch whose code the
+// link fails to send are each refused with the numbered message; the script
+// goes on, and the same watch works at the third try.
+TEST_F(StageBoundaryTest, ADebugScriptLineThatThrowsIsRefusedAndTheScriptGoesOn) {
+  const std::string program = dir / "count.c";
+  WriteBytes(program, "int k;\nmain() {\n  for (k = 0; k < 5; ++k) {\n    k = k;\n  }\n}\n");
+  const std::string script = dir / "watch.txt";
+  WriteBytes(script, "break " + program + ":4\nrun\nwait-stop\nwatch k + 40\nwatch k + 40\nwatch k + 40\nstep\n");
+  // The first watch compile throws; the second arms the link, whose next
+  // frame (the watch's code) throws.
+  enum class Step { kCompile, kArmLink, kLinkArmed, kDone } step = Step::kCompile;
+  const auto compiles = [&step] {
+    if (!InWatchCompile()) return false;
+    if (step == Step::kCompile) {
+      step = Step::kArmLink;
+      return true;
+    }
+    if (step == Step::kArmLink) step = Step::kLinkArmed;
+    return false;
+  };
+  const auto sends = [&step] {
+    if (step != Step::kLinkArmed) return false;
+    step = Step::kDone;
+    return true;
+  };
+  struct Both {
+    Both(std::function<bool()> compiles, std::function<bool()> sends)
+        : compiler(std::move(compiles)), link(std::move(sends)) {}
+    ScopedCompilerFault compiler;
+    ScopedLinkFault link;
+  };
+  const auto faults = [&] { return std::make_shared<Both>(compiles, sends); };
+  const StageRun run = Stage("debug", {"--sim", "--script", script, program}, faults);
+  EXPECT_EQ(step, Step::kDone);
+  EXPECT_EQ(run.status, kStageFailed) << run.err;  // two lines refused
+  EXPECT_NE(run.err.find("script line 4: " + Unforeseen() + "the code generator lost its operand"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("script line 5: " + Unforeseen() + "the line's driver failed"), std::string::npos) << run.err;
+  // The third watch shows k + 40 at the stop, and the step after it stops again.
+  EXPECT_NE(run.out.find("40 (0x0028)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("> step\nstopped at"), std::string::npos) << run.out;
+}
+
+// An edit script whose save throws reports its line with the numbered
+// message, goes on, and saves at the next try.
+TEST_F(StageBoundaryTest, AnEditLineThatThrowsIsReportedAndTheScriptGoesOn) {
+  const std::string file = dir / "e.c";
+  WriteBytes(file, "int x;\n");
+  const std::string script = dir / "edit.txt";
+  WriteBytes(script, "goto 1 1\ntype int y;\\n\nsave\ntype z\n");
+  {
+    const StageRun failed = Stage("edit", {script, file}, [] { return std::make_shared<ScopedSaveFault>(); });
+    EXPECT_EQ(failed.status, kStageFailed);
+    EXPECT_NE(failed.err.find(script + ":3: " + Unforeseen() + "a file could not be read or written"),
+              std::string::npos)
+        << failed.err;
+    // The line after the failed save ran.
+    EXPECT_NE(failed.out.find("2|zint x;"), std::string::npos) << failed.out;
+    EXPECT_EQ(ReadBytes(file), "int x;\n");
+  }
+  const StageRun works = Stage("edit", {script, file});
+  EXPECT_EQ(works.status, kStageOk) << works.err;
+  EXPECT_EQ(ReadBytes(file), "int y;\nint x;\n");
+}
+
+}  // namespace
