@@ -25,10 +25,23 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
 };
+
+// Opens a regular file for reading into fd (kRead), or says why not.
+// Non-blocking, so that opening a FIFO without a writer returns at once.
+FileReadStatus OpenRegular(const std::string& path, FileDescriptor* fd, struct stat* st) {
+  fd->reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd->get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::kMissing : FileReadStatus::kFailed;
+  if (::fstat(fd->get(), st) != 0) return FileReadStatus::kFailed;
+  return S_ISREG(st->st_mode) ? FileReadStatus::kRead : FileReadStatus::kNotRegular;
+}
 
 }  // namespace
 
@@ -50,12 +63,9 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
 
 FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
   bytes->clear();
-  // Non-blocking, so that opening a FIFO without a writer returns at once.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::kMissing : FileReadStatus::kFailed;
+  FileDescriptor fd(-1);
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return FileReadStatus::kFailed;
-  if (!S_ISREG(st.st_mode)) return FileReadStatus::kNotRegular;
+  if (const FileReadStatus opened = OpenRegular(path, &fd, &st); opened != FileReadStatus::kRead) return opened;
 
   // Read straight into the text, sized by the file's length plus one byte
   // (one call for a regular file); a file that grows meanwhile is read to its
@@ -83,11 +93,9 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string* bytes) {
 
 FileReadStatus ReadRegularFileBounded(const std::string& path, std::size_t limit, std::string* bytes) {
   bytes->clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::kMissing : FileReadStatus::kFailed;
+  FileDescriptor fd(-1);
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return FileReadStatus::kFailed;
-  if (!S_ISREG(st.st_mode)) return FileReadStatus::kNotRegular;
+  if (const FileReadStatus opened = OpenRegular(path, &fd, &st); opened != FileReadStatus::kRead) return opened;
   int error = 0;
   switch (ReadToEndBounded(fd.get(), limit, bytes, &error)) {
     case BoundedReadStatus::kRead: return FileReadStatus::kRead;
