@@ -2,6 +2,8 @@
 // register, stack, dump and assembly windows answer it over their models.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 class DebugPane {
@@ -31,4 +33,10 @@ class SourcePositionView {
  public:
   virtual ~SourcePositionView() = default;
   virtual bool ScreenPosition(u32 address, int* line, int* column) = 0;
+  // The file of the address's source position when it is not the program's
+  // (a library's); empty for the program's or without a position.
+  virtual std::string OtherSourceFile(u32 address) {
+    (void)address;
+    return {};
+  }
 };

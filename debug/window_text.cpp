@@ -1,10 +1,12 @@
 #include "debug/window_text.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "debug/disasm.h"
 #include "debug/disasm_line.h"
+#include "compcore/input/compile_job.h"
 #include "image/debug_points.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -119,14 +121,25 @@ bool DebugPointSourceView::ScreenPosition(u32 address, int* line, int* column) {
   return true;
 }
 
+std::string DebugPointSourceView::OtherSourceFile(u32 address) {
+  u16 l = 0;
+  u8 c = 0;
+  DebugPointFile file;
+  if (!AddressToSource(address, &l, &c, &file) || file == gMainFileName) return {};
+  return file;
+}
+
 void WritePositionHeader(ADDR24 address, DebugPane& pane, SourcePositionView& sources) {
   pane.AppendLine("----------");
   char line[kLineSize];
   int sourceLine = 0;
   int sourceColumn = 0;
   if (sources.ScreenPosition(address, &sourceLine, &sourceColumn)) {
-    std::string format = LoadResString(kMsgSourcePosition);
-    std::string text = FormatString(kLineSize, format.c_str(), sourceLine, sourceColumn);
+    // A position in another file than the program's (a library's) names it.
+    const std::string other = sources.OtherSourceFile(address);
+    const std::string format = LoadResString(other.empty() ? kMsgSourcePosition : kMsgSourcePositionInFile);
+    const std::string name = std::filesystem::path(other).filename().string();
+    const std::string text = FormatString(kLineSize, format.c_str(), sourceLine, sourceColumn, name.c_str());
     pane.AppendLine(Fit(pane, text).c_str());
     return;
   }

@@ -17,9 +17,11 @@
 class DebugPointSourceView : public SourcePositionView {
  public:
   bool ScreenPosition(u32 address, int* line, int* column) override;
+  std::string OtherSourceFile(u32 address) override;
 };
 
-// "----------" and the source position of the address, or "PC@..." without one.
+// "----------" and the source position of the address (with the file's name
+// when it is not the program's), or "PC@..." without one.
 void WritePositionHeader(ADDR24 address, DebugPane& pane, SourcePositionView& sources);
 
 // The flag letters "SZXHXVNC" of the low byte of af, blanks for clear bits.

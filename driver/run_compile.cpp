@@ -52,11 +52,13 @@ ADDR24 gMainAddress = 0;
 ADDR24 gWatchCodeStart = 0;
 ADDR24 gWatchDataStart = 0;
 u8 gWatchFunctionFlags[3] = {};
+const std::string* gWatchSourceText = nullptr;
 
 namespace {
 
 void ResetRunCompile() {
   gMainAddress = 0;
+  gWatchSourceText = nullptr;
   gWatchCodeStart = 0;
   gWatchDataStart = 0;
   std::fill(gWatchFunctionFlags, gWatchFunctionFlags + 3, 0);
@@ -187,6 +189,7 @@ void FillSummaryEnd(bool biosCode) {
 // The program text: a modified editor buffer of the file, or the file itself
 // with the built-in macros of a file; an unreadable file compiles as empty.
 std::unique_ptr<MemoryProgramText> ChooseProgramText() {
+  if (IsWatchCompile() && gWatchSourceText != nullptr) return std::make_unique<MemoryProgramText>(*gWatchSourceText);
   std::string text;
   if (!Hooks().ModifiedEditorText(gMainFileName, &text)) {
     if (ReadRegularFile(gMainFileName, &text) != FileReadStatus::kRead) text.clear();

@@ -3,6 +3,8 @@
 // flushed, the summary filled and the unresolved names reported.
 #pragma once
 
+#include <string>
+
 #include "image/build_flags.h"
 #include "platform/types.h"
 #include "support/addr24.h"
@@ -34,6 +36,10 @@ extern ADDR24 gWatchCodeStart;
 extern ADDR24 gWatchDataStart;
 // The flag bytes of the function a watch compile reads (set by the watch compile).
 extern u8 gWatchFunctionFlags[3];
+// The text a watch compile reads the function from when another file than the
+// program holds it (a library's); null: the program's text. The caller keeps
+// it for the compile's length.
+extern const std::string* gWatchSourceText;
 
 // Error 2128 at the current source position.
 void ReportIncludeNotSupported();

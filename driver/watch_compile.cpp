@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "driver/compiler_config.h"
@@ -14,6 +15,7 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/report_counts.h"
+#include "compcore/libraries/library_text.h"
 #include "codegen/operand.h"
 #include "codegen/runtime_routines.h"
 #include "codegen/value_move.h"
@@ -38,6 +40,7 @@ struct WatchScope {
   u8 flags[3] = {};
   u8 storageClass = 0;
   bool inMain = false;
+  std::string libraryFile;  // the library file that holds the function; empty for the program's
 };
 
 WatchScope FindWatchScope(ADDR24 pc) {
@@ -51,7 +54,19 @@ WatchScope FindWatchScope(ADDR24 pc) {
     if (s.line == 0 && s.column == 0) VEK_THROW(xWatch, kMsgWatchNoFunction);
   }
   FindFunctionAt(at, &s.rootStart, &s.start, &s.staticData, s.flags, &s.storageClass);
+  if (const FunctionRecord* record = FindFunctionRecordAt(at); record != nullptr) s.libraryFile = record->libraryFile;
   return s;
+}
+
+// The text of the library file that holds the function, as the build read it;
+// an xWatch naming the file when it cannot be read now.
+std::shared_ptr<const LibraryText> ScopeLibraryText(const std::string& file) {
+  std::shared_ptr<const LibraryText> text = SharedLibraryText(file);
+  if (text == nullptr) {
+    const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchLibraryUnreadable), file.c_str());
+    VEK_THROW(xWatch, why.c_str());
+  }
+  return text;
 }
 
 // The compile flags of the function's checks and the warning level.
@@ -86,6 +101,7 @@ class WatchCompileGuard {
     gIpSaveDepth = ipSaveDepth_;
     gExprFailed = exprFailed_;
     DriverCaches().watch.SetCapture(nullptr);
+    gWatchSourceText = nullptr;
     gWatchCompileActive = 0;
     gCompileKind = CompileKind::kFullBuild;
     gFunction.watchExpression = false;
@@ -123,9 +139,13 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
     VEK_THROW(xWatch, why.c_str());
   }
   const WatchScope scope = FindWatchScope(pc);
+  // A library function's header and declarations are read from its library.
+  std::shared_ptr<const LibraryText> library;
+  if (!scope.libraryFile.empty()) library = ScopeLibraryText(scope.libraryFile);
   WatchCodeCapture capture;
   capture.start = codeStart;
   WatchCompileGuard guard(&capture);
+  if (library != nullptr) gWatchSourceText = &library->plain;
   const std::string text = FormatString(static_cast<int>(std::strlen(expression)) + 64, "dkDoWatchExpression(%s);",
                                         expression);
   std::fill(std::begin(gInputState.internalLines), std::end(gInputState.internalLines), nullptr);
@@ -140,12 +160,20 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
   try {
     result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
                         gVariableCache2Ptr->current, WatchCompileFlags(scope.flags));
-  } catch (const xWatch&) {
+  } catch (const xWatch& refused) {
     // A library routine the operator calls: the program's own code did not
     // call it, so the build left it out of the board's code.
     if (!gUnresolvedWatchName.empty() && FindRuntimeRoutine(gUnresolvedWatchName) != nullptr) {
       const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchRoutineMissing),
                                            gUnresolvedWatchName.c_str());
+      VEK_THROW(xWatch, why.c_str());
+    }
+    // Compiled in main's scope for want of another: the refusal says so (a
+    // name of the stopped code is not main's).
+    if (scope.inMain) {
+      char text[xWatch::kTextSize];
+      refused.FormatText(text, sizeof text);
+      const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchRefusedOutsideFunction), text);
       VEK_THROW(xWatch, why.c_str());
     }
     throw;

@@ -173,14 +173,18 @@ void CompileWatchText() {
   gCompileKind = CompileKind::kWatch;  // nothing after the watch body reaches the board
 }
 
-// The record that finds a debug function of the program by a code address.
+// The record that finds a debug function of the program or of a library body
+// by a code address, with the file that holds it.
 void RecordCompiledFunction(const char* name, ADDR24 staticData) {
-  if (IsWatchCompile() || (gCurFuncFlags[0] & kFlag0Debug) == 0 || gInputState.state != kInputProgram) return;
+  if (IsWatchCompile() || (gCurFuncFlags[0] & kFlag0Debug) == 0) return;
+  const int state = gInputState.state;
+  if (state != kInputProgram && state != kInputBodiesAfter && state != kInputBodiesForced) return;
   const FunctionState& f = gFunction;
   const ADDR24 here = CurrentCodeAddress();
   const ADDR24 end = here == f.functionStart ? here : Addr24Add(here, -1);
   SetFunctionRecordContext({{gCurFuncFlags[0], gCurFuncFlags[1], gCurFuncFlags[2]},
-                            static_cast<u8>(GetDefaultStorageClass())});
+                            static_cast<u8>(GetDefaultStorageClass()),
+                            state == kInputProgram ? nullptr : gInputState.inputFileName});
   const i32 data = static_cast<i32>(staticData);
   AddFunctionRecord(gUnit.itemLine, static_cast<u8>(gUnit.itemColumn), static_cast<i32>(f.rootStart), f.functionStart,
                     end, &data, name);

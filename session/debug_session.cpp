@@ -21,6 +21,13 @@ constexpr i64 kStopProbeMs = 1000;
 constexpr int kWatchAsks = 3;
 constexpr i64 kWatchAskMs = 1000;
 
+// The name of the library's debug function that holds the address; empty in
+// the program's functions and outside every debug function.
+std::string LibraryFunctionAt(ADDR24 address) {
+  const FunctionRecord* record = FindFunctionRecordAt(address);
+  return record != nullptr && record->libraryFile[0] != 0 ? record->name : std::string();
+}
+
 }  // namespace
 
 // Message boxes of the core (run-time errors, link notices) go to the sink,
@@ -191,6 +198,7 @@ void DebugSession::ReportStop() {
     point.column = column;
   }
   point.banked = Addr24Logical(point.address) >= gXmemWindowStart;
+  point.libraryFunction = LibraryFunctionAt(point.address);
   sink_.Stopped(point);
   if (AtProgramEnd(point)) sink_.Message(kProgramEndCaption, kProgramEndText);
 }
@@ -209,6 +217,7 @@ void DebugSession::ReportFaultPosition() {
   ExecutionPoint point;
   point.address = r.hlAlt >= gXmemWindowStart ? MakeAddr24(r.hl >> 8, r.hlAlt) : MakeAddr24(0, r.hlAlt);
   point.banked = true;
+  point.libraryFunction = LibraryFunctionAt(point.address);
   if (const KBrkptInfo* statement = FaultStatement(point.address); statement != nullptr) {
     point.inSource = true;
     point.file = statement->file;

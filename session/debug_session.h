@@ -22,7 +22,8 @@
 
 // Where the program stopped: the statement (file as recorded, line, column)
 // or, where no statement is known, the address; banked: the address lies in
-// the extended-memory window, so its bank counts.
+// the extended-memory window, so its bank counts; libraryFunction: the debug
+// function of a library that holds the address (empty in the program's).
 struct ExecutionPoint {
   ADDR24 address = 0;
   bool inSource = false;
@@ -30,6 +31,7 @@ struct ExecutionPoint {
   unsigned line = 0;
   unsigned column = 0;
   bool banked = false;
+  std::string libraryFunction;
 };
 
 class DebugSessionSink {

@@ -45,6 +45,7 @@ FunctionRecord* AddFunctionRecord(u16 line, u8 column, i32 frameInfo, ADDR24 sta
   auto* record = static_cast<FunctionRecord*>(MemAllocFS(gFunctionRecordPool));
   *record = FunctionRecord{};
   record->name = CopyString(name != nullptr ? name : "");
+  record->libraryFile = CopyString(gContext.libraryFile != nullptr ? gContext.libraryFile : "");
   record->start = start;
   record->end = end;
   record->frameInfo = frameInfo;
@@ -68,6 +69,8 @@ ADDR24 FindFunctionAddress(const char* name) {
   return gNoAddress;
 }
 
+const FunctionRecord* FindFunctionRecordAt(ADDR24 address) { return RecordHolding(address); }
+
 void FindFunctionKindAt(ADDR24 address, i16* line, u8* column) {
   FunctionRecord* r = RecordHolding(address);
   if (r == nullptr) return;
@@ -90,6 +93,7 @@ void FreeFunctionRecords() {
   while (r != nullptr) {
     FunctionRecord* next = r->next;
     std::free(r->name);
+    std::free(r->libraryFile);
     MemFreeFS(r);
     r = next;
   }

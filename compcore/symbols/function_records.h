@@ -7,6 +7,7 @@
 
 struct FunctionRecord {
   char* name;  // own copy
+  char* libraryFile;  // own copy: the library file whose body holds the function; "" for the program's
   ADDR24 start;
   i32 frameInfo;
   i32 frameExtra;
@@ -21,10 +22,12 @@ struct FunctionRecord {
 extern FunctionRecord* gFunctionRecords;
 extern u16 gExitRoutineAddress;
 
-// The function flag bytes and default storage class in force when a record is made.
+// The function flag bytes, default storage class and library file (null for
+// the program) in force when a record is made.
 struct FunctionRecordContext {
   u8 flags[3];
   u8 storageClass;
+  const char* libraryFile = nullptr;
 };
 void SetFunctionRecordContext(const FunctionRecordContext& context);
 
@@ -33,6 +36,8 @@ FunctionRecord* AddFunctionRecord(u16 line, u8 column, i32 frameInfo, ADDR24 sta
 ADDR24 FindFunctionAddress(const char* name);
 void FindFunctionKindAt(ADDR24 address, i16* line, u8* column);
 void FindFunctionAt(ADDR24 address, i32* frameInfo, i32* start, i32* frameExtra, u8* flags, u8* storageClass);
+// The record whose code range holds the address (the first in list order), or null.
+const FunctionRecord* FindFunctionRecordAt(ADDR24 address);
 void FreeFunctionRecords();
 i16 InitFunctionRecordPool();
 // Stores the code-extent bounds of the memory map, except in a watch compile.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "compcore/input/compile_job.h"
+#include "image/debug_points.h"
 #include "isa/cpu_kind.h"
 #include "isa/decode_tables.h"
 #include "platform/resource_module.h"
@@ -91,6 +93,27 @@ TEST_F(WindowTextTest, PositionHeaderShowsSourceOrTheAddress) {
   WritePositionHeader(0x2000, pane_, sources_);
   EXPECT_EQ(pane_.lines, (std::vector<std::string>{"----------", "PC@1234", "----------", "PC@0e:e123", "----------",
                                                    "Line 12, col 5"}));
+}
+
+// A statement of another file than the program's (a library's) is named with
+// the file's name; the program's own by line and column alone.
+TEST_F(WindowTextTest, PositionHeaderNamesAFileOtherThanTheProgramsOwn) {
+  ScopedResourceModule texts{std::map<int, std::string>{{729, "Line %d, col %d"}, {9861, "Line %d, col %d in %s"}}};
+  gMainFileName = "/src/prog.c";
+  BeginDebugPointFile("/src/prog.c", 1, 1, MakeAddr24(0, 0x0F00));
+  RegisterDebugPoint("/src/prog.c", 4, 3, MakeAddr24(0, 0x1000));
+  EndDebugPointFile(5, 1, MakeAddr24(0, 0x1010));
+  BeginDebugPointFile("/lib/STDIO.LIB", 600, 1, MakeAddr24(0, 0x1F00));
+  RegisterDebugPoint("/lib/STDIO.LIB", 611, 4, MakeAddr24(0, 0x2000));
+  EndDebugPointFile(612, 1, MakeAddr24(0, 0x2010));
+  SaveDebugPointState();
+  DebugPointSourceView sources;
+  EXPECT_EQ(sources.OtherSourceFile(0x1000), "");
+  EXPECT_EQ(sources.OtherSourceFile(0x2000), "/lib/STDIO.LIB");
+  EXPECT_EQ(sources.OtherSourceFile(0x3000), "") << "no position";
+  for (u32 address : {0x1000u, 0x2000u, 0x3000u}) WritePositionHeader(address, pane_, sources);
+  EXPECT_EQ(pane_.lines, (std::vector<std::string>{"----------", "Line 4, col 3", "----------",
+                                                   "Line 611, col 4 in STDIO.LIB", "----------", "PC@3000"}));
 }
 
 TEST_F(WindowTextTest, FlagLettersStandForSetBits) {

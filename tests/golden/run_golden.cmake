@@ -83,9 +83,12 @@ foreach(name IN LISTS scratch_files)
   string(APPEND actual "-- file ${name} --\n${bytes}")
 endforeach()
 
-# Files name the source by its full path: shown from the test's folder on.
+# Files name the source by its full path: shown from the test's folder on;
+# the target's libraries from the stage tool's folder on.
 string(REPLACE "${SCRATCH}" "%SCRATCH%" actual "${actual}")
 string(REPLACE "${dir}/" "%DIR%/" actual "${actual}")
+get_filename_component(stage_dir ${STAGE} DIRECTORY)
+string(REPLACE "${stage_dir}/" "%BIN%/" actual "${actual}")
 
 if(DEFINED ENV{VEK_GOLDEN_UPDATE})
   file(WRITE ${EXPECTED} "${actual}")

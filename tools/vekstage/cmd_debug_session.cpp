@@ -65,19 +65,22 @@ std::string ShownPath(const std::string& file) {
 }
 
 // FILE:LINE:COL of the statement, or the address (with its bank when it
-// counts).
+// counts); a library's function named after it.
 std::string PointText(const ExecutionPoint& point) {
   char text[32];
+  std::string shown;
   if (point.inSource) {
     std::snprintf(text, sizeof text, ":%u:%u", point.line, point.column);
-    return ShownPath(point.file) + text;
-  }
-  if (point.banked) {
+    shown = ShownPath(point.file) + text;
+  } else if (point.banked) {
     std::snprintf(text, sizeof text, "PC@%02x:%04x", Addr24Bank(point.address), Addr24Logical(point.address));
+    shown = text;
   } else {
     std::snprintf(text, sizeof text, "PC@%04x", Addr24Logical(point.address));
+    shown = text;
   }
-  return text;
+  if (!point.libraryFunction.empty()) shown += " in the library function " + point.libraryFunction;
+  return shown;
 }
 
 }  // namespace
