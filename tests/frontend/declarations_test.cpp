@@ -13,6 +13,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/memory_map.h"
 #include "resources/message_names.h"
+#include "frontend/type_compare.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -321,6 +322,36 @@ TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {
   EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"2:9:3007", "4:12:548"}));
   EXPECT_NE(Global("add"), nullptr);
   EXPECT_NE(Global("after"), nullptr);
+}
+
+// With prototype checks on, a returned value whose type does not match the
+// function's is warned of (808), pointers by the pointer checks' rules;
+// scalars that convert into one another are not, nor is anything with the
+// checks off.
+TEST_F(DeclarationsTest, AReturnedValueOfAnotherTypeIsWarnedOfWithPrototypeChecks) {
+  struct Case {
+    const char* function;
+    bool warned;
+  } const cases[] = {
+      {"int *f() { return i; }", true},    {"int f() { return &i; }", true},
+      {"char *f() { return &i; }", true},  {"int **f() { return &i; }", true},
+      {"long f() { return i; }", false},   {"char f() { return i; }", false},
+      {"int *f() { return &i; }", false},  {"void *f() { return &i; }", false},
+      {"int f() { return i + 1; }", false},
+  };
+  for (i16 checks : {1, 0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.function << " checks " << checks);
+      Begin(std::string("int i;\nnodebug ") + c.function);
+      gCfgTcprot = checks;
+      gCfgTcptr = 1;
+      ASSERT_TRUE(session->Run());
+      const bool warned = checks != 0 && c.warned;
+      EXPECT_EQ(Numbers(), warned ? std::vector<int>{kMsgReturnTypeMismatch} : std::vector<int>{});
+    }
+  }
+  gCfgTcprot = 1;
+  gCfgTcptr = 1;
 }
 
 TEST_F(DeclarationsTest, OldStyleParameterDeclarationsMustNameParameters) {
