@@ -94,6 +94,12 @@ void SkipToListEnd() {
 u16 AddressItem(const InitValue& v, i32 offset, std::vector<XFixInfo>* fixes) {
   SymbolEntry* e = LookupSymbol(v.name.c_str(), 0, &gGlobalSymTable);
   bool function = v.function || (e != nullptr && NearestDerivation(static_cast<u32>(e->modifiers)) == kDeriveFunction);
+  if (function && e != nullptr && e->address == gNoAddress && XmemWithoutBouncers()) {
+    // Should it come to lie in extended memory, its definition writes the
+    // root stub that the item then names.
+    NoteSymbolChange(e);
+    e->flagByte |= 1;
+  }
   if (function && e != nullptr && e->address != gNoAddress) {
     if (Addr24Logical(e->address) < gXmemWindowStart) return Addr24Logical(e->address);
     if (e->thirdAddress != gNoAddress) return Addr24Logical(e->thirdAddress);
