@@ -613,7 +613,9 @@ void CompileReturn(i16 fromStatement) {
   if (fromStatement == 1 && *gSrcCursor != ';' && *gSrcCursor != 0) {
     object o;
     Expressions().CompileExpressionList(&o, 1);
-    if (gCfgTcprot != 0 && CompareTypes(f.returnType, o.type, f.returnIndirection, o.indirection) != 0)
+    // A null pointer constant fits the pointer a function returns.
+    const bool nullPointer = f.returnIndirection != 0 && IsNullPointerConstant(&o);
+    if (gCfgTcprot != 0 && !nullPointer && CompareTypes(f.returnType, o.type, f.returnIndirection, o.indirection) != 0)
       ReportTrivialWarningHere(kMsgReturnTypeMismatch);
     bool structure = o.type >= 16 && IsDirect(&o);
     if (structure) {

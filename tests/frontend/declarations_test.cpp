@@ -326,8 +326,8 @@ TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {
 
 // With prototype checks on, a returned value whose type does not match the
 // function's is warned of (808), pointers by the pointer checks' rules;
-// scalars that convert into one another are not, nor is anything with the
-// checks off.
+// scalars that convert into one another are not, nor is a null pointer
+// constant returned for a pointer, nor anything with the checks off.
 TEST_F(DeclarationsTest, AReturnedValueOfAnotherTypeIsWarnedOfWithPrototypeChecks) {
   struct Case {
     const char* function;
@@ -337,7 +337,8 @@ TEST_F(DeclarationsTest, AReturnedValueOfAnotherTypeIsWarnedOfWithPrototypeCheck
       {"char *f() { return &i; }", true},  {"int **f() { return &i; }", true},
       {"long f() { return i; }", false},   {"char f() { return i; }", false},
       {"int *f() { return &i; }", false},  {"void *f() { return &i; }", false},
-      {"int f() { return i + 1; }", false},
+      {"int f() { return i + 1; }", false}, {"char *f() { return 0; }", false},
+      {"int **f() { return (char *)0; }", false}, {"char *f() { return 1; }", true},
   };
   for (i16 checks : {1, 0}) {
     for (const Case& c : cases) {
