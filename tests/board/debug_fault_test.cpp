@@ -190,7 +190,7 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
       }
     }
     ASSERT_GT(k, 0) << c.what;
-    const Session lost = sessions.Run(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k});
+    const Session lost = sessions.Run(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToLoader, clean.kinds, k));
     EXPECT_TRUE(lost.spoilt) << c.what;
     EXPECT_EQ(lost.run.status, 0) << c.what << "\n" << lost.run.out << lost.run.err;
     EXPECT_EQ(lost.run.out, clean.run.out) << c.what << "\n" << lost.run.err;
@@ -210,7 +210,8 @@ TEST_P(LostStopFrame, ADoubledStepIsNamed) {
     if (clean.kindsToBoard[i] == std::pair<u8, u8>{kDebugPacket, kDbgSingleStep}) k = static_cast<int>(i) + 1;
   }
   ASSERT_GT(k, 0);
-  const Session doubled = sessions.Run(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k});
+  const Session doubled =
+      sessions.Run(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToBoard, clean.kindsToBoard, k));
   EXPECT_TRUE(doubled.spoilt);
   EXPECT_EQ(doubled.run.status, 6) << doubled.run.out << doubled.run.err;
   EXPECT_NE(doubled.run.err.find("vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": "),
@@ -255,8 +256,11 @@ class AllCommands : public ::testing::TestWithParam<Target> {
     }
     return *clean_;
   }
+  // The frame that came K-th in the undisturbed session, found by its kind.
   Session Spoil(RelayFault fault, RelayDirection direction, int frame) {
-    return sessions_.Run(RelayPlan{fault, direction, frame, DelayMs(GetParam().line)});
+    const Session& clean = Clean();
+    const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
+    return sessions_.Run(PlanForKindOf(fault, direction, kinds, frame, DelayMs(GetParam().line)));
   }
 
  private:
