@@ -246,7 +246,11 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
   }
   bool pointer = NearestDerivation(s.modifiers) == kDerivePointer;
   if (storage == kStorageGlobal || storage == kStorageExtern || pointer) {
-    if (earlierMark >= 0 && earlierMark != gDecl.sharedProtected) ReportErrorHere(kMsgSharedRedeclared, s.name);
+    // Only a global name is declared again: a local static or a pointer in a
+    // function is a name of its own.
+    const bool global = storage == kStorageGlobal || storage == kStorageExtern;
+    if (global && earlierMark >= 0 && earlierMark != gDecl.sharedProtected)
+      ReportErrorHere(kMsgSharedRedeclared, s.name);
     MarkSharedProtected(e);
   } else if (gDecl.sharedProtected != 0) {
     ReportErrorHere(kMsgSharedNotAllowed);

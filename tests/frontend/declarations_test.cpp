@@ -258,6 +258,7 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       {"extern long x;\nshared long x;", {"2:14:532"}},
       {"extern protected long y;\nshared long y;", {"2:14:532"}},
       {"extern shared long z;\nshared long z;", {}},
+      {"shared char *q;\nf() { static char *q; }", {}},
       {"int (x;", {"1:5:2085", "1:7:2006"}},
       {"int f[3]();", {"1:10:2009"}},
       {"int z junk;", {"1:7:2100", "1:7:492", "1:11:517", "1:11:408"}},
