@@ -228,6 +228,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
 // (a wrong transcript, a failure without a number, or too late).
 enum class Outcome { kSame, kNumbered, kWrong };
 
+// How a spoilt session ended, for a failure's message.
+std::string Ending(const Session& s, const Session& clean) {
+  return "status " + std::to_string(s.run.status) + " in " + std::to_string(s.ms) + " ms (undisturbed: " +
+         std::to_string(clean.ms) + " ms)\n";
+}
+
 Outcome Judge(const Session& s, const Session& clean) {
   static const std::regex numbered("vekstage debug: error [0-9]+: ");
   if (s.run.status == 0) return SameTranscript(s.run.out, clean.run.out) ? Outcome::kSame : Outcome::kWrong;
@@ -318,9 +324,9 @@ int ExpectEachFaultTakenOnce(AllCommands& test, const Session& clean, const std:
     ++sessions;
     const Outcome outcome = Judge(s, clean);
     if (serial) {
-      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << s.run.out << s.run.err;
+      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << Ending(s, clean) << s.run.out << s.run.err;
     } else {
-      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << s.run.out << s.run.err;
+      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << Ending(s, clean) << s.run.out << s.run.err;
     }
   }
   return sessions;
@@ -398,7 +404,7 @@ TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
         const auto [type, subtype] = kinds[static_cast<std::size_t>(i)];
         EXPECT_NE(Judge(s, clean), Outcome::kWrong)
             << Describe(RelayPlan{fault, direction, i + 1}, clean.counted[d]) << " (" << int{type} << ","
-            << int{subtype} << ")\n" << s.run.out << s.run.err;
+            << int{subtype} << ")\n" << Ending(s, clean) << s.run.out << s.run.err;
       }
     }
   }
