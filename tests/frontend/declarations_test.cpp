@@ -60,6 +60,21 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
   }
 }
 
+// A shared or protected global or pointer carries its mark on its symbol
+// (bits 2-3 of the flag word), which picks the whole-value four-byte helpers.
+TEST_F(DeclarationsTest, SharedAndProtectedMarkTheirSymbols) {
+  Compile("shared long s;\nprotected long p;\nlong plain;\nshared char *sp;\n");
+  const struct {
+    const char* name;
+    int mark;
+  } cases[] = {{"s", 1}, {"p", 2}, {"plain", 0}, {"sp", 1}};
+  for (const auto& c : cases) {
+    SymbolEntry* e = Global(c.name);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ((e->flagWord >> 2) & 3, c.mark) << c.name;
+  }
+}
+
 // Past the derivations a declaration can take, a declarator keeps those
 // nearest the name (the newest pointers, the first suffixes), and past the
 // dimensions the first ones.
@@ -241,6 +256,10 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       {"struct s { struct s (*rows)[2]; int n; };", {}},
       {"struct s { int x; };\nstruct s { int y; };", {"2:11:491"}},
       {"static shared int ss;", {"1:21:413"}},
+      {"extern long x;\nshared long x;", {"2:14:532"}},
+      {"extern protected long y;\nshared long y;", {"2:14:532"}},
+      {"extern shared long z;\nshared long z;", {}},
+      {"shared char *q;\nf() { static char *q; }", {}},
       {"int (x;", {"1:5:2085", "1:7:2006"}},
       {"int f[3]();", {"1:10:2009"}},
       {"int z junk;", {"1:7:2100", "1:7:492", "1:11:517", "1:11:408"}},
