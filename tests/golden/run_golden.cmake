@@ -12,7 +12,9 @@ if(EXISTS ${ARGS_FILE})
   file(READ ${ARGS_FILE} args_text)
   string(STRIP "${args_text}" args_text)
   string(REPLACE "%SCRATCH%" "${SCRATCH}" args_text "${args_text}")
-  separate_arguments(extra_args UNIX_COMMAND "${args_text}")
+  # The options of NAME.args come on top of the processor's.
+  separate_arguments(file_args UNIX_COMMAND "${args_text}")
+  list(APPEND extra_args ${file_args})
 endif()
 
 # NAME.cfg is the compiler parameter file of the case, read from the folder
