@@ -15,6 +15,7 @@ u8 gNoBouncers = 0;
 
 void SetNoBouncers(bool on) { gNoBouncers = on ? 1 : 0; }
 bool NoBouncers() { return gNoBouncers != 0; }
+bool XmemWithoutBouncers() { return gNoBouncers != 0 && IsQuendle(); }
 
 namespace {
 
@@ -57,7 +58,11 @@ void EmitAddressedOp(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* s
   if (!IsQuendle()) return;
   if (opcode == 0xCF || opcode == 0xC7) {
     EmitCodeByte(Addr24Bank(target));
-  } else if (opcode == 0xCD && gNoBouncers && target == gNoAddress && (symbol == nullptr || symbol->callRoom != 0)) {
+  } else if (opcode == 0xCD && gNoBouncers && target == gNoAddress && symbol != nullptr && symbol->callRoom != 0) {
+    // A C function not placed yet may come to lie in extended memory: room
+    // for the far call it then becomes. A call without a symbol (written in
+    // assembly, or of a run-time routine in root, some of which read what
+    // follows the call) keeps its length.
     EmitCodeByte(0x00);
   }
 }
@@ -185,7 +190,7 @@ void PatchJump(const JumpRecord& record, ADDR24 target) {
     gCurrentCodeCache = before;
     return;
   }
-  if (gNoBouncers && opcode == 0xCD) opcode = 0xCF;
+  if (XmemWithoutBouncers() && opcode == 0xCD) opcode = 0xCF;
   bool trampoline = false;
   ADDR24 returnPoint = 0;
   if (branchInRoot && !isCall && opcode != 0xC7) {
@@ -201,9 +206,9 @@ void PatchJump(const JumpRecord& record, ADDR24 target) {
     EmitJump(target, opcode, false);
   }
   if (!gNoBouncers && trampoline && opcode != 0xC3) EmitJump(returnPoint, 0xC3, false);
-  // Code goes on where it stood: the root code behind a trampoline built now,
-  // every other cache at its saved address.
-  if (branchInRoot && (!trampoline || gNoBouncers)) gRootCodeCache->RestartAt(savedRoot);
+  // Code goes on where it stood: the root code behind a trampoline built now
+  // (later code must not overwrite it), every other cache at its saved address.
+  if (branchInRoot && !trampoline) gRootCodeCache->RestartAt(savedRoot);
   if (gXmemCodeCache->started) gXmemCodeCache->RestartAt(savedXmem);
   gCurrentCodeCache = beforeInRoot ? gRootCodeCache : before;
 }

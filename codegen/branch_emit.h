@@ -14,6 +14,10 @@ extern u8 gNoBouncers;
 // Its setter and getter for the settings store.
 void SetNoBouncers(bool on);
 bool NoBouncers();
+// Extended-memory functions are reached without root bouncers: the option on
+// the Quendle, whose far calls need none. The Z180 has no far call: its
+// functions in extended memory keep their bouncers.
+bool XmemWithoutBouncers();
 
 JumpRecord EmitJump(ADDR24 target, u8 opcode, bool keepAF);
 void EmitCall(ADDR24 target, u8 opcode, ADDR24* site, const CallSymbol* symbol);

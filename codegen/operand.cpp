@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codegen/branch_emit.h"
+#include "codegen/far_call_stubs.h"
 #include "compcore/input/function_flags.h"
 #include "compcore/input/report_counts.h"
 #include "compcore/input/scanner_reports.h"
@@ -20,7 +21,6 @@ SymbolEntry* gStringLiteralSymbol = nullptr;
 i16 gStackDepth = 0;
 i16 gIpSaveDepth = 0;
 i16 gFrameBase = 0;
-std::vector<SymbolEntry*> gFarCallStubQueue;
 
 namespace {
 
@@ -28,7 +28,6 @@ VEK_SESSION_RESET const SessionReset kReset(ResetRank::kCodegen, StateLife::kCom
   gStackDepth = 0;
   gIpSaveDepth = 0;
   gFrameBase = 0;
-  gFarCallStubQueue.clear();
 });
 
 // The symbol's first and second flag bytes.
@@ -247,12 +246,13 @@ ADDR24 ReferenceObjectAddress(const object* o, i16 offset, u16 flags) {
     SymbolEntry* s = o->symbol;
     u32 f = flags | kFixLocal | kFixGlobal;
     address = s->address;
-    if (gNoBouncers) {
+    if (XmemWithoutBouncers()) {
+      // An extended-memory function's address is the one of its root stub.
       if (Addr24Logical(address) >= gXmemWindowStart) {
         address = s->thirdAddress;
         if (address == 0) {
           f |= kFixRenewable;
-          gFarCallStubQueue.push_back(s);
+          QueueFarCallStub(s);
         }
       }
       f &= ~static_cast<u32>(kFixNothing);

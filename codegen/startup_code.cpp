@@ -76,7 +76,7 @@ bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
     ReportErrorHere(kMsgNoMain);
     return false;
   }
-  if (!gNoBouncers && Addr24InWindow(in.mainAddress)) {
+  if (!XmemWithoutBouncers() && Addr24InWindow(in.mainAddress)) {
     ReportErrorHere(kMsgMainNotInRoot);
     return false;
   }
@@ -101,6 +101,21 @@ bool FindRoutines(bool sizeOnly, const StartupInputs& in, Routines* r) {
     return false;
   }
   return true;
+}
+
+// Without bouncers main in extended memory is entered by a far call; the
+// call has a far call's length wherever main lies, so that the size-only
+// build, made before main has an address, gives the same length.
+void EmitMainCall(ADDR24 main, StartupBytes& out) {
+  if (!XmemWithoutBouncers()) {
+    out.Op(0xCD, Addr24Logical(main));
+  } else if (Addr24InWindow(main)) {
+    out.Op(0xCF, Addr24Logical(main));
+    out.Byte(Addr24Bank(main));
+  } else {
+    out.Op(0xCD, Addr24Logical(main));
+    out.Byte(0x00);  // nop
+  }
 }
 
 void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
@@ -155,7 +170,7 @@ void EmitCode(const Routines& r, const StartupInputs& in, StartupBytes& out) {
   out.Op(0x21, GetCompilerVersionWord());
   out.Byte(0xE5);
   if (!in.assumeQuendleCpu) {
-    out.Op(0xCD, Addr24Logical(in.mainAddress));
+    EmitMainCall(in.mainAddress, out);
   } else {
     out.Op(0xCD, Addr24Logical(r.dkInitDebug));
     out.Op(0xCD, Addr24Logical(r.premain));

@@ -58,7 +58,7 @@ std::string BuildWatchTypeText(const WatchResult& r, u16* typeIndex) {
     const int level = static_cast<int>(nibble & 3);
     if (level == kLevelNone) break;
     if (level == kLevelArray) {
-      declarator += "[]";
+      declarator = previous == kLevelPointer ? "(" + declarator + ")[]" : declarator + "[]";
     } else if (level == kLevelPointer) {
       declarator = "*" + declarator;
       if ((nibble & 4) != 0) declarator += " const ";

@@ -22,6 +22,7 @@
 #include "driver/build_options.h"
 #include "driver/compile_entry.h"
 #include "driver/compiler_config.h"
+#include "codegen/branch_emit.h"
 #include "frontend/board_state.h"
 #include "image/build_flags.h"
 #include "image/download_listing.h"
@@ -149,6 +150,7 @@ void AddOptions(Fields& key) {
                        std::to_string(b.layoutChoice) + std::to_string(b.includeTimeStamp) +
                        std::to_string(b.assumeQuendleCpu) + std::to_string(b.zeroPadBinFile));
   key.Add("include bios", gIncludeBiosFlag ? 1 : 0);
+  key.Add("no bouncers", gNoBouncers != 0 ? 1 : 0);
   key.Add("live", std::to_string(gInRam) + " " + std::to_string(gRestrictWatch) + " " + std::to_string(gIncludeRst28) +
                       " " + std::to_string(gIncludeBios) + " " + std::to_string(gUseLibFile) + " " +
                       std::to_string(gUseBiosFile) + " " + std::to_string(gEnableBreakpoints) + " " +

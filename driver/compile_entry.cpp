@@ -21,6 +21,7 @@
 #include "compcore/libraries/library_host.h"
 #include "compcore/project/project_live_options.h"
 #include "image/memory_map.h"
+#include "platform/file_identity.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
@@ -257,7 +258,7 @@ const char* StoreBiosSignature() {
 u8 CheckBiosSignature() {
   bool same = OptionBits() == gBiosSignature.optionBits && gInRam >= 0 && gInRam == gBiosSignature.inRam &&
               gUseBiosFile == gBiosSignature.useBiosFile &&
-              (gUseBiosFile == 0 || strcasecmp(gBiosFilePath, gBiosSignature.biosFile.c_str()) == 0);
+              (gUseBiosFile == 0 || SameFile(gBiosFilePath, gBiosSignature.biosFile));
   if (same) return 0;
   gBiosSignature.inRam = gInRam;
   gBiosSignature.useBiosFile = gUseBiosFile;

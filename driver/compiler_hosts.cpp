@@ -38,7 +38,7 @@ std::string BaseName(const char* path) {
 }  // namespace
 
 bool CompilerFixupHost::WatchCompile() const { return IsWatchCompile(); }
-bool CompilerFixupHost::NoBouncers() const { return gNoBouncers != 0; }
+bool CompilerFixupHost::NoBouncers() const { return XmemWithoutBouncers(); }
 CpuKind CompilerFixupHost::TargetCpuKind() const { return gTargetCpuKind; }
 bool CompilerFixupHost::ReadingProgramText() const { return gInputState.state == kInputProgram; }
 ADDR24 CompilerFixupHost::CurrentCodeAddress() const { return ::CurrentCodeAddress(); }

@@ -152,8 +152,10 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
     const i16 depth = gStackDepth;
     if (!CompileArgument(walk, &argument, &parameter, emit)) break;
     i16 size = 0;
-    // A named array is described as the array, not as the address it loads.
-    const bool namedArray = argument.symbol != nullptr && (argument.indirection & 3) == kDeriveArray &&
+    // A named array is described as the array, not as the address it loads;
+    // an address made from it (&a[i], a + i) as the pointer it is.
+    const bool namedArray = argument.symbol != nullptr && argument.addressConstant == 0 &&
+                            (argument.indirection & 3) == kDeriveArray &&
                             (static_cast<u32>(argument.symbol->modifiers) & 3) == kDeriveArray;
     const object described = argument;
     bool structure = IsStructType(argument.type) && IsDirect(&argument);

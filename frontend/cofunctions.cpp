@@ -73,7 +73,8 @@ CofunctionState gCofunction;
 void EmitCofunctionReturn() { EmitFrontEndAsmLine(CompilingXmemFunction() && IsQuendle() ? "lret" : "ret"); }
 
 i16 EntryRoom() {
-  if (CompilingXmemFunction()) return 0;
+  // A far call straight into extended memory leaves 3 bytes of linkage.
+  if (CompilingXmemFunction()) return XmemWithoutBouncers() ? 2 : 0;
   return gTargetCpuKind == CpuKind::Z180 ? 4 : 3;
 }
 
@@ -306,7 +307,7 @@ void EmitCofunctionEntry(const char* name, i16 localsSize, i16 paramBytes) {
     EmitRawBytes(bytes, sizeof bytes);
   }
   ADDR24 entry = CurrentCodeAddress();
-  if (CompilingXmemFunction()) entry = EmitRootBouncer(entry);
+  if (CompilingXmemFunction()) entry = EmitXmemEntry(name, entry);
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
     NoteSymbolChange(e);
     e->address = entry;

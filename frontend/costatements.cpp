@@ -12,6 +12,7 @@
 #include "codegen/function_chains.h"
 #include "codegen/value_move.h"
 #include "frontend/cofunctions.h"
+#include "frontend/declarations.h"
 #include "frontend/emission.h"
 #include "frontend/front_end_entries.h"
 #include "frontend/front_end_state.h"
@@ -115,6 +116,28 @@ i32 FuncBlkSize(SymbolEntry** type) {
 
 namespace {
 
+// A variable named as a costatement's state block: a static FuncBlk. Reports
+// why another one cannot be; the construct then ends (its body compiles as an
+// ordinary statement).
+bool CostateVariableTaken(const SymbolEntry* v, i32 funcBlkType, const char* name) {
+  const u32 derivation = NearestDerivation(static_cast<u32>(v->modifiers));
+  if (derivation == kDeriveArray) {
+    ReportErrorHere(kMsgCostateVariableArray, name);
+  } else if (v->type != funcBlkType) {
+    ReportErrorHere(kMsgCostateVariableType, name, "FuncBlk");
+  } else if (v->modifiers != 0 && (derivation != kDerivePointer || (static_cast<u32>(v->modifiers) >> 4) != 0)) {
+    ReportErrorHere(kMsgCostateVariableIndirection, name, "FuncBlk");
+  } else if (v->modifiers == 0 && v->kind == kSymAuto) {
+    // The frame is gone at the next pass; the state would be lost.
+    ReportErrorHere(kMsgCostateStateOnStack, "FuncBlk", name);
+  } else if (v->modifiers != 0 || v->kind == kSymExtern) {
+    ReportErrorHere(kMsgCostateVariableType, name, "FuncBlk");
+  } else {
+    return true;
+  }
+  return false;
+}
+
 // The code around a costatement's or slice's body: the entry through the
 // run-time routine, the body, the exit that sets the construct on (B = 2) or
 // off (B = 3) for its next pass, and the leave point.
@@ -203,6 +226,10 @@ const CostateContext* InstallCostateContext(const CostateContext* context) {
 }
 
 void LoadStateBlockAddress() {
+  if (gContext == nullptr) {
+    ReportErrorHere(kMsgStateBlockWithoutContext);
+    return;
+  }
   if (!gContext->indexed) {
     EmitFrontEndAsmLine("ld hl, 0x%04x", Addr24Logical(gContext->state));
     return;
@@ -252,10 +279,7 @@ void CompileCostatement() {
   if (named) {
     SymbolEntry* v = LookupLocalThenGlobal(name, 0);
     if (v != nullptr) {
-      if (v->type != funcBlk->type || v->modifiers != 0 || v->kind == kSymAuto || v->kind == kSymExtern) {
-        ReportErrorHere(kMsgCostateVariableType, name, "FuncBlk");
-        return;
-      }
+      if (!CostateVariableTaken(v, funcBlk->type, name)) return;
       state = v->address;
     } else {
       state = ReserveStaticData(size);

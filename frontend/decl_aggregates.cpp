@@ -124,6 +124,7 @@ bool ParseMemberDeclaration(int code, i16 kind, i16* offset, i16* size) {
         std::string decorated = DecoratedLocalName(s.name, code);
         member = DeclareSymbol(decorated.c_str(), static_cast<i32>(s.modifiers), type, at, memberKind, s.dims,
                                static_cast<u16>(s.dimCount));
+        MarkSharedProtected(member);
       }
       if (s.totalSize == 0) ReportErrorHere(kMsgSizeZero);
       if (kind == kTagUnion) {

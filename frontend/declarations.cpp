@@ -130,6 +130,13 @@ bool IsTypedefSymbol(const SymbolEntry* e) {
 
 }  // namespace
 
+// The mark is bits 2-3 of the flag word.
+void MarkSharedProtected(SymbolEntry* e) {
+  if (e == nullptr || gDecl.sharedProtected == 0) return;
+  NoteSymbolChange(e);
+  e->flagWord = static_cast<u16>((e->flagWord & ~0x0Cu) | ((gDecl.sharedProtected & 3) << 2));
+}
+
 // A typedef name at the cursor: its type, with its derivations in the base
 // qualifier; 0 with the cursor back where it was.
 i16 ReadTypedefName() {
@@ -192,12 +199,18 @@ void ArrayParameterToPointer() {
   s.elementSize = 2;
 }
 
+u8 SharedProtectedOf(const SymbolEntry* e) { return static_cast<u8>((e->flagWord >> 2) & 3); }
+
+bool DeclaresPointer() { return NearestDerivation(gDeclState.modifiers) == kDerivePointer; }
+
 void DeclareParameter(i16 context) {
   DeclaratorState& s = gDeclState;
   if (context == -2) {
     ArrayParameterToPointer();
-    TakeCalleePrototype(DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type,
-                                      static_cast<i16>(-gDecl.localsSize), kSymAuto, s.dims, kMaxDims));
+    SymbolEntry* declared = DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type,
+                                          static_cast<i16>(-gDecl.localsSize), kSymAuto, s.dims, kMaxDims);
+    TakeCalleePrototype(declared);
+    if (DeclaresPointer()) MarkSharedProtected(declared);
     return;
   }
   ArrayParameterToPointer();
@@ -211,6 +224,7 @@ void DeclareParameter(i16 context) {
   e->type = s.type;
   e->dims.assign(s.dims, s.dims + s.dimCount);
   e->calleePrototype = s.calleePrototype;
+  if (DeclaresPointer()) MarkSharedProtected(e);
 }
 
 // Declares the object of gDeclState with its storage; address is set for
@@ -220,6 +234,7 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
   ClearConditionState();
   SymbolEntry* before = LookupSymbol(s.name, 0, &gGlobalSymTable);
   bool earlierExtern = before != nullptr && before->kind == kSymExtern;
+  const int earlierMark = before != nullptr && !isFunction ? SharedProtectedOf(before) : -1;
   SymbolEntry* e =
       DeclareSymbol(s.name, static_cast<i32>(s.modifiers), s.type, 0, storage, s.dims, static_cast<u16>(s.dimCount));
   if (e == nullptr) return nullptr;
@@ -230,8 +245,16 @@ SymbolEntry* DeclareObject(i16 storage, bool isFunction, bool hasAddress, ADDR24
     e->flagWord = static_cast<u16>(e->flagWord | kFlag0Typed);
   }
   bool pointer = NearestDerivation(s.modifiers) == kDerivePointer;
-  if (gDecl.sharedProtected != 0 && storage != kStorageGlobal && storage != kStorageExtern && !pointer)
+  if (storage == kStorageGlobal || storage == kStorageExtern || pointer) {
+    // Only a global name is declared again: a local static or a pointer in a
+    // function is a name of its own.
+    const bool global = storage == kStorageGlobal || storage == kStorageExtern;
+    if (global && earlierMark >= 0 && earlierMark != gDecl.sharedProtected)
+      ReportErrorHere(kMsgSharedRedeclared, s.name);
+    MarkSharedProtected(e);
+  } else if (gDecl.sharedProtected != 0) {
     ReportErrorHere(kMsgSharedNotAllowed);
+  }
   if (!isFunction && hasAddress && storage != kStorageExtern) {
     if (earlierExtern || e->address == gNoAddress) {
       NoteSymbolChange(e);
@@ -510,9 +533,11 @@ i32 ParseDeclarator(i16 type, i16 storage, i16 context, i16 implicitType) {
         checkSize = false;
       } else if (st == kStorageAuto) {
         offset -= s.totalSize;
-        TakeCalleePrototype(DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type,
-                                          static_cast<i16>(offset - gDecl.localsSize), kSymAuto, s.dims,
-                                          static_cast<u16>(s.dimCount)));
+        SymbolEntry* local = DeclareSymbol(s.name, static_cast<i32>(s.modifiers), type,
+                                           static_cast<i16>(offset - gDecl.localsSize), kSymAuto, s.dims,
+                                           static_cast<u16>(s.dimCount));
+        TakeCalleePrototype(local);
+        if (DeclaresPointer()) MarkSharedProtected(local);
         if (*gSrcCursor == '=') {
           ReportErrorHere(kMsgAutoInitializer);
           PassItemText();

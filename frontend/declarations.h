@@ -17,6 +17,9 @@ struct SymbolEntry;
 // The symbol just declared (none: nothing) takes the parameter list of the
 // function its declarator reaches through a pointer.
 void TakeCalleePrototype(SymbolEntry* e);
+// The declaration's shared or protected word marks the symbol (none: nothing):
+// four-byte loads and stores of it go through the helpers that keep them whole.
+void MarkSharedProtected(SymbolEntry* e);
 // True when a declaration starts at the cursor: a storage class, a type
 // word or a typedef name stands there (nothing is read).
 bool AtDeclarationStart();

@@ -6,6 +6,7 @@
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
 #include "codegen/code_output.h"
+#include "codegen/far_call_stubs.h"
 #include "codegen/memory_config.h"
 #include "frontend/front_end_state.h"
 #include "compcore/input/scanner_reports.h"
@@ -54,21 +55,20 @@ void FinishPendingLine() {
 
 constexpr u32 kStubDefineFlags = 0x402;
 
-void EmitStub(SymbolEntry* function) {
-  ADDR24 stub = gRootCodeCache->current;
+}  // namespace
+
+void EmitRootStub(SymbolEntry* function, ADDR24 entry, StubForm form) {
+  const bool pending = form == StubForm::kPending;
   NoteSymbolChange(function);
-  function->thirdAddress = stub;
+  function->thirdAddress = gRootCodeCache->current;
   EmitFrontEndAsmLine("pop de");
-  EmitFrontEndAsmLine("ld a,xpc");
-  EmitFrontEndAsmLine("ld b, a");
-  EmitFrontEndAsmLine("push bc");
+  EmitFrontEndAsmLine(pending ? "ld a,xpc" : "ld a, xpc");
+  EmitFrontEndAsmLine(pending ? "ld b, a" : "ld h, a");
+  EmitFrontEndAsmLine(pending ? "push bc" : "push hl");
   EmitFrontEndAsmLine("inc sp");
   EmitFrontEndAsmLine("push de");
-  EmitFrontEndAsmLine("ljp %d", static_cast<int>(function->address));
-  DefineSymbol(function->name, stub, kStubDefineFlags);
+  EmitFrontEndAsmLine("ljp %d", static_cast<int>(entry));
 }
-
-}  // namespace
 
 void SetEmitTrace(EmitTrace* trace) { gTrace = trace; }
 
@@ -156,12 +156,12 @@ void EmitFarCallStubs(i16 /*unused*/) {
   if (switched) SelectCodeCache(gRootCodeCache->current);
   // The stubs load XPC, which the Z180 lacks: its far calls go through the
   // bouncers, never through stubs.
-  if (gNoBouncers != 0 && gTargetCpuKind == CpuKind::Quendle) {
-    auto& queue = gSideTables.farCallQueue;
-    while (!queue.empty()) {
-      SymbolEntry* function = queue.back();
-      queue.pop_back();
-      EmitStub(function);
+  if (XmemWithoutBouncers()) {
+    while (SymbolEntry* function = TakeFarCallStub()) {
+      const ADDR24 stub = gRootCodeCache->current;
+      EmitRootStub(function, function->address, StubForm::kPending);
+      // The references that wait for the stub take its address.
+      DefineSymbol(function->name, stub, kStubDefineFlags);
     }
   }
   EmitPooledStrings();

@@ -56,6 +56,15 @@ void WriteXmemBytes(ADDR24 address, const std::vector<u8>& bytes);
 // Bouncers) and the pooled string literals; the code cache current before
 // stays current.
 void EmitFarCallStubs(i16 unused);
+
+// A root stub that enters an extended-memory function from a plain call as a
+// far call would (the caller's XPC below the return address), emitted into
+// the current code cache and kept as the function's stub address. The stubs
+// a function's own definition writes and those that wait for the end of a
+// function keep the register pairs each has always used.
+enum class StubForm { kAtDefinition, kPending };
+struct SymbolEntry;
+void EmitRootStub(SymbolEntry* function, ADDR24 entry, StubForm form);
 // Emits the pooled string literals into the current data cache, each under
 // its label.
 void EmitPooledStrings();

@@ -15,6 +15,7 @@
 #include "frontend/dropped_code.h"
 #include "frontend/expression_levels.h"
 #include "frontend/text_helpers.h"
+#include "frontend/type_compare.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/symbols/tags.h"
@@ -30,13 +31,6 @@ namespace {
 
 bool IsComparisonText(const char* op) {
   return std::strcmp(op, "==") == 0 || std::strcmp(op, "!=") == 0 || ((op[0] == '<' || op[0] == '>') && op[1] != op[0]);
-}
-
-bool IsConstantZero(const object* o) { return o->location == kLocConstant && IsConstantEqual(o, 0); }
-
-// 0, also cast to a pointer type: it fits every pointer.
-bool IsNullPointerConstant(const object* o) {
-  return IsConstantZero(o) || (o->location == kLocConstant && o->indirection != 0 && o->value == 0);
 }
 
 // The levels of an operand as a value: an array stands for the address of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codegen/far_call_stubs.h"
 #include "support/plain_vector_copy.h"
 #include "support/session_reset.h"
 
@@ -33,14 +34,17 @@ bool AddCostateEntry(const CostateEntry& entry) {
 // capacity they have, and the string pool only when it changed. The binding
 // names every member, so that a new one cannot be left out.
 void SaveFrontEndSideTables() {
-  const auto& [costates, stringPool, farCallQueue, cofifCounter, wfdNumber] = gSideTables;
+  const auto& [costates, stringPool, cofifCounter, wfdNumber] = gSideTables;
   CopyPlainVector(gSavedSideTables.costates, costates);
   if (!gSavedSideTables.stringPool.SameAs(stringPool)) gSavedSideTables.stringPool = stringPool;
-  CopyPlainVector(gSavedSideTables.farCallQueue, farCallQueue);
   gSavedSideTables.cofifCounter = cofifCounter;
   gSavedSideTables.wfdNumber = wfdNumber;
+  SaveFarCallStubQueue();
 }
-void RestoreFrontEndSideTables() { gSideTables = gSavedSideTables; }
+void RestoreFrontEndSideTables() {
+  gSideTables = gSavedSideTables;
+  RestoreFarCallStubQueue();
+}
 
 void ResetFrontEndState() {
   // The directive stacks' depths survive from one compile to the next; a

@@ -135,8 +135,6 @@ struct CostateEntry {
 struct FrontEndSideTables {
   std::vector<CostateEntry> costates;
   StringPool stringPool;
-  // Extended-memory functions whose root stub is still to come.
-  std::vector<SymbolEntry*> farCallQueue;
   i32 cofifCounter = 0;
   i32 wfdNumber = 0;
 };
@@ -145,7 +143,8 @@ extern FrontEndSideTables gSideTables;
 // A new costatement entry; false (nothing added) when the table is full.
 bool AddCostateEntry(const CostateEntry& entry);
 
-// Saves and restores the side tables (the restart of a statement).
+// Saves and restores the side tables and the far-call stubs still to come
+// (the restart of a statement).
 void SaveFrontEndSideTables();
 void RestoreFrontEndSideTables();
 

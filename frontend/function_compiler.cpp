@@ -129,7 +129,7 @@ void EmitEntry(const char* name) {
     gFrameBase = static_cast<i16>(f.localsSize + f.prologExtra);
     return;
   }
-  if (IsXmemFunction()) entry = EmitRootBouncer(entry);
+  if (IsXmemFunction()) entry = EmitXmemEntry(name, entry);
   if (SymbolEntry* e = LookupSymbol(name, 0, &gGlobalSymTable); e != nullptr) {
     NoteSymbolChange(e);
     e->address = entry;
@@ -269,16 +269,27 @@ bool CompilingXmemFunction() { return IsXmemFunction(); }
 
 bool UsesUniversalBouncer() { return gZ180BouncerSeen; }
 
-ADDR24 EmitRootBouncer(ADDR24 xmemEntry) {
+ADDR24 EmitXmemEntry(const char* name, ADDR24 xmemEntry) {
+  SymbolEntry* function = nullptr;
+  if (XmemWithoutBouncers()) {
+    function = LookupSymbol(name, 0, &gGlobalSymTable);
+    // Marked when an address of it was taken before this definition.
+    if (function == nullptr || (function->flagByte & 1) == 0) return xmemEntry;
+  }
   TraceCodeBytes();
   SelectCodeCache(gRootCodeCache->current);
   MarkTracedCode();
-  ADDR24 bouncer = CurrentCodeAddress();
-  EmitBouncer(xmemEntry);
+  ADDR24 root = CurrentCodeAddress();
+  if (function != nullptr) {
+    EmitRootStub(function, xmemEntry, StubForm::kAtDefinition);
+    root = xmemEntry;
+  } else {
+    EmitBouncer(xmemEntry);
+  }
   TraceCodeBytes();
   SelectCodeCache(CurrentXmemAddress());
   MarkTracedCode();
-  return bouncer;
+  return root;
 }
 
 bool FunctionSteps() { return (gCurFuncFlags[0] & kFlag0Step) != 0 && (gCurFuncFlags[0] & kFlag0Debug) != 0; }
@@ -288,7 +299,7 @@ i16 FirstParameterOffset() {
   if (gFunction.ixFrame) offset = static_cast<i16>(offset + 2);
   if (IsXmemFunction() && CofuncField(gCurFuncFlags) == 0) {
     bool z180 = gTargetCpuKind == CpuKind::Z180;
-    offset = static_cast<i16>(offset + (gNoBouncers != 0 ? (z180 ? 2 : 1) : (z180 ? 4 : 3)));
+    offset = static_cast<i16>(offset + (XmemWithoutBouncers() ? 1 : (z180 ? 4 : 3)));
   }
   return offset;
 }

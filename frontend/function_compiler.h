@@ -38,9 +38,11 @@ bool CompilingXmemFunction();
 // True once a function of this compile has a Z180 bouncer: its calls go
 // through the universal bouncer, whose vector the start-up code sets.
 bool UsesUniversalBouncer();
-// The entry of an extended-memory function at xmemEntry: emits its bouncer in
-// root and answers the bouncer's address, the address its callers call.
-ADDR24 EmitRootBouncer(ADDR24 xmemEntry);
+// The entry of the extended-memory function `name` at xmemEntry; answers the
+// address its callers call. With bouncers: its bouncer in root. Without them
+// (far calls reach the entry itself): the entry, and when its address has
+// been taken already, its root stub, which the address stands for.
+ADDR24 EmitXmemEntry(const char* name, ADDR24 xmemEntry);
 // Gives every parameter its frame offset and every register variable its
 // static storage.
 void AssignParameterOffsets();

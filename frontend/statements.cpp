@@ -28,6 +28,7 @@
 #include "frontend/statement_parts.h"
 #include "frontend/statement_recovery.h"
 #include "frontend/text_helpers.h"
+#include "frontend/type_compare.h"
 #include "asm/source_mode.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/char_class.h"
@@ -612,6 +613,10 @@ void CompileReturn(i16 fromStatement) {
   if (fromStatement == 1 && *gSrcCursor != ';' && *gSrcCursor != 0) {
     object o;
     Expressions().CompileExpressionList(&o, 1);
+    // A null pointer constant fits the pointer a function returns.
+    const bool nullPointer = f.returnIndirection != 0 && IsNullPointerConstant(&o);
+    if (gCfgTcprot != 0 && !nullPointer && CompareTypes(f.returnType, o.type, f.returnIndirection, o.indirection) != 0)
+      ReportTrivialWarningHere(kMsgReturnTypeMismatch);
     bool structure = o.type >= 16 && IsDirect(&o);
     if (structure) {
       if (f.returnType < 16 || (f.returnIndirection & 3) != 0) {

@@ -29,6 +29,10 @@ i16 CompareTypes(i32 t1, i32 t2, u32 i1, u32 i2) {
   return 1;
 }
 
+bool IsNullPointerConstant(const object* o) {
+  return o->location == kLocConstant && (IsConstantEqual(o, 0) || (o->indirection != 0 && o->value == 0));
+}
+
 namespace {
 VEK_SESSION_RESET const SessionReset kOwnReset(ResetRank::kFrontend, StateLife::kRun, "frontend/type_compare", [] {
   gCfgTcprot = 1;

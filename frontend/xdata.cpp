@@ -6,6 +6,7 @@
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
+#include "codegen/far_call_stubs.h"
 #include "frontend/declarations.h"
 #include "frontend/emission.h"
 #include "frontend/front_end_parts.h"
@@ -93,12 +94,16 @@ void SkipToListEnd() {
 u16 AddressItem(const InitValue& v, i32 offset, std::vector<XFixInfo>* fixes) {
   SymbolEntry* e = LookupSymbol(v.name.c_str(), 0, &gGlobalSymTable);
   bool function = v.function || (e != nullptr && NearestDerivation(static_cast<u32>(e->modifiers)) == kDeriveFunction);
+  if (function && e != nullptr && e->address == gNoAddress && XmemWithoutBouncers()) {
+    // Should it come to lie in extended memory, its definition writes the
+    // root stub that the item then names.
+    NoteSymbolChange(e);
+    e->flagByte |= 1;
+  }
   if (function && e != nullptr && e->address != gNoAddress) {
     if (Addr24Logical(e->address) < gXmemWindowStart) return Addr24Logical(e->address);
     if (e->thirdAddress != gNoAddress) return Addr24Logical(e->thirdAddress);
-    bool queued = false;
-    for (SymbolEntry* q : gSideTables.farCallQueue) queued = queued || q == e;
-    if (!queued) gSideTables.farCallQueue.push_back(e);
+    QueueFarCallStub(e);
     fixes->push_back({v.name, offset, kFixStubToCome, 0});
     return 0;
   }

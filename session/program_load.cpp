@@ -15,6 +15,8 @@
 #include "link/link_codes.h"
 #include "link/link_download_host.h"
 #include "link/link_failure.h"
+#include "resources/message_names.h"
+#include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 
 namespace {
@@ -191,7 +193,7 @@ i16 LoadProgramToBoard(TargetComm& comm, const ProgramLoadSettings& s, const std
   at.serial.baud = s.pilotBaud;
   step(tcp ? "Connecting to the board" : "Opening the serial port");
   comm.OpenTargetLink(at, tcp ? LinkMode::kFramed : LinkMode::kRaw, s.passPhrase);
-  step("Resetting the board and sending the cold loader");
+  step(LoadResString(kMsgSendingColdLoader));
   // The loader being sent: a file of it that cannot be read is named.
   const std::string* sending = &s.coldLoader;
   try {

@@ -190,7 +190,7 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
       }
     }
     ASSERT_GT(k, 0) << c.what;
-    const Session lost = sessions.Run(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k});
+    const Session lost = sessions.Run(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToLoader, clean.kinds, k));
     EXPECT_TRUE(lost.spoilt) << c.what;
     EXPECT_EQ(lost.run.status, 0) << c.what << "\n" << lost.run.out << lost.run.err;
     EXPECT_EQ(lost.run.out, clean.run.out) << c.what << "\n" << lost.run.err;
@@ -210,7 +210,8 @@ TEST_P(LostStopFrame, ADoubledStepIsNamed) {
     if (clean.kindsToBoard[i] == std::pair<u8, u8>{kDebugPacket, kDbgSingleStep}) k = static_cast<int>(i) + 1;
   }
   ASSERT_GT(k, 0);
-  const Session doubled = sessions.Run(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k});
+  const Session doubled =
+      sessions.Run(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToBoard, clean.kindsToBoard, k));
   EXPECT_TRUE(doubled.spoilt);
   EXPECT_EQ(doubled.run.status, 6) << doubled.run.out << doubled.run.err;
   EXPECT_NE(doubled.run.err.find("vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": "),
@@ -226,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
 // with a numbered link error and status 6 in bounded time, or otherwise
 // (a wrong transcript, a failure without a number, or too late).
 enum class Outcome { kSame, kNumbered, kWrong };
+
+// How a spoilt session ended, for a failure's message.
+std::string Ending(const Session& s, const Session& clean) {
+  return "status " + std::to_string(s.run.status) + " in " + std::to_string(s.ms) + " ms (undisturbed: " +
+         std::to_string(clean.ms) + " ms)\n";
+}
 
 Outcome Judge(const Session& s, const Session& clean) {
   static const std::regex numbered("vekstage debug: error [0-9]+: ");
@@ -255,8 +262,11 @@ class AllCommands : public ::testing::TestWithParam<Target> {
     }
     return *clean_;
   }
+  // The frame that came K-th in the undisturbed session, found by its kind.
   Session Spoil(RelayFault fault, RelayDirection direction, int frame) {
-    return sessions_.Run(RelayPlan{fault, direction, frame, DelayMs(GetParam().line)});
+    const Session& clean = Clean();
+    const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
+    return sessions_.Run(PlanForKindOf(fault, direction, kinds, frame, DelayMs(GetParam().line)));
   }
 
  private:
@@ -314,9 +324,9 @@ int ExpectEachFaultTakenOnce(AllCommands& test, const Session& clean, const std:
     ++sessions;
     const Outcome outcome = Judge(s, clean);
     if (serial) {
-      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << s.run.out << s.run.err;
+      EXPECT_EQ(outcome, Outcome::kSame) << what << "\n" << Ending(s, clean) << s.run.out << s.run.err;
     } else {
-      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << s.run.out << s.run.err;
+      EXPECT_NE(outcome, Outcome::kWrong) << what << "\n" << Ending(s, clean) << s.run.out << s.run.err;
     }
   }
   return sessions;
@@ -394,7 +404,7 @@ TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
         const auto [type, subtype] = kinds[static_cast<std::size_t>(i)];
         EXPECT_NE(Judge(s, clean), Outcome::kWrong)
             << Describe(RelayPlan{fault, direction, i + 1}, clean.counted[d]) << " (" << int{type} << ","
-            << int{subtype} << ")\n" << s.run.out << s.run.err;
+            << int{subtype} << ")\n" << Ending(s, clean) << s.run.out << s.run.err;
       }
     }
   }

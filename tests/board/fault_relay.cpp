@@ -78,6 +78,16 @@ const char* RelayFaultName(RelayFault fault) {
   return "?";
 }
 
+RelayPlan PlanForKindOf(RelayFault fault, RelayDirection direction, const std::vector<std::pair<u8, u8>>& kinds,
+                        int k, int delayMs) {
+  RelayPlan plan{fault, direction, k, delayMs};
+  if (k < 1 || k > static_cast<int>(kinds.size())) return plan;
+  const std::pair<u8, u8> kind = kinds[static_cast<std::size_t>(k - 1)];
+  plan.kind = kind;
+  plan.frame = static_cast<int>(std::count(kinds.begin(), kinds.begin() + k, kind));
+  return plan;
+}
+
 // One direction's bytes cut into frames: bytes outside a frame pass at once,
 // a frame once it is whole.
 class FaultRelay::Stream {
@@ -251,7 +261,10 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
             std::chrono::steady_clock::now().time_since_epoch()).count());
         kinds_[static_cast<int>(direction)].push_back(from.Kind());
       }
-      if (direction == plan_.direction && counted == plan_.frame) {
+      const int d = static_cast<int>(direction);
+      const bool chosen = plan_.kind ? from.Kind() == *plan_.kind && ++countedOfKind_[d] == plan_.frame
+                                     : counted == plan_.frame;
+      if (direction == plan_.direction && chosen) {
         spoilt_ = true;
         switch (plan_.fault) {
           case RelayFault::kDrop: frame.clear(); break;
@@ -339,6 +352,8 @@ void FaultRelay::Serve() {
       board = ConnectLoopback(boardPort_);
       counted_[0] = 0;
       counted_[1] = 0;
+      countedOfKind_[0] = 0;
+      countedOfKind_[1] = 0;
       for (int d = 0; d < 2; ++d) {
         held_[d].clear();
         heldUntil_[d] = 0;

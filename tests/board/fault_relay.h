@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,9 +28,18 @@ struct RelayPlan {
   RelayDirection direction = RelayDirection::kToLoader;
   int frame = 1;  // K, from 1; 0 spoils nothing
   int delayMs = 0;  // kDelay: how long the frame is held back
+  // When set, K counts only the frames of this (type, subtype): a frame
+  // chosen by what it is, wherever timing puts it among the others.
+  std::optional<std::pair<u8, u8>> kind;
 };
 
 const char* RelayFaultName(RelayFault fault);
+
+// The plan that spoils the frame that came K-th in a direction of an
+// undisturbed session (kinds: the kinds of that direction's frames), chosen by
+// its kind and its place among the frames of that kind.
+RelayPlan PlanForKindOf(RelayFault fault, RelayDirection direction, const std::vector<std::pair<u8, u8>>& kinds,
+                        int k, int delayMs = 0);
 
 class FaultRelay {
  public:
@@ -76,6 +86,7 @@ class FaultRelay {
   bool counting_ = false;
   std::vector<u8> rawTail_;  // the last bytes to the board before counting
   std::atomic<int> counted_[2] = {0, 0};
+  int countedOfKind_[2] = {0, 0};  // of the plan's kind, when it names one
   // kDelay: bytes held back in a direction, and until when.
   std::vector<u8> held_[2];
   i64 heldUntil_[2] = {0, 0};

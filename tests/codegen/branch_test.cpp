@@ -110,13 +110,18 @@ TEST_F(BranchTest, CallsToExtendedMemoryFromCCodeAreLongCalls) {
   EXPECT_EQ(Root(0x2000, 7), "CF 10 E0 12 CD 10 E0");
 }
 
-TEST_F(BranchTest, NoBouncersPadsCallsToUnknownTargets) {
+// Only a C function not placed yet gets room for a far call; a call of a
+// symbol without room, and one without a symbol (written in assembly, or of
+// a run-time routine that reads the bytes after the call), keep 3 bytes.
+TEST_F(BranchTest, NoBouncersPadsCallsToUnknownFunctions) {
   gCurrentCodeCache = gRootCodeCache;
   gNoBouncers = 1;
-  EmitAddressedOp(gNoAddress, 0xCD, nullptr, nullptr);
+  CallSymbol withRoom{4};
+  EmitAddressedOp(gNoAddress, 0xCD, nullptr, &withRoom);
   CallSymbol withoutRoom{0};
   EmitAddressedOp(gNoAddress, 0xCD, nullptr, &withoutRoom);
-  EXPECT_EQ(Root(0x2000, 7), "CD 00 00 00 CD 00 00");
+  EmitAddressedOp(gNoAddress, 0xCD, nullptr, nullptr);
+  EXPECT_EQ(Root(0x2000, 10), "CD 00 00 00 CD 00 00 CD 00 00");
 }
 
 class Z180BranchTest : public BranchTest {

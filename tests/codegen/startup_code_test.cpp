@@ -106,6 +106,29 @@ TEST_F(StartupTest, QuendleBytesRecordAndUnsetTimeStamp) {
   EXPECT_EQ(Image(0x1000 + 101, 6), "00 00 FF FF FF FF");
 }
 
+// Without bouncers main in extended memory is entered by a far call; main in
+// root by a call padded to the same length, so that the size-only build,
+// made before main has its address, holds. The Z180 keeps its bouncers: the
+// option changes nothing there.
+TEST_F(StartupTest, WithoutBouncersMainIsEnteredByAFarCallOfOneLength) {
+  struct Case {
+    ADDR24 main;
+    const char* call;
+  } const cases[] = {{MakeAddr24(0x20, 0xE123), "CF 23 E1 20"}, {MakeAddr24(0, 0x2000), "CD 00 20 00"}};
+  gNoBouncers = 1;
+  const i16 size = Build(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Routines();
+    in_.mainAddress = c.main;
+    ASSERT_EQ(Build(false), 1);
+    EXPECT_EQ(Build(true), size);
+    EXPECT_EQ(Image(0x1000, 18), "CD 00 02 " + Version() + " " + c.call + " 21 00 00 E5 CD 00 03");
+  }
+  gNoBouncers = 0;
+  EXPECT_EQ(Build(true), size - 1);
+}
+
 TEST_F(StartupTest, AllocatorHeapAndDebugStart) {
   Routines();
   Label("alloc_h", 0xC000);

@@ -149,8 +149,19 @@ TEST_F(CompileEntryTest, BiosSignatureNoticesOptionChanges) {
   EXPECT_STREQ(StoreBiosSignature(), "/x/Bios.c");
   EXPECT_EQ(CheckBiosSignature(), 0);
 
-  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", "/X/BIOS.C");  // only the letter case
+  // Another letter case names another file; another name of the same file
+  // (a hard link) is the same BIOS.
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", "/x/BIOS.c");
+  EXPECT_EQ(CheckBiosSignature(), 1);
+  const fs::path folder = dir_;
+  std::ofstream(folder / "Bios.c") << "main(){}\n";
+  fs::create_hard_link(folder / "Bios.c", folder / "linked.c");
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", (folder / "Bios.c").c_str());
+  StoreBiosSignature();
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", (folder / "linked.c").c_str());
   EXPECT_EQ(CheckBiosSignature(), 0);
+  std::snprintf(gBiosFilePath, sizeof gBiosFilePath, "%s", (folder / "BIOS.c").c_str());
+  EXPECT_EQ(CheckBiosSignature(), 1);
 
   gInRam = 1;  // reported once: the new value is stored
   EXPECT_EQ(CheckBiosSignature(), 1);

@@ -125,4 +125,35 @@ TEST_F(CostatementsTest, ErrorsAndTheCompileGoesOn) {
   EXPECT_NE(Global("g"), nullptr);
 }
 
+// A variable named as the state block must be a static FuncBlk: every other
+// one is refused with its own reason and the body compiles as an ordinary
+// statement; a FuncBlk on the stack would lose the state between passes.
+TEST_F(CostatementsTest, AStateBlockVariableOfAnotherKindIsRefusedWithItsReason) {
+  struct Case {
+    const char* text;
+    std::vector<int> messages;
+  } const cases[] = {
+      {"FuncBlk fb[2];\nnodebug void f() { costate fb { } }\n", {kMsgCostateVariableArray}},
+      {"int fb;\nnodebug void f() { costate fb { } }\n", {kMsgCostateVariableType}},
+      {"FuncBlk **fb;\nnodebug void f() { costate fb { } }\n", {kMsgCostateVariableIndirection}},
+      {"nodebug void f() { FuncBlk fb; costate fb { } }\n", {kMsgCostateStateOnStack}},
+      {"nodebug void f() { static FuncBlk fb; costate fb { } }\n", {}},
+      {"FuncBlk fb;\nnodebug void f() { costate fb { } }\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(CompileWithFake(std::string(kFuncBlk) + c.text));
+    EXPECT_EQ(Numbers(), c.messages);
+  }
+}
+
+// The state block loaded with no costatement around is refused, with no code.
+TEST_F(CostatementsTest, TheStateBlockOutsideAnyCostatementIsAnError) {
+  Begin("", CpuKind::Quendle);
+  const ADDR24 before = gCurrentCodeCache->current;
+  LoadStateBlockAddress();
+  EXPECT_EQ(Numbers(), std::vector<int>{kMsgStateBlockWithoutContext});
+  EXPECT_EQ(gCurrentCodeCache->current, before);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "compcore/symbols/type_sizes.h"
 #include "image/memory_map.h"
 #include "resources/message_names.h"
+#include "frontend/type_compare.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -56,6 +57,21 @@ TEST_F(DeclarationsTest, DeclaratorsGiveModifierWordsTypesAndSizes) {
     EXPECT_EQ(e->modifiers, c.modifiers);
     EXPECT_EQ(e->type, c.type);
     EXPECT_EQ(e->dims, c.dims);
+  }
+}
+
+// A shared or protected global or pointer carries its mark on its symbol
+// (bits 2-3 of the flag word), which picks the whole-value four-byte helpers.
+TEST_F(DeclarationsTest, SharedAndProtectedMarkTheirSymbols) {
+  Compile("shared long s;\nprotected long p;\nlong plain;\nshared char *sp;\n");
+  const struct {
+    const char* name;
+    int mark;
+  } cases[] = {{"s", 1}, {"p", 2}, {"plain", 0}, {"sp", 1}};
+  for (const auto& c : cases) {
+    SymbolEntry* e = Global(c.name);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ((e->flagWord >> 2) & 3, c.mark) << c.name;
   }
 }
 
@@ -240,6 +256,10 @@ TEST_F(DeclarationsTest, ErrorsAreReportedAtTheirPlaceAndTheCompileGoesOn) {
       {"struct s { struct s (*rows)[2]; int n; };", {}},
       {"struct s { int x; };\nstruct s { int y; };", {"2:11:491"}},
       {"static shared int ss;", {"1:21:413"}},
+      {"extern long x;\nshared long x;", {"2:14:532"}},
+      {"extern protected long y;\nshared long y;", {"2:14:532"}},
+      {"extern shared long z;\nshared long z;", {}},
+      {"shared char *q;\nf() { static char *q; }", {}},
       {"int (x;", {"1:5:2085", "1:7:2006"}},
       {"int f[3]();", {"1:10:2009"}},
       {"int z junk;", {"1:7:2100", "1:7:492", "1:11:517", "1:11:408"}},
@@ -321,6 +341,37 @@ TEST_F(DeclarationsTest, AFunctionDefinitionIsCompiledAndTheUnitGoesOn) {
   EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"2:9:3007", "4:12:548"}));
   EXPECT_NE(Global("add"), nullptr);
   EXPECT_NE(Global("after"), nullptr);
+}
+
+// With prototype checks on, a returned value whose type does not match the
+// function's is warned of (808), pointers by the pointer checks' rules;
+// scalars that convert into one another are not, nor is a null pointer
+// constant returned for a pointer, nor anything with the checks off.
+TEST_F(DeclarationsTest, AReturnedValueOfAnotherTypeIsWarnedOfWithPrototypeChecks) {
+  struct Case {
+    const char* function;
+    bool warned;
+  } const cases[] = {
+      {"int *f() { return i; }", true},    {"int f() { return &i; }", true},
+      {"char *f() { return &i; }", true},  {"int **f() { return &i; }", true},
+      {"long f() { return i; }", false},   {"char f() { return i; }", false},
+      {"int *f() { return &i; }", false},  {"void *f() { return &i; }", false},
+      {"int f() { return i + 1; }", false}, {"char *f() { return 0; }", false},
+      {"int **f() { return (char *)0; }", false}, {"char *f() { return 1; }", true},
+  };
+  for (i16 checks : {1, 0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.function << " checks " << checks);
+      Begin(std::string("int i;\nnodebug ") + c.function);
+      gCfgTcprot = checks;
+      gCfgTcptr = 1;
+      ASSERT_TRUE(session->Run());
+      const bool warned = checks != 0 && c.warned;
+      EXPECT_EQ(Numbers(), warned ? std::vector<int>{kMsgReturnTypeMismatch} : std::vector<int>{});
+    }
+  }
+  gCfgTcprot = 1;
+  gCfgTcptr = 1;
 }
 
 TEST_F(DeclarationsTest, OldStyleParameterDeclarationsMustNameParameters) {

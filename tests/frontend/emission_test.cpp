@@ -12,6 +12,7 @@
 #include "codegen/code_output.h"
 #include "codegen/statement_restart.h"
 #include "codegen/emit_helpers.h"
+#include "codegen/far_call_stubs.h"
 #include "driver/statement_restart_state.h"
 #include "frontend/emission.h"
 #include "frontend/front_end_state.h"
@@ -79,28 +80,39 @@ TEST_F(EmissionTest, StubsAreEmittedInReverseRequestOrderBackToBack) {
   SymbolEntry* g = XmemFunction("g", 0xE456);
   ADDR24 f_ref = ReferenceSymbol("f", MakeAddr24(0, 0x0100), kFixGlobal, 0, 0, nullptr);
   EXPECT_EQ(f_ref, gNoAddress);
-  gSideTables.farCallQueue.push_back(f);
-  gSideTables.farCallQueue.push_back(g);
+  FarCallStubQueue().push_back(f);
+  FarCallStubQueue().push_back(g);
   ADDR24 start = gRootCodeCache->current;
   EmitFarCallStubs(0);
   std::vector<std::string> expected = StubLines(g->address);
   std::vector<std::string> second = StubLines(f->address);
   expected.insert(expected.end(), second.begin(), second.end());
   EXPECT_EQ(trace.lines, expected);
-  EXPECT_TRUE(gSideTables.farCallQueue.empty());
+  EXPECT_TRUE(FarCallStubQueue().empty());
   EXPECT_EQ(g->thirdAddress, start);
   EXPECT_EQ(f->thirdAddress, trace.addresses[7]);
   // The stub's bytes: pop de = D1.
   EXPECT_EQ(Hex(Bytes(start, 1)), "D1");
 }
 
+// An address taken twice before the stubs are written asks for one stub.
+TEST_F(EmissionTest, AFunctionAskedForTwiceGetsOneStub) {
+  gNoBouncers = 1;
+  SymbolEntry* f = XmemFunction("f", 0xE123);
+  QueueFarCallStub(f);
+  QueueFarCallStub(f);
+  EmitFarCallStubs(0);
+  EXPECT_EQ(trace.lines, StubLines(f->address));
+  EXPECT_TRUE(FarCallStubQueue().empty());
+}
+
 TEST_F(EmissionTest, WithoutNoBouncersOnlyTheLiteralsAreWritten) {
   gNoBouncers = 0;
-  gSideTables.farCallQueue.push_back(XmemFunction("f", 0xE123));
+  FarCallStubQueue().push_back(XmemFunction("f", 0xE123));
   PoolStringLiteral("hi");
   EmitFarCallStubs(0);
   EXPECT_TRUE(trace.lines.empty());
-  EXPECT_EQ(gSideTables.farCallQueue.size(), 1u);
+  EXPECT_EQ(FarCallStubQueue().size(), 1u);
   EXPECT_EQ(trace.data, std::vector<std::string>{"68 69 00"});
   EXPECT_TRUE(gSideTables.stringPool.empty());
 }
@@ -109,7 +121,7 @@ TEST_F(EmissionTest, TheZ180HasNoStubs) {
   Begin("", CpuKind::Z180);
   SetEmitTrace(&trace);
   gNoBouncers = 1;
-  gSideTables.farCallQueue.push_back(XmemFunction("f", 0xE123));
+  FarCallStubQueue().push_back(XmemFunction("f", 0xE123));
   EmitFarCallStubs(0);
   EXPECT_TRUE(trace.lines.empty());
 }
@@ -221,12 +233,12 @@ TEST_F(EmissionTest, ARestartedStatementPutsTheSideTablesBack) {
   SaveFunctionState(0);
   PoolStringLiteral("abandoned");
   AddCostateEntry({0x1000, 0});
-  gSideTables.farCallQueue.push_back(nullptr);
+  FarCallStubQueue().push_back(nullptr);
   RestartFunction();
   EXPECT_EQ(gSideTables.stringPool.size(), 1u);
   EXPECT_EQ(gSideTables.stringPool.count("kept"), 1u);
   EXPECT_TRUE(gSideTables.costates.empty());
-  EXPECT_TRUE(gSideTables.farCallQueue.empty());
+  EXPECT_TRUE(FarCallStubQueue().empty());
 }
 
 TEST_F(EmissionTest, SkipIdentifierPassesANameOrARunOfOtherCharacters) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codegen/code_output.h"
+#include "codegen/far_call_stubs.h"
 #include "codegen/statement_restart.h"
 #include "compcore/input/bracket_match.h"
 #include "compcore/input/expandable_buffer.h"
@@ -153,12 +154,12 @@ class StatementCheckpointTest : public FrontEndTest {
            return text;
          }},
         {"far-call queue",
-         [] { gSideTables.farCallQueue.push_back(nullptr); },
+         [] { FarCallStubQueue().push_back(nullptr); },
          [](int round) {
-           gSideTables.farCallQueue.pop_back();
-           for (int i = 0; i <= round; ++i) gSideTables.farCallQueue.push_back(nullptr);
+           FarCallStubQueue().pop_back();
+           for (int i = 0; i <= round; ++i) FarCallStubQueue().push_back(nullptr);
          },
-         [] { return Number(static_cast<long long>(gSideTables.farCallQueue.size())); }},
+         [] { return Number(static_cast<long long>(FarCallStubQueue().size())); }},
         {"counters",
          [] { gSideTables.wfdNumber = 4; },
          [](int round) {

@@ -12,7 +12,7 @@ if(EXISTS ${ARGS_FILE})
   file(READ ${ARGS_FILE} args_text)
   string(STRIP "${args_text}" args_text)
   string(REPLACE "%SCRATCH%" "${SCRATCH}" args_text "${args_text}")
-  # The options of NAME.args come on top of the processor's.
+  # After the processor: a program's options add to it.
   separate_arguments(file_args UNIX_COMMAND "${args_text}")
   list(APPEND extra_args ${file_args})
 endif()

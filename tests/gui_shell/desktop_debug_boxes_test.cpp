@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,24 @@ class OpenedBoxes : public ProgressBoxView {
   OpenedBoxes() { TheProgressBox().SetView(this); }
   ~OpenedBoxes() override { TheProgressBox().SetView(nullptr); }
   void Open(const std::string& caption, bool) override { opened.push_back(caption + ": " + TheProgressBox().fixedText()); }
-  void ShowText(const std::string&) override {}
+  void ShowText(const std::string& text) override { shown.push_back(text); }
   void SetCaption(const std::string&) override {}
   void Close() override {}
   void ProcessEvents() override { QApplication::processEvents(); }
   std::vector<std::string> opened;
+  std::vector<std::string> shown;  // every text the box showed
+};
+
+// The English texts with one of them replaced.
+class OneTextReplaced : public ResourceModule {
+ public:
+  OneTextReplaced(int id, std::string text) : base_(OpenEnglishModule()), id_(id), text_(std::move(text)) {}
+  const char* Find(int id) const override { return id == id_ ? text_.c_str() : base_->Find(id); }
+
+ private:
+  std::unique_ptr<ResourceModule> base_;
+  int id_;
+  std::string text_;
 };
 
 class DesktopDebugBoxesTest : public DesktopTest {
@@ -97,6 +111,18 @@ class DesktopDebugBoxesTest : public DesktopTest {
 
   QtUi ui_;
 };
+
+// The first load of a session brings the board up: the progress box says
+// that the cold loader goes out in the language module's words (text 4003).
+TEST_F(DesktopDebugBoxesTest, SendingTheColdLoaderIsSaidInTheLanguageModulesWords) {
+  const std::string sending = "Cold loader on its way";
+  ScopedResourceModule texts(std::make_unique<OneTextReplaced>(kMsgSendingColdLoader, sending));
+  OpenedBoxes progress;
+  StartDebugging();
+  EXPECT_TRUE(std::any_of(progress.shown.begin(), progress.shown.end(),
+                          [&](const std::string& text) { return text.find(sending) != std::string::npos; }))
+      << testing::PrintToString(progress.shown);
+}
 
 // Whole flash to a binary file that exists: the question is asked while the
 // program is stopped under the debugger; Cancel (Escape) keeps the file,

@@ -9,8 +9,9 @@ import re
 import sys
 
 SOURCES = sys.argv[1]
-# Texts of the link's message file that are no failures: the BIOS loaded.
-NOT_ERRORS = {4002}
+# Texts of the link's message file that are no failures: the BIOS loaded, the
+# cold loader on its way.
+NOT_ERRORS = {4002, 4003}
 
 
 def listed_numbers(page):

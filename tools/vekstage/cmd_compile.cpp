@@ -160,6 +160,7 @@ int RunFullCompile(StageArgs& args) {
 }
 
 int RunCompile(StageArgs& args) {
+  const StageCompilerOptions options = TakeStageCompilerOptions(args);
   bool asmListing = args.TakeFlag("--asm");
   if (!asmListing) return RunFullCompile(args);
   // Without a BIOS and libraries of the target there is nothing else to
@@ -181,6 +182,7 @@ int RunCompile(StageArgs& args) {
   int errors = 0;
   {
     UnitCompileSession session(args.cpu(), file, text);
+    ApplyStageCompilerOptions(options);
     SetEmitTrace(&trace);
     stopped = !session.Run();
     std::string reason = session.stopReason;
@@ -210,7 +212,8 @@ int RunCompile(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] [--epoch SECONDS] [--no-cache] FILE.c | --asm [--no-bios] FILE.c",
+VEK_STAGE_COMMAND("compile", "[--project FILE.vkp] [--out DIR] [--epoch SECONDS] [--no-cache] [--no-bouncers] FILE.c | --asm [--no-bios] "
+                  "[--no-bouncers] FILE.c",
                   "compile a program with the BIOS to its image files (with --asm: print each source line with its "
                   "assembly lines and bytes)",
                   RunCompile);

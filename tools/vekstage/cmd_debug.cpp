@@ -37,6 +37,7 @@ int RunDebug(StageArgs& args) {
   std::optional<std::string> scriptFile = args.TakeOption("--script");
   std::optional<std::string> timeout = args.TakeOption("--timeout");
   BuildProject project(args.TakeOption("--project").value_or(""));
+  TakeStageCompilerOptions(args);
   if (!args.NoUnknownOptions("debug")) return kStageUsage;
   if (static_cast<int>(sim) + static_cast<int>(serial.has_value()) + static_cast<int>(tcp.has_value()) != 1 ||
       !scriptFile || args.operands().size() != 1 || (passFile && !tcp)) {
@@ -120,6 +121,6 @@ int RunDebug(StageArgs& args) {
 
 VEK_STAGE_COMMAND("debug",
                   "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--project FILE.vkp] [--pass-phrase-file FILE] [--timeout MS] "
-                  "--script FILE "
+                  "[--no-bouncers] --script FILE "
                   "PROGRAM.c",
                   "load a program into a board as load does and run a script of debugger commands", RunDebug);

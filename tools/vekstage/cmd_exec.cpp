@@ -101,6 +101,7 @@ int RunExec(StageArgs& args) {
   std::string project = args.TakeOption("--project").value_or("");
   std::optional<std::string> stdinFile = args.TakeOption("--stdin");
   std::string cacheFolder = StageCacheFolder(args);
+  TakeStageCompilerOptions(args);
   if (!args.NoUnknownOptions("exec")) return kStageUsage;
   if (args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage exec: give one file\n");
@@ -139,6 +140,6 @@ int RunExec(StageArgs& args) {
 
 }  // namespace
 
-VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE|-] [--no-cache] FILE.c",
+VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE|-] [--no-cache] [--no-bouncers] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
                   RunExec);

@@ -90,6 +90,7 @@ int RunLoad(StageArgs& args) {
   std::optional<std::string> pilotBios = args.TakeOption("--pilot-bios");
   std::optional<std::string> timeout = args.TakeOption("--timeout");
   BuildProject project(args.TakeOption("--project").value_or(""));
+  TakeStageCompilerOptions(args);
   if (!args.NoUnknownOptions("load")) return kStageUsage;
   if (serial.has_value() == tcp.has_value() || args.operands().size() != 1) {
     std::fprintf(stderr, "vekstage load: give --serial DEVICE or --tcp HOST[:PORT], and one file\n");
@@ -169,5 +170,5 @@ int RunLoad(StageArgs& args) {
 
 VEK_STAGE_COMMAND("load",
                   "(--serial DEVICE | --tcp HOST[:PORT]) [--project FILE.vkp] [--pass-phrase-file FILE] [--cold-loader FILE] "
-                  "[--pilot-bios FILE] [--timeout MS] FILE.c",
+                  "[--pilot-bios FILE] [--timeout MS] [--no-bouncers] FILE.c",
                   "bring a board up, load the program with its BIOS, run it and relay its stdio", RunLoad);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "codegen/branch_emit.h"
 #include "compcore/project/project.h"
 #include "driver/build_project.h"
 #include "driver/compile_summary.h"
@@ -68,6 +69,15 @@ int OpenStageProject(BuildProject& project) {
   const std::vector<std::string> refused = project.refusedValues();
   return ReportStageProject(project.path(), &refused);
 }
+
+StageCompilerOptions TakeStageCompilerOptions(StageArgs& args) {
+  StageCompilerOptions options;
+  options.noBouncers = args.TakeFlag("--no-bouncers");
+  ApplyStageCompilerOptions(options);
+  return options;
+}
+
+void ApplyStageCompilerOptions(const StageCompilerOptions& options) { SetNoBouncers(options.noBouncers); }
 
 std::string StageCacheFolder(StageArgs& args) {
   if (args.TakeFlag("--no-cache")) return {};

@@ -56,6 +56,16 @@ struct StageBuildRequest {
   bool endsProcess = false;
 };
 
+// The compiler options of a subcommand that compiles, taken from its
+// arguments: --no-bouncers, the desktop program's "No Bouncers" setting
+// (functions in extended memory without root bouncers). They are set at once
+// and kept by the builds; a session that starts afresh takes them again.
+struct StageCompilerOptions {
+  bool noBouncers = false;
+};
+StageCompilerOptions TakeStageCompilerOptions(class StageArgs& args);
+void ApplyStageCompilerOptions(const StageCompilerOptions& options);
+
 // The cache folder of a subcommand that builds: the user's, unless
 // --no-cache is among its arguments (taken) or the environment turns it off.
 std::string StageCacheFolder(class StageArgs& args);
