@@ -13,7 +13,7 @@ class CompilerImageHooks final : public ImageHooks {
   void CheckRoom(EmitCache& cache) override;
   void EnsureRoom(EmitCache& cache) override;
   bool CrossPage(XmemCache& cache, int n, bool emitJump) override;
-  void JumpToFollowingOrigin(XmemCache& cache) override;
+  void JumpToFollowingOrigin(EmitCache& cache) override;
 };
 
 CompilerImageHooks& CompilerImageHost();

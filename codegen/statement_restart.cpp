@@ -159,12 +159,20 @@ void EmitLongJump(ADDR24 target) {
 
 }  // namespace
 
-void CompilerImageHooks::JumpToFollowingOrigin(XmemCache& cache) {
+// The code that runs up to the end of a region goes on where the following
+// origin takes it up: its current address (its start until it has held code).
+// Extended-memory code gets a long jump; root code a jump, which reaches a
+// root address straight.
+void CompilerImageHooks::JumpToFollowingOrigin(EmitCache& cache) {
   OriginDirective* following = cache.GetOrigin().FollowingOrigin();
   if (following == nullptr) return;
-  // The long jump goes into this cache, whichever cache receives code now.
-  ScopedValue current(gCurrentCodeCache, static_cast<EmitCache*>(&cache));
-  EmitLongJump(following->start);
+  // The jump goes into this cache, whichever cache receives code now.
+  ScopedValue current(gCurrentCodeCache, &cache);
+  if (dynamic_cast<XmemCache*>(&cache) != nullptr) {
+    EmitLongJump(following->current);
+  } else {
+    EmitJump(following->current, 0xC3, true);
+  }
 }
 
 bool CompilerImageHooks::CrossPage(XmemCache& cache, int n, bool emitJump) {

@@ -294,6 +294,8 @@ void XmemCache::CheckPage() { CrossPage(0, true); }
 
 bool XmemCache::CrossPage(int n, bool emitJump) { return ImageHost().CrossPage(*this, n, emitJump); }
 
+void RootCache::JumpToFollowingOrigin() { ImageHost().JumpToFollowingOrigin(*this); }
+
 void XmemCache::JumpToFollowingOrigin() { ImageHost().JumpToFollowingOrigin(*this); }
 
 void XmemCache::ReportOverflow() { ReportNumbered(AsmSeverity::Fatal, kMsgXmemCodeFull, ImageHost().ReportColumn()); }

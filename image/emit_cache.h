@@ -186,6 +186,7 @@ class RootCache : public EmitCacheForCode {
  public:
   RootCache() : EmitCacheForCode(1, 4096, 1, kMsgRootCodeFull) {}
   void FlushSegment() override;
+  void JumpToFollowingOrigin() override;
   void ClearSegmentUsed() override { used_ = false; }
   bool IsSegmentUsed() override { return used_; }
 

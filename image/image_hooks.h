@@ -22,9 +22,10 @@ class ImageHooks {
   // What EmitCache::CheckRoom and EmitCache::EnsureRoom do.
   virtual void CheckRoom(EmitCache& cache) = 0;
   virtual void EnsureRoom(EmitCache& cache) = 0;
-  // What XmemCache::CrossPage and XmemCache::JumpToFollowingOrigin do.
+  // What XmemCache::CrossPage does.
   virtual bool CrossPage(XmemCache& cache, int n, bool emitJump) = 0;
-  virtual void JumpToFollowingOrigin(XmemCache& cache) = 0;
+  // What the code caches' JumpToFollowingOrigin does (root and extended-memory code).
+  virtual void JumpToFollowingOrigin(EmitCache& cache) = 0;
 };
 
 // The installed hooks, else the standard ones.

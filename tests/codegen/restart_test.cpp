@@ -374,6 +374,67 @@ TEST(RoomCheck, ASkippedCheckLiesWhereTheCheckFindsRoom) {
   }
 }
 
+// Root code that reaches the end of its region goes on in the following
+// origin (here below it, so that nothing but the jump leads there) through a
+// jump from where the code stopped to where the following origin goes on.
+class RootFollowingOriginTest : public ::testing::TestWithParam<CpuKind> {
+ protected:
+  void SetUp() override {
+    gAsmMode = 1;
+    gCurrentCodeCache = gRootCodeCache;
+  }
+  static void Root(const char* rest) { ParseOriginDirective(1, gRootCodeCache, rest); }
+  static void SixBytes() {
+    EmitAsmLine("ld hl, %d", 1);
+    EmitAsmLine("ld (%d), hl", 0x2000);
+  }
+  AsmSession session_{GetParam(), false};
+};
+
+TEST_P(RootFollowingOriginTest, RestartedStatementIsReachedByAJump) {
+  Root("a 0 0x4000 0x100 apply");
+  Root("b 0 0x3000 0x1000 follows a");
+  int statements = 0;
+  for (int i = 0; i < 30; ++i)
+    CompileStatementRestartable([&statements] {
+      ++statements;
+      SixBytes();
+    });
+  gRootCodeCache->Flush();
+  // The statement at 407E ended within 128 bytes of the end: compiled again
+  // at 3000, and a jump there takes its place.
+  EXPECT_EQ(statements, 31);
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x407E), 3)), "C3 00 30");
+  EXPECT_FALSE(IsShadowByteWritten(MakeAddr24(0, 0x4081)));
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x3000), 6)), "21 01 00 22 00 20");
+  EXPECT_EQ(gRootCodeCache->current, MakeAddr24(0, 0x3000 + 9 * 6));
+  EXPECT_TRUE(session_.Messages().empty());
+}
+
+TEST_P(RootFollowingOriginTest, EntryInOneOriginBodyInTheFollowingOne) {
+  Root("tiny 0 0x4000 0x20 apply");
+  Root("more 0 0x3000 0x1000 follows tiny");
+  // A function's entry, emitted outside any statement; its first statement
+  // finds too little room.
+  EmitAsmLine("push ix");
+  CompileStatementRestartable(SixBytes);
+  // A second function enters in the small origin again: its body goes on
+  // behind the first one's, not at the start of the following origin.
+  ParseOriginDirective(1, gRootCodeCache, "tiny resume");
+  EmitAsmLine("push ix");
+  CompileStatementRestartable(SixBytes);
+  gRootCodeCache->Flush();
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x4000), 10)), "DD E5 C3 00 30 DD E5 C3 06 30");
+  EXPECT_EQ(ShowBytes(session_.ImageBytes(MakeAddr24(0, 0x3000), 12)), "21 01 00 22 00 20 21 01 00 22 00 20");
+  EXPECT_EQ(gRootCodeCache->current, MakeAddr24(0, 0x300C));
+  EXPECT_TRUE(session_.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProcessors, RootFollowingOriginTest, ::testing::Values(CpuKind::Quendle, CpuKind::Z180),
+                         [](const ::testing::TestParamInfo<CpuKind>& info) {
+                           return info.param == CpuKind::Quendle ? std::string("Quendle") : std::string("Z180");
+                         });
+
 TEST(Z180PageCrossing, SwitchesTheBankThroughARootTrampoline) {
   AsmSession session(CpuKind::Z180, false);
   ParseOriginDirective(1, gRootCodeCache, "root 0 0x2000 0x1000 apply");
