@@ -22,6 +22,7 @@
 #include "debug/target_registers.h"
 #include "compcore/project/project.h"
 #include "compcore/project/project_live_options.h"
+#include "compcore/libraries/kx_encrypt.h"
 #include "compcore/project/targetless_board.h"
 #include "driver/compiler_build_hooks.h"
 #include "driver/program_build.h"
@@ -383,6 +384,7 @@ bool DebugDesktop::compileAndStart() {
     return false;
   }
   debugFile_ = pane.GetFileName();
+  stopFile_.clear();
   // Without RST 28 in the program the debugger cannot run it: it is loaded
   // only. Over TCP the program may be left to run on its own.
   LoadEnd end = LoadEnd::kDebug;
@@ -731,6 +733,26 @@ EditorFrame* DebugDesktop::debugEditor() const {
   return debugFile_.empty() ? nullptr : desktop_.editorOf(debugFile_);
 }
 
+void DebugDesktop::showStopFile(const ExecutionPoint& point) {
+  // An encrypted file is not shown (the debugger says so).
+  if (!point.inSource || IsEncryptedFile(point.file)) return;
+  const bool moved = !stopFile_.empty() && !RecordedSourceIs(stopFile_, point.file);
+  stopFile_ = point.file;
+  EditorFrame* shown = nullptr;
+  for (EditorFrame* frame : desktop_.editorFrames()) {
+    EditorPaneModel& pane = frame->editor().editor();
+    if (!pane.IsUntitled() && RecordedSourceIs(point.file, pane.GetFileName())) shown = frame;
+  }
+  if (shown == nullptr) {
+    desktop_.openEditor(point.file);
+    return;
+  }
+  if (moved && desktop_.mainWindow() != nullptr) {
+    desktop_.mainWindow()->childArea()->setActiveSubWindow(shown);
+    shown->editor().setFocus();
+  }
+}
+
 void DebugDesktop::showMarks() {
   const std::optional<ExecutionPoint>& stop = debugger_->lastStop();
   for (EditorFrame* frame : desktop_.editorFrames()) {
@@ -776,7 +798,8 @@ void DebugDesktop::ProgramBuilt(bool failed) {
 // The stdio window has the program's text already.
 void DebugDesktop::ProgramOutput(const std::string&) { repaintWindows(); }
 
-void DebugDesktop::Stopped(const ExecutionPoint&) {
+void DebugDesktop::Stopped(const ExecutionPoint& point) {
+  showStopFile(point);
   showMarks();
   repaintWindows();
   if (TargetComm* comm = debugger_->comm()) {

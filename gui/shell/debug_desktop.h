@@ -108,6 +108,9 @@ class DebugDesktop : public DebuggerView {
   void removeAllBreakpoints();
   // The editor of the file the session runs, or null.
   EditorFrame* debugEditor() const;
+  // The editor of the stop's file: opened when none shows it (a library's),
+  // brought to the top when the stop lies in another file than the last.
+  void showStopFile(const ExecutionPoint& point);
   // Marks the execution point and the breakpoints in the editors.
   void showMarks();
   void repaintWindows();
@@ -119,6 +122,8 @@ class DebugDesktop : public DebuggerView {
   QTimer pollTimer_;
   bool polling_ = true;
   std::string debugFile_;
+  // The file of the session's last stop in a source (empty before the first).
+  std::string stopFile_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
   std::vector<std::string> notices_;
   // While a load runs: its notices (caption, text).

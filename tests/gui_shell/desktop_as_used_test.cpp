@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -42,6 +43,8 @@
 #include "gui/shell/child_frames.h"
 #include "gui/shell/data_window_set.h"
 #include "gui/shell/debug_desktop.h"
+#include "gui/shell/qt_ui.h"
+#include "gui/widgets/data_windows.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/frame_placement.h"
 #include "gui/shellmodels/comm_status.h"
@@ -53,6 +56,7 @@
 #include "gui/app/status_fields.h"
 #include "support/session_reset.h"
 #include "tests/common/test_catalogue.h"
+#include "tests/gui_shell/modal_steps.h"
 #include "tests/gui_shell/restartable_desktop.h"
 
 namespace {
@@ -699,6 +703,105 @@ class InstructionStops : public WatchesAsUsed {
     for (const char* name : {"a", "p", "y"}) EXPECT_GT(marked[name], 0) << name << " was never between statements";
   }
 };
+
+// A watch the compiler refuses, by keys: Ctrl+W, the expression typed over
+// the word at the caret, Enter (evaluated once); the refusal comes in a box
+// that Enter takes away, no watch is added, and the program goes on: F8
+// steps it to its next statement.
+TEST_F(WatchesAsUsed, ARefusedWatchIsSaidInABoxAndTheProgramGoesOn) {
+  EditorFrame& frame = Open(Write("p.c", kProgram));
+  Compile(frame);
+  ModalSteps steps({[](QWidget& dialog) {
+                      QTest::keyClicks(dialog.focusWidget(), QStringLiteral("n / 0"));
+                      PressKey(dialog, Qt::Key_Return);
+                    },
+                    [](QWidget& box) { PressKey(box, Qt::Key_Return); }});
+  // The boxes shown to the user, answered by keys.
+  QtUi shown;
+  SetUi(&shown);
+  Key(&frame.editor(), Qt::Key_W, Qt::ControlModifier);
+  SetUi(&boxes);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steps.done(); }, 20000)) << testing::PrintToString(steps.boxes);
+  EXPECT_EQ(steps.boxes, std::vector<std::string>{"error: Division by the constant zero."});
+  ASSERT_NE(desktop().dataWindows().watchWindow(), nullptr);
+  EXPECT_EQ(desktop().dataWindows().watchWindow()->watches().Count(), 0);
+  ASSERT_EQ(state(), DebugState::kStopped);
+  ASSERT_EQ(debugger().lastStop()->line, 4u);
+  RunToStop(frame, Qt::Key_F8);
+  EXPECT_EQ(debugger().lastStop()->line, 5u);
+  ClickToolButton(30);
+}
+
+// A program that calls printf, traced into by F7 (source steps: the assembly
+// window is closed).
+constexpr const char* kCallsPrintf =
+    "int n;\n"                    // 1
+    "main()\n"                    // 2
+    "{\n"                         // 3
+    "   n = 5;\n"                 // 4
+    "   printf(\"n=%d\\n\", n);\n"  // 5
+    "   n = 6;\n"                 // 6
+    "}\n";                        // 7
+
+class LibraryStops : public WatchesAsUsed {
+ protected:
+  // F7 into printf: the stop opens the library's file in an editor, the
+  // active window, with the execution mark on printf's statement; the watch
+  // window names the library's file beside the line; printf's parameter is
+  // watched in its scope beside the program's global; F7 on into the
+  // formatter shows the parameter as ???? (it is printf's); F5 runs the
+  // program to its end, its output whole.
+  void TraceIntoPrintf() {
+    EditorFrame& frame = Open(Write("calls.c", kCallsPrintf));
+    Compile(frame);
+    RunToStop(frame, Qt::Key_F7);
+    ASSERT_EQ(debugger().lastStop()->line, 5u);
+    RunToStop(frame, Qt::Key_F7);
+    const ExecutionPoint at = *debugger().lastStop();
+    ASSERT_TRUE(at.inSource);
+    EXPECT_EQ(std::filesystem::path(at.file).filename(), "stdio.lib");
+    EXPECT_EQ(at.libraryFunction, "printf");
+    auto* shown = dynamic_cast<EditorFrame*>(area().activeSubWindow());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::filesystem::path(shown->editor().editor().GetFileName()).filename(), "stdio.lib");
+    EXPECT_EQ(shown->editor().editor().execution_line(), static_cast<int>(at.line) - 1);
+    EXPECT_EQ(frame.editor().editor().execution_line(), -1) << "the program's editor keeps no mark";
+    WatchDialog(*shown, {"fmt", "n"});
+    const std::vector<std::string> inPrintf = Watches();
+    ASSERT_EQ(inPrintf.size(), 2u);
+    EXPECT_TRUE(std::regex_match(inPrintf[0], std::regex("fmt=\\(0x[0-9A-F]{4}\\) \"n=%d\\\\n\"")))
+        << inPrintf[0];
+    EXPECT_EQ(inPrintf[1], "n=5 (0x0005)");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(desktop().dataWindows().windowText("watch", &lines));
+    const std::string header =
+        "Line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + " in stdio.lib";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), header), lines.end()) << testing::PrintToString(lines);
+    RunToStop(*shown, Qt::Key_F7);
+    EXPECT_EQ(debugger().lastStop()->libraryFunction, "pf_format_");
+    EXPECT_EQ(Watches(), (Strings{"fmt=????", "n=5 (0x0005)"}));
+    Key(&shown->editor(), Qt::Key_F5);
+    std::vector<std::string> output;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return desktop().dataWindows().windowText("stdio", &output) &&
+                 std::find(output.begin(), output.end(), "n=5") != output.end();
+        },
+        10000))
+        << testing::PrintToString(output);
+    ClickToolButton(30);
+  }
+};
+
+TEST_F(LibraryStops, TraceIntoALibraryFunctionOnTheQuendle) { TraceIntoPrintf(); }
+
+TEST_F(LibraryStops, TraceIntoALibraryFunctionOnTheZ180) {
+  QMenu* menu = OpenMenu(Qt::Key_O);
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Q);
+  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  TraceIntoPrintf();
+}
 
 // Locals at instruction stops, stepped by keys with the assembly window open.
 TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheQuendle) { StepThroughTheCalls(); }
