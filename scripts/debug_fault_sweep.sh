@@ -11,7 +11,8 @@
 #
 #   scripts/debug_fault_sweep.sh [BUILD_DIR]
 #     BUILD_DIR  a sanitizer build's tree (default build/asan) with its tests built
-#     JOBS=N     cases side by side (default 4)
+#     JOBS=N     processes side by side (default 4)
+#     SHARDS=N   processes that share each case's frames (default 1)
 #     STRIDE=N   every Nth frame only (default 1: every frame)
 #
 # `make test` runs six frames a direction of the same cases (ctest
@@ -22,27 +23,42 @@ build=${1:-build/asan}
 jobs=${JOBS:-4}
 binary=$build/bin/test_board
 [ -x "$binary" ] || { echo "debug_fault_sweep: no $binary: build the tests first" >&2; exit 2; }
+shards=${SHARDS:-1}
 logs=$(mktemp -d "${TMPDIR:-/tmp}/debug-fault-sweep.XXXXXX")
 cases=""
+runs=""
 for line in Pty Tcp; do
   for cpu in Quendle Z180; do
     cases="$cases Lines/AllCommands.*/${line}${cpu}"
+    runs="$runs Lines/AllCommands.*/${line}${cpu}@0/1"
     for fault in drop double delay corrupt; do
-      cases="$cases Lines/DebugUnderFaults.*/${line}${cpu}_${fault}"
+      c="Lines/DebugUnderFaults.*/${line}${cpu}_${fault}"
+      cases="$cases $c"
+      i=0
+      while [ "$i" -lt "$shards" ]; do runs="$runs $c@$i/$shards"; i=$((i + 1)); done
     done
   done
 done
 export VEK_FAULT_EVERY_FRAME=${STRIDE:-1} VEK_FAULT_EVERY_KIND=1 VEK_NO_CACHE=1
-printf '%s\n' $cases | xargs -P "$jobs" -I CASE sh -c \
-  'log="$1/$(echo "$2" | tr "/*." "___")"; "$0" --gtest_filter="$2" > "$log.log" 2>&1; echo "$?" > "$log.status"' \
-  "$binary" "$logs" CASE
+printf '%s\n' $runs | xargs -P "$jobs" -I RUN sh -c \
+  'c=${2%@*}; shard=${2##*@}; log="$1/$(echo "$c" | tr "/*." "___")-$(echo "$shard" | tr / _)";
+   VEK_FAULT_SHARD=$shard "$0" --gtest_filter="$c" > "$log.log" 2>&1; echo "$?" > "$log.status"' \
+  "$binary" "$logs" RUN
 status=0
 for c in $cases; do
-  log="$logs/$(echo "$c" | tr '/*.' '___')"
-  result=$(cat "$log.status")
-  summary=$(grep -E '^(debug .* sessions spoilt|every kind:)' "$log.log" | tr '\n' ' ' || true)
-  printf '%-44s %s%s\n' "$c" "${summary:-no summary}" "$([ "$result" = 0 ] && echo '' || echo ' FAILED')"
-  [ "$result" = 0 ] || status=1
+  base="$logs/$(echo "$c" | tr '/*.' '___')"
+  failed=""
+  for st in "$base"-*.status; do [ "$(cat "$st")" = 0 ] || failed=" FAILED"; done
+  # The figures of a case's processes added up.
+  summary=$(cat "$base"-*.log | awk '
+    /^debug .* sessions spoilt:/ { name = substr($2, 1, length($2) - 1); n += $3; ok += $6; wrong += substr($9, 2); bad += $14; ms = $(NF - 1) }
+    /^every kind:/ { kinds += $3 }
+    END {
+      if (name != "") printf "debug %s: %d sessions spoilt: %d ended well (%d with a wrong transcript), %d failed; undisturbed %s ms ", name, n, ok, wrong, bad, ms
+      if (kinds != "") printf "every kind: %d sessions ", kinds
+    }')
+  printf '%-44s %s%s\n' "$c" "${summary:-no summary}" "$failed"
+  [ -z "$failed" ] || status=1
 done
 echo "logs: $logs"
 exit $status

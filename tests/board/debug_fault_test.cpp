@@ -428,7 +428,8 @@ std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 // which hold the start's stop): six spread over them, and the last two;
 // every Nth with VEK_FAULT_EVERY_FRAME=N (1: every one, the whole sweep run
 // by hand: hundreds of sessions); frame K alone with VEK_FAULT_ONLY_FRAME=K
-// (a case of the sweep looked at again).
+// (a case of the sweep looked at again). VEK_FAULT_SHARD=I/N keeps the
+// frames K with K mod N = I, so that N processes share a case.
 std::set<int> FramesToSpoil(int from, int count) {
   const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
   const int given = every != nullptr ? std::atoi(every) : 0;
@@ -437,6 +438,12 @@ std::set<int> FramesToSpoil(int from, int count) {
   if (const char* only = std::getenv("VEK_FAULT_ONLY_FRAME")) return {std::atoi(only)};
   for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
   for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
+  int shard = 0;
+  int shards = 1;
+  if (const char* given_shard = std::getenv("VEK_FAULT_SHARD");
+      given_shard != nullptr && std::sscanf(given_shard, "%d/%d", &shard, &shards) == 2 && shards > 1) {
+    std::erase_if(frames, [&](int k) { return k % shards != shard; });
+  }
   return frames;
 }
 
