@@ -4,7 +4,9 @@
 # doubled, delayed and damaged, in each direction, on a pseudo-terminal and
 # over TCP, on both processors (16 cases of some hundred sessions each); and
 # the first frame of every kind under every fault, every step doubled and
-# every watch registration spoilt (4 cases). Each session must show the
+# every watch registration spoilt (4 cases); and the desktop program's
+# debugger on a pseudo-terminal, every frame of a session with watches under
+# every fault (2 cases). Each session must show the
 # undisturbed transcript with status 0 (the program's output lines may stand
 # elsewhere among the others: output is shown as it arrives) or end with a
 # numbered link error; the figures of each case are printed at the end.
@@ -15,7 +17,7 @@
 #     SHARDS=N   processes that share each case's frames (default 1)
 #     STRIDE=N   every Nth frame only (default 1: every frame)
 #
-# `make test` runs six frames a direction of the same cases (ctest
+# `make test` runs six frames a direction of the stage tool's cases (ctest
 # debug_faults/*), and the steps, the watches and one fault a kind on two of
 # the four lines and processors (ctest debug_commands/*).
 set -eu
@@ -39,6 +41,14 @@ for line in Pty Tcp; do
     done
   done
 done
+# The desktop program's debugger on a serial line, both processors.
+for cpu in Quendle Z180; do
+  c="Pty/DesktopUnderFaults.SpoiltFrames*/${cpu}"
+  cases="$cases $c"
+  i=0
+  while [ "$i" -lt "$shards" ]; do runs="$runs $c@$i/$shards"; i=$((i + 1)); done
+done
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/gui_widgets/lsan.supp"
 export VEK_FAULT_EVERY_FRAME=${STRIDE:-1} VEK_FAULT_EVERY_KIND=1 VEK_NO_CACHE=1
 printf '%s\n' $runs | xargs -P "$jobs" -I RUN sh -c \
   'c=${2%@*}; shard=${2##*@}; log="$1/$(echo "$c" | tr "/*." "___")-$(echo "$shard" | tr / _)";
@@ -53,9 +63,11 @@ for c in $cases; do
   summary=$(cat "$base"-*.log | awk '
     /^debug .* sessions spoilt:/ { name = substr($2, 1, length($2) - 1); n += $3; ok += $6; wrong += substr($9, 2); bad += $14; ms = $(NF - 1) }
     /^every kind:/ { kinds += $3 }
+    /^desktop sweep:/ { desktop = 1; dn += $3; dwell += $6; dfailed += $9 }
     END {
       if (name != "") printf "debug %s: %d sessions spoilt: %d ended well (%d with a wrong transcript), %d failed; undisturbed %s ms ", name, n, ok, wrong, bad, ms
       if (kinds != "") printf "every kind: %d sessions ", kinds
+      if (desktop) printf "desktop sweep: %d sessions spoilt: %d ended well, %d failed ", dn, dwell, dfailed
     }')
   printf '%-44s %s%s\n' "$c" "${summary:-no summary}" "$failed"
   [ -z "$failed" ] || status=1

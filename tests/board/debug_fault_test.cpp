@@ -390,8 +390,7 @@ TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
     const std::vector<std::pair<u8, u8>>& kinds = d == 0 ? clean.kindsToBoard : clean.kinds;
     std::set<std::pair<u8, u8>> seen;
     const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt};
-    const char* everyFault = std::getenv("VEK_FAULT_EVERY_KIND");
-    const bool all = everyFault != nullptr && everyFault == std::string("1");
+    const bool all = EveryFaultAtEachFrame();
     for (int i = clean.beforeScript[d]; i < static_cast<int>(kinds.size()); ++i) {
       if (!seen.insert(kinds[static_cast<std::size_t>(i)]).second) continue;
       const std::size_t turn = (seen.size() + static_cast<std::size_t>(d)) % std::size(faults);
@@ -422,29 +421,6 @@ using FaultCase = std::tuple<Target, RelayFault>;
 std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
   return Name(::testing::TestParamInfo<Target>(std::get<0>(info.param), info.index)) + "_" +
          RelayFaultName(std::get<1>(info.param));
-}
-
-// K from the frames of the script (from a few before its first line ended,
-// which hold the start's stop): six spread over them, and the last two;
-// every Nth with VEK_FAULT_EVERY_FRAME=N (1: every one, the whole sweep run
-// by hand: hundreds of sessions); frame K alone with VEK_FAULT_ONLY_FRAME=K
-// (a case of the sweep looked at again). VEK_FAULT_SHARD=I/N keeps the
-// frames K with K mod N = I, so that N processes share a case.
-std::set<int> FramesToSpoil(int from, int count) {
-  const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
-  const int given = every != nullptr ? std::atoi(every) : 0;
-  const int stride = given > 0 ? given : std::max(5, (count - from) / 6);
-  std::set<int> frames;
-  if (const char* only = std::getenv("VEK_FAULT_ONLY_FRAME")) return {std::atoi(only)};
-  for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
-  for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
-  int shard = 0;
-  int shards = 1;
-  if (const char* given_shard = std::getenv("VEK_FAULT_SHARD");
-      given_shard != nullptr && std::sscanf(given_shard, "%d/%d", &shard, &shards) == 2 && shards > 1) {
-    std::erase_if(frames, [&](int k) { return k % shards != shard; });
-  }
-  return frames;
 }
 
 class DebugUnderFaults : public ::testing::TestWithParam<FaultCase> {};

@@ -228,6 +228,63 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
   }
 }
 
+// Frames of the watch session spoilt in turn, in each direction, from a few
+// before its first debug frame (the download before it is the loads' sweep):
+// the frames a sweep takes, by default one fault at each in turn, every
+// fault with VEK_FAULT_EVERY_KIND=1. Each session shows what the
+// undisturbed one shows, or a line fails with the link's numbered error.
+// Run by hand, as part of scripts/debug_fault_sweep.sh.
+TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
+  const CpuKind cpu = GetParam();
+  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
+  TempDir dir;
+  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
+  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0},
+                                              dir, kDebugSessionProgram, kWatchScript);
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt};
+  const bool everyFault = EveryFaultAtEachFrame();
+  const std::regex numbered(": the link failed: error [0-9]+: ");
+  int well = 0;
+  int failed = 0;
+  std::size_t turn = 0;
+  for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
+    const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
+    const auto firstDebug = std::find_if(kinds.begin(), kinds.end(), [](const std::pair<u8, u8>& kind) {
+      return kind.first == kDebugPacket;
+    });
+    ASSERT_NE(firstDebug, kinds.end());
+    const int count = static_cast<int>(kinds.size());
+    for (int k : FramesToSpoil(static_cast<int>(firstDebug - kinds.begin()) + 1 - 4, count)) {
+      ++turn;
+      for (std::size_t f = 0; f < std::size(faults); ++f) {
+        if (!everyFault && f != turn % std::size(faults)) continue;
+        const RelayFault fault = faults[f];
+        const DesktopSession s = RelayedDesktop(cpu, board, RelayPlan{fault, direction, k, kDelayMs}, dir,
+                                                kDebugSessionProgram, kWatchScript);
+        if (!s.spoilt) continue;
+        const auto [type, subtype] = kinds[static_cast<std::size_t>(k - 1)];
+        const std::string what = std::string(RelayFaultName(fault)) + " frame " + std::to_string(k) + " of " +
+                                 std::to_string(count) +
+                                 (direction == RelayDirection::kToBoard ? " to the board (" : " to the desktop (") +
+                                 std::to_string(type) + "," + std::to_string(subtype) + ")";
+        std::printf("%s: status %d\n", what.c_str(), s.run.status);
+        EXPECT_EQ(s.run.err.find("the program stopped at"), std::string::npos) << what << "\n" << s.run.err;
+        if (s.run.status == 0) {
+          ++well;
+          EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+        } else {
+          ++failed;
+          EXPECT_EQ(s.run.status, 1) << what << "\n" << s.run.out << s.run.err;
+          EXPECT_TRUE(std::regex_search(s.run.err, numbered)) << what << "\n" << s.run.err;
+        }
+      }
+    }
+  }
+  std::printf("desktop sweep: %d sessions spoilt: %d ended well, %d failed\n", well + failed, well, failed);
+  EXPECT_GT(well, 0);
+}
+
 // The line goes (the relay ends) while wait-stop waits for a program that
 // runs without end: the line fails naming the link's failure with its number.
 TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -378,4 +381,26 @@ void FaultRelay::Serve() {
   }
   if (serial_) loader = -1;  // the terminal's master is closed with the relay
   unpair();
+}
+
+std::set<int> FramesToSpoil(int from, int count) {
+  if (const char* only = std::getenv("VEK_FAULT_ONLY_FRAME")) return {std::atoi(only)};
+  const char* every = std::getenv("VEK_FAULT_EVERY_FRAME");
+  const int given = every != nullptr ? std::atoi(every) : 0;
+  const int stride = given > 0 ? given : std::max(5, (count - from) / 6);
+  std::set<int> frames;
+  for (int k = std::max(1, from); k <= count; k += stride) frames.insert(k);
+  for (int k = std::max(1, count - 1); k <= count; ++k) frames.insert(k);
+  int shard = 0;
+  int shards = 1;
+  if (const char* givenShard = std::getenv("VEK_FAULT_SHARD");
+      givenShard != nullptr && std::sscanf(givenShard, "%d/%d", &shard, &shards) == 2 && shards > 1) {
+    std::erase_if(frames, [&](int k) { return k % shards != shard; });
+  }
+  return frames;
+}
+
+bool EveryFaultAtEachFrame() {
+  const char* every = std::getenv("VEK_FAULT_EVERY_KIND");
+  return every != nullptr && every == std::string("1");
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -40,6 +41,16 @@ const char* RelayFaultName(RelayFault fault);
 // its kind and its place among the frames of that kind.
 RelayPlan PlanForKindOf(RelayFault fault, RelayDirection direction, const std::vector<std::pair<u8, u8>>& kinds,
                         int k, int delayMs = 0);
+
+// The frames a sweep spoils, K from `from` to `count`: six spread over them
+// and the last two; every Nth with VEK_FAULT_EVERY_FRAME=N (1: every one,
+// the whole sweep run by hand); frame K alone with VEK_FAULT_ONLY_FRAME=K (a
+// case of the sweep looked at again). VEK_FAULT_SHARD=I/N keeps the frames K
+// with K mod N = I, so that N processes share a case.
+std::set<int> FramesToSpoil(int from, int count);
+
+// VEK_FAULT_EVERY_KIND=1: a sweep takes every fault at each frame it spoils.
+bool EveryFaultAtEachFrame();
 
 class FaultRelay {
  public:
