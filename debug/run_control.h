@@ -28,12 +28,6 @@ struct DebugWindows {
 enum class StepMode : u8 { kInstruction = 2, kStatement = 3 };
 enum class StepDirection : u8 { kOver = 0, kInto = 1 };
 
-// The send-flag bits.
-inline constexpr int kSendStack = 0;
-inline constexpr int kSendWatches = 1;
-inline constexpr int kSendCode = 2;
-inline constexpr int kSendStart = 3;
-
 class RunControl {
  public:
   RunControl(TargetComm& comm, SourceEditors& editors, DebugShell& shell);

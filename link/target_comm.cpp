@@ -137,6 +137,7 @@ void TargetComm::OpenTargetLink(const LinkSettings& settings, LinkMode mode, Pas
   open_ = true;
   startPending_ = false;
   watchRunPending_ = false;
+  watchResultsSinceGo_ = false;
   boardWatches_.clear();
   watchesOutOfStep_ = false;
   watchRepairs_ = 0;
@@ -217,7 +218,12 @@ void TargetComm::RegisterPacketHandlers(Connection& c) {
     }
     watchRepairs_ = 0;
     std::copy_n(d.begin(), std::min(d.size(), watchResults_.size()), watchResults_.begin());
-    if (!deletingWatch_ && !startPending_ && watchRunPending_) {
+    if (deletingWatch_ || startPending_) return;
+    // Unasked, results are the stop's only while the board sends them with
+    // its stops (else a late or doubled copy of an earlier table).
+    const bool sentWithStop = (sendFlags_ & (1u << kSendWatches)) != 0;
+    if (watchRunPending_ || sentWithStop) watchResultsSinceGo_ = true;
+    if (watchRunPending_) {
       watchRunPending_ = false;
       if (events_.watchResultsArrived) events_.watchResultsArrived();
     }
@@ -277,6 +283,7 @@ void TargetComm::SendDebugPoll() { Run("Sending Poll", [&] { return link_.DebugP
 
 void TargetComm::StartTargetProgram() {
   stopsAtGo_.reset();
+  watchResultsSinceGo_ = false;
   startPending_ = true;
   lastStdio_.reset();
   stdinAsk_.reset();
@@ -330,6 +337,7 @@ bool TargetComm::PollRunState(BoardRunState* state) {
 // the request goes again.
 int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
   stopsAtGo_.reset();
+  watchResultsSinceGo_ = false;
   Connection* c = link_.Current();
   BoardRunState before;
   bool known = false;

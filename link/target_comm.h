@@ -39,6 +39,13 @@ struct TargetEvents {
   std::function<void()> watchResultsArrived;
 };
 
+// The send-flag bits: what the board sends with each stop report (the stack,
+// the watches' results, the code at the stop) and whether it reports the start.
+inline constexpr int kSendStack = 0;
+inline constexpr int kSendWatches = 1;
+inline constexpr int kSendCode = 2;
+inline constexpr int kSendStart = 3;
+
 constexpr std::size_t kWatchTableSize = kWatchResultRowSize * kWatchResultRows;
 constexpr u8 kSendFlagsAfterOpen = 8;
 constexpr i32 kTcErrLine = 1229;
@@ -94,6 +101,11 @@ class TargetComm {
   // Results came that are not of the watches registered: they were not taken.
   bool WatchesOutOfStep() const { return watchesOutOfStep_; }
   void SendDeleteAllWatches();
+  // The watches registered on the board.
+  std::size_t BoardWatchCount() const { return boardWatches_.size(); }
+  // Whether results of the registered watches came since the program last
+  // went (start, run or step): asked for, or sent with its stop report.
+  bool WatchResultsSinceGo() const { return watchResultsSinceGo_; }
   void SendStdinChar(u8 character);
   void SendStdioCharCount(u8 count);
   void SetSendFlag(int bit, bool on);
@@ -184,6 +196,7 @@ class TargetComm {
   bool deletingWatch_ = false;
   bool startPending_ = false;
   bool watchRunPending_ = false;
+  bool watchResultsSinceGo_ = false;
   // The watches the board holds as far as the requests tell, in slot order.
   struct BoardWatch {
     u32 code;

@@ -173,7 +173,6 @@ StopWait DebugSession::Step(StepMode mode, StepDirection direction) {
 // The execution point: the statement, or the address.
 void DebugSession::ReportStop() {
   CheckLink();
-  const int runs = watchRuns_;
   // A run-time error's restart came with this stop.
   if (run_.Restarts() != restartsSeen_) {
     PlantKept();
@@ -182,9 +181,9 @@ void DebugSession::ReportStop() {
     RunWatches();
   }
   reported_ = run_.StopCount();
-  // The results the board sent with its stop may have been lost: the
-  // watches are shown as they are asked for now.
-  if (watchRuns_ == runs && watches_.Count() > 0 && run_.AreWatchesEnabled()) RunWatches();
+  // No results came with the stop (the board was not asked to send them, or
+  // they were lost): the watches are shown as they are asked for now.
+  if (!comm_.WatchResultsSinceGo() && comm_.BoardWatchCount() > 0 && run_.AreWatchesEnabled()) RunWatches();
   console_.FlushPartialLine();
   ExecutionPoint point;
   u16 line = 0;
@@ -252,8 +251,9 @@ BreakpointChange DebugSession::SetBreakpoint(const std::string& file, int line, 
 }
 
 // The results come after the request's answer, on their own: when they do
-// not, the board is asked again. The board is not asked to run the watches
-// with each stop report: the session runs them once a stop, here.
+// not, the board is asked again. A stop whose report brought no results
+// (the board sends them only while the desktop's watch window asks it to)
+// runs the watches here, once.
 bool DebugSession::RunWatches() {
   const int before = watchRuns_;
   Connection* c = comm_.Link().Current();

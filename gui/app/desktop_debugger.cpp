@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "compcore/project/project_keys.h"
 #include "compcore/project/project_live_options.h"
@@ -18,6 +19,7 @@
 #include "platform/ui_facade.h"
 #include "session/board_load_setup.h"
 #include "session/in_process_board.h"
+#include "support/scoped_value.h"
 #include "support/xerr.h"
 
 namespace {
@@ -142,15 +144,21 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   session_->SetLoadSteps([this](const std::string& step) { view_.LoadStep(step); });
   buildFailed_ = false;
   bool started = false;
+  linkFailurePending_ = false;
   try {
+    // The windows' requests at the first stop end the session after it.
+    ScopedValue underWay(requestUnderWay_, true);
     started = start ? session_->Begin() : session_->LoadOnly();
   } catch (const xTCErr& error) {
-    LinkFailed(error);
-    EndSession();
-    return StartOutcome::kLinkFailed;
+    if (!linkFailurePending_) LinkFailed(error);
+    linkFailurePending_ = true;
   } catch (...) {
     EndSession();
     throw;
+  }
+  if (std::exchange(linkFailurePending_, false)) {
+    EndSession();
+    return StartOutcome::kLinkFailed;
   }
   if (!started) {
     const bool failed = buildFailed_;
@@ -281,23 +289,31 @@ void DesktopDebugger::SetState(DebugState state) {
 
 bool DesktopDebugger::Guarded(const std::function<void()>& request) {
   if (session_ == nullptr) return false;
+  // A request made while another is under way (a window's, at the stop a
+  // step shows): the session ends once the outer one is done with it.
+  const bool outer = !requestUnderWay_;
   try {
+    ScopedValue underWay(requestUnderWay_, true);
     request();
-    return true;
   } catch (const xTCErr& error) {
-    LinkFailed(error);
-    biosOnBoard_.reset();
-    EndSession();
-    return false;
+    if (!linkFailurePending_) LinkFailed(error);
+    linkFailurePending_ = true;
   } catch (const xErr&) {
     throw;
   } catch (...) {
     // A failure nobody foresaw leaves the board's state unknown: the session
     // ends as after a link's failure, and the command tells the failure.
-    biosOnBoard_.reset();
-    EndSession();
+    if (outer) {
+      biosOnBoard_.reset();
+      EndSession();
+    }
     throw;
   }
+  if (!outer) return !linkFailurePending_;
+  if (!std::exchange(linkFailurePending_, false)) return true;
+  biosOnBoard_.reset();
+  EndSession();
+  return false;
 }
 
 void DesktopDebugger::LinkFailed(const xTCErr& error) {

@@ -95,6 +95,10 @@ class DesktopDebugger : public DebugSessionSink {
   const std::optional<ExecutionPoint>& lastFault() const { return lastFault_; }
   // The stops shown so far in this program's run.
   int stops() const { return stops_; }
+  // Runs a request of the session; a link failure ends it (false), and so
+  // does a failure nobody foresaw (which goes on to the command's boundary).
+  // Within another request, the session ends when that one is done.
+  bool Guarded(const std::function<void()>& request);
   // The link failure that ended the last session, as `error NUMBER: TEXT`
   // (empty while it runs, or when it ended otherwise).
   const std::string& linkFailure() const { return linkFailure_; }
@@ -173,9 +177,6 @@ class DesktopDebugger : public DebugSessionSink {
   // A link failure: its notice, kept as the session's end, and the board
   // left as it is.
   void LinkFailed(const xTCErr& error);
-  // Runs a request of the session; a link failure ends it, and so does a
-  // failure nobody foresaw (which goes on to the command's boundary).
-  bool Guarded(const std::function<void()>& request);
   void ShowWindows();
   void ProbeEnd();
   // The simulated board of the processor, kept from the last session when
@@ -218,6 +219,8 @@ class DesktopDebugger : public DebugSessionSink {
   bool ended_ = false;
   std::string lastMessage_;  // the last message box of the core
   std::string linkFailure_;
+  bool requestUnderWay_ = false;
+  bool linkFailurePending_ = false;
   std::optional<ExecutionPoint> probePoint_;
   PollCounter poll_;
   std::map<int, StopHook> stopHooks_;

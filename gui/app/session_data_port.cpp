@@ -67,6 +67,8 @@ u32 SessionDataPort::FlashSize() {
   return size != 0 ? size : kDefaultFlashSize;
 }
 
+bool SessionDataPort::Request(const std::function<void()>& request) { return debugger_.Guarded(request); }
+
 void SessionDataPort::RunWatches() {
   if (debugger_.session() == nullptr) NoSession();
   debugger_.session()->RunWatches();

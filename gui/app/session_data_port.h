@@ -37,6 +37,7 @@ class SessionDataPort : public DebugDataPort, private WatchBoardPort {
   cDebugInfo& WatchLists() override { return lists_; }
   void SendKeyCount(u8 count) override;
   u32 FlashSize() override;
+  bool Request(const std::function<void()>& request) override;
 
  private:
   // WatchBoardPort: the link's, but a run of the watches waits for their

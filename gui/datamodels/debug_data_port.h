@@ -4,6 +4,8 @@
 // program's debug session answers it; tests answer it with fakes.
 #pragma once
 
+#include <functional>
+
 #include "debug/debug_pane.h"
 #include "debug/target_memory.h"
 #include "debug/watch_ports.h"
@@ -39,4 +41,8 @@ class DebugDataPort {
   virtual void SendKeyCount(u8 count) = 0;
   // The board's flash memory in bytes (the whole-flash dump).
   virtual u32 FlashSize() = 0;
+
+  // Runs what the windows ask of the board: a link failure ends the session
+  // as the debugger's own requests do (its notice given); false then.
+  virtual bool Request(const std::function<void()>& request) = 0;
 };

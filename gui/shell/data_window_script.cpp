@@ -14,7 +14,7 @@ void Print(std::FILE* out, const std::vector<std::string>& lines) {
 
 // Keys typed into the stdio window; a line feed is the Enter key.
 std::string TypeIntoStdio(DataWindowSet& windows, const std::string& text) {
-  if (windows.port() == nullptr) return "no debug session runs";
+  if (windows.port() == nullptr) return kNoSession;
   StdioWindow* window = windows.showStdioWindow();
   for (char c : text) {
     if (c == '\n')

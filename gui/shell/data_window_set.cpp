@@ -102,10 +102,17 @@ void DataWindowSet::raise(PaneFrame* frame) {
   frame->widget()->setFocus();
 }
 
+bool DataWindowSet::request(const std::function<void()>& body) { return port_ != nullptr && port_->Request(body); }
+
 WatchWindow* DataWindowSet::showWatchWindow() {
   if (watchFrame_ == nullptr) {
-    if (port_ == nullptr) return nullptr;
-    addFrame(new WatchWindow(*port_), watchFrame_, ChildWindowKind::kWatch, [this, alive = alive_] {
+    // The window registers the watches on the board as it opens.
+    WatchWindow* made = nullptr;
+    if (!request([&] { made = new WatchWindow(*port_); })) {
+      delete made;
+      return nullptr;
+    }
+    addFrame(made, watchFrame_, ChildWindowKind::kWatch, [this, alive = alive_] {
       if (*alive) QTimer::singleShot(0, area_, [this, alive] {
           if (*alive) watchWindowClosed();
         });
@@ -119,7 +126,7 @@ StdioWindow* DataWindowSet::showStdioWindow() {
   if (stdioFrame_ == nullptr) {
     auto* window = new StdioWindow(TerminalOptionsFromSettings(), [this](u8 key) {
       stdio_.KeyTyped(key, [this](u8 count) {
-        if (port_ != nullptr) port_->SendKeyCount(count);
+        request([&] { port_->SendKeyCount(count); });
       });
     });
     addFrame(window, stdioFrame_, ChildWindowKind::kStdio);
@@ -149,18 +156,23 @@ void DataWindowSet::watchWindowClosed() {
 }
 
 void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
-  WatchWindow* window = showWatchWindow();
-  if (window == nullptr) return;
-  // An expression evaluated once shows with the results it asked for.
-  if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); }))
-    watchesRan();
+  // A link failure while the dialog is open ends the session once it closes.
+  request([&] {
+    WatchWindow* window = showWatchWindow();
+    if (window == nullptr) return;
+    // An expression evaluated once shows with the results it asked for.
+    if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); }))
+      watchesRan();
+  });
 }
 
 void DataWindowSet::updateWatches() {
   WatchWindow* window = watchWindow();
   if (window == nullptr) return;
-  window->compileAll();
-  window->showResults();
+  request([&] {
+    window->compileAll();
+    window->showResults();
+  });
 }
 
 void DataWindowSet::runWatches() {
@@ -170,7 +182,7 @@ void DataWindowSet::runWatches() {
     UserUi().MessageBox(LoadResString(kMsgNoWatchSupport), "error", kBoxOk | kBoxIconError);
     return;
   }
-  window->watches().RunWatches();
+  if (!request([&] { window->watches().RunWatches(); })) return;
   watchesRan();
   raise(watchFrame_);
 }
@@ -181,7 +193,7 @@ void DataWindowSet::dumpAt(QWidget* parent) {
   DumpDialogServices services{port_->Memory(), TheProgressBox(), [this](u32 address) {
                                 if (DumpWindow* window = showDumpWindow()) window->dump().ShowAt(address);
                               }};
-  DumpDialog::Run(parent, model, services);
+  request([&] { DumpDialog::Run(parent, model, services); });
   if (dumpFrame_ != nullptr) raise(dumpFrame_);
 }
 
@@ -193,7 +205,7 @@ std::string WatchError(const WatchListResult& result) {
     case WatchListOutcome::kDuplicate: return "the watch exists already";
     case WatchListOutcome::kLimit: return "the board takes no more watches";
     case WatchListOutcome::kNoRoom: return "the watch code area is full";
-    case WatchListOutcome::kNotCompiled: return result.error.empty() ? "no debug session runs" : result.error;
+    case WatchListOutcome::kNotCompiled: return result.error.empty() ? kNoSession : result.error;
   }
   return {};
 }
@@ -201,36 +213,42 @@ std::string WatchError(const WatchListResult& result) {
 }  // namespace
 
 std::string DataWindowSet::addWatch(const std::string& text) {
-  WatchWindow* window = showWatchWindow();
-  if (window == nullptr) return "no debug session runs";
-  if (window->watches().Count() >= port_->WatchLimit()) return "the board takes no more watches";
-  const std::string why = WatchError(window->watches().Add(text, port_->Pc()));
-  if (why.empty()) runWatches();
-  return why;
+  std::string why;
+  const bool answered = request([&] {
+    WatchWindow* window = showWatchWindow();
+    if (window == nullptr) return;
+    if (window->watches().Count() >= port_->WatchLimit()) {
+      why = "the board takes no more watches";
+      return;
+    }
+    why = WatchError(window->watches().Add(text, port_->Pc()));
+    if (why.empty()) runWatches();
+  });
+  return answered && watchWindow() != nullptr ? why : kNoSession;
 }
 
 std::string DataWindowSet::deleteNewestWatch() {
   WatchWindow* window = watchWindow();
-  if (window == nullptr || !window->watches().DeleteNewest()) return "there is no watch";
-  return {};
+  bool deleted = false;
+  if (window == nullptr || !request([&] { deleted = window->watches().DeleteNewest(); })) return kNoSession;
+  return deleted ? std::string() : "there is no watch";
 }
 
 std::string DataWindowSet::evaluate(const std::string& text) {
-  WatchWindow* window = showWatchWindow();
-  if (window == nullptr) return "no debug session runs";
-  const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
-  // A watch already: its value comes with the others.
-  if (result.outcome == WatchListOutcome::kDuplicate) {
-    watchesRan();
-    return {};
-  }
-  const std::string why = WatchError(result);
-  if (why.empty()) watchesRan();
-  return why;
+  std::string why;
+  const bool answered = request([&] {
+    WatchWindow* window = showWatchWindow();
+    if (window == nullptr) return;
+    const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
+    // A watch already: its value comes with the others.
+    why = result.outcome == WatchListOutcome::kDuplicate ? std::string() : WatchError(result);
+    if (why.empty()) watchesRan();
+  });
+  return answered && watchWindow() != nullptr ? why : kNoSession;
 }
 
 std::string DataWindowSet::dump(const std::string& address, long count, std::vector<std::string>* lines) {
-  if (port_ == nullptr) return "no debug session runs";
+  if (port_ == nullptr) return kNoSession;
   const bool physical = DumpAddressIsPhysical(address);
   DumpState state = gDumpState;
   state.physical = physical;
@@ -239,9 +257,11 @@ std::string DataWindowSet::dump(const std::string& address, long count, std::vec
     return LoadResString(error);
   gDumpState = state;
   std::string text;
-  if (count > 0) text = FormatDumpLines(port_->Memory(), physicalAddress, count);
-  DumpWindow* window = showDumpWindow();
-  window->dump().ShowAt(physicalAddress);
+  const bool answered = request([&] {
+    if (count > 0) text = FormatDumpLines(port_->Memory(), physicalAddress, count);
+    showDumpWindow()->dump().ShowAt(physicalAddress);
+  });
+  if (!answered || dumpWindow() == nullptr) return kNoSession;
   if (count <= 0) return windowText("dump", lines) ? std::string() : "no dump window";
   std::istringstream in(text);
   lines->clear();
@@ -269,17 +289,19 @@ void DataWindowSet::programStarted() {
 }
 
 void DataWindowSet::stopped() {
-  if (WatchWindow* window = watchWindow()) {
-    // Watches refused at the stops before (a function's locals) compile at
-    // a stop in their function.
-    if (!window->watches().active()) {
-      window->compileAll();
-    } else {
-      window->watches().CompileWaiting(port_->Pc());
+  request([this] {
+    if (WatchWindow* window = watchWindow()) {
+      // Watches refused at the stops before (a function's locals) compile at
+      // a stop in their function.
+      if (!window->watches().active()) {
+        window->compileAll();
+      } else {
+        window->watches().CompileWaiting(port_->Pc());
+      }
+      window->showResults();
     }
-    window->showResults();
-  }
-  if (DumpWindow* window = dumpWindow()) window->dump().Refresh();
+    if (DumpWindow* window = dumpWindow()) window->dump().Refresh();
+  });
 }
 
 void DataWindowSet::watchesRan() {

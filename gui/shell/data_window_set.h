@@ -23,6 +23,9 @@ class StdioWindow;
 class TextPaneWidget;
 class WatchWindow;
 
+// Why a window's line could not be done: no session, or it ended.
+inline constexpr const char* kNoSession = "no debug session runs";
+
 class DataWindowSet {
  public:
   explicit DataWindowSet(QMdiArea* area);
@@ -78,6 +81,9 @@ class DataWindowSet {
   // The stdio channel takes the settings in force at a program start.
   void configureStdio();
   void raise(PaneFrame* frame);
+  // The windows' requests to the board (port_'s Request); false when the
+  // link failed (the session ends) or no session runs.
+  bool request(const std::function<void()>& body);
   DumpWindow* showDumpWindow();
 
   QMdiArea* area_;

@@ -603,7 +603,10 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
   desktop_.mainWindow()->updateCommands();
   if (!desktop_.app().IsEnabled(67)) return "the command is disabled";
   desktop_.mainWindow()->action(67)->trigger();
-  return pane.HasBreakpointMark(line - 1) ? std::string() : "no statement starts on line " + std::to_string(line);
+  if (pane.HasBreakpointMark(line - 1)) return {};
+  // The link failed while the breakpoint went to the board.
+  if (!debugger().Active()) return "no program is being debugged";
+  return "no statement starts on line " + std::to_string(line);
 }
 
 // ---------------------------------------------------------------- windows

@@ -27,6 +27,8 @@
 #include "compcore/funcdesc/description_index.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/message_window.h"
+#include "support/scoped_value.h"
+#include "support/xerr.h"
 
 namespace {
 
@@ -187,7 +189,14 @@ void ScriptRunner::step() {
   ScriptParse parse = ParseScriptLine(lines_[index]);
   if (!parse.error.empty()) return finish(1, where + parse.error);
   if (!parse.line) return schedule();
-  std::string why = run(*parse.line);
+  std::string why;
+  try {
+    why = run(*parse.line);
+  } catch (const xErr& error) {
+    // Not left to the event loop's guard: its box would wait for an
+    // answer no line gives.
+    why = error.Text();
+  }
   if (!why.empty()) return finish(1, where + why);
   if (!status_) schedule();
 }
@@ -230,7 +239,15 @@ std::string ScriptRunner::run(const ScriptLine& line) {
     case ScriptVerb::kWatchDelete:
     case ScriptVerb::kEvaluate:
     case ScriptVerb::kStdin:
-    case ScriptVerb::kDump: return RunDataWindowLine(desktop_.dataWindows(), line, out_);
+    case ScriptVerb::kDump: {
+      // A box the line opens is answered by the next lines while it waits.
+      schedule();
+      const std::string why = [&] {
+        ScopedValue inFlight(inFlight_, inFlight_ + 1);
+        return RunDataWindowLine(desktop_.dataWindows(), line, out_);
+      }();
+      return why.empty() ? why : withLinkFailure(why);
+    }
     case ScriptVerb::kScreenshot: return screenshot(line.text);
     case ScriptVerb::kClick: return click(line.text);
     case ScriptVerb::kLookup:
@@ -250,7 +267,7 @@ std::string ScriptRunner::run(const ScriptLine& line) {
       ++inFlight_;
       std::string why = desktop_.debug().setBreakpointAt(std::filesystem::absolute(line.text, error).string(), line.number);
       --inFlight_;
-      return why;
+      return why.empty() ? why : withLinkFailure(why);
     }
     case ScriptVerb::kQuit:
       // The close may ask questions (a modified editor): answers given

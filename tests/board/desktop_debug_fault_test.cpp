@@ -105,14 +105,58 @@ DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, 
   return s;
 }
 
-class DesktopUnderFaults : public ::testing::TestWithParam<CpuKind> {};
+// The board of the test's processor on a pseudo-terminal, and the folder
+// its desktop sessions run in.
+class DesktopUnderFaults : public ::testing::TestWithParam<CpuKind> {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
+    board_ = std::make_unique<RunningBoard>(BoardOn(Target{Line::kPty, GetParam()}));
+  }
+  DesktopSession Relayed(RelayPlan plan, const std::string& script = kScript,
+                         const std::string& program = kDebugSessionProgram, const Meanwhile& meanwhile = {}) {
+    return RelayedDesktop(GetParam(), *board_, plan, dir_, program, script, meanwhile);
+  }
+  // The session through a relay that spoils nothing.
+  DesktopSession Undisturbed(const std::string& script) {
+    return Relayed(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, script);
+  }
+
+  TempDir dir_;
+  std::unique_ptr<RunningBoard> board_;
+};
+
+// What a spoilt session may show: what the undisturbed one shows (status 0),
+// or a line that fails naming the link's numbered error (status 1); never a
+// stop where the undisturbed session has none.
+struct SpoiltOutcomes {
+  int well = 0;
+  int failed = 0;
+};
+void ExpectTheSameOrANumberedError(const DesktopSession& s, const DesktopSession& clean, const std::string& what,
+                                   SpoiltOutcomes& outcomes) {
+  static const std::regex numbered(": the link failed: error [0-9]+: ");
+  std::printf("%s: status %d\n", what.c_str(), s.run.status);
+  EXPECT_EQ(s.run.err.find("the program stopped at"), std::string::npos) << what << "\n" << s.run.err;
+  if (s.run.status == 0) {
+    ++outcomes.well;
+    EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+  } else {
+    ++outcomes.failed;
+    EXPECT_EQ(s.run.status, 1) << what << "\n" << s.run.out << s.run.err;
+    EXPECT_TRUE(std::regex_search(s.run.err, numbered)) << what << "\n" << s.run.err;
+  }
+}
+
+std::string FrameName(RelayFault fault, RelayDirection direction, int k, const std::vector<std::pair<u8, u8>>& kinds) {
+  const auto [type, subtype] = kinds[static_cast<std::size_t>(k - 1)];
+  return std::string(RelayFaultName(fault)) + " frame " + std::to_string(k) + " of " + std::to_string(kinds.size()) +
+         (direction == RelayDirection::kToBoard ? " to the board (" : " to the desktop (") + std::to_string(type) + "," +
+         std::to_string(subtype) + ")";
+}
 
 TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
-  const CpuKind cpu = GetParam();
-  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
-  TempDir dir;
-  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
-  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir);
+  const DesktopSession clean = Undisturbed(kScript);
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   // The frames the board sends at a stop: the start's answer, the registers
   // and the stop report; each of them lost, and those of the first stop
@@ -132,31 +176,18 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
     }
   }
   ASSERT_GT(firstRun, 0);
-  // A wrong stop fails an expect-stop with where the program stopped; a
-  // session the link ended fails its line with the link's numbered error.
-  const std::regex numbered(": the link failed: error [0-9]+: ");
-  int well = 0;
-  int failed = 0;
+  // A wrong stop fails an expect-stop with where the program stopped.
+  SpoiltOutcomes outcomes;
   for (const RelayPlan& plan : plans) {
-    const DesktopSession s = RelayedDesktop(cpu, board, plan, dir);
-    const int subtype = clean.kinds[static_cast<std::size_t>(plan.frame - 1)].second;
-    const std::string what = std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(plan.frame) +
-                             " to the desktop (debug " + std::to_string(subtype) + ")";
-    std::printf("%s: status %d\n", what.c_str(), s.run.status);
+    const DesktopSession s = Relayed(plan);
+    const std::string what = FrameName(plan.fault, plan.direction, plan.frame, clean.kinds);
     EXPECT_TRUE(s.spoilt) << what;
-    EXPECT_EQ(s.run.err.find("the program stopped at"), std::string::npos) << what << "\n" << s.run.err;
-    if (s.run.status == 0) {
-      ++well;
-      EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
-    } else {
-      ++failed;
-      EXPECT_EQ(s.run.status, 1) << what << "\n" << s.run.err;
-      EXPECT_TRUE(std::regex_search(s.run.err, numbered)) << what << "\n" << s.run.err;
-    }
+    ExpectTheSameOrANumberedError(s, clean, what, outcomes);
   }
-  std::printf("desktop: %zu sessions spoilt: %d ended well, %d failed\n", plans.size(), well, failed);
+  std::printf("desktop: %zu sessions spoilt: %d ended well, %d failed\n", plans.size(), outcomes.well,
+              outcomes.failed);
   // A lost, doubled or late frame on a serial line is mended by asking again.
-  EXPECT_GT(well, 0);
+  EXPECT_GT(outcomes.well, 0);
 }
 
 // Watches added, evaluated once and deleted in the watch window at two
@@ -189,12 +220,7 @@ quit
 // watches are registered again and the window shows every watch's own value
 // as an undisturbed session does (never another watch's).
 TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
-  const CpuKind cpu = GetParam();
-  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
-  TempDir dir;
-  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
-  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0},
-                                              dir, kDebugSessionProgram, kWatchScript);
+  const DesktopSession clean = Undisturbed(kWatchScript);
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   ASSERT_NE(clean.run.out.find("i + 10"), std::string::npos) << clean.run.out;
   // Every request that adds or deletes a watch sent twice; the first one
@@ -218,7 +244,7 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
   }
   ASSERT_GE(plans.size(), 8u);
   for (const RelayPlan& plan : plans) {
-    const DesktopSession s = RelayedDesktop(cpu, board, plan, dir, kDebugSessionProgram, kWatchScript);
+    const DesktopSession s = Relayed(plan, kWatchScript);
     const int subtype = clean.kindsToBoard[static_cast<std::size_t>(plan.frame - 1)].second;
     const std::string what = std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(plan.frame) +
                              " to the board (debug " + std::to_string(subtype) + ")";
@@ -228,6 +254,45 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
   }
 }
 
+// A sample of the sweep below, at the frames it found faults at: the
+// results and registers the board sends at the second stop (the window
+// must not keep the first stop's values), and the answers to the last
+// requests that add and delete a watch (a link that ends there must end the
+// session, not leave the desktop waiting). Each session shows what the
+// undisturbed one shows, or a line fails with the link's numbered error.
+TEST_P(DesktopUnderFaults, SpoiltWatchFramesAtTheSecondStopGiveTheSameWindowsOrANumberedError) {
+  const DesktopSession clean = Undisturbed(kWatchScript);
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  const auto& kinds = clean.kinds;
+  const auto last = [&](u8 subtype, std::size_t before) {
+    for (std::size_t i = before; i-- > 0;) {
+      if (kinds[i] == std::pair<u8, u8>{kDebugPacket, subtype}) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  };
+  const int secondStop = last(kDbgStopped, kinds.size());
+  const int results = last(kDbgWatchResults, static_cast<std::size_t>(secondStop));
+  const int registers = last(kDbgReadRegisters, static_cast<std::size_t>(secondStop));
+  const int added = last(kDbgAddWatch, kinds.size());
+  const int deleted = last(kDbgDeleteWatch, kinds.size());
+  ASSERT_GT(registers, 0);
+  ASSERT_GT(results, registers);
+  ASSERT_GT(deleted, secondStop);
+  ASSERT_GT(added, deleted);
+  const std::pair<RelayFault, int> spoils[] = {{RelayFault::kDrop, results},    {RelayFault::kCorrupt, results},
+                                               {RelayFault::kDrop, registers},  {RelayFault::kCorrupt, added},
+                                               {RelayFault::kDrop, deleted},    {RelayFault::kCorrupt, deleted}};
+  SpoiltOutcomes outcomes;
+  for (const auto& [fault, k] : spoils) {
+    const DesktopSession s = Relayed(RelayPlan{fault, RelayDirection::kToLoader, k, kDelayMs}, kWatchScript);
+    const std::string what = FrameName(fault, RelayDirection::kToLoader, k, kinds);
+    EXPECT_TRUE(s.spoilt) << what;
+    ExpectTheSameOrANumberedError(s, clean, what, outcomes);
+  }
+  // A lost frame on a serial line is mended by asking again.
+  EXPECT_GT(outcomes.well, 0);
+}
+
 // Frames of the watch session spoilt in turn, in each direction, from a few
 // before its first debug frame (the download before it is the loads' sweep):
 // the frames a sweep takes, by default one fault at each in turn, every
@@ -235,18 +300,11 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
 // undisturbed one shows, or a line fails with the link's numbered error.
 // Run by hand, as part of scripts/debug_fault_sweep.sh.
 TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
-  const CpuKind cpu = GetParam();
-  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
-  TempDir dir;
-  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
-  const DesktopSession clean = RelayedDesktop(cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, 0},
-                                              dir, kDebugSessionProgram, kWatchScript);
+  const DesktopSession clean = Undisturbed(kWatchScript);
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt};
   const bool everyFault = EveryFaultAtEachFrame();
-  const std::regex numbered(": the link failed: error [0-9]+: ");
-  int well = 0;
-  int failed = 0;
+  SpoiltOutcomes outcomes;
   std::size_t turn = 0;
   for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
     const auto& kinds = direction == RelayDirection::kToBoard ? clean.kindsToBoard : clean.kinds;
@@ -260,42 +318,24 @@ TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
       for (std::size_t f = 0; f < std::size(faults); ++f) {
         if (!everyFault && f != turn % std::size(faults)) continue;
         const RelayFault fault = faults[f];
-        const DesktopSession s = RelayedDesktop(cpu, board, RelayPlan{fault, direction, k, kDelayMs}, dir,
-                                                kDebugSessionProgram, kWatchScript);
+        const DesktopSession s = Relayed(RelayPlan{fault, direction, k, kDelayMs}, kWatchScript);
         if (!s.spoilt) continue;
-        const auto [type, subtype] = kinds[static_cast<std::size_t>(k - 1)];
-        const std::string what = std::string(RelayFaultName(fault)) + " frame " + std::to_string(k) + " of " +
-                                 std::to_string(count) +
-                                 (direction == RelayDirection::kToBoard ? " to the board (" : " to the desktop (") +
-                                 std::to_string(type) + "," + std::to_string(subtype) + ")";
-        std::printf("%s: status %d\n", what.c_str(), s.run.status);
-        EXPECT_EQ(s.run.err.find("the program stopped at"), std::string::npos) << what << "\n" << s.run.err;
-        if (s.run.status == 0) {
-          ++well;
-          EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
-        } else {
-          ++failed;
-          EXPECT_EQ(s.run.status, 1) << what << "\n" << s.run.out << s.run.err;
-          EXPECT_TRUE(std::regex_search(s.run.err, numbered)) << what << "\n" << s.run.err;
-        }
+        ExpectTheSameOrANumberedError(s, clean, FrameName(fault, direction, k, kinds), outcomes);
       }
     }
   }
-  std::printf("desktop sweep: %d sessions spoilt: %d ended well, %d failed\n", well + failed, well, failed);
-  EXPECT_GT(well, 0);
+  std::printf("desktop sweep: %d sessions spoilt: %d ended well, %d failed\n", outcomes.well + outcomes.failed,
+              outcomes.well, outcomes.failed);
+  EXPECT_GT(outcomes.well, 0);
 }
 
 // The line goes (the relay ends) while wait-stop waits for a program that
 // runs without end: the line fails naming the link's failure with its number.
 TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {
-  const CpuKind cpu = GetParam();
-  if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
-  TempDir dir;
-  RunningBoard board(BoardOn(Target{Line::kPty, cpu}));
-  const DesktopSession s = RelayedDesktop(
-      cpu, board, RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, dir,
-      "main()\n{\n   int i;\n   for (i = 0; ; i++) ;\n}\n",
+  const DesktopSession s = Relayed(
+      RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0},
       "open prog.c\ncommand Compile/Compile\ncommand Run/Run (Checked)\nwait-stop 30\n",
+      "main()\n{\n   int i;\n   for (i = 0; ; i++) ;\n}\n",
       [](std::unique_ptr<FaultRelay>& relay, const std::atomic<bool>& ended) {
         // Once the board took the run.
         const std::pair<u8, u8> run{kDebugPacket, kDbgRun};

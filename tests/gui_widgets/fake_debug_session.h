@@ -77,6 +77,10 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   cDebugInfo& WatchLists() override { return lists; }
   void SendKeyCount(u8 count) override { counts.push_back(count); }
   u32 FlashSize() override { return 0x40000; }
+  bool Request(const std::function<void()>& request) override {
+    request();
+    return true;
+  }
 
   cDebugInfo lists;
   int stop = 1;
