@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QPointer>
+
 #include "gui/shell/data_window_set.h"
 #include "gui/shell/script_keys.h"
 #include "gui/widgets/data_windows.h"
@@ -15,12 +17,14 @@ void Print(std::FILE* out, const std::vector<std::string>& lines) {
 // Keys typed into the stdio window; a line feed is the Enter key.
 std::string TypeIntoStdio(DataWindowSet& windows, const std::string& text) {
   if (windows.port() == nullptr) return kNoSession;
-  StdioWindow* window = windows.showStdioWindow();
+  QPointer<StdioWindow> window = windows.showStdioWindow();
   for (char c : text) {
     if (c == '\n')
       SendKeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     else
       SendCharacter(window, c);
+    // The link failed as the board was told of the key: the session ended.
+    if (windows.port() == nullptr || window == nullptr) return kNoSession;
   }
   return {};
 }

@@ -229,8 +229,9 @@ std::string DataWindowSet::addWatch(const std::string& text) {
 
 std::string DataWindowSet::deleteNewestWatch() {
   WatchWindow* window = watchWindow();
+  if (window == nullptr) return "there is no watch";
   bool deleted = false;
-  if (window == nullptr || !request([&] { deleted = window->watches().DeleteNewest(); })) return kNoSession;
+  if (!request([&] { deleted = window->watches().DeleteNewest(); })) return kNoSession;
   return deleted ? std::string() : "there is no watch";
 }
 
