@@ -42,8 +42,13 @@ void ShowError(const std::string& text) { UserUi().MessageBox(text, "error", kBo
 // ---------------------------------------------------------------- watches
 
 WatchDialog::WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
-                         QWidget* parent, std::function<void()> runWatches)
-    : QDialog(parent), watches_(watches), limit_(limit), pc_(pc), runWatches_(std::move(runWatches)) {
+                         QWidget* parent, std::function<void()> runWatches, BoardRequest request)
+    : QDialog(parent),
+      watches_(watches),
+      limit_(limit),
+      pc_(pc),
+      runWatches_(std::move(runWatches)),
+      request_(std::move(request)) {
   setWindowTitle(QStringLiteral("Watch Expression"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -101,15 +106,18 @@ void WatchDialog::Add() {
   if (expression.empty() || AtLimit()) return;
   const bool newToHistory = std::find(watches_.history().begin(), watches_.history().end(), expression) ==
                             watches_.history().end();
-  const WatchListResult result = watches_.Add(expression, pc_);
+  WatchListResult result;
+  const bool answered = ToBoard([&] {
+    result = watches_.Add(expression, pc_);
+    // The new watch's value, now: not only at the next stop.
+    if (result.outcome == WatchListOutcome::kAdded && runWatches_) runWatches_();
+  });
+  // The link failed: the session ends with the dialog.
+  if (!answered) return reject();
   if (newToHistory) text_->insertItem(0, FromBytes(expression));
   text_->setCurrentText(FromBytes(expression));
   switch (result.outcome) {
-    case WatchListOutcome::kAdded:
-      list_->insertItem(0, FromBytes(expression));
-      // The new watch's value, now: not only at the next stop.
-      if (runWatches_) runWatches_();
-      break;
+    case WatchListOutcome::kAdded: list_->insertItem(0, FromBytes(expression)); break;
     case WatchListOutcome::kDuplicate: ShowError(expression + " is watched already."); break;
     case WatchListOutcome::kLimit: ShowError(kLimitText); break;
     case WatchListOutcome::kNoRoom: ShowError("The watch code area is full."); break;
@@ -122,8 +130,16 @@ void WatchDialog::Add() {
 }
 
 void WatchDialog::DeleteNewest() {
-  if (watches_.DeleteNewest()) delete list_->takeItem(0);
+  bool deleted = false;
+  if (!ToBoard([&] { deleted = watches_.DeleteNewest(); })) return reject();
+  if (deleted) delete list_->takeItem(0);
   UpdateEnabling();
+}
+
+bool WatchDialog::ToBoard(const std::function<void()>& work) {
+  if (request_) return request_(work);
+  work();
+  return true;
 }
 
 void WatchDialog::accept() {
@@ -134,8 +150,8 @@ void WatchDialog::accept() {
 }
 
 bool WatchDialog::Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
-                      const std::function<void()>& runWatches) {
-  WatchDialog dialog(watches, limit, pc, initial, parent, runWatches);
+                      const std::function<void()>& runWatches, const BoardRequest& request) {
+  WatchDialog dialog(watches, limit, pc, initial, parent, runWatches, request);
   const int ending = dialog.exec();
   if (ending == kCancelled) return false;
   const std::string expression = dialog.text();

@@ -28,15 +28,19 @@ class WatchDialog : public QDialog {
   // How the dialog ended: Cancel, OK without a text, OK with one.
   enum Ending { kCancelled = 0, kWithoutText = 2, kWithText = 3 };
 
+  // Runs what Add and Delete ask of the board; false when the link failed
+  // (the dialog then closes as cancelled). None: they ask it directly.
+  using BoardRequest = std::function<bool(const std::function<void()>& work)>;
+
   // runWatches: asks the board for the watches' values (after an Add, so
   // that the new watch shows its value at once).
   WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial, QWidget* parent = nullptr,
-              std::function<void()> runWatches = {});
+              std::function<void()> runWatches = {}, BoardRequest request = {});
   // Runs the dialog modally, then: a text that is a watch, or none, runs the
   // watches; a new text is evaluated once (true: its value comes with the
   // results now asked for); Cancel does nothing. Each Add runs the watches.
   static bool Run(QWidget* parent, WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial,
-                  const std::function<void()>& runWatches);
+                  const std::function<void()>& runWatches, const BoardRequest& request = {});
   std::string text() const;
   void accept() override;
 
@@ -45,6 +49,7 @@ class WatchDialog : public QDialog {
   void DeleteNewest();
   bool AtLimit();
   void UpdateEnabling();
+  bool ToBoard(const std::function<void()>& work);
 
   WatchWindowModel& watches_;
   int limit_;
@@ -54,6 +59,7 @@ class WatchDialog : public QDialog {
   QPushButton* add_;
   QPushButton* delete_;
   std::function<void()> runWatches_;
+  BoardRequest request_;
 };
 
 class DumpDialog : public QDialog {

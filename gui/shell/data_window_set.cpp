@@ -161,7 +161,8 @@ void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
     WatchWindow* window = showWatchWindow();
     if (window == nullptr) return;
     // An expression evaluated once shows with the results it asked for.
-    if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); }))
+    if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); },
+                         [this](const std::function<void()>& work) { return request(work); }))
       watchesRan();
   });
 }

@@ -81,6 +81,28 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
   EXPECT_EQ(watches_.Count(), 0);
 }
 
+// A link that fails as Add or Delete asks the board closes the dialog as
+// cancelled, without a box of its own (the session ends once it is closed).
+TEST_F(WatchDialogTest, ALinkThatFailsOnAddOrDeleteClosesTheDialog) {
+  const WatchDialog::BoardRequest request = [this](const std::function<void()>& work) { return ports_.Request(work); };
+  int count = 0;
+  for (const char* button : {"id103", "id104"}) {
+    // A watch for Delete to take away, then the text Add would add.
+    WatchDialog dialog(watches_, 4, 0, button, nullptr, {}, request);
+    dialog.show();
+    QTest::mouseClick(Child<QPushButton>(dialog, "id103"), Qt::LeftButton);
+    Child<QComboBox>(dialog, "id101")->setCurrentText(QStringLiteral("b"));
+    ASSERT_EQ(watches_.Count(), ++count) << button;
+    ports_.linkFails = true;
+    QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
+    ports_.linkFails = false;
+    EXPECT_FALSE(dialog.isVisible()) << button;
+    EXPECT_EQ(dialog.result(), WatchDialog::kCancelled) << button;
+    EXPECT_TRUE(ui_.boxes.empty()) << button;
+  }
+  EXPECT_EQ(ports_.linkFailures, 2);
+}
+
 // Typed text stays as typed though the history holds a longer text that
 // begins with it; Add keeps it (again, it says the text is watched already)
 // and leaves the keys in the text field.

@@ -40,10 +40,12 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   // WatchBoardPort
   void WriteCode(ADDR24, const std::vector<u8>&) override {}
   void AddWatch(ADDR24 start, u8) override {
+    FailWhenTheLinkDoes();
     ++registered;
     log.push_back("add " + std::to_string(Addr24Logical(start)));
   }
   void DeleteWatch(u16 slot) override {
+    FailWhenTheLinkDoes();
     --registered;
     log.push_back("delete " + std::to_string(slot));
   }
@@ -78,8 +80,13 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   void SendKeyCount(u8 count) override { counts.push_back(count); }
   u32 FlashSize() override { return 0x40000; }
   bool Request(const std::function<void()>& request) override {
-    request();
-    return true;
+    try {
+      request();
+      return true;
+    } catch (const xTCErr&) {
+      ++linkFailures;
+      return false;
+    }
   }
 
   cDebugInfo lists;
@@ -89,5 +96,12 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   bool resultsAtStops = false;
   std::vector<int> counts;
   std::vector<std::string> log;  // what the board was told of the watches
+  bool linkFails = false;        // adding or deleting a watch fails the link
+  int linkFailures = 0;          // requests that ended so
+
+ private:
+  void FailWhenTheLinkDoes() const {
+    if (linkFails) throw xTCErr(5185, __FILE__, __LINE__);  // a damaged frame
+  }
 };
 
