@@ -263,7 +263,14 @@ void DumpDialog::accept() {
   ToModel();
   bool close = false;
   try {
-    close = model_.Accept(services_);
+    const auto work = [&] { close = model_.Accept(services_); };
+    if (!services_.request) {
+      work();
+    } else if (!services_.request(work)) {
+      // The link failed: the session ends with the dialog.
+      QDialog::reject();
+      return;
+    }
   } catch (xErr& error) {
     // A link error or a cancel ends the dialog; the command reports it.
     error.Report();

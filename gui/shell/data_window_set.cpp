@@ -191,9 +191,11 @@ void DataWindowSet::runWatches() {
 void DataWindowSet::dumpAt(QWidget* parent) {
   if (port_ == nullptr) return;
   DumpDialogModel model(port_->FlashSize());
-  DumpDialogServices services{port_->Memory(), TheProgressBox(), [this](u32 address) {
+  DumpDialogServices services{port_->Memory(), TheProgressBox(),
+                              [this](u32 address) {
                                 if (DumpWindow* window = showDumpWindow()) window->dump().ShowAt(address);
-                              }};
+                              },
+                              [this](const std::function<void()>& work) { return request(work); }};
   request([&] { DumpDialog::Run(parent, model, services); });
   if (dumpFrame_ != nullptr) raise(dumpFrame_);
 }

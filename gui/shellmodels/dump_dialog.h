@@ -44,6 +44,9 @@ struct DumpDialogServices {
   ProgressBox& progress;
   // Shows the dump window at a physical address (the state says the mode).
   std::function<void(u32 physicalAddress)> showWindow;
+  // Runs what OK asks of the board; false when the link failed (the dialog
+  // then closes without the dump). None: OK asks the board directly.
+  std::function<bool(const std::function<void()>& work)> request = {};
 };
 
 class DumpDialogModel {

@@ -21,6 +21,7 @@
 #include "support/xerr.h"
 #include "tests/gui_dialogs/dialog_child.h"
 #include "tests/gui_widgets/fake_debug_session.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -246,6 +247,27 @@ TEST_F(DumpDialogViewTest, FieldsFollowTheButtonsAndOkShowsTheWindow) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(shown_, std::vector<u32>{0x12345});
   EXPECT_TRUE(gDumpState.physical);
+}
+
+// A link that fails as OK reads the board closes the dialog without the dump
+// and without a box of its own (the session ends once it is closed).
+TEST_F(DumpDialogViewTest, ALinkThatFailsOnOkClosesTheDialogWithoutTheFile) {
+  TempDir dir;
+  services_.request = [this](const std::function<void()>& work) { return memory_.Request(work); };
+  DumpDialogModel model(0x20000);
+  DumpDialog dialog(model, services_);
+  dialog.show();
+  QTest::mouseClick(Child<QCheckBox>(dialog, "id103"), Qt::LeftButton);
+  Child<QComboBox>(dialog, "id104")->setCurrentText(QString::fromStdString(dir / "dump.txt"));
+  Child<QComboBox>(dialog, "id102")->setCurrentText(QStringLiteral("2000"));
+  memory_.linkFails = true;
+  dialog.accept();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(memory_.linkFailures, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "dump.txt"));
+  EXPECT_TRUE(shown_.empty());
 }
 
 }  // namespace

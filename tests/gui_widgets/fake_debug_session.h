@@ -17,9 +17,11 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
  public:
   // TargetMemory
   void ReadLogical(ADDR24 address, u8* out, int count) override {
+    FailWhenTheLinkDoes();
     for (int i = 0; i < count; ++i) out[i] = FakeByteAt(Addr24ToPhysical(address) + static_cast<u32>(i));
   }
   void ReadPhysical(u32 address, u8* out, int count) override {
+    FailWhenTheLinkDoes();
     for (int i = 0; i < count; ++i) out[i] = FakeByteAt(address + static_cast<u32>(i));
   }
   // SourcePositionView
@@ -96,7 +98,7 @@ class FakeSession : public DebugDataPort, public TargetMemory, public SourcePosi
   bool resultsAtStops = false;
   std::vector<int> counts;
   std::vector<std::string> log;  // what the board was told of the watches
-  bool linkFails = false;        // adding or deleting a watch fails the link
+  bool linkFails = false;        // reading memory, adding or deleting a watch fails the link
   int linkFailures = 0;          // requests that ended so
 
  private:
