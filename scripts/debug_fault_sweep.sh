@@ -18,8 +18,9 @@
 #     STRIDE=N   every Nth frame only (default 1: every frame)
 #
 # `make test` runs six frames a direction of the stage tool's cases (ctest
-# debug_faults/*), and the steps, the watches and one fault a kind on two of
-# the four lines and processors (ctest debug_commands/*).
+# debug_faults/*), the steps, the watches and one fault a kind on two of
+# the four lines and processors (ctest debug_commands/*), and the desktop's
+# watch frames around its second stop (ctest desktop_debug_faults/*).
 set -eu
 build=${1:-build/asan}
 jobs=${JOBS:-4}
