@@ -107,7 +107,7 @@ void WatchDialog::Add() {
   const bool newToHistory = std::find(watches_.history().begin(), watches_.history().end(), expression) ==
                             watches_.history().end();
   WatchListResult result;
-  const bool answered = ToBoard([&] {
+  const bool answered = RunBoardRequest(request_, [&] {
     result = watches_.Add(expression, pc_);
     // The new watch's value, now: not only at the next stop.
     if (result.outcome == WatchListOutcome::kAdded && runWatches_) runWatches_();
@@ -131,15 +131,9 @@ void WatchDialog::Add() {
 
 void WatchDialog::DeleteNewest() {
   bool deleted = false;
-  if (!ToBoard([&] { deleted = watches_.DeleteNewest(); })) return reject();
+  if (!RunBoardRequest(request_, [&] { deleted = watches_.DeleteNewest(); })) return reject();
   if (deleted) delete list_->takeItem(0);
   UpdateEnabling();
-}
-
-bool WatchDialog::ToBoard(const std::function<void()>& work) {
-  if (request_) return request_(work);
-  work();
-  return true;
 }
 
 void WatchDialog::accept() {
@@ -263,10 +257,7 @@ void DumpDialog::accept() {
   ToModel();
   bool close = false;
   try {
-    const auto work = [&] { close = model_.Accept(services_); };
-    if (!services_.request) {
-      work();
-    } else if (!services_.request(work)) {
+    if (!RunBoardRequest(services_.request, [&] { close = model_.Accept(services_); })) {
       // The link failed: the session ends with the dialog.
       QDialog::reject();
       return;

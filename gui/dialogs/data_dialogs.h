@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/datamodels/board_request.h"
 #include "gui/datamodels/watch_window_model.h"
 #include "gui/shellmodels/dump_dialog.h"
 
@@ -28,12 +29,10 @@ class WatchDialog : public QDialog {
   // How the dialog ended: Cancel, OK without a text, OK with one.
   enum Ending { kCancelled = 0, kWithoutText = 2, kWithText = 3 };
 
-  // Runs what Add and Delete ask of the board; false when the link failed
-  // (the dialog then closes as cancelled). None: they ask it directly.
-  using BoardRequest = std::function<bool(const std::function<void()>& work)>;
-
   // runWatches: asks the board for the watches' values (after an Add, so
   // that the new watch shows its value at once).
+  // request: what Add and Delete ask of the board goes through it; when
+  // the link failed, the dialog closes as cancelled.
   WatchDialog(WatchWindowModel& watches, int limit, ADDR24 pc, const std::string& initial, QWidget* parent = nullptr,
               std::function<void()> runWatches = {}, BoardRequest request = {});
   // Runs the dialog modally, then: a text that is a watch, or none, runs the
@@ -49,7 +48,6 @@ class WatchDialog : public QDialog {
   void DeleteNewest();
   bool AtLimit();
   void UpdateEnabling();
-  bool ToBoard(const std::function<void()>& work);
 
   WatchWindowModel& watches_;
   int limit_;

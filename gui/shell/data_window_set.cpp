@@ -104,6 +104,10 @@ void DataWindowSet::raise(PaneFrame* frame) {
 
 bool DataWindowSet::request(const std::function<void()>& body) { return port_ != nullptr && port_->Request(body); }
 
+BoardRequest DataWindowSet::boardRequest() {
+  return [this](const std::function<void()>& work) { return request(work); };
+}
+
 WatchWindow* DataWindowSet::showWatchWindow() {
   if (watchFrame_ == nullptr) {
     // The window registers the watches on the board as it opens.
@@ -162,7 +166,7 @@ void DataWindowSet::editWatch(QWidget* parent, const std::string& initial) {
     if (window == nullptr) return;
     // An expression evaluated once shows with the results it asked for.
     if (WatchDialog::Run(parent, window->watches(), port_->WatchLimit(), port_->Pc(), initial, [this] { runWatches(); },
-                         [this](const std::function<void()>& work) { return request(work); }))
+                         boardRequest()))
       watchesRan();
   });
 }
@@ -195,7 +199,7 @@ void DataWindowSet::dumpAt(QWidget* parent) {
                               [this](u32 address) {
                                 if (DumpWindow* window = showDumpWindow()) window->dump().ShowAt(address);
                               },
-                              [this](const std::function<void()>& work) { return request(work); }};
+                              boardRequest()};
   request([&] { DumpDialog::Run(parent, model, services); });
   if (dumpFrame_ != nullptr) raise(dumpFrame_);
 }

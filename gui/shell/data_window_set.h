@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/datamodels/board_request.h"
 #include "gui/datamodels/debug_data_port.h"
 #include "gui/datamodels/stdio_channel.h"
 #include "gui/shell/frame_placement.h"
@@ -84,6 +85,8 @@ class DataWindowSet {
   // The windows' requests to the board (port_'s Request); false when the
   // link failed (the session ends) or no session runs.
   bool request(const std::function<void()>& body);
+  // The same, for the dialogs.
+  BoardRequest boardRequest();
   DumpWindow* showDumpWindow();
 
   QMdiArea* area_;

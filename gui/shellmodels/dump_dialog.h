@@ -12,6 +12,7 @@
 #include <string>
 
 #include "debug/window_text.h"
+#include "gui/datamodels/board_request.h"
 #include "platform/types.h"
 
 class ProgressBox;
@@ -46,7 +47,7 @@ struct DumpDialogServices {
   std::function<void(u32 physicalAddress)> showWindow;
   // Runs what OK asks of the board; false when the link failed (the dialog
   // then closes without the dump). None: OK asks the board directly.
-  std::function<bool(const std::function<void()>& work)> request = {};
+  BoardRequest request = {};
 };
 
 class DumpDialogModel {

@@ -85,7 +85,7 @@ TEST_F(WatchDialogTest, AddsUpToTheLimitNewestFirstAndDeletesTheNewest) {
 // A link that fails as Add or Delete asks the board closes the dialog as
 // cancelled, without a box of its own (the session ends once it is closed).
 TEST_F(WatchDialogTest, ALinkThatFailsOnAddOrDeleteClosesTheDialog) {
-  const WatchDialog::BoardRequest request = [this](const std::function<void()>& work) { return ports_.Request(work); };
+  const BoardRequest request = [this](const std::function<void()>& work) { return ports_.Request(work); };
   int count = 0;
   for (const char* button : {"id103", "id104"}) {
     // A watch for Delete to take away, then the text Add would add.
