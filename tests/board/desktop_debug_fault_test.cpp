@@ -148,11 +148,20 @@ void ExpectTheSameOrANumberedError(const DesktopSession& s, const DesktopSession
   }
 }
 
-std::string FrameName(RelayFault fault, RelayDirection direction, int k, const std::vector<std::pair<u8, u8>>& kinds) {
+// The frame a plan spoils, named by its place among the undisturbed
+// session's frames of its direction (kinds) and by its kind.
+std::string FrameName(const RelayPlan& plan, const std::vector<std::pair<u8, u8>>& kinds) {
+  int k = plan.frame;
+  if (plan.kind) {
+    int ofKind = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (kinds[i] == *plan.kind && ++ofKind == plan.frame) k = static_cast<int>(i) + 1;
+    }
+  }
   const auto [type, subtype] = kinds[static_cast<std::size_t>(k - 1)];
-  return std::string(RelayFaultName(fault)) + " frame " + std::to_string(k) + " of " + std::to_string(kinds.size()) +
-         (direction == RelayDirection::kToBoard ? " to the board (" : " to the desktop (") + std::to_string(type) + "," +
-         std::to_string(subtype) + ")";
+  return std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(k) + " of " +
+         std::to_string(kinds.size()) + (plan.direction == RelayDirection::kToBoard ? " to the board (" : " to the desktop (") +
+         std::to_string(type) + "," + std::to_string(subtype) + ")";
 }
 
 TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
@@ -169,10 +178,10 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
     const int k = static_cast<int>(i) + 1;
     if (subtype == kDbgRun && firstRun == 0) firstRun = k;
     if (subtype != kDbgStart && subtype != kDbgReadRegisters && subtype != kDbgStopped) continue;
-    plans.push_back(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, k});
+    plans.push_back(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToLoader, clean.kinds, k));
     if (firstRun != 0 && k <= firstRun + 4 && subtype != kDbgStart) {
-      plans.push_back(RelayPlan{RelayFault::kDouble, RelayDirection::kToLoader, k});
-      plans.push_back(RelayPlan{RelayFault::kDelay, RelayDirection::kToLoader, k, kDelayMs});
+      plans.push_back(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToLoader, clean.kinds, k));
+      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToLoader, clean.kinds, k, kDelayMs));
     }
   }
   ASSERT_GT(firstRun, 0);
@@ -180,7 +189,7 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
   SpoiltOutcomes outcomes;
   for (const RelayPlan& plan : plans) {
     const DesktopSession s = Relayed(plan);
-    const std::string what = FrameName(plan.fault, plan.direction, plan.frame, clean.kinds);
+    const std::string what = FrameName(plan, clean.kinds);
     EXPECT_TRUE(s.spoilt) << what;
     ExpectTheSameOrANumberedError(s, clean, what, outcomes);
   }
@@ -235,19 +244,17 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
     const bool first = (subtype == kDbgAddWatch && std::exchange(firstAdd, false)) ||
                        (subtype == kDbgEvaluateWatches && std::exchange(firstRun, false));
     if (subtype == kDbgAddWatch || subtype == kDbgDeleteWatch) {
-      plans.push_back(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, k});
+      plans.push_back(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToBoard, clean.kindsToBoard, k));
     }
     if (first) {
-      plans.push_back(RelayPlan{RelayFault::kDrop, RelayDirection::kToBoard, k});
-      plans.push_back(RelayPlan{RelayFault::kDelay, RelayDirection::kToBoard, k, kDelayMs});
+      plans.push_back(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToBoard, clean.kindsToBoard, k));
+      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToBoard, clean.kindsToBoard, k, kDelayMs));
     }
   }
   ASSERT_GE(plans.size(), 8u);
   for (const RelayPlan& plan : plans) {
     const DesktopSession s = Relayed(plan, kWatchScript);
-    const int subtype = clean.kindsToBoard[static_cast<std::size_t>(plan.frame - 1)].second;
-    const std::string what = std::string(RelayFaultName(plan.fault)) + " frame " + std::to_string(plan.frame) +
-                             " to the board (debug " + std::to_string(subtype) + ")";
+    const std::string what = FrameName(plan, clean.kindsToBoard);
     EXPECT_TRUE(s.spoilt) << what;
     EXPECT_EQ(s.run.status, 0) << what << "\n" << s.run.err;
     EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
@@ -284,8 +291,9 @@ TEST_P(DesktopUnderFaults, SpoiltWatchFramesAtTheSecondStopGiveTheSameWindowsOrA
                                                {RelayFault::kDrop, deleted},    {RelayFault::kCorrupt, deleted}};
   SpoiltOutcomes outcomes;
   for (const auto& [fault, k] : spoils) {
-    const DesktopSession s = Relayed(RelayPlan{fault, RelayDirection::kToLoader, k, kDelayMs}, kWatchScript);
-    const std::string what = FrameName(fault, RelayDirection::kToLoader, k, kinds);
+    const RelayPlan plan = PlanForKindOf(fault, RelayDirection::kToLoader, kinds, k, kDelayMs);
+    const DesktopSession s = Relayed(plan, kWatchScript);
+    const std::string what = FrameName(plan, kinds);
     EXPECT_TRUE(s.spoilt) << what;
     ExpectTheSameOrANumberedError(s, clean, what, outcomes);
   }
@@ -318,9 +326,10 @@ TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
       for (std::size_t f = 0; f < std::size(faults); ++f) {
         if (!everyFault && f != turn % std::size(faults)) continue;
         const RelayFault fault = faults[f];
-        const DesktopSession s = Relayed(RelayPlan{fault, direction, k, kDelayMs}, kWatchScript);
+        const RelayPlan plan = PlanForKindOf(fault, direction, kinds, k, kDelayMs);
+        const DesktopSession s = Relayed(plan, kWatchScript);
         if (!s.spoilt) continue;
-        ExpectTheSameOrANumberedError(s, clean, FrameName(fault, direction, k, kinds), outcomes);
+        ExpectTheSameOrANumberedError(s, clean, FrameName(plan, kinds), outcomes);
       }
     }
   }
