@@ -17,8 +17,11 @@ fi
 make -s -C "$source_dir" install-built BUILD_DIR="$build_dir" PREFIX="$work/prefix" > /dev/null
 # The tips of the day are installed beside the desktop program.
 if [ -x "$build_dir/bin/vek" ]; then
-  # (The build's copy, which a run of the tips dialog beside the build updates.)
-  cmp -s "$build_dir/bin/vek.tip" "$work/prefix/lib/vek/vek.tip" && grep -q '^\[Tips\]' "$work/prefix/lib/vek/vek.tip" ||
+  # (The build's copy, whose place in the tips a run of the tips dialog beside
+  # the build moves, maybe while this runs: the tips themselves are compared.)
+  tips() { sed -n '/^\[Tips\]/,$p' "$1"; }
+  [ -n "$(tips "$work/prefix/lib/vek/vek.tip")" ] &&
+    [ "$(tips "$work/prefix/lib/vek/vek.tip")" = "$(tips "$source_dir/gui/program/vek.tip")" ] ||
     { echo "vek.tip is not installed"; exit 1; }
 fi
 mkdir "$work/elsewhere"
