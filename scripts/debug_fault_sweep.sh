@@ -5,8 +5,8 @@
 # over TCP, on both processors (16 cases of some hundred sessions each); and
 # the first frame of every kind under every fault, every step doubled and
 # every watch registration spoilt (4 cases); and the desktop program's
-# debugger on a pseudo-terminal, every frame of a session with watches under
-# every fault (2 cases). Each session must show the
+# debugger on a pseudo-terminal and over TCP, every frame of a session with
+# watches under every fault (4 cases). Each session must show the
 # undisturbed transcript with status 0 (the program's output lines may stand
 # elsewhere among the others: output is shown as it arrives) or end with a
 # numbered link error; the figures of each case are printed at the end.
@@ -42,12 +42,14 @@ for line in Pty Tcp; do
     done
   done
 done
-# The desktop program's debugger on a serial line, both processors.
-for cpu in Quendle Z180; do
-  c="Pty/DesktopUnderFaults.SpoiltFrames*/${cpu}"
-  cases="$cases $c"
-  i=0
-  while [ "$i" -lt "$shards" ]; do runs="$runs $c@$i/$shards"; i=$((i + 1)); done
+# The desktop program's debugger on both lines and processors.
+for line in Pty Tcp; do
+  for cpu in Quendle Z180; do
+    c="${line}/DesktopUnderFaults.SpoiltFrames*/${cpu}"
+    cases="$cases $c"
+    i=0
+    while [ "$i" -lt "$shards" ]; do runs="$runs $c@$i/$shards"; i=$((i + 1)); done
+  done
 done
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/gui_widgets/lsan.supp"
 export VEK_FAULT_EVERY_FRAME=${STRIDE:-1} VEK_FAULT_EVERY_KIND=1 VEK_NO_CACHE=1

@@ -57,9 +57,12 @@ command Run/Stop Debugging
 quit
 )";
 
-// The desktop's serial time-out (its default) and a delay past it, so that
-// the request goes again and its first answer comes late.
-constexpr int kDelayMs = 150;
+// The desktop's time-out on the line (the serial default; over TCP the
+// project's, shorter than the default so that a sweep ends in time) and a
+// delay past it, so that the request goes again and its first answer comes
+// late.
+int TimeoutMs(Line line) { return line == Line::kPty ? 100 : 1000; }
+int DelayMs(Line line) { return TimeoutMs(line) * 3 / 2; }
 
 struct DesktopSession {
   StageRun run;
@@ -68,15 +71,17 @@ struct DesktopSession {
   std::vector<std::pair<u8, u8>> kindsToBoard;
 };
 
-// The desktop in dir running script on program, its serial device the
-// relay's end of a relay to the board; on the Z180 with the Quendle switch
-// off. meanwhile runs beside the desktop, given the relay and whether the
+// The desktop in dir running script on program, its serial device or TCP
+// address the relay's end of a relay to the board on the target's line; on
+// the Z180 with the Quendle switch off. meanwhile runs beside the desktop, given the relay and whether the
 // desktop has ended; it may end the relay.
 using Meanwhile = std::function<void(std::unique_ptr<FaultRelay>&, const std::atomic<bool>&)>;
-DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, const TempDir& dir,
+DesktopSession RelayedDesktop(const Target& target, RunningBoard& board, RelayPlan plan, const TempDir& dir,
                               const std::string& program = kDebugSessionProgram, const std::string& script = kScript,
                               const Meanwhile& meanwhile = {}) {
-  std::unique_ptr<FaultRelay> relay = FaultRelay::OverPty(board.server().PtyPath(), plan);
+  const bool serial = target.line == Line::kPty;
+  std::unique_ptr<FaultRelay> relay = serial ? FaultRelay::OverPty(board.server().PtyPath(), plan)
+                                             : FaultRelay::OverTcp(board.server().TcpPort(), plan);
   EXPECT_NE(relay, nullptr);
   DesktopSession s;
   if (relay == nullptr) return s;
@@ -84,12 +89,20 @@ DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, 
   std::filesystem::create_directories(dir / "work/settings");
   WriteBytes(dir / "work/prog.c", program);
   WriteBytes(dir / "work/script.vks",
-             std::string(cpu == CpuKind::Z180 ? "command Options/Assume Quendle CPU\n" : "") + script);
-  // A pseudo-terminal has no DSR line to verify.
-  WriteBytes(dir / "work/settings/default.vkp", "[COMM]\nVerify DSR=0\n");
-  WriteBytes(dir / "work/settings/vek.reg",
-             "[Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Communications]\n\"Serial Device\"=\"" +
-                 relay->LoaderEnd() + "\"\n");
+             std::string(target.cpu == CpuKind::Z180 ? "command Options/Assume Quendle CPU\n" : "") + script);
+  const std::string comm = "[Software\\Ternwick\\VEK\\Quendle\\7.25P\\Quillon Communications]\n";
+  if (serial) {
+    // A pseudo-terminal has no DSR line to verify.
+    WriteBytes(dir / "work/settings/default.vkp", "[COMM]\nVerify DSR=0\n");
+    WriteBytes(dir / "work/settings/vek.reg", comm + "\"Serial Device\"=\"" + relay->LoaderEnd() + "\"\n");
+  } else {
+    const std::string& end = relay->LoaderEnd();
+    WriteBytes(dir / "work/settings/default.vkp",
+               "[COMM]\nuse TCP=1\nNet Address=" + end.substr(0, end.find(':')) + "\nTCP Port=" +
+                   end.substr(end.find(':') + 1) + "\nEthernet Response Timeout=" +
+                   std::to_string(TimeoutMs(target.line)) + "\n");
+    WriteBytes(dir / "work/settings/vek.reg", comm);
+  }
   std::atomic<bool> ended{false};
   std::thread beside;
   if (meanwhile) beside = std::thread([&] { meanwhile(relay, ended); });
@@ -105,18 +118,20 @@ DesktopSession RelayedDesktop(CpuKind cpu, RunningBoard& board, RelayPlan plan, 
   return s;
 }
 
-// The board of the test's processor on a pseudo-terminal, and the folder
-// its desktop sessions run in.
-class DesktopUnderFaults : public ::testing::TestWithParam<CpuKind> {
+// The board of the test's line and processor, and the folder its desktop
+// sessions run in.
+class DesktopUnderFaults : public ::testing::TestWithParam<Target> {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(ProgramDirectory() + "vek")) GTEST_SKIP() << "the desktop program is not built";
-    board_ = std::make_unique<RunningBoard>(BoardOn(Target{Line::kPty, GetParam()}));
+    board_ = std::make_unique<RunningBoard>(BoardOn(GetParam()));
   }
   DesktopSession Relayed(RelayPlan plan, const std::string& script = kScript,
                          const std::string& program = kDebugSessionProgram, const Meanwhile& meanwhile = {}) {
     return RelayedDesktop(GetParam(), *board_, plan, dir_, program, script, meanwhile);
   }
+  // How long a delayed frame is held back on the test's line.
+  int delayMs() const { return DelayMs(GetParam().line); }
   // The session through a relay that spoils nothing.
   DesktopSession Undisturbed(const std::string& script) {
     return Relayed(RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0}, script);
@@ -181,7 +196,7 @@ TEST_P(DesktopUnderFaults, ShowsTheRightStopOrTheLinksError) {
     plans.push_back(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToLoader, clean.kinds, k));
     if (firstRun != 0 && k <= firstRun + 4 && subtype != kDbgStart) {
       plans.push_back(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToLoader, clean.kinds, k));
-      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToLoader, clean.kinds, k, kDelayMs));
+      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToLoader, clean.kinds, k, delayMs()));
     }
   }
   ASSERT_GT(firstRun, 0);
@@ -227,7 +242,9 @@ quit
 // lost, sent twice or held back on its way to the board: the board may hold
 // a watch twice or miss one, which the rows of its results show; the
 // watches are registered again and the window shows every watch's own value
-// as an undisturbed session does (never another watch's).
+// as an undisturbed session does (never another watch's). Over TCP, which
+// loses nothing, a lost or late answer may instead end the session with the
+// link's numbered error.
 TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
   const DesktopSession clean = Undisturbed(kWatchScript);
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
@@ -248,17 +265,22 @@ TEST_P(DesktopUnderFaults, WatchRequestsKeepEveryWatchsOwnValue) {
     }
     if (first) {
       plans.push_back(PlanForKindOf(RelayFault::kDrop, RelayDirection::kToBoard, clean.kindsToBoard, k));
-      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToBoard, clean.kindsToBoard, k, kDelayMs));
+      plans.push_back(PlanForKindOf(RelayFault::kDelay, RelayDirection::kToBoard, clean.kindsToBoard, k, delayMs()));
     }
   }
   ASSERT_GE(plans.size(), 8u);
+  SpoiltOutcomes outcomes;
   for (const RelayPlan& plan : plans) {
     const DesktopSession s = Relayed(plan, kWatchScript);
     const std::string what = FrameName(plan, clean.kindsToBoard);
     EXPECT_TRUE(s.spoilt) << what;
-    EXPECT_EQ(s.run.status, 0) << what << "\n" << s.run.err;
-    EXPECT_EQ(s.run.out, clean.run.out) << what << "\n" << s.run.err;
+    if (GetParam().line == Line::kPty) {
+      EXPECT_EQ(s.run.status, 0) << what << "\n" << s.run.err;
+    }
+    ExpectTheSameOrANumberedError(s, clean, what, outcomes);
   }
+  // A doubled request is recognised on either line.
+  EXPECT_GT(outcomes.well, 0);
 }
 
 // A sample of the sweep below, at the frames it found faults at: the
@@ -291,7 +313,7 @@ TEST_P(DesktopUnderFaults, SpoiltWatchFramesAtTheSecondStopGiveTheSameWindowsOrA
                                                {RelayFault::kDrop, deleted},    {RelayFault::kCorrupt, deleted}};
   SpoiltOutcomes outcomes;
   for (const auto& [fault, k] : spoils) {
-    const RelayPlan plan = PlanForKindOf(fault, RelayDirection::kToLoader, kinds, k, kDelayMs);
+    const RelayPlan plan = PlanForKindOf(fault, RelayDirection::kToLoader, kinds, k, delayMs());
     const DesktopSession s = Relayed(plan, kWatchScript);
     const std::string what = FrameName(plan, kinds);
     EXPECT_TRUE(s.spoilt) << what;
@@ -326,7 +348,7 @@ TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
       for (std::size_t f = 0; f < std::size(faults); ++f) {
         if (!everyFault && f != turn % std::size(faults)) continue;
         const RelayFault fault = faults[f];
-        const RelayPlan plan = PlanForKindOf(fault, direction, kinds, k, kDelayMs);
+        const RelayPlan plan = PlanForKindOf(fault, direction, kinds, k, delayMs());
         const DesktopSession s = Relayed(plan, kWatchScript);
         if (!s.spoilt) continue;
         ExpectTheSameOrANumberedError(s, clean, FrameName(plan, kinds), outcomes);
@@ -362,9 +384,15 @@ TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {
       << s.run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pty, DesktopUnderFaults, ::testing::Values(CpuKind::Quendle, CpuKind::Z180),
-                         [](const ::testing::TestParamInfo<CpuKind>& info) {
-                           return std::string(info.param == CpuKind::Quendle ? "Quendle" : "Z180");
-                         });
+std::string CpuName(const ::testing::TestParamInfo<Target>& info) {
+  return info.param.cpu == CpuKind::Quendle ? "Quendle" : "Z180";
+}
+INSTANTIATE_TEST_SUITE_P(Pty, DesktopUnderFaults,
+                         ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kPty, CpuKind::Z180}),
+                         CpuName);
+// Over TCP: run by hand, as part of scripts/debug_fault_sweep.sh.
+INSTANTIATE_TEST_SUITE_P(Tcp, DesktopUnderFaults,
+                         ::testing::Values(Target{Line::kTcp, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
+                         CpuName);
 
 }  // namespace
