@@ -69,11 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, KilledBoard,
 // steps, and shows the registers, the stack (memory) and the code at the PC.
 constexpr char kScript[] = "break prog.c:11\nrun\nwait-stop\nwatch i\nrun\nwait-stop\ninto\nregs\nstack\n";
 
-// The link's time-out in these sessions (serial: with 10 resends) and how
-// long a delayed frame is held: past one time-out, so that its request goes
-// again and its answer comes late.
-int TimeoutMs(Line line) { return line == Line::kPty ? 100 : 1000; }
-int DelayMs(Line line) { return TimeoutMs(line) * 3 / 2; }
 // What a failing session may take beyond an undisturbed one: a stop wait
 // (10 s), a request's time-outs, and room for a loaded machine.
 constexpr i64 kFailureAllowanceMs = 10000 + 1100 + 8000;

@@ -57,13 +57,6 @@ command Run/Stop Debugging
 quit
 )";
 
-// The desktop's time-out on the line (the serial default; over TCP the
-// project's, shorter than the default so that a sweep ends in time) and a
-// delay past it, so that the request goes again and its first answer comes
-// late.
-int TimeoutMs(Line line) { return line == Line::kPty ? 100 : 1000; }
-int DelayMs(Line line) { return TimeoutMs(line) * 3 / 2; }
-
 struct DesktopSession {
   StageRun run;
   bool spoilt = false;
@@ -96,6 +89,8 @@ DesktopSession RelayedDesktop(const Target& target, RunningBoard& board, RelayPl
     WriteBytes(dir / "work/settings/default.vkp", "[COMM]\nVerify DSR=0\n");
     WriteBytes(dir / "work/settings/vek.reg", comm + "\"Serial Device\"=\"" + relay->LoaderEnd() + "\"\n");
   } else {
+    // The answer time the serial line has by default (over TCP the default is
+    // longer: a sweep would not end in time).
     const std::string& end = relay->LoaderEnd();
     WriteBytes(dir / "work/settings/default.vkp",
                "[COMM]\nuse TCP=1\nNet Address=" + end.substr(0, end.find(':')) + "\nTCP Port=" +
