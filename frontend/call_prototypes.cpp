@@ -9,6 +9,13 @@
 #include "compcore/symbols/type_sizes.h"
 #include "support/session_reset.h"
 
+i16 gFuncProtoTableSize = 8192;
+
+u32 PrototypePoolRecords() {
+  const u32 wanted = gFuncProtoTableSize > 0 ? static_cast<u32>(gFuncProtoTableSize) : 1;
+  return wanted < kPrototypePoolRecords ? wanted : kPrototypePoolRecords;
+}
+
 namespace {
 PrototypeReader* gReader = nullptr;
 // The prototypes the function compiler recorded, by function name.
@@ -19,6 +26,7 @@ void ResetReader() {
   gReader = nullptr;
   gRecorded.clear();
   gPoolRecords = 1;
+  gFuncProtoTableSize = 8192;
 }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kRun, "frontend/call_prototypes",
                                             ResetReader);
@@ -84,7 +92,7 @@ bool ReadPrototype(const SymbolEntry* function, Prototype* out) {
 
 bool RecordPrototype(const char* name, Prototype prototype) {
   u32 records = static_cast<u32>(prototype.parameters.size()) + 1;
-  if (records > kPrototypePoolRecords - gPoolRecords) return false;
+  if (gPoolRecords > PrototypePoolRecords() || records > PrototypePoolRecords() - gPoolRecords) return false;
   gPoolRecords += records;
   gRecorded[name] = std::move(prototype);
   return true;

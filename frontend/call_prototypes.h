@@ -46,6 +46,10 @@ bool ReadPrototype(const SymbolEntry* function, Prototype* out);
 // The pool's room in 6-byte records, with the never-used first one: record
 // offsets are 16 bits.
 inline constexpr u32 kPrototypePoolRecords = 0xFFFF / 6;
+// The option "Function Prototype Table Size": the pool's records (8192 at the
+// start), at most what 16-bit offsets reach.
+extern i16 gFuncProtoTableSize;
+u32 PrototypePoolRecords();
 // Records (or replaces) the prototype of the function named: one record per
 // parameter and a terminator. False, recording nothing, when the pool has no
 // room for them.

@@ -7,7 +7,11 @@
 
 #include "codegen/branch_emit.h"
 #include "compcore/project/project.h"
+#include "driver/build_options.h"
 #include "driver/project_default_seams.h"
+#include "frontend/call_prototypes.h"
+#include "frontend/front_end_state.h"
+#include "frontend/literal_text.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/settings_tables.h"
 #include "platform/settings_store.h"
@@ -53,6 +57,16 @@ void StoreMaxTrivialWarnings(i32 value) {
 }
 i32 StoredNoBouncers() { return NoBouncers() ? 1 : 0; }
 void StoreNoBouncers(i32 value) { SetNoBouncers(value != 0); }
+i32 StoredStringLiteralOpt() { return gMergeStrings; }
+void StoreStringLiteralOpt(i32 value) { gMergeStrings = value != 0 ? 1 : 0; }
+i32 StoredStorageClassWarning() { return gDecl.storageClassWarning; }
+void StoreStorageClassWarning(i32 value) { gDecl.storageClassWarning = value != 0 ? 1 : 0; }
+i32 StoredZeroPadBinFile() { return gBuildOptions.zeroPadBinFile ? 1 : 0; }
+void StoreZeroPadBinFile(i32 value) { gBuildOptions.zeroPadBinFile = value != 0; }
+i32 StoredIncludeTimeStamp() { return gBuildOptions.includeTimeStamp ? 1 : 0; }
+void StoreIncludeTimeStamp(i32 value) { gBuildOptions.includeTimeStamp = value != 0; }
+i32 StoredFuncProtoTableSize() { return gFuncProtoTableSize; }
+void StoreFuncProtoTableSize(i32 value) { gFuncProtoTableSize = static_cast<i16>(value); }
 
 namespace {
 

@@ -48,11 +48,10 @@ struct CommunicationsSettings {
 };
 
 // "Quillon Compiler": what the desktop keeps of the compiler's output. The
-// compiler's own limits and switches are read and written through its setters.
+// compiler's own limits, switches and table size are read and written through
+// its setters.
 struct CompilerSettings {
   i16 messageRingRows;  // the stored value plus 1, at least 2
-  i16 stringLiteralOpt, storageClassWarning, zeroPadBinFile, includeTimeStamp;
-  i16 funcProtoTableSize;
 };
 
 // "Quillon Stdio Window": the terminal's behaviour (its looks are in DisplaySettings).

@@ -34,6 +34,17 @@ i32 StoredMaxTrivialWarnings();
 void StoreMaxTrivialWarnings(i32 value);
 i32 StoredNoBouncers();
 void StoreNoBouncers(i32 value);
+// The compiler's and the build's own switches and table size.
+i32 StoredStringLiteralOpt();
+void StoreStringLiteralOpt(i32 value);
+i32 StoredStorageClassWarning();
+void StoreStorageClassWarning(i32 value);
+i32 StoredZeroPadBinFile();
+void StoreZeroPadBinFile(i32 value);
+i32 StoredIncludeTimeStamp();
+void StoreIncludeTimeStamp(i32 value);
+i32 StoredFuncProtoTableSize();
+void StoreFuncProtoTableSize(i32 value);
 
 namespace setting_entry {
 
@@ -146,12 +157,16 @@ inline constexpr std::array kCompilerTable = [] {
   return std::array{
       SettingField<R>{{s, "Max Rows", SettingType::kRingRows, 32}, &R::messageRingRows},
       Switch<R>(s, "No Bouncers", SettingAccessor{StoredNoBouncers, StoreNoBouncers}, 0, kCurrentDefault),
-      Switch<R>(s, "String Literal Optimization", &R::stringLiteralOpt, 1, kCurrentDefault),
-      Switch<R>(s, "Storage Class Warning", &R::storageClassWarning, 0, kCurrentDefault),
-      Switch<R>(s, "Zero Pad Bin File", &R::zeroPadBinFile, 1, kCurrentDefault),
-      Switch<R>(s, "Include Time Stamp", &R::includeTimeStamp, 1, kCurrentDefault),
+      Switch<R>(s, "String Literal Optimization", SettingAccessor{StoredStringLiteralOpt, StoreStringLiteralOpt}, 1,
+                kCurrentDefault),
+      Switch<R>(s, "Storage Class Warning", SettingAccessor{StoredStorageClassWarning, StoreStorageClassWarning}, 0,
+                kCurrentDefault),
+      Switch<R>(s, "Zero Pad Bin File", SettingAccessor{StoredZeroPadBinFile, StoreZeroPadBinFile}, 1, kCurrentDefault),
+      Switch<R>(s, "Include Time Stamp", SettingAccessor{StoredIncludeTimeStamp, StoreIncludeTimeStamp}, 1,
+                kCurrentDefault),
       // The size of a table: a count of entries.
-      Number<R>(s, "Function Prototype Table Size", &R::funcProtoTableSize, 8192, kCurrentDefault, 1, 32767)};
+      Number<R>(s, "Function Prototype Table Size", SettingAccessor{StoredFuncProtoTableSize, StoreFuncProtoTableSize},
+                8192, kCurrentDefault, 1, 32767)};
 }();
 
 inline constexpr std::array kEditorTable = [] {

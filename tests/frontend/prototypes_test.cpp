@@ -121,7 +121,7 @@ TEST_F(PrototypesTest, AFullPoolEndsTheCompile) {
   big.parameters.resize(99);
   int names = 0;
   while (RecordPrototype(("p" + std::to_string(names)).c_str(), big)) ++names;
-  EXPECT_EQ(names, static_cast<int>((kPrototypePoolRecords - 1) / 100));
+  EXPECT_EQ(names, static_cast<int>((PrototypePoolRecords() - 1) / 100));
   while (RecordPrototype(("p" + std::to_string(names)).c_str(), Prototype{})) ++names;
   session->Run();
   // f finds no room and the compile ends there.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "compcore/input/report_counts.h"
+#include "frontend/call_prototypes.h"
+#include "frontend/literal_text.h"
 #include "gui/panes/mark_colours.h"
 #include "gui/settings/settings_tables.h"
 #include "platform/settings_store.h"
@@ -126,7 +128,7 @@ TEST_F(AppSettingsTest, ValuesUsedAsSizesStayInRange) {
   EXPECT_EQ(gEditorSettings.tabSize, 3);
   EXPECT_EQ(gStdioSettings.maxRows, 10000);
   EXPECT_EQ(gStdioSettings.maxCols, 80);
-  EXPECT_EQ(gCompilerSettings.funcProtoTableSize, 8192);
+  EXPECT_EQ(gFuncProtoTableSize, 8192);
   EXPECT_EQ(gStdioSettings.cursor, 0xDB);
   EXPECT_EQ(gMainSettings.toolBarOn, 1);
 }
@@ -142,7 +144,7 @@ TEST_F(AppSettingsTest, EverySettingRoundTripsUnderItsConfiguration) {
   gCommunicationsSettings.tcLogging = 1;
   gCommunicationsSettings.negotiatedBaudStart = 115200;
   gCommunicationsSettings.pilotBiosPhysicalAddress = 0x8000;
-  gCompilerSettings.stringLiteralOpt = 0;
+  gMergeStrings = 0;
   gStdioSettings.cursor = 0xDB;
   gStdioSettings.maxRows = 500;
   gEnvironmentSettings.customColors[3] = 0x00FF8040;
@@ -169,7 +171,7 @@ TEST_F(AppSettingsTest, EverySettingRoundTripsUnderItsConfiguration) {
   EXPECT_EQ(gCommunicationsSettings.tcLogging, 1);
   EXPECT_EQ(gCommunicationsSettings.negotiatedBaudStart, 115200);
   EXPECT_EQ(gCommunicationsSettings.pilotBiosPhysicalAddress, 0x8000u);
-  EXPECT_EQ(gCompilerSettings.stringLiteralOpt, 0);
+  EXPECT_EQ(gMergeStrings, 0);
   EXPECT_EQ(gStdioSettings.cursor, 0xDB);
   EXPECT_EQ(gStdioSettings.maxRows, 500);
   EXPECT_EQ(gEnvironmentSettings.customColors[3], 0x00FF8040u);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/settings/app_settings.h"
+#include "frontend/call_prototypes.h"
 #include "gui/settings/settings_tables.h"
 #include "platform/settings_store.h"
 #include "support/bounded_format.h"
@@ -251,7 +252,7 @@ TEST_F(SettingsTableTest, AFileWrittenBeforeReadsTheSameAndWritesBackUnchanged) 
   EXPECT_EQ(gCommunicationsSettings.negotiatedBaudStart, 230400);
   EXPECT_EQ(gCommunicationsSettings.pilotBiosPhysicalAddress, 0x6000u);
   EXPECT_EQ(gCompilerSettings.messageRingRows, 50);
-  EXPECT_EQ(gCompilerSettings.funcProtoTableSize, 4096);
+  EXPECT_EQ(gFuncProtoTableSize, 4096);
   EXPECT_EQ(gEditorSettings.tabSize, 4);
   EXPECT_EQ(gEditorSettings.autoIndent, 0);
   EXPECT_STREQ(gDisplaySettings.editor.font.faceName, "DejaVu Sans Mono");
