@@ -138,6 +138,7 @@ i16 CompileCurrentFile(i16 mode) {
       result = RunDriver(gMainFileName, mode);
     }
     ResumeStatusLines();
+    ShowMissingEntriesFoundQuietly();
     if (result & kCompileFailed) return result;
   }
   if (!Ui().ProgressBoxShown()) Ui().ShowProgressBox("", "");

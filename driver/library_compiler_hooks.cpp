@@ -53,6 +53,8 @@ void CompilerLibraryDiagnostics::StatusLine(unsigned flags, const std::string& t
   ::StatusLine(static_cast<u8>(flags & 1), "%s", text.c_str());
 }
 
+bool CompilerLibraryDiagnostics::StatusLinesQuiet() const { return gStatusLinesQuiet != 0; }
+
 void CompilerLibraryDiagnostics::ReportErrorHere(int msgNo, const std::string& text) {
   ReportTextHere(0, text.c_str(), msgNo);
 }

@@ -31,6 +31,7 @@ class CompilerLibraryDiagnostics : public LibraryDiagnostics {
   void SetDiagnosticFile(const std::string& name, bool library) override;
   void SetInputFileName(const std::string& name, int flag) override;
   bool HasErrors() const override;
+  bool StatusLinesQuiet() const override;
 };
 
 class AppLibraryHost : public LibraryHost {

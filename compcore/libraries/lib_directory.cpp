@@ -60,8 +60,14 @@ FoundEntries gFoundEntries;
 // The entries found missing and reported since the build began (its steps
 // read the directory several times): each is reported once.
 std::set<std::string> gReportedMissing;
+// Those found while status lines were silenced: not seen yet.
+std::set<std::string> gQuietlyMissing;
 
 void ReportMissingEntry(const std::string& entry) {
+  if (LibDiag().StatusLinesQuiet()) {
+    if (gReportedMissing.count(entry) == 0) gQuietlyMissing.insert(entry);
+    return;
+  }
   if (gReportedMissing.insert(entry).second) LibStatus(1, kMsgFileNotFound, entry.c_str());
 }
 
@@ -169,9 +175,19 @@ void ResetLibraryDirectoryState() {
   gLibDirTime = 0;
   gFoundEntries = FoundEntries();
   gReportedMissing.clear();
+  gQuietlyMissing.clear();
 }
 
-void StartLibraryDirectoryReports() { gReportedMissing.clear(); }
+void StartLibraryDirectoryReports() {
+  gReportedMissing.clear();
+  gQuietlyMissing.clear();
+}
+
+void ShowMissingEntriesFoundQuietly() {
+  std::set<std::string> missing;
+  missing.swap(gQuietlyMissing);
+  for (const std::string& entry : missing) ReportMissingEntry(entry);
+}
 
 namespace {
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kLibraries, StateLife::kRun, "libraries/lib_directory",

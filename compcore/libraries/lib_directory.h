@@ -30,3 +30,6 @@ void ResetLibraryDirectoryState();
 // A build begins: an entry that is not found is reported once in it, however
 // often its steps read the directory.
 void StartLibraryDirectoryReports();
+// Shows the entries found missing while status lines were silenced (the
+// BIOS's compile for its symbols reads the directory for the program).
+void ShowMissingEntriesFoundQuietly();

@@ -23,6 +23,8 @@ class LibraryDiagnostics {
   virtual void SetInputFileName(const std::string& name, int flag) = 0;
   // True when the current compile has recorded an error (not only warnings).
   virtual bool HasErrors() const = 0;
+  // True while status lines are silenced (a box asked for then shows nothing).
+  virtual bool StatusLinesQuiet() const { return false; }
 };
 
 // The implementation in force; never null.
