@@ -16,6 +16,7 @@
 #include "platform/file_attributes.h"
 #include "platform/settings_store.h"
 #include "resources/message_names.h"
+#include "support/app_state.h"
 #include "support/bounded_format.h"
 #include "support/file_utils.h"
 #include "support/message_catalogue.h"
@@ -97,6 +98,8 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
                   StatusBarModel& status) {
   // What the start writes to the settings is written once, at its end.
   SettingsWriteBatch settingsWrites;
+  // /debug: error boxes name where they were raised and what was raised before.
+  gDebugFlag = line.debug;
   CommandLineFiles files =
       SortCommandLineFiles(line.files, paths.currentDir, [](const std::string& f) { return FileExists(f); });
   CopyInto(gFileLocationSettings.project, files.project);
