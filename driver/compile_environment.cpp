@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "codegen/target_cpu.h"
 #include "driver/compile_and_load.h"
 #include "driver/compile_entry.h"
@@ -71,6 +74,15 @@ CompileEnvironment::~CompileEnvironment() {
 }
 
 bool CompileEnvironment::UseProjectFiles() {
+  // The standard file is no stand-in for an own one that is switched on:
+  // the box names the empty field.
+  if (const char* field = UnnamedProjectFile()) {
+    Ui().CloseProgressBox();
+    const bool library = std::strcmp(field, "LIB File") == 0;
+    ShowNumberedErrorBox(library ? kMsgNoLibraryDirectory : kMsgBiosFileUnreadable,
+                         std::string("(none: the project's ") + field + " is empty)");
+    return false;
+  }
   SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(kLibraryDirectoryFile));
   biosSource_ = ProjectBiosSource(programDir_ + kBiosSource, programDir_);
   if (!CheckLibraryDirectoryFile()) return false;

@@ -6,6 +6,12 @@
 
 bool ProjectIncludesBios() { return gIncludeBios != 0; }
 
+const char* UnnamedProjectFile() {
+  if (gUseLibFile != 0 && gLibFilePath[0] == '\0') return "LIB File";
+  if (gUseBiosFile != 0 && gBiosFilePath[0] == '\0') return "BIOS File";
+  return nullptr;
+}
+
 std::string ProjectLibraryDirectoryFile(const std::string& standard) {
   if (gUseLibFile == 0 || gLibFilePath[0] == '\0') return standard;
   return gLibFilePath;

@@ -9,6 +9,10 @@
 // files written by a compile to files.
 bool ProjectIncludesBios();
 
+// "LIB File" or "BIOS File" when Use Lib File or Use BIOS File is on while
+// that name is empty, else null: such a project builds nothing.
+const char* UnnamedProjectFile();
+
 // The project's LIB File when Use Lib File is on and it names one, else the
 // standard file.
 std::string ProjectLibraryDirectoryFile(const std::string& standard);
