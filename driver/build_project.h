@@ -19,7 +19,8 @@ class BuildProject {
   bool Open();
   const std::string& path() const { return path_; }
   bool named() const { return !path_.empty(); }
-  // The values of the named project out of their range (their defaults used).
+  // The values of the named project out of their range (their defaults used),
+  // and a Defines text with an error (taken as far as it is sound).
   std::vector<std::string> refusedValues() const;
 
  private:

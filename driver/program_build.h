@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/build_project.h"
 #include "driver/compile_environment.h"
@@ -66,6 +67,8 @@ class ProgramBuild {
   double seconds() const { return seconds_; }
   // Whether the BIOS image step was taken from the cache.
   bool biosImageKept() const { return biosImageKept_; }
+  // The project's values it did not take (out of range, a faulty Defines text).
+  std::vector<std::string> refusedValues() const { return project_.refusedValues(); }
   // The message boxes the build showed.
   const RecordingUi& ui() const { return environment_->ui(); }
   // After a good build: the image file written (the BIOS included) and the

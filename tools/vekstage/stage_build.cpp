@@ -145,7 +145,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   const ProgramBuildStatus status = build.Run();
   keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
   if (status == ProgramBuildStatus::kProjectUnreadable) return ReportStageProject(request.project, nullptr);
-  ReportStageProject(request.project, gProject != nullptr ? &gProject->refusedValues() : nullptr);
+  const std::vector<std::string> refused = build.refusedValues();
+  ReportStageProject(request.project, &refused);
 
   const int errors = ReportStageBuildDiagnostics(request.report, source, request.source);
   const std::string& stopped = build.stopped();
