@@ -83,8 +83,9 @@ ProgramBuildStatus ProgramBuild::SetUp() {
   // files.
   SetOutputFolder(request.outDir.empty() ? fs::path(request.source).parent_path().string() : request.outDir);
   SetProgramNotesBesideSource(false);
-  // Without a project the default project's Include BIOS (on) holds.
-  gIncludeBiosFlag = request.project.empty() || request.runsImage || ProjectIncludesBios();
+  // Without a project the default project's Include BIOS (on) holds; a
+  // project in force (the desktop's) gives its own.
+  gIncludeBiosFlag = (request.project.empty() && gProject == nullptr) || request.runsImage || ProjectIncludesBios();
   gMainFileName = request.source;
   gBiosSourcePath = environment_->biosSource();
   if (request.epoch) {
