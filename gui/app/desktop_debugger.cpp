@@ -17,8 +17,10 @@
 #include "platform/path_resolver.h"
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
+#include "resources/message_names.h"
 #include "session/board_load_setup.h"
 #include "session/in_process_board.h"
+#include "support/message_catalogue.h"
 #include "support/scoped_value.h"
 #include "support/xerr.h"
 
@@ -88,6 +90,7 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   // The program's options, project and link settings outlive the session.
   // Its map and debug points go beside the source, as every compile's do.
   setup_ = std::make_unique<BoardLoadSetup>(cpu, EnvironmentEnd::kKeepRunState, true);
+  boxesShown_ = 0;
   switch (setup_->Prepare(std::nullopt,
                           Loader("Coldloader", gFileLocationSettings.coldloader, gColdLoaderPath, kKeyColdLoaderDefault),
                           Loader("PilotBIOS", gFileLocationSettings.pilotBios, gPilotBiosPath, kKeyPilotBiosDefault),
@@ -490,6 +493,14 @@ void DesktopDebugger::ShowWindows() {
 
 void DesktopDebugger::ProgramBuilt(bool failed) {
   buildFailed_ = failed;
+  // The boxes the build showed (a library the directory file names but that
+  // is missing), but for the one that tells of the files written.
+  if (setup_ != nullptr) {
+    const std::vector<RecordingUi::Box>& boxes = setup_->environment().ui().boxes;
+    const std::string written = LoadResString(kMsgImageFilesWritten);
+    for (; boxesShown_ < boxes.size(); ++boxesShown_)
+      if (boxes[boxesShown_].text != written) view_.Notice(boxes[boxesShown_].caption, boxes[boxesShown_].text);
+  }
   view_.ProgramBuilt(failed);
 }
 

@@ -213,6 +213,8 @@ class DesktopDebugger : public DebugSessionSink {
   std::optional<ExecutionPoint> lastStop_;
   std::optional<ExecutionPoint> lastFault_;
   bool buildFailed_ = false;
+  // The boxes of the build in setup_ shown so far.
+  std::size_t boxesShown_ = 0;
   // The program's normal end (root logical address; 0: unknown).
   int quietTicks_ = 0;
   bool probing_ = false;

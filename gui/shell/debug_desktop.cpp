@@ -512,9 +512,12 @@ void DebugDesktop::compileToFile(bool targetless) {
       throw;
     }
     image = built ? build.BinaryImage() : build.stopped();
-    // The boxes a failed build showed (a file the project names is missing).
-    if (!built)
-      for (const RecordingUi::Box& shown : build.ui().boxes) boxes.push_back(shown);
+    // The boxes the build showed (a file the project names is missing, a
+    // library the directory file names is not there), but for the one that
+    // tells of the files written.
+    const std::string written = LoadResString(kMsgImageFilesWritten);
+    for (const RecordingUi::Box& shown : build.ui().boxes)
+      if (shown.text != written) boxes.push_back(shown);
     ProgramBuilt(!built);
   }
   box.Close();
