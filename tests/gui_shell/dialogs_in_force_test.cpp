@@ -28,6 +28,7 @@
 
 #include "compcore/project/project.h"
 #include "gui/app/status_fields.h"
+#include "gui/dialogs/option_dialog.h"
 #include "gui/editor/editor_pane.h"
 #include "gui/optionmodels/display_options_model.h"
 #include "gui/settings/settings_records.h"
@@ -149,18 +150,23 @@ TEST_F(InForce, TheDisplayDialogRefusesWhatCannotBeInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " " + c.item + " " + c.field + "=" + c.text);
-    std::string before, after;
     auto choose = [&](QWidget& dialog) {
       ChooseByKeys(dialog, "window", QString::fromLatin1(c.window));
       ChooseByKeys(dialog, "item", QString::fromLatin1(c.item));
     };
-    ModalSteps look({[&](QWidget& dialog) {
-      choose(dialog);
-      before = DescribeDialog(*qobject_cast<QDialog*>(&dialog));
-      PressKey(dialog, Qt::Key_Escape);
-    }});
-    ChooseFromMenu(Qt::Key_O, QStringLiteral("Display"));
-    ASSERT_TRUE(look.done());
+    // The dialog's fields for the item, as it opens.
+    auto shown = [&] {
+      std::string text;
+      ModalSteps look({[&](QWidget& dialog) {
+        choose(dialog);
+        text = DescribeDialog(*qobject_cast<QDialog*>(&dialog));
+        PressKey(dialog, Qt::Key_Escape);
+      }});
+      ChooseFromMenu(Qt::Key_O, QStringLiteral("Display"));
+      EXPECT_TRUE(look.done());
+      return text;
+    };
+    const std::string before = shown();
     std::vector<ModalSteps::Step> steps = {[&](QWidget& dialog) {
       choose(dialog);
       Retype(dialog, c.field, c.text);
@@ -173,13 +179,7 @@ TEST_F(InForce, TheDisplayDialogRefusesWhatCannotBeInForce) {
     ModalSteps typed(steps);
     ChooseFromMenu(Qt::Key_O, QStringLiteral("Display"));
     ASSERT_TRUE(typed.done());
-    ModalSteps again({[&](QWidget& dialog) {
-      choose(dialog);
-      after = DescribeDialog(*qobject_cast<QDialog*>(&dialog));
-      PressKey(dialog, Qt::Key_Escape);
-    }});
-    ChooseFromMenu(Qt::Key_O, QStringLiteral("Display"));
-    ASSERT_TRUE(again.done());
+    const std::string after = shown();
     if (!c.box.empty()) {
       EXPECT_EQ(typed.boxes, std::vector<std::string>{"Display Options: " + c.box});
       EXPECT_EQ(after, before);
@@ -439,6 +439,78 @@ TEST_F(InForce, EachMnemonicReachesOneItem) {
   Compile(frame);
   ChooseFromMenu(Qt::Key_I, QStringLiteral("Register Window"));
   EXPECT_NE(DebugFrame(DebugWindowKind::kRegisters), nullptr);
+}
+
+// Every option dialog and the dump dialog: each label's mnemonic reaches its
+// field (no label shows an ampersand), and Help, control id123, opens the
+// dialog's page.
+TEST_F(InForce, EveryDialogsLabelsAndHelpReachTheirTargets) {
+  std::vector<u32> helped;
+  const auto saved = OptionDialog::helpOpener;
+  OptionDialog::helpOpener = [&helped](u32 context) { helped.push_back(context); };
+  auto checkLabels = [](QWidget& dialog) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (!label->isVisible() || !text.contains(QLatin1Char('&')) || text.contains(QStringLiteral("&&"))) continue;
+      EXPECT_NE(label->buddy(), nullptr) << dialog.windowTitle().toStdString() << ": " << text.toStdString();
+    }
+  };
+  const std::pair<const char*, int> options[] = {{"Editor", 90},   {"Compiler", 91},       {"Debugger", 92}, {"Memory", 94},
+                                                 {"Reserve", 95},  {"Communications", 96}, {"Display", 97}};
+  for (const auto& [item, command] : options) {
+    SCOPED_TRACE(item);
+    ModalSteps steps({[&](QWidget& dialog) {
+      checkLabels(dialog);
+      Click(dialog, "id123");
+      PressKey(dialog, Qt::Key_Escape);
+    }});
+    ChooseFromMenu(Qt::Key_O, QString::fromLatin1(item));
+    ASSERT_TRUE(steps.done());
+  }
+  EXPECT_EQ(helped.size(), std::size(options));
+  EXPECT_EQ(std::set<u32>(helped.begin(), helped.end()).size(), std::size(options)) << "each dialog its own page";
+  OptionDialog::helpOpener = saved;
+
+  EditorFrame& frame = Open(Write("p.c", kProgram));
+  Compile(frame);
+  ModalSteps dump({[&](QWidget& dialog) {
+    checkLabels(dialog);
+    PressKey(dialog, Qt::Key_Escape);
+  }});
+  ChooseFromMenu(Qt::Key_I, QStringLiteral("Dump at"));
+  ASSERT_TRUE(dump.done());
+}
+
+// Ticking Verify DSR changes its explanation and moves nothing below it.
+TEST_F(InForce, TheDsrExplanationKeepsTheControlsBelowInPlace) {
+  std::vector<int> before, after;
+  std::string explained[2];
+  ModalSteps steps({[&](QWidget& dialog) {
+    auto* dsr = dialog.findChild<QCheckBox*>(QStringLiteral("verifyDsr"));
+    auto* explanation = dialog.findChild<QLabel*>(QStringLiteral("dsrExplanation"));
+    ASSERT_NE(dsr, nullptr);
+    ASSERT_NE(explanation, nullptr);
+    auto places = [&] {
+      std::vector<int> ys;
+      for (const char* name : {"usbSerial", "useTcp", "address", "tcpPort", "id123"})
+        if (auto* w = dialog.findChild<QWidget*>(QLatin1String(name))) ys.push_back(w->mapTo(&dialog, QPoint(0, 0)).y());
+      return ys;
+    };
+    before = places();
+    explained[0] = explanation->text().toStdString();
+    dsr->setFocus();
+    QTest::keyClick(dsr, Qt::Key_Space);
+    QApplication::processEvents();
+    after = places();
+    explained[1] = explanation->text().toStdString();
+    QTest::keyClick(dsr, Qt::Key_Space);
+    PressKey(dialog, Qt::Key_Escape);
+  }});
+  ChooseFromMenu(Qt::Key_O, QStringLiteral("Communications"));
+  ASSERT_TRUE(steps.done());
+  EXPECT_NE(explained[0], explained[1]);
+  EXPECT_GE(before.size(), 2u);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
