@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -405,19 +406,32 @@ TEST_F(InForce, AFailedSaveProjectAsKeepsTheProjectBefore) {
 
 // ---------------------------------------------------------------- the main window
 
-// A status text longer than the window is cut: the window keeps its size
-// and stays maximised.
+// A status text longer than the window is cut: the window keeps its size,
+// restored or maximised, and never asks to be wider than the screen.
 TEST_F(InForce, ALongStatusTextLeavesTheWindowsSize) {
+  const int screenWidth = window().screen()->availableGeometry().width();
+  const std::string longText = "Run-time error: " + std::string(3000, 'x') + ".c line 4";
+  window().showNormal();
+  window().setGeometry(QRect(40, 40, screenWidth / 2 + 100, 400));
+  QApplication::processEvents();
+  const QSize normal = window().size();
+  app().status().SetMessage(longText);
+  QApplication::processEvents();
+  EXPECT_EQ(window().size(), normal);
+  EXPECT_LE(window().minimumSizeHint().width(), screenWidth);
+
+  app().status().SetMessage("");
   window().showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([this] { return window().isMaximized(); }, 2000));
   QApplication::processEvents();
-  const QSize size = window().size();
-  app().status().SetMessage("Run-time error: " + std::string(3000, 'x') + ".c line 4");
+  const QSize maximised = window().size();
+  app().status().SetMessage(longText);
   QApplication::processEvents();
-  EXPECT_EQ(window().size(), size);
+  EXPECT_EQ(window().size(), maximised);
   EXPECT_TRUE(window().isMaximized());
+  EXPECT_LE(window().frameGeometry().width(), screenWidth);
   Quit();
-  EXPECT_LE(gMainSettings.right - gMainSettings.left, size.width());
+  EXPECT_LE(gMainSettings.right - gMainSettings.left, screenWidth);
 }
 
 // Every menu's mnemonics are its own: each letter reaches one item; Alt+I, R
