@@ -243,7 +243,12 @@ void FormatMemoryDump(u32 address, DebugPane* pane, int count, std::FILE* file, 
     std::string line = FormatDumpLineText(lineAddress, s.buffer + i * kDumpLineBytes, kDumpLineBytes, s);
     if (pane != nullptr && count == 0) pane->SetLine(i, Fit(*pane, line).c_str());
     if (file != nullptr && count != 0) std::fprintf(file, "%s\n", line.c_str());
-    lineAddress = s.physical ? lineAddress + kDumpLineBytes : Addr24Add(lineAddress, kDumpLineBytes);
+    // A logical address without its bank names the lines as the window
+    // shows them, 16 on each; with the bank, the lines walk on through it.
+    if (s.physical)
+      lineAddress += kDumpLineBytes;
+    else
+      lineAddress = s.xpcGiven ? Addr24Add(lineAddress, kDumpLineBytes) : Addr24Step(lineAddress, kDumpLineBytes);
   }
 }
 

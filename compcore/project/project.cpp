@@ -1,5 +1,7 @@
 #include "compcore/project/project.h"
 
+#include <utility>
+
 #include "compcore/project/project_file_session.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_seams.h"
@@ -109,19 +111,26 @@ bool TVKProject::Load() {
   return true;
 }
 
-void TVKProject::SetProjectFile(std::string path) {
-  path_ = std::move(path);
+bool TVKProject::SetProjectFile(std::string path) {
+  std::string previous = std::exchange(path_, std::move(path));
   gProjectPath = path_;
-  if (IsFactoryProject()) return;
-  FileSession session(*this);
-  WriteTargetlessCompile();
-  WriteComm();
-  WriteCompilerOptions();
-  WriteDebugOptions();
-  WriteIncludeBios();
-  WriteOutputFile();
-  WriteOpenFiles();
-  WriteIncludeRst();
+  if (IsFactoryProject()) return true;
+  sessionWriteFailed_ = false;
+  {
+    FileSession session(*this);
+    WriteTargetlessCompile();
+    WriteComm();
+    WriteCompilerOptions();
+    WriteDebugOptions();
+    WriteIncludeBios();
+    WriteOutputFile();
+    WriteOpenFiles();
+    WriteIncludeRst();
+  }
+  if (!sessionWriteFailed_) return true;
+  path_ = std::move(previous);
+  gProjectPath = path_;
+  return false;
 }
 
 void TVKProject::Save() { SetProjectFile(path_); }

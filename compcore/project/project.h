@@ -111,8 +111,9 @@ class TVKProject : public TKxCmdLine {
   // True when the file was loaded, false when it does not exist.
   bool Load();
   // Makes path the project's file and writes the options in force into it
-  // (nothing into the factory project).
-  void SetProjectFile(std::string path);
+  // (nothing into the factory project). A file that cannot be written is
+  // reported and the project's file stays the one before: false.
+  bool SetProjectFile(std::string path);
   void Save();
   bool RestoreFactoryDefaults();
   bool ApplyProjectDefines();
@@ -151,6 +152,7 @@ class TVKProject : public TKxCmdLine {
   // one write (project_file_session.h).
   IniFile* session_ = nullptr;
   bool sessionDirty_ = false;
+  bool sessionWriteFailed_ = false;
 };
 
 extern std::unique_ptr<TVKProject> gProject;

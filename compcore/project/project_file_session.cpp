@@ -33,6 +33,7 @@ TVKProject::FileSession::~FileSession() {
   // A file that could not be read is never written: the save would lose what
   // the read missed.
   if (readable_ && document_.Save(gProjectPath)) return;
+  project_.sessionWriteFailed_ = true;
   try {
     ShowNumberedErrorBox(readable_ ? kMsgProjectWriteFailed : kMsgProjectUnreadable, gProjectPath);
   } catch (...) {

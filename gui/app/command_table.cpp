@@ -61,7 +61,7 @@ const Command kCommands[] = {
     {201, M::kFile, "Open Pro&ject...", "", CanOpenProject, nullptr},
     {202, M::kFile, "&Default Project", "", CanOpenDefaultProject, nullptr},
     {204, M::kFile, "Save Projec&t", "", CanSaveProject, nullptr},
-    {205, M::kFile, "Save Project As...", "", Always, nullptr},
+    {205, M::kFile, "Sav&e Project As...", "", Always, nullptr},
     // The recent files: the shell shows those the list holds, "&N name".
     {10, M::kFile, "Recent File &1", "", Always, nullptr},
     {11, M::kFile, "Recent File &2", "", Always, nullptr},
@@ -94,7 +94,7 @@ const Command kCommands[] = {
     {55, M::kCompile, "&Reload BIOS", "", NotTcp, nullptr},
     {70, M::kCompile, "Reload BIOS (Tool Bar)", "", NotTcp, nullptr},
     {56, M::kCompile, "Include RST &28", "", NotTcp, Rst28Checked},
-    {58, M::kCompile, "Include &BIOS", "", Always, BiosChecked},
+    {58, M::kCompile, "Include BI&OS", "", Always, BiosChecked},
     {109, M::kCompile, "Compile &Information", "", Always, nullptr},
     // Run
     {61, M::kRun, "&Run", "", CanRun, nullptr},
@@ -104,7 +104,7 @@ const Command kCommands[] = {
     {65, M::kRun, "&Step Over", "F8", Stopped, nullptr},
     {77, M::kRun, "Source Trace &Into", "Shift+F7", Stopped, nullptr},
     {76, M::kRun, "Source Step &Over", "Shift+F8", Stopped, nullptr},
-    {60, M::kRun, "Reset &Program", "Ctrl+F2", Stopped, nullptr},
+    {60, M::kRun, "Reset Pro&gram", "Ctrl+F2", Stopped, nullptr},
     {63, M::kRun, "Sto&p", "Ctrl+Pause", Running, nullptr},
     {30, M::kRun, "Stop &Debugging", "", DebugEditorOpen, nullptr},
     {71, M::kRun, "Toggle Po&lling", "", Debugging, nullptr},
@@ -116,10 +116,10 @@ const Command kCommands[] = {
     // Inspect
     {80, M::kInspect, "&Add Watch...", "Ctrl+W", Debugging, nullptr},
     {81, M::kInspect, "&Update Watches", "Ctrl+U", Debugging, nullptr},
-    {83, M::kInspect, "&Run Watches", "", Debugging, nullptr},
+    {83, M::kInspect, "Ru&n Watches", "", Debugging, nullptr},
     {84, M::kInspect, "&Disassemble at...", "", CanReadBoard, nullptr},
     {85, M::kInspect, "Disassemble at &Caret", "", Debugging, nullptr},
-    {86, M::kInspect, "Dump at...", "", CanReadBoard, nullptr},
+    {86, M::kInspect, "Dum&p at...", "", CanReadBoard, nullptr},
     {103, M::kInspect, "&Message Window", "", Always, nullptr},
     {104, M::kInspect, "&Watch Window", "", Debugging, nullptr},
     {105, M::kInspect, "&Stdio Window", "", Debugging, nullptr},
@@ -156,7 +156,7 @@ const Command kCommands[] = {
     {197, M::kHelp, "&Operators", "", Always, nullptr},
     {198, M::kHelp, "&Functions", "", Always, nullptr},
     {2009, M::kHelp, "&About...", "", Always, nullptr},
-    {2010, M::kHelp, "Tip of the &Day", "", Always, nullptr},
+    {2010, M::kHelp, "Tip of the Da&y", "", Always, nullptr},
 };
 
 // The variants without a menu entry, each with the menu command whose entry

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -187,7 +188,10 @@ DumpDialog::DumpDialog(DumpDialogModel& model, DumpDialogServices& services, QWi
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(file_, 1);
   fileRow->addWidget(browse_);
-  form->addRow(QStringLiteral("F&ile:"), fileRow);
+  // A row of two controls: its label's mnemonic goes to the file's field.
+  auto* fileLabel = new QLabel(QStringLiteral("F&ile:"), this);
+  fileLabel->setBuddy(file_);
+  form->addRow(fileLabel, fileRow);
   count_ = Named(new QLineEdit(this), "id105");
   count_->setMaxLength(DumpDialogModel::kCountLimit);
   form->addRow(QStringLiteral("&Bytes:"), count_);

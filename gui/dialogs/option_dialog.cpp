@@ -61,6 +61,8 @@ void OptionDialog::finish(bool withApply) {
   if (withApply) buttons |= QDialogButtonBox::Apply;
   if (helpContext_ != 0) buttons |= QDialogButtonBox::Help;
   auto* box = new QDialogButtonBox(buttons, this);
+  // Help is control 123 in every dialog, as scripts click it.
+  if (QPushButton* help = box->button(QDialogButtonBox::Help)) Named(help, "id123");
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   if (QPushButton* apply = box->button(QDialogButtonBox::Apply))

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "gui/dialogs/latin1_text.h"
@@ -225,7 +227,17 @@ bool RunCommOptionsDialog(QWidget* parent, TVKProject* project,
   QComboBox* baud = dialog.addChoice("baudRate", "&Baud rate:", BaudRateChoices(), model.baudRate);
   QComboBox* stop = dialog.addChoice("stopBits", "&Stop bits:", StopBitChoices(), model.stopBits);
   QCheckBox* dsr = dialog.addCheck("verifyDsr", "&Verify DSR", model.verifyDsr);
-  auto* explanation = new QLabel(FromBytes(DsrExplanation(model.verifyDsr)), &dialog);
+  auto* explanation = new QLabel(&dialog);
+  explanation->setObjectName(QStringLiteral("dsrExplanation"));
+  // As tall as the taller of its texts: the controls below stay where they are.
+  int tallest = 0;
+  for (bool on : {false, true}) {
+    explanation->setText(FromBytes(DsrExplanation(on)));
+    tallest = std::max(tallest, explanation->sizeHint().height());
+  }
+  explanation->setMinimumHeight(tallest);
+  explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  explanation->setText(FromBytes(DsrExplanation(model.verifyDsr)));
   dialog.form()->addRow(explanation);
   QCheckBox* usb = dialog.addCheck("usbSerial", "USB to serial &converter", model.usbSerial);
   QCheckBox* tcp = dialog.addCheck("useTcp", "Use the &network (TCP)", model.useTcp);
@@ -360,11 +372,12 @@ bool RunDiscoveryDialog(QWidget* parent, BoardFinder& finder, BoardReply* chosen
 
 bool RunDisplayOptionsDialog(QWidget* parent, const std::function<void()>& applied) {
   DisplayOptionsModel model;
+  const int dpi = parent != nullptr ? parent->logicalDpiY() : 96;
   OptionDialog dialog("Display Options", kDisplayOptionsHelp, parent);
   QComboBox* window = dialog.addChoice("window", "&Window:", DisplayWindowNames(), DisplayWindowNames().front());
   QComboBox* item = dialog.addChoice("item", "&Item:", DisplayItemLabels(0), "Font");
   QLineEdit* font = dialog.addText("font", "&Font:", model.FontOf(0, 0)->faceName);
-  QLineEdit* points = dialog.addText("points", "&Size (points):", "10");
+  QLineEdit* points = dialog.addText("points", "&Size (points):", std::to_string(model.FontPoints(0, dpi)));
   QLineEdit* colour = dialog.addText("colour", "&Colour (r,g,b):", "");
   auto* choose = new QPushButton(QStringLiteral("C&hoose..."), &dialog);
   dialog.form()->addRow(choose);
@@ -372,43 +385,50 @@ bool RunDisplayOptionsDialog(QWidget* parent, const std::function<void()>& appli
     item->clear();
     for (const std::string& label : DisplayItemLabels(window->currentIndex())) item->addItem(FromBytes(label));
   };
+  // The chosen item as it is in force (or as Apply left it).
   auto showItem = [&] {
-    const bool isFont = item->currentIndex() == 0;
-    font->setEnabled(isFont);
-    points->setEnabled(isFont);
-    colour->setEnabled(!isFont);
-    if (const FontOption* f = model.FontOf(window->currentIndex(), item->currentIndex())) font->setText(FromBytes(f->faceName));
-    if (const ColorOption* c = model.ColourOf(window->currentIndex(), item->currentIndex())) {
-      colour->setText(c->useDefault != 0 ? QString() : QStringLiteral("%1,%2,%3").arg(c->colour & 0xFF).arg((c->colour >> 8) & 0xFF).arg((c->colour >> 16) & 0xFF));
+    const int w = window->currentIndex(), i = item->currentIndex();
+    font->setEnabled(i == 0);
+    points->setEnabled(i == 0);
+    colour->setEnabled(i > 0);
+    if (const FontOption* f = model.FontOf(w, i)) {
+      font->setText(FromBytes(f->faceName));
+      points->setText(QString::number(model.FontPoints(w, dpi)));
     }
+    if (const ColorOption* c = model.ColourOf(w, i))
+      colour->setText(c->useDefault != 0 ? QString() : FromBytes(ColourText(c->colour)));
   };
   QObject::connect(window, &QComboBox::currentIndexChanged, &dialog, [&] { fillItems(); });
   QObject::connect(item, &QComboBox::currentIndexChanged, &dialog, [&] { showItem(); });
   showItem();
+  // The choosers start from what the fields show; OK there without a change
+  // leaves the fields as they are.
   QObject::connect(choose, &QPushButton::clicked, &dialog, [&] {
     if (item->currentIndex() == 0) {
-      bool ok = false;
-      QFont chosen = QFontDialog::getFont(&ok, QFont(font->text(), points->text().toInt()), &dialog,
-                                          QString(), QFontDialog::MonospacedFonts);
-      if (ok) {
-        font->setText(chosen.family());
-        points->setText(QString::number(chosen.pointSize()));
-      }
+      QFontDialog chooser(&dialog);
+      chooser.setOption(QFontDialog::MonospacedFonts);
+      chooser.setCurrentFont(QFont(font->text(), points->text().toInt()));
+      const QFont shown = chooser.currentFont();
+      if (chooser.exec() != QDialog::Accepted) return;
+      const QFont chosen = chooser.selectedFont();
+      if (chosen.family() == shown.family() && chosen.pointSize() == shown.pointSize()) return;
+      font->setText(chosen.family());
+      points->setText(QString::number(chosen.pointSize()));
     } else {
-      QColor chosen = QColorDialog::getColor(Qt::white, &dialog);
-      if (chosen.isValid()) colour->setText(QStringLiteral("%1,%2,%3").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()));
+      const std::optional<u32> shown = ParseColourText(FieldText(colour));
+      const QColor start = shown ? QColor(*shown & 0xFF, (*shown >> 8) & 0xFF, (*shown >> 16) & 0xFF) : QColor(Qt::white);
+      QColorDialog chooser(start, &dialog);
+      if (chooser.exec() != QDialog::Accepted) return;
+      const QColor chosen = chooser.selectedColor();
+      if (!chosen.isValid() || chosen == start) return;
+      colour->setText(FromBytes(ColourText(static_cast<u32>(chosen.red() | chosen.green() << 8 | chosen.blue() << 16))));
     }
   });
   dialog.setCommit([&] {
     const int w = window->currentIndex(), i = item->currentIndex();
-    if (i == 0) {
-      if (!model.SetFont(w, FieldText(font), ParseFieldNumber(FieldText(points)).value_or(0), parent != nullptr ? parent->logicalDpiY() : 96))
-        return OptionRefusal{"Display Options", RangeMessage({"Size", 1, 72})};
-    } else if (!colour->text().isEmpty()) {
-      const QStringList parts = colour->text().split(QLatin1Char(','));
-      if (parts.size() != 3) return OptionRefusal{"Display Options", "A colour is three numbers: red,green,blue."};
-      model.SetColour(w, i, (parts[0].toUInt() & 0xFF) | (parts[1].toUInt() & 0xFF) << 8 | (parts[2].toUInt() & 0xFF) << 16);
-    }
+    const std::string refused = i == 0 ? model.SetFontText(w, FieldText(font), FieldText(points), dpi)
+                                       : model.SetColourText(w, i, FieldText(colour));
+    if (!refused.empty()) return OptionRefusal{"Display Options", refused};
     model.Commit();
     if (applied) applied();
     return OptionRefusal{};

@@ -14,6 +14,7 @@ namespace {
 constexpr int kPortCount = 8;
 constexpr i32 kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 constexpr const char* kAddressErrorTitle = "Address Error";
+constexpr const char* kPortErrorTitle = "Port Error";
 constexpr NumberFieldRange kTcpPortRange{"Port", 1, 65535};
 
 std::string PortText(i32 port) { return "COM" + std::to_string(port < 1 || port > kPortCount ? 1 : port) + ":"; }
@@ -85,7 +86,7 @@ CommCommit CommOptionsModel::Commit(TVKProject* project) const {
   else if (tcp && (address.size() >= kNetAddressSize || !IsDottedAddress(address))) result.message = "Invalid Address";
   else if (tcp && !portCheck.ok) result.message = portCheck.message;
   if (!result.message.empty()) {
-    result.title = kAddressErrorTitle;
+    result.title = tcp && !portCheck.ok && result.message == portCheck.message ? kPortErrorTitle : kAddressErrorTitle;
     if (project != nullptr) project->WriteComm();
     return result;
   }

@@ -9,10 +9,8 @@
 namespace {
 
 constexpr NumberFieldRange kErrorRange{"Errors", 1, 100};
-// The message names 2 as the warnings' least limit, though 1 is taken (its
-// halves are 0 and 1).
+// 1 is taken (its halves are 0 and 1), and the message says so.
 constexpr NumberFieldRange kWarningRange{"Warnings", 1, 100};
-constexpr NumberFieldRange kWarningMessage{"Warnings", 2, 100};
 
 i16 WarningTotal() {
   i16 first = 0, second = 0;
@@ -49,7 +47,10 @@ std::string CompilerOptionsModel::CheckLimits() const {
     FieldCheck e = CheckNumberField(errorLimit, kErrorRange);
     if (!e.ok) return e.message;
   }
-  if (!warningLimit.empty() && !CheckNumberField(warningLimit, kWarningRange).ok) return RangeMessage(kWarningMessage);
+  if (!warningLimit.empty()) {
+    FieldCheck w = CheckNumberField(warningLimit, kWarningRange);
+    if (!w.ok) return w.message;
+  }
   return {};
 }
 
@@ -73,14 +74,18 @@ std::string CompilerOptionsModel::Commit(TVKProject* project) const {
   CopyToPathBuffer(gLibFilePath, libFile.c_str());
   CopyToPathBuffer(gBiosFilePath, biosFile.c_str());
 
-  // An empty field keeps its limit; the ring always holds both limits in force.
+  // An empty field keeps its limit; once a limit changed, the ring holds both
+  // limits in force (OK on the limits as shown leaves the ring as it is).
+  const i16 errorsBefore = ProjectCompiler().GetMaxErrorsShown();
+  const i16 warningsBefore = WarningTotal();
   if (!errorLimit.empty())
     ProjectCompiler().SetMaxErrorsShown(static_cast<i16>(*ParseFieldNumber(errorLimit)));
   if (!warningLimit.empty()) {
     i16 w = static_cast<i16>(*ParseFieldNumber(warningLimit));
     ProjectCompiler().SetMaxWarningsShown(static_cast<i16>(w / 2), static_cast<i16>(w - w / 2));
   }
-  gCompilerSettings.messageRingRows = RingRowsFor(ProjectCompiler().GetMaxErrorsShown(), WarningTotal());
+  if (ProjectCompiler().GetMaxErrorsShown() != errorsBefore || WarningTotal() != warningsBefore)
+    gCompilerSettings.messageRingRows = RingRowsFor(ProjectCompiler().GetMaxErrorsShown(), WarningTotal());
 
   if (project != nullptr) {
     project->WriteCompilerOptions();

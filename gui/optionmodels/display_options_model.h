@@ -3,6 +3,7 @@
 // (OK or Apply) makes the settings in force.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ std::vector<std::string> DisplayWindowNames();
 // the Debug Editor's mark colours and the Message window's highlight.
 std::vector<std::string> DisplayItemLabels(int window);
 
+// A font's size as the dialog takes it, in points.
+inline constexpr int kMinFontPoints = 1;
+inline constexpr int kMaxFontPoints = 72;
+
+// A colour as the dialog shows it: "r,g,b" (red in the low byte of 0xBBGGRR).
+std::string ColourText(u32 colour);
+// The colour of a text "r,g,b", each part a number from 0 to 255 (blanks
+// around it allowed); none for any other text.
+std::optional<u32> ParseColourText(const std::string& text);
+
 class DisplayOptionsModel {
  public:
   DisplayOptionsModel();  // a copy of the settings in force
@@ -26,8 +37,16 @@ class DisplayOptionsModel {
   ColorOption* ColourOf(int window, int item);
   // Sets a colour item to a fixed colour (0xBBGGRR); false for no such item.
   bool SetColour(int window, int item, u32 colour);
-  // Sets the font item's face and size in points; false for no such item.
+  // The font item's size in points at dpi (0 for no such window).
+  int FontPoints(int window, int dpi);
+  // Sets the font item's face and size in points; false for no such item, an
+  // empty face or a size outside kMinFontPoints ... kMaxFontPoints.
   bool SetFont(int window, const std::string& face, int points, int dpi);
+
+  // The refusal of the texts a person typed for an item, else empty: a font
+  // with its face and size, a colour as "r,g,b" (empty: left as it is).
+  std::string SetFontText(int window, const std::string& face, const std::string& points, int dpi);
+  std::string SetColourText(int window, int item, const std::string& text);
 
   // The copy becomes the settings in force; the marks take their colours.
   void Commit() const;

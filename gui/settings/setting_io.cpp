@@ -272,8 +272,11 @@ bool ReadFontValues(SettingsKey* key, FontOption& font, int dpi) {
   return fits;
 }
 
+i32 FontPoints(const FontOption& font, int dpi) { return dpi > 0 ? (-font.height * 72) / dpi : kDefaultPoints; }
+i32 FontPixelHeight(i32 points, int dpi) { return PixelHeight(points, dpi); }
+
 void WriteFontValues(SettingsKey* key, const FontOption& font, int dpi) {
-  WriteDwordValue(key, "Font Height", dpi > 0 ? (-font.height * 72) / dpi : 10);
+  WriteDwordValue(key, "Font Height", FontPoints(font, dpi));
   WriteText(key, "Font Name", font.faceName);
   WriteDwordValue(key, "Font Weight", font.weight);
 }

@@ -17,6 +17,10 @@ void WriteColourValue(SettingsKey* key, const char* name, const ColorOption& col
 // not fit and the default face was taken.
 bool ReadFontValues(SettingsKey* key, FontOption& font, int dpi);
 void WriteFontValues(SettingsKey* key, const FontOption& font, int dpi);
+// A font's size in points at dpi, as "Font Height" keeps it, and back to the
+// character height in pixels the panes take (negative).
+i32 FontPoints(const FontOption& font, int dpi);
+i32 FontPixelHeight(i32 points, int dpi);
 
 // The rectangle is taken (state 1) only when it is not empty; "Open" always.
 void ReadPlacementValues(SettingsKey* key, WindowPlacementSlot& slot);

@@ -637,6 +637,14 @@ void DebugDesktop::toggleWindow(DebugWindowKind kind) {
 void DebugDesktop::openWindow(DebugWindowKind kind) {
   DebugWindowText& text = debugger_->OpenWindow(kind);
   auto* pane = kind == DebugWindowKind::kAssembly ? new AssemblyPane(text) : new TextPaneWidget(text.model());
+  pane->followLook([kind] {
+    switch (kind) {
+      case DebugWindowKind::kRegisters: return PaneStyleFrom(gDisplaySettings.registers);
+      case DebugWindowKind::kStack: return PaneStyleFrom(gDisplaySettings.stack);
+      case DebugWindowKind::kAssembly: break;
+    }
+    return PaneStyleFrom(gDisplaySettings.assembly);
+  });
   PaneFrame* frame = addFrame(pane, kind, [this, kind] {
     frames_.erase(kind);
     if (closing_) return;

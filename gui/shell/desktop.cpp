@@ -631,9 +631,9 @@ void Desktop::installCommands() {
   auto moveProject = [this, extension](const QString& title, std::string& folder) {
     return [this, extension, title, &folder] {
       std::string path = askFileName(true, title, kMsgProjectFileFilter, extension);
-      if (path.empty() || gProject == nullptr) return;
+      // A file that cannot be written leaves the project before in force.
+      if (path.empty() || gProject == nullptr || !gProject->SetProjectFile(path)) return;
       folder = GetPathDirectory(path);
-      gProject->SetProjectFile(path);
       FormatInto(gFileLocationSettings.project, kSettingsPathSize, "%s", path.c_str());
       UpdateTitle(*this, app_.status());
     };

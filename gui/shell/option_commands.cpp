@@ -17,6 +17,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/widgets/editor_window.h"
 #include "gui/widgets/help_opener.h"
+#include "gui/widgets/text_pane_widget.h"
 #include "link/headless_host.h"
 #include "resources/message_names.h"
 #include "support/bounded_format.h"
@@ -79,8 +80,9 @@ void InstallOptionCommands(Desktop& desktop) {
     RunCommOptionsDialog(parent, gProject.get(), [] { return std::make_unique<OwnedFinder>(); }, &result);
   });
   w.setCommandBody(97, [parent, &desktop] {
+    // Every pane takes its look from the settings again.
     RunDisplayOptionsDialog(parent, [&desktop] {
-      for (EditorFrame* frame : desktop.editorFrames()) frame->editor().reapplyDisplayOptions();
+      for (TextPaneWidget* pane : desktop.mainWindow()->findChildren<TextPaneWidget*>()) pane->reapplyLook();
     });
   });
   w.setCommandBody(109, [parent] { RunCompileInfoDialog(parent, gCompileInfo, gTargetlessBoard.boardType); });

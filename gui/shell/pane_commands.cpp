@@ -7,6 +7,9 @@
 #include <QPrinter>
 
 #include "compcore/funcdesc/description_index.h"
+#include "compcore/input/app_paths.h"
+#include "driver/compile_environment.h"
+#include "driver/project_build_options.h"
 #include "gui/settings/app_settings.h"
 #include "gui/shell/desktop.h"
 #include "gui/shell/main_window.h"
@@ -54,6 +57,12 @@ TextPaneWidget* PaneCommands::currentPane() const {
   return current != nullptr ? dynamic_cast<TextPaneWidget*>(current->widget()) : nullptr;
 }
 
+bool PaneCommands::readyDescriptions() {
+  // The library host reads the file a compile of the project would read.
+  gLibDirFile = ProjectLibraryDirectoryFile(CompileEnvironment::kLibraryDirectoryFile);
+  return EnsureDescriptionIndex();
+}
+
 FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidget* pane, bool lookupOnly, i32 caret) {
   LookupOpening opening;
   opening.entry = FindDescriptionEntry(name);
@@ -95,7 +104,7 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
 }
 
 FuncLookupDialog* PaneCommands::functionHelp(const std::string& word) {
-  if (!EnsureDescriptionIndex()) return nullptr;
+  if (!readyDescriptions()) return nullptr;
   if (!word.empty()) {
     if (FindDescriptionEntry(word) == nullptr) return nullptr;
     return openLookup(word, nullptr, true, -1);
@@ -115,7 +124,7 @@ FuncLookupDialog* PaneCommands::functionHelp(const std::string& word) {
 }
 
 void PaneCommands::browse(const std::string& library, const std::function<void(FuncBrowserDialog&)>& shown) {
-  if (!EnsureDescriptionIndex()) return;
+  if (!readyDescriptions()) return;
   FuncBrowserModel browser;
   FuncBrowserDialog dialog(browser, desktop_.mainWindow());
   if (!library.empty()) dialog.setLibrary(QString::fromLatin1(library.c_str()));

@@ -28,6 +28,10 @@ class PaneCommands {
 
   // The current child window's text pane, or null.
   TextPaneWidget* currentPane() const;
+  // The functions described by the libraries of the project in force (its
+  // own library directory file when it names one), read when they changed.
+  // False when they cannot be read (reported).
+  static bool readyDescriptions();
   // Function help: with a word, that function's lookup (showing only);
   // without, the word at the current pane's caret, through the browser when
   // it has no description. Returns the dialog opened (null: none).

@@ -404,7 +404,7 @@ std::string ScriptRunner::runPaneLine(const ScriptLine& line) {
       return {};
     }
     case ScriptVerb::kBrowse: {
-      if (!EnsureDescriptionIndex() || ListDescriptions(line.text).empty()) return "no functions described in " + line.text;
+      if (!PaneCommands::readyDescriptions() || ListDescriptions(line.text).empty()) return "no functions described in " + line.text;
       schedule();
       ++inFlight_;
       panes.browse(line.text, [this](FuncBrowserDialog& dialog) {

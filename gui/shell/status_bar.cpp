@@ -12,6 +12,9 @@ StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent) : QStat
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setText(QString::fromLatin1(model.Text(field).c_str()));
     if (field == StatusField::kMessage) {
+      // A long text is cut at the field's end: it never widens the window.
+      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      label->setMinimumWidth(0);
       addWidget(label, 1);
     } else {
       int width = 0;

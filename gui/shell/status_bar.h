@@ -1,6 +1,7 @@
 // The main frame's status bar: a sunken label for each field of the status
 // model, fields one to seven as wide as their widest sample text, the message
-// field taking the rest. A text set in the model shows at once.
+// field taking the rest (a text too long for it is cut, the window keeps its
+// width). A text set in the model shows at once.
 #pragma once
 
 #include <QStatusBar>

@@ -32,17 +32,24 @@ constexpr u32 kLastRootStart = 0xDEF0;
 }  // namespace
 
 std::optional<ADDR24> ParseDasmAddress(const std::string& text) {
+  // Blanks after the address are no part of it; anything else is.
+  auto atEnd = [&text](std::size_t pos) {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])) != 0) ++pos;
+    return pos == text.size();
+  };
   // XX:LLLL, the logical part possibly marked with '*'.
   std::size_t pos = 0;
   if (std::optional<u32> bank = HexField(text, pos, 2); bank && pos < text.size() && text[pos] == ':') {
     ++pos;
     if (pos < text.size() && text[pos] == '*') ++pos;
-    if (std::optional<u32> logical = HexField(text, pos, 4)) return MakeAddr24(*bank, *logical);
+    const std::optional<u32> logical = HexField(text, pos, 4);
+    if (!logical || !atEnd(pos)) return std::nullopt;
+    return MakeAddr24(*bank, *logical);
   }
   // LLLL alone: bank 0.
   pos = 0;
   std::optional<u32> logical = HexField(text, pos, 4);
-  if (!logical) return std::nullopt;
+  if (!logical || !atEnd(pos)) return std::nullopt;
   return MakeAddr24(0, *logical > kLastRootAddress ? kLastRootStart : *logical);
 }
 

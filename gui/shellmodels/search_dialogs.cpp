@@ -9,6 +9,7 @@
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
+#include "support/scoped_value.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ bool GotoDialogModel::Run(EditorPaneModel& pane) const {
 i32 RunSearchAgain(EditorPaneModel& pane) {
   const i32 found = pane.SearchAgain();
   if (found < 0 || gLastSearchWasReplace == 0) return found;
+  // The match stays selected, and shown so, while the question has the focus.
+  const ScopedValue keep(pane.keep_selection, true);
   const int answer = pane.edit().prompter().MessageBox(LoadResString(kMsgReplaceThis),
                                                        LoadResString(kMsgStatusCaption), kBoxIconQuestion | kBoxOkCancel);
   if (answer == kAnswerOk) pane.ReplaceSelection(gReplaceText);

@@ -18,7 +18,7 @@ WatchModels::WatchModels(DebugDataPort& port)
 WatchWindow::WatchWindow(DebugDataPort& port, QWidget* parent)
     : detail::WatchModels(port), TextPaneWidget(watchRing, parent), port_(port) {
   setWindowTitle(QStringLiteral("Watches"));
-  applyDisplayOptions(PaneStyleFrom(gDisplaySettings.watch));
+  followLook([] { return PaneStyleFrom(gDisplaySettings.watch); });
   compileAll();
 }
 
@@ -41,11 +41,14 @@ StdioWindow::StdioWindow(const TerminalOptions& options, std::function<void(u8)>
     : detail::TerminalModel(options), TextPaneWidget(terminalModel, parent),
       keyTyped_(std::move(keyTyped)) {
   setWindowTitle(QStringLiteral("Stdio"));
-  PaneStyle style = PaneStyleFrom(gDisplaySettings.stdio);
-  // The terminal paints its own colours over the window's.
-  style.foreground = options.foreground;
-  style.background = options.background;
-  applyDisplayOptions(style);
+  // The terminal paints its own colours, those it started with, over the
+  // window's; the font follows the settings.
+  followLook([foreground = options.foreground, background = options.background] {
+    PaneStyle style = PaneStyleFrom(gDisplaySettings.stdio);
+    style.foreground = foreground;
+    style.background = background;
+    return style;
+  });
 }
 
 void StdioWindow::keyPressEvent(QKeyEvent* event) {
@@ -80,7 +83,7 @@ void StdioWindow::keyPressEvent(QKeyEvent* event) {
 DumpWindow::DumpWindow(TargetMemory& memory, QWidget* parent)
     : detail::DumpModel(memory), TextPaneWidget(dumpModel, parent) {
   setWindowTitle(QStringLiteral("Memory Dump"));
-  applyDisplayOptions(PaneStyleFrom(gDisplaySettings.dump));
+  followLook([] { return PaneStyleFrom(gDisplaySettings.dump); });
   dump().onReadError = [](xErr& error) { error.Report(); };
   // The bar shows the dump's position, not a line of the ring: set after the
   // pane's own handling of each action.

@@ -22,7 +22,7 @@ EditorWindow::EditorWindow(EditorPaneModel& model, QWidget* parent)
 void EditorWindow::Connect() {
   viewport()->setCursor(Qt::IBeamCursor);
   setAttribute(Qt::WA_InputMethodEnabled, true);
-  applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
+  followLook([this] { return PaneStyleFrom(editorModel->DisplayOptions()); });
   editorModel->edit().SetPrompter(this);
   editorModel->edit().SetClipboard(this);
   editorModel->onInsertMode = [this](bool insert) {
@@ -57,10 +57,8 @@ bool EditorWindow::saveAs() {
 
 void EditorWindow::setAccessMode(EditorAccess mode) {
   editorModel->SetAccessMode(mode);
-  applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions()));
+  reapplyLook();
 }
-
-void EditorWindow::reapplyDisplayOptions() { applyDisplayOptions(PaneStyleFrom(editorModel->DisplayOptions())); }
 
 int EditorWindow::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(this);

@@ -39,8 +39,6 @@ class EditorWindow : private detail::EditorModelHolder,
   bool save();
   bool saveAs();
   void setAccessMode(EditorAccess mode);
-  // Takes the display settings in force again (after the display options).
-  void reapplyDisplayOptions();
 
   // EditPrompter
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;

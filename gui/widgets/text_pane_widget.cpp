@@ -142,6 +142,15 @@ void TextPaneWidget::applyDisplayOptions(const PaneStyle& options) {
   viewport()->update();
 }
 
+void TextPaneWidget::followLook(std::function<PaneStyle()> look) {
+  look_ = std::move(look);
+  reapplyLook();
+}
+
+void TextPaneWidget::reapplyLook() {
+  if (look_) applyDisplayOptions(look_());
+}
+
 QPoint TextPaneWidget::cellCentre(int screenLine, int screenColumn) const {
   return {model_.ColumnPixel(screenColumn) + model_.cell_width() / 2,
           model_.LinePixel(screenLine) + model_.cell_height() / 2};

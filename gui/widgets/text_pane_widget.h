@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 #include "gui/panes/pane_model.h"
@@ -46,6 +47,10 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
   PaneModel& model() { return model_; }
   void applyDisplayOptions(const PaneStyle& options);
   const PaneStyle& displayOptions() const { return options_; }
+  // The settings the pane's look comes from: applied now, and again by
+  // reapplyLook once the display options changed.
+  void followLook(std::function<PaneStyle()> look);
+  void reapplyLook();
 
   // Geometry of the grid in viewport pixels.
   QSize cellSize() const { return {model_.cell_width(), model_.cell_height()}; }
@@ -119,6 +124,7 @@ class TextPaneWidget : public QAbstractScrollArea, public PaneHost {
 
   PaneModel& model_;
   PaneStyle options_;
+  std::function<PaneStyle()> look_;
   int ascent_ = 0;
   QTimer autoScroll_;
   QTimer blink_;

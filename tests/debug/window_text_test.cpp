@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -195,6 +197,37 @@ TEST_F(WindowTextTest, MemoryDumpWritesEightLinesToPaneOrFile) {
   ASSERT_NE(std::fgets(first, sizeof first, file), nullptr);
   std::fclose(file);
   EXPECT_EQ(std::string(first), pane_.lines[0] + "\n");
+}
+
+// The eight lines of a page are named 16 apart as the window shows its
+// addresses: physical, logical without a bank (also in the extended-memory
+// window, up to the last page of the space), and with the bank given (which
+// walks on through the banks).
+TEST_F(WindowTextTest, MemoryDumpLinesAreSixteenApartInEveryMode) {
+  struct Case {
+    bool physical;
+    bool xpcGiven;
+    ADDR24 start;  // physical address, or the logical address with its bank
+    const char* first;
+    const char* last;
+  } const cases[] = {
+      {true, false, 0xFFF80, "0fff80 ", "0ffff0 "},
+      {false, false, MakeAddr24(0, 0x1000), "1000 ", "1070 "},
+      {false, false, MakeAddr24(0, 0xE000), "e000 ", "e070 "},
+      {false, false, MakeAddr24(0, 0xFF80), "ff80 ", "fff0 "},
+      {false, true, MakeAddr24(0x0E, 0xE000), "0e:e000 ", "0e:e070 "},
+      {false, true, MakeAddr24(0x0E, 0xEFC0), "0e:efc0 ", "0f:e030 "},
+  };
+  for (const Case& c : cases) {
+    gDumpState.physical = c.physical;
+    gDumpState.xpcGiven = c.xpcGiven;
+    gDumpState.logicalAddress = c.start;
+    pane_.lines.clear();
+    FormatMemoryDump(c.start, &pane_, 0, nullptr, memory_);
+    ASSERT_EQ(pane_.lines.size(), 8u) << c.first;
+    EXPECT_EQ(pane_.lines[0].substr(0, std::strlen(c.first)), c.first);
+    EXPECT_EQ(pane_.lines[7].substr(0, std::strlen(c.last)), c.last) << c.first;
+  }
 }
 
 TEST_F(WindowTextTest, AssemblyWindowKeepsLineAddressesAndMarksThePc) {

@@ -28,11 +28,16 @@ TEST_F(CommOptions, AddressAndPortAreCheckedOnlyForTheNetworkLink) {
     const char* address;
     const char* port;
     const char* refusal;  // empty: applied
+    const char* title;    // the refusal box's: the field it names
   } cases[] = {
-      {true, "10.0.0.300", "4244", "Invalid Address"}, {true, "", "4244", "Address cannot be blank"},
-      {true, "board", "4244", "Invalid Address"},      {true, "10.0.0.5", "70000", "Port"},
-      {true, "10.0.0.5", "0", "Port"},                 {true, "10.0.0.5", "4244", ""},
-      {false, "10.0.0.300", "70000", ""},
+      {true, "10.0.0.300", "4244", "Invalid Address", "Address Error"},
+      {true, "", "4244", "Address cannot be blank", "Address Error"},
+      {true, "board", "4244", "Invalid Address", "Address Error"},
+      {true, "10.0.0.5", "70000", "Port", "Port Error"},
+      {true, "10.0.0.5", "0", "Port", "Port Error"},
+      {true, "10.0.0.300", "0", "Invalid Address", "Address Error"},
+      {true, "10.0.0.5", "4244", "", ""},
+      {false, "10.0.0.300", "70000", "", ""},
   };
   for (const Case& c : cases) {
     ResetCompileSession();
@@ -46,7 +51,7 @@ TEST_F(CommOptions, AddressAndPortAreCheckedOnlyForTheNetworkLink) {
     std::string name = std::string(c.address) + ":" + c.port;
     if (*c.refusal != '\0') {
       EXPECT_FALSE(result.applied) << name;
-      EXPECT_EQ(result.title, "Address Error") << name;
+      EXPECT_EQ(result.title, c.title) << name;
       EXPECT_NE(result.message.find(c.refusal), std::string::npos) << name << ": " << result.message;
       EXPECT_EQ(gCommSettings.port, before.port) << name;
       continue;

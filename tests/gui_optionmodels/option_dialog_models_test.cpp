@@ -62,15 +62,17 @@ TEST_F(CompilerOptions, TheLimitsSplitTheWarningsAndSizeTheRing) {
     const char* label;  // of the refusal
     int minimum;
   } cases[] = {
-      {"10", "1", true, "", 0},         {"10", "100", true, "", 0},       {"10", "101", false, "Warnings", 2},
-      {"10", "0", false, "Warnings", 2}, {"0", "10", false, "Errors", 1},  {"101", "10", false, "Errors", 1},
+      {"10", "1", true, "", 0},         {"10", "100", true, "", 0},       {"10", "101", false, "Warnings", 1},
+      {"10", "0", false, "Warnings", 1}, {"0", "10", false, "Errors", 1},  {"101", "10", false, "Errors", 1},
       {"x", "10", false, "Errors", 1},   {"", "10", true, "", 0},         {"7", "", true, "", 0},
+      {"", "", true, "", 0},
   };
   for (const Case& c : cases) {
     ResetCompileSession();
     i16 errorsBefore = ProjectCompiler().GetMaxErrorsShown();
     i16 first = 0, second = 0;
     ProjectCompiler().GetMaxWarningsShown(first, second);
+    const i16 ringBefore = gCompilerSettings.messageRingRows;
     CompilerOptionsModel m;
     m.errorLimit = c.errors;
     m.warningLimit = c.warnings;
@@ -91,8 +93,10 @@ TEST_F(CompilerOptions, TheLimitsSplitTheWarningsAndSizeTheRing) {
     int w = *c.warnings != '\0' ? std::stoi(c.warnings) : first + second;
     EXPECT_EQ(half1, w / 2) << name;
     EXPECT_EQ(half2, w - w / 2) << name;
-    // The ring holds the limits in force, an unchanged error limit included.
-    EXPECT_EQ(gCompilerSettings.messageRingRows, errors + w + 2) << name;
+    // Once a limit changed, the ring holds the limits in force, an unchanged
+    // error limit included; limits as they were leave the ring as it was.
+    const bool changed = errors != errorsBefore || w != first + second;
+    EXPECT_EQ(gCompilerSettings.messageRingRows, changed ? errors + w + 2 : ringBefore) << name;
   }
 }
 

@@ -528,7 +528,7 @@ TEST_F(WatchesAsUsed, WatchesShowTheProgramsValuesAtEveryStop) {
     EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"}));
     Key(&frame.editor(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"})) << "Update Watches";
-    ClickInspect(QStringLiteral("&Run Watches"));
+    ClickInspect(QStringLiteral("Ru&n Watches"));
     EXPECT_EQ(Watches(), (Strings{"g=4 (0x0004)", "r=5 (0x0005)"})) << "Run Watches";
     RunToStop(frame, Qt::Key_F5);
     EXPECT_EQ(Watches(), (Strings{"g=5 (0x0005)", "r=6 (0x0006)"}));

@@ -515,13 +515,15 @@ TEST_F(DailyUse, SaveAsKeepsTheCaretAndTheView) {
 // window was maximised and the editors lie outside its restored rectangle.
 TEST_F(DailyUse, EditorsComeBackWhereTheyWereSaved) {
   window().showNormal();
-  window().setGeometry(QRect(40, 40, 420, 330));
+  // Restored, the window is narrower than the place of the editor (the
+  // maximised window is as wide as the screen).
+  window().setGeometry(QRect(40, 40, 360, 330));
   window().showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([this] { return area().viewport()->width() > 500; }, 2000));
   const QSize size = area().viewport()->size();
   const std::string file = Write("far.c", "int far;\n");
   const QRect place(size.width() - 330, size.height() - 230, 300, 200);
-  ASSERT_GT(place.left(), 420);
+  ASSERT_GT(place.left(), 360);
   Open(file).setGeometry(place);
   Quit();
   Start();

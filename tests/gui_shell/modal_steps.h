@@ -98,6 +98,7 @@ inline void Retype(QWidget& window, const char* name, const std::string& text) {
   }
   QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, field->height() / 2));
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  if (text.empty()) QTest::keyClick(field, Qt::Key_Delete);
   QTest::keyClicks(field, QString::fromStdString(text));
 }
 

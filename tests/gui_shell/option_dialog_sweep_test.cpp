@@ -22,7 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "compcore/project/project.h"
+#include "gui/optionmodels/display_options_model.h"
+#include "gui/settings/settings_records.h"
 #include "gui/shell/dialog_answer.h"
+#include "gui/widgets/editor_window.h"
 #include "tests/gui_shell/modal_steps.h"
 #include "tests/gui_shell/restartable_desktop.h"
 
@@ -293,6 +297,81 @@ TEST_F(OptionDialogSweep, EveryControlByScriptThenACompileAndARun) {
   const std::vector<std::string>& notices = desktop().debug().notices();
   ASSERT_EQ(notices.size(), 1u) << testing::PrintToString(notices);
   EXPECT_NE(notices.front().find("reached its end"), std::string::npos) << notices.front();
+}
+
+// Every option dialog by script: opened and closed with OK as it shows, it
+// changes nothing in the settings, the project, the compiler's parameters or
+// the look of the windows. The display dialog so for each window and item.
+TEST_F(OptionDialogSweep, OkAsShownChangesNothing) {
+  EditorFrame& frame = Open(Write("p.c", "int n;\nmain()\n{\n   n = 1;\n}\n"));
+  const std::string settings = dir.path() + "/vek.reg";
+  auto inForce = [&] {
+    // Options/Save Options writes the settings (the windows' places with
+    // them), File/Save Project the project whole.
+    RunScript({"command 98", "command 204"});
+    const PaneStyle& look = frame.editor().displayOptions();
+    return ReadFile(settings) + "\n" + ReadFile(gProjectPath) + "\n" + look.font.toString().toStdString() + " " +
+           std::to_string(look.font.pixelSize()) + " " + std::to_string(look.foreground.value_or(0)) + " " +
+           std::to_string(look.background.value_or(0));
+  };
+  const std::string start = inForce();
+  ASSERT_NE(start.find("Font Height"), std::string::npos) << start;
+  for (int command : kOptionDialogs) {
+    RunScript({"command " + std::to_string(command), "answer ok"});
+    EXPECT_EQ(inForce(), start) << command;
+  }
+  for (int w = 0; w < static_cast<int>(DisplayWindowNames().size()); ++w) {
+    for (const std::string& item : DisplayItemLabels(w)) {
+      RunScript({"command 97", "answer window=\"" + DisplayWindowNames()[static_cast<std::size_t>(w)] + "\" item=\"" + item + "\" ok"});
+      EXPECT_EQ(inForce(), start) << DisplayWindowNames()[static_cast<std::size_t>(w)] << " " << item;
+    }
+  }
+}
+
+// The display dialog's font and colour choosers by keys: opened on each item
+// and left with Enter, then OK: nothing changes.
+TEST_F(OptionDialogSweep, TheChoosersLeftAsTheyOpenChangeNothing) {
+  // Every colour fixed, each another, so that each chooser opens on one.
+  DisplayOptionsModel fixed;
+  for (int w = 0; w < static_cast<int>(DisplayWindowNames().size()); ++w)
+    for (int item = 1; item < static_cast<int>(DisplayItemLabels(w).size()); ++item)
+      fixed.SetColour(w, item, static_cast<u32>(0x102030 + 0x010101 * (w * 10 + item)));
+  fixed.Commit();
+  EditorFrame& frame = Open(Write("p.c", "int n;\n"));
+  const std::string settings = dir.path() + "/vek.reg";
+  auto inForce = [&] {
+    RunScript({"command 98"});
+    const PaneStyle& look = frame.editor().displayOptions();
+    return ReadFile(settings) + "\n" + look.font.toString().toStdString() + " " + std::to_string(look.font.pixelSize()) + " " +
+           std::to_string(look.foreground.value_or(0));
+  };
+  const std::string start = inForce();
+  for (int w = 0; w < static_cast<int>(DisplayWindowNames().size()); ++w) {
+    for (int item = 0; item < static_cast<int>(DisplayItemLabels(w).size()); ++item) {
+      SCOPED_TRACE(DisplayWindowNames()[static_cast<std::size_t>(w)] + " " + DisplayItemLabels(w)[static_cast<std::size_t>(item)]);
+      std::string chooser;
+      ModalSteps steps({[&](QWidget& dialog) {
+                          for (const auto& [name, index] : {std::pair{"window", w}, std::pair{"item", item}}) {
+                            auto* box = dialog.findChild<QComboBox*>(QLatin1String(name));
+                            ASSERT_NE(box, nullptr);
+                            box->setFocus();
+                            while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+                          }
+                          QTest::keyClick(&dialog, Qt::Key_H, Qt::AltModifier);
+                        },
+                        [&](QWidget& chosen) {
+                          chooser = chosen.metaObject()->className();
+                          PressKey(chosen, Qt::Key_Return);
+                        },
+                        [](QWidget& dialog) {
+                          QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                        }});
+      ChooseFromMenu(Qt::Key_O, QStringLiteral("Display"));
+      ASSERT_TRUE(steps.done());
+      EXPECT_EQ(chooser, item == 0 ? "QFontDialog" : "QColorDialog");
+      EXPECT_EQ(inForce(), start);
+    }
+  }
 }
 
 // Each of the compiler options' Browse buttons says which field it fills.

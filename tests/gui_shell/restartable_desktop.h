@@ -6,19 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/app/application.h"
 #include "gui/shell/child_frames.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/desktop.h"
+#include "gui/shell/script_runner.h"
 #include "gui/widgets/editor_window.h"
 #include "platform/scratch_folder.h"
 #include "platform/settings_store.h"
@@ -96,6 +101,41 @@ class RestartableDesktop : public testing::Test {
     QTest::keyClick(&window(), mnemonic, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // Alt and the menu's mnemonic, then the item's: the item whose text
+  // (without its ampersand) starts with `item`.
+  void ChooseFromMenu(Qt::Key menuKey, const QString& item) {
+    QMenu* menu = OpenMenu(menuKey);
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      QString text = action->text();
+      const int amp = text.indexOf(QLatin1Char('&'));
+      if (!text.remove(QLatin1Char('&')).startsWith(item)) continue;
+      ASSERT_GE(amp, 0) << item.toStdString() << " has no mnemonic";
+      const QChar letter = action->text().at(amp + 1).toUpper();
+      QTest::keyClick(menu, static_cast<Qt::Key>(letter.unicode()));
+      return;
+    }
+    ADD_FAILURE() << "no menu item " << item.toStdString();
+    menu->close();
+  }
+  // A script's lines run by the desktop (vek --script); what they printed.
+  std::string RunScript(const std::vector<std::string>& lines) {
+    const std::string path = dir.path() + "/script.out";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return {};
+    ScriptRunner runner(desktop(), "test.vks", lines, out);
+    runner.start();
+    EXPECT_EQ(QApplication::exec(), 0) << testing::PrintToString(lines);
+    std::fclose(out);
+    return ReadFile(path);
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
   // The frame of a debug window, or null.
   PaneFrame* DebugFrame(DebugWindowKind kind) { return desktop().debug().windowFrame(kind); }

@@ -19,11 +19,21 @@ TEST(DasmDialog, AddressForms) {
       {"DEF0", MakeAddr24(0, 0xDEF0)},
       {"E000", MakeAddr24(0, 0xDEF0)},      // past DEEF: from DEF0, bank 0
       {"ffff", MakeAddr24(0, 0xDEF0)},
-      {"12345", MakeAddr24(0, 0x1234)},     // four digits read, as a scan does
       {"7f:E000", MakeAddr24(0x7F, 0xE000)},  // with a bank: no clamp
       {"7F:*E123", MakeAddr24(0x7F, 0xE123)},
       {"3:10", MakeAddr24(3, 0x10)},
-      {"12:", MakeAddr24(0, 0x12)},          // no logical part: "12" alone
+      {"1234  ", MakeAddr24(0, 0x1234)},     // blanks after it
+      {"7f:E000 ", MakeAddr24(0x7F, 0xE000)},
+      // Anything more or else than LLLL or XX:LLLL names no address.
+      {"12345", std::nullopt},
+      {"12:", std::nullopt},
+      {"0x100", std::nullopt},
+      {"1:2:3", std::nullopt},
+      {"FFFF:FFFFFF", std::nullopt},
+      {"7f:E0001", std::nullopt},
+      {"123:45", std::nullopt},
+      {"12 34", std::nullopt},
+      {"12g", std::nullopt},
       {"", std::nullopt},
       {"xyz", std::nullopt},
       {":1234", std::nullopt},
