@@ -73,10 +73,13 @@ test: setup build/asan/build.ninja
 	  { echo "test seed: $$seed (repeat the order with VEK_TEST_SEED=$$seed make test)"; exit 1; }
 
 # Every unit-test executable in ten shuffled orders in a row (one process
-# each), from seed VEK_TEST_SEED (default 1) on.
+# each), from seed VEK_TEST_SEED (default 1) on; then the signal tests,
+# SIGNAL_RUNS times each, all at once.
+SIGNAL_RUNS ?= 16
 test-orders: setup build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
-	bash scripts/shuffle_tests.sh build/asan $${VEK_TEST_SEED:-1} 10 $(JOBS)
+	@status=0; bash scripts/shuffle_tests.sh build/asan $${VEK_TEST_SEED:-1} 10 $(JOBS) || status=1; \
+	  bash scripts/repeat_signal_tests.sh build/asan $(SIGNAL_RUNS) || status=1; exit $$status
 
 # Rewrites the expected output of every golden test from the current stage tool.
 golden-update: setup build/asan/build.ninja

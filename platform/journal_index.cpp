@@ -47,14 +47,26 @@ bool MakeFolders(const std::string& folder) {
   return true;
 }
 
+// The program's folder of the user's state, with its '/'; empty when the
+// environment names none.
+std::string StateFolder() {
+  // A relative XDG folder is no folder (the base directory rules).
+  if (const char* xdg = NonEmpty("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/vek/";
+  if (const char* home = NonEmpty("HOME")) return std::string(home) + "/.local/state/vek/";
+  return {};
+}
+
 }  // namespace
 
 std::string JournalIndexFolder() {
-  // A relative XDG folder is no folder (the base directory rules).
-  if (const char* xdg = NonEmpty("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/')
-    return std::string(xdg) + "/vek/journals";
-  if (const char* home = NonEmpty("HOME")) return std::string(home) + "/.local/state/vek/journals";
-  return {};
+  const std::string state = StateFolder();
+  return state.empty() ? state : state + "journals";
+}
+
+std::string OwnSaveFolder() {
+  const std::string state = StateFolder();
+  if (state.empty() || !MakeFolders(state + "saves")) return {};
+  return state + "saves";
 }
 
 void RecordJournal(const FileIdentity& file, const std::string& journal, bool synced) {

@@ -16,6 +16,12 @@
 // The folder of the entries; empty when the environment names no home.
 std::string JournalIndexFolder();
 
+// The folder of the user's own where the new text of a save goes when the
+// file's own folder may not be written ($XDG_STATE_HOME/vek/saves, or
+// ~/.local/state/vek/saves), made owner-only when missing; empty when the
+// environment names no home or it cannot be made.
+std::string OwnSaveFolder();
+
 // Records the journal (an absolute path) of a write into the file; synced
 // when the journal is.
 void RecordJournal(const FileIdentity& file, const std::string& journal, bool synced);

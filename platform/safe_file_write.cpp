@@ -652,8 +652,21 @@ FileReplacement::FileReplacement(const std::string& path, WriteDurability durabi
   linked_ = hadOld_ && old.st_nlink > 1;
 
   RemoveStaleTemporaries(target_, &journalNotes_);
-  temp_ = TemporaryName(target_, kNewKind);
+  besideName_ = target_;
+  temp_ = TemporaryName(besideName_, kNewKind);
   fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A folder the user may not write that holds a file the user may: the new
+  // text and its journal go to a folder of the user's own, and the file is
+  // written in place from there (as one with other hard links is).
+  if (fd_ < 0 && (errno == EACCES || errno == EPERM) && hadOld_ && ::access(target_.c_str(), W_OK) == 0) {
+    const std::string own = OwnSaveFolder();
+    if (!own.empty()) {
+      besideName_ = own + "/" + SplitPath(target_).second;
+      temp_ = TemporaryName(besideName_, kNewKind);
+      fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      linked_ = fd_ >= 0;
+    }
+  }
   ok_ = fd_ >= 0;
   // The new file of an in-place write becomes its journal: locked from the
   // start, so that nobody finishes the write from it while this one works.
@@ -725,7 +738,7 @@ bool FileReplacement::CommitInPlace() {
   bool journaled = false;
   if (to >= 0 && DescribeWrite(fd_, size_, to, &record) && AppendRecord(fd_, record) &&
       (!synced || ::fsync(fd_) == 0)) {
-    const std::string journal = TemporaryName(target_, kLinkedKind);
+    const std::string journal = TemporaryName(besideName_, kLinkedKind);
     // Recorded by the file's identity before it takes its name (and before
     // the file's bytes are touched), so that the file's other names, in other
     // folders too, find it wherever the write stops.
@@ -733,7 +746,7 @@ bool FileReplacement::CommitInPlace() {
     if (Rename(temp_, journal) == 0) {
       if (identified) ForgetJournal(IdentityOfStat(file), newFile);
       temp_ = journal;
-      journaled = !synced || SyncFolder(SplitPath(target_).first);
+      journaled = !synced || SyncFolder(SplitPath(besideName_).first);
     } else if (identified) {
       ForgetJournal(IdentityOfStat(file), ResolvedPath(journal));
     }

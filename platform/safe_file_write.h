@@ -40,7 +40,10 @@ struct ReplacementReport {
 // file keeps the owner, group and permissions of the one it replaces; when
 // the owner or group cannot be given to a new file (the writer is not the
 // owner), the old file is written in place as a file with other hard links
-// is (below), so that it keeps them. False when anything
+// is (below), so that it keeps them. So is a file the writer may write in a
+// folder the writer may not (no new file can be made beside it): its new
+// text and journal lie in the user's own save folder (OwnSaveFolder), where
+// the journal is found by the file's identity. False when anything
 // failed; the previous file is then unchanged and no temporary file is left.
 // A file that can be made again (a cache entry) need not reach the disk
 // before it takes the target's place: after a crash it may be missing or cut
@@ -98,6 +101,9 @@ class FileReplacement {
 
   WriteDurability durability_;
   std::string target_;
+  // The name beside which the new file and the journal lie: the target, or
+  // one in the user's own save folder when the target's folder refuses them.
+  std::string besideName_;
   std::string temp_;
   unsigned oldMode_ = 0;
   unsigned oldOwner_ = 0;

@@ -13,7 +13,17 @@
 namespace {
 // Without the descriptors (none left) the watch looks for its end this often.
 constexpr long kWatchSliceNs = 50'000'000;
+void BlockSignals(std::initializer_list<int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : signals) sigaddset(&set, s);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 }  // namespace
+
+void BlockStopSignals() { BlockSignals({SIGINT, SIGTERM, SIGHUP}); }
+void BlockStopAndQuitSignals() { BlockSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT}); }
 
 StopSignalWatch::StopSignalWatch(std::function<void()> onSignal, std::initializer_list<int> watched)
     : onSignal_(std::move(onSignal)) {

@@ -15,6 +15,16 @@
 // The exit status of a program that signal N ended is this + N.
 inline constexpr int kSignalStatusBase = 128;
 
+// Block the signals a watch takes by default (SIGINT, SIGTERM, SIGHUP), or
+// those and SIGQUIT, in the calling thread for good. Called first thing in a
+// program that watches them, while it has one thread, they are blocked in
+// every thread it ever runs: a signal that comes before its watch starts
+// waits for the watch, and one that comes after its watch ended is never
+// taken (the watch's end leaves them blocked), so that none ends the process
+// without the word its watch says.
+void BlockStopSignals();
+void BlockStopAndQuitSignals();
+
 class StopSignalWatch {
  public:
   explicit StopSignalWatch(std::function<void()> onSignal = {},

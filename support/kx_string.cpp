@@ -59,14 +59,21 @@ KxSZ::~KxSZ() {
   if (OnHeap()) delete[] text_;
 }
 
+// A block deleted after KxStringTerm went with its pool already.
 void* KxSZ::operator new(std::size_t) { return AllocFrom(gKxSZPool); }
-void KxSZ::operator delete(void* block) { MemFreeFS(block); }
+void KxSZ::operator delete(void* block) {
+  if (gKxSZPool != nullptr) MemFreeFS(block);
+}
 
 void* KxStrRec::operator new(std::size_t) { return AllocFrom(gKxStrRecPool); }
-void KxStrRec::operator delete(void* block) { MemFreeFS(block); }
+void KxStrRec::operator delete(void* block) {
+  if (gKxStrRecPool != nullptr) MemFreeFS(block);
+}
 
 void* KxString::operator new(std::size_t) { return AllocFrom(gKxStringPool); }
-void KxString::operator delete(void* block) { MemFreeFS(block); }
+void KxString::operator delete(void* block) {
+  if (gKxStringPool != nullptr) MemFreeFS(block);
+}
 
 KxString::KxString() : KxString(*gKxEmptyRec) {}
 
@@ -152,8 +159,11 @@ void KxStringRelease(KxString* handle) {
   KxStringRecord* record = handle->record_;
   if (record == nullptr) return;
   handle->record_ = nullptr;
+  // After KxStringTerm (a static destroyed at the program's exit) the record
+  // went with the table.
+  if (gKxStringTable == nullptr) return;
   if (record->value->count > 0) --record->value->count;
-  if (record->value->count == 0 && gKxStringTable != nullptr) delete gKxStringTable->RemoveThis(record);
+  if (record->value->count == 0) delete gKxStringTable->RemoveThis(record);
 }
 
 void KxStringPurge() {

@@ -49,6 +49,12 @@ MasterLibraries& CompilerLibraries() {
   return libraries;
 }
 
+// The names the last compile's linking waited for are interned strings: they
+// go with the compile, before the strings end.
+void ForgetLinkedNames() { CompilerLibraries().Forget(); }
+VEK_SESSION_RESET const SessionReset kLinkedNamesReset(ResetRank::kInput, StateLife::kCompile, "input/linked_names",
+                                                       ForgetLinkedNames);
+
 ProgramText& Program() { return gProgramText != nullptr ? *gProgramText : EmptyProgram(); }
 
 void ShowProgressLine() {

@@ -43,6 +43,8 @@ class MasterLibraries : public LibraryServices {
   std::unique_ptr<InThread> OpenHeaders(LibraryRef* library) override;
   InThread* LinkedBodies() override;
   void BeginCompile() override {}
+  // Lets go of what the last compile's linking held (a session's reset).
+  void Forget() { bodies_.Forget(); }
 
  private:
   LbRegLnkThread bodies_;

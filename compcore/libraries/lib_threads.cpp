@@ -135,6 +135,13 @@ void LbRegLnkThread::Reset() {
   if (master_ != nullptr) SetModule(nextUnresolvedModule(*this));
 }
 
+void LbRegLnkThread::Forget() {
+  ReleaseFile();
+  module_ = nullptr;
+  master_ = nullptr;
+  awaited_.clear();
+}
+
 bool LbRegLnkThread::HasMore() { return master_ != nullptr && ModThread::HasMore(); }
 
 i16 LbRegLnkThread::GetLine(std::string* line) {

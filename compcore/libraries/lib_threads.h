@@ -104,6 +104,9 @@ class LbRegLnkThread : public ModBodyThread {
     KModEntry* module = nullptr;
   };
   std::vector<AwaitedName>& awaited() { return awaited_; }
+  // Lets go of the master, the module it reads and the names it waits for:
+  // their strings and blocks end with the session.
+  void Forget();
 
  private:
   KLibMaster* master_;

@@ -93,6 +93,12 @@ int EditPrompter::MessageBox(const std::string& text, const std::string& caption
   return UserUi().MessageBox(text, caption, flags);
 }
 
+bool EditPrompter::OverwriteChangedFile(const std::string& name) {
+  const std::string question = FormatString(kResStringSize + static_cast<int>(name.size()),
+                                            LoadResString(kMsgFileChangedOnDisk), name.c_str());
+  return MessageBox(question, LoadResString(kMsgStatusCaption), kBoxYesNo | kBoxIconQuestion) == kAnswerYes;
+}
+
 EditPrompter& EditModel::prompter() { return prompter_ != nullptr ? *prompter_ : gFacadePrompter; }
 
 EditModel::EditModel(std::shared_ptr<cBufFile> buffer, EditorSet* files) : buffer_(std::move(buffer)), files_(files) {
@@ -673,6 +679,8 @@ bool EditModel::Save() {
     std::optional<std::string> name = askSaveName ? askSaveName() : prompter().AskSaveName(std::string());
     return name ? SaveAs(*name) : false;
   }
+  // Another program's text is not overwritten without a word.
+  if (buffer_->ChangedOnDisk() && !prompter().OverwriteChangedFile(buffer_->GetName())) return false;
   const bool saved = buffer_->SaveBuffer(buffer_->GetName(), true);
   TellSpill();
   if (saved) return true;
@@ -694,6 +702,8 @@ bool EditModel::SaveAs(const std::string& name) {
         return false;
     }
   }
+  if (buffer_->HoldsFile(name) && buffer_->ChangedOnDisk() && !prompter().OverwriteChangedFile(buffer_->GetName()))
+    return false;
   bool shared = false;
   for (EditModel* m : models)
     if (m != this && m->buffer_ == buffer_) shared = true;

@@ -46,6 +46,9 @@ class EditPrompter {
   // The name to save under, starting from `current` (empty: untitled);
   // nothing when cancelled.
   virtual std::optional<std::string> AskSaveName(const std::string& /*current*/) { return std::nullopt; }
+  // Whether a save may overwrite the file named, which another program
+  // changed since it was read; the default asks (Yes overwrites).
+  virtual bool OverwriteChangedFile(const std::string& name);
 };
 
 // Search flags.

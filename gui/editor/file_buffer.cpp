@@ -88,7 +88,8 @@ cBufFile::cBufFile(const cBufFile& other)
       name_(other.name_),
       untitled_(other.untitled_),
       cutFile_(other.cutFile_),
-      lineEnd_(other.lineEnd_) {
+      lineEnd_(other.lineEnd_),
+      stamp_(other.stamp_) {
   replaying_ = true;
   cBufFile& source = const_cast<cBufFile&>(other);  // reading locks, nothing changes
   int count = source.LinesUsed();
@@ -114,6 +115,8 @@ void cBufFile::Load() {
   RemoveStaleTemporaries(path, &notes);
   ShowJournalNotes(notes);
   std::string bytes;
+  // Taken before the read: a change during it counts as one since.
+  stamp_ = StampOf(path);
   FileReadStatus status = ReadRegularFile(path, &bytes);
   if (status == FileReadStatus::kMissing) {
     // Learn whether the file can be made, without touching any file there.
@@ -217,9 +220,16 @@ bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   if (ok && adopt) {
     name_ = target;
     untitled_ = false;
+    stamp_ = StampOf(name_);
     MarkClean();
   }
   return ok;
+}
+
+bool cBufFile::ChangedOnDisk() const {
+  if (untitled_) return false;
+  const std::optional<FileStamp> now = StampOf(name_);
+  return now.has_value() && now != stamp_;
 }
 
 bool cBufFile::WriteBackup() {

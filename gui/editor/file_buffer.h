@@ -10,12 +10,14 @@
 // first finishes such a write that was stopped part way).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gui/editor/line_buffer.h"
 #include "gui/editor/watch_file.h"
+#include "platform/file_identity.h"
 #include "platform/safe_file_write.h"
 
 class cBufFile : public cBufLine {
@@ -41,6 +43,12 @@ class cBufFile : public cBufLine {
   // Writes the buffer to NAME.bak beside its file, keeping the buffer's name,
   // state and history; failures are not reported.
   bool WriteBackup();
+
+  // True when the buffer's file is no longer what it was read from (or last
+  // saved to): another program wrote it, replaced it, made one where none was,
+  // or swapped it for a symbolic link. A file gone since is no change: a save
+  // makes it again and overwrites nothing.
+  bool ChangedOnDisk() const;
 
   bool IsUntitled() const { return untitled_; }
   // The file whose lines did not all fit (empty: none); saving over it fails.
@@ -70,6 +78,8 @@ class cBufFile : public cBufLine {
   std::string cutFile_;
   std::string lineEnd_ = "\n";
   std::string keptJournal_;
+  // The file as it was read or last saved; none when there was none.
+  std::optional<FileStamp> stamp_;
   cDebugInfo debugInfo_;
 };
 

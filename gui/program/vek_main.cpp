@@ -25,6 +25,7 @@
 #include "gui/shell/guarded_application.h"
 #include "gui/shell/qt_ui.h"
 #include "gui/shell/script_runner.h"
+#include "gui/shell/stop_signal_close.h"
 #include "gui/shellmodels/own_file_lock.h"
 #include "gui/widgets/c_number_locale.h"
 #include "platform/file_size_limit.h"
@@ -107,6 +108,8 @@ bool ReadScriptLines(const std::string& file, std::vector<std::string>* lines, s
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocked in every thread for the whole run: the watch below takes them.
+  BlockStopSignals();
   if (HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h")) {
     PrintHelp();
     return 0;
@@ -185,15 +188,25 @@ int main(int argc, char** argv) {
     Application application;
     Desktop desktop(application);
     std::unique_ptr<ScriptRunner> runner;
+    // A signal's close: begun, and done (perhaps in a box's loop at the
+    // start, before the program's loop runs, which then must not).
+    bool closingForSignal = false;
+    bool closedForSignal = false;
     // A signal in any state ends the program: a box open at start-up too.
     onSignal = [&] {
       // Every wait of the link ends, then every event loop.
       if (desktop.mainWindow() != nullptr) desktop.debug().linkHost().RequestQuit();
       if (runner != nullptr) {
         runner->interrupt(stopSignals.signal(), stopSignals.name());
-      } else {
+      } else if (!closingForSignal) {
+        // As a close does, with nobody to answer: a box open now declines.
+        closingForSignal = true;
         ui.Stop();
-        QCoreApplication::exit(kSignalStatusBase + stopSignals.signal());
+        const int status = kSignalStatusBase + stopSignals.signal();
+        CloseForStopSignal(desktop, &qt, stderr, [status, &closedForSignal] {
+          closedForSignal = true;
+          QCoreApplication::exit(status);
+        });
       }
     };
     desktop.start(line, paths);
@@ -215,9 +228,12 @@ int main(int argc, char** argv) {
       ui.SetUnattended(false);
       runner->start();
     }
-    // A signal during the start: the program ends without its loop (an exit
-    // asked before the loop runs would be lost).
-    if (stopSignals.signal() == 0) status = qt.exec();
+    // A signal during the start ends the program as a close does once the
+    // loop runs (an exit asked before would be lost); one that came before
+    // the application was there asked for nothing yet.
+    if (stopSignals.signal() != 0 && runner == nullptr)
+      QMetaObject::invokeMethod(&qt, [&onSignal] { if (onSignal) onSignal(); }, Qt::QueuedConnection);
+    if (!closedForSignal) status = qt.exec();
     // What the end may ask, nobody answers after a script.
     ui.SetUnattended(scripted);
     onSignal = nullptr;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +16,10 @@ constexpr int kFaceSize = 31;
 constexpr int kHistoryPieceSize = 80;
 constexpr const char* kDefaultFace = "Courier New";
 constexpr i32 kDefaultPoints = 10;
+constexpr i32 kDefaultFontWeight = 400;
+constexpr i32 kMaxFontWeight = 1000;
+// Far beyond any screen's dots per inch.
+constexpr int kMaxDpi = 10000;
 
 // A font's height in points as a character height in pixels (negative).
 i32 PixelHeight(i32 points, int dpi) { return -((points * dpi + 71) / 72); }
@@ -24,9 +30,46 @@ void Note(SettingsIoContext& io, const SettingSpec& spec, const std::string& key
   if (io.fallbacks != nullptr) io.fallbacks->push_back({spec.section, key, problem});
 }
 
-bool HasRange(const SettingSpec& spec) { return spec.minimum != INT32_MIN || spec.maximum != INT32_MAX; }
+// The values a home holds as they are: a number outside them would be cut.
+struct Bounds {
+  i32 minimum;
+  i32 maximum;
+};
+Bounds WidthBounds(const SettingHome& home) {
+  switch (home.width) {
+    case Width::kI16: return {INT16_MIN, INT16_MAX};
+    case Width::kU8: return {0, UINT8_MAX};
+    case Width::kU32: return {0, INT32_MAX};
+    default: return {INT32_MIN, INT32_MAX};
+  }
+}
 
-i32 NumberAt(const SettingHome& home) {
+// The entry's range within what its home holds.
+Bounds RangeOf(const SettingSpec& spec, const SettingHome& home) {
+  const Bounds width = WidthBounds(home);
+  return {std::max(spec.minimum, width.minimum), std::min(spec.maximum, width.maximum)};
+}
+
+// A stored DWORD within [bounds]; one outside them gives the default and sets *refused.
+i32 ReadBoundedDword(SettingsKey* key, const char* name, i32 def, Bounds bounds, bool* refused) {
+  const i32 stored = ReadDwordValue(key, name, def);
+  if (stored >= bounds.minimum && stored <= bounds.maximum) return stored;
+  *refused = true;
+  return def;
+}
+
+// The stored DWORD within [bounds], noted and defaulted when out of them.
+i32 ReadNumberIn(SettingsKey* key, const char* name, i32 def, Bounds bounds, SettingsIoContext* io,
+                 const SettingSpec* spec) {
+  bool refused = false;
+  const i32 value = ReadBoundedDword(key, name, def, bounds, &refused);
+  if (refused && io != nullptr && spec != nullptr) Note(*io, *spec, name, "out of range: the default taken");
+  return value;
+}
+
+}  // namespace
+
+i32 SettingNumberAt(const SettingHome& home) {
   switch (home.width) {
     case Width::kI16: return *static_cast<i16*>(home.at);
     case Width::kI32: return *static_cast<i32*>(home.at);
@@ -36,6 +79,8 @@ i32 NumberAt(const SettingHome& home) {
     default: return 0;
   }
 }
+
+namespace {
 
 // Stores a number at the home's width (the stored value is cut to it).
 void SetNumber(const SettingHome& home, i32 value) {
@@ -62,21 +107,17 @@ void SetText(const SettingHome& home, const std::string& text) {
 
 void ReadNumber(SettingsKey* key, const SettingSpec& spec, const SettingHome& home, SettingsIoContext& io) {
   bool current = (spec.flags & kCurrentDefault) != 0;
-  i32 def = current ? NumberAt(home) : spec.def;
+  i32 def = current ? SettingNumberAt(home) : spec.def;
   StoredValueKind kind = StoredKindOf(key, spec.key);
   if (kind == StoredValueKind::kString) Note(io, spec, spec.key, "not a number: the default taken");
   if (kind != StoredValueKind::kDword) {
     SetNumber(home, def);
     return;
   }
-  i32 stored = ReadDwordValue(key, spec.key, def);
   if (spec.type == SettingType::kSwitch) {
-    SetNumber(home, stored != 0 ? 1 : 0);
-  } else if (HasRange(spec) && (stored < spec.minimum || stored > spec.maximum)) {
-    Note(io, spec, spec.key, "out of range: the default taken");
-    SetNumber(home, def);
+    SetNumber(home, ReadDwordValue(key, spec.key, def) != 0 ? 1 : 0);
   } else {
-    SetNumber(home, stored);
+    SetNumber(home, ReadNumberIn(key, spec.key, def, RangeOf(spec, home), &io, &spec));
   }
 }
 
@@ -145,7 +186,10 @@ void WriteHistory(SettingsKey* key, const SettingSpec& spec, const HistoryList& 
 }
 
 void ReadPaneLook(SettingsKey* key, const SettingSpec& spec, PaneDisplayOptions& d, SettingsIoContext& io) {
-  if (!ReadFontValues(key, d.font, io.dpi)) Note(io, spec, "Font Name", "too long: the default face taken");
+  FontRefusals refused;
+  ReadFontValues(key, d.font, io.dpi, &refused);
+  if (refused.face) Note(io, spec, "Font Name", "too long: the default face taken");
+  for (const char* name : refused.numbers) Note(io, spec, name, "out of range: the default taken");
   struct Named {
     const char* name;
     ColorOption* colour;
@@ -189,7 +233,10 @@ void ReadSetting(SettingsKey* key, const SettingSpec& spec, const SettingHome& h
         Note(io, spec, spec.key, "not a colour: the default taken");
       break;
     case SettingType::kPaneLook: ReadPaneLook(key, spec, *static_cast<PaneDisplayOptions*>(home.at), io); break;
-    case SettingType::kPlacement: ReadPlacementValues(key, *static_cast<WindowPlacementSlot*>(home.at)); break;
+    case SettingType::kPlacement:
+      if (!ReadPlacementValues(key, *static_cast<WindowPlacementSlot*>(home.at)))
+        Note(io, spec, spec.key, "out of range: the rectangle not taken");
+      break;
     case SettingType::kColourList: ReadColourList(key, spec, *static_cast<std::array<u32, 16>*>(home.at), io); break;
     case SettingType::kHistory: ReadHistory(key, spec, *static_cast<HistoryList*>(home.at), io); break;
   }
@@ -201,9 +248,9 @@ void WriteSetting(SettingsKey* key, const SettingSpec& spec, const SettingHome& 
   switch (spec.type) {
     case SettingType::kSwitch:
     case SettingType::kNumber:
-      WriteDwordValue(key, spec.key, (spec.flags & kWrittenAsDefault) != 0 ? spec.def : NumberAt(home));
+      WriteDwordValue(key, spec.key, (spec.flags & kWrittenAsDefault) != 0 ? spec.def : SettingNumberAt(home));
       return;
-    case SettingType::kRingRows: WriteDwordValue(key, spec.key, NumberAt(home) - 1); return;
+    case SettingType::kRingRows: WriteDwordValue(key, spec.key, SettingNumberAt(home) - 1); return;
     case SettingType::kText: WriteText(key, spec.key, static_cast<const char*>(home.at)); return;
     case SettingType::kColour: WriteColourValue(key, spec.key, *static_cast<const ColorOption*>(home.at)); return;
     case SettingType::kPaneLook: WritePaneLook(key, *static_cast<const PaneDisplayOptions*>(home.at), io.dpi); return;
@@ -261,15 +308,31 @@ void WriteColourValue(SettingsKey* key, const char* name, const ColorOption& col
   WriteText(key, name, text);
 }
 
-bool ReadFontValues(SettingsKey* key, FontOption& font, int dpi) {
+void ReadFontValues(SettingsKey* key, FontOption& font, int dpi, FontRefusals* refused) {
+  FontRefusals local;
+  FontRefusals& r = refused != nullptr ? *refused : local;
+  struct Number {
+    const char* name;
+    i32 def;
+    Bounds bounds;
+  };
+  const Number height{"Font Height", kDefaultPoints, {0, kMaxFontPoints}};
+  const Number weight{"Font Weight", kDefaultFontWeight, {0, kMaxFontWeight}};
+  const Number charSet{"Character Set", 1, {0, UINT8_MAX}};
+  auto read = [&](const Number& n) {
+    bool out = false;
+    const i32 value = ReadBoundedDword(key, n.name, n.def, n.bounds, &out);
+    if (out) r.numbers.push_back(n.name);
+    return value;
+  };
   font = FontOption();
-  font.height = PixelHeight(ReadDwordValue(key, "Font Height", kDefaultPoints), dpi);
-  bool fits = StoredTextLength(key, "Font Name") < kFaceSize;
+  // The resolution is the screen's: a height in pixels stays far within an i32.
+  font.height = PixelHeight(read(height), std::clamp(dpi, 1, kMaxDpi));
+  r.face = StoredTextLength(key, "Font Name") >= kFaceSize;
   ReadStringValue(key, "Font Name", font.faceName, kFaceSize, kDefaultFace);
-  font.weight = ReadDwordValue(key, "Font Weight", 400);
-  font.charSet = static_cast<u8>(ReadDwordValue(key, "Character Set", 1));
+  font.weight = read(weight);
+  font.charSet = static_cast<u8>(read(charSet));
   font.pitchAndFamily = 1;
-  return fits;
 }
 
 i32 FontPoints(const FontOption& font, int dpi) { return dpi > 0 ? (-font.height * 72) / dpi : kDefaultPoints; }
@@ -281,12 +344,16 @@ void WriteFontValues(SettingsKey* key, const FontOption& font, int dpi) {
   WriteDwordValue(key, "Font Weight", font.weight);
 }
 
-void ReadPlacementValues(SettingsKey* key, WindowPlacementSlot& slot) {
-  i32 left = ReadDwordValue(key, "Left", 0);
-  i32 top = ReadDwordValue(key, "Top", 0);
-  i32 right = ReadDwordValue(key, "Right", 0);
-  i32 bottom = ReadDwordValue(key, "Bottom", 0);
-  if (left != right && top != bottom) {
+bool ReadPlacementValues(SettingsKey* key, WindowPlacementSlot& slot) {
+  // A coordinate beyond any screen's is no placement (the window's size
+  // would overflow).
+  const Bounds screen{INT16_MIN, INT16_MAX};
+  bool refused = false;
+  i32 left = ReadBoundedDword(key, "Left", 0, screen, &refused);
+  i32 top = ReadBoundedDword(key, "Top", 0, screen, &refused);
+  i32 right = ReadBoundedDword(key, "Right", 0, screen, &refused);
+  i32 bottom = ReadBoundedDword(key, "Bottom", 0, screen, &refused);
+  if (!refused && left != right && top != bottom) {
     slot.left = left;
     slot.top = top;
     slot.right = right;
@@ -294,6 +361,7 @@ void ReadPlacementValues(SettingsKey* key, WindowPlacementSlot& slot) {
     slot.state = 1;
   }
   slot.open = ReadDwordValue(key, "Open", slot.open) != 0 ? 1 : 0;
+  return !refused;
 }
 
 void WritePlacementValues(SettingsKey* key, const WindowPlacementSlot& slot) {

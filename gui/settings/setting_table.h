@@ -18,7 +18,7 @@ class SettingsKey;
 
 enum class SettingType : u8 {
   kSwitch,      // a DWORD normalised to 0 or 1
-  kNumber,      // a DWORD taken to the home's width, within [minimum, maximum] when given
+  kNumber,      // a DWORD within [minimum, maximum] and what the home's width holds, else the default
   kText,        // a string that fits the home with its NUL
   kColour,      // "Default" or "r,g,b"
   kPaneLook,    // a pane's font ("Font Height", "Font Name", "Font Weight", "Character Set") and four colours
@@ -98,6 +98,9 @@ struct SettingsIoContext {
   bool frameZoomed = false;
   std::vector<SettingsFallback>* fallbacks = nullptr;
 };
+
+// The number a home of a number holds (0 for other kinds).
+i32 SettingNumberAt(const SettingHome& home);
 
 void ReadSetting(SettingsKey* key, const SettingSpec& spec, const SettingHome& home, SettingsIoContext& io);
 void WriteSetting(SettingsKey* key, const SettingSpec& spec, const SettingHome& home, const SettingsIoContext& io);

@@ -79,9 +79,12 @@ inline constexpr std::array kMainTable = [] {
       Switch<R>(s, "Show32BitRegs", &R::show32BitRegs, 1),
       Switch<R>(s, "VerboseDisassembly", &R::verboseDisassembly, 1),
       Switch<R>(s, "Assume Quendle CPU", &R::assumeQuendleCpu, 1),
-      Number<R>(s, "Max Errors", SettingAccessor{StoredMaxErrors, StoreMaxErrors}, 10),
-      Number<R>(s, "Max Serious Warnings", SettingAccessor{StoredMaxSeriousWarnings, StoreMaxSeriousWarnings}, 5),
-      Number<R>(s, "Max Trivial Warnings", SettingAccessor{StoredMaxTrivialWarnings, StoreMaxTrivialWarnings}, 5),
+      // The compiler keeps its limits in 16 bits.
+      Number<R>(s, "Max Errors", SettingAccessor{StoredMaxErrors, StoreMaxErrors}, 10, 0, 1, INT16_MAX),
+      Number<R>(s, "Max Serious Warnings", SettingAccessor{StoredMaxSeriousWarnings, StoreMaxSeriousWarnings}, 5, 0,
+                0, INT16_MAX),
+      Number<R>(s, "Max Trivial Warnings", SettingAccessor{StoredMaxTrivialWarnings, StoreMaxTrivialWarnings}, 5, 0,
+                0, INT16_MAX),
       Number<R>(s, "Zoomed", &R::zoomed, 1),
       Number<R>(s, "Left", &R::left, 0, kFrameRect),
       Number<R>(s, "Top", &R::top, 0, kFrameRect),
@@ -139,13 +142,14 @@ inline constexpr std::array kCommunicationsTable = [] {
   constexpr const char* s = kSectionComm;
   return std::array{
       // The port given here serves one project load only.
-      Number<R>(s, "Port", &R::portOverride, -1, kWrittenAsDefault),
+      Number<R>(s, "Port", &R::portOverride, -1, kWrittenAsDefault, -1, INT16_MAX),
       Number<R>(s, "ToolHelpTimer", &R::toolHelpTimer, 1, kReadOnly | kCurrentDefault),
       Switch<R>(s, "EnableTCP", &R::enableTcp, 1),
       Switch<R>(s, "TCP Download Only", &R::tcpDownloadOnly, 0),
       Switch<R>(s, "Enable TC Logging", &R::tcLogging, 0),
       Number<R>(s, "Negotiated Baud Start", &R::negotiatedBaudStart, 460800, 0, 1),
-      Number<R>(s, "PilotBIOS physical address", &R::pilotBiosPhysicalAddress, 0x4000, kCurrentDefault),
+      // A physical address of the board: 20 bits.
+      Number<R>(s, "PilotBIOS physical address", &R::pilotBiosPhysicalAddress, 0x4000, kCurrentDefault, 0, 0xFFFFF),
       Text<R>(s, "Discovery Address", &R::discoveryAddress, "255.255.255.255", kReadOnly),
       Number<R>(s, "Discovery Port", &R::discoveryPort, 4242, kReadOnly, 1, 65534)};
 }();

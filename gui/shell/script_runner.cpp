@@ -22,6 +22,7 @@
 #include "gui/shell/dialog_answer.h"
 #include "gui/shell/pane_commands.h"
 #include "gui/shell/script_keys.h"
+#include "gui/shell/stop_signal_close.h"
 #include "gui/widgets/pane_preview.h"
 #include "gui/widgets/pane_printer.h"
 #include "compcore/funcdesc/description_index.h"
@@ -125,20 +126,7 @@ void ScriptRunner::interrupt(int signal, const char* name) {
   stopWaitMs_.reset();
   std::fprintf(stderr, "vek: %s: stopped by %s before line %zu; the program closes without asking\n", name_.c_str(),
                name, next_ + 1);
-  for (EditorFrame* frame : desktop_.editorFrames()) {
-    if (frame->modified()) std::fprintf(stderr, "vek: %s: changes not saved\n", frame->fileName().c_str());
-    frame->closeWithoutAsking();
-  }
-  // A dialog open now, or one the close opens, is cancelled.
-  auto* cancel = new QTimer(this);
-  connect(cancel, &QTimer::timeout, this, [] {
-    if (QDialog* dialog = openDialog()) dialog->reject();
-  });
-  cancel->start(20);
-  QTimer::singleShot(0, this, [this, signal] {
-    desktop_.mainWindow()->close();
-    finish(128 + signal);
-  });
+  CloseForStopSignal(desktop_, this, stderr, [this, signal] { finish(128 + signal); });
 }
 
 void ScriptRunner::step() {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The desktop program ended by a signal while a script waits for the debugged
 # program to stop: it says the wait was interrupted and what stopped it,
-# exits with 128 + the signal's number and leaves no scratch folder.
+# exits with 128 + the signal's number and leaves no scratch folder; and
+# ended by one without a script, as a close does.
 #   desktop_signals.sh VEK PROGRAM.c WORK_DIR
 set -u
 . "$(dirname "$0")/../programs/end_by_signal.sh"
@@ -36,5 +37,29 @@ for signal in INT TERM; do
     echo "SIG$signal: the scratch folder stays:"; ls -d "$work"/tmp/vekstage.*; failed=1
   fi
   rm -rf "$work/tmp"/vekstage.*
+done
+
+# Without a script, SIGTERM and SIGHUP end the program as a close does: the
+# project is saved with its open editor (the start's projects are written
+# beside the settings before the main window shows; the settings file comes
+# with them).
+printf 'int x;\n' > open.c
+for signal in TERM HUP; do
+  rm -rf "$work/plain"
+  mkdir -p "$work/plain"
+  TMPDIR="$work/tmp" "$vek" --platform offscreen --settings "$work/plain/vek.reg" open.c > out.txt 2> err.txt &
+  pid=$!
+  for _ in $(seq 600); do
+    [ -s "$work/plain/vek.reg" ] && break
+    sleep 0.1
+  done
+  end_by_signal "$pid" "$signal" "vek without a script" || { cat err.txt; failed=1; }
+  if ! grep -q "^vek: stopped by SIG$signal$" err.txt; then
+    echo "SIG$signal without a script: standard error does not say what stopped it:"; cat err.txt; failed=1
+  fi
+  if ! grep -qF "=$work/open.c" "$work/plain/default.vkp"; then
+    echo "SIG$signal without a script: the project does not keep its open editor:"; cat "$work/plain/default.vkp"
+    failed=1
+  fi
 done
 exit $failed

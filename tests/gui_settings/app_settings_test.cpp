@@ -118,7 +118,8 @@ TEST_F(AppSettingsTest, ValuesUsedAsSizesStayInRange) {
   Put("Quillon Stdio Window", "Max Rows", 70000);
   Put("Quillon Stdio Window", "Max Cols", 40000);
   Put("Quillon Compiler", "Function Prototype Table Size", 0);
-  Put("Quillon Stdio Window", "Cursor", 0x1DB);  // kept as read, not a switch
+  Put("Quillon Stdio Window", "Cursor", 0x1DB);  // more than its 8 bits hold: not cut, refused
+  Put("Quillon Editor", "Auto Indent", 2);        // kept as read, not a switch
   Put("Quillon", "ToolBarOn", 7);
   Put("Quillon Environment", "CustomColor5", std::string("x"));
   Put("Quillon Environment", "CustomColor6", std::string("1,2,3"));
@@ -129,7 +130,8 @@ TEST_F(AppSettingsTest, ValuesUsedAsSizesStayInRange) {
   EXPECT_EQ(gStdioSettings.maxRows, 10000);
   EXPECT_EQ(gStdioSettings.maxCols, 80);
   EXPECT_EQ(gFuncProtoTableSize, 8192);
-  EXPECT_EQ(gStdioSettings.cursor, 0xDB);
+  EXPECT_EQ(gStdioSettings.cursor, 0);
+  EXPECT_EQ(gEditorSettings.autoIndent, 2);
   EXPECT_EQ(gMainSettings.toolBarOn, 1);
 }
 

@@ -242,6 +242,40 @@ TEST_F(DailyUse, UndoingTheLinesOfErrorsDropsTheirMessages) {
   }
 }
 
+// A file that another program changed since it was opened: Ctrl+S asks
+// before it saves over it. No keeps the other program's text (the editor
+// stays modified); Yes saves, and the next Ctrl+S asks nothing.
+TEST_F(DailyUse, CtrlSAsksBeforeSavingOverAFileChangedOnDisk) {
+  const std::string file = Write("shared.c", "int x;\n");
+  EditorFrame& frame = Open(file);
+  Type(frame, "int y;");
+  Write("shared.c", "their text, longer\n");
+  struct Answer {
+    QMessageBox::StandardButton button;
+    const char* left;
+  } answers[] = {{QMessageBox::No, "their text, longer\n"}, {QMessageBox::Yes, "int y;int x;\n"}};
+  for (const Answer& a : answers) {
+    ModalSteps steps({[&a](QWidget& window) {
+      auto* box = qobject_cast<QMessageBox*>(&window);
+      ASSERT_NE(box, nullptr);
+      QTest::mouseClick(box->button(a.button), Qt::LeftButton);
+    }});
+    Key(&frame.editor(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&steps] { return steps.done(); }, 5000));
+    ASSERT_EQ(steps.boxes.size(), 1u);
+    EXPECT_NE(steps.boxes[0].find(file + " has been changed on disk by another program"), std::string::npos)
+        << steps.boxes[0];
+    EXPECT_EQ(Read(file), a.left);
+    EXPECT_EQ(frame.modified(), a.button == QMessageBox::No);
+  }
+  Type(frame, "z");
+  ModalSteps none({});
+  Key(&frame.editor(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(none.boxes.empty());
+  EXPECT_EQ(Read(file), "int y;zint x;\n");
+  frame.closeWithoutAsking();
+}
+
 // Typed, saved with Ctrl+S, typed again: Ctrl+Z takes the text back to the
 // one saved, which is clean again.
 TEST_F(DailyUse, TheFirstEditAfterCtrlSCanBeUndone) {

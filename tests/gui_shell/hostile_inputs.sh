@@ -2,7 +2,8 @@
 # The desktop program's script mode with hostile inputs: a folder or an
 # endless file as the script (status 3), a bare settings file name (the
 # projects beside it in the working folder), a PDF that cannot be written (a
-# failed line), a settings file that is none (kept aside, said), and SIGINT
+# failed line), a settings file that is none (kept aside, said), every
+# numeric setting at a DWORD's limits (the program starts), and SIGINT
 # during a script (the window closes without asking, the unsaved editor named,
 # status 130).
 # usage: hostile_inputs.sh VEK WORKDIR SOURCE_DIR
@@ -51,6 +52,17 @@ kept_aside=$(awk -F '\t' '$1 == 1206 { print $4 }' "$source"/resources/english/*
 # shellcheck disable=SC2059
 grep -qxF "vek: $(printf "$kept_aside" "$work/bad.reg" "$work/bad.reg.bad")" err.txt ||
   fail "bad settings: $(cat err.txt)"
+
+# Every numeric setting at a DWORD's limits (each value the program writes
+# made the largest, then the smallest): the program starts and ends as ever.
+run --settings "$work/limits.reg" --script bare/quit.vks || fail "limits: first start: status $?"
+grep -q '=dword:' limits.reg || fail "limits: no numbers written"
+for limit in 7fffffff 80000000; do
+  sed "s/=dword:[0-9a-f]*/=dword:$limit/" limits.reg > limits-$limit.reg
+  status=0
+  run --settings "$work/limits-$limit.reg" --script bare/quit.vks 2> err.txt || status=$?
+  [ "$status" = 0 ] || fail "limits $limit: status $status; $(cat err.txt)"
+done
 
 # SIGINT while a script runs: it ends as the close does, asking nothing. The
 # script takes pictures long after its edit (the first one shows the edit done).

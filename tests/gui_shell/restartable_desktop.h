@@ -63,8 +63,10 @@ class RestartableDesktop : public testing::Test {
     Activate();
     QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 5000));
-    run_.reset();
+    End();
   }
+  // The program's windows go (after its main window closed).
+  void End() { run_.reset(); }
 
   Application& app() { return run_->app; }
   Desktop& desktop() { return run_->desktop; }

@@ -392,6 +392,100 @@ TEST(SafeFileWriteTest, AReplacingSaveKeepsOwnerGroupAndMode) {
   }
 }
 
+// The environment's value of a name while it lives, the old one after.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A file the saver may write in a folder the saver may not (no new file can
+// be made beside it): the saver's own 644 file and another's 666 file in a
+// folder of another's (mode 755), each named directly and through a symbolic
+// link from a folder the saver may write. The save writes the file in place
+// from the saver's own save folder: the new text in it, its identity, owner
+// and mode kept, nothing left in any of the folders. Run as root, the save
+// runs as another user (root may write every folder); as a user, the folder
+// is the user's own without its write permission, and another's file cannot
+// be made.
+TEST(SafeFileWriteTest, AWritableFileInAFolderThatIsNotIsSavedInPlace) {
+  const bool root = ::geteuid() == 0;
+  const uid_t saver = root ? 1234 : ::geteuid();
+  const gid_t saverGroup = root ? 1235 : ::getegid();
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the saver may pass
+  const std::string locked = dir / "locked";
+  const std::string links = dir / "links";
+  const std::string state = dir / "state";
+  for (const std::string& folder : {locked, links, state}) ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(links.c_str(), saver, saverGroup), 0);
+  ASSERT_EQ(::chown(state.c_str(), saver, saverGroup), 0);
+  ScopedEnvironment stateHome("XDG_STATE_HOME", state);
+  struct Case {
+    const char* what;
+    const char* name;
+    Owner owner;
+  };
+  std::vector<Case> cases = {{"the saver's own 644 file", "own.c", {saver, saverGroup, 0644}}};
+  if (root) cases.push_back({"another's 666 file", "theirs.c", {4321, 4322, 0666}});
+  for (const Case& c : cases) {
+    for (const bool throughLink : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (throughLink ? " through a link" : ""));
+      const std::string path = locked + "/" + c.name;
+      if (!root) {
+        ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+      }
+      WriteBytes(path, "old text\n");
+      ASSERT_EQ(::chown(path.c_str(), c.owner.uid, c.owner.gid), 0);
+      ASSERT_EQ(::chmod(path.c_str(), c.owner.mode), 0);
+      if (!root) {
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+      }
+      const std::string named = throughLink ? links + "/" + c.name : path;
+      if (throughLink) {
+        ASSERT_EQ(::symlink(path.c_str(), named.c_str()), 0);
+      }
+      struct stat before;
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+      const bool saved = root ? SaveAsUser(named, "the new text\n", saver, saverGroup)
+                              : WriteFileReplacing(named, "the new text\n");
+
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(ReadBytes(path), "the new text\n");
+      struct stat after;
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(OwnerOf(path), c.owner);
+      EXPECT_EQ(EntryCount(locked), 1);
+      EXPECT_EQ(EntryCount(links), throughLink ? 1 : 0);
+      if (std::filesystem::exists(state + "/vek/saves")) {
+        EXPECT_EQ(EntryCount(state + "/vek/saves"), 0);
+      }
+      if (std::filesystem::exists(state + "/vek/journals")) {
+        EXPECT_EQ(EntryCount(state + "/vek/journals"), 0);
+      }
+      if (!root) {
+        ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+      }
+      std::filesystem::remove(path);
+      if (throughLink) std::filesystem::remove(named);
+    }
+  }
+}
+
 // Lines that tell every part of one text from the other's.
 std::string Text(char mark, std::size_t size) {
   std::string text;

@@ -40,6 +40,8 @@ wait_running() {
 for command in load debug; do
   for signal in INT TERM; do
     mkdir -p "$work/tmp"
+    # The wait looks for this run's output, not the last run's.
+    rm -f "$work/out" "$work/err"
     if [ "$command" = load ]; then
       TMPDIR="$work/tmp" "$stage" load --tcp "127.0.0.1:$port" "$program" > "$work/out" 2> "$work/err" &
     else

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/resource_module.h"
+#include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
@@ -159,6 +164,65 @@ TEST_F(StageBoundaryTest, AnEditLineThatThrowsIsReportedAndTheScriptGoesOn) {
     EXPECT_NE(failed.out.find("2|zint x;"), std::string::npos) << failed.out;
     EXPECT_EQ(ReadBytes(file), "int x;\n");
   }
+  const StageRun works = Stage("edit", {script, file});
+  EXPECT_EQ(works.status, kStageOk) << works.err;
+  EXPECT_EQ(ReadBytes(file), "int y;\nint x;\n");
+}
+
+// Stands for another program that changes the edited file while the edit has
+// it open: at the first message box (the script's find that finds nothing).
+class ChangeAtTheFirstBox : public RecordingUi {
+ public:
+  explicit ChangeAtTheFirstBox(std::function<void()> change) : change_(std::move(change)) { SetUi(this); }
+  ~ChangeAtTheFirstBox() override { SetUi(nullptr); }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (change_) std::exchange(change_, nullptr)();
+    return RecordingUi::MessageBox(text, caption, flags);
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+// A file that another program wrote, or swapped for a symbolic link, while
+// the edit had it open is not saved over: the save is refused and said, and
+// the file (and the link's file) keeps what the other program left.
+TEST_F(StageBoundaryTest, AnEditRefusesToSaveOverAFileChangedSinceItWasRead) {
+  const std::string file = dir / "c.c";
+  const std::string elsewhere = dir / "elsewhere.c";
+  const std::string script = dir / "edit.txt";
+  WriteBytes(script, "type int y;\\n\nfind nothing-like-this\nsave\n");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* left;  // what the file reads after the edit
+  } cases[] = {
+      {"written", [&] { WriteBytes(file, "their text, longer\n"); }, "their text, longer\n"},
+      {"swapped for a link",
+       [&] {
+         std::filesystem::remove(file);
+         EXPECT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
+       },
+       "not to be written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    WriteBytes(file, "int x;\n");
+    WriteBytes(elsewhere, "not to be written\n");
+    const StageRun run =
+        Stage("edit", {script, file}, [&c] { return std::make_shared<ChangeAtTheFirstBox>(c.change); });
+    EXPECT_EQ(run.status, kStageFailed);
+    EXPECT_NE(run.err.find("vekstage edit: " + file + " was changed on disk since it was read: not saved"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(file), c.left);
+    EXPECT_EQ(ReadBytes(elsewhere), "not to be written\n");
+    EXPECT_NE(run.out.find("modified yes"), std::string::npos) << run.out;
+  }
+  // Unchanged, the file is saved.
+  std::filesystem::remove(file);
+  WriteBytes(file, "int x;\n");
   const StageRun works = Stage("edit", {script, file});
   EXPECT_EQ(works.status, kStageOk) << works.err;
   EXPECT_EQ(ReadBytes(file), "int y;\nint x;\n");

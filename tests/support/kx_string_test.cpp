@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -116,6 +118,22 @@ TEST(KxString, EmptyTextAndDefaultShareTheEmptyRecord) {
   EXPECT_EQ(byDefault.record(), gKxEmptyRec->record());
   EXPECT_EQ(fromEmpty.record(), gKxEmptyRec->record());
   EXPECT_STREQ(byDefault.c_str(), "");
+}
+
+// A handle dropped after the strings' end (a static that the program's exit
+// destroys after it) lets go of nothing: its record and its pool block went
+// with the end. In a child, whose strings may end.
+TEST(KxString, AHandleDroppedAfterTheStringsEndTouchesNothing) {
+  EXPECT_EXIT(
+      {
+        std::optional<KxString> inPlace(KxString("kx_past_the_end_in_place"));
+        auto* onHeap = new KxString("kx_past_the_end_on_heap");
+        KxStringTerm();
+        inPlace.reset();
+        delete onHeap;
+        std::exit(inPlace.has_value() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(KxString, AssignmentMovesTheReference) {

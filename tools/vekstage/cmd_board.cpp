@@ -126,4 +126,4 @@ int RunBoard(StageArgs& args) {
 }  // namespace
 
 VEK_STAGE_COMMAND("board", "(--pty | --tcp [ADDR:]PORT [--udp PORT] [--listen ADDR]) [--pass-phrase-file FILE]",
-                  "run a simulated board on a pseudo-terminal or TCP/UDP ports until killed", RunBoard);
+                  "run a simulated board on a pseudo-terminal or TCP/UDP ports until killed", RunBoard, BlockStopAndQuitSignals);

@@ -123,4 +123,4 @@ VEK_STAGE_COMMAND("debug",
                   "(--serial DEVICE | --tcp HOST[:PORT] | --sim) [--project FILE.vkp] [--pass-phrase-file FILE] [--timeout MS] "
                   "[--no-bouncers] --script FILE "
                   "PROGRAM.c",
-                  "load a program into a board as load does and run a script of debugger commands", RunDebug);
+                  "load a program into a board as load does and run a script of debugger commands", RunDebug, BlockStopSignals);

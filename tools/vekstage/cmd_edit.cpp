@@ -5,7 +5,8 @@
 //
 // Commands: goto LINE COL, type TEXT, select LINE COL LINE COL, delete,
 // backspace, cut, copy, paste, undo, redo, indent on|off, overwrite on|off,
-// find TEXT, replace TEXT WITH, save. A goto or select to a line the file
+// find TEXT, replace TEXT WITH, save (refused, and said, when another program
+// changed the file since it was read). A goto or select to a line the file
 // lacks, or to a column past 65536, fails and leaves the caret. In texts, \n is Enter, \t Tab, \s a
 // blank, \\ a backslash; "replace" splits at its first blank. Blank lines and
 // lines starting with '#' are skipped. A line that fails in a layer below (a
@@ -60,11 +61,22 @@ bool ParseSwitch(const std::string& args, bool* on) {
   return false;
 }
 
+// Nobody is there to ask: a save over a file that another program changed
+// since it was read is refused, and said.
+class ScriptPrompter : public EditPrompter {
+ public:
+  bool OverwriteChangedFile(const std::string& name) override {
+    std::fprintf(stderr, "vekstage edit: %s was changed on disk since it was read: not saved\n", name.c_str());
+    return false;
+  }
+};
+
 class ScriptRunner {
  public:
   ScriptRunner(EditModel& model, std::string scriptName, std::optional<std::string> saveAs)
       : model_(model), scriptName_(std::move(scriptName)), saveAs_(std::move(saveAs)) {
     model_.SetClipboard(&clipboard_);
+    model_.SetPrompter(&prompter_);
     model_.onBeep = [this] { std::fprintf(stderr, "%s:%d: beep\n", scriptName_.c_str(), lineNo_); };
   }
 
@@ -153,6 +165,7 @@ class ScriptRunner {
   std::string scriptName_;
   std::optional<std::string> saveAs_;
   MemoryClipboard clipboard_;
+  ScriptPrompter prompter_;
   int lineNo_ = 0;
   bool failed_ = false;
 };

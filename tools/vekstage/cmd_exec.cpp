@@ -142,4 +142,4 @@ int RunExec(StageArgs& args) {
 
 VEK_STAGE_COMMAND("exec", "[--project FILE.vkp] [--max-cycles N] [--timeout SECONDS] [--cycles] [--stdin FILE|-] [--no-cache] [--no-bouncers] FILE.c",
                   "compile a program with the BIOS and run it on the simulated board; its output to standard output",
-                  RunExec);
+                  RunExec, BlockStopSignals);

@@ -171,4 +171,4 @@ int RunLoad(StageArgs& args) {
 VEK_STAGE_COMMAND("load",
                   "(--serial DEVICE | --tcp HOST[:PORT]) [--project FILE.vkp] [--pass-phrase-file FILE] [--cold-loader FILE] "
                   "[--pilot-bios FILE] [--timeout MS] [--no-bouncers] FILE.c",
-                  "bring a board up, load the program with its BIOS, run it and relay its stdio", RunLoad);
+                  "bring a board up, load the program with its BIOS, run it and relay its stdio", RunLoad, BlockStopSignals);

@@ -34,11 +34,14 @@ class StageArgs {
 };
 
 // Its size is its alignment: the commands' link section is an array of them.
-struct alignas(32) StageCommand {
+struct alignas(64) StageCommand {
   const char* name;
   const char* usage;    // operands and options after the name
   const char* summary;  // one line for --help
   int (*run)(StageArgs& args);
+  // Run first, while the process has one thread (null: nothing): what must
+  // hold in every thread the command starts, such as its blocked signals.
+  void (*atStart)() = nullptr;
 };
 
 static_assert(sizeof(StageCommand) == alignof(StageCommand), "the commands' section is an array");

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     return kStageUsage;
   }
 
+  if (command->atStart != nullptr) command->atStart();
   KeepFreedMemoryForReuse();
   TakeFileSizeLimitAsFailedWrite();
   StageArgs args(CpuKind::Quendle, std::vector<std::string>(argv + 2, argv + argc));
