@@ -61,6 +61,12 @@ void FloatConstant(object* d, double v) {
   std::memcpy(&d->value, &f, sizeof f);
 }
 
+// The suffix of a floating constant, f or l in either case (long double is
+// float), taken when the cursor stands on one.
+void TakeFloatSuffix() {
+  if (std::strchr("fFlL", *gSrcCursor) != nullptr && *gSrcCursor != 0 && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+}
+
 // A hexadecimal floating constant (0x1.8p3) at the cursor: refused; its
 // spelling is passed and its value taken, so that the expression goes on.
 void HexFloatConstant(object* d) {
@@ -69,7 +75,7 @@ void HexFloatConstant(object* d) {
   double v = 0;
   const char* end = std::from_chars(digits, digits + std::strlen(digits), v, std::chars_format::hex).ptr;
   while (gSrcCursor < end) ConsumeChar();
-  if (std::strchr("fFlL", *gSrcCursor) != nullptr && *gSrcCursor != 0 && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+  TakeFloatSuffix();
   FloatConstant(d, v);
 }
 
@@ -118,7 +124,7 @@ bool ParseNumericLiteral(object* d) {
   if (!hex && !isFloat && (p[n] == 'f' || p[n] == 'F') && !IsIdentChar(p[n + 1])) isFloat = true;
   if (isFloat) {
     for (size_t i = 0; i < n; ++i) ConsumeChar();
-    if ((*gSrcCursor == 'f' || *gSrcCursor == 'F') && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+    TakeFloatSuffix();
     errno = 0;
     double v = std::strtod(std::string(text).c_str(), nullptr);
     FloatConstant(d, errno == ERANGE && std::fabs(v) > 1 ? HUGE_VAL : v);
