@@ -83,6 +83,15 @@ void ResetLiterals() { gLiteralStrings.clear(); }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-literals",
                                             ResetLiterals);
 
+// Passes the characters of a character constant up to its closing quote on
+// this line, escapes read as such; the cursor stays when there is none.
+void PassToClosingQuote() {
+  const char* p = gSrcCursor;
+  while (*p != 0 && *p != '\'') p += (*p == '\\' && p[1] != 0) ? 2 : 1;
+  if (*p == 0) return;
+  while (gSrcCursor <= p) ConsumeChar();
+}
+
 }  // namespace
 
 SymbolEntry* StringLiteralSymbol() {
@@ -174,12 +183,16 @@ bool ParseCharacterLiteral(object* d) {
   if (*gSrcCursor != '\'') return false;
   ConsumeChar();
   i32 v = 0;
-  {
-    // A bracket inside the quotes is text, not a block.
-    ScopedValue noCheck(gNoBracketCheck, static_cast<u8>(1));
-    v = ReadLiteralChar() & 0xFF;
+  // A bracket inside the quotes is text, not a block.
+  ScopedValue noCheck(gNoBracketCheck, static_cast<u8>(1));
+  bool faulty = false;
+  v = ReadLiteralChar(&faulty) & 0xFF;
+  if (!TakeChar('\'')) {
+    // More than one character, or an escape that ended early ('\1011',
+    // '\B2'): one error, and the rest of the constant passed over.
+    if (!faulty) ReportErrorHere(kMsgCharExpected, '\'');
+    PassToClosingQuote();
   }
-  if (!TakeChar('\'')) ReportErrorHere(kMsgCharExpected, '\'');
   *d = MakeObject::InitConstant(kTypeChar, v);
   return true;
 }
