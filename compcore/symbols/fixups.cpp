@@ -74,9 +74,12 @@ void ClearTable(FixupTable* table) {
 // used; one the program declared, at its declaration; one the build itself
 // used (main, by the start-up code) for the program as a whole, with no line.
 void ReportUnresolvedAtFirstUse(FixupHost& host, int msgNo, const KxFixupRec& record, const char* name) {
-  int line = kDiagWholeProgram;
-  int column = kDiagWholeProgram;
-  if (record.firstUse.line > 0) {
+  int line = 1;
+  int column = 1;
+  if (record.firstUse.line == kDiagWholeProgram) {
+    line = kDiagWholeProgram;
+    column = kDiagWholeProgram;
+  } else if (record.firstUse.line > 0) {
     host.SetDiagnosticFile(record.firstUse.file.c_str(), record.firstUse.programFile);
     line = record.firstUse.line;
     column = std::max<int>(record.firstUse.column, 1);
