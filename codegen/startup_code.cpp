@@ -224,6 +224,8 @@ ADDR24 LookupFunctionAddress(ADDR24* out, const char* name) {
 i16 BuildStartupCode(i16 mode, bool sizeOnly, const StartupInputs& in) {
   (void)mode;
   if (!gIncludeBiosFlag) return 1;
+  // What is missing or misplaced here is the program's, not the last line's.
+  ReportsForWholeProgram wholeProgram;
   Routines routines;
   if (!FindRoutines(sizeOnly, in, &routines)) return 0;
   StartupBytes out;

@@ -69,8 +69,10 @@ void CompilerFixupHost::SetDiagnosticFile(const char* name, int programFileFlag)
 
 FixupPlace CompilerFixupHost::CurrentPlace() const {
   const char* file = ::GetDiagnosticFile();
-  return FixupPlace{static_cast<i16>(GetSourceLine()), static_cast<i16>(GetSourceColumn()), file != nullptr ? file : "",
-                    gDiagnostics.programFileFlag};
+  // A reference made for the whole program (the start-up code's call of
+  // main) has no line: ReportLineHere gives kDiagWholeProgram then.
+  return FixupPlace{static_cast<i16>(ReportLineHere()), static_cast<i16>(ReportColumnHere()),
+                    file != nullptr ? file : "", gDiagnostics.programFileFlag};
 }
 
 std::optional<FixupSymbolInfo> CompilerFixupHost::LookupGlobalSymbol(const char* name) const {

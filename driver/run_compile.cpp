@@ -214,6 +214,8 @@ void DefineDeclaredSymbol(const char* name, ADDR24 address) {
 void ResolveEntryPoints(bool biosCode) {
   if (!gCompilingBios) {
     const char* entry = biosCode ? "biosmain" : "main";
+    // Used by the start-up code, not by a line: a missing main names no line.
+    ReportsForWholeProgram wholeProgram;
     gMainAddress = ReferenceSymbol(entry, Addr24InCurrentOrigin(0), 2, 0, 0, nullptr);
     SelectCodeCache(gRootCodeCache->current);
     return;

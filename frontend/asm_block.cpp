@@ -23,11 +23,6 @@ namespace {
 // The start of the source text the assembler reads, null while none.
 const char* gAsmTextStart = nullptr;
 
-bool MatchWordAt(const char* text, const char* word) {
-  std::size_t n = std::char_traits<char>::length(word);
-  return std::char_traits<char>::compare(text, word, n) == 0 && !IsIdentChar(text[n]);
-}
-
 void AssembleCurrentLine(u8 debug) {
   ScopedValue start(gAsmTextStart, static_cast<const char*>(gSrcCursor));
   AssembleTraced(gSrcCursor, debug != 0);
@@ -37,7 +32,7 @@ void SkipLineBlanks() {
   while (*gSrcCursor == ' ' || *gSrcCursor == '\t') ++gSrcCursor;
 }
 
-bool AtEndasm() { return MatchWordAt(gSrcCursor, "#endasm"); }
+bool AtEndasm() { return WordAtCursor("#endasm"); }
 
 }  // namespace
 

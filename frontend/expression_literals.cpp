@@ -61,6 +61,12 @@ void FloatConstant(object* d, double v) {
   std::memcpy(&d->value, &f, sizeof f);
 }
 
+// The suffix of a floating constant, f or l in either case (long double is
+// float), taken when the cursor stands on one.
+void TakeFloatSuffix() {
+  if (std::strchr("fFlL", *gSrcCursor) != nullptr && *gSrcCursor != 0 && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+}
+
 // A hexadecimal floating constant (0x1.8p3) at the cursor: refused; its
 // spelling is passed and its value taken, so that the expression goes on.
 void HexFloatConstant(object* d) {
@@ -69,13 +75,22 @@ void HexFloatConstant(object* d) {
   double v = 0;
   const char* end = std::from_chars(digits, digits + std::strlen(digits), v, std::chars_format::hex).ptr;
   while (gSrcCursor < end) ConsumeChar();
-  if (std::strchr("fFlL", *gSrcCursor) != nullptr && *gSrcCursor != 0 && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+  TakeFloatSuffix();
   FloatConstant(d, v);
 }
 
 void ResetLiterals() { gLiteralStrings.clear(); }
 VEK_SESSION_RESET const SessionReset kReset(ResetRank::kFrontend, StateLife::kCompile, "frontend/expression-literals",
                                             ResetLiterals);
+
+// Passes the characters of a character constant up to its closing quote on
+// this line, escapes read as such; the cursor stays when there is none.
+void PassToClosingQuote() {
+  const char* p = gSrcCursor;
+  while (*p != 0 && *p != '\'') p += (*p == '\\' && p[1] != 0) ? 2 : 1;
+  if (*p == 0) return;
+  while (gSrcCursor <= p) ConsumeChar();
+}
 
 }  // namespace
 
@@ -118,7 +133,7 @@ bool ParseNumericLiteral(object* d) {
   if (!hex && !isFloat && (p[n] == 'f' || p[n] == 'F') && !IsIdentChar(p[n + 1])) isFloat = true;
   if (isFloat) {
     for (size_t i = 0; i < n; ++i) ConsumeChar();
-    if ((*gSrcCursor == 'f' || *gSrcCursor == 'F') && !IsIdentChar(gSrcCursor[1])) ConsumeChar();
+    TakeFloatSuffix();
     errno = 0;
     double v = std::strtod(std::string(text).c_str(), nullptr);
     FloatConstant(d, errno == ERANGE && std::fabs(v) > 1 ? HUGE_VAL : v);
@@ -168,12 +183,16 @@ bool ParseCharacterLiteral(object* d) {
   if (*gSrcCursor != '\'') return false;
   ConsumeChar();
   i32 v = 0;
-  {
-    // A bracket inside the quotes is text, not a block.
-    ScopedValue noCheck(gNoBracketCheck, static_cast<u8>(1));
-    v = ReadLiteralChar() & 0xFF;
+  // A bracket inside the quotes is text, not a block.
+  ScopedValue noCheck(gNoBracketCheck, static_cast<u8>(1));
+  bool faulty = false;
+  v = ReadLiteralChar(&faulty) & 0xFF;
+  if (!TakeChar('\'')) {
+    // More than one character, or an escape that ended early ('\1011',
+    // '\B2'): one error, and the rest of the constant passed over.
+    if (!faulty) ReportErrorHere(kMsgCharExpected, '\'');
+    PassToClosingQuote();
   }
-  if (!TakeChar('\'')) ReportErrorHere(kMsgCharExpected, '\'');
   *d = MakeObject::InitConstant(kTypeChar, v);
   return true;
 }

@@ -24,13 +24,14 @@ char Take() {
 
 }  // namespace
 
-i16 ReadLiteralChar() {
+i16 ReadLiteralChar(bool* faulty) {
   if (*gSrcCursor == 0) return 0;
   char c = Take();
   if (c != '\\') return static_cast<signed char>(c);
   const EscapeSequence e = ReadEscapeSequence(gSrcCursor);
   // A fault is reported just after the escape's letter or first digit.
   if (e.length > 0) ConsumeChar();
+  if (faulty != nullptr) *faulty = e.fault != EscapeFault::kNone;
   switch (e.fault) {
     case EscapeFault::kOctalDigit: ReportErrorHere(kMsgOctalDigit); break;
     case EscapeFault::kNoHexDigit: ReportErrorHere(kMsgHexEscapeDigit); break;

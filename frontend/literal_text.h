@@ -7,8 +7,9 @@
 #include "platform/types.h"
 
 // The next character at the cursor with its escape translated (consumed, as
-// ReadEscapeSequence reads it; its faults reported). 0 at the end of the line.
-i16 ReadLiteralChar();
+// ReadEscapeSequence reads it; its faults reported, and faulty set when one
+// was). 0 at the end of the line.
+i16 ReadLiteralChar(bool* faulty = nullptr);
 // Reads characters up to the terminator (0: up to a blank) or the end of the
 // line into text, at most capacity - 1 bytes (serious warning 455 and the
 // rest dropped); consumes the terminator when it is there.

@@ -444,6 +444,11 @@ i16 DispatchKeyword(bool afterExpression) {
     CompileLoop(2);
   } else if (MatchToken("continue")) {
     CompileSimpleStatement([&] { s.kind = CompileBreakContinue(false); });
+  } else if (*gSrcCursor == 'e' && WordAtCursor("else")) {
+    // An else no if statement took: named at its place; the statement after it is compiled as a statement.
+    ReportErrorHere(kMsgElseWithoutIf);
+    MatchToken("else");
+    CompileStatementRestartable();
   } else if (*gSrcCursor == ';') {
     ConsumeChar();
   } else if (*gSrcCursor == '{') {
@@ -575,6 +580,10 @@ i16 CompileStatementText() {
   }
   if (MatchToken("asm")) {
     CompileAsmStatement(false);
+    return s.kind;
+  }
+  if (*gSrcCursor == '#') {
+    ReportUnknownDirective();
     return s.kind;
   }
   EmitDebugPointHere(0);

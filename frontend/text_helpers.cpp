@@ -1,6 +1,8 @@
 #include "frontend/text_helpers.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "frontend/front_end_state.h"
 #include "compcore/input/bracket_match.h"
@@ -10,6 +12,19 @@
 #include "compcore/input/seam_front_end.h"
 #include "resources/message_names.h"
 #include "support/scoped_value.h"
+
+void ReportUnknownDirective() {
+  size_t n = 1;
+  while (IsIdentChar(gSrcCursor[n])) ++n;
+  const std::string word(gSrcCursor, n);
+  ReportErrorHere(kMsgUnknownDirective, word.c_str());
+  DiscardCurrentLine();
+}
+
+bool WordAtCursor(const char* word) {
+  const std::size_t n = std::strlen(word);
+  return std::strncmp(gSrcCursor, word, n) == 0 && !IsIdentChar(gSrcCursor[n]);
+}
 
 u16 MatchTokenAtFirstChar(const char* word) {
   // The first character is noted as a bracket even when the rest fails; most

@@ -19,6 +19,9 @@ inline u16 MatchToken(const char* word) {
   if (*gSrcCursor != word[0] || word[0] == 0) return 0;
   return MatchTokenAtFirstChar(word);
 }
+// True when the word stands at the cursor, not continued as an identifier;
+// the cursor stays.
+bool WordAtCursor(const char* word);
 // Consumes the character at the cursor (bracket matching, column).
 inline void ConsumeChar() {
   const char c = *gSrcCursor;
@@ -49,6 +52,9 @@ void SkipIdentifier();
 // element) up to the ',' or ';' that ends it on this line, outside brackets
 // and literals, or up to a closing bracket it did not open.
 void PassItemText();
+// A '#' line at the cursor that no directive took: error 9821 with its word,
+// and the line passed over.
+void ReportUnknownDirective();
 // Skips blanks and consumes the word, or reports error 492 with it.
 bool ExpectWord(const char* word);
 void ReportExpectedWord(const char* word);

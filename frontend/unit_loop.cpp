@@ -1,6 +1,7 @@
 #include "frontend/unit_loop.h"
 
 #include <algorithm>
+#include <string>
 
 #include "codegen/branch_emit.h"
 #include "codegen/code_cache_select.h"
@@ -168,7 +169,7 @@ bool CompileDirectiveItem() {
   } else if (MatchToken("#endcommon")) {
     EndCommonArea();
   } else {
-    CompileDeclarationItem();
+    ReportUnknownDirective();
   }
   return true;
 }
@@ -226,10 +227,31 @@ void SetDebugMode(u8* flags, u8 debug) {
 void HandleMemmapDirective() { HandleStackDirective(gUnit.memmapStack, &gUnit.memmapDepth, MemmapWord); }
 void HandleClassDirective() { HandleStackDirective(gUnit.classStack, &gUnit.classDepth, ClassWord); }
 
+namespace {
+
+// After anymem on its line a name that is no enumeration constant (a type
+// word, the function's name): the byte count was left out.
+bool AnymemCountMissing() {
+  SkipSpacesTabs();
+  if (!IsIdentStart(*gSrcCursor)) return false;
+  size_t n = 1;
+  while (IsIdentChar(gSrcCursor[n])) ++n;
+  const std::string name(gSrcCursor, n);
+  if (name == "sizeof") return false;
+  const SymbolEntry* symbol = LookupLocalThenGlobal(name.c_str(), 0);
+  return symbol == nullptr || (symbol->kind != kSymGlobalEnumConst && symbol->kind != kSymLocalEnumConst);
+}
+
+}  // namespace
+
 u16 ParsePlacementWord() {
   if (MatchToken("root")) return kPlaceRoot;
   if (MatchToken("xmem")) return kPlaceXmem;
   if (MatchToken("anymem")) {
+    if (AnymemCountMissing()) {
+      ReportErrorHere(kMsgAnymemCountMissing);
+      return kPlaceAnymem;
+    }
     i32 count = SkipAndEvalConstLong(0);
     if (count < 0 || count > 0x10000) {
       ReportErrorHere(kMsgAnymemRange);

@@ -116,8 +116,13 @@ int ReportWarning(int serious, int line, int column, const char* format, ...) {
 }
 
 int AddDiagnostic(int kind, int line, int column, const char* format, ...) {
-  if (static_cast<i16>(line) <= 0) line = 1;
-  if (static_cast<i16>(column) <= 0) column = 1;
+  if (line == kDiagWholeProgram) {
+    line = 0;
+    column = 0;
+  } else {
+    if (static_cast<i16>(line) <= 0) line = 1;
+    if (static_cast<i16>(column) <= 0) column = 1;
+  }
   va_list args;
   va_start(args, format);
   std::string text = FormatV(format, args);
@@ -175,8 +180,13 @@ void InsertDiagnostic(sError* entry) {
 
 std::string DiagnosticLine(const std::string& file, int line, int column, bool isError, int number,
                            const std::string& text) {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + (isError ? "error " : "warning ") +
-         std::to_string(number) + ": " + text;
+  const std::string place = line == 0 ? file : file + ":" + std::to_string(line) + ":" + std::to_string(column);
+  return place + ": " + (isError ? "error " : "warning ") + std::to_string(number) + ": " + text;
+}
+
+std::string DiagnosticFileOf(const sError& e, const std::string& program) {
+  if (e.file == nullptr || std::strcmp(e.file, LoadResString(kMsgNoFileName)) == 0) return program;
+  return e.file;
 }
 
 int SplitDiagnosticText(const char* text, char* message, char* further) {

@@ -24,6 +24,9 @@ struct sError {
 inline const char* DiagnosticText(const sError& e) { return e.message + e.textStart; }
 
 enum : i16 { kDiagError = 0, kDiagTrivialWarning = 1, kDiagSeriousWarning = 2 };
+// The line and column of a report about the program as a whole: the entry
+// keeps line and column 0, and names the file alone.
+inline constexpr int kDiagWholeProgram = -1;
 
 struct DiagnosticsRecord {
   sError* head;
@@ -55,9 +58,14 @@ inline constexpr int kMaxDiagnostics = 1000;
 inline constexpr int kDiagMessageChars = 179;
 inline constexpr const char* kNoFurtherInformation = "No further information available.";
 
-// A diagnostic as one line: "FILE:LINE:COL: error|warning NNN: text".
+// A diagnostic as one line: "FILE:LINE:COL: error|warning NNN: text"
+// ("FILE: ..." for line 0, a report about the program as a whole).
 std::string DiagnosticLine(const std::string& file, int line, int column, bool isError, int number,
                            const std::string& text);
+
+// The file a report belongs to: its own, or the program's for one made with
+// no file open (the end of a compile: the start-up code, unresolved names).
+std::string DiagnosticFileOf(const sError& e, const std::string& program);
 
 int ReportError(int line, int column, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int ReportWarning(int serious, int line, int column, const char* format, ...) __attribute__((format(printf, 4, 5)));

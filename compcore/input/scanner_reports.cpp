@@ -24,6 +24,10 @@ enum class Kind { Error, Serious, Trivial };
 bool gFirstErrorArmed = false;
 bool gFirstErrorSeen = false;
 
+// Set while a ReportsForWholeProgram guard lives.
+bool gWholeProgram = false;
+
+
 void FormatReport(int msgNo, va_list args) {
   std::string format = LoadResString(msgNo);
   FormatIntoV(gReportText, sizeof gReportText, format.c_str(), args);
@@ -61,7 +65,7 @@ void ReportFormattedAt(Kind kind, int msgNo, int line, int column) {
   if (stop != 0) VEK_THROW(xCCErrOvflo);
 }
 
-void ReportFormatted(Kind kind, int msgNo) { ReportFormattedAt(kind, msgNo, GetSourceLine(), GetSourceColumn()); }
+void ReportFormatted(Kind kind, int msgNo) { ReportFormattedAt(kind, msgNo, ReportLineHere(), ReportColumnHere()); }
 
 void FatalFormatted(int line, int column, int msgNo) {
   if (gCompileAborted != 0) return;
@@ -118,7 +122,7 @@ void ReportTextAt(int kind, int line, int column, const char* text, int msgNo) {
 }
 
 void ReportTextHere(int kind, const char* text, int msgNo) {
-  ReportTextAt(kind, GetSourceLine(), GetSourceColumn(), text, msgNo);
+  ReportTextAt(kind, ReportLineHere(), ReportColumnHere(), text, msgNo);
 }
 
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text) {
@@ -131,7 +135,7 @@ void ReportFatalHere(int msgNo, ...) {
   va_start(args, msgNo);
   FormatReport(msgNo, args);
   va_end(args);
-  FatalFormatted(GetSourceLine(), GetSourceColumn(), msgNo);
+  FatalFormatted(ReportLineHere(), ReportColumnHere(), msgNo);
 }
 
 void ReportFatalAt(int line, int column, int msgNo, ...) {
@@ -141,6 +145,12 @@ void ReportFatalAt(int line, int column, int msgNo, ...) {
   va_end(args);
   FatalFormatted(line, column, msgNo);
 }
+
+int ReportLineHere() { return gWholeProgram ? kDiagWholeProgram : GetSourceLine(); }
+int ReportColumnHere() { return gWholeProgram ? kDiagWholeProgram : GetSourceColumn(); }
+
+ReportsForWholeProgram::ReportsForWholeProgram() : saved_(gWholeProgram) { gWholeProgram = true; }
+ReportsForWholeProgram::~ReportsForWholeProgram() { gWholeProgram = saved_; }
 
 FirstErrorOnly::FirstErrorOnly() : savedArmed_(gFirstErrorArmed), savedSeen_(gFirstErrorSeen) {
   gFirstErrorArmed = true;

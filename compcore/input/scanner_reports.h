@@ -23,6 +23,25 @@ void ReportTextAt(int kind, int line, int column, const char* text, int msgNo = 
 void ReportFatalTextAt(int line, int column, int msgNo, const char* text);
 inline void ReportTrivialWarningTextHere(const char* text) { ReportTextHere(2, text); }
 
+// While a guard lives, the reports made "here" name no place in the source:
+// they are about the program as a whole (its start-up code, its main), not
+// about the line where the cursor was left. Guards nest.
+class ReportsForWholeProgram {
+ public:
+  ReportsForWholeProgram();
+  ~ReportsForWholeProgram();
+  ReportsForWholeProgram(const ReportsForWholeProgram&) = delete;
+  ReportsForWholeProgram& operator=(const ReportsForWholeProgram&) = delete;
+
+ private:
+  bool saved_;
+};
+
+// The line and column a report made now "here" gets: kDiagWholeProgram while
+// a ReportsForWholeProgram guard lives, else the cursor's.
+int ReportLineHere();
+int ReportColumnHere();
+
 // While a guard lives, only the first error reported under it is recorded:
 // the reports after it follow from it and are dropped (an error still marks
 // the expression failed). Guards nest.

@@ -22,7 +22,7 @@ struct FixupSymbolInfo {
 // Where the compile reads: the first use of a name that stays undefined is
 // reported there when nothing declared it.
 struct FixupPlace {
-  i16 line = 0;
+  i16 line = 0;  // kDiagWholeProgram: a reference the build made for the whole program
   i16 column = 0;
   std::string file;
   int programFile = 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "compcore/input/diagnostics.h"
 #include "compcore/symbols/fixup_host.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/memory_map.h"
@@ -70,11 +71,15 @@ void ClearTable(FixupTable* table) {
 }
 
 // A name nothing declared (an assembly label) is reported where it was first
-// used; one the program declared, at its declaration.
+// used; one the program declared, at its declaration; one the build itself
+// used (main, by the start-up code) for the program as a whole, with no line.
 void ReportUnresolvedAtFirstUse(FixupHost& host, int msgNo, const KxFixupRec& record, const char* name) {
   int line = 1;
   int column = 1;
-  if (record.firstUse.line > 0) {
+  if (record.firstUse.line == kDiagWholeProgram) {
+    line = kDiagWholeProgram;
+    column = kDiagWholeProgram;
+  } else if (record.firstUse.line > 0) {
     host.SetDiagnosticFile(record.firstUse.file.c_str(), record.firstUse.programFile);
     line = record.firstUse.line;
     column = std::max<int>(record.firstUse.column, 1);

@@ -1,5 +1,6 @@
 #include "gui/messages/message_pane.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -50,6 +51,14 @@ void MessagePaneModel::ForgetEditors() {
   markedEditor_ = nullptr;
 }
 
+namespace {
+
+// Where a report points in its source: the top for one about the whole
+// program, which has no line.
+i32 SourcePosition(const sError& e) { return PackPosition(std::max(e.line - 1, 0), std::max(e.column - 1, 0)); }
+
+}  // namespace
+
 void MessagePaneModel::Reload() {
   FillList();
   cursor_ = 0;
@@ -66,8 +75,8 @@ void MessagePaneModel::FillList() {
     std::string line;
     if (e->kind >= 0) {
       // An error or warning: where it is and what kind, as the stage tool prints it.
-      const char* file = e->file != nullptr ? e->file : gDiagnostics.file;
-      line = DiagnosticLine(file != nullptr ? std::filesystem::path(file).filename().string() : std::string(), e->line,
+      const std::string file = DiagnosticFileOf(*e, gMainFileName);
+      line = DiagnosticLine(std::filesystem::path(file).filename().string(), e->line,
                             e->column, e->kind == kDiagError, e->number, DiagnosticText(*e));
     } else if (std::strstr(e->message, "ERROR") != nullptr || std::strstr(e->message, "WARNING") != nullptr) {
       line = FormatString(kListLineBuffer, LoadResString(kMsgMessageListLine), e->line, e->message);
@@ -87,12 +96,13 @@ void MessagePaneModel::FillList() {
 }
 
 PaneModel* MessagePaneModel::FindEditorForMessage() {
-  std::string name = current_ != nullptr && current_->file != nullptr ? current_->file : "";
+  std::string name = current_ != nullptr ? DiagnosticFileOf(*current_, gMainFileName) : "";
   return port_->EditorForFile(name);
 }
 
 void MessagePaneModel::MarkSourceLine(PaneModel* editor) {
-  if (current_ == nullptr) return;
+  // A report about the whole program (line 0) marks no line.
+  if (current_ == nullptr || current_->line <= 0) return;
   editor->PaintColorRange(PackPosition(current_->line - 1, 0), PackPosition(current_->line, 0), current_background,
                           current_text, true);
 }
@@ -114,7 +124,7 @@ void MessagePaneModel::ShowCurrent() {
   port_->RestoreExecutionMark(debug_marks);
   currentEditor_ = FindEditorForMessage();
   if (currentEditor_ != nullptr)
-    currentEditor_->SetCaretPosition(PackPosition(current_->line - 1, current_->column - 1));
+    currentEditor_->SetCaretPosition(SourcePosition(*current_));
 }
 
 void MessagePaneModel::GoToEntry() {
@@ -187,7 +197,7 @@ void MessagePaneModel::FocusOut() {
   port_->ShowBreakpointsInEditor(currentEditor_);
   port_->RestoreExecutionMark(true);
   if (current_ != nullptr)
-    currentEditor_->SetCaretPosition(PackPosition(current_->line - 1, current_->column - 1));
+    currentEditor_->SetCaretPosition(SourcePosition(*current_));
   SetMarkedEditor(currentEditor_);
 }
 

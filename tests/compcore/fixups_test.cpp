@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compcore/input/diagnostics.h"
 #include "compcore/symbols/fixup_undo.h"
 #include "image/memory_map.h"
 #include "isa/cpu_kind.h"
@@ -138,6 +139,23 @@ TEST_F(FixupsTest, LocalReferenceFallsBackToTheGlobalNameWhenTheFunctionEnds) {
   // The reference that also accepted a global name now waits on the global table.
   DefineSymbol("later", 0x5678, kFixGlobal);
   EXPECT_EQ(Word(0x1010), 0x5678);
+}
+
+// A name the build itself referenced for the whole program (main, by the
+// start-up code) is reported with no line, also after other references.
+TEST_F(FixupsTest, NameReferencedForTheWholeProgramIsReportedWithoutALine) {
+  host.place = FixupPlace{kDiagWholeProgram, kDiagWholeProgram, "ERROR", 0};
+  ReferenceSymbol("main", 0x1000, kFixGlobal, 0, 0, nullptr);
+  host.place = FixupPlace{9, 4, "prog.c", 1};
+  ReferenceSymbol("main", 0x1010, kFixGlobal, 0, 0, nullptr);
+  ReferenceSymbol("other", 0x1020, kFixGlobal, 0, 0, nullptr);
+  CheckUnresolved(3);
+  ASSERT_EQ(host.reports.size(), 2u);
+  for (const auto& r : host.reports) {
+    const bool isMain = r.text.find("main") != std::string::npos;
+    EXPECT_EQ(r.line, isMain ? kDiagWholeProgram : 9) << r.text;
+    EXPECT_EQ(r.column, isMain ? kDiagWholeProgram : 4) << r.text;
+  }
 }
 
 TEST_F(FixupsTest, SecondDefinitionKeepsTheFirstAddress) {

@@ -92,6 +92,24 @@ TEST_F(MessagePaneTest, EntriesShowFileLineColumnAndKind) {
   EXPECT_EQ(PaneLine(pane, 2).substr(PaneLine(pane, 2).size() - 8), "Trivial.");
 }
 
+// A report about the program as a whole (made with no file open, at the end
+// of a compile: a missing main) names the program and no line; going to it
+// opens the program at its top and marks no line.
+TEST_F(MessagePaneTest, ReportAboutTheWholeProgramNamesTheProgramWithoutALine) {
+  Add(0, 3, 2, "error");
+  SetDiagnosticFile(LoadResString(kMsgNoFileName), 0);
+  gReportNumber = 785;
+  Add(0, kDiagWholeProgram, kDiagWholeProgram, "'main' is used but never defined.");
+  EditorPort port;
+  MessagePaneModel pane(40, &port);
+  EXPECT_EQ(PaneLine(pane, 1), "main.c: error 785: 'main' is used but never defined.");
+  pane.NextMessage();
+  EXPECT_EQ(pane.current()->line, 0);
+  EXPECT_EQ(pane.current_editor(), &port.editor);
+  EXPECT_EQ(port.editor.GetCaretPosition(), P(0, 0));
+  EXPECT_TRUE(port.editor.ranges() == nullptr || !port.editor.ranges()->Lookup(static_cast<u32>(P(0, 0))));
+}
+
 TEST_F(MessagePaneTest, WarningsBeyondTheLimitAreDroppedAndCounted) {
   Add(0, 1, 1, "e");
   for (int i = 2; i <= 6; ++i) Add(1, i, 1, "w");

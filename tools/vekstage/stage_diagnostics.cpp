@@ -19,9 +19,6 @@ void PrintStageDiagnostic(std::FILE* out, const std::string& file, int line, int
 }
 
 int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std::string& given) {
-  // Reports made with no file open (the end of a compile) carry the
-  // catalogue's name for no file: they belong to the program.
-  const std::string noFile = LoadResString(kMsgNoFileName);
   int errors = 0;
   for (const sError* e = gDiagnostics.head; e != nullptr; e = e->next) {
     // A summary of what the limits left out.
@@ -29,7 +26,7 @@ int ReportStageDiagnostics(std::FILE* out, const std::string& source, const std:
       std::fprintf(out, "-- %s\n", DiagnosticText(*e));
       continue;
     }
-    std::string file = e->file != nullptr && e->file != noFile ? e->file : source;
+    const std::string file = DiagnosticFileOf(*e, source);
     if (e->kind == kDiagError) ++errors;
     PrintStageDiagnostic(out, file == source ? given : file, e->line, e->column, e->kind == kDiagError, e->number,
                          DiagnosticText(*e));
