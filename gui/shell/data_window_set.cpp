@@ -207,10 +207,10 @@ void DataWindowSet::dumpAt(QWidget* parent) {
 
 namespace {
 
-std::string WatchError(const WatchListResult& result, int limit) {
+std::string WatchError(const WatchListResult& result, const std::string& text, int limit) {
   switch (result.outcome) {
     case WatchListOutcome::kAdded: return {};
-    case WatchListOutcome::kDuplicate: return "the watch exists already";
+    case WatchListOutcome::kDuplicate: return text + " is watched already.";
     case WatchListOutcome::kLimit: return WatchLimitText(limit);
     case WatchListOutcome::kNoRoom: return "the watch code area is full";
     case WatchListOutcome::kNotCompiled: return result.error.empty() ? kNoSession : result.error;
@@ -229,7 +229,7 @@ std::string DataWindowSet::addWatch(const std::string& text) {
       why = WatchLimitText(port_->WatchLimit());
       return;
     }
-    why = WatchError(window->watches().Add(text, port_->Pc()), port_->WatchLimit());
+    why = WatchError(window->watches().Add(text, port_->Pc()), text, port_->WatchLimit());
     if (why.empty()) runWatches();
   });
   return answered && watchWindow() != nullptr ? why : kNoSession;
@@ -250,7 +250,7 @@ std::string DataWindowSet::evaluate(const std::string& text) {
     if (window == nullptr) return;
     const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
     // A watch already: its value comes with the others.
-    why = result.outcome == WatchListOutcome::kDuplicate ? std::string() : WatchError(result, port_->WatchLimit());
+    why = result.outcome == WatchListOutcome::kDuplicate ? std::string() : WatchError(result, text, port_->WatchLimit());
     if (why.empty()) watchesRan();
   });
   return answered && watchWindow() != nullptr ? why : kNoSession;

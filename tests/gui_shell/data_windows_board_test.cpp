@@ -298,7 +298,7 @@ std::vector<std::string> GoldenWatchValues(const std::string& expected, const st
 
 // A watch sees the program as it stands at the stop (macros at the stop's
 // line, a register local only in its function, the program's run-time
-// checks), typed into the watch dialog by keys and added by script: the
+// checks), added by clicks in the watch dialog and by script: the
 // desktop shows what the stage tool's session shows.
 TEST_F(DataWindowsOnTheBoard, WatchesSeeTheProgramAtTheStopAsInTheStageTool) {
   const std::string golden = std::string(VEK_SOURCE_DIR) + "/tests/golden/debug/atstop";
@@ -306,9 +306,10 @@ TEST_F(DataWindowsOnTheBoard, WatchesSeeTheProgramAtTheStopAsInTheStageTool) {
   std::ofstream(source, std::ios::binary) << ReadAll(golden + ".c");
   DataWindowSet& windows = desktop_.dataWindows();
   ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop", "break " + source + ":22",
-                 "break " + source + ":15", "break " + source + ":31", "command Run/Run", "wait-stop", "key Ctrl+W",
-                 "type r", "key Alt+A", "key Ctrl+A", "type SCALE * 2", "key Alt+A", "key Ctrl+A", "type LATE",
-                 "key Alt+A", "key Escape", "key F5", "wait-stop", "key F5", "wait-stop", "watch ga[i]",
+                 "break " + source + ":15", "break " + source + ":31", "command Run/Run", "wait-stop",
+                 "command Inspect/Add Watch...", "answer id101=r keep", "click id103",
+                 "answer id101=\"SCALE * 2\" keep", "click id103", "answer id101=LATE keep", "click id103",
+                 "answer cancel", "key F5", "wait-stop", "key F5", "wait-stop", "watch ga[i]",
                  "watch ga[i] = 5", "watch *ip = 0x1234", "watch other", "watch (void)g", "watch *(void *)&g"}),
             0)
       << printed_;
@@ -317,7 +318,7 @@ TEST_F(DataWindowsOnTheBoard, WatchesSeeTheProgramAtTheStopAsInTheStageTool) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(shown, expected);
   // The stage tool's refusals, in the desktop's words for a script line.
-  for (const std::string& text : {"other", "ga[", "g)", "kbhit()"}) {
+  for (const std::string text : {"other", "ga[", "g)", "kbhit()"}) {
     const std::string refusal = windows.addWatch(text);
     EXPECT_FALSE(refusal.empty()) << text;
     EXPECT_NE(ReadAll(golden + ".expected").find("refused: " + refusal), std::string::npos) << refusal;
