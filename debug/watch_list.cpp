@@ -43,6 +43,9 @@ WatchAddResult WatchList::Place(Watch& w, int limit) {
 
 WatchAddResult WatchList::Add(const std::string& text, int limit) {
   if (Count() >= limit) return {WatchAdd::kLimit};
+  // One text is one watch (a side effect would run twice a stop).
+  for (const Watch& other : watches_)
+    if (other.text == text) return {WatchAdd::kDuplicate};
   Watch w;
   w.text = text;
   const WatchAddResult added = Place(w, limit);

@@ -18,6 +18,7 @@ inline constexpr u16 kDefaultWatchCodeEnd = 0xCDFF;
 enum class WatchAdd : u8 {
   kAdded,
   kLimit,        // the board takes no more watches
+  kDuplicate,    // a watch has the same text
   kNoRoom,       // the watch code area is full
   kNotCompiled,  // the error text says why
 };

@@ -3,6 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
 #include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
@@ -29,8 +32,14 @@ WatchPlacement PlaceWatch(const std::string& expression, ADDR24 pc, u16 top, u16
     placed.error = "error " + std::to_string(failure.number) + ": " + failure.text;
     return placed;
   }
-  if (compiled.code.empty() || compiled.code.size() > kMaxWatchCode ||
-      top + compiled.code.size() > static_cast<size_t>(areaEnd) + 1u) {
+  if (compiled.code.size() > kMaxWatchCode) {
+    // No room would be enough: the watch itself is too long.
+    placed.outcome = WatchPlaced::kNotCompiled;
+    placed.error = FormatString(256, LoadResString(kMsgWatchCodeTooLong), static_cast<int>(compiled.code.size()),
+                                static_cast<int>(kMaxWatchCode));
+    return placed;
+  }
+  if (compiled.code.empty() || top + compiled.code.size() > static_cast<size_t>(areaEnd) + 1u) {
     placed.outcome = WatchPlaced::kNoRoom;
     return placed;
   }

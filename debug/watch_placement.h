@@ -9,8 +9,8 @@
 
 enum class WatchPlaced : u8 {
   kPlaced,
-  kNoRoom,       // the code does not fit the area (or is longer than 255 bytes)
-  kNotCompiled,  // the error text says why
+  kNoRoom,       // the code does not fit the rest of the area
+  kNotCompiled,  // the error text says why (also code longer than one watch holds)
 };
 
 struct WatchPlacement {

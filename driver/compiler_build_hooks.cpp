@@ -15,4 +15,4 @@ CompilerBuildHooks& CompilerHooks() {
   return hooks;
 }
 
-i16 CompilerBuildHooks::StackVariableUses() { return gFunction.watchExpression && gFunction.autoVarReferenced > 0 ? 1 : 0; }
+i16 CompilerBuildHooks::StackVariableUses() { return gFunction.watchExpression && gFunction.frameVarReferenced > 0 ? 1 : 0; }

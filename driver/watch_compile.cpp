@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/compiler_config.h"
 #include "driver/run_compile.h"
+#include "driver/watch_text_check.h"
 #include "frontend/front_end_state.h"
 #include "frontend/function_compiler.h"
 #include "frontend/unit_loop.h"
@@ -14,7 +16,9 @@
 #include "compcore/input/compile_job.h"
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
+#include "compcore/input/macro_history.h"
 #include "compcore/input/report_counts.h"
+#include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_text.h"
 #include "codegen/operand.h"
 #include "codegen/runtime_routines.h"
@@ -40,6 +44,7 @@ struct WatchScope {
   u8 flags[3] = {};
   u8 storageClass = 0;
   bool inMain = false;
+  u32 stopLine = 0;  // the line of the stop (the function's own when no statement starts there)
   std::string libraryFile;  // the library file that holds the function; empty for the program's
 };
 
@@ -55,6 +60,10 @@ WatchScope FindWatchScope(ADDR24 pc) {
   }
   FindFunctionAt(at, &s.rootStart, &s.start, &s.staticData, s.flags, &s.storageClass);
   if (const FunctionRecord* record = FindFunctionRecordAt(at); record != nullptr) s.libraryFile = record->libraryFile;
+  u16 line = 0;
+  u8 column = 0;
+  DebugPointFile file;
+  s.stopLine = !s.inMain && AddressToSource(pc, &line, &column, &file) && line != 0 ? line : static_cast<u32>(s.line);
   return s;
 }
 
@@ -79,6 +88,11 @@ u8 WatchCompileFlags(const u8* flags) {
   if (gCfgWarn >= 1) word |= kCompileFlagSeriousWarnings;
   if (gCfgWarn >= 2) word |= kCompileFlagTrivialWarnings;
   return word;
+}
+
+// A module of the libraries defines the name.
+bool IsLibraryFunction(const std::string& name) {
+  return gModuleMaster != nullptr && gModuleMaster->FindModule(ModName{KxString(name.c_str())}) != nullptr;
 }
 
 // What the watch compile sets only for itself.
@@ -138,6 +152,7 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
     const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchTooLong), kMaxWatchTextLength);
     VEK_THROW(xWatch, why.c_str());
   }
+  CheckWatchText(expression);
   const WatchScope scope = FindWatchScope(pc);
   // A library function's header and declarations are read from its library.
   std::shared_ptr<const LibraryText> library;
@@ -156,6 +171,10 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
   DriverCaches().watch.RestartAt(codeStart);
   BeginProgramInput(scope.line, scope.column);
   gUnresolvedWatchName.clear();
+  // The macros as the stopped code saw them (as the program's end left them
+  // when the stop lies in no debug function).
+  std::optional<MacrosAsAtLine> macros;
+  if (!scope.inMain) macros.emplace(scope.libraryFile, scope.stopLine);
   i16 result = 0;
   try {
     result = RunCompile(static_cast<ADDR24>(scope.rootStart), static_cast<ADDR24>(scope.staticData), codeStart,
@@ -165,6 +184,12 @@ WatchCode CompileWatchExpression(const char* expression, ADDR24 pc, ADDR24 codeS
     // call it, so the build left it out of the board's code.
     if (!gUnresolvedWatchName.empty() && FindRuntimeRoutine(gUnresolvedWatchName) != nullptr) {
       const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchRoutineMissing),
+                                           gUnresolvedWatchName.c_str());
+      VEK_THROW(xWatch, why.c_str());
+    }
+    // A library function alike.
+    if (!gUnresolvedWatchName.empty() && IsLibraryFunction(gUnresolvedWatchName)) {
+      const std::string why = FormatString(xWatch::kTextSize, LoadResString(kMsgWatchFunctionMissing),
                                            gUnresolvedWatchName.c_str());
       VEK_THROW(xWatch, why.c_str());
     }

@@ -151,6 +151,10 @@ i16 CompileFunctionArguments(object* callee, ArgumentWalk* walk, i16 bytes, bool
     // true to the stack.
     const i16 depth = gStackDepth;
     if (!CompileArgument(walk, &argument, &parameter, emit)) break;
+    // A void value (a cast to void, a void pointer dereferenced) has nothing
+    // to load: a Typed callee takes it as it takes a void call's.
+    if (typed && argument.type == kTypeVoid && argument.indirection == 0 && argument.location != kLocPrimary)
+      argument = MakeObject::FromParts(kTypeVoid, 0, kLocPrimary, false);
     i16 size = 0;
     // A named array is described as the array, not as the address it loads;
     // an address made from it (&a[i], a + i) as the pointer it is.

@@ -88,8 +88,7 @@ namespace {
 // the address is known to be good (an element of an array checked or known
 // in bounds). The table exists only in a compile with the BIOS.
 void CheckPointerStore(const object* lhs) {
-  constexpr u8 kBits = kFlag0Debug | kFlag0PointerCheck;
-  if (lhs->location != kLocPrimary || lhs->checkDone != 0 || (gCurFuncFlags[0] & kBits) != kBits) return;
+  if (lhs->location != kLocPrimary || lhs->checkDone != 0 || !RunTimeCheckOn(kFlag0PointerCheck)) return;
   if (!gIncludeBiosFlag || gMemoryMap.pointerCheckTable == 0) return;
   EmitWriteCheck(gMemoryMap.pointerCheckTable);
 }

@@ -491,7 +491,9 @@ void NameOperand(object* d, const char* name) {
   if (e->kind == kSymAuto && InsideSliceBody()) ReportErrorHere(kMsgStackVariableInSlice, name);
   *d = MakeObject::FromSymbol(e);
   if (e->kind != kSymAuto) d->value = 0;
-  if (e->kind == kSymAuto) ++gFunction.autoVarReferenced;
+  // A register local's cell holds its value only while its function runs:
+  // like a stack variable, it ties a watch to that function.
+  if (e->kind == kSymAuto || e->kind == kSymRegister) ++gFunction.frameVarReferenced;
   d->frontEndMark = d->frontEndMark || Kind(d) == kDeriveNone || Kind(d) == kDerivePointer;
 }
 
@@ -628,11 +630,6 @@ void NoMember() {
   SkipIdentifier();
 }
 
-// Run-time index checks: a function with debug code, the index check bit set.
-bool IndexChecksOn() {
-  constexpr u8 kBits = kFlag0Debug | kFlag0IndexCheck;
-  return (gCurFuncFlags[0] & kBits) == kBits;
-}
 
 void Subscript(object* d) {
   u32 k = Kind(d);
@@ -664,7 +661,7 @@ void Subscript(object* d) {
     if (static_cast<u32>(static_cast<i16>(index.value)) >= static_cast<u32>(bound))
       ReportErrorHere(kMsgIndexOutOfBounds);
     d->checkDone = 1;
-  } else if (bound > 0 && IndexChecksOn()) {
+  } else if (bound > 0 && RunTimeCheckOn(kFlag0IndexCheck)) {
     // The array's address leaves HL for the index.
     FlushPendingValue();
     LoadPrimary(&index);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "codegen/far_call_stubs.h"
+#include "compcore/input/function_flags.h"
+#include "image/build_flags.h"
 #include "support/plain_vector_copy.h"
 #include "support/session_reset.h"
 
@@ -78,3 +80,9 @@ VEK_SESSION_RESET const SessionReset kCompileReset(ResetRank::kFrontend, StateLi
 VEK_SESSION_RESET const SessionReset kRunReset(ResetRank::kFrontend, StateLife::kRun, "frontend/state",
                                                ResetFrontEndState);
 }  // namespace
+
+bool RunTimeCheckOn(u8 checkBit) {
+  // A watch body has no step points (no debug bit) but the checks of its function.
+  const bool debugCode = (gCurFuncFlags[0] & kFlag0Debug) != 0 || gCompileKind == CompileKind::kWatchBody;
+  return debugCode && (gCurFuncFlags[0] & checkBit) != 0;
+}

@@ -34,6 +34,10 @@ enum : u8 {
 };
 using FuncFlags = u8[3];
 
+// The current function asks for the run-time check of the bit (index or
+// pointer) and has debug code, or the code is a watch compiled in it.
+bool RunTimeCheckOn(u8 checkBit);
+
 // The 6-bit cofunction field of a flag group: 0x3F while a cofunction is
 // declared, later its instance count.
 u8 CofuncField(const u8* flags);

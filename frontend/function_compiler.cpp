@@ -89,7 +89,9 @@ void EmitBouncer(ADDR24 xmemEntry) {
 void TakeFunctionFlags() {
   std::copy(gUnit.declFuncFlags, gUnit.declFuncFlags + 3, gCurFuncFlags);
   if ((gCurFuncFlags[0] & kFlag0Debug) == 0) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~(kFlag0Step | 0x0E));
-  if (IsWatchCompile()) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~0x0E);
+  // A watch keeps the function's index and pointer checks (its body has no
+  // frame of its own to check).
+  if (IsWatchCompile()) gCurFuncFlags[0] = static_cast<u8>(gCurFuncFlags[0] & ~kFlag0StackCheck);
 }
 
 // The placement of a function's first declaration holds for the later ones:
@@ -149,7 +151,7 @@ void SwitchToWatchText() {
   DiscardCurrentLine();
   BeginInternalInput();
   gFunction.watchExpression = true;
-  gFunction.autoVarReferenced = 0;
+  gFunction.frameVarReferenced = 0;
 }
 
 // The watch text in the function's frame, into the watch code: it is called

@@ -22,7 +22,7 @@ struct FunctionState {
   i16 functionCount = 0;
   ADDR24 rootStart = 0;          // the root code address where the definition began
   bool watchExpression = false;  // the body is a watch text (a watch compile)
-  i16 autoVarReferenced = 0;     // stack variables named in the watch text
+  i16 frameVarReferenced = 0;    // stack and register locals named in the watch text
   bool autoVarsForbidden = false;  // a chain fragment is compiled: no frame to name
 };
 extern FunctionState gFunction;

@@ -10,6 +10,7 @@
 #include "compcore/input/input_stack.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
+#include "compcore/input/macro_history.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
@@ -83,7 +84,9 @@ void HandleUndef() {
   if (FrontEnd().ReadIdentifier(name) == 0) {
     FrontEnd().ReportNameError("");
   } else {
+    const MacroDefinition before = CurrentMacroDefinition(name);
     UndefineMacro(name);
+    RecordMacroChange(name, before);
   }
 }
 

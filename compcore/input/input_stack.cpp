@@ -12,6 +12,7 @@
 #include "compcore/input/function_flags.h"
 #include "image/build_flags.h"
 #include "compcore/input/library_input_adapter.h"
+#include "compcore/input/macro_history.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
@@ -196,6 +197,7 @@ SourceLineText NextSourceLineText() {
         LoadPosition(&gProgThread);
         u16 before = gInputState.line;
         const ProgramLine line = gProgThread.ReadLine();
+        if (gWatchCompileActive == 0) NoteSourceLineRead("", gProgThread.line);
         u8 c = gInputState.column;
         gInputState.line = before;
         return FinishProgramLine(c, line);
@@ -214,6 +216,7 @@ SourceLineText NextSourceLineText() {
       LoadPosition(gLibBodyThread);
       if (gLibBodyThread->GetLine(&gInputState.lineBuffer) != 0) {
         gCurrentLineNo = static_cast<i16>(gInputState.line);
+        if (gWatchCompileActive == 0) NoteSourceLineRead(gInputState.inputFileName, gInputState.line);
         return DeliverLine(0, gLibBodyThread->EndedByLoneCr());
       }
       CloseSourceConditionals();
@@ -260,6 +263,7 @@ void BeginProgramInput(i16 line, u8 column) {
     gInputState.prologueStep = 0;
     return;
   }
+  ClearSourceLineMoments();
   gInputState.state = kInputPrologue;
   gInputState.line = 0;
   gInputState.column = 0;

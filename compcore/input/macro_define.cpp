@@ -9,6 +9,7 @@
 #include "isa/cpu_kind.h"
 #include "compcore/input/logical_line.h"
 #include "compcore/input/macro_expand.h"
+#include "compcore/input/macro_history.h"
 #include "compcore/input/macro_table.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
@@ -154,12 +155,14 @@ void parseDefine() {
   }
   SkipLineBlanks();
   AddMacroEntry(name);
+  const MacroDefinition before = CurrentMacroDefinition(name);
   if (params.empty()) {
     gMacroTable.Define(name, gSrcCursor, 0, functionLike);
-    return;
+  } else {
+    std::string body = MarkParameters(params);
+    gMacroTable.Define(name, body.c_str(), static_cast<i16>(params.size()), functionLike);
   }
-  std::string body = MarkParameters(params);
-  gMacroTable.Define(name, body.c_str(), static_cast<i16>(params.size()), functionLike);
+  RecordMacroChange(name, before);
 }
 
 namespace {
@@ -175,6 +178,7 @@ void DefinePredefinedMacros() {
   ResetExpansionState();
   if (gCompilingBios != 0) {
     gMacroTable.Clear(0);
+    ClearMacroHistory();
     for (int i = 0; i < 6; ++i) {
       char value[2] = {static_cast<char>('0' + i), 0};
       DefineMacro(kCpuNames[i], value);

@@ -7,6 +7,7 @@
 #include "compcore/input/char_class.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/macro_expand.h"
+#include "compcore/input/macro_history.h"
 #include "compcore/input/scanner.h"
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/seam_compile_host.h"
@@ -190,6 +191,14 @@ void Replace(macroinfo* m, const char* text, i16 paramCount, u8 isFunctionLike) 
 
 }  // namespace
 
+void macrotable::Restore(const char* name, const char* body, i16 paramCount, u8 isFunctionLike) {
+  if (const macroinfo* old = Find(name)) {
+    if (old == lineRecord_) lineRecord_ = nullptr;
+    Remove(name);
+  }
+  if (body != nullptr) Insert(name, new macroinfo{0, paramCount, isFunctionLike, CopyText(body)}, 0);
+}
+
 bool macrotable::Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike) {
   macroinfo* m = Find(name);
   if (m == nullptr) return false;
@@ -276,6 +285,7 @@ void SetMacroBody(const char* name, const char* text) {
 void ResetMacroTable() {
   ResetExpansionState();  // no active slot may point at a freed record
   gMacroTable.Clear(0);
+  ClearMacroHistory();
 }
 
 namespace {

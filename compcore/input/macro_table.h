@@ -71,6 +71,8 @@ class macrotable : public MacroSymbolTable<macroinfo> {
   bool Define(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   bool Redefine(const char* name, const char* text, i16 paramCount, u8 isFunctionLike);
   void Undefine(const char* name) { Remove(name); }
+  // Puts back a definition as it was (none for a null body), quietly.
+  void Restore(const char* name, const char* body, i16 paramCount, u8 isFunctionLike);
   // SetMacroBody of __LINE__, which every line sets: its record is kept, and
   // its body has room for any line number, so a new one is written in place.
   void SetLineBody(std::string_view text);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "debug/watch_limit_text.h"
 #include "gui/dialogs/dialog_controls.h"
 #include "gui/dialogs/latin1_text.h"
 #include "gui/settings/app_settings.h"
@@ -25,10 +26,6 @@
 namespace {
 
 constexpr int kWatchTextLimit = 255;
-constexpr const char* kLimitText =
-    "Cannot add any more watches.  Remove a watch, or increase the number of watches supported in the debugger "
-    "options";
-
 
 // A history list newest first, showing the text.
 void FillHistory(QComboBox* box, const std::vector<std::string>& oldestFirst, const std::string& text) {
@@ -98,7 +95,7 @@ void WatchDialog::UpdateEnabling() {
 
 bool WatchDialog::AtLimit() {
   if (watches_.Count() < limit_) return false;
-  ShowError(kLimitText);
+  ShowError(WatchLimitText(limit_));
   return true;
 }
 
@@ -120,7 +117,7 @@ void WatchDialog::Add() {
   switch (result.outcome) {
     case WatchListOutcome::kAdded: list_->insertItem(0, FromBytes(expression)); break;
     case WatchListOutcome::kDuplicate: ShowError(expression + " is watched already."); break;
-    case WatchListOutcome::kLimit: ShowError(kLimitText); break;
+    case WatchListOutcome::kLimit: ShowError(WatchLimitText(limit_)); break;
     case WatchListOutcome::kNoRoom: ShowError("The watch code area is full."); break;
     case WatchListOutcome::kNotCompiled: ShowError(result.error); break;
   }
@@ -155,7 +152,7 @@ bool WatchDialog::Run(QWidget* parent, WatchWindowModel& watches, int limit, ADD
     return false;
   }
   const WatchListResult result = watches.EvaluateOnce(expression, pc);
-  if (result.outcome == WatchListOutcome::kLimit) ShowError(kLimitText);
+  if (result.outcome == WatchListOutcome::kLimit) ShowError(WatchLimitText(limit));
   else if (result.outcome != WatchListOutcome::kAdded && !result.error.empty()) ShowError(result.error);
   return result.outcome == WatchListOutcome::kAdded;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "compcore/project/project_live_options.h"
+#include "debug/watch_limit_text.h"
 #include "gui/datamodels/terminal_options.h"
 #include "gui/settings/app_settings.h"
 #include "gui/dialogs/data_dialogs.h"
@@ -206,11 +207,11 @@ void DataWindowSet::dumpAt(QWidget* parent) {
 
 namespace {
 
-std::string WatchError(const WatchListResult& result) {
+std::string WatchError(const WatchListResult& result, const std::string& text, int limit) {
   switch (result.outcome) {
     case WatchListOutcome::kAdded: return {};
-    case WatchListOutcome::kDuplicate: return "the watch exists already";
-    case WatchListOutcome::kLimit: return "the board takes no more watches";
+    case WatchListOutcome::kDuplicate: return text + " is watched already.";
+    case WatchListOutcome::kLimit: return WatchLimitText(limit);
     case WatchListOutcome::kNoRoom: return "the watch code area is full";
     case WatchListOutcome::kNotCompiled: return result.error.empty() ? kNoSession : result.error;
   }
@@ -225,10 +226,10 @@ std::string DataWindowSet::addWatch(const std::string& text) {
     WatchWindow* window = showWatchWindow();
     if (window == nullptr) return;
     if (window->watches().Count() >= port_->WatchLimit()) {
-      why = "the board takes no more watches";
+      why = WatchLimitText(port_->WatchLimit());
       return;
     }
-    why = WatchError(window->watches().Add(text, port_->Pc()));
+    why = WatchError(window->watches().Add(text, port_->Pc()), text, port_->WatchLimit());
     if (why.empty()) runWatches();
   });
   return answered && watchWindow() != nullptr ? why : kNoSession;
@@ -249,7 +250,7 @@ std::string DataWindowSet::evaluate(const std::string& text) {
     if (window == nullptr) return;
     const WatchListResult result = window->watches().EvaluateOnce(text, port_->Pc());
     // A watch already: its value comes with the others.
-    why = result.outcome == WatchListOutcome::kDuplicate ? std::string() : WatchError(result);
+    why = result.outcome == WatchListOutcome::kDuplicate ? std::string() : WatchError(result, text, port_->WatchLimit());
     if (why.empty()) watchesRan();
   });
   return answered && watchWindow() != nullptr ? why : kNoSession;

@@ -576,6 +576,7 @@ void DebugDesktop::toggleBreakpoint(u8 kind) {
                                    ? "Cannot add any more breakpoints.  The board takes no more than " +
                                          std::to_string(board) + "."
                                    : std::string(kBreakpointLimitText);
+      breakpointRefusal_ = text;
       UserUi().MessageBox(text, "error", kBoxOk | kBoxIconError);
       break;
     }
@@ -605,10 +606,12 @@ std::string DebugDesktop::setBreakpointAt(const std::string& file, int line) {
   if (pane.HasBreakpointMark(line - 1)) return {};
   desktop_.mainWindow()->updateCommands();
   if (!desktop_.app().IsEnabled(67)) return "the command is disabled";
+  breakpointRefusal_.clear();
   desktop_.mainWindow()->action(67)->trigger();
   if (pane.HasBreakpointMark(line - 1)) return {};
   // The link failed while the breakpoint went to the board.
   if (!debugger().Active()) return "no program is being debugged";
+  if (!breakpointRefusal_.empty()) return breakpointRefusal_;
   return "no statement starts on line " + std::to_string(line);
 }
 

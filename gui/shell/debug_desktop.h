@@ -124,6 +124,9 @@ class DebugDesktop : public DebuggerView {
   std::string debugFile_;
   // The file of the session's last stop in a source (empty before the first).
   std::string stopFile_;
+  // Why the last breakpoint command did not set its breakpoint (the box's
+  // text), for a script's break; empty when it did or no box was shown.
+  std::string breakpointRefusal_;
   std::map<DebugWindowKind, QPointer<PaneFrame>> frames_;
   std::vector<std::string> notices_;
   // While a load runs: its notices (caption, text).

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
+#include "support/message_catalogue.h"
 #include "support/unforeseen_failure.h"
 #include "support/xerr.h"
 
@@ -57,7 +59,9 @@ TEST(PlaceWatch, WritesAndRegistersOnlyCodeThatFitsTheAreaAndALengthByte) {
       {"n:16", 0x10F0, WatchPlaced::kPlaced, {"write 4336 16", "add 4336 16"}},  // ends at the area's end
       {"n:17", 0x10F0, WatchPlaced::kNoRoom, {}},
       {"n:255", 0x1000, WatchPlaced::kPlaced, {"write 4096 255", "add 4096 255"}},
-      {"n:256", 0x1000, WatchPlaced::kNoRoom, {}},
+      // Longer than any watch's code may be: refused with its length, not as a full area.
+      {"n:256", 0x1000, WatchPlaced::kNotCompiled, {},
+       FormatString(256, LoadResString(kMsgWatchCodeTooLong), 256, 255)},
       {"n:0", 0x1000, WatchPlaced::kNoRoom, {}},
       {"bad", 0x1000, WatchPlaced::kNotCompiled, {}, "Unknown name 'bad'."},
       // Not the compiler's own kind of failure: refused all the same, as an

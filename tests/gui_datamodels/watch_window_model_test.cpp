@@ -284,7 +284,9 @@ TEST_F(WatchFixture, CodeThatDoesNotFitIsRefusedAndNothingIsSent) {
   EXPECT_EQ(model.Add("more", kInF).outcome, WatchListOutcome::kNoRoom);
   model.DeleteNewest();
   board.log.clear();
-  EXPECT_EQ(model.Add("huge", kInF).outcome, WatchListOutcome::kNoRoom) << "a length the board cannot hold";
+  const WatchListResult huge = model.Add("huge", kInF);
+  EXPECT_EQ(huge.outcome, WatchListOutcome::kNotCompiled) << "a length the board cannot hold";
+  EXPECT_NE(huge.error.find("300 bytes"), std::string::npos) << huge.error;
   EXPECT_TRUE(board.log.empty());
   EXPECT_EQ(Addr24Logical(model.CodeTop()), kAreaStart);
 }

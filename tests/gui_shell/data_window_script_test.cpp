@@ -45,7 +45,7 @@ TEST_F(DataWindowScriptTest, WatchLinesAddDeleteAndEvaluateOnce) {
        "watch-delete"},
       &failures);
   // The evaluated expression went once its results were shown.
-  EXPECT_EQ(failures, (std::vector<std::string>{"", "the watch exists already", "Unknown name 'nothing'.", "",
+  EXPECT_EQ(failures, (std::vector<std::string>{"", "count is watched already.", "Unknown name 'nothing'.", "",
                                                 "", "there is no watch", "there is no watch"}));
   // Each watch added and each evaluation ran the watches.
   EXPECT_EQ(session_.runs, 2);

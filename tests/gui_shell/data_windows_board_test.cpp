@@ -278,4 +278,71 @@ TEST_F(DataWindowsOnTheBoard, WatchesOffThePlainPathPrintAsInTheStageTool) {
   EXPECT_NE(ReadAll(log_).find(line + "\n"), std::string::npos) << ReadAll(log_) << " against " << line;
 }
 
+
+// The rows of the stage tool's last watch window at the stop the header names,
+// as "EXPR=VALUE".
+std::vector<std::string> GoldenWatchValues(const std::string& expected, const std::string& header) {
+  const size_t at = expected.rfind("\n" + header + "\n");
+  std::vector<std::string> values;
+  if (at == std::string::npos) return values;
+  std::istringstream rows(expected.substr(at + header.size() + 2));
+  for (std::string row; std::getline(rows, row) && row.size() > 48 && row[0] != '>';) {
+    std::string text = row.substr(0, 30);
+    std::string value = row.substr(48);
+    text.erase(text.find_last_not_of(' ') + 1);
+    value.erase(value.find_last_not_of(' ') + 1);
+    values.push_back(text + "=" + value);
+  }
+  return values;
+}
+
+// A watch sees the program as it stands at the stop (macros at the stop's
+// line, a register local only in its function, the program's run-time
+// checks), added by clicks in the watch dialog and by script: the
+// desktop shows what the stage tool's session shows.
+TEST_F(DataWindowsOnTheBoard, WatchesSeeTheProgramAtTheStopAsInTheStageTool) {
+  const std::string golden = std::string(VEK_SOURCE_DIR) + "/tests/golden/debug/atstop";
+  const std::string source = dir_.path() + "/atstop.c";
+  std::ofstream(source, std::ios::binary) << ReadAll(golden + ".c");
+  DataWindowSet& windows = desktop_.dataWindows();
+  ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop", "break " + source + ":22",
+                 "break " + source + ":15", "break " + source + ":31", "command Run/Run", "wait-stop",
+                 "command Inspect/Add Watch...", "answer id101=r keep", "click id103",
+                 "answer id101=\"SCALE * 2\" keep", "click id103", "answer id101=LATE keep", "click id103",
+                 "answer cancel", "key F5", "wait-stop", "key F5", "wait-stop", "watch ga[i]",
+                 "watch ga[i] = 5", "watch *ip = 0x1234", "watch other", "watch (void)g", "watch *(void *)&g"}),
+            0)
+      << printed_;
+  const std::vector<std::string> shown = LastWatchValues(windows);
+  const std::vector<std::string> expected = GoldenWatchValues(ReadAll(golden + ".expected"), "Line 31, column 4");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(shown, expected);
+  // The stage tool's refusals, in the desktop's words for a script line.
+  for (const std::string text : {"other", "ga[", "g)", "kbhit()"}) {
+    const std::string refusal = windows.addWatch(text);
+    EXPECT_FALSE(refusal.empty()) << text;
+    EXPECT_NE(ReadAll(golden + ".expected").find("refused: " + refusal), std::string::npos) << refusal;
+  }
+}
+
+// A script's break past the breakpoints the board takes fails with the box's
+// text, not as a line where no statement starts.
+TEST_F(DataWindowsOnTheBoard, ScriptBreakPastTheBoardsBreakpointsNamesTheLimit) {
+  constexpr int kLines = 60;
+  std::string text = "int n;\nf()\n{\n";
+  for (int i = 0; i < kLines; ++i) text += "   n = " + std::to_string(i) + ";\n";
+  text += "}\nmain()\n{\n   n = 1;\n   for (;;) n++;\n}\n";
+  const std::string source = dir_.path() + "/many.c";
+  std::ofstream(source, std::ios::binary) << text;
+  ASSERT_EQ(Run({"open " + source, "command Compile/Compile", "wait-stop"}), 0) << printed_;
+  std::string why;
+  int set = 0;
+  for (int line = 4; line < 4 + kLines && why.empty(); ++line) {
+    why = desktop_.debug().setBreakpointAt(source, line);
+    if (why.empty()) ++set;
+  }
+  EXPECT_GT(set, 0);
+  EXPECT_EQ(why.rfind("Cannot add any more breakpoints.", 0), 0u) << why;
+}
+
 }  // namespace

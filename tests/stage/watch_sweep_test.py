@@ -1,14 +1,17 @@
 """Watch expressions, swept: a generator writes a program whose function probe
 prints a list of random expressions over its globals, locals, parameters,
 members, array elements, pointers, string literals, casts and calls (also
-through a pointer), each as a long; the stage tool stops at the first print
+through a pointer), a register local and a macro that the program redefines
+after the function (the watch sees the definition in force at the stop),
+each as a long; the stage tool stops at the first print
 and watches the same expressions, cast alike, which must show the values the
 program prints. At the same stop, watches the program cannot print: a call
 through a null function pointer (reported, and nothing of the program runs:
 the printed values stay as they are), divisions by a constant zero (refused)
 and by a variable zero (a value or a reason, never an abort), and a watch
 with a side effect (run once at the stop: the program prints its result
-after). On both processors, for the seeds given.
+after), and an index out of bounds (stopped by the program's index check,
+as the program would be: ???? with run-time error 228). On both processors, for the seeds given.
 
 usage: watch_sweep_test.py VEKSTAGE SCRATCH [SEEDS]   (SEEDS: FROM-TO, default 1-4)
 """
@@ -21,11 +24,12 @@ import sys
 
 STAGE, SCRATCH = sys.argv[1], sys.argv[2]
 SEEDS = sys.argv[3] if len(sys.argv) > 3 else '1-4'
-EXPRESSIONS = 13  # a program's printed expressions
-FIRST = 5  # of them watched in the first session (the board takes 8 watches), the rest in the second
+EXPRESSIONS = 12  # a program's printed expressions
+FIRST = 4  # of them watched in the first session (the board takes 8 watches), the rest in the second
 failures = []
 
-PROGRAM = r'''struct rec { int m; char c; long l; };
+PROGRAM = r'''#define SCALE %(scale)d
+struct rec { int m; char c; long l; };
 int gi;
 long gl;
 char gc;
@@ -36,6 +40,7 @@ struct rec *gp;
 int *pi;
 char *str;
 int zero;
+int five;
 int gside;
 int calls;
 int (*fp)();
@@ -49,7 +54,9 @@ int probe(int p, struct rec *ps)
    long ll;
    char lc;
    int la[3];
+   register int rr;
    li = %(li)d;
+   rr = %(rr)d;
    ll = %(ll)dL;
    lc = %(lc)d;
    la[0] = %(la0)d;
@@ -72,11 +79,14 @@ main()
    pi = &ga[2];
    str = "watch";
    zero = 0;
+   five = 5;
    gside = %(gside)d;
    fp = twice;
    nfp = 0;
    probe(%(p)d, &gs);
 }
+#undef SCALE
+#define SCALE %(scale_after)d
 '''
 
 
@@ -87,7 +97,7 @@ def operand(rng):
         'pi[%d]' % rng.randrange(-2, 3), 'str[%d]' % rng.randrange(5), '"abcde"[%d]' % rng.randrange(5),
         '*"xyz"', 'li', 'll', 'lc', 'la[%d]' % rng.randrange(3), 'p', 'ps->m', 'ps->c', '(*ps).l',
         'twice(%d)' % rng.randrange(-5, 9), '%d' % rng.randrange(-40, 40), '(char)gi', '(unsigned)li',
-        '(int)gl', 'sizeof(struct rec)', '(&ga[3] - &ga[1])', '*(&gs.m)'])
+        '(int)gl', 'sizeof(struct rec)', '(&ga[3] - &ga[1])', '*(&gs.m)', 'rr', 'SCALE'])
 
 
 def expression(rng, depth=0):
@@ -110,7 +120,8 @@ def values(rng):
             'la0': rng.randrange(-50, 50), 'gi': rng.randrange(-1000, 1000), 'gl': rng.randrange(-99999, 99999),
             'gc': rng.randrange(1, 127), 'gu': rng.randrange(0, 65535), 'ga2': rng.randrange(-60, 60),
             'gsm': rng.randrange(-500, 500), 'gsl': rng.randrange(-80000, 80000), 'p': rng.randrange(-20, 20),
-            'gside': rng.randrange(-100, 100)}
+            'gside': rng.randrange(-100, 100), 'rr': rng.randrange(-3000, 3000), 'scale': rng.randrange(1, 50),
+            'scale_after': rng.randrange(100, 200)}
 
 
 WATCH_LINE = re.compile(r'^(.{30}) (.{16}) (.*)$')
@@ -133,7 +144,8 @@ def run_seed(seed, cpu):
     side_text = 'gside += %d' % side
     # Two sessions (the board takes eight watches): the first with the
     # watches the program cannot print, the second with the rest.
-    sessions = [['nfp()', 'gi / 0', 'gl % 0', 'gi / zero'] + ['(long)(%s)' % e for e in exprs[:FIRST]] + [side_text],
+    sessions = [['nfp()', 'gi / 0', 'gl % 0', 'gi / zero', 'ga[five]'] + ['(long)(%s)' % e for e in exprs[:FIRST]] +
+                [side_text],
                 ['(long)(%s)' % e for e in exprs[FIRST:]]]
     expected = dict(zip(['(long)(%s)' % e for e in exprs], range(EXPRESSIONS)))
     for number, watches in enumerate(sessions):
@@ -161,7 +173,8 @@ def run_seed(seed, cpu):
         rows = [(m.group(1).rstrip(), m.group(3).rstrip()) for m in rows if m]
         # The divisions by a constant zero are refused with the reason; any
         # other watch only when it does not fit the rest of the watch code
-        # area (the board's 512 bytes hold a few long expressions).
+        # area (the board's 512 bytes hold a few long expressions) or is
+        # longer than one watch's code may be.
         for w in list(watches):
             block = [b for b in blocks if b.startswith('watch ' + w + '\n')][0]
             refusal = re.search(r'^refused: (.*)$', block, re.M)
@@ -169,7 +182,8 @@ def run_seed(seed, cpu):
                 if not refusal or refusal.group(1) != 'Division by the constant zero.':
                     failures.append('%s: watch %s: %r' % (where, w, block[:200]))
             elif refusal and refusal.group(1) not in ('the watch code area is full',
-                                                      'The watch expression gave no code.'):
+                                                      'The watch expression gave no code.') and \
+                    not refusal.group(1).startswith("The watch's code takes "):
                 failures.append('%s: watch %s refused: %s' % (where, w, refusal.group(1)))
             if refusal:
                 watches.remove(w)
@@ -179,6 +193,8 @@ def run_seed(seed, cpu):
         shown = dict(zip(watches, (row[1] for row in rows)))
         if 'nfp()' in shown and shown['nfp()'] != '???? (null call)':
             failures.append('%s: nfp() shows %r' % (where, shown['nfp()']))
+        if shown.get('ga[five]', '???? (run-time error 228)') != '???? (run-time error 228)':
+            failures.append('%s: ga[five] shows %r' % (where, shown['ga[five]']))
         if 'gi / zero' in shown and not re.match(r'^(-?\d+ \(0x[0-9A-F]+\)|\?\?\?\? \(.+\))$', shown['gi / zero']):
             failures.append('%s: gi / zero shows %r' % (where, shown['gi / zero']))
         for text, value in shown.items():

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "debug/watch_limit_text.h"
 #include "debug/window_text.h"
 #include "gui/debugviews/ring_debug_pane.h"
 #include "gui/panes/circular_pane.h"
@@ -213,9 +214,9 @@ class DebugScriptSession::Impl : public DebugSessionSink {
       case WatchAdd::kAdded:
         break;
       case WatchAdd::kLimit:
-        return Fail(line,
-                    "Cannot add any more watches.  Remove a watch, or increase the number of watches supported in "
-                    "the debugger options");
+        return Fail(line, WatchLimitText(session_.WatchLimit()));
+      case WatchAdd::kDuplicate:
+        return Fail(line, text + " is watched already.");
       case WatchAdd::kNoRoom:
         return Fail(line, "the watch code area is full");
       case WatchAdd::kNotCompiled:
