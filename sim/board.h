@@ -20,6 +20,7 @@
 #include "sim/board_hooks.h"
 #include "sim/call_exit.h"
 #include "sim/stack_guard.h"
+#include "sim/step_level.h"
 #include "sim/board_id.h"
 #include "sim/cpu.h"
 
@@ -177,7 +178,7 @@ class Board {
   bool stopRequested_ = false;
   u64 stopCountdown_ = 0;
   bool stepOver_ = false;  // bit 0 of the step request
-  u16 stepSp_ = 0;
+  StepLevel stepLevel_;  // where a statement step over ends
   CallExit callExit_;  // the call an instruction step over runs
   u8 sendFlags_ = 0;
   u64 nextTick_ = 0;

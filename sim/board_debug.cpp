@@ -267,7 +267,7 @@ void Board::Step(u8 how) {
     return;
   }
   blocked_ = false;
-  stepSp_ = cpu_.regs().sp;
+  stepLevel_.Begin(cpu_.regs().sp, stackGuard_.Which());
   stepOver_ = (how & 0x01) != 0;
   if (how & 0x08) {
     mode_ = Mode::kStepStatement;
