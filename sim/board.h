@@ -132,6 +132,10 @@ class Board {
   void ResetProgram();
   void Start(bool standalone);
   void Step(u8 how);
+  // A run or step request is taken when it carries no stop count (after its
+  // own data, from at) or the count of the stop the board is at; else it is
+  // a copy, which runs nothing.
+  bool GoIsCurrent(std::span<const u8> data, std::size_t at) const;
   void StdinChar(std::span<const u8> data);
 
   // board_run.cpp: the program on the processor.
