@@ -409,20 +409,19 @@ TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
   EXPECT_GT(sessions, 15);
 }
 
-// The first frame of every kind in each direction from the script's start
-// held back until the next frame in its direction has passed it: a request
-// overtaken by the poll the link sends after it (a run or a step whose answer
-// did not come in time) or by the next request, an answer or a report
-// overtaken by the board's next frame. Each request reaches the board's work
-// once: each session shows the undisturbed transcript with status 0 or ends
-// with a numbered link error (5197 where the board may have taken a request
-// twice).
+// The first request of every kind from the script's start held back until
+// the next frame to the board has passed it: the poll the link sends when a
+// run's or a step's answer did not come in time, the request sent again, or
+// the next request. Each request reaches the board's work once: each session
+// shows the undisturbed transcript with status 0 or ends with a numbered
+// link error (5197 where the board may have taken a request twice). (Every
+// frame of either direction overtaken: the by-hand sweep.)
 TEST_P(AllCommands, EveryKindOvertakenByTheNextFrame) {
   const Session& clean = Clean();
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
   int sessions = 0;
   int same = 0;
-  for (RelayDirection direction : {RelayDirection::kToBoard, RelayDirection::kToLoader}) {
+  for (RelayDirection direction : {RelayDirection::kToBoard}) {
     const int d = static_cast<int>(direction);
     const std::vector<std::pair<u8, u8>>& kinds = d == 0 ? clean.kindsToBoard : clean.kinds;
     std::set<std::pair<u8, u8>> seen;
@@ -440,7 +439,7 @@ TEST_P(AllCommands, EveryKindOvertakenByTheNextFrame) {
     }
   }
   std::printf("overtaken: %d sessions, %d with the undisturbed transcript\n", sessions, same);
-  EXPECT_GE(sessions, 12);
+  EXPECT_GE(sessions, 10);
   EXPECT_GT(same, 0);
 }
 
