@@ -20,7 +20,7 @@ constexpr int kLinkErrAnswerTooLong = 4128;  // an answer longer than the reques
 // Serial ports.
 constexpr int kLinkErrPortOpen = 2000;       // the port cannot be opened, or is in use
 constexpr int kLinkErrPortSettings = 2001;   // the port rejects the line settings
-constexpr int kLinkErrReadFailed = 2002;     // a read failed or nothing came in time
+constexpr int kLinkErrReadFailed = 2002;     // a read failed, nothing came in time, or the device went away
 constexpr int kLinkErrWriteFailed = 4102;    // a write failed
 constexpr int kLinkErrWriteWait = 4104;      // a write could not go on in time
 // Network links and discovery.

@@ -190,6 +190,12 @@ constexpr u8 kOptionRepeatsOutput = 0x08;
 constexpr std::size_t kPollStateSize = 3;
 constexpr u8 kPollStateStopped = 1;
 constexpr u8 kPollStateHeld = 2;
+// To a board that tells its stops so, a run or single-step request carries
+// after its own data the u16 stop count the poll told: the board takes it
+// only while stopped at that count, so a copy of it (sent again, doubled, or
+// come late behind the next frame) runs nothing. A request without the
+// count is taken at its word.
+constexpr std::size_t kGoStopCountSize = 2;
 // One-byte commands.
 constexpr u8 kResetCommandStandalone = 4;
 constexpr u8 kChallengeCommandValue = 3;

@@ -42,6 +42,10 @@ void SetLine(int fd, int bit, bool on) {
   (void)ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit);
 }
 
+// The device's far side has gone (a pseudo-terminal's master closed, an
+// adapter pulled): the link went away, whatever the call was doing.
+bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
 i64 SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -80,8 +84,9 @@ int SerialConnection::Open(const SerialSettings& settings, LinkMode mode) {
   if (fd_ < 0) {
     fd_ = ::open(settings.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-      SetFailureReason(std::strerror(errno));
-      return kLinkErrPortOpen;
+      const int error = errno;
+      SetFailureReason(std::strerror(error));
+      return DeviceGone(error) ? kLinkErrReadFailed : kLinkErrPortOpen;
     }
     // Not shared: a port another program (or link) holds is in use.
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || (ioctl(fd_, TIOCEXCL) != 0 && errno != ENOTTY)) {
@@ -102,10 +107,7 @@ int SerialConnection::Configure(const SerialSettings& settings) {
     SetFailureReason("the port cannot run at " + std::to_string(settings.baud) + " baud");
     return kLinkErrPortSettings;
   }
-  if (tcgetattr(fd_, &tio) != 0) {
-    SetFailureReason(std::strerror(errno));
-    return kLinkErrPortSettings;
-  }
+  if (tcgetattr(fd_, &tio) != 0) return SettingsFailure();
   cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
   tio.c_cflag &= ~(CSTOPB | CRTSCTS);
@@ -115,11 +117,17 @@ int SerialConnection::Configure(const SerialSettings& settings) {
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 || tcsetattr(fd_, TCSANOW, &tio) != 0) {
-    return kLinkErrPortSettings;
+    return SettingsFailure();
   }
   SetLine(fd_, TIOCM_DTR, (settings.dtrControl & 3) != 0);
   SetLine(fd_, TIOCM_RTS, (settings.rtsControl & 3) != 0);
   return kLinkOk;
+}
+
+int SerialConnection::SettingsFailure() {
+  const int error = errno;
+  SetFailureReason(std::strerror(error));
+  return DeviceGone(error) ? kLinkErrReadFailed : kLinkErrPortSettings;
 }
 
 int SerialConnection::SetMode(LinkMode mode) {

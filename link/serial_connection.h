@@ -52,6 +52,8 @@ class SerialConnection : public Connection {
 
  private:
   int Configure(const SerialSettings& settings);
+  // A setting the port refused: the line's settings, or the device gone.
+  int SettingsFailure();
   int WriteAll(std::span<const u8> bytes, int failCode);
 
   int fd_ = -1;

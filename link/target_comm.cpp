@@ -331,11 +331,13 @@ bool TargetComm::PollRunState(BoardRunState* state) {
 }
 
 // The link has no sequence numbers: a request sent again because its answer
-// was lost would run or step the program a second time. So the board's stop
-// count is asked first; when the answer does not come, the board is asked
-// whether it took the request (it runs, or reported a stop since) before
-// the request goes again.
-int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
+// was lost, or one the line held back past the next frame, would run or step
+// the program a second time. So the board's stop count is asked first and
+// goes with the request: the board takes a request only at the count it
+// carries. When the answer does not come, the board is asked whether it took
+// the request (it runs, or reported a stop since) before the request goes
+// again.
+int TargetComm::SendGo(u8 subtype, std::span<const u8> request) {
   stopsAtGo_.reset();
   watchResultsSinceGo_ = false;
   Connection* c = link_.Current();
@@ -345,8 +347,11 @@ int TargetComm::SendGo(u8 subtype, std::span<const u8> data) {
     ScopedValue polling(goPolling_, true);
     known = PollRunState(&before);
   }
-  if (!known) return link_.Request(kDebugPacket, subtype, data);
+  if (!known) return link_.Request(kDebugPacket, subtype, request);
   stopsAtGo_ = before.stops;
+  std::vector<u8> data(request.begin(), request.end());
+  data.push_back(static_cast<u8>(before.stops & 0xFF));
+  data.push_back(static_cast<u8>(before.stops >> 8));
   const int retries = c->Retries();
   int code = kLinkOk;
   for (int attempt = 0; attempt <= retries; ++attempt) {

@@ -20,6 +20,7 @@
 #include "sim/board_hooks.h"
 #include "sim/call_exit.h"
 #include "sim/stack_guard.h"
+#include "sim/step_level.h"
 #include "sim/board_id.h"
 #include "sim/cpu.h"
 
@@ -131,6 +132,10 @@ class Board {
   void ResetProgram();
   void Start(bool standalone);
   void Step(u8 how);
+  // A run or step request is taken when it carries no stop count (after its
+  // own data, from at) or the count of the stop the board is at; else it is
+  // a copy, which runs nothing.
+  bool GoIsCurrent(std::span<const u8> data, std::size_t at) const;
   void StdinChar(std::span<const u8> data);
 
   // board_run.cpp: the program on the processor.
@@ -177,7 +182,7 @@ class Board {
   bool stopRequested_ = false;
   u64 stopCountdown_ = 0;
   bool stepOver_ = false;  // bit 0 of the step request
-  u16 stepSp_ = 0;
+  StepLevel stepLevel_;  // where a statement step over ends
   CallExit callExit_;  // the call an instruction step over runs
   u8 sendFlags_ = 0;
   u64 nextTick_ = 0;

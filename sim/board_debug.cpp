@@ -38,7 +38,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
   switch (number) {
     case kDbgSingleStep:
       Answer(kDebugPacket, number);
-      Step(data.empty() ? 0 : data[0]);
+      if (GoIsCurrent(data, 1)) Step(data.empty() ? 0 : data[0]);
       return;
     case kDbgToggleBreakpoint:
       ToggleBreakpoint(data);
@@ -52,7 +52,7 @@ void Board::HandleDebug(u8 subtype, std::span<const u8> data) {
       return;
     case kDbgRun:
       Answer(kDebugPacket, number);
-      if (mode_ == Mode::kIdle) {
+      if (mode_ == Mode::kIdle && GoIsCurrent(data, 0)) {
         mode_ = Mode::kRun;
         blocked_ = false;
       }
@@ -267,7 +267,7 @@ void Board::Step(u8 how) {
     return;
   }
   blocked_ = false;
-  stepSp_ = cpu_.regs().sp;
+  stepLevel_.Begin(cpu_.regs().sp, stackGuard_.Which());
   stepOver_ = (how & 0x01) != 0;
   if (how & 0x08) {
     mode_ = Mode::kStepStatement;
@@ -278,6 +278,11 @@ void Board::Step(u8 how) {
     return;
   }
   Drive(kStepSlice);
+}
+
+bool Board::GoIsCurrent(std::span<const u8> data, std::size_t at) const {
+  if (data.size() < at + kGoStopCountSize) return true;
+  return mode_ == Mode::kIdle && started_ && GetU16(data, at) == stopsMade_;
 }
 
 void Board::StdinChar(std::span<const u8> data) {

@@ -147,10 +147,7 @@ void Board::Drive(u64 instructions) {
     bool ticks = mode == Mode::kRun || mode == Mode::kStepStatement || mode == Mode::kStandalone;
     Event event = ExecuteOne(ticks);
     if (stopRequested_ && stopCountdown_ > 0) --stopCountdown_;
-    // A step over ends at a statement of the function it began in or of one
-    // it returned to: once the function has returned, a call the caller makes
-    // next lies deeper than the caller.
-    if (mode == Mode::kStepStatement && r.sp > stepSp_) stepSp_ = r.sp;
+    if (mode == Mode::kStepStatement) stepLevel_.After(r.sp, stackGuard_.Which(), stackGuard_.Holds(r.sp));
     if (mode == Mode::kStandalone) {
       if (event == Event::kExit || event == Event::kFault || event == Event::kSpin) mode_ = Mode::kIdle;
       if (event == Event::kBlocked) blocked_ = true;
@@ -181,7 +178,7 @@ void Board::Drive(u64 instructions) {
         Stop();
         return;
       case Event::kStatement: {
-        bool stepDone = mode == Mode::kStepStatement && (!stepOver_ || r.sp >= stepSp_);
+        bool stepDone = mode == Mode::kStepStatement && (!stepOver_ || stepLevel_.EndsAt(r.sp, stackGuard_.Which()));
         if (stopRequested_ || starting_ || stepDone || mode == Mode::kStepInstruction) {
           Stop();
           return;

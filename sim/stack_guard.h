@@ -29,6 +29,8 @@ class StackGuard {
   bool Check(SimCpu& cpu, u16 pc, u16 spBefore);
   // Which stack the program runs on: equal for the same one.
   u32 Which() const { return (static_cast<u32>(low_) << 17) ^ top_; }
+  // SP lies on that stack (always, when no stack is known).
+  bool Holds(u16 sp) const { return top_ == 0 || Inside(sp); }
 
  private:
   bool Inside(u16 sp) const { return top_ != 0 && sp >= low_ && sp <= top_; }

@@ -1,10 +1,11 @@
 // `vekstage debug` when the link fails under it: a board that goes away while
 // the session waits for a stop ends the session at once with the link's
 // numbered error on standard error and status 6; and through a relay that
-// drops, doubles, delays or damages the K-th frame of the session in one
-// direction, over a pseudo-terminal and over TCP, on both processors, every
-// session shows exactly the transcript of an undisturbed one with status 0,
-// or ends with its numbered link error and status 6 in bounded time.
+// drops, doubles, delays, damages or lets the next frame overtake the K-th
+// frame of the session in one direction, over a pseudo-terminal and over
+// TCP, on both processors, every session shows exactly the transcript of an
+// undisturbed one with status 0, or ends with its numbered link error and
+// status 6 in bounded time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,10 +53,13 @@ TEST_P(KilledBoard, DuringWaitStopIsTheLinksNumberedErrorAtOnce) {
   EXPECT_EQ(board, nullptr) << run.out << run.err;
   EXPECT_EQ(run.status, 6) << run.out << run.err;
   EXPECT_EQ(run.err.find("did not stop"), std::string::npos) << run.err;
-  const std::string expected = GetParam().line == Line::kTcp
-                                   ? "vekstage debug: error " + std::to_string(kMsgBoardClosedLink) + ": "
-                                   : "vekstage debug: error ";
-  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  // Named as a link that went away on either line: the board closed it, or
+  // the communication failed (never a fault of the line's settings).
+  const std::string closed = "vekstage debug: error " + std::to_string(kMsgBoardClosedLink) + ": ";
+  const std::string failed = "vekstage debug: error " + std::to_string(kMsgLinkFailed) + ": ";
+  const bool named = run.err.find(closed) != std::string::npos ||
+                     (GetParam().line == Line::kPty && run.err.find(failed) != std::string::npos);
+  EXPECT_TRUE(named) << run.err;
   // Nothing after the failure: the session ended there.
   EXPECT_EQ(run.out.find("> regs"), std::string::npos) << run.out;
 }
@@ -192,10 +196,10 @@ TEST_P(LostStopFrame, IsAskedForAgain) {
   }
 }
 
-// The step request doubled on its way: the board steps twice, and the stop
-// the session would show is not the one of the step asked for. The session
-// ends with the numbered error that says so.
-TEST_P(LostStopFrame, ADoubledStepIsNamed) {
+// The step request doubled on its way: the copy carries the stop count the
+// first one was sent at, which the board has left by then, so it steps once
+// and the session shows what an undisturbed one shows.
+TEST_P(LostStopFrame, ADoubledStepIsTakenOnce) {
   const Target& target = GetParam();
   RelayedSessions sessions(target);
   const Session clean = sessions.Run(RelayPlan{RelayFault::kDouble, RelayDirection::kToBoard, 0});
@@ -208,10 +212,9 @@ TEST_P(LostStopFrame, ADoubledStepIsNamed) {
   const Session doubled =
       sessions.Run(PlanForKindOf(RelayFault::kDouble, RelayDirection::kToBoard, clean.kindsToBoard, k));
   EXPECT_TRUE(doubled.spoilt);
-  EXPECT_EQ(doubled.run.status, 6) << doubled.run.out << doubled.run.err;
-  EXPECT_NE(doubled.run.err.find("vekstage debug: error " + std::to_string(kMsgBoardWentTwice) + ": "),
-            std::string::npos)
-      << doubled.run.err;
+  EXPECT_EQ(doubled.run.status, 0) << doubled.run.out << doubled.run.err;
+  EXPECT_TRUE(SameTranscript(doubled.run.out, clean.run.out)) << doubled.run.out << "\nundisturbed:\n"
+                                                               << clean.run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LostStopFrame,
@@ -406,6 +409,40 @@ TEST_P(AllCommands, TheFirstFrameOfEveryKindUnderAFault) {
   EXPECT_GT(sessions, 15);
 }
 
+// The first request of every kind from the script's start held back until
+// the next frame to the board has passed it: the poll the link sends when a
+// run's or a step's answer did not come in time, the request sent again, or
+// the next request. Each request reaches the board's work once: each session
+// shows the undisturbed transcript with status 0 or ends with a numbered
+// link error (5197 where the board may have taken a request twice). (Every
+// frame of either direction overtaken: the by-hand sweep.)
+TEST_P(AllCommands, EveryKindOvertakenByTheNextFrame) {
+  const Session& clean = Clean();
+  ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+  int sessions = 0;
+  int same = 0;
+  for (RelayDirection direction : {RelayDirection::kToBoard}) {
+    const int d = static_cast<int>(direction);
+    const std::vector<std::pair<u8, u8>>& kinds = d == 0 ? clean.kindsToBoard : clean.kinds;
+    std::set<std::pair<u8, u8>> seen;
+    for (int i = clean.beforeScript[d]; i < static_cast<int>(kinds.size()); ++i) {
+      if (!seen.insert(kinds[static_cast<std::size_t>(i)]).second) continue;
+      const Session s = Spoil(RelayFault::kReorder, direction, i + 1);
+      if (!s.spoilt) continue;
+      ++sessions;
+      const Outcome outcome = Judge(s, clean);
+      same += outcome == Outcome::kSame ? 1 : 0;
+      const auto [type, subtype] = kinds[static_cast<std::size_t>(i)];
+      EXPECT_NE(outcome, Outcome::kWrong)
+          << Describe(RelayPlan{RelayFault::kReorder, direction, i + 1}, clean.counted[d]) << " (" << int{type}
+          << "," << int{subtype} << ")\n" << Ending(s, clean) << s.run.out << s.run.err;
+    }
+  }
+  std::printf("overtaken: %d sessions, %d with the undisturbed transcript\n", sessions, same);
+  EXPECT_GE(sessions, 10);
+  EXPECT_GT(same, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, AllCommands,
                          ::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kPty, CpuKind::Z180},
                                            Target{Line::kTcp, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
@@ -476,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Target{Line::kPty, CpuKind::Quendle}, Target{Line::kPty, CpuKind::Z180},
                                          Target{Line::kTcp, CpuKind::Quendle}, Target{Line::kTcp, CpuKind::Z180}),
                        ::testing::Values(RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay,
-                                         RelayFault::kCorrupt)),
+                                         RelayFault::kCorrupt, RelayFault::kReorder)),
     FaultCaseName);
 
 }  // namespace

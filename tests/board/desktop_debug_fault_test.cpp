@@ -24,6 +24,7 @@
 #include "isa/cpu_kind.h"
 #include "link/packets.h"
 #include "platform/resource_module.h"
+#include "resources/message_names.h"
 #include "tests/board/board_line.h"
 #include "tests/board/board_peer.h"
 #include "tests/board/board_target.h"
@@ -233,6 +234,35 @@ command Run/Stop Debugging
 quit
 )";
 
+// Each run and step request held back on its way to the board until the
+// next frame (the poll the link sends when the answer is late) has passed
+// it: the board takes the request once, and every stop is where an
+// undisturbed session has it, with the watches' values it has there (a run
+// taken twice stops at the same breakpoint a loop pass later); or the
+// session ends with the link's numbered error.
+TEST_P(DesktopUnderFaults, OvertakenRunAndStepRequestsRunOnce) {
+  SpoiltOutcomes outcomes;
+  int sessions = 0;
+  for (const char* script : {kScript, kWatchScript}) {
+    const DesktopSession clean = Undisturbed(script);
+    ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
+    for (std::size_t i = 0; i < clean.kindsToBoard.size(); ++i) {
+      const auto [type, subtype] = clean.kindsToBoard[i];
+      if (type != kDebugPacket || (subtype != kDbgRun && subtype != kDbgSingleStep)) continue;
+      const RelayPlan plan = PlanForKindOf(RelayFault::kReorder, RelayDirection::kToBoard, clean.kindsToBoard,
+                                           static_cast<int>(i) + 1, delayMs());
+      const DesktopSession s = Relayed(plan, script);
+      const std::string what = FrameName(plan, clean.kindsToBoard);
+      EXPECT_TRUE(s.spoilt) << what;
+      ExpectTheSameOrANumberedError(s, clean, what, outcomes);
+      ++sessions;
+    }
+  }
+  // Two runs and two steps, and two runs with watches.
+  EXPECT_EQ(sessions, 6);
+  EXPECT_GT(outcomes.well, 0);
+}
+
 // A request that adds or deletes a watch, or asks for the watches' run,
 // lost, sent twice or held back on its way to the board: the board may hold
 // a watch twice or miss one, which the rows of its results show; the
@@ -327,7 +357,8 @@ TEST_P(DesktopUnderFaults, SpoiltWatchFramesAtTheSecondStopGiveTheSameWindowsOrA
 TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
   const DesktopSession clean = Undisturbed(kWatchScript);
   ASSERT_EQ(clean.run.status, 0) << clean.run.out << clean.run.err;
-  const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt};
+  const RelayFault faults[] = {RelayFault::kDrop, RelayFault::kDouble, RelayFault::kDelay, RelayFault::kCorrupt,
+                               RelayFault::kReorder};
   const bool everyFault = EveryFaultAtEachFrame();
   SpoiltOutcomes outcomes;
   std::size_t turn = 0;
@@ -356,7 +387,9 @@ TEST_P(DesktopUnderFaults, SpoiltFramesGiveTheSameWindowsOrANumberedError) {
 }
 
 // The line goes (the relay ends) while wait-stop waits for a program that
-// runs without end: the line fails naming the link's failure with its number.
+// runs without end: the line fails naming the link's failure with its
+// number, a link that went away (the board closed it, or the communication
+// failed), never a fault of the line's settings.
 TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {
   const DesktopSession s = Relayed(
       RelayPlan{RelayFault::kDrop, RelayDirection::kToLoader, 0},
@@ -375,7 +408,8 @@ TEST_P(DesktopUnderFaults, ALostLineIsNamedWithItsNumber) {
   EXPECT_EQ(s.run.status, 1) << s.run.out << s.run.err;
   EXPECT_TRUE(std::regex_search(
       s.run.err, std::regex("script.vks:[0-9]+: wait-stop 30: no program is being debugged: the link failed: "
-                            "error [0-9]+: ")))
+                            "error (" + std::to_string(kMsgLinkFailed) + "|" + std::to_string(kMsgBoardClosedLink) +
+                            "): ")))
       << s.run.err;
 }
 

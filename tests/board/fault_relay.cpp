@@ -77,6 +77,7 @@ const char* RelayFaultName(RelayFault fault) {
     case RelayFault::kDouble: return "double";
     case RelayFault::kCorrupt: return "corrupt";
     case RelayFault::kDelay: return "delay";
+    case RelayFault::kReorder: return "reorder";
   }
   return "?";
 }
@@ -265,6 +266,8 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
         kinds_[static_cast<int>(direction)].push_back(from.Kind());
       }
       const int d = static_cast<int>(direction);
+      // A frame held back for reordering goes right after this one.
+      const bool overtakes = overtakenUntil_[d] != 0;
       const bool chosen = plan_.kind ? from.Kind() == *plan_.kind && ++countedOfKind_[d] == plan_.frame
                                      : counted == plan_.frame;
       if (direction == plan_.direction && chosen) {
@@ -279,9 +282,18 @@ bool FaultRelay::Pass(Stream& from, int to, RelayDirection direction) {
             Forward(to, direction, std::exchange(out, {}));
             heldUntil_[static_cast<int>(direction)] = SteadyMs() + plan_.delayMs;
             break;
+          case RelayFault::kReorder:
+            overtaken_[d] = std::exchange(frame, {});
+            overtakenUntil_[d] = SteadyMs() + plan_.delayMs;
+            break;
         }
       }
       out.insert(out.end(), frame.begin(), frame.end());
+      if (overtakes) {
+        out.insert(out.end(), overtaken_[d].begin(), overtaken_[d].end());
+        overtaken_[d].clear();
+        overtakenUntil_[d] = 0;
+      }
     }
     frames.clear();
   }
@@ -301,6 +313,18 @@ void FaultRelay::Forward(int to, RelayDirection direction, std::vector<u8> bytes
 int FaultRelay::ReleaseHeld(int loader, int board) {
   int wait = -1;
   for (int d = 0; d < 2; ++d) {
+    if (overtakenUntil_[d] != 0) {
+      // No frame came to pass it: it goes in its turn after all.
+      const i64 left = overtakenUntil_[d] - SteadyMs();
+      if (left > 0) {
+        wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+      } else {
+        overtakenUntil_[d] = 0;
+        const int to = d == static_cast<int>(RelayDirection::kToBoard) ? board : loader;
+        if (to >= 0) Forward(to, static_cast<RelayDirection>(d), std::exchange(overtaken_[d], {}));
+        overtaken_[d].clear();
+      }
+    }
     if (heldUntil_[d] == 0) continue;
     const i64 left = heldUntil_[d] - SteadyMs();
     if (left > 0) {
@@ -360,6 +384,8 @@ void FaultRelay::Serve() {
       for (int d = 0; d < 2; ++d) {
         held_[d].clear();
         heldUntil_[d] = 0;
+        overtaken_[d].clear();
+        overtakenUntil_[d] = 0;
       }
       {
         std::lock_guard lock(timesMutex_);

@@ -1,7 +1,8 @@
 // A relay between a loader and a board that spoils one chosen frame: the K-th
-// frame in one direction is dropped, sent twice, sent with a byte changed, or
+// frame in one direction is dropped, sent twice, sent with a byte changed,
 // held back for a while (with everything after it in that direction, as a
-// slow line keeps the order); everything else passes as it came. Over a pseudo-terminal (the loader opens
+// slow line keeps the order), or held back until the next frame in its
+// direction has passed (the two swapped); everything else passes as it came. Over a pseudo-terminal (the loader opens
 // the relay's own terminal, the relay the board's) frames are counted after
 // the loader's first framed system poll, which ends the raw cold loader and
 // pilot BIOS exchange (a reset cue outside a frame begins such an exchange
@@ -21,14 +22,16 @@
 
 #include "platform/types.h"
 
-enum class RelayFault { kDrop, kDouble, kCorrupt, kDelay };
+enum class RelayFault { kDrop, kDouble, kCorrupt, kDelay, kReorder };
 enum class RelayDirection { kToBoard, kToLoader };
 
 struct RelayPlan {
   RelayFault fault = RelayFault::kDrop;
   RelayDirection direction = RelayDirection::kToLoader;
   int frame = 1;  // K, from 1; 0 spoils nothing
-  int delayMs = 0;  // kDelay: how long the frame is held back
+  // kDelay: how long the frame is held back; kReorder: how long it waits for
+  // a frame to pass it before it goes anyway.
+  int delayMs = 0;
   // When set, K counts only the frames of this (type, subtype): a frame
   // chosen by what it is, wherever timing puts it among the others.
   std::optional<std::pair<u8, u8>> kind;
@@ -101,6 +104,10 @@ class FaultRelay {
   // kDelay: bytes held back in a direction, and until when.
   std::vector<u8> held_[2];
   i64 heldUntil_[2] = {0, 0};
+  // kReorder: the frame held back until the next one in its direction has
+  // passed, and until when it waits for that at most.
+  std::vector<u8> overtaken_[2];
+  i64 overtakenUntil_[2] = {0, 0};
   mutable std::mutex timesMutex_;
   std::vector<i64> times_[2];
   std::vector<std::pair<u8, u8>> kinds_[2];

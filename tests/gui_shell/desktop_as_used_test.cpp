@@ -803,6 +803,59 @@ TEST_F(LibraryStops, TraceIntoALibraryFunctionOnTheZ180) {
   TraceIntoPrintf();
 }
 
+// A loop with a slice and a costatement in main, and a call in the slice.
+constexpr const char* kSliceLoop =
+    "int n, m;\n"                       // 1
+    "int bump(int v)\n"                 // 2
+    "{\n"                               // 3
+    "   return v + 1;\n"                // 4
+    "}\n"                               // 5
+    "main()\n"                          // 6
+    "{\n"                               // 7
+    "   int k;\n"                       // 8
+    "   for (k = 0; k < 2; k++) {\n"    // 9
+    "      slice(200, 2) {\n"           // 10
+    "         n++;\n"                   // 11
+    "         n = bump(n);\n"           // 12
+    "         yield;\n"                 // 13
+    "      }\n"                         // 14
+    "      costate {\n"                 // 15
+    "         m++;\n"                   // 16
+    "         yield;\n"                 // 17
+    "      }\n"                         // 18
+    "   }\n"                            // 19
+    "}\n";                              // 20
+
+class SliceSteps : public WatchesAsUsed {
+ protected:
+  // F8 from main's first statement through the loop's first pass: a stop at
+  // each statement of the slice's body and of the costatement's (they are
+  // main's), none in bump, which the slice calls.
+  void StepOverTheLoop() {
+    EditorFrame& frame = Open(Write("slices.c", kSliceLoop));
+    Compile(frame);
+    std::set<unsigned> lines;
+    for (int step = 0; step < 12 && lines.count(17) == 0; ++step) {
+      RunToStop(frame, Qt::Key_F8);
+      ASSERT_TRUE(debugger().lastStop().has_value());
+      lines.insert(debugger().lastStop()->line);
+    }
+    for (unsigned line : {11u, 12u, 13u, 16u, 17u}) EXPECT_EQ(lines.count(line), 1u) << "no stop at line " << line;
+    EXPECT_EQ(lines.count(4), 0u) << "a stop in bump";
+    ClickToolButton(30);
+  }
+};
+
+TEST_F(SliceSteps, StepOverStopsInTheSliceAndCostatementBodiesOnTheQuendle) { StepOverTheLoop(); }
+
+TEST_F(SliceSteps, StepOverStopsInTheSliceAndCostatementBodiesOnTheZ180) {
+  QMenu* menu = OpenMenu(Qt::Key_O);
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Q);
+  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  StepOverTheLoop();
+}
+
 // Locals at instruction stops, stepped by keys with the assembly window open.
 TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheQuendle) { StepThroughTheCalls(); }
 

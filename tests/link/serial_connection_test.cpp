@@ -5,8 +5,10 @@
 #include "board_peer.h"
 #include "link/headless_host.h"
 #include "link/link_codes.h"
+#include "link/link_errors.h"
 #include "link/packets.h"
 #include "pty_peer.h"
+#include "resources/message_names.h"
 
 namespace {
 
@@ -108,6 +110,13 @@ TEST(SerialConnection, BoardThatGoesAwayEndsTheLink) {
     const int code = link.Request(kSystemPacket, kSysPoll, {});
     EXPECT_TRUE(code == kLinkErrReadFailed || code == kLinkErrWriteFailed) << code;
     EXPECT_LT(host.NowMs() - start, 5000);
+  }
+  // The port set anew (another rate, the raw mode: a load goes on so) fails
+  // as a line that went away, not as settings the port rejects.
+  for (LinkMode mode : {LinkMode::kRaw, LinkMode::kFramed}) {
+    const int code = link.Open(SettingsFor(pty, 57600), mode);
+    EXPECT_EQ(code, kLinkErrReadFailed);
+    EXPECT_EQ(LinkErrorMessage(code), kMsgLinkFailed);
   }
 }
 
