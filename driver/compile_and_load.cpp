@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
@@ -19,6 +21,9 @@
 #include "driver/run_compile.h"
 #include "driver/startup_of_build.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/project/project.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/report_counts.h"
 #include "image/build_flags.h"
@@ -26,6 +31,7 @@
 #include "compcore/input/macro_table.h"
 #include "compcore/input/status_line.h"
 #include "compcore/symbols/function_records.h"
+#include "image/compile_outputs.h"
 #include "image/debug_points.h"
 #include "image/dlp_file.h"
 #include "image/download_listing.h"
@@ -61,8 +67,10 @@ struct SavedRamValues {
 // The debug-point dump, open for the compile.
 class BrkFile {
  public:
-  explicit BrkFile(const std::string& source)
-      : path_(WithFileExtension(NotesPathFor(source, gCompilingBios != 0), "brk")) {}
+  explicit BrkFile(const std::string& source) : path_(PathFor(source)) {}
+  static std::string PathFor(const std::string& source) {
+    return WithFileExtension(NotesPathFor(source, gCompilingBios != 0), "brk");
+  }
   ~BrkFile() { Close(); }
   void Open() {
     file_ = OpenFileAnew(path_, "w");
@@ -95,6 +103,18 @@ class BrkFile {
   std::FILE* file_ = nullptr;
 };
 
+// What the compile reads, which none of its outputs may replace: the file
+// compiled, the program (a BIOS compiled first for it included), the BIOS,
+// the project, the library directory and every library it lists.
+std::vector<std::string> CompileInputsOf(const std::string& file) {
+  std::vector<std::string> inputs{file, gMainFileName, gBiosSourcePath, LibraryDirectoryPath()};
+  if (gProject != nullptr) inputs.push_back(gProject->path());
+  if (gModuleMaster != nullptr)
+    for (Ta1WayNode<KLibEntry>* node = gModuleMaster->libraries.First(); node != nullptr; node = node->next)
+      inputs.push_back(node->element->filePath);
+  return inputs;
+}
+
 // Watch code start and end: one below the origin's extreme byte.
 void FillWatchSummary() {
   const EmitCache* watch = gWatchCodeCache;
@@ -121,7 +141,7 @@ MapSegments MapSegmentsFromSummary() {
 
 // An output file of the build that could not be written: the build fails.
 i16 CannotWrite(const std::string& file) {
-  ShowNumberedErrorBox(kMsgOutputFileNotWritten, file);
+  ShowOutputNotWritten(file, kMsgOutputFileNotWritten);
   return kBuildFailed;
 }
 
@@ -232,6 +252,10 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   SetTargetCpu(gTargetCpuKind);
   ResetDiagnostics();
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+  const CompileInputScope inputs(CompileInputsOf(file));
+  // The dump is opened before the program is read: refused, nothing is compiled.
+  if (const std::string brk = BrkFile::PathFor(file); !OutputMayBeWritten(brk))
+    return static_cast<i16>(GetDiagnosticSummary() | CannotWrite(brk));
   // Taken once the parameter file is read: the first build reads it.
   SavedRamValues saved;
 

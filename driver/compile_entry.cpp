@@ -20,6 +20,7 @@
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/project/project_live_options.h"
+#include "image/compile_outputs.h"
 #include "image/memory_map.h"
 #include "platform/file_identity.h"
 #include "platform/resource_module.h"
@@ -128,6 +129,8 @@ bool CheckLibraryDirectoryFile() {
 i16 CompileCurrentFile(i16 mode) {
   if (!CheckLibraryDirectoryFile()) return kCompileFailed;
   gCompileMemoryKind = gInRam;
+  // The BIOS compiled first for the program writes none of its outputs over it.
+  const CompileInputScope program({gMainFileName});
   if (gCompileBiosFirst) {
     i16 result = kCompileFailed;
     {

@@ -24,6 +24,8 @@ u32 gLibDirTime = 0;
 
 namespace {
 
+std::string gLibDirPath;  // the library directory file last read
+
 constexpr int kDirectoryReadSize = 255;  // 254 characters a read
 
 struct FileCloser {
@@ -140,6 +142,7 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   std::string found = FindLibraryFileIn(LibHost().LibDirFile(), base, directory, "");
   std::unique_ptr<std::FILE, FileCloser> file(found.empty() ? nullptr : OpenLibraryFile(found, "r"));
   if (!file) return 1;
+  gLibDirPath = found;
   if (gLibBaseDir.empty()) gLibBaseDir = base;
 
   bool reindexAll =
@@ -164,8 +167,11 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   return 0;
 }
 
+const std::string& LibraryDirectoryPath() { return gLibDirPath; }
+
 void ResetLibraryDirectoryState() {
   gLibBaseDir.clear();
+  gLibDirPath.clear();
   gLibDirTime = 0;
   gFoundEntries = FoundEntries();
   gReportedMissing.clear();
