@@ -19,6 +19,7 @@
 #include "driver/compiler_config.h"
 #include "driver/program_download.h"
 #include "driver/run_compile.h"
+#include "driver/source_ready.h"
 #include "driver/startup_of_build.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/libraries/lib_directory.h"
@@ -252,6 +253,7 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   SetTargetCpu(gTargetCpuKind);
   ResetDiagnostics();
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+  if (!SourceReadyToRead(file)) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
   const CompileInputScope inputs(CompileInputsOf(file));
   // The dump is opened before the program is read: refused, nothing is compiled.
   if (const std::string brk = BrkFile::PathFor(file); !OutputMayBeWritten(brk))
