@@ -76,14 +76,6 @@ std::FILE* OpenLibraryDirectoryFile(std::string* found) {
   return SearchOpenFile(LibHost().LibDirFile(), LibHost().ProgramDir(), "", "r", 0, found);
 }
 
-bool LibraryDirectoryFileExists() {
-  std::string found;
-  std::FILE* file = OpenLibraryDirectoryFile(&found);
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
-
 // The library directory file as the box names it: a relative name with the
 // folders it was looked for in, as the library reader looks.
 std::string MissingLibraryDirectoryName() {
@@ -120,8 +112,16 @@ i16 RunDriver(const std::string& mainFile, i16 mode) {
 
 void SetBuildDriver(BuildDriver* driver) { gBuildDriver = driver; }
 
+std::string FoundLibraryDirectoryFile() {
+  std::string found;
+  std::FILE* file = OpenLibraryDirectoryFile(&found);
+  if (file == nullptr) return {};
+  std::fclose(file);
+  return found;
+}
+
 bool CheckLibraryDirectoryFile() {
-  if (LibraryDirectoryFileExists()) return true;
+  if (!FoundLibraryDirectoryFile().empty()) return true;
   ShowMissingLibraryDirectory();
   return false;
 }

@@ -66,6 +66,9 @@ class ProgramBuild {
   double seconds() const { return seconds_; }
   // Whether the BIOS image step was taken from the cache.
   bool biosImageKept() const { return biosImageKept_; }
+  // After a build that failed before it compiled: the file the project names
+  // that is longer than its bound, if one was.
+  const std::optional<OverlongInput>& overlongInput() const { return environment_->overlongInput(); }
   // The message boxes the build showed.
   const RecordingUi& ui() const { return environment_->ui(); }
   // After a good build: the image file written (the BIOS included) and the

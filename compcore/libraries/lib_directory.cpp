@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compcore/libraries/index_cache.h"
@@ -100,6 +101,10 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
   char line[kDirectoryReadSize];
   std::string entry;
   std::size_t index = 0;
+  // A library listed again is the one listed first: indexed once, so that a
+  // directory naming one library many times costs no more than naming it once
+  // (the modules of every copy would share one chain of the name hash).
+  std::unordered_set<std::string> listed;
   while (std::fgets(line, sizeof line, file) != nullptr) {
     if (!DirectoryEntry(line, &entry)) continue;
     std::string found = FindEntry(entry, index++, base, directory);
@@ -107,6 +112,7 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
       ReportMissingEntry(entry);
       continue;
     }
+    if (!listed.insert(found).second) continue;
     if (reindexAll) {
       KLibEntry* modLib = gModuleMaster->libraries.Put(new KLibEntry(found));
       KLibEntry* descLib = gDescriptionMaster->libraries.Put(new KLibEntry(found));
