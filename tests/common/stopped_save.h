@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
-// Saves text over path in a child process that is killed once bytes of the
-// text went over the file. True when the child ended so.
-bool StopSaveInPlace(const std::string& path, const std::string& text, std::size_t bytes);
+// Saves text over path in a child process that is killed when its writes of
+// the text over the file begin the one after the count (the file grown to its
+// new length first, its pieces written whole). True when the child ended so.
+bool StopSaveInPlace(const std::string& path, const std::string& text, std::size_t writes);

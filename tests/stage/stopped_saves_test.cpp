@@ -38,7 +38,8 @@ int HiddenEntries(const TempDir& dir) {
 }
 
 // The program, a #use'd library and the BIOS, each a file with a second hard
-// link whose save was killed once part of its new text went over it: the
+// link whose save was killed part way, the file grown and part of its new
+// text over it: the
 // compile finishes the save first and builds the whole new text, and no
 // journal is left.
 TEST(StoppedSavesTest, ACompileFinishesTheStoppedSaveOfEachOfItsSources) {
@@ -50,7 +51,8 @@ TEST(StoppedSavesTest, ACompileFinishesTheStoppedSaveOfEachOfItsSources) {
     const std::string path = dir / stopped;
     ASSERT_EQ(::link(path.c_str(), (dir / "second-name").c_str()), 0);
     const std::string text = "/* saved again */\n" + ReadBytes(path);
-    ASSERT_TRUE(StopSaveInPlace(path, text, text.size() / 2));
+    // Stopped half way through its 4 KB pieces (before the first of a small file).
+    ASSERT_TRUE(StopSaveInPlace(path, text, text.size() / 4096 / 2));
     ASSERT_NE(ReadBytes(path), text);
     ASSERT_EQ(HiddenEntries(dir), 1);
 
