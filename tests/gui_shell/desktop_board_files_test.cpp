@@ -102,10 +102,10 @@ TEST_F(DesktopBoardFilesTest, F9LeavesTheMapAndDebugPointsBesideTheSource) {
 
 // No output of a compile replaces the file compiled, whatever its name:
 // Compile to File (Ctrl+F9) of a source named as its own map, dump, listing,
-// image or HEX file, and Compile (F9) of one named as its map or dump (a load
-// leaves them beside the source), say so in a box naming the file twice; the
-// file keeps its text and its editor stays unmodified. A FIFO where the dump
-// goes is refused with a box, without blocking.
+// image or HEX file says so in a box naming the file twice, and Compile (F9)
+// of one named as its map or dump (a load leaves them beside the source)
+// starts nothing; the file keeps its text and its editor stays unmodified. A
+// FIFO where the dump goes is refused with a box, without blocking.
 TEST_F(DesktopBoardFilesTest, NoOutputOfACompileReplacesTheFileCompiled) {
   const std::string text = "int total;\nmain()\n{\n   total = 3;\n}\n";
   struct Case {
@@ -118,29 +118,35 @@ TEST_F(DesktopBoardFilesTest, NoOutputOfACompileReplacesTheFileCompiled) {
   for (const char* ext : {"map", "brk"}) cases.push_back({std::string("loaded.") + ext, Qt::NoModifier});
   QtUi ui;
   SetUi(&ui);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = Write(c.name, text);
-    Boxes boxes;
+  // The file's editor opened and clicked into, then F9 with the modifiers.
+  auto press = [this](const std::string& file, Qt::KeyboardModifiers keys) {
     ASSERT_NE(desktop.openEditor(file), nullptr);
     EditorWindow& editor = desktop.currentEditor()->editor();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.cellCentre(1, 1));
-    QTest::keyClick(&editor, Qt::Key_F9, c.keys);
+    QTest::keyClick(&editor, Qt::Key_F9, keys);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(c.name, text);
+    Boxes boxes;
+    press(file, c.keys);
     const std::string said = "The file " + file + " was not written: it would replace " + file;
-    EXPECT_TRUE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
-                            [&](const std::string& box) { return box.starts_with(said); }))
-        << testing::PrintToString(boxes.texts);
+    if (c.keys == Qt::ControlModifier) {
+      EXPECT_TRUE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
+                              [&](const std::string& box) { return box.starts_with(said); }))
+          << testing::PrintToString(boxes.texts);
+    }
+    EXPECT_EQ(app.state().debug, DebugState::kIdle);
     EXPECT_EQ(Read(file), text);
-    EXPECT_FALSE(editor.editor().edit().buffer().IsModified());
+    EXPECT_FALSE(desktop.currentEditor()->editor().editor().edit().buffer().IsModified());
     EndSessionAndEditor();
   }
   const std::string fifoSource = Write("piped.c", text);
   ASSERT_EQ(::mkfifo((dir.path() + "/piped.brk").c_str(), 0600), 0);
   Boxes boxes;
-  ASSERT_NE(desktop.openEditor(fifoSource), nullptr);
-  QTest::keyClick(&desktop.currentEditor()->editor(), Qt::Key_F9, Qt::ControlModifier);
+  press(fifoSource, Qt::ControlModifier);
   const std::string said = "The file " + dir.path() + "/piped.brk could not be written.";
   EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), said), boxes.texts.end())
       << testing::PrintToString(boxes.texts);
