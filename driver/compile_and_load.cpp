@@ -74,7 +74,8 @@ class BrkFile {
   }
   ~BrkFile() { Close(); }
   void Open() {
-    file_ = OpenFileAnew(path_, "w");
+    // Never anything but a regular file: a FIFO would block the open.
+    file_ = OutputMayBeWritten(path_) ? OpenFileAnew(path_, "w") : nullptr;
     if (file_ != nullptr) {
       // The dump is handed over whole: one write, without a stream buffer.
       std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -255,8 +256,9 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
   if (!SourceReadyToRead(file)) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
   const CompileInputScope inputs(CompileInputsOf(file));
-  // The dump is opened before the program is read: refused, nothing is compiled.
-  if (const std::string brk = BrkFile::PathFor(file); !OutputMayBeWritten(brk))
+  // The dump is opened before the program is read: one that would replace an
+  // input stops the build before anything is compiled.
+  if (const std::string brk = BrkFile::PathFor(file); CompileInputAt(brk))
     return static_cast<i16>(GetDiagnosticSummary() | CannotWrite(brk));
   // Taken once the parameter file is read: the first build reads it.
   SavedRamValues saved;

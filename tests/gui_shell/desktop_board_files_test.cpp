@@ -105,7 +105,7 @@ TEST_F(DesktopBoardFilesTest, F9LeavesTheMapAndDebugPointsBesideTheSource) {
 // image or HEX file says so in a box naming the file twice, and Compile (F9)
 // of one named as its map or dump (a load leaves them beside the source)
 // starts nothing; the file keeps its text and its editor stays unmodified. A
-// FIFO where the dump goes is refused with a box, without blocking.
+// FIFO where the dump goes stops the compile at once, said in the status bar.
 TEST_F(DesktopBoardFilesTest, NoOutputOfACompileReplacesTheFileCompiled) {
   const std::string text = "int total;\nmain()\n{\n   total = 3;\n}\n";
   struct Case {
@@ -147,9 +147,9 @@ TEST_F(DesktopBoardFilesTest, NoOutputOfACompileReplacesTheFileCompiled) {
   ASSERT_EQ(::mkfifo((dir.path() + "/piped.brk").c_str(), 0600), 0);
   Boxes boxes;
   press(fifoSource, Qt::ControlModifier);
-  const std::string said = "The file " + dir.path() + "/piped.brk could not be written.";
-  EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), said), boxes.texts.end())
-      << testing::PrintToString(boxes.texts);
+  // The compile stops at once and says why in the status bar.
+  EXPECT_EQ(Status(StatusField::kMessage), "The debug-point file cannot be created in " + dir.path() + ".");
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
   EndSessionAndEditor();
   SetUi(nullptr);
 }

@@ -67,6 +67,8 @@ def compile_with(name, place, source='own_library.c', command=('compile',)):
 
 REFUSED_INPUT = r'^-- The file (?:.*/)?%s was not written: it would replace (?:.*/)?%s, which the compile reads\.$'
 NOT_WRITTEN = r'^-- The (?:file|download listing) (?:.*/)?%s could not be (?:written|created)\.$'
+# The dump is opened before the compile: its failure stops the compile.
+DUMP_NOT_MADE = r'^-- compile stopped: The debug-point file cannot be created in /.+\.$'
 
 cases = []
 for ext in OUTPUTS:
@@ -84,7 +86,8 @@ for ext in OUTPUTS:
     for kind, place in [('FIFO', lambda work, o=output: os.mkfifo(os.path.join(work, o))),
                         ('folder', lambda work, o=output: os.mkdir(os.path.join(work, o))),
                         ('link to nothing', lambda work, o=output: os.symlink('gone', os.path.join(work, o)))]:
-        cases.append(('%s at %s' % (kind, output), place, 'own_library.c', NOT_WRITTEN % re.escape(output)))
+        said = DUMP_NOT_MADE if ext == 'brk' else NOT_WRITTEN % re.escape(output)
+        cases.append(('%s at %s' % (kind, output), place, 'own_library.c', said))
 
 failures = []
 
