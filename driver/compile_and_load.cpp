@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "codegen/code_cache_select.h"
 #include "codegen/compile_modes.h"
@@ -17,8 +19,12 @@
 #include "driver/compiler_config.h"
 #include "driver/program_download.h"
 #include "driver/run_compile.h"
+#include "driver/source_ready.h"
 #include "driver/startup_of_build.h"
 #include "compcore/input/diagnostics.h"
+#include "compcore/libraries/lib_directory.h"
+#include "compcore/libraries/lib_master.h"
+#include "compcore/project/project.h"
 #include "compcore/input/compile_job.h"
 #include "compcore/input/report_counts.h"
 #include "image/build_flags.h"
@@ -26,6 +32,7 @@
 #include "compcore/input/macro_table.h"
 #include "compcore/input/status_line.h"
 #include "compcore/symbols/function_records.h"
+#include "image/compile_outputs.h"
 #include "image/debug_points.h"
 #include "image/dlp_file.h"
 #include "image/download_listing.h"
@@ -61,11 +68,14 @@ struct SavedRamValues {
 // The debug-point dump, open for the compile.
 class BrkFile {
  public:
-  explicit BrkFile(const std::string& source)
-      : path_(WithFileExtension(NotesPathFor(source, gCompilingBios != 0), "brk")) {}
+  explicit BrkFile(const std::string& source) : path_(PathFor(source)) {}
+  static std::string PathFor(const std::string& source) {
+    return WithFileExtension(NotesPathFor(source, gCompilingBios != 0), "brk");
+  }
   ~BrkFile() { Close(); }
   void Open() {
-    file_ = OpenFileAnew(path_, "w");
+    // Never anything but a regular file: a FIFO would block the open.
+    file_ = OutputMayBeWritten(path_) ? OpenFileAnew(path_, "w") : nullptr;
     if (file_ != nullptr) {
       // The dump is handed over whole: one write, without a stream buffer.
       std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -95,6 +105,18 @@ class BrkFile {
   std::FILE* file_ = nullptr;
 };
 
+// What the compile reads, which none of its outputs may replace: the file
+// compiled, the program (a BIOS compiled first for it included), the BIOS,
+// the project, the library directory and every library it lists.
+std::vector<std::string> CompileInputsOf(const std::string& file) {
+  std::vector<std::string> inputs{file, gMainFileName, gBiosSourcePath, LibraryDirectoryPath()};
+  if (gProject != nullptr) inputs.push_back(gProject->path());
+  if (gModuleMaster != nullptr)
+    for (Ta1WayNode<KLibEntry>* node = gModuleMaster->libraries.First(); node != nullptr; node = node->next)
+      inputs.push_back(node->element->filePath);
+  return inputs;
+}
+
 // Watch code start and end: one below the origin's extreme byte.
 void FillWatchSummary() {
   const EmitCache* watch = gWatchCodeCache;
@@ -121,7 +143,7 @@ MapSegments MapSegmentsFromSummary() {
 
 // An output file of the build that could not be written: the build fails.
 i16 CannotWrite(const std::string& file) {
-  ShowNumberedErrorBox(kMsgOutputFileNotWritten, file);
+  ShowOutputNotWritten(file, kMsgOutputFileNotWritten);
   return kBuildFailed;
 }
 
@@ -232,6 +254,12 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   SetTargetCpu(gTargetCpuKind);
   ResetDiagnostics();
   if (PrepareCompiler() != 0) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+  if (!SourceReadyToRead(file)) return static_cast<i16>(GetDiagnosticSummary() | kBuildFailed);
+  const CompileInputScope inputs(CompileInputsOf(file));
+  // The dump is opened before the program is read: one that would replace an
+  // input stops the build before anything is compiled.
+  if (const std::string brk = BrkFile::PathFor(file); CompileInputAt(brk))
+    return static_cast<i16>(GetDiagnosticSummary() | CannotWrite(brk));
   // Taken once the parameter file is read: the first build reads it.
   SavedRamValues saved;
 

@@ -20,6 +20,7 @@
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
 #include "compcore/project/project_live_options.h"
+#include "image/compile_outputs.h"
 #include "image/memory_map.h"
 #include "platform/file_identity.h"
 #include "platform/resource_module.h"
@@ -75,14 +76,6 @@ std::FILE* OpenLibraryDirectoryFile(std::string* found) {
   return SearchOpenFile(LibHost().LibDirFile(), LibHost().ProgramDir(), "", "r", 0, found);
 }
 
-bool LibraryDirectoryFileExists() {
-  std::string found;
-  std::FILE* file = OpenLibraryDirectoryFile(&found);
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
-
 // The library directory file as the box names it: a relative name with the
 // folders it was looked for in, as the library reader looks.
 std::string MissingLibraryDirectoryName() {
@@ -119,8 +112,16 @@ i16 RunDriver(const std::string& mainFile, i16 mode) {
 
 void SetBuildDriver(BuildDriver* driver) { gBuildDriver = driver; }
 
+std::string FoundLibraryDirectoryFile() {
+  std::string found;
+  std::FILE* file = OpenLibraryDirectoryFile(&found);
+  if (file == nullptr) return {};
+  std::fclose(file);
+  return found;
+}
+
 bool CheckLibraryDirectoryFile() {
-  if (LibraryDirectoryFileExists()) return true;
+  if (!FoundLibraryDirectoryFile().empty()) return true;
   ShowMissingLibraryDirectory();
   return false;
 }
@@ -128,6 +129,8 @@ bool CheckLibraryDirectoryFile() {
 i16 CompileCurrentFile(i16 mode) {
   if (!CheckLibraryDirectoryFile()) return kCompileFailed;
   gCompileMemoryKind = gInRam;
+  // The BIOS compiled first for the program writes none of its outputs over it.
+  const CompileInputScope program({gMainFileName});
   if (gCompileBiosFirst) {
     i16 result = kCompileFailed;
     {

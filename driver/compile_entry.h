@@ -43,6 +43,8 @@ i16 CompileCurrentFile(i16 mode);
 // names it with the folders it was looked for in (the compile's diagnostics
 // are cleared and the progress box closed, as before a compile).
 bool CheckLibraryDirectoryFile();
+// The library directory file as the compile finds it; empty when it is missing.
+std::string FoundLibraryDirectoryFile();
 i16 PrepareCompiler();
 i16 InitCompiler();
 // Reads the compiler parameter file unless it was read in this run: the first

@@ -1,7 +1,9 @@
 #include "driver/compile_environment.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,8 +19,10 @@
 #include "platform/resource_module.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
+#include "support/bounded_format.h"
 #include "support/error_box.h"
 #include "support/kx_string.h"
+#include "support/message_catalogue.h"
 #include "support/session_reset.h"
 
 namespace {
@@ -85,8 +89,23 @@ bool CompileEnvironment::UseProjectFiles() {
   }
   SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(kLibraryDirectoryFile));
   biosSource_ = ProjectBiosSource(programDir_ + kBiosSource, programDir_);
+  overlong_.reset();
   if (!CheckLibraryDirectoryFile()) return false;
-  if (access(biosSource_.c_str(), R_OK) == 0) return true;
-  ShowNumberedErrorBox(kMsgBiosFileUnreadable, biosSource_);
+  if (access(biosSource_.c_str(), R_OK) != 0) {
+    ShowNumberedErrorBox(kMsgBiosFileUnreadable, biosSource_);
+    return false;
+  }
+  return WithinBound(FoundLibraryDirectoryFile(), kLibraryDirectoryBound) && WithinBound(biosSource_, kBiosSourceBound);
+}
+
+bool CompileEnvironment::WithinBound(const std::string& path, const InputBound& bound) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) <= bound.bytes)
+    return true;
+  overlong_ = OverlongInput{path, bound};
+  const std::string bytes = std::to_string(bound.bytes);
+  const std::string format = LoadResString(kMsgInputOverBound);
+  ShowErrorBox(FormatString(static_cast<int>(format.size() + path.size() + bytes.size() + std::strlen(bound.what)) + 1,
+                            format.c_str(), path.c_str(), bytes.c_str(), bound.what));
   return false;
 }

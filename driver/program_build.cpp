@@ -11,6 +11,7 @@
 #include "driver/compile_summary.h"
 #include "driver/compiler_config.h"
 #include "driver/project_build_options.h"
+#include "driver/source_ready.h"
 #include "compcore/project/project_live_options.h"
 #include "compcore/input/diagnostics.h"
 #include "compcore/input/compile_job.h"
@@ -99,6 +100,8 @@ ProgramBuildStatus ProgramBuild::SetUp() {
 i16 ProgramBuild::BuildBiosImage() {
   const std::string& folder = request_.biosCacheFolder;
   if (folder.empty() || request_.end != EnvironmentEnd::kResetEverything) return LoadBios(gBiosSourcePath);
+  // The key holds the BIOS's text: a save of it stopped part way is finished first.
+  if (!SourceReadyToRead(gBiosSourcePath)) return kCompileFailed;
   const std::string key = BiosImageKey(gBiosSourcePath, project_.named());
   if (key.empty()) return LoadBios(gBiosSourcePath);
   const std::string name = BiosImageEntryName(key);

@@ -69,6 +69,9 @@ class ProgramBuild {
   bool biosImageKept() const { return biosImageKept_; }
   // The project's values it did not take (out of range, a faulty Defines text).
   std::vector<std::string> refusedValues() const { return project_.refusedValues(); }
+  // After a build that failed before it compiled: the file the project names
+  // that is longer than its bound, if one was.
+  const std::optional<OverlongInput>& overlongInput() const { return environment_->overlongInput(); }
   // The message boxes the build showed.
   const RecordingUi& ui() const { return environment_->ui(); }
   // After a good build: the image file written (the BIOS included) and the

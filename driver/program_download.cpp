@@ -9,6 +9,7 @@
 #include "compcore/input/scanner_reports.h"
 #include "compcore/input/status_line.h"
 #include "compcore/project/project_live_options.h"
+#include "image/compile_outputs.h"
 #include "image/download_listing.h"
 #include "image/image_files.h"
 #include "image/origins.h"
@@ -85,6 +86,13 @@ DownloadHost* GetDownloadHost() { return gDownloadHost; }
 bool OpenTargetlessImage(const std::string& source) {
   CloseTargetlessImage();
   std::string path = MakeImageFileName(source, "bin");
+  // Neither the image nor the HEX file made from it at the end may be refused.
+  for (const std::string& output : {path, MakeImageFileName(source, "HEX")}) {
+    if (!OutputMayBeWritten(output)) {
+      ShowOutputNotWritten(output, kMsgOutputFileNotWritten);
+      return false;
+    }
+  }
   // The file must be creatable; it is written whole when it is closed.
   std::FILE* probe = std::fopen(path.c_str(), "ab");
   if (probe == nullptr) {
@@ -194,6 +202,8 @@ bool DownloadProgram(const std::string& source, u16 baseKB) {
   }
 
   if (targetless && !biosCode) {
+    // An image file that was refused is no success.
+    if (!imageOpen) return false;
     CloseTargetlessImage();
     WriteTargetlessHex(source);
     ShowNumberedInfoBox(kMsgImageFilesWritten);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "image/compile_outputs.h"
 #include "image/crc16.h"
 #include "platform/safe_file_write.h"
 #include "platform/ui_facade.h"
@@ -74,8 +75,8 @@ bool WriteDlpFile(const std::string& source, const BinaryImage& image, const DLS
     ShowNumberedErrorBox(result == DlpResult::kSegmentCut ? kMsgDlpSegmentCut : kMsgDlpSegmentOutsideImage, text);
     return false;
   }
-  if (!WriteFileReplacing(name, bytes, WriteDurability::kUnsynced)) {
-    ShowNumberedErrorBox(kMsgDlpNotCreated, name);
+  if (!OutputMayBeWritten(name) || !WriteFileReplacing(name, bytes, WriteDurability::kUnsynced)) {
+    ShowOutputNotWritten(name, kMsgDlpNotCreated);
     return false;
   }
   if (!compilingBios) ShowNumberedInfoBox(kMsgImageFilesWritten);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/compile_outputs.h"
 #include "image/listing_records.h"
 #include "image/output_folder.h"
 
@@ -294,9 +295,9 @@ u16 StartDownloadListing(const char* sourceFile, int) {
   gFinishedPath.clear();
   std::filesystem::path path(OutputPathFor(sourceFile != nullptr ? sourceFile : ""));
   path.replace_extension(kListingExtension);
-  std::FILE* f = OpenFileAnew(path.string(), "w+");
+  std::FILE* f = OutputMayBeWritten(path.string()) ? OpenFileAnew(path.string(), "w+") : nullptr;
   if (f == nullptr) {
-    ShowNumberedErrorBox(kMsgListingNotCreated, path.string());
+    ShowOutputNotWritten(path.string(), kMsgListingNotCreated);
     return 1;
   }
   // The whole text goes out in one write when the listing is finished: the

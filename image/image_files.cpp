@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/compile_outputs.h"
 #include "image/crc16.h"
 #include "image/download_listing.h"
 #include "image/output_folder.h"
@@ -528,6 +529,10 @@ u16 ListingToImages(const std::string& file, bool keepListing, const char* listi
     if (failedFile != nullptr) *failedFile = name;
     return code;
   };
+  // Both are checked before either is written: a refused HEX file leaves no
+  // new binary image beside it.
+  if (!OutputMayBeWritten(binName)) return cannotWrite(binName, 1);
+  if (!OutputMayBeWritten(hexName)) return cannotWrite(hexName, 6);
   if (!WriteFileReplacing(binName, bytes, WriteDurability::kUnsynced)) return cannotWrite(binName, 1);
   if (!WriteHexFile(hexName, image.bytes, WriteDurability::kUnsynced)) return cannotWrite(hexName, 6);
   if (!keepListing) std::remove(listingName.c_str());

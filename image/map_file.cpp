@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/compile_outputs.h"
 #include "image/output_folder.h"
 #include "platform/safe_file_write.h"
 #include "support/number_text.h"
@@ -364,7 +365,8 @@ std::string MapFileText(const MapSegments& segments) {
 }
 
 bool writeMapFile(const MapSegments& segments, std::string* failedFile) {
-  bool written = gMapPath.empty() || WriteFileReplacing(gMapPath, MapFileText(segments), WriteDurability::kUnsynced);
+  bool written = gMapPath.empty() || (OutputMayBeWritten(gMapPath) &&
+                                      WriteFileReplacing(gMapPath, MapFileText(segments), WriteDurability::kUnsynced));
   if (!written && failedFile != nullptr) *failedFile = gMapPath;
   gMapPath.clear();
   ClearMapData();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/compile_outputs.h"
 #include "image/origins.h"
 #include "platform/safe_file_write.h"
 
@@ -54,9 +55,11 @@ bool SplitImagesByRom(const std::string& source, const BinaryImage& image, std::
     std::string name = stem + std::to_string(k);
     const std::string binName = name + ".bin";
     const std::string hexName = name + ".hex";
-    const std::string* failed = !WriteFileReplacing(binName, part, WriteDurability::kUnsynced) ? &binName
-                                : !WriteHexFile(hexName, bytes, WriteDurability::kUnsynced)   ? &hexName
-                                                                                              : nullptr;
+    const std::string* failed = !OutputMayBeWritten(binName)                                   ? &binName
+                                : !OutputMayBeWritten(hexName)                                 ? &hexName
+                                : !WriteFileReplacing(binName, part, WriteDurability::kUnsynced) ? &binName
+                                : !WriteHexFile(hexName, bytes, WriteDurability::kUnsynced)      ? &hexName
+                                                                                                 : nullptr;
     if (failed != nullptr) {
       if (failedFile != nullptr) *failedFile = *failed;
       return false;

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -39,11 +42,16 @@ std::vector<std::pair<std::string, Key>> gPendingChanges;
 
 // ---------------------------------------------------------------- the file format
 
+// Both go a run of plain characters at a time: a value may be megabytes long.
 std::string Quote(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t special = std::min(text.find_first_of("\\\"", at), text.size());
+    out.append(text, at, special - at);
+    if (special == text.size()) break;
+    out += '\\';
+    out += text[special];
+    at = special + 1;
   }
   return out + "\"";
 }
@@ -52,14 +60,18 @@ std::string Quote(const std::string& text) {
 std::optional<std::string> Unquote(const std::string& text, std::size_t& at) {
   if (at >= text.size() || text[at] != '"') return std::nullopt;
   std::string out;
-  for (++at; at < text.size(); ++at) {
-    char c = text[at];
-    if (c == '"') {
+  for (++at; at < text.size();) {
+    const std::size_t special = text.find_first_of("\\\"", at);
+    if (special == std::string::npos) return std::nullopt;
+    out.append(text, at, special - at);
+    at = special;
+    if (text[at] == '"') {
       ++at;
       return out;
     }
-    if (c == '\\' && at + 1 < text.size()) c = text[++at];
-    out += c;
+    // A backslash takes the character after it; one that ends the line stands for itself.
+    if (at + 1 < text.size()) ++at;
+    out += text[at++];
   }
   return std::nullopt;
 }
@@ -149,43 +161,80 @@ Value* FindValue(Key& key, const std::string& name) {
 // be taken.
 std::vector<SettingsFileReport> gKeptAside;
 
-Document LoadDocument(const std::string& file) {
+// The file as last read and what it parsed to: a program that opens many
+// keys at its start reads and parses the file once, whatever its size. The
+// file is taken as unchanged while it is the same file with the same size and
+// times, and was last written well before it was read (a write in the same
+// tick of the file system's clock would leave its time as it was): else its
+// bytes are read and compared.
+struct ReadDocument {
+  std::string file;
+  struct stat st;
+  timespec readAt;
   std::string bytes;
-  if (ReadRegularFile(file, &bytes) != FileReadStatus::kRead) return Document();
+  Document doc;
+};
+std::optional<ReadDocument> gLastRead;
+
+constexpr time_t kSettledSeconds = 2;
+
+bool Unchanged(const ReadDocument& read, const std::string& file, const struct stat& st) {
+  auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  return read.file == file && read.st.st_dev == st.st_dev && read.st.st_ino == st.st_ino &&
+         read.st.st_size == st.st_size && same(read.st.st_mtim, st.st_mtim) && same(read.st.st_ctim, st.st_ctim) &&
+         st.st_mtim.tv_sec + kSettledSeconds < read.readAt.tv_sec && st.st_ctim.tv_sec + kSettledSeconds < read.readAt.tv_sec;
+}
+
+const Document& LoadDocument(const std::string& file) {
+  static const Document kNone;
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return kNone;
+  if (gLastRead && Unchanged(*gLastRead, file, st)) return gLastRead->doc;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::string bytes;
+  if (ReadRegularFile(file, &bytes) != FileReadStatus::kRead) return kNone;
+  if (gLastRead && gLastRead->file == file && gLastRead->bytes == bytes) {
+    gLastRead->st = st;
+    gLastRead->readAt = now;
+    return gLastRead->doc;
+  }
+  gLastRead.reset();
   bool wellFormed = true;
   Document doc = Parse(bytes, &wellFormed);
-  if (wellFormed) return doc;
+  if (wellFormed) {
+    gLastRead = ReadDocument{file, st, now, std::move(bytes), std::move(doc)};
+    return gLastRead->doc;
+  }
   // Kept whole under a name of its own; the defaults take its place.
   const std::string aside = KeepFileAside(file);
   gKeptAside.push_back(SettingsFileReport{file, aside});
-  return Document();
+  return kNone;
+}
+
+// Sets each value of changes in the key, keeping the spelling of a name
+// already there.
+void ApplyValues(Key& target, const Key& changes) {
+  for (const Value& change : changes.values) {
+    if (Value* old = FindValue(target, change.name)) {
+      std::string spelling = old->name;
+      *old = change;
+      old->name = spelling;
+    } else {
+      target.values.push_back(change);
+    }
+  }
 }
 
 // Sets each value of changes in the document's key of the same path (made
-// when missing), keeping the spelling of a name already there.
+// when missing).
 void ApplyChanges(Document& doc, const Key& changes) {
   Key* target = FindKey(doc, changes.path);
   if (target == nullptr) {
     doc.push_back(Key{changes.path, {}});
     target = &doc.back();
   }
-  for (const Value& change : changes.values) {
-    if (Value* old = FindValue(*target, change.name)) {
-      std::string spelling = old->name;
-      *old = change;
-      old->name = spelling;
-    } else {
-      target->values.push_back(change);
-    }
-  }
-}
-
-// The file as stored, with the changes of the batch not yet written.
-Document LoadWithPending(const std::string& file) {
-  Document doc = LoadDocument(file);
-  for (const auto& [pendingFile, changes] : gPendingChanges)
-    if (pendingFile == file) ApplyChanges(doc, changes);
-  return doc;
+  ApplyValues(*target, changes);
 }
 
 // Holds an exclusive lock beside the settings file while it lives.
@@ -239,12 +288,15 @@ std::vector<SettingsFileReport> TakeSettingsFileReports() {
 SettingsKey* OpenSettingsKey(const std::string& path) {
   auto* key = new SettingsKey;
   key->file = SettingsFilePath();
-  Document doc = LoadWithPending(key->file);
-  if (Key* found = FindKey(doc, path)) {
-    key->key = *found;
-  } else {
-    key->key.path = path;
-    key->created = true;
+  // The key as stored, with the changes of the batch not yet written.
+  const Document& doc = LoadDocument(key->file);
+  const auto found = std::find_if(doc.begin(), doc.end(), [&](const Key& k) { return EqualNoCase(k.path, path); });
+  key->created = found == doc.end();
+  key->key = key->created ? Key{path, {}} : *found;
+  for (const auto& [pendingFile, changes] : gPendingChanges) {
+    if (pendingFile != key->file || !EqualNoCase(changes.path, key->key.path)) continue;
+    ApplyValues(key->key, changes);
+    key->created = false;
   }
   return key;
 }
@@ -257,7 +309,13 @@ void WriteChanges(const std::string& file, const std::vector<Key>& changes) {
   FileLock lock(file);
   Document doc = LoadDocument(file);
   for (const Key& key : changes) ApplyChanges(doc, key);
-  WriteFileReplacing(ResolvePathForWrite(file), Serialize(doc));
+  std::string bytes = Serialize(doc);
+  if (!WriteFileReplacing(ResolvePathForWrite(file), bytes)) return;
+  // What was written is what the next open reads (compared first: the file is new).
+  struct stat st;
+  timespec now{};
+  if (::stat(file.c_str(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return;
+  gLastRead = ReadDocument{file, st, now, std::move(bytes), std::move(doc)};
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ enum class BoardLoadSetupStatus {
   kPassPhraseUnreadable,  // the pass phrase file cannot be read
   kPassPhraseBlank,       // its first line is empty
   kNoScratchFolder,       // the folder for the compile's files cannot be made
-  kProjectFileMissing,    // the project's library directory file or BIOS cannot be read (a box names it)
+  kProjectFileMissing,    // the project's library directory file or BIOS cannot be read or is over its bound (a box names it)
 };
 
 class BoardLoadSetup {

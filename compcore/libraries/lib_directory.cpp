@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compcore/libraries/index_cache.h"
@@ -23,6 +24,8 @@ std::string gLibBaseDir;
 u32 gLibDirTime = 0;
 
 namespace {
+
+std::string gLibDirPath;  // the library directory file last read
 
 constexpr int kDirectoryReadSize = 255;  // 254 characters a read
 
@@ -104,6 +107,10 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
   char line[kDirectoryReadSize];
   std::string entry;
   std::size_t index = 0;
+  // A library listed again is the one listed first: indexed once, so that a
+  // directory naming one library many times costs no more than naming it once
+  // (the modules of every copy would share one chain of the name hash).
+  std::unordered_set<std::string> listed;
   while (std::fgets(line, sizeof line, file) != nullptr) {
     if (!DirectoryEntry(line, &entry)) continue;
     std::string found = FindEntry(entry, index++, base, directory);
@@ -111,6 +118,7 @@ void ReadEntries(std::FILE* file, const std::string& base, const std::string& di
       ReportMissingEntry(entry);
       continue;
     }
+    if (!listed.insert(found).second) continue;
     if (reindexAll) {
       KLibEntry* modLib = gModuleMaster->libraries.Put(new KLibEntry(found));
       KLibEntry* descLib = gDescriptionMaster->libraries.Put(new KLibEntry(found));
@@ -146,6 +154,7 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   std::string found = FindLibraryFileIn(LibHost().LibDirFile(), base, directory, "");
   std::unique_ptr<std::FILE, FileCloser> file(found.empty() ? nullptr : OpenLibraryFile(found, "r"));
   if (!file) return 1;
+  gLibDirPath = found;
   if (gLibBaseDir.empty()) gLibBaseDir = base;
 
   bool reindexAll =
@@ -170,8 +179,11 @@ i16 ReadLibraryDirectory(const std::string& directory) {
   return 0;
 }
 
+const std::string& LibraryDirectoryPath() { return gLibDirPath; }
+
 void ResetLibraryDirectoryState() {
   gLibBaseDir.clear();
+  gLibDirPath.clear();
   gLibDirTime = 0;
   gFoundEntries = FoundEntries();
   gReportedMissing.clear();

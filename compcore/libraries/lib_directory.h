@@ -18,6 +18,8 @@ extern u32 gLibDirTime;
 // compiler exception passes on; any other failure passes on as xNoMem or
 // xInternal, leaving the masters whole and the next reading to index all.
 i16 ReadLibraryDirectory(const std::string& directory);
+// The library directory file the last reading read; empty before one.
+const std::string& LibraryDirectoryPath();
 
 // The path of name (completed with defaultExt when it has none) in the first
 // directory, else in the second; empty when in neither.

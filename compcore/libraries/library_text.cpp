@@ -3,17 +3,29 @@
 #include <vector>
 
 #include "compcore/libraries/kx_encrypt.h"
+#include "compcore/libraries/library_diagnostics.h"
 #include "compcore/libraries/library_file.h"
 #include "platform/file_read.h"
 #include "support/session_reset.h"
+#include "support/stopped_saves.h"
 
 namespace {
+
+// A save of the file stopped part way is finished first; one that cannot be
+// finished now leaves the file unread. Each is said in a box.
+bool FinishedStoppedSaves(const std::string& resolved) {
+  std::vector<JournalNote> notes;
+  const bool readable = FinishStoppedSaves(resolved, &notes);
+  for (const JournalNote& note : notes) LibStatus(1, JournalNoteMessage(note), note.file.c_str(), note.text.c_str());
+  return readable;
+}
 
 // The file's bytes as they are on disk.
 bool ReadStored(const std::string& resolved, LibraryText* text) {
   text->plain.clear();
   text->base = 0;
-  return !resolved.empty() && ReadRegularFile(resolved, &text->plain) == FileReadStatus::kRead;
+  return !resolved.empty() && FinishedStoppedSaves(resolved) &&
+         ReadRegularFile(resolved, &text->plain) == FileReadStatus::kRead;
 }
 
 bool ReadResolved(const std::string& resolved, LibraryText* text) {

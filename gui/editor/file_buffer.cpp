@@ -55,14 +55,6 @@ void ShowJournalNotes(const std::vector<JournalNote>& notes) {
 
 }  // namespace
 
-std::string JournalNoteText(const JournalNote& note) {
-  const int id = note.kind == JournalNote::Kind::kSetAside ? kMsgJournalSetAside
-                 : note.fileHoldsOld                      ? kMsgJournalWaits
-                                                          : kMsgJournalPartlyWritten;
-  return FormatString(kResStringSize + static_cast<int>(note.file.size() + note.text.size()), LoadResString(id),
-                      note.file.c_str(), note.text.c_str());
-}
-
 void SetUntitledFileName(const std::string& name) { gUntitledName = name; }
 const std::string& UntitledFileName() { return gUntitledName; }
 void SetFileSaveCall(FileSaveCall call) { gFileSave = call; }

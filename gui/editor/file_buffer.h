@@ -19,6 +19,7 @@
 #include "gui/editor/watch_file.h"
 #include "platform/file_identity.h"
 #include "platform/safe_file_write.h"
+#include "support/stopped_saves.h"
 
 class cBufFile : public cBufLine {
  public:
@@ -85,9 +86,6 @@ class cBufFile : public cBufLine {
 
 // Whether a buffer alive holds that file (see cBufFile::HoldsFile).
 bool IsOpenAsDocument(const std::string& name);
-
-// What a clean-up did with a journal of a stopped save, as the user is told.
-std::string JournalNoteText(const JournalNote& note);
 
 // The name of untitled buffers ("Untitled" until the program sets its own).
 void SetUntitledFileName(const std::string& name);

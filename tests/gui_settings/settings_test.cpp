@@ -91,6 +91,34 @@ TEST_F(SettingsTest, KeysKeepEachOthersValues) {
   CloseSettingsKey(c);
 }
 
+// The file parsed for one key serves the next ones only while its bytes are
+// the same: a change by another program (written in place, the same length,
+// within the same clock tick) is read at the next open, and so are values of
+// a batch not yet written.
+TEST_F(SettingsTest, EveryOpenSeesTheFileAsItIsNow) {
+  std::filesystem::create_directories(dir / "settings");
+  const std::string huge(1 << 20, 'x');
+  for (const char* tabs : {"00000003", "00000004"}) {
+    WriteBytes(dir / "settings/vek.reg", "[K\\One]\n\"Tabs\"=dword:" + std::string(tabs) + "\n\"Huge\"=\"" + huge + "\"\n");
+    ScopedKey key("K\\One");
+    EXPECT_EQ(ReadDwordValue(key.get(), "Tabs", 0), std::stoi(tabs, nullptr, 16));
+    EXPECT_EQ(StoredTextLength(key.get(), "Huge"), static_cast<int>(huge.size()));
+  }
+  {
+    SettingsWriteBatch batch;
+    {
+      ScopedKey key("k\\one");
+      WriteDwordValue(key.get(), "Tabs", 8);
+    }
+    ScopedKey again("K\\ONE");
+    EXPECT_EQ(ReadDwordValue(again.get(), "Tabs", 0), 8);
+    ScopedKey made("K\\Two");
+    WriteDwordValue(made.get(), "Width", 2);
+  }
+  ScopedKey made("K\\Two");
+  EXPECT_EQ(ReadDwordValue(made.get(), "Width", 0), 2);
+}
+
 // Counts the files that take another's place while it lives.
 class ScopedReplacementCount {
  public:

@@ -2,11 +2,13 @@
 // them: what Compile (F9) leaves beside the source, the loaders the project
 // names, and the page F1 opens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -95,6 +97,60 @@ TEST_F(DesktopBoardFilesTest, F9LeavesTheMapAndDebugPointsBesideTheSource) {
     EndSessionAndEditor();
   }
   EXPECT_FALSE(fs::exists(ProgramDirectory() + "bios/QuendleBios.map"));
+  SetUi(nullptr);
+}
+
+// No output of a compile replaces the file compiled, whatever its name:
+// Compile to File (Ctrl+F9) of a source named as its own map, dump, listing,
+// image or HEX file says so in a box naming the file twice, and Compile (F9)
+// of one named as its map or dump (a load leaves them beside the source)
+// starts nothing; the file keeps its text and its editor stays unmodified. A
+// FIFO where the dump goes stops the compile at once, said in the status bar.
+TEST_F(DesktopBoardFilesTest, NoOutputOfACompileReplacesTheFileCompiled) {
+  const std::string text = "int total;\nmain()\n{\n   total = 3;\n}\n";
+  struct Case {
+    std::string name;
+    Qt::KeyboardModifiers keys;  // with F9
+  };
+  std::vector<Case> cases;
+  for (const char* ext : {"map", "brk", "rom", "BIN", "HEX"})
+    cases.push_back({std::string("named.") + ext, Qt::ControlModifier});
+  for (const char* ext : {"map", "brk"}) cases.push_back({std::string("loaded.") + ext, Qt::NoModifier});
+  QtUi ui;
+  SetUi(&ui);
+  // The file's editor opened and clicked into, then F9 with the modifiers.
+  auto press = [this](const std::string& file, Qt::KeyboardModifiers keys) {
+    ASSERT_NE(desktop.openEditor(file), nullptr);
+    EditorWindow& editor = desktop.currentEditor()->editor();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.cellCentre(1, 1));
+    QTest::keyClick(&editor, Qt::Key_F9, keys);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(c.name, text);
+    Boxes boxes;
+    press(file, c.keys);
+    const std::string said = "The file " + file + " was not written: it would replace " + file;
+    if (c.keys == Qt::ControlModifier) {
+      EXPECT_TRUE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
+                              [&](const std::string& box) { return box.starts_with(said); }))
+          << testing::PrintToString(boxes.texts);
+    }
+    EXPECT_EQ(app.state().debug, DebugState::kIdle);
+    EXPECT_EQ(Read(file), text);
+    EXPECT_FALSE(desktop.currentEditor()->editor().editor().edit().buffer().IsModified());
+    EndSessionAndEditor();
+  }
+  const std::string fifoSource = Write("piped.c", text);
+  ASSERT_EQ(::mkfifo((dir.path() + "/piped.brk").c_str(), 0600), 0);
+  Boxes boxes;
+  press(fifoSource, Qt::ControlModifier);
+  // The compile stops at once and says why in the status bar.
+  EXPECT_EQ(Status(StatusField::kMessage), "The debug-point file cannot be created in " + dir.path() + ".");
+  EXPECT_EQ(app.state().debug, DebugState::kIdle);
+  EndSessionAndEditor();
   SetUi(nullptr);
 }
 

@@ -255,6 +255,33 @@ TEST_F(MasterTest, EveryReadingFindsTheEntriesListedThen) {
   EXPECT_EQ(notFound(), 1) << "an entry made after the build that missed it";
 }
 
+// A library the directory lists again, by the same name or another spelling
+// of its path, is the one listed first: indexed once however many times it is
+// named (every copy's modules would share the name hash's chains, making the
+// reading quadratic in the count), and a later reading of the unchanged
+// directory walks the same libraries, a changed one indexed again once.
+TEST_F(MasterTest, ALibraryListedManyTimesIsIndexedOnce) {
+  std::string again;
+  for (int i = 0; i < 40; ++i) again += i % 2 == 0 ? "mylib.lib\n" : "mathx.lib\n";
+  WriteFile("lib.dir", ReadFile("lib.dir") + again);
+  ReadDirectory();
+  EXPECT_EQ(gModuleMaster->libraries.Count(), 3);
+  EXPECT_EQ(gDescriptionMaster->libraries.Count(), 3);
+  KLibEntry* mylib = ModuleLibrary("mylib");
+  KLibEntry* mathx = ModuleLibrary("mathx");
+  WriteFile("mylib.lib", "/*** beginheader fresh */\n/*** endheader */\n");
+  SetFileTime("mylib.lib", FileTime("mylib.lib") + 100);
+  diag_.all.clear();
+  ReadDirectory();
+  EXPECT_EQ(gModuleMaster->libraries.Count(), 3);
+  EXPECT_EQ(ModuleLibrary("mylib"), mylib);
+  EXPECT_EQ(ModuleLibrary("mathx"), mathx);
+  EXPECT_EQ(FirstName(mylib->modules.Peek()), "fresh");
+  int reindexed = 0;
+  for (const auto& d : diag_.Of("status")) reindexed += d.text.find("indexing it again") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(reindexed, 1);
+}
+
 TEST_F(MasterTest, AMissingDirectoryFileChangesNothing) {
   ReadDirectory();
   ModuleLibrary("mylib")->RegisterModules(*gModuleMaster, true);

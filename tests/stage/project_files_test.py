@@ -86,6 +86,27 @@ with Board() as board:
                   'exit %d: %r %r' % (rc, out, err[-800:]))
     check('nothing built', not os.path.exists(os.path.join(work, 'out', 'own_library.bin')), 'an image was written')
 
+# A library directory file or a BIOS the project names that is longer than
+# its bound is not read: each command names it (status 3) and builds nothing.
+OVERLONG = [('huge_lib.vkp', '[Quillon Files]\nUse Lib File=1\nLIB File=huge.dir\n', 'huge.dir', 1 << 20,
+             'a library directory file'),
+            ('huge_bios.vkp', '[Quillon Files]\nUse BIOS File=1\nBIOS File=huge_bios.c\n', 'huge_bios.c', 16 << 20,
+             'a BIOS file')]
+with Board() as board:
+    COMMANDS = [['compile', '--out', 'out'], ['exec'], ['load', '--tcp', '127.0.0.1:%s' % board.port],
+                ['debug', '--sim', '--script', 'steps.txt']]
+    for project, text, huge, bound, what in OVERLONG:
+        with open(os.path.join(work, project), 'w') as f:
+            f.write(text)
+        with open(os.path.join(work, huge), 'wb') as f:
+            f.truncate(bound + 1)  # a file of holes: no disk taken
+        said = r'^vekstage: (?:.*/)?%s: cannot read: longer than %d bytes, the bound of %s$' % (re.escape(huge), bound, what)
+        for command in COMMANDS:
+            rc, out, err = run(command + ['--project', project, 'own_library.c'], work)
+            check('%s %s' % (command[0], project), rc == 3 and re.search(said, err, re.M) and out == '',
+                  'exit %d: %r %r' % (rc, out, err[-800:]))
+        os.remove(os.path.join(work, huge))
+
 # A BIOS of the project's own is the one compiled: its error is reported.
 with open(os.path.join(work, 'broken.vkp'), 'w') as f:
     f.write('[Quillon Files]\nUse BIOS File=1\nBIOS File=bad_bios.c\n')

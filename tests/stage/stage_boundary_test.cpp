@@ -23,15 +23,10 @@
 #include "tests/common/layer_faults.h"
 #include "tests/common/test_catalogue.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/stage/stage_in_process.h"
 #include "tools/vekstage/stage_command.h"
 
 namespace {
-
-struct StageRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 class StageBoundaryTest : public testing::Test {
  protected:
@@ -41,20 +36,7 @@ class StageBoundaryTest : public testing::Test {
   // Runs the subcommand as the stage tool's main does, in this process, with
   // the fault made once every module is at its start.
   static StageRun Stage(const std::string& name, const std::vector<std::string>& operands, const Fault& fault = {}) {
-    const StageCommand* command = FindStageCommand(name.c_str());
-    EXPECT_NE(command, nullptr) << name;
-    StageRun run;
-    if (command == nullptr) return run;
-    ResetCompileSession();
-    const std::shared_ptr<void> made = fault ? fault() : nullptr;
-    StageArgs args(CpuKind::Quendle, operands);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run.status = RunStageCommand(*command, args);
-    std::fflush(stdout);
-    run.err = testing::internal::GetCapturedStderr();
-    run.out = testing::internal::GetCapturedStdout();
-    return run;
+    return RunStageInProcess(name, operands, fault);
   }
   // The start of message 9850's text.
   static std::string Unforeseen() {

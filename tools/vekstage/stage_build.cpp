@@ -145,6 +145,8 @@ int RunStageBuild(const StageBuildRequest& request, const std::function<int(cons
   const ProgramBuildStatus status = build.Run();
   keepToTheEnd.keep = request.endsProcess && status == ProgramBuildStatus::kBuilt;
   if (status == ProgramBuildStatus::kProjectUnreadable) return ReportStageProject(request.project, nullptr);
+  if (const std::optional<OverlongInput>& overlong = build.overlongInput())
+    return ReportStageInputTooLong(overlong->path, {overlong->bound.bytes, overlong->bound.what});
   const std::vector<std::string> refused = build.refusedValues();
   ReportStageProject(request.project, &refused);
 

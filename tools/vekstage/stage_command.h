@@ -98,6 +98,8 @@ inline constexpr StageInputBound kDataBound{size_t{64} << 20, "an input file"};
 // and gives kStageNoInput, as does one longer than its bound ("longer than N
 // bytes, the bound of WHAT"); else kStageOk.
 int ReadStageFile(const std::string& path, std::string* contents, const StageInputBound& bound = kDataBound);
+// The report of an input longer than its bound, as above; kStageNoInput.
+int ReportStageInputTooLong(const std::string& path, const StageInputBound& bound);
 // The same check, for one who reads a regular file again itself: its bytes
 // are read through but not kept (kept false, contents empty); any other
 // file's are kept.

@@ -21,9 +21,6 @@ int CannotRead(const std::string& path, const std::string& why) {
 
 int CannotRead(const std::string& path, int error) { return CannotRead(path, std::strerror(error)); }
 
-int TooLong(const std::string& path, const StageInputBound& bound) {
-  return CannotRead(path, "longer than " + std::to_string(bound.bytes) + " bytes, the bound of " + bound.what);
-}
 
 // A regular file that is not kept goes through a buffer and leaves contents
 // empty: a read that fails part way (a directory, an I/O error) still shows.
@@ -55,7 +52,7 @@ int ReadWhole(const std::string& path, bool keepRegular, const StageInputBound& 
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   int rc = kStageOk;
   if (regular && static_cast<size_t>(st.st_size) > bound.bytes) {
-    rc = TooLong(path, bound);
+    rc = ReportStageInputTooLong(path, bound);
   } else if (regular && !keepRegular) {
     rc = ReadThrough(fd, path);
     contents->clear();
@@ -64,7 +61,7 @@ int ReadWhole(const std::string& path, bool keepRegular, const StageInputBound& 
     int error = 0;
     switch (ReadToEndBounded(fd, bound.bytes, contents, &error)) {
       case BoundedReadStatus::kRead: *kept = true; break;
-      case BoundedReadStatus::kTooLong: rc = TooLong(path, bound); break;
+      case BoundedReadStatus::kTooLong: rc = ReportStageInputTooLong(path, bound); break;
       // A directory fails here (EISDIR), as does an I/O error part way.
       case BoundedReadStatus::kFailed: rc = CannotRead(path, error); break;
     }
@@ -74,6 +71,10 @@ int ReadWhole(const std::string& path, bool keepRegular, const StageInputBound& 
 }
 
 }  // namespace
+
+int ReportStageInputTooLong(const std::string& path, const StageInputBound& bound) {
+  return CannotRead(path, "longer than " + std::to_string(bound.bytes) + " bytes, the bound of " + bound.what);
+}
 
 int ReadStageFile(const std::string& path, std::string* contents, const StageInputBound& bound) {
   bool kept = false;

@@ -62,6 +62,8 @@ int PrepareStageLoad(const char* command, BoardLoadSetup& setup, const std::opti
     case BoardLoadSetupStatus::kPassPhraseBlank:
       return ReportPassPhraseFile(*passFile, PassPhraseFile::kBlank);
     case BoardLoadSetupStatus::kProjectFileMissing:
+      if (const std::optional<OverlongInput>& overlong = setup.environment().overlongInput())
+        return ReportStageInputTooLong(overlong->path, {overlong->bound.bytes, overlong->bound.what});
       // Nothing is compiled and the board is not asked: the box names the
       // file, as a compile's boxes are shown.
       for (const RecordingUi::Box& box : setup.environment().ui().boxes) std::fprintf(stderr, "-- %s\n", box.text.c_str());
