@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/settings/setting_values.h"
 #include "gui/settings/settings_records.h"
 
 // The windows as the dialog lists them: Editor, Error Editor, Debug Editor,
@@ -17,9 +18,9 @@ std::vector<std::string> DisplayWindowNames();
 // the Debug Editor's mark colours and the Message window's highlight.
 std::vector<std::string> DisplayItemLabels(int window);
 
-// A font's size as the dialog takes it, in points.
+// A font's size as the dialog takes it, in points (at most kMaxFontPoints,
+// the settings' own bound).
 inline constexpr int kMinFontPoints = 1;
-inline constexpr int kMaxFontPoints = 72;
 
 // A colour as the dialog shows it: "r,g,b" (red in the low byte of 0xBBGGRR).
 std::string ColourText(u32 colour);
