@@ -59,21 +59,14 @@ KxSZ::~KxSZ() {
   if (OnHeap()) delete[] text_;
 }
 
-// A block deleted after KxStringTerm went with its pool already.
 void* KxSZ::operator new(std::size_t) { return AllocFrom(gKxSZPool); }
-void KxSZ::operator delete(void* block) {
-  if (gKxSZPool != nullptr) MemFreeFS(block);
-}
+void KxSZ::operator delete(void* block) { MemFreeFS(block); }
 
 void* KxStrRec::operator new(std::size_t) { return AllocFrom(gKxStrRecPool); }
-void KxStrRec::operator delete(void* block) {
-  if (gKxStrRecPool != nullptr) MemFreeFS(block);
-}
+void KxStrRec::operator delete(void* block) { MemFreeFS(block); }
 
 void* KxString::operator new(std::size_t) { return AllocFrom(gKxStringPool); }
-void KxString::operator delete(void* block) {
-  if (gKxStringPool != nullptr) MemFreeFS(block);
-}
+void KxString::operator delete(void* block) { MemFreeFS(block); }
 
 KxString::KxString() : KxString(*gKxEmptyRec) {}
 

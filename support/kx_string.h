@@ -118,10 +118,11 @@ extern MEM_POOL gKxStrRecPool;
 
 // Creates the pools, the table and the empty string. Before it no handle may be made.
 void KxStringInit();
-// Frees the table with every record, and the pools with every heap handle.
-// A handle released after it (a static destroyed at exit) has nothing left
-// to drop; state that outlives a compile session lets go of its handles in
-// the session's reset, before the strings end.
+// Frees the table with every record, and the pools with every heap handle
+// (gone with them: never deleted after it). A handle outside the pools
+// released after it (a static destroyed at exit) has nothing left to drop;
+// state that outlives a compile session lets go of its handles in the
+// session's reset, before the strings end.
 void KxStringTerm();
 // Finds or creates the record of the text, stores it in the handle and counts
 // a reference; true when the record was created.

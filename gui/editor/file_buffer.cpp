@@ -204,6 +204,10 @@ bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   for (int i = 0; i < LinesUsed(); ++i) needed += static_cast<std::uintmax_t>(LineLength(i)) + 2;
   keptJournal_.clear();
   if (FreeSpaceFor(target) <= needed) return false;
+  // A write over the buffer's own file as it was read: what it leaves there,
+  // even when it fails (a full disk gives the file its length back), is no
+  // other program's change.
+  const bool ownFileAsRead = !untitled_ && SameFile(target, name_) && !ChangedOnDisk();
   ReplacementReport report;
   bool ok = gFileSave != nullptr ? gFileSave(target, bytes)
                                  : WriteFileReplacing(target, bytes, WriteDurability::kSynced, &report);
@@ -212,9 +216,9 @@ bool cBufFile::SaveBuffer(const std::string& name, bool adopt) {
   if (ok && adopt) {
     name_ = target;
     untitled_ = false;
-    stamp_ = StampOf(name_);
     MarkClean();
   }
+  if ((ok && adopt) || ownFileAsRead) stamp_ = StampOf(name_);
   return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,20 +121,19 @@ TEST(KxString, EmptyTextAndDefaultShareTheEmptyRecord) {
   EXPECT_STREQ(byDefault.c_str(), "");
 }
 
-// A handle dropped after the strings' end (a static that the program's exit
-// destroys after it) lets go of nothing: its record and its pool block went
-// with the end. In a child, whose strings may end.
+// A handle dropped after the strings' end (a static, or a container's
+// element, that the program's exit destroys after it) lets go of nothing: its
+// record went with the end. In a child, whose strings may end.
 TEST(KxString, AHandleDroppedAfterTheStringsEndTouchesNothing) {
-  EXPECT_EXIT(
-      {
-        std::optional<KxString> inPlace(KxString("kx_past_the_end_in_place"));
-        auto* onHeap = new KxString("kx_past_the_end_on_heap");
-        KxStringTerm();
-        inPlace.reset();
-        delete onHeap;
-        std::exit(inPlace.has_value() ? 1 : 0);
-      },
-      testing::ExitedWithCode(0), "");
+  const auto dropAfterTheEnd = [] {
+    std::optional<KxString> alone(KxString("kx_past_the_end_alone"));
+    std::vector<KxString> held{KxString("kx_past_the_end_held"), KxString("kx_past_the_end_alone")};
+    KxStringTerm();
+    alone.reset();
+    held.clear();
+    std::exit(alone.has_value() || !held.empty() ? 1 : 0);
+  };
+  EXPECT_EXIT(dropAfterTheEnd(), testing::ExitedWithCode(0), "");
 }
 
 TEST(KxString, AssignmentMovesTheReference) {
