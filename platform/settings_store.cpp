@@ -182,7 +182,7 @@ bool Unchanged(const ReadDocument& read, const std::string& file, const struct s
   auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
   return read.file == file && read.st.st_dev == st.st_dev && read.st.st_ino == st.st_ino &&
          read.st.st_size == st.st_size && same(read.st.st_mtim, st.st_mtim) && same(read.st.st_ctim, st.st_ctim) &&
-         st.st_mtim.tv_sec + kSettledSeconds < read.readAt.tv_sec && st.st_ctim.tv_sec + kSettledSeconds < read.readAt.tv_sec;
+         st.st_mtim.tv_sec + kSettledSeconds < read.readAt.tv_sec;
 }
 
 const Document& LoadDocument(const std::string& file) {
