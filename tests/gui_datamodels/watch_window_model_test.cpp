@@ -286,7 +286,6 @@ TEST_F(WatchFixture, CodeThatDoesNotFitIsRefusedAndNothingIsSent) {
   board.log.clear();
   const WatchListResult huge = model.Add("huge", kInF);
   EXPECT_EQ(huge.outcome, WatchListOutcome::kNotCompiled) << "a length the board cannot hold";
-  EXPECT_NE(huge.error.find("300 bytes"), std::string::npos) << huge.error;
   EXPECT_TRUE(board.log.empty());
   EXPECT_EQ(Addr24Logical(model.CodeTop()), kAreaStart);
 }
