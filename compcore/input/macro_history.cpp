@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compcore/input/macro_table.h"
+#include "support/session_reset.h"
 
 namespace {
 
@@ -89,3 +90,9 @@ MacrosAsAtLine::~MacrosAsAtLine() {
   gHistory.resize(end_);
   for (size_t i = point_; i < end_; ++i) Apply(gHistory[i].name, gHistory[i].after);
 }
+
+namespace {
+// The history goes with the macro table it records (whose own reset clears it
+// too): both are start-up state.
+VEK_SESSION_RESET const SessionReset kReset(ResetRank::kInput, StateLife::kRun, "input/macro_history", ClearMacroHistory);
+}  // namespace
