@@ -39,17 +39,18 @@ mkdir -p run
 cp own.dir missing.dir sc.lib run/
 
 if [ "$group" = inventory ]; then
-  # The desktop program writes every option it holds on quitting.
+  # The desktop program writes every option it holds on quitting: with a
+  # file closed (a recent file) and one open.
   write_reg "" "" ""
   write_vkp "" "" ""
-  cp plain.c run/
-  printf 'open plain.c\nquit\n' > run/script.vks
+  cp plain.c errors.c run/
+  printf 'open errors.c\ncommand File/Close\nopen plain.c\nquit\n' > run/script.vks
   desktop
   {
     sed -n 's/^\[.*\\\(.*\)\]$/\1/p; s/^"\([^"]*\)"=.*/\1/p' run/vek.reg | awk '/^Quillon|^Quendle/ { s = $0; next } { print s "|" $0 }'
-    sed -n 's/^\[\(.*\)\]$/\1/p; s/^\([^=]*\)=.*/\1/p' run/p.vkp | awk '/^(COMM|DEFINES|Compiler Options|Debug Options|Include BIOS|Include RST 28|Targetless Compile|Output File|Quillon Files|MRU File List|Open Files|OpenFile [0-9]+)$/ { s = $0; next } { print s "|" $0 }' |
-      sed 's/^OpenFile [0-9]*|.*/OpenFile n|*/'
-  } | sed 's/|CustomColor[0-9]*$/|CustomColor/' | sort -u > run/held.txt
+    sed -n 's/^\[\(.*\)\]$/\1/p; s/^\([^=]*\)=.*/\1/p' run/p.vkp | awk '/^(COMM|DEFINES|Compiler Options|Debug Options|Include BIOS|Include RST 28|Targetless Compile|Output File|Quillon Files|MRU File List|MRU [0-9]|Open Files|OpenFile [0-9]+)$/ { s = $0; next } { print s "|" $0 }' |
+      sed 's/^OpenFile [0-9]*|.*/OpenFile n|*/; s/^MRU [0-9]|.*/MRU n|*/'
+  } | sed 's/|CustomColor[0-9]*$/|CustomColor/; s/^Quillon Recent Files|\(File\|Place\) [A-Z]$/Quillon Recent Files|\1 X/' | sort -u > run/held.txt
   table "$tables"/*.rows | awk -F'|' '{ print $2 "|" $3 }' > run/known.txt
   table "$tables"/*.why "$tables"/*.open | awk -F'|' '{ print $1 "|" $2 }' >> run/known.txt
   missing=$(while IFS='|' read -r section name; do
