@@ -6,7 +6,7 @@
 #                    STORE reg (the settings file) or vkp (the project file);
 #                    values as the store writes them; PROBE names the probe
 #                    functions probe_d_PROBE (the desktop program, by script)
-#                    and probe_s_PROBE (the stage tool); TOOLS d and/or s;
+#                    and probe_s_PROBE (the stage tool); TOOLS d and/or s (Q: on the Quendle only);
 #                    PROJECT more project lines (\n between them).
 #   GROUP.probes.sh  the group's own programs and probes (optional).
 #   GROUP.why        SECTION|KEY|why, for options that act on nothing these
@@ -16,9 +16,14 @@
 # "inventory" checks that every option the two files hold, as the desktop
 # program writes them, has a row, a why or an open line.
 # Lines starting with # in the tables are comments.
-#   run.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR GROUP [ROW_FILTER]
+# GROUP-z180 runs a group's rows for the Z180 (the desktop's Assume Quendle
+# CPU off, the stage tool's --cpu z180), but for rows whose TOOLS hold Q
+# (they act on the Quendle only).
+#   run.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR GROUP[-z180] [ROW_FILTER]
 set -eu
-vek=$1 vekstage=$2 source=$3 work=$4 group=$5 only=${6:-}
+vek=$1 vekstage=$2 source=$3 work=$4 group=${5%-z180} only=${6:-}
+cpu=quendle
+[ "$group" = "$5" ] || cpu=z180
 tables=$(cd "$(dirname "$0")" && pwd -P)
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 work=$(pwd -P)
@@ -68,6 +73,7 @@ table "$tables/$group.rows" > run/rows.txt
 [ -s run/rows.txt ] || fail "no rows for the group $group"
 while IFS='|' read -r store section name a b probe program tools extra; do
   case "$name" in *"$only"*) ;; *) continue ;; esac
+  case "$cpu$tools" in z180*Q*) continue ;; esac
   for tool in d s; do
     case $tools in *$tool*) ;; *) continue ;; esac
     for value in "$a" "$b"; do
@@ -94,10 +100,10 @@ while IFS='|' read -r store section name a b probe program tools extra; do
         fail "$name=$value: the probe failed:" "run/$(seen "$value")"
     done
     if cmp -s "run/$(seen "$a")" "run/$(seen "$b")"; then
-      echo "$name ($store, $tool): $a and $b give the same $probe:"
+      echo "$name ($store, $tool, $cpu): $a and $b give the same $probe:"
       cat "run/$(seen "$a")"
       exit 1
     fi
-    echo "$name ($store, $tool): $probe differs"
+    echo "$name ($store, $tool, $cpu): $probe differs"
   done
 done < run/rows.txt
