@@ -3,7 +3,9 @@
 # The options are split in groups; a group GROUP has here:
 #   GROUP.rows       one row per option value pair:
 #                    STORE|SECTION|KEY|VALUE A|VALUE B|PROBE|PROGRAM|TOOLS[|PROJECT]
-#                    STORE reg (the settings file) or vkp (the project file);
+#                    STORE reg (the settings file), vkp (the project file) or
+#                    cfg (the compiler's parameter file, SECTION "Compiler
+#                    Parameters");
 #                    values as the store writes them; PROBE names the probe
 #                    functions probe_d_PROBE (the desktop program, by script)
 #                    and probe_s_PROBE (the stage tool); TOOLS d and/or s (Q: on the Quendle only);
@@ -79,10 +81,12 @@ while IFS='|' read -r store section name a b probe program tools extra; do
     for value in "$a" "$b"; do
       write_reg "" "" ""
       write_vkp "" "" ""
+      rm -f run/vek.cfg
       # A project's own library directory file names sc.lib.
       [ "$program" != sc.c ] || [ "$name" = "Use Lib File" ] || printf '[Quillon Files]\nUse Lib File=1\nLIB File=own.dir\n' > run/p.vkp
       case $store in
         reg) write_reg "$section" "$name" "$value" ;;
+        cfg) printf '%s = %s\n' "$name" "$value" > run/vek.cfg ;;
         vkp)
           if [ "$name" = "Use Lib File" ]; then
             printf '[Quillon Files]\nUse Lib File=%s\nLIB File=own.dir\n' "$value" > run/p.vkp
