@@ -51,9 +51,12 @@ if [ "$group" = inventory ]; then
   write_reg "" "" ""
   write_vkp "" "" ""
   cp plain.c errors.c run/
-  printf 'open errors.c\ncommand File/Close\nopen plain.c\nquit\n' > run/script.vks
+  # Save Options (98) writes the compiler's parameter file too.
+  printf 'open errors.c\ncommand File/Close\nopen plain.c\ncommand 98\nquit\n' > run/script.vks
   desktop
+  [ -s run/vek.cfg ] || fail "no parameter file was written:" run/out.txt
   {
+    sed -n 's/^\([a-z]*\) *=.*/Compiler Parameters|\1/p' run/vek.cfg
     sed -n 's/^\[.*\\\(.*\)\]$/\1/p; s/^"\([^"]*\)"=.*/\1/p' run/vek.reg | awk '/^Quillon|^Quendle/ { s = $0; next } { print s "|" $0 }'
     sed -n 's/^\[\(.*\)\]$/\1/p; s/^\([^=]*\)=.*/\1/p' run/p.vkp | awk '/^(COMM|DEFINES|Compiler Options|Debug Options|Include BIOS|Include RST 28|Targetless Compile|Output File|Quillon Files|MRU File List|MRU [0-9]|Open Files|OpenFile [0-9]+)$/ { s = $0; next } { print s "|" $0 }' |
       sed 's/^OpenFile [0-9]*|.*/OpenFile n|*/; s/^MRU [0-9]|.*/MRU n|*/'
