@@ -1,7 +1,7 @@
 # A line put into a section of the settings file or the project file, for
 # the probes that need a second option beside the row's own. Both files read
 # a section where it first stands, so the line goes into that section.
-# shellcheck shell=sh
+# shellcheck shell=sh disable=SC2154  # key: set by run.sh
 
 # Puts LINE at the head of HEADER's first section of FILE (the section made
 # at the end when there is none), unless that section holds KEY already

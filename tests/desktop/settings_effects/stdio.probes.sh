@@ -1,6 +1,6 @@
 # The stdio window's programs and probes: keys typed into the window, the
 # program's input file and the window's picture.
-# shellcheck shell=sh
+# shellcheck shell=sh disable=SC1091,SC2154  # tables: set by run.sh
 . "$tables/section_lines.sh"
 
 # A heading, then the code of every key the program reads up to Enter.

@@ -1,6 +1,6 @@
 # The processor of compiles and the board of a targetless compile: its
 # programs and probes.
-# shellcheck shell=sh
+# shellcheck shell=sh disable=SC1091,SC2154  # tables: set by run.sh
 . "$tables/section_lines.sh"
 
 # The board macros that a targetless compile defines, kept in the program.
@@ -26,7 +26,7 @@ probe_d_targetless() {
   put_vkp "Targetless Compile" "Flash Size KBytes" 512
   put_vkp "Targetless Compile" "Description" "Simulated Quendle board"
   printf 'open %s\ncommand Compile/Targetless Compile\nwait-idle\nquit\n' "$1" > run/script.vks
-  desktop may-fail
+  desktop
   image=$(ls "run/$(basename "$1" .c)".bin 2>/dev/null) || fail "no image was written:" run/out.txt
   md5sum < "$image"
   rm -f "$image"
