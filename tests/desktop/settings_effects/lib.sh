@@ -170,7 +170,7 @@ probe_d_shot() {
   md5sum < run/shot.png
 }
 probe_d_stdio() {
-  printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run (Checked)\nstdin "B\\n"\nwait-stop\nprint-window stdio\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run (Checked)\nstdin B\\n\nwait-stop\nprint-window stdio\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
   cp VK.IN run/
   desktop
   grep -v '^dialog\|^  \|^vek: ' run/out.txt || true

@@ -45,3 +45,20 @@ probe_d_input() {
   cp VK.IN OTHER.IN run/
   stdio_run "$1" 'stdin xy\n'
 }
+# A program that only prints.
+printf 'main()\n{\n   printf("out %%d\\n", 42);\n}\n' > prints.c
+# The stdio log: the program run with logging on (unless the row sets it)
+# over logs left by an earlier run; the window as the run leaves it (the
+# script fails with "no such window" when nothing opened it) and the two logs.
+probe_d_log() {
+  put_vkp "Output File" "Log STDIO" 1
+  echo old > run/VK.OUT
+  echo old > run/OTHER.OUT
+  printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run (Checked)\nwait-stop\nprint-window stdio\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  desktop may-fail
+  grep -v '^dialog\|^  \|^vek: \|XDG_RUNTIME_DIR\|propagateSizeHints' run/out.txt || true
+  for log in VK.OUT OTHER.OUT; do
+    echo "$log:"
+    cat "run/$log"
+  done
+}
