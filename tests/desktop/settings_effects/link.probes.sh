@@ -57,7 +57,7 @@ link_boards() {
   fi
 }
 # The desktop's lines with the boards' ends named as in the project.
-named() { sed "$board_names" "$@"; }
+named() { sed "$board_names"; }
 # A value into the settings file's communications section (read where the
 # section first stands).
 reg_add() {  # LINE
@@ -102,6 +102,15 @@ run_to_end() {  # PROGRAM
 probe_d_reach() {
   link_boards
   run_to_end "$1"
+}
+
+# The boxes a compile shows (answered), and whether a debug session runs
+# after it.
+probe_d_compile_boxes() {
+  link_boards
+  printf 'open %s\ncommand Compile/Compile\nanswer ok\nwait-stop\ncommand Run/Run\nwait-stop\nprint-window output\nquit\n' "$1" > run/script.vks
+  desktop may-fail
+  grep -v '^QStandardPaths\|^This plugin' run/out.txt | named || true
 }
 
 # The communications dialog as it opens: its fields and its picture's size.
@@ -157,7 +166,7 @@ probe_d_silent() {
   trace_on
   rm -f run/tcout.txt
   printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run\nwait-stop 20\nquit\n' "$1" > run/script.vks
-  (cd run && exec "$vek" --platform offscreen --settings "$work/run/vek.reg" p.vkp --script script.vks > out.txt 2>&1) &
+  desktop may-fail &
   desk=$!
   # The first poll of the running program.
   for _ in $(seq 1 600); do
