@@ -168,8 +168,7 @@ void ScriptRunner::step() {
     if (over != "ok") return finish(1, name_ + ":" + std::to_string(next_) + ": " + lines_[next_ - 1] + ": " + over);
   }
   if (next_ == lines_.size()) {
-    if (pendingAnswer_)
-      return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer");
+    if (pendingAnswer_) return finish(1, unusedAnswer());
     return finish(0);
   }
   const std::size_t index = next_++;
@@ -264,11 +263,18 @@ std::string ScriptRunner::run(const ScriptLine& line) {
       QTimer::singleShot(0, this, [this] {
         const bool closed = desktop_.mainWindow()->close();
         quitting_ = false;
-        finish(closed ? 0 : 1, closed ? std::string() : name_ + ": quit: the main window did not close");
+        if (!closed) return finish(1, name_ + ": quit: the main window did not close");
+        // An answer that neither a line before nor the close took.
+        if (pendingAnswer_) return finish(1, unusedAnswer());
+        finish(0);
       });
       return {};
   }
   return "unknown action";
+}
+
+std::string ScriptRunner::unusedAnswer() const {
+  return name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer";
 }
 
 std::string ScriptRunner::runCommand(int id) {

@@ -47,6 +47,8 @@ class ScriptRunner : public QObject {
   void schedule(int delayMs = 0);
   // Carries out a line; an empty result when done, else why it failed.
   std::string run(const ScriptLine& line);
+  // The failure of an answer no dialog took.
+  std::string unusedAnswer() const;
   std::string runCommand(int id);
   std::string runKeys(const std::string& sequence);
   std::string runType(const std::string& text);

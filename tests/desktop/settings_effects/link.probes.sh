@@ -201,3 +201,23 @@ probe_d_polls() {
   if [ "$(polls)" -ge 2 ]; then echo "the running program was polled"; else echo "no poll while it ran"; fi
   grep 'wait-stop 4' run/out.txt | named || true
 }
+
+# ---- the board discovery
+. "$tables/section_lines.sh"
+# The discovery from the communications dialog, beside a board that answers
+# it on a UDP port of its own (@u@ in the settings: that port; the address
+# 127.0.0.1 unless the row sets it): the board found and taken into the
+# dialog, or the box that none answered.
+probe_d_discovery() {
+  trap stop_boards EXIT
+  start_board u --tcp 127.0.0.1:0 --udp 0
+  tcp=$board_end
+  udp=$(sed -n 's/^udp: //p' run/board-u.txt)
+  [ -n "$udp" ] || fail "the board u has no UDP port:" run/board-u.txt
+  put_reg "Quillon Communications" "Discovery Address" '"127.0.0.1"'
+  put_reg "Quillon Communications" "Discovery Port" "dword:@u@"
+  sed -i "s/@u@/$(printf %08x "$udp")/" run/vek.reg
+  printf 'command Options/Communications...\nanswer useTcp=1 discover=1 keep\nanswer board=vekboard ok\nanswer ok\nanswer cancel\nquit\n' > run/script.vks
+  desktop may-fail
+  grep '^dialog\|^  useTcp\|^  address\|^  name\|^  tcpPort\|^  text' run/out.txt | sed "s/=$tcp\$/=@tcp@/" || true
+}
