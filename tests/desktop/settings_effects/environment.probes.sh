@@ -14,8 +14,8 @@ printf 'second file b\nline 2 of b\n' > b.c
 # is read), the section appended when the file has none; nothing when the
 # line's key is there already.
 ini_add() {  # FILE HEADER LINE
-  name=${3%%=*}
-  if grep -qF "$name=" "$1"; then return 0; fi
+  ini_key=${3%%=*}
+  if grep -qF "$ini_key=" "$1"; then return 0; fi
   if grep -qxF "$2" "$1"; then
     HEADER=$2 LINE=$3 awk '{ print } !done && $0 == ENVIRON["HEADER"] { print ENVIRON["LINE"]; done = 1 }' "$1" > "$1.new"
     mv "$1.new" "$1"
@@ -52,10 +52,12 @@ probe_d_find() {
 }
 
 # Replace (OK, one match): the question asked or not, and the text after it.
+# The answer to the question waits for a box that may never come: the
+# script's word on that is not what the row compares.
 probe_d_replace() {
   printf 'open %s\nkey Ctrl+H\ntype hello\\tbye\nkey Return\nanswer ok\nprint-window editor\ncommand File/Save\nquit\n' "$1" > run/script.vks
-  desktop
-  grep -v '^vek: ' run/out.txt || true
+  desktop may-fail
+  grep -v '^vek: \|^script.vks:' run/out.txt || true
 }
 
 # The find dialog's search texts (Ctrl+F).
