@@ -290,25 +290,32 @@ std::string ScriptRunner::runCommand(int id) {
   return {};
 }
 
-std::string ScriptRunner::runKeys(const std::string& sequence) {
-  QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
-  if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+void ScriptRunner::pressEach(int count, const std::function<void(QWidget*, int)>& press) {
+  // A key may open a dialog (a shortcut, a menu's letter): the script goes on
+  // while it is open; the dialog the keys are pressed in is no new one.
   QPointer<QWidget> outer = pressing_;
   pressing_ = openDialog();
-  for (int i = 0; i < keys.count(); ++i) {
-    QKeyCombination combination = keys[i];
+  for (int i = 0; i < count; ++i) {
     schedule();
     ++inFlight_;
-    SendKeyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
+    press(KeyTarget(desktop_), i);
     --inFlight_;
   }
   pressing_ = outer;
+}
+
+std::string ScriptRunner::runKeys(const std::string& sequence) {
+  QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
+  if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+  pressEach(keys.count(), [&keys](QWidget* target, int i) {
+    SendKeyClick(target, keys[i].key(), keys[i].keyboardModifiers());
+  });
   return {};
 }
 
 std::string ScriptRunner::runType(const std::string& text) {
-  for (char c : text) {
-    QWidget* target = KeyTarget(desktop_);
+  pressEach(static_cast<int>(text.size()), [&text](QWidget* target, int i) {
+    const char c = text[static_cast<std::size_t>(i)];
     if (c == '\n') {
       SendKeyClick(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (c == '\t') {
@@ -316,7 +323,7 @@ std::string ScriptRunner::runType(const std::string& text) {
     } else {
       SendCharacter(target, c);
     }
-  }
+  });
   return {};
 }
 
