@@ -148,3 +148,28 @@ probe_d_opened() {
   grep -v '^dialog\|^  \|^vek: ' run/out.txt || true
   md5sum < run/opened.png
 }
+
+# The first recent file, opened from the File menu (Alt+F 1): of the settings
+# (File A and Place A: a row's "File X" and "Place X"), or of the project
+# when the row writes its MRU 1 section (section "MRU n", key "*"). The
+# names are full paths, as the program keeps them: its place is found by the
+# editor's name. A mark typed at its caret, its text, and the picture of the
+# main window (its place).
+probe_d_recent_place() {
+  cp a.c b.c run/
+  sed -i 's/^"File X"=/"File A"=/; s/^"Place X"=/"Place A"=/' run/vek.reg
+  sed -i 's/^\[MRU n\]$/[MRU 1]/; s/^\*=//' run/p.vkp
+  if grep -qxF '[MRU 1]' run/p.vkp; then
+    ini_add run/p.vkp '[MRU 1]' 'MRU 1 Path=a.c'
+    printf '[MRU File List]\nFileList=A\n' >> run/p.vkp
+  else
+    ini_add run/vek.reg "[$key\\Quillon Recent Files]" '"Order"="A"'
+    ini_add run/vek.reg "[$key\\Quillon Recent Files]" '"File A"="a.c"'
+  fi
+  sed -i "s|^\"File A\"=\"\\([ab]\\.c\\)\"|\"File A\"=\"$work/run/\\1\"|" run/vek.reg
+  sed -i "s|^MRU 1 Path=\\([ab]\\.c\\)\$|MRU 1 Path=$work/run/\\1|" run/p.vkp
+  printf 'key Alt+F\ntype 1\ntype <>\nprint-window editor\nscreenshot recent.png\nanswer no\nquit\n' > run/script.vks
+  desktop
+  grep -v '^dialog\|^  \|^vek: ' run/out.txt || true
+  md5sum < run/recent.png
+}
