@@ -63,3 +63,10 @@ probe_d_reservekeys() {
   grep -q "^  xmemReserve=$stepped\$" run/out.txt || fail "the next start does not show the stepped $stepped:" run/out.txt
   grep '^  ' run/out.txt
 }
+# The trailer lines of the download listing the stage tool's compile keeps.
+probe_s_trailer() {
+  # shellcheck disable=SC2046
+  (cd run && "$vekstage" compile --cpu "$cpu" --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || true
+  grep -h '^\*' run/out/"$(basename "$1" .c)".rom || echo "no listing"
+  rm -rf run/out
+}
