@@ -89,7 +89,9 @@ while IFS='|' read -r store section name a b probe program tools extra; do
       [ "$program" != sc.c ] || [ "$name" = "Use Lib File" ] || printf '[Quillon Files]\nUse Lib File=1\nLIB File=own.dir\n' > run/p.vkp
       case $store in
         reg) write_reg "$section" "$name" "$value" ;;
-        cfg) printf '%s = %s\n' "$name" "$value" > run/vek.cfg ;;
+        # As the program writes it: the key padded to six, then "= " (a
+        # six-letter key followed by a blank is not read).
+        cfg) printf '%-6s= %s\n' "$name" "$value" > run/vek.cfg ;;
         vkp)
           if [ "$name" = "Use Lib File" ]; then
             printf '[Quillon Files]\nUse Lib File=%s\nLIB File=own.dir\n' "$value" > run/p.vkp
