@@ -1,0 +1,177 @@
+# The desktop's windows: what their looks, places and switches change, and
+# the main window's title, the help pages and the editor's typing. Sourced
+# by run.sh in the work folder (the windows_* groups source it too).
+
+# A program to debug: a loop, a variable to watch, output for the stdio window.
+cat > debugged.c <<'C'
+int n;
+main()
+{
+   int i;
+   for (i = 0; i < 3; i++) n = n + i;
+   printf("n is %d\n", n);
+}
+C
+# The page opener the help commands start (BROWSER): it notes each page.
+cat > opener.sh <<'SH'
+#!/bin/sh
+printf '%s\n' "$1" >> "$(dirname "$0")/run/opened.txt"
+SH
+chmod +x opener.sh
+# The help commands a help row runs (its program field names one).
+echo 'Help/Documentation' > help-documentation.txt
+echo 'Help/Operators' > help-operators.txt
+echo 'Help/Keywords' > help-keywords.txt
+echo 'Help/Functions' > help-functions.txt
+echo 'Help/Contents' > help-contents.txt
+echo 'Help/Instruction Help' > help-instructions.txt
+# A language module whose texts differ from the one beside the program: a
+# text of the same length replaced in a copy.
+module=$(dirname "$vek")/vek-english.so
+LC_ALL=C sed 's/is not declared\./is undeclared!!/' "$module" > other-language.so
+cmp -s "$module" other-language.so && fail "the language module copy has the same texts"
+# The modules are looked for beside the program: a folder with the program
+# (linked, else copied), what lies beside it, and the other module.
+mkdir -p program
+ln "$vek" program/vek 2>/dev/null || cp "$vek" program/vek
+for file in "$(dirname "$vek")"/*; do
+  case ${file##*/} in vek | test_*) ;; *) ln -s "$file" program/ ;; esac
+done
+cp other-language.so program/
+# Help files in a folder of their own, with the guide's pages beside them.
+mkdir -p program/guide/docs
+for page in index.html instructions-quendle.html; do echo '<p>guide</p>' > "program/guide/docs/$page"; done
+
+# The section of the row's option: the first one of the settings file.
+row_section() { sed -n '1s/^\[.*\\\([^\\]*\)\]$/\1/p' run/vek.reg; }
+
+# Puts KEY=VALUE into the row's section (after its header) unless the row set it.
+row_default() {  # KEY VALUE
+  grep -q "^\"$1\"=" run/vek.reg || sed -i "1a \"$1\"=$2" run/vek.reg
+}
+
+# The lines that open the row's window and select text in it: the debugged
+# program stopped at its start for the debugger's windows.
+window_lines() {  # SECTION
+  debugging='open debugged.c\ncommand Compile/Compile\nwait-stop\n'
+  select='key Ctrl+Home\nkey Shift+Down\nkey Shift+Right\n'
+  case "$1" in
+    "Quillon Editor") printf "open errors.c\n$select" ;;
+    "Quillon Message Window")
+      # The second message current, the first selected.
+      printf 'open errors.c\ncommand Compile/Compile to File\ncommand Edit/Next Message\ncommand Edit/Next Message\n'
+      printf 'command Window/Tile Horizontal\n' ;;
+    "Quillon Watch Window") printf "${debugging}watch n\nwatch i\n$select" ;;
+    "Quillon Stdio Window") printf "${debugging}command Run/Run (Checked)\nwait-stop\n" ;;
+    "Quillon Assembly Window") printf "${debugging}command Inspect/Assembly Window\n$select" ;;
+    "Quillon Dump Window") printf "${debugging}dump 0\n$select" ;;
+    "Quillon Register Window") printf "${debugging}command Inspect/Register Window\n$select" ;;
+    "Quillon Stack Window") printf "${debugging}command Inspect/Stack Window\n$select" ;;
+    "Quillon Library Lookup Window") printf 'lookup printf\n' ;;
+    # A breakpoint, the execution line at the start and a selection.
+    "Quillon Debug Editor") printf "${debugging}break debugged.c:6\n$select" ;;
+    *) return 1 ;;
+  esac
+}
+
+# The picture of the row's own window, open with a selection in it.
+probe_d_window() {
+  { window_lines "$(row_section)" || fail "no window for the section $(row_section)"
+    printf 'screenshot shot.png\nquit\n'
+  } > run/script.vks
+  cp debugged.c errors.c run/
+  desktop
+  md5sum < run/shot.png
+}
+
+# The places of the debugger's and compiler's windows: the row's section
+# gets a whole rectangle (the row's value in it) and its window opens.
+probe_d_place() {
+  row_default Left 10
+  row_default Top 20
+  row_default Right 300
+  row_default Bottom 200
+  row_default Open 1
+  probe_d_window "$@"
+}
+
+# The windows a debug session opens by itself: none is opened by a command.
+probe_d_opened() {
+  row_default Left 10
+  row_default Top 20
+  row_default Right 300
+  row_default Bottom 200
+  printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\nscreenshot shot.png\nquit\n' > run/script.vks
+  cp debugged.c run/
+  desktop
+  md5sum < run/shot.png
+}
+
+# The main window: its picture (its size, or the whole screen when zoomed)
+# and the rectangle the program takes from the window when it quits.
+probe_d_frame() {
+  row_default Zoomed 0
+  row_default Left 30
+  row_default Top 40
+  row_default Right 600
+  row_default Bottom 500
+  printf 'screenshot shot.png\nquit\n' > run/script.vks
+  desktop
+  md5sum < run/shot.png
+  sed -n '/\\Quillon\]$/,/^\[/p' run/vek.reg | grep -E '^"(Left|Top|Right|Bottom)"='
+}
+
+# The main window's caption: the script's check names the caption it found.
+probe_d_title() {
+  printf 'expect-title -\n' > run/script.vks
+  desktop may-fail
+  grep 'the title is' run/out.txt | sed 's/.*expect-title -: //'
+}
+
+# The page a help command opens, as the opener was given it.
+probe_d_help() {  # the command is the row's program field: help-NAME
+  command=$(sed -n 1p "$1")
+  printf 'command %s\nquit\n' "$command" > run/script.vks
+  rm -f run/opened.txt
+  export BROWSER="$work/opener.sh"
+  vek=$work/program/vek desktop
+  # The opener runs on its own: its note comes when it has run.
+  for _ in $(seq 1 300); do [ ! -s run/opened.txt ] || break; sleep 0.1; done
+  cat run/opened.txt 2>/dev/null || echo "nothing opened"
+  grep '  text: \|vek: \[' run/out.txt || true
+}
+
+# The debugger's windows as text: registers and the code at the stop.
+probe_d_debug_text() {
+  printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\ncommand Inspect/Register Window\nprint-window registers\n' > run/script.vks
+  printf 'command Inspect/Assembly Window\nprint-window assembly\ncommand Run/Stop Debugging\nquit\n' >> run/script.vks
+  cp debugged.c run/
+  desktop
+  grep -v '^dialog\|^  \|^vek: ' run/out.txt || true
+}
+
+# What a compile's messages say, in the texts of the language module in use.
+probe_d_language() {
+  printf 'open errors.c\ncommand Compile/Compile to File\nprint-window messages\nquit\n' > run/script.vks
+  cp errors.c run/
+  vek=$work/program/vek desktop may-fail
+  grep ' error ' run/out.txt || true
+}
+
+# Typing in the editor: a line with a tab, Enter, a line, blanks, Enter,
+# then the file saved; the file's bytes and the editor's picture.
+probe_d_typing() {
+  printf 'command File/New\ntype {\\n\\tint a;   \\nint b;\\n}\nscreenshot shot.png\n' > run/script.vks
+  printf 'command File/Save As...\nanswer file=typed.c ok\nquit\n' >> run/script.vks
+  rm -f run/typed.c
+  desktop
+  od -c run/typed.c
+  md5sum < run/shot.png
+}
+
+# The box that ends a BIOS load.
+probe_d_bios_box() {
+  printf 'open %s\ncommand Compile/Reload BIOS\nanswer ok\nquit\n' "$1" > run/script.vks
+  desktop may-fail
+  grep '^dialog\|  text: \|vek: \[' run/out.txt || echo "no box"
+}
