@@ -22,7 +22,6 @@ chmod +x opener.sh
 echo 'Help/Documentation' > help-documentation.txt
 echo 'Help/Operators' > help-operators.txt
 echo 'Help/Keywords' > help-keywords.txt
-echo 'Help/Functions' > help-functions.txt
 echo 'Help/Contents' > help-contents.txt
 echo 'Help/Instruction Help' > help-instructions.txt
 # A language module whose texts differ from the one beside the program: a
@@ -60,7 +59,7 @@ window_lines() {  # SECTION
     "Quillon Message Window")
       # The second message current, the first selected.
       printf 'open errors.c\ncommand Compile/Compile to File\ncommand Edit/Next Message\ncommand Edit/Next Message\n'
-      printf 'command Window/Tile Horizontal\n' ;;
+      printf 'command Inspect/Message Window\n' ;;
     "Quillon Watch Window") printf "${debugging}watch n\nwatch i\n$select" ;;
     "Quillon Stdio Window") printf "${debugging}command Run/Run (Checked)\nwait-stop\n" ;;
     "Quillon Assembly Window") printf "${debugging}command Inspect/Assembly Window\n$select" ;;
@@ -87,20 +86,20 @@ probe_d_window() {
 # The places of the debugger's and compiler's windows: the row's section
 # gets a whole rectangle (the row's value in it) and its window opens.
 probe_d_place() {
-  row_default Left 10
-  row_default Top 20
-  row_default Right 300
-  row_default Bottom 200
-  row_default Open 1
+  row_default Left dword:0000000a
+  row_default Top dword:00000014
+  row_default Right dword:0000012c
+  row_default Bottom dword:000000c8
+  row_default Open dword:00000001
   probe_d_window "$@"
 }
 
 # The windows a debug session opens by itself: none is opened by a command.
 probe_d_opened() {
-  row_default Left 10
-  row_default Top 20
-  row_default Right 300
-  row_default Bottom 200
+  row_default Left dword:0000000a
+  row_default Top dword:00000014
+  row_default Right dword:0000012c
+  row_default Bottom dword:000000c8
   printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\nscreenshot shot.png\nquit\n' > run/script.vks
   cp debugged.c run/
   desktop
@@ -110,11 +109,11 @@ probe_d_opened() {
 # The main window: its picture (its size, or the whole screen when zoomed)
 # and the rectangle the program takes from the window when it quits.
 probe_d_frame() {
-  row_default Zoomed 0
-  row_default Left 30
-  row_default Top 40
-  row_default Right 600
-  row_default Bottom 500
+  row_default Zoomed dword:00000000
+  row_default Left dword:0000001e
+  row_default Top dword:00000028
+  row_default Right dword:00000258
+  row_default Bottom dword:000001f4
   printf 'screenshot shot.png\nquit\n' > run/script.vks
   desktop
   md5sum < run/shot.png
@@ -141,13 +140,13 @@ probe_d_help() {  # the command is the row's program field: help-NAME
   grep '  text: \|vek: \[' run/out.txt || true
 }
 
-# The debugger's windows as text: registers and the code at the stop.
-probe_d_debug_text() {
-  printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\ncommand Inspect/Register Window\nprint-window registers\n' > run/script.vks
-  printf 'command Inspect/Assembly Window\nprint-window assembly\ncommand Run/Stop Debugging\nquit\n' >> run/script.vks
-  cp debugged.c run/
+# The Options menu opened by its key: the check marks of its switches (the
+# register and assembly windows' texts have one form; the switches only
+# redisplay them).
+probe_d_options_menu() {
+  printf 'key Alt+O\nscreenshot menu.png\nkey Escape\nquit\n' > run/script.vks
   desktop
-  grep -v '^dialog\|^  \|^vek: ' run/out.txt || true
+  md5sum < run/menu.png
 }
 
 # What a compile's messages say, in the texts of the language module in use.

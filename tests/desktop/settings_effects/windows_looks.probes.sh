@@ -1,0 +1,2 @@
+# The windows group's programs and probes.
+. "$tables/windows.probes.sh"
