@@ -60,7 +60,8 @@ window_lines() {  # SECTION
       # The second message current, the first selected.
       printf 'open errors.c\ncommand Compile/Compile to File\ncommand Edit/Next Message\ncommand Edit/Next Message\n'
       printf 'command Inspect/Message Window\n' ;;
-    "Quillon Watch Window") printf "${debugging}watch n\nwatch i\n$select" ;;
+    # The watch window's text grows at its end.
+    "Quillon Watch Window") printf "${debugging}watch n\nwatch i\nkey Ctrl+End\nkey Shift+Up\nkey Shift+Up\n" ;;
     "Quillon Stdio Window") printf "${debugging}command Run/Run (Checked)\nwait-stop\n" ;;
     "Quillon Assembly Window") printf "${debugging}command Inspect/Assembly Window\n$select" ;;
     "Quillon Dump Window") printf "${debugging}dump 0\n$select" ;;
@@ -90,7 +91,6 @@ probe_d_place() {
   row_default Top dword:00000014
   row_default Right dword:0000012c
   row_default Bottom dword:000000c8
-  row_default Open dword:00000001
   probe_d_window "$@"
 }
 
