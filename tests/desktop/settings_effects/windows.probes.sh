@@ -27,8 +27,9 @@ echo 'Help/Instruction Help' > help-instructions.txt
 # A language module whose texts differ from the one beside the program: a
 # text of the same length replaced in a copy.
 module=$(dirname "$vek")/vek-english.so
-LC_ALL=C sed 's/is not declared\./is undeclared!!/' "$module" > other-language.so
+LC_ALL=C sed 's/is not declared\./is undeclared!!!/g' "$module" > other-language.so
 cmp -s "$module" other-language.so && fail "the language module copy has the same texts"
+[ "$(wc -c < other-language.so)" = "$(wc -c < "$module")" ] || fail "the language module copy moved its bytes"
 # The modules are looked for beside the program: a folder with the program
 # (linked, else copied), what lies beside it, and the other module.
 mkdir -p program
@@ -154,6 +155,8 @@ probe_d_language() {
   printf 'open errors.c\ncommand Compile/Compile to File\nprint-window messages\nquit\n' > run/script.vks
   cp errors.c run/
   vek=$work/program/vek desktop may-fail
+  # A module that did not load would differ only by the program's complaint.
+  ! grep -q 'cannot load the language module' run/out.txt || fail "the module did not load:" run/out.txt
   grep ' error ' run/out.txt || true
 }
 
