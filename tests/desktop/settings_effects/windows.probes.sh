@@ -1,6 +1,7 @@
 # The desktop's windows: what their looks, places and switches change, and
 # the main window's title, the help pages and the editor's typing. Sourced
 # by run.sh in the work folder (the windows_* groups source it too).
+# shellcheck disable=SC2154 # vek and work come from run.sh
 
 # A program to debug: a loop, a variable to watch, output for the stdio window.
 cat > debugged.c <<'C'
@@ -50,27 +51,29 @@ row_default() {  # KEY VALUE
   grep -q "^\"$1\"=" run/vek.reg || sed -i "1a \"$1\"=$2" run/vek.reg
 }
 
-# The lines that open the row's window and select text in it: the debugged
-# program stopped at its start for the debugger's windows.
+# The debugged program stopped at its start, for the debugger's windows.
+debugging_lines() { printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\n'; }
+# A selection from the window's start.
+selecting_lines() { printf 'key Ctrl+Home\nkey Shift+Down\nkey Shift+Right\n'; }
+
+# The lines that open the row's window and select text in it.
 window_lines() {  # SECTION
-  debugging='open debugged.c\ncommand Compile/Compile\nwait-stop\n'
-  select='key Ctrl+Home\nkey Shift+Down\nkey Shift+Right\n'
   case "$1" in
-    "Quillon Editor") printf "open errors.c\n$select" ;;
+    "Quillon Editor") echo 'open errors.c'; selecting_lines ;;
     "Quillon Message Window")
-      # The second message current, the first selected.
+      # The third message current (Next Message twice), its window on top.
       printf 'open errors.c\ncommand Compile/Compile to File\ncommand Edit/Next Message\ncommand Edit/Next Message\n'
-      printf 'command Inspect/Message Window\n' ;;
+      echo 'command Inspect/Message Window' ;;
     # The watch window's text grows at its end.
-    "Quillon Watch Window") printf "${debugging}watch n\nwatch i\nkey Ctrl+End\nkey Shift+Up\nkey Shift+Up\n" ;;
-    "Quillon Stdio Window") printf "${debugging}command Run/Run (Checked)\nwait-stop\n" ;;
-    "Quillon Assembly Window") printf "${debugging}command Inspect/Assembly Window\n$select" ;;
-    "Quillon Dump Window") printf "${debugging}dump 0\n$select" ;;
-    "Quillon Register Window") printf "${debugging}command Inspect/Register Window\n$select" ;;
-    "Quillon Stack Window") printf "${debugging}command Inspect/Stack Window\n$select" ;;
-    "Quillon Library Lookup Window") printf 'lookup printf\n' ;;
+    "Quillon Watch Window") debugging_lines; printf 'watch n\nwatch i\nkey Ctrl+End\nkey Shift+Up\nkey Shift+Up\n' ;;
+    "Quillon Stdio Window") debugging_lines; printf 'command Run/Run (Checked)\nwait-stop\n' ;;
+    "Quillon Assembly Window") debugging_lines; echo 'command Inspect/Assembly Window'; selecting_lines ;;
+    "Quillon Dump Window") debugging_lines; echo 'dump 0'; selecting_lines ;;
+    "Quillon Register Window") debugging_lines; echo 'command Inspect/Register Window'; selecting_lines ;;
+    "Quillon Stack Window") debugging_lines; echo 'command Inspect/Stack Window'; selecting_lines ;;
+    "Quillon Library Lookup Window") echo 'lookup printf' ;;
     # A breakpoint, the execution line at the start and a selection.
-    "Quillon Debug Editor") printf "${debugging}break debugged.c:6\n$select" ;;
+    "Quillon Debug Editor") debugging_lines; echo 'break debugged.c:6'; selecting_lines ;;
     *) return 1 ;;
   esac
 }
@@ -85,22 +88,25 @@ probe_d_window() {
   md5sum < run/shot.png
 }
 
-# The places of the debugger's and compiler's windows: the row's section
-# gets a whole rectangle (the row's value in it) and its window opens.
-probe_d_place() {
+# A whole rectangle for the row's window (the row's own value in it): a
+# place is taken only whole.
+row_rectangle() {
   row_default Left dword:0000000a
   row_default Top dword:00000014
   row_default Right dword:0000012c
   row_default Bottom dword:000000c8
+}
+
+# The places of the debugger's and compiler's windows: the row's window
+# opened over its rectangle.
+probe_d_place() {
+  row_rectangle
   probe_d_window "$@"
 }
 
 # The windows a debug session opens by itself: none is opened by a command.
 probe_d_opened() {
-  row_default Left dword:0000000a
-  row_default Top dword:00000014
-  row_default Right dword:0000012c
-  row_default Bottom dword:000000c8
+  row_rectangle
   printf 'open debugged.c\ncommand Compile/Compile\nwait-stop\nscreenshot shot.png\nquit\n' > run/script.vks
   cp debugged.c run/
   desktop
@@ -169,11 +175,4 @@ probe_d_typing() {
   desktop
   od -c run/typed.c
   md5sum < run/shot.png
-}
-
-# The box that ends a BIOS load.
-probe_d_bios_box() {
-  printf 'open %s\ncommand Compile/Reload BIOS\nanswer ok\nquit\n' "$1" > run/script.vks
-  desktop may-fail
-  grep '^dialog\|  text: \|vek: \[' run/out.txt || echo "no box"
 }
