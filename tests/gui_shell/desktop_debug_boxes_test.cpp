@@ -114,6 +114,22 @@ class DesktopDebugBoxesTest : public DesktopTest {
   QtUi ui_;
 };
 
+// Reload BIOS says in a box of its own, for a moment, that the BIOS is
+// loaded (text 4002), unless "NDM" is set; the status bar says it either way.
+TEST_F(DesktopDebugBoxesTest, ReloadBiosShowsItsDoneBoxUnlessNdmIsSet) {
+  ASSERT_NE(desktop.openEditor(Write("p.c", "main()\n{\n}\n")), nullptr);
+  const std::string done = Text(kMsgBiosLoaded);
+  for (const i16 ndm : {i16{0}, i16{1}}) {
+    gPersonalitySettings.noDoneMessage = ndm;
+    OpenedBoxes progress;
+    window().action(55)->trigger();
+    EXPECT_EQ(std::count(progress.opened.begin(), progress.opened.end(), "Reload BIOS: " + done), ndm == 0 ? 1 : 0)
+        << testing::PrintToString(progress.opened);
+    EXPECT_EQ(Status(StatusField::kMessage), done) << ndm;
+  }
+  gPersonalitySettings.noDoneMessage = 0;
+}
+
 // The first load of a session brings the board up: the progress box says
 // that the cold loader goes out in the language module's words (text 4003).
 TEST_F(DesktopDebugBoxesTest, SendingTheColdLoaderIsSaidInTheLanguageModulesWords) {
