@@ -30,10 +30,10 @@ namespace {
 // Opens a help or documentation page; a page that cannot be opened is reported.
 void OpenPage(QWidget* parent, const HelpPage& page) {
   QString location = QString::fromLocal8Bit(page.location.c_str());
-  QUrl local = QUrl::fromLocalFile(location);
-  if (!page.anchor.empty()) local.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
+  QUrl url = page.local ? QUrl::fromLocalFile(location) : QUrl(location);
+  if (!page.anchor.empty()) url.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
   const bool there = page.local && QFileInfo(location).isFile();
-  bool opened = page.local ? there && gOpenUrl(local) : gOpenUrl(QUrl(location));
+  bool opened = (!page.local || there) && gOpenUrl(url);
   if (opened) return;
   // A page that is there and was not opened lacks a browser: the box names
   // the page and how to name one.

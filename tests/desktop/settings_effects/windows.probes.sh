@@ -25,6 +25,9 @@ echo 'Help/Operators' > help-operators.txt
 echo 'Help/Keywords' > help-keywords.txt
 echo 'Help/Contents' > help-contents.txt
 echo 'Help/Instruction Help' > help-instructions.txt
+echo 'Help/Technical Support' > help-support.txt
+# The function lookup's Help: the function's entry on the functions' page.
+printf 'lookup printf\nclick id123' > help-function.txt
 # A language module whose texts differ from the one beside the program: a
 # text of the same length replaced in a copy.
 module=$(dirname "$vek")/vek-english.so
@@ -136,8 +139,12 @@ probe_d_title() {
 
 # The page a help command opens, as the opener was given it.
 probe_d_help() {  # the command is the row's program field: help-NAME
-  command=$(sed -n 1p "$1")
-  printf 'command %s\nquit\n' "$command" > run/script.vks
+  help_opened "command $(sed -n 1p "$1")"
+}
+# The same for the script lines of the row's program field.
+probe_d_help_lines() { help_opened "$(cat "$1")"; }
+help_opened() {  # SCRIPT LINES
+  printf '%s\nquit\n' "$1" > run/script.vks
   rm -f run/opened.txt
   export BROWSER="$work/opener.sh"
   vek=$work/program/vek desktop
