@@ -44,7 +44,11 @@ QWidget* FocusIn(QWidget* window) {
 // window's pane.
 QWidget* KeyTarget(Desktop& desktop) {
   if (QWidget* popup = QApplication::activePopupWidget()) return FocusIn(popup);
-  if (QWidget* modal = QApplication::activeModalWidget()) return FocusIn(modal);
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A dialog just opened takes its focus once it is active.
+    if (!modal->isActiveWindow()) static_cast<void>(ActivateAndWait(modal, 1000));
+    return FocusIn(modal);
+  }
   // Shortcuts reach only the active window.
   if (!desktop.mainWindow()->isActiveWindow()) {
     desktop.mainWindow()->activateWindow();

@@ -1,6 +1,7 @@
 // A script's typed text reaches the desktop as a person's keys: a letter typed
 // in an open menu that opens a dialog leaves the script going on with the
-// dialog open, for the lines after it to answer, as a key line does.
+// dialog open, for the lines after it to answer, as a key line does; a key
+// right after a dialog opens reaches it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,6 +40,18 @@ TEST_F(ScriptTypedKeys, AMenuLetterThatOpensADialogLeavesItToTheNextLines) {
     const std::string out = RunScript({std::string("key ") + c.menu, std::string("type ") + c.letter, "answer cancel"});
     EXPECT_FALSE(stuck) << c.dialog;
     EXPECT_NE(out.find(std::string("dialog: ") + c.dialog + "\n"), std::string::npos) << out;
+  }
+}
+
+// A key line right after the command that opens a dialog reaches the
+// dialog's focused field, as it does when the dialog had time to settle.
+TEST_F(ScriptTypedKeys, AKeyRightAfterADialogOpensReachesItsField) {
+  for (const char* command : {"command Options/Memory...", "command Options/Reserve..."}) {
+    const std::string untouched = RunScript({command, "answer keep", "answer cancel"});
+    const std::string settled = RunScript({command, "wait-idle", "key Up", "answer keep", "answer cancel"});
+    const std::string direct = RunScript({command, "key Up", "answer keep", "answer cancel"});
+    EXPECT_NE(settled, untouched) << command;
+    EXPECT_EQ(direct, settled) << command;
   }
 }
 
