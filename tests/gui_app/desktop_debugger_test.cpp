@@ -39,6 +39,9 @@ class RecordingView : public DebuggerView {
     // The user's cancel, as the progress box raises it at its next pump.
     if (step == cancelAt) throw xUserCancel("tests\\desktop_debugger", __LINE__);
   }
+  void BuildBox(const std::string& caption, const std::string& text, unsigned) override {
+    buildBoxes.push_back(caption + ": " + text);
+  }
   void ProgramBuilt(bool failed) override { built.push_back(failed); }
   void ProgramOutput(const std::string& line) override { output += line + "\n"; }
   void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
@@ -54,6 +57,7 @@ class RecordingView : public DebuggerView {
   std::string output;
   std::vector<ExecutionPoint> stops;
   std::vector<std::string> notices;
+  std::vector<std::string> buildBoxes;
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
   std::vector<std::string> faultTexts;

@@ -1,0 +1,10 @@
+# The build group's own probes. Sourced by run.sh in the work folder after
+# lib.sh.
+
+# F9 pressed in the editor: the program compiled into the simulated board;
+# the boxes it shows (answered) and whether it stopped at its start.
+probe_d_f9boxes() {
+  printf 'open %s\nkey F9\nanswer ok\nwait-stop\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  desktop may-fail
+  grep 'vek: \[\|  text: \|script.vks:' run/out.txt || echo "no box; stopped at its start"
+}
