@@ -8,3 +8,6 @@ probe_d_f9boxes() {
   desktop may-fail
   grep 'vek: \[\|  text: \|script.vks:' run/out.txt || echo "no box; stopped at its start"
 }
+
+# sc.c under another name: no project of its own names a library directory.
+cp sc.c usesc.c
