@@ -11,3 +11,9 @@ probe_d_f9boxes() {
 
 # sc.c under another name: no project of its own names a library directory.
 cp sc.c usesc.c
+# Twelve demotion warnings.
+{
+  printf 'main()\n{\n   static char c;\n   static long l;\n   l = 70000;\n'
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do printf '   c = l;\n'; done
+  printf '}\n'
+} > manywarn.c
