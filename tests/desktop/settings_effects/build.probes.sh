@@ -17,3 +17,29 @@ cp sc.c usesc.c
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do printf '   c = l;\n'; done
   printf '}\n'
 } > manywarn.c
+
+# Two projects that define GOOD differently.
+printf '[DEFINES]\nDefines=GOOD=1\n' > a.vkp
+printf '[DEFINES]\nDefines=GOOD=2\n' > b.vkp
+# The desktop started with no project named: the settings' Project, else (a
+# Project that cannot be loaded) the default project beside the settings; the
+# program compiled to files there. Prints the digest of the image written (a
+# project with no layout of its own writes a HEX file) or "no image".
+probe_d_startbin() {
+  cp a.vkp b.vkp run/
+  grep -q '^"Project"=' run/vek.reg ||
+    printf '[%s\\Quendle Specific File Locations]\n"Project"="gone.vkp"\n' "$key" >> run/vek.reg
+  printf 'open %s\ncommand Compile/Compile to File\nwait-idle\nquit\n' "$1" > run/script.vks
+  (cd run && "$vek" --platform offscreen --settings "$work/run/vek.reg" --script script.vks > out.txt 2>&1) || true
+  base=run/$(basename "$1" .c)
+  image=$(ls "$base".bin "$base".BIN "$base".HEX 2>/dev/null | head -1)
+  if [ -n "$image" ]; then md5sum < "$image"; else echo "no image"; fi
+  rm -f "$base".bin "$base".BIN "$base".HEX run/default.vkp run/factory.vkp
+}
+# Include RST 28 switched from the menu, then quit: what the project file
+# holds of it afterwards (the factory project is never written).
+probe_d_projsave() {
+  printf 'command Compile/Include RST 28\nquit\n' > run/script.vks
+  desktop
+  grep '^Include RST' run/p.vkp || echo "no Include RST written"
+}
