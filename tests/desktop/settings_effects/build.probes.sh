@@ -43,3 +43,24 @@ probe_d_projsave() {
   desktop
   grep '^Include RST' run/p.vkp || echo "no Include RST written"
 }
+
+# An own BIOS: the installed one with a mark of its own in the image.
+cp "$source/target/bios/QuendleBios.c" mybios.c
+printf '\nconst char ownBiosMark[] = "own BIOS";\n' >> mybios.c
+# Whether the image holds the own BIOS's mark.
+bios_mark() {  # IMAGE
+  if [ ! -e "$1" ]; then echo "no image"; elif grep -qa "own BIOS" "$1"; then echo "the own BIOS"; else echo "the installed BIOS"; fi
+}
+probe_d_biosbin() {
+  cp mybios.c run/
+  desktop_image "$1"
+  bios_mark "$bin"
+  rm -f "$bin"
+}
+probe_s_biosbin() {
+  cp mybios.c run/
+  # shellcheck disable=SC2046
+  (cd run && "$vekstage" compile --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || true
+  bios_mark "run/out/$(basename "$1" .c).BIN"
+  rm -rf run/out
+}
