@@ -64,3 +64,5 @@ probe_s_biosbin() {
   bios_mark "run/out/$(basename "$1" .c).BIN"
   rm -rf run/out
 }
+# A pointer to char put into a pointer to int.
+printf 'int *p;\nchar *q;\nmain()\n{\n   p = q;\n}\n' > ptrs.c
