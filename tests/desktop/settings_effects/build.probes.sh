@@ -66,3 +66,5 @@ probe_s_biosbin() {
 }
 # A pointer to char put into a pointer to int.
 printf 'int *p;\nchar *q;\nmain()\n{\n   p = q;\n}\n' > ptrs.c
+# The macro the project's Restrict Watch Expressions defines.
+printf 'int v;\nmain()\n{\n   v = _RESTRICT_WATCHCODE_;\n}\n' > restrict.c
