@@ -68,3 +68,13 @@ probe_s_biosbin() {
 printf 'int *p;\nchar *q;\nmain()\n{\n   p = q;\n}\n' > ptrs.c
 # The macro the project's Restrict Watch Expressions defines.
 printf 'int v;\nmain()\n{\n   v = _RESTRICT_WATCHCODE_;\n}\n' > restrict.c
+# The settings' DefaultBIOS "OWN" stands for the own BIOS in the work folder,
+# named from the program's bios folder.
+probe_d_defaultbios() {
+  cp mybios.c run/
+  own=$(realpath -m --relative-to="$(dirname "$(realpath "$vek")")/bios" "$work/run/mybios.c")
+  sed -i "s|^\"DefaultBIOS\"=\"OWN\"|\"DefaultBIOS\"=\"$own\"|" run/vek.reg
+  desktop_image "$1"
+  bios_mark "$bin"
+  rm -f "$bin"
+}
