@@ -1,13 +1,16 @@
 # The build group's own probes. Sourced by run.sh in the work folder after
 # lib.sh.
 
-# F9 pressed in the editor: the program compiled into the simulated board;
-# the boxes it shows (answered) and whether it stopped at its start.
-probe_d_f9boxes() {
-  printf 'open %s\nkey F9\nanswer ok\nwait-stop\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+# F9 pressed in the editor, or Compile/Compile from the menu: the program
+# compiled into the simulated board; the boxes it shows (answered) and
+# whether it stopped at its start.
+board_boxes() {  # PROGRAM SCRIPT-LINE
+  printf 'open %s\n%s\nanswer ok\nwait-stop\ncommand Run/Stop Debugging\nquit\n' "$1" "$2" > run/script.vks
   desktop may-fail
   grep 'vek: \[\|  text: \|script.vks:' run/out.txt || echo "no box; stopped at its start"
 }
+probe_d_f9boxes() { board_boxes "$1" "key F9"; }
+probe_d_compileboxes() { board_boxes "$1" "command Compile/Compile"; }
 
 # sc.c under another name: no project of its own names a library directory.
 cp sc.c usesc.c
