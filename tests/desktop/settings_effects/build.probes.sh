@@ -1,5 +1,6 @@
 # The build group's own probes. Sourced by run.sh in the work folder after
-# lib.sh.
+# lib.sh (which has vek, work and key set).
+# shellcheck shell=sh disable=SC2154
 
 # F9 pressed in the editor, or Compile/Compile from the menu: the program
 # compiled into the simulated board; the boxes it shows (answered) and
@@ -17,7 +18,7 @@ cp sc.c usesc.c
 # Twelve demotion warnings.
 {
   printf 'main()\n{\n   static char c;\n   static long l;\n   l = 70000;\n'
-  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do printf '   c = l;\n'; done
+  printf '   c = l;\n%.0s' 1 2 3 4 5 6 7 8 9 10 11 12
   printf '}\n'
 } > manywarn.c
 
