@@ -82,3 +82,16 @@ probe_d_defaultbios() {
   bios_mark "$bin"
   rm -f "$bin"
 }
+# F9 into the simulated board, which keeps the pilot BIOS it was sent at
+# 84000; the value OWN (in the settings or the project) stands for the
+# installed pilot BIOS with a mark after it. Prints which one the board holds.
+probe_d_pilotdump() {
+  own=$work/run/mypilot.bin
+  cp "$(dirname "$(realpath "$vek")")/bios/pilot.bin" "$own"
+  printf 'OWNPILOTMARK' >> "$own"
+  sed -i "s|=\"OWN\"$|=\"$own\"|" run/vek.reg
+  sed -i "s|=OWN$|=$own|" run/p.vkp
+  printf 'open %s\nkey F9\nwait-stop\ndump 84000 800\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  desktop
+  if grep -q 'OWNPILO' run/out.txt; then echo "the own pilot BIOS on the board"; else echo "the installed pilot BIOS on the board"; fi
+}
