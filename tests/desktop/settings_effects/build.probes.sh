@@ -95,3 +95,13 @@ probe_d_pilotdump() {
   desktop
   if grep -q 'OWNPILO' run/out.txt; then echo "the own pilot BIOS on the board"; else echo "the installed pilot BIOS on the board"; fi
 }
+# A prologue library of its own: the standard one and a macro, listed in a
+# library directory file of the project's.
+cp "$source/target/Lib.dir" mine.dir
+echo mine.h >> mine.dir
+printf '/*** BeginHeader */\n#use "default.h"    /* the standard prologue */\n#define PROLOGUE 2\n/*** EndHeader */\n' > mine.h
+printf 'int v;\nmain()\n{\n   v = PROLOGUE;\n}\n' > prologue.c
+probe_d_prologue() {
+  cp mine.h mine.dir run/
+  probe_d_messages "$@"
+}
