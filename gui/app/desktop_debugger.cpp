@@ -504,7 +504,7 @@ void DesktopDebugger::ProgramBuilt(bool failed) {
 }
 
 void DesktopDebugger::BuildBox(const std::string& caption, const std::string& text, unsigned flags) {
-  if (text != LoadResString(kMsgImageFilesWritten)) view_.BuildBox(caption, text, flags);
+  view_.BuildBox(caption, text, flags);
 }
 
 void DesktopDebugger::ProgramOutputLine(const std::string& line) {

@@ -173,7 +173,7 @@ class DesktopDebugger : public DebugSessionSink {
   void ProgramOutputLine(const std::string& line) override;
   void Stopped(const ExecutionPoint& point) override;
   void Message(const std::string& caption, const std::string& text) override;
-  // To the view, but for the one that tells of the files written.
+  // To the view.
   void BuildBox(const std::string& caption, const std::string& text, unsigned flags) override;
   void RunTimeErrorAt(const ExecutionPoint& fault) override;
 

@@ -518,11 +518,8 @@ void DebugDesktop::compileToFile(bool targetless) {
     }
     image = built ? build.BinaryImage() : build.stopped();
     // The boxes the build showed (a file the project names is missing, a
-    // library the directory file names is not there), but for the one that
-    // tells of the files written.
-    const std::string written = LoadResString(kMsgImageFilesWritten);
-    for (const RecordingUi::Box& shown : build.ui().boxes)
-      if (shown.text != written) BuildBox(shown.caption, shown.text, shown.flags);
+    // library the directory file names is not there).
+    for (const RecordingUi::Box& shown : build.ui().boxes) BuildBox(shown.caption, shown.text, shown.flags);
     ProgramBuilt(!built);
   }
   box.Close();
@@ -841,7 +838,10 @@ void DebugDesktop::keepNotice(const std::string& caption, const std::string& tex
 }
 
 // A box of the build is its own: it is not among a failed load's notices.
+// The one that tells of the files written is left out (the compile's notice
+// names the image).
 void DebugDesktop::BuildBox(const std::string& caption, const std::string& text, unsigned flags) {
+  if (text == LoadResString(kMsgImageFilesWritten)) return;
   keepNotice(caption, text);
   buildBoxes_.push_back({text, caption, flags});
 }
