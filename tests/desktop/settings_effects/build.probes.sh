@@ -105,3 +105,23 @@ probe_d_prologue() {
   cp mine.h mine.dir run/
   probe_d_messages "$@"
 }
+# F9 into the simulated board with the link's frames traced (Enable TC
+# Logging); the value OWN (in the settings or the project) stands for the
+# installed cold loader with a mark after it. Prints which one was sent.
+probe_d_coldtrace() {
+  own=$work/run/mycold.bin
+  cp "$(dirname "$(realpath "$vek")")/bios/coldload.bin" "$own"
+  printf 'OWNCOLDMARK' >> "$own"
+  sed -i "s|=\"OWN\"$|=\"$own\"|" run/vek.reg
+  sed -i "s|=OWN$|=$own|" run/p.vkp
+  printf '[%s\\Quillon Communications]\n"Enable TC Logging"=dword:00000001\n' "$key" >> run/vek.reg
+  printf 'open %s\nkey F9\nwait-stop\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  rm -f run/tcout.txt
+  desktop
+  # The mark's bytes, as the trace writes them in hexadecimal over its lines.
+  if tr -d ' \n' < run/tcout.txt | grep -q '4f574e434f4c444d41524b'; then
+    echo "the own cold loader sent"
+  else
+    echo "the installed cold loader sent"
+  fi
+}
