@@ -82,15 +82,21 @@ probe_d_defaultbios() {
   bios_mark "$bin"
   rm -f "$bin"
 }
+# A loader installed beside the program (FILE in its bios folder) with MARK
+# after it, in the work folder, in place of the value OWN in the settings or
+# the project.
+own_loader() {  # FILE MARK
+  own=$work/run/own-$1
+  cp "$(dirname "$(realpath "$vek")")/bios/$1" "$own"
+  printf '%s' "$2" >> "$own"
+  sed -i "s|=\"OWN\"$|=\"$own\"|" run/vek.reg
+  sed -i "s|=OWN$|=$own|" run/p.vkp
+}
 # F9 into the simulated board, which keeps the pilot BIOS it was sent at
 # 84000; the value OWN (in the settings or the project) stands for the
 # installed pilot BIOS with a mark after it. Prints which one the board holds.
 probe_d_pilotdump() {
-  own=$work/run/mypilot.bin
-  cp "$(dirname "$(realpath "$vek")")/bios/pilot.bin" "$own"
-  printf 'OWNPILOTMARK' >> "$own"
-  sed -i "s|=\"OWN\"$|=\"$own\"|" run/vek.reg
-  sed -i "s|=OWN$|=$own|" run/p.vkp
+  own_loader pilot.bin OWNPILOTMARK
   printf 'open %s\nkey F9\nwait-stop\ndump 84000 800\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
   desktop
   if grep -q 'OWNPILO' run/out.txt; then echo "the own pilot BIOS on the board"; else echo "the installed pilot BIOS on the board"; fi
@@ -109,11 +115,7 @@ probe_d_prologue() {
 # Logging); the value OWN (in the settings or the project) stands for the
 # installed cold loader with a mark after it. Prints which one was sent.
 probe_d_coldtrace() {
-  own=$work/run/mycold.bin
-  cp "$(dirname "$(realpath "$vek")")/bios/coldload.bin" "$own"
-  printf 'OWNCOLDMARK' >> "$own"
-  sed -i "s|=\"OWN\"$|=\"$own\"|" run/vek.reg
-  sed -i "s|=OWN$|=$own|" run/p.vkp
+  own_loader coldload.bin OWNCOLDMARK
   printf '[%s\\Quillon Communications]\n"Enable TC Logging"=dword:00000001\n' "$key" >> run/vek.reg
   printf 'open %s\nkey F9\nwait-stop\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
   rm -f run/tcout.txt
