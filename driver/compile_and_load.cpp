@@ -268,6 +268,10 @@ i16 CompileAndLoad(const std::string& file, i16 mode) {
   ComputeMemoryMap(static_cast<u16>(gBuildOptions.rootDataBottom));
 
   gLoadFlags = LoadFlagsFor(mode, gCfgRomc, gBuildOptions.layoutChoice, false);
+  // The listing's trailer names romc; a watch's code below rome's page goes
+  // into the board in one write.
+  gListingTrailer.romc = static_cast<u16>(gCfgRomc);
+  gListingTrailer.rome = static_cast<u16>(gCfgRome);
   StatusLine(0, "%s", LoadResString(mode == kBuildToBoard ? kMsgCompilingToTarget : kMsgCompilingToFiles));
 
   gWatchCompileActive = 0;

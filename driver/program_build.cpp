@@ -156,9 +156,9 @@ ProgramBuildStatus ProgramBuild::Run() {
   try {
     built_ = BuildBiosImage();
     if ((built_ & kCompileFailed) == 0) {
-      // The parameter file is read by the first compile; the listing is kept
-      // or dropped as asked, whatever it says.
-      gCfgCcsvrm = request_.keepListing ? 1 : 0;
+      // The parameter file is read by the first compile; a listing kept or
+      // dropped as asked overrides what it says.
+      if (request_.keepListing) gCfgCcsvrm = *request_.keepListing ? 1 : 0;
       gCompileBiosFirst = 1;
       ScopedValue targetless(gTargetlessCompile, request_.targetless ? u8{1} : gTargetlessCompile);
       built_ = CompileCurrentFile(request_.targetless ? kBuildToBoard : kBuildToFiles);

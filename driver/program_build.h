@@ -21,7 +21,9 @@ struct ProgramBuildRequest {
   std::string source;        // the file compiled (absolute)
   std::string project;       // empty: the default project
   std::string outDir;        // empty: beside the source
-  bool keepListing = false;  // the download listing stays beside the images
+  // The download listing stays beside the images, or not; unset, the
+  // parameter file's ccsvrm decides.
+  std::optional<bool> keepListing;
   // Builds as at that moment with a stopped clock: the image's time stamp is
   // these seconds and the summary's start and end ticks are 0, so that the
   // same source gives the same image.

@@ -75,8 +75,16 @@ void TVKProject::ReadRestrictWatch() {
   gProjectSettings.restrictWatch = file.Flag(kSecCompilerOptions, kKeyRestrictWatch, 0);
 }
 
-// The stdio log options are saved with the project but a load keeps those in force.
-void TVKProject::ReadOutputFile() {}
+// The stdio log options the project was saved with; a key it lacks (a file
+// written before, or by hand) keeps the option in force, as does an empty name.
+void TVKProject::ReadOutputFile() {
+  FileSession file(*this);
+  gAutoOpenStdio = file.Flag(kSecOutputFile, kKeyAutoOpenStdio, gAutoOpenStdio) ? 1 : 0;
+  gLogStdio = file.Flag(kSecOutputFile, kKeyLogStdio, gLogStdio) ? 1 : 0;
+  gAppendStdioLog = file.Flag(kSecOutputFile, kKeyAppend, gAppendStdioLog) ? 1 : 0;
+  const std::string name = file.Text(kSecOutputFile, kKeyOutputFileName, gStdioLogName, kPathTextSize);
+  if (!name.empty()) CopyToPathBuffer(gStdioLogName, name.c_str());
+}
 
 void TVKProject::ReadFiles() {
   FileSession file(*this);

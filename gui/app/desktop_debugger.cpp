@@ -131,6 +131,8 @@ StartOutcome DesktopDebugger::CompileAndStart(const std::string& source, CpuKind
   wide_ = cpu == CpuKind::Quendle;
   poll_.SetInterval(settings_.link.useTcp ? record.comm.ethernetPoll : record.comm.serialPoll);
   link_ = std::make_unique<TargetLink>(host_);
+  // "PilotBIOS physical address": where the loader puts the pilot BIOS.
+  link_->SetPilotBiosAddress(gCommunicationsSettings.pilotBiosPhysicalAddress);
   comm_ = std::make_unique<TargetComm>(*link_);
   // "Enable TC Logging": the frames of every link the session opens go to
   // the trace file in the working folder.

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -111,13 +112,21 @@ FuncLookupDialog::FuncLookupDialog(std::unique_ptr<FuncLookupModel> model, QWidg
   resize(700, 480);
 }
 
-void FuncLookupDialog::applyLook(const QFont& font, const std::optional<QColor>& text,
-                                 const std::optional<QColor>& background) {
+void FuncLookupDialog::applyLook(const Look& look) {
+  const std::pair<QPalette::ColorRole, const std::optional<QColor>*> colours[] = {
+      {QPalette::Text, &look.text},
+      {QPalette::Base, &look.background},
+      {QPalette::HighlightedText, &look.selectionText},
+      {QPalette::Highlight, &look.selectionBackground}};
   for (QPlainTextEdit* pane : {lookup_, description_, argument_}) {
-    pane->setFont(font);
+    pane->setFont(look.font);
     QPalette palette = pane->palette();
-    if (text) palette.setColor(QPalette::Text, *text);
-    if (background) palette.setColor(QPalette::Base, *background);
+    for (const auto& [role, colour] : colours) {
+      if (!*colour) continue;
+      // A pane shows its selection in the same colours with or without the focus.
+      palette.setColor(QPalette::Active, role, **colour);
+      palette.setColor(QPalette::Inactive, role, **colour);
+    }
     pane->setPalette(palette);
   }
 }

@@ -37,7 +37,11 @@ class FuncLookupDialog : public QDialog {
   void next();
   void previous();
   // The look of its text panes: a font, and colours unless left default.
-  void applyLook(const QFont& font, const std::optional<QColor>& text, const std::optional<QColor>& background);
+  struct Look {
+    QFont font;
+    std::optional<QColor> text, background, selectionText, selectionBackground;
+  };
+  void applyLook(const Look& look);
   // What the browse button does (opens a further dialog) and what the print
   // button does (prints the description block); none: nothing.
   std::function<void()> onBrowse;

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "gui/optionmodels/help_pages.h"
 #include "gui/optionmodels/memory_options_model.h"
 #include "gui/optionmodels/option_field.h"
+#include "gui/settings/settings_records.h"
 #include "link/link_errors.h"
 #include "platform/resource_module.h"
 #include "resources/message_names.h"
@@ -198,6 +200,26 @@ bool RunSpinDialog(QWidget* parent, const char* title, u32 help, Model& model, s
   });
   dialog.finish();
   return dialog.exec() == QDialog::Accepted;
+}
+
+// A colour kept as 0xBBGGRR.
+QColor FromColourRef(u32 colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+u32 ToColourRef(const QColor& colour) {
+  return static_cast<u32>(colour.red()) | static_cast<u32>(colour.green()) << 8 | static_cast<u32>(colour.blue()) << 16;
+}
+
+// The colour chooser offers the sixteen custom colours of the settings and
+// keeps what the user made of them, whichever button closed it.
+bool ChooseColour(QColorDialog& chooser) {
+  std::array<u32, 16>& custom = gEnvironmentSettings.customColors;
+  const int count = std::min(QColorDialog::customCount(), static_cast<int>(custom.size()));
+  for (int i = 0; i < count; ++i) QColorDialog::setCustomColor(i, FromColourRef(custom[static_cast<std::size_t>(i)]));
+  const bool accepted = chooser.exec() == QDialog::Accepted;
+  for (int i = 0; i < count; ++i) custom[static_cast<std::size_t>(i)] = ToColourRef(QColorDialog::customColor(i));
+  return accepted;
 }
 
 }  // namespace
@@ -416,12 +438,12 @@ bool RunDisplayOptionsDialog(QWidget* parent, const std::function<void()>& appli
       points->setText(QString::number(chosen.pointSize()));
     } else {
       const std::optional<u32> shown = ParseColourText(FieldText(colour));
-      const QColor start = shown ? QColor(*shown & 0xFF, (*shown >> 8) & 0xFF, (*shown >> 16) & 0xFF) : QColor(Qt::white);
+      const QColor start = shown ? FromColourRef(*shown) : QColor(Qt::white);
       QColorDialog chooser(start, &dialog);
-      if (chooser.exec() != QDialog::Accepted) return;
+      if (!ChooseColour(chooser)) return;
       const QColor chosen = chooser.selectedColor();
       if (!chosen.isValid() || chosen == start) return;
-      colour->setText(FromBytes(ColourText(static_cast<u32>(chosen.red() | chosen.green() << 8 | chosen.blue() << 16))));
+      colour->setText(FromBytes(ColourText(ToColourRef(chosen))));
     }
   });
   dialog.setCommit([&] {

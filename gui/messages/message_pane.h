@@ -32,6 +32,10 @@ class MessageWindowPort {
 // "Max Errors" and "Max Warnings" (serious + trivial) of the compile.
 MessageLimits CurrentMessageLimits();
 
+// The current entry's colours unless the settings name others: green text on red.
+inline constexpr Colour kCurrentMessageText = 0x00FF00;
+inline constexpr Colour kCurrentMessageBackground = 0x0000FF;
+
 class MessagePaneModel : public CircularPaneModel {
  public:
   static constexpr int kWidth = 180;
@@ -67,8 +71,8 @@ class MessagePaneModel : public CircularPaneModel {
   PaneModel* marked_editor() const { return markedEditor_; }
 
   bool debug_marks = false;
-  Colour current_text = 0x00FF00;
-  Colour current_background = 0x0000FF;
+  Colour current_text = kCurrentMessageText;
+  Colour current_background = kCurrentMessageBackground;
   MessageLimits limits;
 
  private:

@@ -17,7 +17,7 @@ HelpPage PageOfSetting(const std::string& value) {
 HelpPage HelpContextPage(u32 context) { return {true, HelpTopicPage(gPersonalitySettings.helpFile, context)}; }
 
 HelpPage FunctionHelpPage(const std::string& function) {
-  HelpPage page = HelpContextPage(kFunctionLookupHelp);
+  HelpPage page = PageOfSetting(gPersonalitySettings.functionUrl);
   page.anchor = function;
   return page;
 }

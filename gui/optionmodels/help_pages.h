@@ -33,7 +33,8 @@ struct HelpPage {
 std::optional<HelpPage> HelpPageForCommand(int command);
 // The page of a help context in the program's help file (the option dialogs').
 HelpPage HelpContextPage(u32 context);
-// The page of a library function's entry (empty: the functions' page).
+// A library function's entry on the function documentation page of the
+// settings (empty: the page).
 HelpPage FunctionHelpPage(const std::string& function);
 // A documentation setting's value as a page.
 HelpPage PageOfSetting(const std::string& value);

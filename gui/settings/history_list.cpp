@@ -11,15 +11,15 @@ void HistoryList::Add(const std::string& text) {
 }
 
 void HistoryList::FromCommaList(const std::string& text, int n) {
+  // The count bounds the pieces taken; a count beyond the pieces present adds
+  // nothing more, and an empty piece is no text anyone typed.
   std::size_t at = 0;
-  std::string piece;
-  for (int i = 0; i < n; ++i) {
-    if (at <= text.size()) {
-      std::size_t comma = text.find(',', at);
-      std::size_t end = comma == std::string::npos ? text.size() : comma;
-      piece = text.substr(at, end - at).substr(0, kMaxText);
-      at = comma == std::string::npos ? text.size() + 1 : comma + 1;
-    }
+  for (int taken = 0; taken < n && at <= text.size(); ++taken) {
+    const std::size_t comma = text.find(',', at);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    const std::string piece = text.substr(at, end - at).substr(0, kMaxText);
+    at = comma == std::string::npos ? text.size() + 1 : comma + 1;
+    if (piece.empty()) continue;
     entries_.push_back(piece);
     if (static_cast<int>(entries_.size()) > kBound) entries_.erase(entries_.begin());
   }

@@ -14,8 +14,8 @@ class HistoryList {
   // Adds a text as the newest; a text already held only moves to the end;
   // the oldest goes when the list is full.
   void Add(const std::string& text);
-  // Appends the first n comma-separated pieces, each cut to 79 bytes; when the
-  // text has fewer pieces the last one repeats.
+  // Appends the first n comma-separated pieces, each cut to 79 bytes; a text
+  // with fewer pieces gives only those, and empty pieces are left out.
   void FromCommaList(const std::string& text, int n);
   // The texts joined by commas, oldest first; empty when the oldest is empty.
   std::string ToCommaList() const;

@@ -30,10 +30,10 @@ namespace {
 // Opens a help or documentation page; a page that cannot be opened is reported.
 void OpenPage(QWidget* parent, const HelpPage& page) {
   QString location = QString::fromLocal8Bit(page.location.c_str());
-  QUrl local = QUrl::fromLocalFile(location);
-  if (!page.anchor.empty()) local.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
+  QUrl url = page.local ? QUrl::fromLocalFile(location) : QUrl(location);
+  if (!page.anchor.empty()) url.setFragment(QString::fromLocal8Bit(page.anchor.c_str()));
   const bool there = page.local && QFileInfo(location).isFile();
-  bool opened = page.local ? there && gOpenUrl(local) : gOpenUrl(QUrl(location));
+  bool opened = (!page.local || there) && gOpenUrl(url);
   if (opened) return;
   // A page that is there and was not opened lacks a browser: the box names
   // the page and how to name one.
@@ -67,7 +67,13 @@ void InstallOptionCommands(Desktop& desktop) {
   OptionDialog::helpOpener = [parent](u32 context) { OpenPage(parent, HelpContextPage(context)); };
   // The lookup and browser dialogs: the function's entry in the functions' page.
   FuncLookupDialog::helpOpener = [parent](const std::string& function) { OpenPage(parent, FunctionHelpPage(function)); };
-  w.setCommandBody(90, [parent] { RunEditorOptionsDialog(parent); });
+  // Every pane takes its look (and the tab width) from the settings again.
+  auto reapplyLooks = [&desktop] {
+    for (TextPaneWidget* pane : desktop.mainWindow()->findChildren<TextPaneWidget*>()) pane->reapplyLook();
+  };
+  w.setCommandBody(90, [parent, reapplyLooks] {
+    if (RunEditorOptionsDialog(parent)) reapplyLooks();
+  });
   w.setCommandBody(91, [parent] { RunCompilerOptionsDialog(parent, gProject.get()); });
   w.setCommandBody(92, [parent] {
     bool rebuild = false;
@@ -79,12 +85,7 @@ void InstallOptionCommands(Desktop& desktop) {
     CommCommit result;
     RunCommOptionsDialog(parent, gProject.get(), [] { return std::make_unique<OwnedFinder>(); }, &result);
   });
-  w.setCommandBody(97, [parent, &desktop] {
-    // Every pane takes its look from the settings again.
-    RunDisplayOptionsDialog(parent, [&desktop] {
-      for (TextPaneWidget* pane : desktop.mainWindow()->findChildren<TextPaneWidget*>()) pane->reapplyLook();
-    });
-  });
+  w.setCommandBody(97, [parent, reapplyLooks] { RunDisplayOptionsDialog(parent, reapplyLooks); });
   w.setCommandBody(109, [parent] { RunCompileInfoDialog(parent, gCompileInfo, gTargetlessBoard.boardType); });
   w.setCommandBody(2010, [parent] {
     TipsModel tips(TipsFilePath());

@@ -84,7 +84,8 @@ FuncLookupDialog* PaneCommands::openLookup(const std::string& name, TextPaneWidg
   // The look of the library lookup windows.
   const PaneStyle look = PaneStyleFrom(gDisplaySettings.libraryLookup);
   auto colour = [](const std::optional<Colour>& c) { return c ? std::optional<QColor>(ToQColor(*c)) : std::nullopt; };
-  dialog->applyLook(look.font, colour(look.foreground), colour(look.background));
+  dialog->applyLook({look.font, colour(look.foreground), colour(look.background), colour(look.selectionForeground),
+                     colour(look.selectionBackground)});
   // The editor may close first: the dialog then writes nowhere.
   if (editor != nullptr)
     QObject::connect(editor, &QObject::destroyed, dialog, [dialog] { dialog->model().DetachEditor(); });

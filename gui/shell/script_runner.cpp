@@ -44,7 +44,11 @@ QWidget* FocusIn(QWidget* window) {
 // window's pane.
 QWidget* KeyTarget(Desktop& desktop) {
   if (QWidget* popup = QApplication::activePopupWidget()) return FocusIn(popup);
-  if (QWidget* modal = QApplication::activeModalWidget()) return FocusIn(modal);
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A dialog just opened takes its focus once it is active.
+    if (!modal->isActiveWindow()) static_cast<void>(ActivateAndWait(modal, 1000));
+    return FocusIn(modal);
+  }
   // Shortcuts reach only the active window.
   if (!desktop.mainWindow()->isActiveWindow()) {
     desktop.mainWindow()->activateWindow();
@@ -168,8 +172,7 @@ void ScriptRunner::step() {
     if (over != "ok") return finish(1, name_ + ":" + std::to_string(next_) + ": " + lines_[next_ - 1] + ": " + over);
   }
   if (next_ == lines_.size()) {
-    if (pendingAnswer_)
-      return finish(1, name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer");
+    if (pendingAnswer_) return finish(1, unusedAnswer());
     return finish(0);
   }
   const std::size_t index = next_++;
@@ -264,11 +267,18 @@ std::string ScriptRunner::run(const ScriptLine& line) {
       QTimer::singleShot(0, this, [this] {
         const bool closed = desktop_.mainWindow()->close();
         quitting_ = false;
-        finish(closed ? 0 : 1, closed ? std::string() : name_ + ": quit: the main window did not close");
+        if (!closed) return finish(1, name_ + ": quit: the main window did not close");
+        // An answer that neither a line before nor the close took.
+        if (pendingAnswer_) return finish(1, unusedAnswer());
+        finish(0);
       });
       return {};
   }
   return "unknown action";
+}
+
+std::string ScriptRunner::unusedAnswer() const {
+  return name_ + ":" + std::to_string(pendingAnswerLine_ + 1) + ": no dialog opened for the answer";
 }
 
 std::string ScriptRunner::runCommand(int id) {
@@ -284,25 +294,32 @@ std::string ScriptRunner::runCommand(int id) {
   return {};
 }
 
-std::string ScriptRunner::runKeys(const std::string& sequence) {
-  QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
-  if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+void ScriptRunner::pressEach(int count, const std::function<void(QWidget*, int)>& press) {
+  // A key may open a dialog (a shortcut, a menu's letter): the script goes on
+  // while it is open; the dialog the keys are pressed in is no new one.
   QPointer<QWidget> outer = pressing_;
   pressing_ = openDialog();
-  for (int i = 0; i < keys.count(); ++i) {
-    QKeyCombination combination = keys[i];
+  for (int i = 0; i < count; ++i) {
     schedule();
     ++inFlight_;
-    SendKeyClick(KeyTarget(desktop_), combination.key(), combination.keyboardModifiers());
+    press(KeyTarget(desktop_), i);
     --inFlight_;
   }
   pressing_ = outer;
+}
+
+std::string ScriptRunner::runKeys(const std::string& sequence) {
+  QKeySequence keys(QString::fromLatin1(sequence.c_str()), QKeySequence::PortableText);
+  if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return "not a key sequence";
+  pressEach(keys.count(), [&keys](QWidget* target, int i) {
+    SendKeyClick(target, keys[i].key(), keys[i].keyboardModifiers());
+  });
   return {};
 }
 
 std::string ScriptRunner::runType(const std::string& text) {
-  for (char c : text) {
-    QWidget* target = KeyTarget(desktop_);
+  pressEach(static_cast<int>(text.size()), [&text](QWidget* target, int i) {
+    const char c = text[static_cast<std::size_t>(i)];
     if (c == '\n') {
       SendKeyClick(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (c == '\t') {
@@ -310,7 +327,7 @@ std::string ScriptRunner::runType(const std::string& text) {
     } else {
       SendCharacter(target, c);
     }
-  }
+  });
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QObject>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,11 @@ class ScriptRunner : public QObject {
   void schedule(int delayMs = 0);
   // Carries out a line; an empty result when done, else why it failed.
   std::string run(const ScriptLine& line);
+  // The failure of an answer no dialog took.
+  std::string unusedAnswer() const;
   std::string runCommand(int id);
+  // Presses count keys, each in the widget keys go to then.
+  void pressEach(int count, const std::function<void(QWidget*, int)>& press);
   std::string runKeys(const std::string& sequence);
   std::string runType(const std::string& text);
   std::string answer(QDialog& dialog, const ScriptLine& line);

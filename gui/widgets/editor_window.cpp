@@ -84,6 +84,8 @@ std::optional<std::string> EditorWindow::GetText() {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+bool EditorWindow::focusNextPrevChild(bool) { return false; }
+
 void EditorWindow::keyPressEvent(QKeyEvent* event) {
   Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   bool handled = true;

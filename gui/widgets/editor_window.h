@@ -52,6 +52,8 @@ class EditorWindow : private detail::EditorModelHolder,
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab is the editor's own key (a tab typed), not a move to the next widget.
+  bool focusNextPrevChild(bool next) override;
   // The modal steps, apart so that tests can answer them.
   virtual int runMessageBox(QMessageBox& box) { return box.exec(); }
   virtual int runFileDialog(QFileDialog& dialog) { return dialog.exec(); }

@@ -28,4 +28,9 @@ class MessageWindowWidget : private detail::MessageModelHolder, public TextPaneW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The Message Window section's look, and its current-message colours for
+  // the entry the window marks.
+  void followSettings();
 };

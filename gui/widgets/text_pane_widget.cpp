@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/settings/settings_records.h"
 #include "gui/widgets/help_opener.h"
 #include "gui/panes/help_topic.h"
 
@@ -137,6 +138,8 @@ void TextPaneWidget::applyDisplayOptions(const PaneStyle& options) {
   Colour selText = options.selectionForeground.value_or(background);
   Colour selBackground = options.selectionBackground.value_or(text);
   model_.SetColours(text, background, selText, selBackground);
+  // One tab width for every pane: the editor's setting.
+  model_.set_tab_size(gEditorSettings.tabSize);
   model_.SetCellSize(cell.width, cell.height);
   model_.SetClientSize(viewport()->width(), viewport()->height());
   viewport()->update();

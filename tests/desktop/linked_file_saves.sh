@@ -90,7 +90,9 @@ for program in edit desktop; do
   if [ "$program" = edit ]; then
     "$stage" edit none.txt disk/main.c > journal.out 2> journal.err || fail "edit: the open failed"
   else
-    printf 'open disk/main.c\nanswer ok\nquit\n' > open.vks
+    # The project reopens the file at the start, before the script: the
+    # report goes to standard error, with no box to answer.
+    printf 'open disk/main.c\nquit\n' > open.vks
     "$vek" --platform offscreen --settings "$work/settings/vek.reg" --script open.vks > journal.out 2> journal.err ||
       { fail "desktop: the open failed"; cat journal.err; }
   fi

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 #include <QPushButton>
@@ -44,6 +50,40 @@ TEST_F(LookupTest, DialogStepsAndInsertsOneUndoStep) {
   EXPECT_EQ(EditorText(), "   f(x + 1, b);\n");
   editor_->Undo();
   EXPECT_EQ(EditorText(), "   f(a, b);\n");
+}
+
+// A selection made by the mouse in the description shows in the look's
+// selection colours; left default, in the panes' own.
+TEST_F(LookupTest, TheSelectionShowsInTheLooksSelectionColours) {
+  Editor("f;\n");
+  const QColor highlight(0, 128, 0);
+  for (const bool set : {false, true}) {
+    FuncLookupDialog dialog(OpenAt(0, 0));
+    FuncLookupDialog::Look look;
+    look.font = TestPaneFont();
+    if (set) {
+      look.selectionText = QColor(255, 255, 0);
+      look.selectionBackground = highlight;
+    }
+    dialog.applyLook(look);
+    dialog.show();
+    auto* pane = Child<QPlainTextEdit>(dialog, "id113");
+    ASSERT_NE(pane, nullptr);
+    // Across the block's first line.
+    const QRect first = pane->cursorRect(QTextCursor(pane->document()));
+    const QPoint from(first.left() + 1, first.center().y());
+    const QPoint to(from.x() + 120, from.y());
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, pane->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &move);
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(pane->textCursor().hasSelection());
+    const QImage image = pane->viewport()->grab().toImage();
+    bool shown = false;
+    for (int x = from.x(); x < to.x() && !shown; ++x) shown = image.pixelColor(x, from.y()) == highlight;
+    EXPECT_EQ(shown, set);
+  }
 }
 
 TEST_F(LookupTest, DescriptionViewInsertsNothing) {

@@ -136,10 +136,12 @@ TEST_F(HelpPages, EachCommandOpensItsPage) {
   }
   EXPECT_FALSE(HelpPageForCommand(90));
   EXPECT_EQ(HelpContextPage(kCompilerOptionsHelp).location, "/opt/vek/docs/desktop.html");
-  // The function lookup's: its function's entry on the functions' page.
+  // The function lookup's: its function's entry on the settings' function
+  // documentation page.
+  FormatInto(gPersonalitySettings.functionUrl, kSettingsPathSize, "%s", "/opt/vek/docs\\fn.html");
   const HelpPage entry = FunctionHelpPage("printf");
   EXPECT_TRUE(entry.local);
-  EXPECT_EQ(entry.location, "/opt/vek/docs/functions.html");
+  EXPECT_EQ(entry.location, "/opt/vek/docs/fn.html");
   EXPECT_EQ(entry.anchor, "printf");
   // The instruction help of the other processor.
   gMainSettings.assumeQuendleCpu = 0;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "compcore/input/report_counts.h"
 #include "frontend/call_prototypes.h"
 #include "frontend/literal_text.h"
 #include "gui/panes/mark_colours.h"
+#include "gui/settings/history_list.h"
 #include "gui/settings/settings_tables.h"
 #include "platform/settings_store.h"
 #include "support/session_reset.h"
@@ -83,6 +85,8 @@ TEST_F(AppSettingsTest, AStoredPortServesOneLoadAndIsWrittenBackAsNone) {
 }
 
 TEST_F(AppSettingsTest, HistoriesComeFromTheirCountAndCommaText) {
+  // A count above the pieces present gives those pieces only, and empty
+  // pieces are no entries.
   Put("Quillon Environment", "Number of Find Strings", 3);
   Put("Quillon Environment", "Find Strings", std::string("a,b"));
   Put("Quillon Environment", "Number of Replace Strings", 2);
@@ -96,11 +100,11 @@ TEST_F(AppSettingsTest, HistoriesComeFromTheirCountAndCommaText) {
   Put("Quillon Environment", "Number of Dasm Strings", 1);
   Put("Quillon Environment", "Dasm Strings", std::string(81, 'x'));
   ReadOptions(96, "");
-  EXPECT_EQ(gEnvironmentSettings.findHistory.entries(), (std::vector<std::string>{"a", "b", "b"}));
+  EXPECT_EQ(gEnvironmentSettings.findHistory.entries(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(gEnvironmentSettings.replaceHistory.entries(), (std::vector<std::string>{std::string(79, 'r'), "s"}));
   EXPECT_EQ(gEnvironmentSettings.dumpHistory.count(), 0);
   EXPECT_EQ(gEnvironmentSettings.fileHistory.count(), 0);
-  EXPECT_EQ(gEnvironmentSettings.dasmHistory.entries(), (std::vector<std::string>{""}));
+  EXPECT_EQ(gEnvironmentSettings.dasmHistory.count(), 0);
 
   for (int i = 0; i < 16; ++i) gEnvironmentSettings.findHistory.Add("x" + std::to_string(i));
   EXPECT_EQ(gEnvironmentSettings.findHistory.count(), 15);
@@ -108,9 +112,30 @@ TEST_F(AppSettingsTest, HistoriesComeFromTheirCountAndCommaText) {
   WriteOptions(96);
   EXPECT_EQ(Dword("Quillon Environment", "Number of Find Strings"), 15);
   EXPECT_EQ(String("Quillon Environment", "Find Strings").substr(0, 6), "x1,x2,");
-  // A list whose oldest text is empty is stored empty with no count.
+  // An empty list is stored empty with no count.
   EXPECT_EQ(Dword("Quillon Environment", "Number of Dasm Strings"), 0);
   EXPECT_EQ(String("Quillon Environment", "Dasm Strings"), "");
+}
+
+TEST(HistoryListTest, TakesAtMostTheCountedPiecesThatHoldText) {
+  struct Case {
+    const char* text;
+    int count;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"a,b,c", 2, {"a", "b"}},          // fewer counted than stored: the oldest ones
+      {"a,b", 5, {"a", "b"}},            // more counted than stored: nothing invented
+      {",a,,b", 4, {"a", "b"}},          // empty pieces are no entries
+      {"", 3, {}},                       // an empty text adds nothing
+      {"a,b", 0, {}},                    // no count, no entries
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", 17,
+       {"3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17"}},  // the bound keeps the newest
+  };
+  for (const Case& c : cases) {
+    HistoryList list;
+    list.FromCommaList(c.text, c.count);
+    EXPECT_EQ(list.entries(), c.entries) << c.text << " / " << c.count;
+  }
 }
 
 TEST_F(AppSettingsTest, ValuesUsedAsSizesStayInRange) {

@@ -13,6 +13,7 @@
 
 #include "compcore/project/comm_settings.h"
 #include "compcore/project/targetless_board.h"
+#include "compcore/project/project.h"
 #include "compcore/project/project_live_options.h"
 #include "gui/optionmodels/targetless_board_model.h"
 #include "gui/settings/settings_records.h"
@@ -22,6 +23,7 @@
 #include "gui/shellmodels/dump_dialog.h"
 #include "gui/shellmodels/progress_box.h"
 #include "gui/widgets/data_windows.h"
+#include "platform/ini_file.h"
 #include "platform/ui_facade.h"
 #include "resources/message_names.h"
 #include "session/in_process_board.h"
@@ -111,6 +113,22 @@ class DesktopDebugBoxesTest : public DesktopTest {
 
   QtUi ui_;
 };
+
+// Reload BIOS says in a box of its own, for a moment, that the BIOS is
+// loaded (text 4002), unless "NDM" is set; the status bar says it either way.
+TEST_F(DesktopDebugBoxesTest, ReloadBiosShowsItsDoneBoxUnlessNdmIsSet) {
+  ASSERT_NE(desktop.openEditor(Write("p.c", "main()\n{\n}\n")), nullptr);
+  const std::string done = Text(kMsgBiosLoaded);
+  for (const i16 ndm : {i16{0}, i16{1}}) {
+    gPersonalitySettings.noDoneMessage = ndm;
+    OpenedBoxes progress;
+    window().action(55)->trigger();
+    EXPECT_EQ(std::count(progress.opened.begin(), progress.opened.end(), "Reload BIOS: " + done), ndm == 0 ? 1 : 0)
+        << testing::PrintToString(progress.opened);
+    EXPECT_EQ(Status(StatusField::kMessage), done) << ndm;
+  }
+  gPersonalitySettings.noDoneMessage = 0;
+}
 
 // The first load of a session brings the board up: the progress box says
 // that the cold loader goes out in the language module's words (text 4003).
@@ -274,6 +292,41 @@ TEST_F(DesktopDebugBoxesTest, AProgramForRamCompiledToAFileIsSaidInABox) {
   }
   gInRam = 0;
   SetIncludeRst28(true);
+}
+
+// Targetless Compile's progress box names the project's board: its type and
+// the description that the project file holds for it.
+TEST_F(DesktopDebugBoxesTest, TargetlessCompilesBoxNamesTheBoardAsTheProjectDescribesIt) {
+  ASSERT_NE(desktop.openEditor(Write("b.c", "int n;\nmain()\n{\n   n = 1;\n}\n")), nullptr);
+  ASSERT_NE(gProject, nullptr);
+  struct Case {
+    const char* boardId;
+    const char* description;
+    const char* named;  // what the box says of the board
+  } const cases[] = {{"0x0A01", "Bench board, 512k SRAM", "Board: 0x0a01 - Bench board, 512k SRAM"},
+                     {"0x0101", "The lab's second board", "Board: 0x0101 - The lab's second board"},
+                     {"0x0A01", "", "Board: 0x0a01 - "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    IniFile project;
+    ASSERT_EQ(project.Load(gProject->path()), IniFile::LoadStatus::kLoaded);
+    project.SetText("Targetless Compile", "Board ID", c.boardId);
+    project.SetText("Targetless Compile", "CPU ID", "0");
+    project.SetText("Targetless Compile", "Crystal Speed MHz", "18.4320");
+    project.SetText("Targetless Compile", "RAM Size KBytes", "512");
+    project.SetText("Targetless Compile", "Flash Size KBytes", "512");
+    project.SetText("Targetless Compile", "Description", c.description);
+    ASSERT_TRUE(project.Save(gProject->path()));
+    ASSERT_TRUE(gProject->ReadTargetlessCompile());
+    window().updateCommands();
+    ASSERT_TRUE(window().action(57)->isEnabled());
+    OpenedBoxes progress;
+    window().action(57)->trigger();
+    ASSERT_EQ(progress.opened.size(), 1u) << testing::PrintToString(progress.opened);
+    const std::string& opened = progress.opened.front();
+    ASSERT_GE(opened.size(), std::string(c.named).size());
+    EXPECT_EQ(opened.substr(opened.size() - std::string(c.named).size()), c.named) << opened;
+  }
 }
 
 // Over TCP with "TCP Download Only" the program is left running on its own

@@ -17,6 +17,7 @@
 
 #include "gui/app/debug_window_text.h"
 #include "gui/settings/settings_records.h"
+#include "gui/shell/dialog_answer.h"
 #include "gui/shell/debug_desktop.h"
 #include "gui/shell/qt_ui.h"
 #include "gui/widgets/text_pane_widget.h"
@@ -70,6 +71,27 @@ TEST_F(DesktopPersonTest, TypingThenCtrlSSaves) {
     EXPECT_TRUE(save->isEnabled()) << line;
     EXPECT_TRUE(button->isEnabled()) << line;
     QTest::keyClick(&editor, Qt::Key_Backspace);
+  }
+}
+
+// Tab in the editor types a tab, which the editor options' tab width
+// places: the column of the line's end follows the width set in the dialog.
+TEST_F(DesktopPersonTest, TabTypesATabThatTheTabWidthPlaces) {
+  const std::string file = Write("tab.c", "y\n");
+  ASSERT_NE(desktop.openEditor(file), nullptr);
+  EditorWindow& editor = ClickIntoEditor();
+  QTest::keyClick(&editor, Qt::Key_Tab);
+  QTest::keyClicks(&editor, "x");
+  QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Read(file), "\txy\n");
+  for (const int tabs : {8, 3, 5}) {
+    DialogAnswerer answer({{"tabs", std::to_string(tabs)}}, AnswerButton::kOk);
+    window().action(90)->trigger();
+    ASSERT_TRUE(answer.answered());
+    // The tab reaches the next stop, x and y follow it.
+    ClickIntoEditor();
+    QTest::keyClick(&editor, Qt::Key_End);
+    EXPECT_EQ(Status(StatusField::kColumn), "Col " + std::to_string(tabs + 3)) << tabs;
   }
 }
 

@@ -536,6 +536,8 @@ TEST_F(DesktopTest, ScriptsEndWithTheirStatus) {
       {{"command Run/Trace Into"}, 1},
       {{"answer ok"}, 1},
       {{"print-window stack"}, 1},
+      // The close asks nothing: the answer is left over (last: the window closes).
+      {{"answer ok", "quit"}, 1},
   };
   for (const Case& c : cases) {
     ScriptRunner runner(desktop, "test.vks", c.lines, stdout);

@@ -156,15 +156,19 @@ TEST(ProjectFileTest, RoundTripsEveryKey) {
   EXPECT_EQ(one.caretColumn, 4);
   EXPECT_STREQ(fresh.shell.opened[1].fileName, "two.c");
 
-  // The stdio log options are saved but a load keeps those in force.
-  EXPECT_EQ(gLogStdio, 0);
-  EXPECT_STREQ(gStdioLogName, "VK.OUT");
+  // The stdio log options come back as saved.
+  EXPECT_EQ(gAutoOpenStdio, 0);
+  EXPECT_EQ(gLogStdio, 1);
+  EXPECT_EQ(gAppendStdioLog, 1);
+  EXPECT_STREQ(gStdioLogName, "out.log");
 }
 
 TEST(ProjectFileTest, HandWrittenFileLoadsWithDefaultsAndKeepsWhatItDoesNotKnow) {
   ProjectTestEnv env;
   env.SetSpecialPaths();
   gProjectSettings.comm.port = -1;
+  gLogStdio = 1;
+  CopyToPathBuffer(gStdioLogName, "mine.log");
   std::string path = env.Path("hand.vkp");
   const std::string text =
       "; written by hand\r\n"
@@ -180,6 +184,9 @@ TEST(ProjectFileTest, HandWrittenFileLoadsWithDefaultsAndKeepsWhatItDoesNotKnow)
       "In RAM=5\r\n"
       "[Quillon Files]\r\n"
       "Cold Loader File=\r\n"
+      "[Output File]\r\n"
+      "Append=1\r\n"
+      "Output File Name=\r\n"
       "[Unknown Section]\r\n"
       "x=y\r\n";
   WriteBytes(path, text);
@@ -207,6 +214,10 @@ TEST(ProjectFileTest, HandWrittenFileLoadsWithDefaultsAndKeepsWhatItDoesNotKnow)
   EXPECT_STREQ(gColdLoaderPath, "bios\\coldload.bin");
   EXPECT_STREQ(gPilotBiosPath, "bios\\pilot.bin");
   EXPECT_EQ(gTargetlessBoard.boardType, 0);
+  // The stdio log options it names; the others and an empty name stay in force.
+  EXPECT_EQ(gAppendStdioLog, 1);
+  EXPECT_EQ(gLogStdio, 1);
+  EXPECT_STREQ(gStdioLogName, "mine.log");
 
   project.Save();
   std::string saved = ReadBytes(path);

@@ -106,15 +106,18 @@ fail() {
 
 # ---- the stores
 # The settings file: the row's value over a base that makes images
-# repeatable (no time stamp) unless the row is that option.
-write_reg() {  # SECTION KEY VALUE (a section is read where it first stands)
+# repeatable (no time stamp) and picks the processor of compiles, unless the
+# row is that option. Each section is written once (a section is read where
+# it first stands).
+write_reg() {  # SECTION KEY VALUE
   {
-    if [ -n "$2" ]; then printf '[%s\\%s]\n"%s"=%s\n' "$key" "$1" "$2" "$3"; fi
-    if [ "$2" != "Include Time Stamp" ]; then
-      [ "$1" = "Quillon Compiler" ] || printf '[%s\\Quillon Compiler]\n' "$key"
-      printf '"Include Time Stamp"=dword:00000000\n'
-    fi
-  } > run/vek.reg
+    if [ -n "$2" ]; then printf '%s\t"%s"=%s\n' "$1" "$2" "$3"; fi
+    [ "$2" = "Include Time Stamp" ] || printf 'Quillon Compiler\t"Include Time Stamp"=dword:00000000\n'
+    [ "$cpu" != z180 ] || [ "$2" = "Assume Quendle CPU" ] || printf 'Quillon\t"Assume Quendle CPU"=dword:00000000\n'
+  } | regkey=$key awk -F'\t' '
+      !($1 in lines) { order[++n] = $1; lines[$1] = "" }
+      { lines[$1] = lines[$1] $2 "\n" }
+      END { for (i = 1; i <= n; i++) printf "[%s\\%s]\n%s", ENVIRON["regkey"], order[i], lines[order[i]] }' > run/vek.reg
 }
 write_vkp() {  # SECTION KEY VALUE
   : > run/p.vkp
@@ -167,7 +170,7 @@ probe_d_shot() {
   md5sum < run/shot.png
 }
 probe_d_stdio() {
-  printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run (Checked)\nstdin "B\\n"\nwait-stop\nprint-window stdio\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
+  printf 'open %s\ncommand Compile/Compile\nwait-stop\ncommand Run/Run (Checked)\nstdin B\\n\nwait-stop\nprint-window stdio\ncommand Run/Stop Debugging\nquit\n' "$1" > run/script.vks
   cp VK.IN run/
   desktop
   grep -v '^dialog\|^  \|^vek: ' run/out.txt || true
@@ -187,13 +190,13 @@ stage_project() {  # the stage tool's project switch, run in run/ when it has a 
 }
 probe_s_bin() {
   # shellcheck disable=SC2046
-  (cd run && "$vekstage" compile --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || true
+  (cd run && "$vekstage" compile --cpu "$cpu" --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || true
   md5sum < "run/out/$(basename "$1" .c).BIN" 2>/dev/null || echo none
   rm -rf run/out
 }
 probe_s_messages() {
   # shellcheck disable=SC2046
-  (cd run && "$vekstage" compile --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || echo "status $?"
+  (cd run && "$vekstage" compile --cpu "$cpu" --no-cache --epoch 0 $(stage_project) --out out "$1" > out.txt 2>&1) || echo "status $?"
   grep -v '^ \|^root\|^xmem\|^stack\|^lines\|^time\|^xdata' run/out.txt || true
   ls run/out/*.BIN 2>/dev/null | sed 's|^run/||' || echo "no image"
   rm -rf run/out
@@ -201,5 +204,5 @@ probe_s_messages() {
 probe_s_boxes() { probe_s_messages "$@"; }
 probe_s_run() {
   # shellcheck disable=SC2046
-  (cd run && "$vekstage" exec --no-cache $(stage_project) "$1" 2>&1) || true
+  (cd run && "$vekstage" exec --cpu "$cpu" --no-cache $(stage_project) "$1" 2>&1) || true
 }

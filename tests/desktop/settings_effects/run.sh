@@ -3,10 +3,12 @@
 # The options are split in groups; a group GROUP has here:
 #   GROUP.rows       one row per option value pair:
 #                    STORE|SECTION|KEY|VALUE A|VALUE B|PROBE|PROGRAM|TOOLS[|PROJECT]
-#                    STORE reg (the settings file) or vkp (the project file);
+#                    STORE reg (the settings file), vkp (the project file) or
+#                    cfg (the compiler's parameter file, SECTION "Compiler
+#                    Parameters");
 #                    values as the store writes them; PROBE names the probe
 #                    functions probe_d_PROBE (the desktop program, by script)
-#                    and probe_s_PROBE (the stage tool); TOOLS d and/or s;
+#                    and probe_s_PROBE (the stage tool); TOOLS d and/or s (Q: on the Quendle only);
 #                    PROJECT more project lines (\n between them).
 #   GROUP.probes.sh  the group's own programs and probes (optional).
 #   GROUP.why        SECTION|KEY|why, for options that act on nothing these
@@ -16,9 +18,14 @@
 # "inventory" checks that every option the two files hold, as the desktop
 # program writes them, has a row, a why or an open line.
 # Lines starting with # in the tables are comments.
-#   run.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR GROUP [ROW_FILTER]
+# GROUP-z180 runs a group's rows for the Z180 (the desktop's Assume Quendle
+# CPU off, the stage tool's --cpu z180), but for rows whose TOOLS hold Q
+# (they act on the Quendle only).
+#   run.sh VEK VEKSTAGE SOURCE_DIR WORK_DIR GROUP[-z180] [ROW_FILTER]
 set -eu
-vek=$1 vekstage=$2 source=$3 work=$4 group=$5 only=${6:-}
+vek=$1 vekstage=$2 source=$3 work=$4 group=${5%-z180} only=${6:-}
+cpu=quendle
+[ "$group" = "$5" ] || cpu=z180
 tables=$(cd "$(dirname "$0")" && pwd -P)
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 work=$(pwd -P)
@@ -39,17 +46,21 @@ mkdir -p run
 cp own.dir missing.dir sc.lib run/
 
 if [ "$group" = inventory ]; then
-  # The desktop program writes every option it holds on quitting.
+  # The desktop program writes every option it holds on quitting: with a
+  # file closed (a recent file) and one open.
   write_reg "" "" ""
   write_vkp "" "" ""
-  cp plain.c run/
-  printf 'open plain.c\nquit\n' > run/script.vks
+  cp plain.c errors.c run/
+  # Save Options (98) writes the compiler's parameter file too.
+  printf 'open errors.c\ncommand File/Close\nopen plain.c\ncommand 98\nquit\n' > run/script.vks
   desktop
+  [ -s run/vek.cfg ] || fail "no parameter file was written:" run/out.txt
   {
+    sed -n 's/^\([a-z]*\) *=.*/Compiler Parameters|\1/p' run/vek.cfg
     sed -n 's/^\[.*\\\(.*\)\]$/\1/p; s/^"\([^"]*\)"=.*/\1/p' run/vek.reg | awk '/^Quillon|^Quendle/ { s = $0; next } { print s "|" $0 }'
-    sed -n 's/^\[\(.*\)\]$/\1/p; s/^\([^=]*\)=.*/\1/p' run/p.vkp | awk '/^(COMM|DEFINES|Compiler Options|Debug Options|Include BIOS|Include RST 28|Targetless Compile|Output File|Quillon Files|MRU File List|Open Files|OpenFile [0-9]+)$/ { s = $0; next } { print s "|" $0 }' |
-      sed 's/^OpenFile [0-9]*|.*/OpenFile n|*/'
-  } | sed 's/|CustomColor[0-9]*$/|CustomColor/' | sort -u > run/held.txt
+    sed -n 's/^\[\(.*\)\]$/\1/p; s/^\([^=]*\)=.*/\1/p' run/p.vkp | awk '/^(COMM|DEFINES|Compiler Options|Debug Options|Include BIOS|Include RST 28|Targetless Compile|Output File|Quillon Files|MRU File List|MRU [0-9]|Open Files|OpenFile [0-9]+)$/ { s = $0; next } { print s "|" $0 }' |
+      sed 's/^OpenFile [0-9]*|.*/OpenFile n|*/; s/^MRU [0-9]|.*/MRU n|*/'
+  } | sed 's/|CustomColor[0-9]*$/|CustomColor/; s/^Quillon Recent Files|\(File\|Place\) [A-Z]$/Quillon Recent Files|\1 X/' | sort -u > run/held.txt
   table "$tables"/*.rows | awk -F'|' '{ print $2 "|" $3 }' > run/known.txt
   table "$tables"/*.why "$tables"/*.open | awk -F'|' '{ print $1 "|" $2 }' >> run/known.txt
   missing=$(while IFS='|' read -r section name; do
@@ -67,15 +78,20 @@ table "$tables/$group.rows" > run/rows.txt
 [ -s run/rows.txt ] || fail "no rows for the group $group"
 while IFS='|' read -r store section name a b probe program tools extra; do
   case "$name" in *"$only"*) ;; *) continue ;; esac
+  case "$cpu$tools" in z180*Q*) continue ;; esac
   for tool in d s; do
     case $tools in *$tool*) ;; *) continue ;; esac
     for value in "$a" "$b"; do
       write_reg "" "" ""
       write_vkp "" "" ""
+      rm -f run/vek.cfg
       # A project's own library directory file names sc.lib.
       [ "$program" != sc.c ] || [ "$name" = "Use Lib File" ] || printf '[Quillon Files]\nUse Lib File=1\nLIB File=own.dir\n' > run/p.vkp
       case $store in
         reg) write_reg "$section" "$name" "$value" ;;
+        # As the program writes it: the key padded to six, then "= " (a
+        # six-letter key followed by a blank is not read).
+        cfg) printf '%-6s= %s\n' "$name" "$value" > run/vek.cfg ;;
         vkp)
           if [ "$name" = "Use Lib File" ]; then
             printf '[Quillon Files]\nUse Lib File=%s\nLIB File=own.dir\n' "$value" > run/p.vkp
@@ -93,10 +109,10 @@ while IFS='|' read -r store section name a b probe program tools extra; do
         fail "$name=$value: the probe failed:" "run/$(seen "$value")"
     done
     if cmp -s "run/$(seen "$a")" "run/$(seen "$b")"; then
-      echo "$name ($store, $tool): $a and $b give the same $probe:"
+      echo "$name ($store, $tool, $cpu): $a and $b give the same $probe:"
       cat "run/$(seen "$a")"
       exit 1
     fi
-    echo "$name ($store, $tool): $probe differs"
+    echo "$name ($store, $tool, $cpu): $probe differs"
   done
 done < run/rows.txt
