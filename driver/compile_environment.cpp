@@ -8,11 +8,13 @@
 #include <string>
 
 #include "codegen/target_cpu.h"
+#include "driver/build_options.h"
 #include "driver/compile_and_load.h"
 #include "driver/compile_entry.h"
 #include "driver/compiler_hosts.h"
 #include "driver/project_build_options.h"
 #include "compcore/input/app_paths.h"
+#include "compcore/input/compile_job.h"
 #include "compcore/libraries/lib_directory.h"
 #include "compcore/libraries/lib_master.h"
 #include "compcore/libraries/library_host.h"
@@ -25,13 +27,15 @@
 #include "support/message_catalogue.h"
 #include "support/session_reset.h"
 
-namespace {
-constexpr const char* kBiosSource = "bios/QuendleBios.c";
-}  // namespace
+std::string CompileEnvironment::LibraryDirectoryFile() { return gBuildOptions.libraryDirectory; }
+
+std::string CompileEnvironment::InstalledBiosSource(const std::string& programDir) {
+  return programDir + "bios/" + gBuildOptions.biosName;
+}
 
 CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, EnvironmentEnd end)
     : programDir_(ProgramDirectory()),
-      biosSource_(programDir_ + kBiosSource),
+      biosSource_(InstalledBiosSource(programDir_)),
       ui_(std::make_unique<KeepingUi>()),
       host_(std::make_unique<DefaultLibraryHost>()),
       driver_(std::make_unique<ProgramBuildDriver>()),
@@ -42,12 +46,13 @@ CompileEnvironment::CompileEnvironment(CpuKind cpu, bool boardBuild, Environment
     ownsStrings_ = true;
   }
   StartLibraryDirectoryReports();
+  gDefaultUseFile = gBuildOptions.defaultHeader;
   host_->programDir = programDir_;
-  host_->libDirFile = kLibraryDirectoryFile;
+  host_->libDirFile = LibraryDirectoryFile();
   host_->compileBiosFirst = true;
   if (boardBuild) {
     // The application's host: the BIOS compile modes follow the build.
-    gLibDirFile = kLibraryDirectoryFile;
+    gLibDirFile = LibraryDirectoryFile();
     SetLibraryHost(nullptr);
   } else {
     SetLibraryHost(host_.get());
@@ -87,8 +92,8 @@ bool CompileEnvironment::UseProjectFiles() {
                          std::string("(none: the project's ") + field + " is empty)");
     return false;
   }
-  SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(kLibraryDirectoryFile));
-  biosSource_ = ProjectBiosSource(programDir_ + kBiosSource, programDir_);
+  SetLibraryDirectoryFile(ProjectLibraryDirectoryFile(LibraryDirectoryFile()));
+  biosSource_ = ProjectBiosSource(InstalledBiosSource(programDir_), programDir_);
   overlong_.reset();
   if (!CheckLibraryDirectoryFile()) return false;
   if (access(biosSource_.c_str(), R_OK) != 0) {

@@ -58,8 +58,11 @@ class CompileEnvironment {
   // The message boxes shown so far.
   const RecordingUi& ui() const { return *ui_; }
 
-  // The library directory file of the installed target files.
-  static constexpr const char* kLibraryDirectoryFile = "Lib.dir";
+  // The library directory file of the installed target files (as the
+  // environment's options name it).
+  static std::string LibraryDirectoryFile();
+  // The installed BIOS source in the program's folder programDir.
+  static std::string InstalledBiosSource(const std::string& programDir);
 
  private:
   // Library files are looked up once per build.

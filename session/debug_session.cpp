@@ -10,6 +10,7 @@
 #include "link/link_codes.h"
 #include "platform/ui_facade.h"
 #include "session/source_names.h"
+#include "support/scoped_value.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ class DebugSession::MessageBoxes : public ConsoleUi {
   explicit MessageBoxes(DebugSession& session) : session_(session) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     if ((flags & 0x0F) != kBoxOk) return UserUi().MessageBox(text, caption, flags);
+    if (session_.loading_) {
+      session_.sink_.BuildBox(caption, text, flags);
+      return kAnswerOk;
+    }
     session_.sink_.Message(caption, text);
     session_.ReportFaultPosition();
     return kAnswerOk;
@@ -68,8 +73,12 @@ DebugSession::~DebugSession() {
 
 bool DebugSession::Load() {
   loaded_ = LoadedProgram();
-  const i16 built = settings_.programOnly ? LoadProgramOnly(comm_, settings_, source_, steps_, &loaded_)
-                                          : LoadProgramToBoard(comm_, settings_, source_, steps_, &loaded_);
+  i16 built = 0;
+  {
+    ScopedValue loading(loading_, true);
+    built = settings_.programOnly ? LoadProgramOnly(comm_, settings_, source_, steps_, &loaded_)
+                                  : LoadProgramToBoard(comm_, settings_, source_, steps_, &loaded_);
+  }
   const bool failed = (built & kCompileFailed) != 0 || DiagnosticsHoldAnError();
   sink_.ProgramBuilt(failed);
   if (failed) return false;

@@ -46,6 +46,11 @@ class DebugSessionSink {
   virtual void Stopped(const ExecutionPoint& point) = 0;
   // A message box of the debugger core (run-time errors, link notices).
   virtual void Message(const std::string& caption, const std::string& text) = 0;
+  // A message box of the program's build (a library the directory file names
+  // but that is missing): the build's own, not the link's.
+  virtual void BuildBox(const std::string& caption, const std::string& text, unsigned /*flags*/) {
+    Message(caption, text);
+  }
   // While a run-time error is reported: the statement that holds the fault;
   // the program then starts again from reset.
   virtual void RunTimeErrorAt(const ExecutionPoint& fault) = 0;
@@ -170,6 +175,8 @@ class DebugSession {
   WatchList watches_{comm_, memory_};
   LoadStepReport steps_ = [](const std::string&) {};
   int stopWaitMs_ = 10000;
+  // While the program (and its BIOS) is built and loaded.
+  bool loading_ = false;
   int watchRuns_ = 0;
   int reported_ = 0;
   int restartsSeen_ = 0;

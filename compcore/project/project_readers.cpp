@@ -22,7 +22,12 @@ void TVKProject::ReadDefines() {
 
 void TVKProject::ReadMessageLimits() {
   FileSession file(*this);
-  maxErrorsText_ = file.NumberTextInRange(kSecCompilerOptions, kKeyMaxErrors, "10", kLimitTextSize, 1, INT16_MAX);
+  // An empty text leaves the limit in force (the settings' Max Errors), as an
+  // empty Max Warnings Shown does.
+  const std::string errors = file.Text(kSecCompilerOptions, kKeyMaxErrors, "10", kLimitTextSize);
+  maxErrorsText_ = errors.empty() ? errors
+                                  : file.NumberTextInRange(kSecCompilerOptions, kKeyMaxErrors, "10", kLimitTextSize, 1,
+                                                           INT16_MAX);
   maxWarningsText_ = file.Text(kSecCompilerOptions, kKeyMaxWarnings, "10", kLimitTextSize);
   gProjectSettings.maxErrorsText = maxErrorsText_;
   gProjectSettings.maxWarningsText = maxWarningsText_;

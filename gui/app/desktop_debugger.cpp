@@ -495,15 +495,18 @@ void DesktopDebugger::ShowWindows() {
 
 void DesktopDebugger::ProgramBuilt(bool failed) {
   buildFailed_ = failed;
-  // The boxes the build showed (a library the directory file names but that
-  // is missing), but for the one that tells of the files written.
+  // The boxes of the set-up before the session took them (the library
+  // directory read at its first check).
   if (setup_ != nullptr) {
     const std::vector<RecordingUi::Box>& boxes = setup_->environment().ui().boxes;
-    const std::string written = LoadResString(kMsgImageFilesWritten);
     for (; boxesShown_ < boxes.size(); ++boxesShown_)
-      if (boxes[boxesShown_].text != written) view_.Notice(boxes[boxesShown_].caption, boxes[boxesShown_].text);
+      BuildBox(boxes[boxesShown_].caption, boxes[boxesShown_].text, boxes[boxesShown_].flags);
   }
   view_.ProgramBuilt(failed);
+}
+
+void DesktopDebugger::BuildBox(const std::string& caption, const std::string& text, unsigned flags) {
+  view_.BuildBox(caption, text, flags);
 }
 
 void DesktopDebugger::ProgramOutputLine(const std::string& line) {

@@ -34,6 +34,9 @@ class DebuggerView {
   virtual ~DebuggerView() = default;
   // A step of the load as it begins (the progress box's line).
   virtual void LoadStep(const std::string& step) = 0;
+  // A box the build showed (a library the directory file names but that is
+  // missing), for the user once the load has ended.
+  virtual void BuildBox(const std::string& caption, const std::string& text, unsigned flags) = 0;
   // The build ended; its diagnostics are in the compiler's list.
   virtual void ProgramBuilt(bool failed) = 0;
   virtual void ProgramOutput(const std::string& line) = 0;
@@ -170,6 +173,8 @@ class DesktopDebugger : public DebugSessionSink {
   void ProgramOutputLine(const std::string& line) override;
   void Stopped(const ExecutionPoint& point) override;
   void Message(const std::string& caption, const std::string& text) override;
+  // To the view.
+  void BuildBox(const std::string& caption, const std::string& text, unsigned flags) override;
   void RunTimeErrorAt(const ExecutionPoint& fault) override;
 
  private:

@@ -6,6 +6,7 @@
 #include "compcore/project/project_live_options.h"
 #include "compcore/project/project_startup.h"
 #include "compcore/project/targetless_board.h"
+#include "driver/build_options.h"
 #include "driver/compile_entry.h"
 #include "gui/optionmodels/tips_model.h"
 #include "gui/settings/app_settings.h"
@@ -105,6 +106,10 @@ void StartDesktop(const DesktopCommandLine& line, const DesktopPaths& paths, Des
   CopyInto(gFileLocationSettings.project, files.project);
   CopyInto(gMainSettings.programDir, paths.programDir);
   ReadOptions(port.ScreenDpi(), paths.currentDir.c_str());
+  // The installed files a build takes where the project names none.
+  gBuildOptions.defaultHeader = gPersonalitySettings.defaultHeader;
+  gBuildOptions.libraryDirectory = gFileLocationSettings.defaultLibDir;
+  gBuildOptions.biosName = gFileLocationSettings.defaultBios;
 
   port.CreateMainWindow();
   if (gMainSettings.left < gMainSettings.right && gMainSettings.top < gMainSettings.bottom)

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "compcore/input/diagnostics.h"
@@ -339,10 +340,12 @@ void DebugDesktop::installCommands(MainWindow& w) {
     } catch (...) {
       box.Close();
       refreshMessages();
+      showBuildBoxes();
       throw;
     }
     box.Close();
     refreshMessages();
+    showBuildBoxes();
   });
   // Once the session ends the status bar tells where the link goes again.
   w.setCommandBody(30, [this] { endSession(); });
@@ -424,6 +427,7 @@ StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end,
     box.Close();
     box.SetCancelHook(nullptr);
     refreshMessages();
+    showBuildBoxes();
     showLoadNotices(true);
     throw;
   }
@@ -431,6 +435,7 @@ StartOutcome DebugDesktop::loadIntoBoard(const std::string& source, LoadEnd end,
   box.Close();
   box.SetCancelHook(nullptr);
   ShowCommStatus();
+  showBuildBoxes();
   const bool failed = outcome == StartOutcome::kLinkFailed || outcome == StartOutcome::kNotStarted ||
                       outcome == StartOutcome::kNoBoard || outcome == StartOutcome::kFileMissing;
   showLoadNotices(failed);
@@ -500,7 +505,6 @@ void DebugDesktop::compileToFile(bool targetless) {
   }
   std::string image;
   bool built = false;
-  std::vector<RecordingUi::Box> boxes;
   {
     ProgramBuild build(request);
     try {
@@ -509,23 +513,18 @@ void DebugDesktop::compileToFile(bool targetless) {
       box.Close();
       box.SetWide(false);
       refreshMessages();
+      buildBoxes_.clear();
       throw;
     }
     image = built ? build.BinaryImage() : build.stopped();
     // The boxes the build showed (a file the project names is missing, a
-    // library the directory file names is not there), but for the one that
-    // tells of the files written.
-    const std::string written = LoadResString(kMsgImageFilesWritten);
-    for (const RecordingUi::Box& shown : build.ui().boxes)
-      if (shown.text != written) boxes.push_back(shown);
+    // library the directory file names is not there).
+    for (const RecordingUi::Box& shown : build.ui().boxes) BuildBox(shown.caption, shown.text, shown.flags);
     ProgramBuilt(!built);
   }
   box.Close();
   box.SetWide(false);
-  for (const RecordingUi::Box& shown : boxes) {
-    Notice(shown.caption, shown.text);
-    Ui().MessageBox(shown.text, shown.caption, shown.flags);
-  }
+  showBuildBoxes();
   if (built) {
     Notice("Compile", "The program is written to " + image + ".");
     // A program for RAM is said in a box, unless it is one loaded without
@@ -826,12 +825,32 @@ void DebugDesktop::Stopped(const ExecutionPoint& point) {
 }
 
 void DebugDesktop::Notice(const std::string& caption, const std::string& text) {
+  keepNotice(caption, text);
+  if (loading_) loadNotices_.emplace_back(caption, text);
+}
+
+void DebugDesktop::keepNotice(const std::string& caption, const std::string& text) {
   // The newest are kept.
   constexpr std::size_t kNoticesKept = 100;
   if (notices_.size() == kNoticesKept) notices_.erase(notices_.begin());
   notices_.push_back(caption + ": " + text);
-  if (loading_) loadNotices_.emplace_back(caption, text);
   SetStatusText(text);
+}
+
+// A box of the build is its own: it is not among a failed load's notices.
+// The one that tells of the files written is left out (the compile's notice
+// names the image).
+void DebugDesktop::BuildBox(const std::string& caption, const std::string& text, unsigned flags) {
+  if (text == LoadResString(kMsgImageFilesWritten)) return;
+  keepNotice(caption, text);
+  buildBoxes_.push_back({text, caption, flags});
+}
+
+void DebugDesktop::showBuildBoxes() {
+  // The build's environment may still hold the boxes' stand-in: the user's
+  // own interface shows them.
+  for (const RecordingUi::Box& shown : std::exchange(buildBoxes_, {}))
+    UserUi().MessageBox(shown.text, shown.caption, shown.flags);
 }
 
 void DebugDesktop::Announce(const std::string& caption, const std::string& text) {

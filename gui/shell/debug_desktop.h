@@ -17,6 +17,7 @@
 
 #include "gui/app/desktop_debugger.h"
 #include "gui/panes/circular_pane.h"
+#include "platform/ui_facade.h"
 
 class Desktop;
 class EditorFrame;
@@ -60,6 +61,7 @@ class DebugDesktop : public DebuggerView {
 
   // DebuggerView
   void LoadStep(const std::string& step) override;
+  void BuildBox(const std::string& caption, const std::string& text, unsigned flags) override;
   void ProgramBuilt(bool failed) override;
   void ProgramOutput(const std::string& line) override;
   void Stopped(const ExecutionPoint& point) override;
@@ -89,8 +91,12 @@ class DebugDesktop : public DebuggerView {
   // could not be brought up or the program not started, else the newest in
   // the status bar after the link's settings.
   void showLoadNotices(bool failed);
+  // The boxes of the build that ended, shown to the user (each also a notice).
+  void showBuildBoxes();
   // A notice that the user is also told in a box.
   void Announce(const std::string& caption, const std::string& text);
+  // Kept among the notices and shown in the status bar.
+  void keepNotice(const std::string& caption, const std::string& text);
   void forgetMessages();
   // The message window after a compile, however it ended: the new list, or
   // closed when there is none.
@@ -132,6 +138,8 @@ class DebugDesktop : public DebuggerView {
   // While a load runs: its notices (caption, text).
   bool loading_ = false;
   std::vector<std::pair<std::string, std::string>> loadNotices_;
+  // The boxes of a build, until its progress box has closed.
+  std::vector<RecordingUi::Box> buildBoxes_;
   bool closing_ = false;
   // The interrupt priority the status bar shows.
   int shownPriority_ = 0;

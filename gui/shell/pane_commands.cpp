@@ -59,7 +59,7 @@ TextPaneWidget* PaneCommands::currentPane() const {
 
 bool PaneCommands::readyDescriptions() {
   // The library host reads the file a compile of the project would read.
-  gLibDirFile = ProjectLibraryDirectoryFile(CompileEnvironment::kLibraryDirectoryFile);
+  gLibDirFile = ProjectLibraryDirectoryFile(CompileEnvironment::LibraryDirectoryFile());
   return EnsureDescriptionIndex();
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "compcore/project/project_live_options.h"
 #include "debug/target_registers.h"
@@ -39,6 +40,9 @@ class RecordingView : public DebuggerView {
     // The user's cancel, as the progress box raises it at its next pump.
     if (step == cancelAt) throw xUserCancel("tests\\desktop_debugger", __LINE__);
   }
+  void BuildBox(const std::string& caption, const std::string& text, unsigned) override {
+    buildBoxes.push_back(caption + ": " + text);
+  }
   void ProgramBuilt(bool failed) override { built.push_back(failed); }
   void ProgramOutput(const std::string& line) override { output += line + "\n"; }
   void Stopped(const ExecutionPoint& point) override { stops.push_back(point); }
@@ -54,6 +58,7 @@ class RecordingView : public DebuggerView {
   std::string output;
   std::vector<ExecutionPoint> stops;
   std::vector<std::string> notices;
+  std::vector<std::string> buildBoxes;
   std::vector<DebugState> states;
   std::vector<ExecutionPoint> faults;
   std::vector<std::string> faultTexts;
@@ -610,6 +615,41 @@ TEST_P(DesktopDebuggerTest, ASerialBoardKeepsItsBiosOnItsOwnPort) {
   EXPECT_FALSE(CompileAndRunSum("the first port again", GetParam(), one));
   EXPECT_TRUE(CompileAndRunSum("the first port kept", GetParam(), one));
   debugger.EndSession();
+}
+
+// A library that the project's library directory file lists but that is
+// missing is a box of the build, whether the load compiles the BIOS or keeps
+// it, and whether the program builds or not: never a notice of the link.
+TEST_P(DesktopDebuggerTest, TheBoxesOfTheBuildAreTheBuildsOwn) {
+  std::ifstream standard(std::string(VEK_SOURCE_DIR) + "/target/Lib.dir");
+  std::stringstream list;
+  list << standard.rdbuf() << "nothere.lib\n";
+  const std::string listed = Write("own.dir", list.str());
+  gUseLibFile = 1;
+  std::snprintf(gLibFilePath, sizeof gLibFilePath, "%s", listed.c_str());
+  const std::string good = Write("good.c", "main()\n{\n}\n");
+  const std::string bad = Write("bad.c", "main()\n{\n   undeclared = 1;\n}\n");
+  const struct {
+    const char* what;
+    const std::string& program;
+    StartOutcome outcome;
+    bool biosKept;
+  } cases[] = {
+      {"the BIOS loaded", good, StartOutcome::kStarted, false},
+      {"the BIOS kept", good, StartOutcome::kStarted, true},
+      {"the program failed", bad, StartOutcome::kCompileFailed, true},
+  };
+  for (const auto& c : cases) {
+    view.buildBoxes.clear();
+    view.notices.clear();
+    EXPECT_EQ(debugger.CompileAndStart(c.program, GetParam(), Simulated()), c.outcome) << c.what;
+    EXPECT_EQ(debugger.biosKept(), c.biosKept) << c.what;
+    ASSERT_EQ(view.buildBoxes.size(), 1u) << c.what << testing::PrintToString(view.buildBoxes);
+    EXPECT_NE(view.buildBoxes.front().find("nothere.lib"), std::string::npos) << c.what << view.buildBoxes.front();
+    for (const std::string& notice : view.notices)
+      EXPECT_EQ(notice.find("nothere.lib"), std::string::npos) << c.what << notice;
+    debugger.EndSession();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcessors, DesktopDebuggerTest, testing::Values(CpuKind::Quendle, CpuKind::Z180),

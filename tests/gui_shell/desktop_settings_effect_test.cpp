@@ -99,9 +99,11 @@ TEST_F(DesktopSettingsEffectTest, AnOwnFileSwitchedOnWithNoNameBuildsNothing) {
 }
 
 // A library that the project's library directory file lists but that is not
-// there is named by Ctrl+F9's compile to files, though the BIOS's compile
-// read the file first with its status lines silenced.
-TEST_F(DesktopSettingsEffectTest, AMissingLibraryIsNamedByTheCompile) {
+// there is named in a box by F9's compile into the simulated board (the BIOS
+// loaded or kept) as by Ctrl+F9's compile to files, whether the program
+// builds or not, though the BIOS's compile read the file first with its
+// status lines silenced.
+TEST_F(DesktopSettingsEffectTest, AMissingLibraryIsNamedByEveryCompile) {
   std::string list;
   {
     std::ifstream in(std::string(VEK_SOURCE_DIR) + "/target/Lib.dir");
@@ -110,16 +112,37 @@ TEST_F(DesktopSettingsEffectTest, AMissingLibraryIsNamedByTheCompile) {
     list = text.str();
   }
   const std::string listed = Write("own.dir", list + "nothere.lib\n");
-  const std::string program = Write("p.c", "main()\n{\n}\n");
+  const std::string good = Write("good.c", "main()\n{\n}\n");
+  const std::string bad = Write("bad.c", "main()\n{\n   undeclared = 1;\n}\n");
   InCompilerOptions([&](QWidget& dialog) {
     if (!dialog.findChild<QCheckBox*>(QLatin1String("useLibFile"))->isChecked()) Click(dialog, "useLibFile");
     Retype(dialog, "libFile", listed);
   });
-  const std::vector<std::string> boxes = Compile(program, Qt::ControlModifier);
-  std::vector<std::string> named;
-  for (const std::string& text : boxes)
-    if (text.find("nothere.lib") != std::string::npos) named.push_back(text);
-  EXPECT_EQ(named.size(), 1u) << testing::PrintToString(boxes);
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    const std::string& program;
+    DebugState after;
+  } cases[] = {
+      // A failed load leaves no BIOS to keep: the next F9 compiles it again.
+      {"F9, failed", Qt::NoModifier, bad, DebugState::kIdle},
+      {"F9, built", Qt::NoModifier, good, DebugState::kStopped},
+      {"F9 again, the BIOS kept", Qt::NoModifier, good, DebugState::kStopped},
+      {"Ctrl+F9, built", Qt::ControlModifier, good, DebugState::kIdle},
+      {"Ctrl+F9, failed", Qt::ControlModifier, bad, DebugState::kIdle},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> boxes = Compile(c.program, c.modifiers);
+    std::vector<std::string> named;
+    for (const std::string& text : boxes)
+      if (text.find("nothere.lib") != std::string::npos) named.push_back(text);
+    EXPECT_EQ(named.size(), 1u) << c.what << ": " << testing::PrintToString(boxes);
+    EXPECT_EQ(app.state().debug, c.after) << c.what;
+    if (app.state().debug != DebugState::kIdle) window().action(30)->trigger();
+  }
+  // The message window goes while its diagnostics are still there.
+  area().closeAllSubWindows();
+  Settle();
 }
 
 // Started with /debug or without: a file of the recent-file list that has
