@@ -64,12 +64,19 @@ class DialogAnswerer {
 };
 
 // Every module at its start, the settings in a scratch folder: before the
-// desktop installs itself.
+// desktop installs itself. At the end, after the desktop and its windows
+// are gone, every module at its start again and no settings file.
 struct FreshSession {
   explicit FreshSession(const std::string& settings) {
     ResetCompileSession();
     SetSettingsFilePath(settings);
   }
+  ~FreshSession() {
+    SetSettingsFilePath("");
+    ResetCompileSession();
+  }
+  FreshSession(const FreshSession&) = delete;
+  FreshSession& operator=(const FreshSession&) = delete;
 };
 
 class DesktopTest : public testing::Test {
@@ -79,10 +86,6 @@ class DesktopTest : public testing::Test {
     window().show();
     window().activateWindow();
     QApplication::processEvents();
-  }
-  ~DesktopTest() override {
-    SetSettingsFilePath("");
-    ResetCompileSession();
   }
 
   MainWindow& window() { return *desktop.mainWindow(); }

@@ -150,11 +150,7 @@ TEST_F(DesktopSettingsEffectTest, AMissingLibraryIsNamedByEveryCompile) {
 // the failure was raised only with /debug.
 class DebugSwitchTest : public testing::TestWithParam<bool> {
  protected:
-  ~DebugSwitchTest() override {
-    SetUi(nullptr);
-    SetSettingsFilePath("");
-    ResetCompileSession();
-  }
+  ~DebugSwitchTest() override { SetUi(nullptr); }
   ScopedResourceModule module{OpenEnglishModule()};
   ScratchFolder dir;
   FreshSession fresh{dir.path() + "/vek.reg"};

@@ -277,14 +277,17 @@ TEST_F(InForce, TheProjectsLibrariesHaveTheirHelpFromTheStart) {
   Key(&frame.editor(), Qt::Key_Down);
   Key(&frame.editor(), Qt::Key_End);
   for (int i = 0; i < 8; ++i) Key(&frame.editor(), Qt::Key_Left);
-  std::vector<std::string> browsed;
-  // The browser would come when the word had no description.
-  ModalSteps noBrowser({[&](QWidget& dialog) {
-    browsed.push_back(dialog.windowTitle().toStdString());
-    PressKey(dialog, Qt::Key_Escape);
-  }});
-  Key(&frame.editor(), Qt::Key_F1, Qt::ControlModifier);
-  EXPECT_TRUE(browsed.empty()) << testing::PrintToString(browsed);
+  {
+    // The browser would come when the word had no description. (Gone before
+    // Help/Functions: its step would take that browser.)
+    std::vector<std::string> browsed;
+    ModalSteps noBrowser({[&](QWidget& dialog) {
+      browsed.push_back(dialog.windowTitle().toStdString());
+      PressKey(dialog, Qt::Key_Escape);
+    }});
+    Key(&frame.editor(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(browsed.empty()) << testing::PrintToString(browsed);
+  }
   FuncLookupDialog* lookup = desktop().paneCommands().lookupDialog();
   ASSERT_NE(lookup, nullptr);
   EXPECT_TRUE(lookup->lookupText().contains(QStringLiteral("Counts one up."))) << lookup->lookupText().toStdString();
