@@ -68,6 +68,13 @@ class DesktopAsUsed : public RestartableDesktop {
 
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); }
   void ClickToolButton(int id) { Click(window().toolBar()->widgetForAction(window().action(id))); }
+  // Options/Assume Quendle CPU turned off by the menu's keys: compiles for the Z180.
+  void AssumeZ180ByKeys() {
+    QMenu* menu = OpenMenu(Qt::Key_O);
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Q);
+    ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  }
   // F9 in the editor: the program built and stopped at its first statement.
   void Compile(EditorFrame& frame) {
     Key(&frame.editor(), Qt::Key_F9);
@@ -209,9 +216,7 @@ TEST_F(DesktopAsUsed, TheAssemblyWindowNamesCalledFunctionsOnBothProcessors) {
   const std::string program = "int n;\nint twice(int v)\n{\n   return v + v;\n}\nmain()\n{\n   n = twice(3);\n}\n";
   for (const bool quendle : {true, false}) {
     if (!quendle) {
-      QMenu* menu = OpenMenu(Qt::Key_O);
-      ASSERT_NE(menu, nullptr);
-      QTest::keyClick(menu, Qt::Key_Q);
+      ASSERT_NO_FATAL_FAILURE(AssumeZ180ByKeys());
     }
     ASSERT_EQ(gMainSettings.assumeQuendleCpu != 0, quendle);
     const std::string name = quendle ? "q" : "z";
@@ -796,10 +801,7 @@ class LibraryStops : public WatchesAsUsed {
 TEST_F(LibraryStops, TraceIntoALibraryFunctionOnTheQuendle) { TraceIntoPrintf(); }
 
 TEST_F(LibraryStops, TraceIntoALibraryFunctionOnTheZ180) {
-  QMenu* menu = OpenMenu(Qt::Key_O);
-  ASSERT_NE(menu, nullptr);
-  QTest::keyClick(menu, Qt::Key_Q);
-  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  ASSERT_NO_FATAL_FAILURE(AssumeZ180ByKeys());
   TraceIntoPrintf();
 }
 
@@ -849,10 +851,7 @@ class SliceSteps : public WatchesAsUsed {
 TEST_F(SliceSteps, StepOverStopsInTheSliceAndCostatementBodiesOnTheQuendle) { StepOverTheLoop(); }
 
 TEST_F(SliceSteps, StepOverStopsInTheSliceAndCostatementBodiesOnTheZ180) {
-  QMenu* menu = OpenMenu(Qt::Key_O);
-  ASSERT_NE(menu, nullptr);
-  QTest::keyClick(menu, Qt::Key_Q);
-  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  ASSERT_NO_FATAL_FAILURE(AssumeZ180ByKeys());
   StepOverTheLoop();
 }
 
@@ -860,10 +859,7 @@ TEST_F(SliceSteps, StepOverStopsInTheSliceAndCostatementBodiesOnTheZ180) {
 TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheQuendle) { StepThroughTheCalls(); }
 
 TEST_F(InstructionStops, WatchesShowTheProgramsValuesOrTheMarkOnTheZ180) {
-  QMenu* menu = OpenMenu(Qt::Key_O);
-  ASSERT_NE(menu, nullptr);
-  QTest::keyClick(menu, Qt::Key_Q);
-  ASSERT_EQ(gMainSettings.assumeQuendleCpu, 0);
+  ASSERT_NO_FATAL_FAILURE(AssumeZ180ByKeys());
   StepThroughTheCalls();
 }
 
